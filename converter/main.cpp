@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::puts("sesquin");
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
+# then runs each fuzz target for a bounded time. Any failure or sanitizer finding fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSESQUIN_SANITIZE=ON
+cmake --build build/test -j "$jobs"
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions.
+fuzz_seconds=${FUZZ_SECONDS:-60}
+if ls converter/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DSESQUIN_FUZZ=ON -DBUILD_TESTING=OFF
+  cmake --build build/fuzz -j "$jobs"
+  shared=${SESQUIN_SHARED:-$(pwd)/../shared}
+  for target in build/fuzz/converter/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    work=$(mktemp -d)
+    cp "$shared"/corpus/*.pt* "$work"/ 2>/dev/null || true
+    echo "fuzzing $(basename "$target") for ${fuzz_seconds}s"
+    "$target" -max_total_time="$fuzz_seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$work"
+    rm -rf "$work"
+  done
+fi
+echo "all tests passed"
