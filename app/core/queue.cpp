@@ -1,0 +1,240 @@
+#include "queue.h"
+
+#include <cstring>
+
+namespace vadodo {
+
+namespace {
+
+const char* const DEV[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
+                           "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
+                           "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+
+std::string lower(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool is_reserved_device(const std::string& name) {
+    const std::string low = lower(name);
+    for (const char* dev : DEV) {
+        if (low == dev) return true;
+    }
+    return false;
+}
+
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    if (last == '/' || last == '\\') return folder + name;
+    return folder + "/" + name;
+}
+
+// destination/name/name.rpp
+std::string project_path(const std::string& dir, const std::string& name) {
+    return join(join(dir, name), name + ".rpp");
+}
+
+QueueRow fresh_copy(const QueueRow& source) {
+    QueueRow copy = source;
+    copy.checked = true;
+    copy.state = static_cast<std::int32_t>(RowState::pending);
+    copy.note.clear();
+    return copy;
+}
+
+}  // namespace
+
+std::string sanitize_filename(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || std::strchr("\"*/:<>?\\|", c) != nullptr) {
+            out += '-';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+    if (out.empty()) return "untitled";
+    std::size_t lead = 0;
+    while (lead < out.size() && out[lead] == ' ') ++lead;
+    out.erase(0, lead);
+    if (is_reserved_device(out)) out += '_';
+    return out;
+}
+
+bool needs_sanitizing(const std::string& name) {
+    return sanitize_filename(name) != name;
+}
+
+bool Queue::contains(const std::string& path) const {
+    const std::string key = lower(path);
+    for (const QueueRow& r : rows) {
+        if (lower(r.path) == key) return true;
+    }
+    return false;
+}
+
+std::int32_t Queue::count_of(const std::string& path) const {
+    const std::string key = lower(path);
+    std::int32_t n = 0;
+    for (const QueueRow& r : rows) {
+        if (lower(r.path) == key) ++n;
+    }
+    return n;
+}
+
+std::set<std::string> Queue::queued_paths() const {
+    std::set<std::string> out;
+    for (const QueueRow& r : rows) out.insert(lower(r.path));
+    return out;
+}
+
+std::int32_t Queue::checked_count() const {
+    std::int32_t n = 0;
+    for (const QueueRow& r : rows) {
+        if (r.checked && !r.provisional) ++n;
+    }
+    return n;
+}
+
+std::int32_t Queue::live_count() const {
+    std::int32_t n = 0;
+    for (const QueueRow& r : rows) {
+        if (!r.provisional) ++n;
+    }
+    return n;
+}
+
+void Queue::set_checked(std::uint64_t index, bool checked) {
+    if (index < rows.size()) rows[index].checked = checked;
+}
+
+void Queue::set_checked_all(bool checked) {
+    for (QueueRow& r : rows) r.checked = checked;
+}
+
+void Queue::clear() { rows.clear(); }
+
+void Queue::set_dest_override(std::uint64_t index, const std::string& folder) {
+    if (index < rows.size()) rows[index].dest_override = folder;
+}
+
+void Queue::reset_all_overrides() {
+    for (QueueRow& r : rows) r.dest_override.clear();
+}
+
+void Queue::insert_row(std::uint64_t index, const QueueRow& row) {
+    if (index > rows.size()) index = rows.size();
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(index), row);
+}
+
+std::uint64_t Queue::insert_copy(std::uint64_t source, std::uint64_t target) {
+    if (source >= rows.size()) return rows.size();
+    QueueRow copy = fresh_copy(rows[source]);
+    if (target > rows.size()) target = rows.size();
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(target), std::move(copy));
+    return target;
+}
+
+std::uint64_t Queue::duplicate_row(std::uint64_t index) {
+    if (index >= rows.size()) return rows.size();
+    return insert_copy(index, index + 1);
+}
+
+void Queue::remove_at(std::uint64_t index) {
+    if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Queue::move_row(std::uint64_t from, std::uint64_t to) {
+    if (from >= rows.size() || to >= rows.size() || from == to) return;
+    QueueRow row = std::move(rows[from]);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(to), std::move(row));
+}
+
+AddReport Queue::add(const std::vector<std::string>& paths, const std::vector<SniffResult>& sniffs) {
+    AddReport report;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        if (i < sniffs.size() && sniffs[i] == SniffResult::other_format) {
+            report.refused.push_back(path);
+            report.reasons.push_back("not a Pro Tools session");
+            continue;
+        }
+        if (contains(path)) {
+            ++report.already_queued;
+            continue;
+        }
+        QueueRow row;
+        row.path = path;
+        row.stem = path_stem(path);
+        row.checked = true;
+        row.provisional = false;
+        row.state = static_cast<std::int32_t>(RowState::pending);
+        rows.push_back(std::move(row));
+        ++report.added;
+    }
+    return report;
+}
+
+AddReport Queue::add_sessions(const std::vector<std::string>& paths) {
+    return add(paths, std::vector<SniffResult>(paths.size(), SniffResult::session));
+}
+
+std::string Queue::project_name(std::uint64_t index) const {
+    if (index >= rows.size()) return std::string();
+    const QueueRow& r = rows[index];
+    const std::string& base = r.name_override.empty() ? r.stem : r.name_override;
+    const auto pin = r.overrides.find("output.suffix");
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : settings.suffix;
+    // The suffix is typed text too: the joined name is cleaned once more so a
+    // separator, ".." or a trailing dot in the suffix can never lead the
+    // project out of its own folder or give a folder name the system alters.
+    return sanitize_filename(sanitize_filename(base) + suffix);
+}
+
+std::string Queue::resolve_dir(std::uint64_t index) const {
+    if (index >= rows.size()) return std::string();
+    const QueueRow& r = rows[index];
+    if (!r.dest_override.empty()) return r.dest_override;
+    if (settings.dest_mode == 0) {
+        return settings.reaper_dir.empty() ? path_dir(r.path) : settings.reaper_dir;
+    }
+    if (settings.dest_mode == 2) return settings.dest_path;
+    return path_dir(r.path);
+}
+
+std::string Queue::resolve_out(std::uint64_t index) const {
+    if (index >= rows.size()) return std::string();
+    return project_path(resolve_dir(index), project_name(index));
+}
+
+bool Queue::output_taken(std::uint64_t source, const std::string& name) const {
+    if (source >= rows.size()) return false;
+    const std::string target = lower(project_path(resolve_dir(source), name));
+    for (std::uint64_t i = 0; i < rows.size(); ++i) {
+        if (lower(resolve_out(i)) == target) return true;
+    }
+    return false;
+}
+
+std::vector<Collision> Queue::collisions() const {
+    std::vector<Collision> out;
+    std::map<std::string, std::uint64_t> first;
+    for (std::uint64_t i = 0; i < rows.size(); ++i) {
+        const QueueRow& r = rows[i];
+        if (!r.checked || r.provisional) continue;
+        const std::string output = resolve_out(i);
+        const auto [it, inserted] = first.emplace(lower(output), i);
+        if (!inserted) out.push_back(Collision{it->second, i, output});
+    }
+    return out;
+}
+
+}  // namespace vadodo
