@@ -1,0 +1,224 @@
+// Settings store, data folder and version ordering.
+#include "appstate.h"
+
+#include <cctype>
+
+#include "platform.h"
+
+namespace vadodo {
+
+namespace {
+
+// Keys that are never read from or written to the settings file.
+const char* const NEVER[] = {"media.move", "output.overwrite"};
+
+// Keys whose switched-on state is shown to the user and can be reset at once.
+const char* const FLAGGED[] = {
+    "midi.keep_inaudible", "midi.truncate_to_clip", "fx.skip_bypassed",
+    "content.no_click",    "content.no_stretch",    "content.drop_alt_takes",
+    "content.skip_hidden", "content.skip_inactive", "tracks.keep_frozen",
+    "fades.plain",         "master.plain",          "fx.no_placeholders",
+    "tempo.override",
+};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string trim(const std::string& s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && is_space(s[b])) ++b;
+    while (e > b && is_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool is_on(const std::string& value) {
+    const std::string v = lower(trim(value));
+    return v == "1" || v == "true" || v == "yes" || v == "on";
+}
+
+struct VersionKey {
+    std::vector<int> numbers;
+    bool has_suffix = false;
+    int suffix_order = 3;
+    std::string word;
+    int suffix_number = 0;
+};
+
+// Reads a run of digits at pos; numbers past the range of int saturate.
+int read_number(const std::string& s, std::size_t& pos) {
+    long long v = 0;
+    while (pos < s.size() && is_digit(s[pos])) {
+        if (v < 2147483647LL) v = v * 10 + (s[pos] - '0');
+        ++pos;
+    }
+    return v > 2147483647LL ? 2147483647 : static_cast<int>(v);
+}
+
+VersionKey version_key(const std::string& text) {
+    VersionKey k;
+    std::size_t pos = 0;
+    while (pos < text.size() && (text[pos] == 'v' || text[pos] == 'V' || text[pos] == ' ')) ++pos;
+    if (pos >= text.size()) return k;
+
+    while (pos < text.size() && is_digit(text[pos])) {
+        k.numbers.push_back(read_number(text, pos));
+        if (pos >= text.size()) return k;
+        if (text[pos] == '.' && pos + 1 < text.size() && is_digit(text[pos + 1]))
+            ++pos;
+        else
+            break;
+    }
+
+    std::string suffix;
+    for (; pos < text.size(); ++pos) {
+        char c = text[pos];
+        if (c == ' ' || c == '-' || c == '.' || c == '_') {
+            if (!suffix.empty() && suffix.back() != ' ') suffix += ' ';
+        } else {
+            suffix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    while (!suffix.empty() && suffix.back() == ' ') suffix.pop_back();
+    if (suffix.empty()) return k;
+
+    k.has_suffix = true;
+    std::size_t digit = 0;
+    while (digit < suffix.size() && !is_digit(suffix[digit])) ++digit;
+    k.word = suffix.substr(0, digit);
+    while (!k.word.empty() && k.word.back() == ' ') k.word.pop_back();
+    if (k.word == "alpha")
+        k.suffix_order = 0;
+    else if (k.word == "beta")
+        k.suffix_order = 1;
+    else if (k.word == "rc" || k.word == "release candidate")
+        k.suffix_order = 2;
+    else
+        k.suffix_order = 3;
+    if (digit < suffix.size()) k.suffix_number = read_number(suffix, digit);
+    return k;
+}
+
+int sign(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+}  // namespace
+
+// ---- Config ---------------------------------------------------------------
+
+Config Config::parse(const std::string& text) {
+    Config c;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string line = trim(text.substr(pos, nl - pos));
+        pos = nl + 1;
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = trim(line.substr(0, eq));
+        if (key.empty() || stickiness_of(key) == 2) continue;
+        c.values_[key] = trim(line.substr(eq + 1));
+    }
+    return c;
+}
+
+std::string Config::serialize() const {
+    std::string out =
+        "# vantrel configuration. Written by the app; safe to edit by hand.\n"
+        "# Destructive options are never stored here -- see OPTIONS.md 6.\n";
+    for (const auto& [key, value] : values_) {
+        if (stickiness_of(key) == 2) continue;
+        out += key;
+        out += " = ";
+        out += value;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string Config::get(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? def : it->second;
+}
+
+bool Config::get_bool(const std::string& key, bool def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const std::string v = lower(trim(it->second));
+    if (v == "1" || v == "true" || v == "yes" || v == "on") return true;
+    if (v == "0" || v == "false" || v == "no" || v == "off") return false;
+    return def;
+}
+
+bool Config::has(const std::string& key) const { return values_.count(key) != 0; }
+
+void Config::set(const std::string& key, const std::string& value) { values_[key] = value; }
+
+void Config::set_bool(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
+
+void Config::erase(const std::string& key) { values_.erase(key); }
+
+std::vector<std::string> Config::active_flagged() const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_) {
+        if (stickiness_of(key) != 1) continue;
+        bool on = is_on(value);
+        if (!on && key == "tempo.override") {
+            const std::string v = lower(trim(value));
+            on = !v.empty() && v != "0" && v != "0.0";
+        }
+        if (on) out.push_back(key);
+    }
+    return out;
+}
+
+bool Config::save(const std::string& path) const { return write_text_file_atomic(path, serialize()); }
+
+// ---- Free functions -------------------------------------------------------
+
+int stickiness_of(const std::string& key) {
+    const std::string k = lower(key);
+    for (const char* n : NEVER)
+        if (k == n) return 2;
+    for (const char* f : FLAGGED)
+        if (k == f) return 1;
+    return 0;
+}
+
+std::string app_data_dir(const std::string& base, bool on_windows, bool on_macos,
+                         const std::string& name) {
+    const std::string b = base.empty() ? std::string(".") : base;
+    if (on_windows) return b + "/" + name;
+    if (on_macos) return b + "/Library/Application Support/" + name;
+    return b + "/.config/" + name;
+}
+
+int compare_versions(const std::string& a, const std::string& b) {
+    const VersionKey ka = version_key(a);
+    const VersionKey kb = version_key(b);
+    const std::size_t n = ka.numbers.size() > kb.numbers.size() ? ka.numbers.size() : kb.numbers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        int x = i < ka.numbers.size() ? ka.numbers[i] : 0;
+        int y = i < kb.numbers.size() ? kb.numbers[i] : 0;
+        if (x != y) return sign(x, y);
+    }
+    if (ka.has_suffix != kb.has_suffix) return ka.has_suffix ? -1 : 1;
+    if (!ka.has_suffix) return 0;
+    if (ka.suffix_order != kb.suffix_order) return sign(ka.suffix_order, kb.suffix_order);
+    if (ka.suffix_order == 3) {
+        int c = ka.word.compare(kb.word);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return sign(ka.suffix_number, kb.suffix_number);
+}
+
+}  // namespace vadodo

@@ -1,0 +1,310 @@
+// Portable part of the file-system layer: path rules, the algorithms of the
+// file operations and REAPER's settings. The system calls sit behind
+// platform_os.h.
+#include "platform.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "platform_os.h"
+
+namespace vadodo {
+
+namespace {
+
+constexpr std::size_t kLongPathBytes = 240;
+constexpr std::size_t kReadBlock = 8192;
+constexpr std::size_t kCopyChunk = 1048576;
+
+bool is_space(char c) {
+    // The classic-locale isspace set.
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+std::string trim(const std::string& s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && is_space(s[b])) ++b;
+    while (e > b && is_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+bool is_absolute(const std::string& p) {
+    if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
+        is_sep(p[2]))
+        return true;
+    return p.size() >= 2 && is_sep(p[0]) && is_sep(p[1]);
+}
+
+}  // namespace
+
+// ---- System ---------------------------------------------------------------
+
+bool running_on_windows() {
+#ifdef _WIN32
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool running_on_macos() {
+#ifdef __APPLE__
+    return true;
+#else
+    return false;
+#endif
+}
+
+// ---- Long paths -----------------------------------------------------------
+
+bool path_too_long_for_windows(const std::string& path) { return path.size() >= kLongPathBytes; }
+
+std::string win_long_path(const std::string& path) {
+    if (path.empty()) return std::string();
+    if (path.size() < kLongPathBytes) return path;
+    if (!is_absolute(path)) return path;
+    if (path.compare(0, 4, "\\\\?\\") == 0) return path;
+    std::string copy = path;
+    for (char& c : copy)
+        if (c == '/') c = '\\';
+    // The prefix switches off the system's handling of "." and ".."; such a
+    // path is left as it came.
+    if (copy.find("\\.\\") != std::string::npos || copy.find("\\..\\") != std::string::npos)
+        return path;
+    if (copy.compare(0, 2, "\\\\") == 0) return "\\\\?\\UNC" + copy.substr(1);
+    return "\\\\?\\" + copy;
+}
+
+// ---- Single files ---------------------------------------------------------
+
+bool file_stat(const std::string& path, long long& size, long long& mtime) {
+    size = -1;
+    mtime = -1;
+    long long s = -1, t = -1;
+    bool folder = false;
+    if (!os::stat_path(path, s, t, folder)) return false;
+    size = s;
+    mtime = t;
+    return true;
+}
+
+bool file_exists(const std::string& path) {
+    long long s, t;
+    bool folder;
+    return os::stat_path(path, s, t, folder);
+}
+
+bool read_text_file(const std::string& path, std::string& out) {
+    out.clear();
+    std::FILE* f = os::open_file(path, "rb");
+    if (!f) return false;
+    char buf[kReadBlock];
+    for (;;) {
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        if (n == 0) break;
+        out.append(buf, n);
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool write_text_file(const std::string& path, const std::string& text) {
+    std::FILE* f = os::open_file(path, "wb");
+    if (!f) return false;
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+bool write_text_file_atomic(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = os::open_file(tmp, "wb");
+    if (!f) return false;
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (ok) ok = os::flush_to_disk(f);
+    if (std::fclose(f) != 0) ok = false;
+    if (ok) ok = os::replace_file(tmp, path);
+    if (!ok) os::delete_file(tmp);
+    return ok;
+}
+
+unsigned long long read_head(const std::string& path, unsigned char* buffer,
+                             unsigned long long count) {
+    if (!buffer || count == 0) return 0;
+    std::FILE* f = os::open_file(path, "rb");
+    if (!f) return 0;
+    std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(count), f);
+    std::fclose(f);
+    return n;
+}
+
+// ---- Environment ----------------------------------------------------------
+
+std::string env_appdata() { return os::env_appdata(); }
+std::string env_home() { return os::env_home(); }
+
+// ---- REAPER's settings ----------------------------------------------------
+
+std::vector<std::string> reaper_ini_candidates(const std::string& appdata,
+                                               const std::string& home) {
+    std::vector<std::string> out;
+    if (!appdata.empty()) out.push_back(appdata + "/REAPER/reaper.ini");
+    if (!home.empty()) {
+        out.push_back(home + "/Library/Application Support/REAPER/reaper.ini");
+        out.push_back(home + "/.config/REAPER/reaper.ini");
+        out.push_back(home + "/REAPER/reaper.ini");
+    }
+    return out;
+}
+
+std::string reaper_default_project_dir(const std::string& ini_text) {
+    std::string result;
+    std::size_t pos = 0;
+    while (pos <= ini_text.size()) {
+        std::size_t nl = ini_text.find('\n', pos);
+        if (nl == std::string::npos) nl = ini_text.size();
+        std::string line = trim(ini_text.substr(pos, nl - pos));
+        pos = nl + 1;
+        if (line.empty() || line[0] == ';' || line[0] == '[') continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = trim(line.substr(0, eq));
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string value = trim(line.substr(eq + 1));
+        if (key == "defsavepath" && !value.empty()) result = value;
+    }
+    return result;
+}
+
+// ---- File operations ------------------------------------------------------
+
+bool FileOps::copy_file_progress(const std::string& source, const std::string& target,
+                                 CopySink*, long long, long long) {
+    return copy_file(source, target);
+}
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    long long s, t;
+    bool folder = false;
+    return os::stat_path(path, s, t, folder) && folder;
+}
+
+}  // namespace
+
+bool RealFileOps::mkdir_p(const std::string& path) {
+    if (path.empty()) return false;
+    // The chain from the path itself up to its topmost parent; a drive such
+    // as C: is never created.
+    std::vector<std::string> chain{path};
+    std::string cur = path;
+    for (;;) {
+        std::size_t cut = cur.find_last_of("/\\");
+        if (cut == std::string::npos) break;
+        std::string parent = cur.substr(0, cut);
+        if (parent.empty()) break;
+        if (parent.size() <= 2 && parent.find(':') != std::string::npos) break;
+        chain.push_back(parent);
+        cur = parent;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        // A level that exists counts only when it is a folder: a file of the
+        // same name means the folder cannot exist.
+        if (is_folder(*it)) continue;
+        if (os::make_folder(*it)) continue;
+        if (is_folder(*it)) continue;  // made by someone else meanwhile
+        return false;
+    }
+    return true;
+}
+
+bool RealFileOps::copy_file(const std::string& source, const std::string& target) {
+    // Copying a file onto itself would truncate it.
+    if (os::same_file(source, target)) return false;
+    return os::copy_file(source, target);
+}
+
+bool RealFileOps::copy_file_progress(const std::string& source, const std::string& target,
+                                     CopySink* sink, long long done_before, long long total) {
+    if (!sink) return copy_file(source, target);
+    if (os::same_file(source, target)) return false;
+    std::FILE* in = os::open_file(source, "rb");
+    if (!in) return false;
+    std::FILE* out = os::open_file(target, "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    std::unique_ptr<unsigned char[]> buf(new unsigned char[kCopyChunk]);
+    long long done = done_before;
+    bool failed = false;
+    for (;;) {
+        std::size_t n = std::fread(buf.get(), 1, kCopyChunk, in);
+        if (n == 0) break;
+        if (std::fwrite(buf.get(), 1, n, out) != n) {
+            failed = true;
+            break;
+        }
+        done += static_cast<long long>(n);
+        sink->copied(done, total);
+        if (sink->aborted()) {
+            failed = true;
+            break;
+        }
+    }
+    const bool read_error = std::ferror(in) != 0;
+    buf.reset();
+    std::fclose(in);
+    const bool close_failed = std::fclose(out) != 0;
+    if (read_error || failed || close_failed) {
+        os::delete_file(target);
+        return false;
+    }
+    return true;
+}
+
+bool RealFileOps::move_file(const std::string& source, const std::string& target) {
+    if (source.empty() || target.empty()) return false;
+    return os::move_file(source, target);
+}
+
+bool RealFileOps::remove_file(const std::string& path) {
+    if (path.empty()) return false;
+    return os::delete_file(path);
+}
+
+long long RealFileOps::free_space(const std::string& path) {
+    if (path.empty()) return -1;
+    return os::free_space(path);
+}
+
+// ---- Directory listings ---------------------------------------------------
+
+bool RealDirLister::list_files(const std::string& folder, std::vector<std::string>& out) {
+    return walk(folder, out, 0);
+}
+
+bool RealDirLister::walk(const std::string& folder, std::vector<std::string>& out,
+                         int level) const {
+    if (max_depth < level) return true;
+    if (out.size() >= max_files) return true;
+    const bool ends_with_sep = !folder.empty() && is_sep(folder.back());
+    return os::list_folder(folder, [&](const os::DirEntry& e) {
+        if (e.kind == os::EntryKind::Link) return true;  // neither listed nor followed
+        std::string child = ends_with_sep ? folder + e.name : folder + "/" + e.name;
+        if (e.kind == os::EntryKind::Folder)
+            walk(child, out, level + 1);
+        else if (out.size() < max_files)
+            out.push_back(std::move(child));
+        return out.size() < max_files;
+    });
+}
+
+}  // namespace vadodo

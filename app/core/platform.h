@@ -1,0 +1,167 @@
+// File-system and environment layer of the core library.
+//
+// Every path inside the library is a UTF-8 std::string; this layer is the only
+// place where such a path becomes an operating-system path. Nothing here throws
+// on a failed file operation: results are false, an empty string, 0 or -1.
+// No operation keeps a file or find handle open after it returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vadodo {
+
+// ---- System of this build -------------------------------------------------
+
+bool running_on_windows();
+bool running_on_macos();
+
+// ---- Long paths (pure text functions, the same on every system) ------------
+
+// True when the path has 240 bytes or more.
+bool path_too_long_for_windows(const std::string& path);
+
+// The path as it must be handed to a Windows file call: absolute paths of 240
+// bytes or more get the long-path prefix ("\\?\" or "\\?\UNC") with every
+// forward slash turned into a backslash; short, relative and already
+// prefixed paths, and paths holding a "." or ".." component, are returned
+// unchanged.
+std::string win_long_path(const std::string& path);
+
+// ---- Single files ---------------------------------------------------------
+
+// Size in bytes and modification time (seconds since 1970 UTC). Both are set
+// to -1 first and stay so on failure. Succeeds on a folder too.
+bool file_stat(const std::string& path, long long& size, long long& mtime);
+
+// True for an existing file or folder.
+bool file_exists(const std::string& path);
+
+// Reads the whole file into out (emptied first). Only a failed open gives
+// false; bytes are not touched.
+bool read_text_file(const std::string& path, std::string& out);
+
+// Creates or truncates the file and writes the text; true only when every
+// byte was written and the file closed cleanly.
+bool write_text_file(const std::string& path, const std::string& text);
+
+// Writes the text to a temporary file beside the target, flushes it to disk
+// and renames it over the target, so a crash mid-write leaves either the old
+// or the new file whole, never a truncated one. The temporary file is removed
+// on failure.
+bool write_text_file_atomic(const std::string& path, const std::string& text);
+
+// Reads up to count bytes from the start of the file into buffer and returns
+// how many were read; 0 when the file cannot be opened.
+unsigned long long read_head(const std::string& path, unsigned char* buffer,
+                             unsigned long long count);
+
+// ---- Environment ----------------------------------------------------------
+
+// The base folder for per-user application data. On Windows the value of
+// APPDATA ("" when missing or empty). On other systems the user's home folder
+// (HOME, else the account's home from the password database), because the data
+// folder there lives under home/.config or home/Library.
+std::string env_appdata();
+
+// HOME byte for byte when it exists (even empty); else USERPROFILE; else "".
+std::string env_home();
+
+// ---- REAPER's settings ----------------------------------------------------
+
+// Where REAPER may keep reaper.ini, in the order to try; nothing is tested on
+// disk.
+std::vector<std::string> reaper_ini_candidates(const std::string& appdata,
+                                               const std::string& home);
+
+// The last non-empty defsavepath value of a reaper.ini text; "" when none.
+std::string reaper_default_project_dir(const std::string& ini_text);
+
+// ---- Copy progress --------------------------------------------------------
+
+class CopySink {
+public:
+    // Called after every copied chunk with the running byte count and the
+    // caller's total for the whole group of files.
+    virtual void copied(long long done, long long total) = 0;
+    // Asked after every chunk; true stops the copy and deletes its target.
+    virtual bool aborted() const { return false; }
+    virtual ~CopySink() = default;
+};
+
+// ---- File operations ------------------------------------------------------
+
+class FileOps {
+public:
+    // Creates the folder and every missing parent; true when it is a folder
+    // afterwards.
+    virtual bool mkdir_p(const std::string& path) = 0;
+    // Copies one file, replacing an existing target.
+    virtual bool copy_file(const std::string& source, const std::string& target) = 0;
+    // Copies with progress. This default copies with copy_file and reports
+    // nothing.
+    virtual bool copy_file_progress(const std::string& source, const std::string& target,
+                                    CopySink* sink, long long done_before,
+                                    long long total);
+    // Moves a file; never replaces an existing target. Across file systems
+    // the file is copied and the source deleted.
+    virtual bool move_file(const std::string& source, const std::string& target) = 0;
+    // Deletes one file (not a folder).
+    virtual bool remove_file(const std::string& path) = 0;
+    // Bytes available to this user on the volume that holds path; -1 when
+    // unknown.
+    virtual long long free_space(const std::string& path) = 0;
+    virtual ~FileOps() = default;
+};
+
+class RealFileOps : public FileOps {
+public:
+    bool mkdir_p(const std::string& path) override;
+    bool copy_file(const std::string& source, const std::string& target) override;
+    // Copies in chunks of 1 MiB, calling the sink after each chunk; a failed
+    // or aborted copy deletes its target. Without a sink it calls copy_file.
+    bool copy_file_progress(const std::string& source, const std::string& target,
+                            CopySink* sink, long long done_before,
+                            long long total) override;
+    bool move_file(const std::string& source, const std::string& target) override;
+    bool remove_file(const std::string& path) override;
+    long long free_space(const std::string& path) override;
+};
+
+// ---- Directory listings ---------------------------------------------------
+
+// Listing limits used by the application. Every listing may hold up to
+// LIST_MAX_FILES files; the depth says how many folder levels below the given
+// one are read (0: the folder itself only).
+inline constexpr std::uint64_t LIST_MAX_FILES = 200000;
+inline constexpr std::int32_t LIST_DEPTH_LIBRARY = 32;  // library scans, folders dropped on the queue
+inline constexpr std::int32_t LIST_DEPTH_AUDIO = 2;     // a session's audio folder
+inline constexpr std::int32_t LIST_DEPTH_MEDIA = 1;     // a media folder a copy goes into
+
+class DirLister {
+public:
+    // Appends the paths of the files below folder to out; false only when the
+    // folder itself cannot be read.
+    virtual bool list_files(const std::string& folder, std::vector<std::string>& out) = 0;
+    virtual ~DirLister() = default;
+};
+
+// Depth-first listing bounded by a file count and a folder depth. Links and
+// junctions are neither listed nor followed; only files are listed, unsorted.
+class RealDirLister : public DirLister {
+public:
+    explicit RealDirLister(std::uint64_t max_files = LIST_MAX_FILES,
+                           std::int32_t max_depth = LIST_DEPTH_LIBRARY)
+        : max_files(max_files), max_depth(max_depth) {}
+
+    bool list_files(const std::string& folder, std::vector<std::string>& out) override;
+
+    const std::uint64_t max_files;  // the output never grows beyond this many entries
+    const std::int32_t max_depth;   // deepest folder level read (the folder given is 0)
+
+private:
+    bool walk(const std::string& folder, std::vector<std::string>& out, int level) const;
+};
+
+}  // namespace vadodo

@@ -1,0 +1,170 @@
+// System calls of the file-system layer on Windows (MSVC or MinGW-w64).
+// UTF-8 paths become UTF-16 and, from 240 bytes on, take the long-path form.
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "platform.h"
+#include "platform_os.h"
+
+namespace vadodo::os {
+
+namespace {
+
+std::wstring widen(const std::string& s) {
+    if (s.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    if (MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n) != n)
+        return std::wstring();
+    return w;
+}
+
+std::string narrow(const std::wstring& w) {
+    if (w.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string s(static_cast<std::size_t>(n), '\0');
+    if (WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &s[0], n, nullptr,
+                            nullptr) != n)
+        return std::string();
+    return s;
+}
+
+// Every file call goes through this: the long-path form, then UTF-16. A path
+// that cannot be converted gives an empty name, so the call fails.
+std::wstring wpath(const std::string& path) { return widen(win_long_path(path)); }
+
+bool file_id(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    std::wstring w = wpath(path);
+    if (w.empty()) return false;
+    HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return ok != 0;
+}
+
+}  // namespace
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    std::wstring w = wpath(path);
+    std::wstring m = widen(mode ? std::string(mode) : std::string());
+    if (w.empty() || m.empty()) return nullptr;
+    return _wfopen(w.c_str(), m.c_str());
+}
+
+bool stat_path(const std::string& path, long long& size, long long& mtime, bool& is_folder) {
+    std::wstring w = wpath(path);
+    if (w.empty()) return false;
+    struct _stat64 st;
+    if (_wstat64(w.c_str(), &st) != 0) return false;
+    size = static_cast<long long>(st.st_size);
+    mtime = static_cast<long long>(st.st_mtime);
+    is_folder = (st.st_mode & _S_IFDIR) != 0;
+    return true;
+}
+
+bool delete_file(const std::string& path) {
+    std::wstring w = wpath(path);
+    return !w.empty() && _wremove(w.c_str()) == 0;
+}
+
+bool make_folder(const std::string& path) {
+    std::wstring w = wpath(path);
+    return !w.empty() && CreateDirectoryW(w.c_str(), nullptr) != 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    if (!file_id(a, ia) || !file_id(b, ib)) return false;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+bool copy_file(const std::string& source, const std::string& target) {
+    std::wstring s = wpath(source), t = wpath(target);
+    if (s.empty() || t.empty()) return false;
+    return CopyFileW(s.c_str(), t.c_str(), FALSE) != 0;
+}
+
+bool move_file(const std::string& source, const std::string& target) {
+    std::wstring s = wpath(source), t = wpath(target);
+    if (s.empty() || t.empty()) return false;
+    // Copy-allowed only: another volume copies and deletes; an existing
+    // target is never replaced.
+    return MoveFileExW(s.c_str(), t.c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool replace_file(const std::string& source, const std::string& target) {
+    std::wstring s = wpath(source), t = wpath(target);
+    if (s.empty() || t.empty()) return false;
+    return MoveFileExW(s.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+           0;
+}
+
+bool flush_to_disk(std::FILE* f) {
+    if (std::fflush(f) != 0) return false;
+    return _commit(_fileno(f)) == 0;
+}
+
+long long free_space(const std::string& path) {
+    std::wstring w = wpath(path);
+    if (w.empty()) return -1;
+    ULARGE_INTEGER avail;
+    if (!GetDiskFreeSpaceExW(w.c_str(), &avail, nullptr, nullptr)) return -1;
+    return static_cast<long long>(avail.QuadPart);
+}
+
+bool list_folder(const std::string& folder, const std::function<bool(const DirEntry&)>& each) {
+    std::wstring w = wpath(folder);
+    if (w.empty()) return false;
+    w += (w.back() == L'\\' || w.back() == L'/') ? L"*" : L"\\*";
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(w.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    do {
+        if (std::wcscmp(fd.cFileName, L".") == 0 || std::wcscmp(fd.cFileName, L"..") == 0)
+            continue;
+        DirEntry e{narrow(fd.cFileName), EntryKind::File};
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            e.kind = EntryKind::Link;
+        else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            e.kind = EntryKind::Folder;
+        if (!each(e)) break;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return true;
+}
+
+std::string env_appdata() {
+    const wchar_t* v = _wgetenv(L"APPDATA");
+    return v ? narrow(v) : std::string();
+}
+
+std::string env_home() {
+    if (const char* home = std::getenv("HOME")) return home;
+    if (const wchar_t* profile = _wgetenv(L"USERPROFILE")) return narrow(profile);
+    return std::string();
+}
+
+}  // namespace vadodo::os
+
+#endif  // _WIN32
