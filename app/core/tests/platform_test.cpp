@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,7 +210,9 @@ TEST(Environment, HomeAndDataFolderBase) {
     EXPECT_EQ(env_appdata(), "/home/tester");
     ::setenv("HOME", "", 1);
     EXPECT_EQ(env_home(), "");  // present but empty is kept as it is
-    EXPECT_NE(env_appdata(), "");  // falls back to the account's home folder
+    // Falls back to the account's home folder rather than the working folder.
+    const struct passwd* pw = ::getpwuid(::getuid());
+    EXPECT_EQ(env_appdata(), pw && pw->pw_dir ? std::string(pw->pw_dir) : std::string());
     if (saved)
         ::setenv("HOME", old.c_str(), 1);
     else
