@@ -1,10 +1,13 @@
 #include "session_scan.h"
 
+#include "platform.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -98,41 +101,61 @@ TEST(SniffSession, ReadsOnlyTheBytesItIsGiven) {
     }
 }
 
-TEST(SessionFiles, SniffTheHeadOfFilesOnDisk) {
+TEST(SessionFiles, ScanATreeOnDisk) {
+    // A small library on disk, listed and read through the file-system layer
+    // as the application's library scan does: the sessions are sniffed from
+    // their first 64 bytes and the library is built from the .ptx paths.
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("vadodo_sniff_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir / "Audio Files");
-    auto write = [&](const fs::path& p, const std::string& bytes) {
+    const fs::path root = fs::temp_directory_path() / ("vadodo_scan_" + std::to_string(std::random_device{}()));
+    fs::create_directories(root / "Song" / "Audio Files");
+    fs::create_directories(root / "Song" / "Session File Backups");
+    fs::create_directories(root / "Other");
+    auto write = [](const fs::path& p, const std::string& bytes) {
         std::ofstream f(p, std::ios::binary);
         f << bytes;
     };
-    // A small stand-in session: the marker byte and the "0"/"1" run, then
-    // arbitrary header bytes.
-    write(dir / "Song.ptx", std::string("\x03") + "00100111" + std::string(200, '\x5a'));
-    write(dir / "Audio Files" / "Kick.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16));
-    write(dir / "notes.ptx", "just some text");
-    write(dir / "empty.ptx", "");
+    // A stand-in session: the marker byte and the run of "0"/"1" characters,
+    // then header bytes.
+    const std::string session = std::string("\x03") + "00100111" + std::string(200, '\x5a');
+    write(root / "Song" / "Song.ptx", session);
+    write(root / "Song" / "Alt Mix.ptx", session);
+    write(root / "Song" / "._Song.ptx", "\x00\x05\x16\x07");
+    write(root / "Song" / "Session File Backups" / "Song.bak.001.ptx", session);
+    write(root / "Song" / "Audio Files" / "Kick.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16));
+    write(root / "Other" / "Take 10.ptx", session);
+    write(root / "Other" / "Take 9.ptx", session);
+    write(root / "Other" / "renamed.ptx", std::string("RIFF\x10\0\0\0WAVE", 12));
+    write(root / "Other" / "notes.ptx", "just some text");
+    write(root / "Other" / "empty.ptx", "");
 
-    auto head = [](const fs::path& p) {
-        std::vector<unsigned char> buf(64);
-        std::ifstream f(p, std::ios::binary);
-        f.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
-        buf.resize(static_cast<std::size_t>(f.gcount()));
-        return buf;
-    };
-    auto verdict = [&](const fs::path& p) {
-        const std::vector<unsigned char> b = head(p);
-        return sniff_session(b.data(), b.size());
-    };
-    EXPECT_EQ(verdict(dir / "Song.ptx"), SniffResult::session);
-    EXPECT_EQ(verdict(dir / "Audio Files" / "Kick.wav"), SniffResult::other_format);
-    EXPECT_EQ(verdict(dir / "notes.ptx"), SniffResult::unknown);
-    EXPECT_EQ(verdict(dir / "empty.ptx"), SniffResult::too_short);
+    RealDirLister lister(LIST_MAX_FILES, LIST_DEPTH_LIBRARY);
+    std::vector<std::string> found;
+    ASSERT_TRUE(lister.list_files(root.generic_string(), found));
+    std::vector<std::string> sessions;
+    std::map<std::string, SniffResult> verdicts;
+    for (const std::string& path : found) {
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".ptx") != 0) continue;
+        unsigned char head[64];
+        const unsigned long long n = read_head(path, head, sizeof head);
+        verdicts[path_file(path)] = sniff_session(head, n);
+        sessions.push_back(path);
+    }
+    EXPECT_EQ(verdicts["Song.ptx"], SniffResult::session);
+    EXPECT_EQ(verdicts["renamed.ptx"], SniffResult::other_format);
+    EXPECT_EQ(verdicts["notes.ptx"], SniffResult::unknown);
+    EXPECT_EQ(verdicts["empty.ptx"], SniffResult::too_short);
 
-    // The session's audio folder is found beside it.
-    const std::string song = (dir / "Song.ptx").generic_string();
-    EXPECT_TRUE(fs::is_directory(audio_dir_of(song)));
-    fs::remove_all(dir);
+    const std::vector<SessionEntry> lib = build_library(sessions, ScanOptions{});
+    std::vector<std::string> names;
+    for (const SessionEntry& e : lib) names.push_back(e.folder + "/" + e.stem);
+    EXPECT_EQ(names, (std::vector<std::string>{"Other/empty", "Other/notes", "Other/renamed", "Other/Take 9",
+                                               "Other/Take 10", "Song/Song", "Song/Alt Mix"}));
+
+    // The session's audio folder is found beside it, also from its backup.
+    EXPECT_TRUE(fs::is_directory(audio_dir_of((root / "Song" / "Song.ptx").generic_string())));
+    EXPECT_TRUE(fs::is_directory(
+        audio_dir_of((root / "Song" / "Session File Backups" / "Song.bak.001.ptx").generic_string())));
+    fs::remove_all(root);
 }
 
 TEST(AutoBackup, NamesAndFolders) {
