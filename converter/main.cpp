@@ -1,5 +1,4 @@
-#include <cstdio>
-int main() {
-    std::puts("sesquin");
-    return 0;
-}
+#include "front/main_flow.h"
+#include "phases/convert_session.h"
+
+int main(int argc, char** argv) { return run_sesquin(argc, argv, convert_session); }

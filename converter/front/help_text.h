@@ -1,0 +1,4 @@
+// The help text that --help and -h print.
+#pragma once
+
+extern const char* const kHelpText;

@@ -1,0 +1,11 @@
+// The in-process self-test (PTX_API_SELFTEST): converts in-process with a result record and
+// checks that the report text handed back equals the report file on disk.
+#pragma once
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "front/progress.h"
+
+using ConvertFunction = int (*)(const ConvertOptions&, ApiResult*, vadodo::Progress*);
+
+int run_self_test(const ConvertOptions& options, ConvertFunction convert);

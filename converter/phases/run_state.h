@@ -1,0 +1,104 @@
+// The run-wide state of one conversion: everything the phases share lives in one struct with
+// one process-wide instance, and reset_converter_state() returns it to its start values at the
+// start of every run, so a second run in the same process starts exactly as the first.
+//
+// To add state: add a member with its start value as the default member initializer, in the
+// group of the stage that owns it. The reset assigns a default-constructed RunState, so every
+// member returns to its initializer without further code.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plugins/plugin_outcome.h"
+#include "plugins/reaper_cache.h"
+
+struct ConvertOptions;
+
+// Option-driven settings copied from the options at the start of a run; the defaults equal
+// the option defaults.
+struct RunSettings {
+    int bypassed_fx_mode = 0;      // 0 kept bypassed, 1 offline, 2 left out
+    bool placeholders = true;
+    bool aax_slots = true;
+    bool skip_missing_fx = false;
+    bool overwrite = false;
+    int comments_mode = 1;         // 0 item, 1 project, 2 none
+    bool prefer_vst3 = true;
+    bool prefer_clap = false;
+    bool usage_shared = false;
+    bool tempo_ramps = false;
+    bool keep_frozen = false;
+    bool keep_inaudible_midi = false;
+    bool truncate_midi_to_clip = false;
+    bool no_track_colors = false;
+    bool plain_fades = false;
+    bool no_clip_colors = false;
+    bool no_stand_ins = false;
+    bool no_ara = false;
+    bool keep_plugin_midi = false;
+    bool kontakt_state = true;
+    bool dry_run = false;          // --check: the project text goes to the null device
+
+    void copy_from(const ConvertOptions& options);
+};
+
+// The first problem of a run; later ones are not kept.
+struct ProblemRecord {
+    std::string kind;    // "unreadable", "unmatched-tracks"
+    std::string detail;
+
+    // Keeps kind and detail only while no problem was recorded.
+    void note(const std::string& problem_kind, const std::string& problem_detail);
+};
+
+// The run's counters, name lists, sets, maps and texts, read by the console summary, the
+// report and the usage summary.
+struct RunStats {
+    // Conversion routine
+    int sends_written_muted = 0;
+    int surround_lanes_dropped = 0;   // surround pan lanes not written
+    int missing_media_count = 0;      // audio files the media check did not find
+
+    // Plug-in translation
+    std::vector<PluginOutcome> plugin_results;
+    std::set<std::string> plugins_processing;
+    std::set<std::string> wanted_params;
+    int standins_written = 0;
+    std::map<std::string, int> standin_kinds;
+    std::string melodyne_error;
+};
+
+struct RunState {
+    // Options
+    RunSettings settings;
+
+    // Conversion routine: paths of the run
+    std::string session_path;
+    std::string output_path;
+    std::string audio_dir;      // without trailing separators
+    std::string media_root;     // the folder above audio_dir
+
+    // Session values
+    double session_rate = 48000.0;
+    double session_tempo = 120.0;
+
+    // Plug-in translation: REAPER's plug-in scan cache rows loaded for this run
+    std::vector<ReaperPluginEntry> reaper_plugin_entries;
+
+    RunStats stats;
+
+    // Console output and closing lines
+    ProblemRecord problem;
+    std::string summary_line;   // built by the report phase; empty when it did not run
+
+    // Usage summary body (built by the finish); main wraps it in the envelope
+    std::string usage_body;
+};
+
+// The one instance.
+RunState& run_state();
+
+// Returns all run-wide state to its start values.
+void reset_converter_state();

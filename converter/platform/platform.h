@@ -1,0 +1,24 @@
+// The converter's operating-system layer: the only place with OS-specific calls.
+// One implementation file per system (platform_linux.cpp, platform_windows.cpp).
+#pragma once
+#include <string>
+
+// The null device that a check run writes its project text to ("NUL" on Windows).
+const char* null_device_path();
+
+// The folder that holds the program: the text of argv[0] before its last "/" or "\"; when argv[0]
+// has no separator (started through the search path), the folder of the running executable,
+// or "." when that cannot be found.
+std::string program_folder(const std::string& argv0);
+
+// True when `path` names an existing regular file (not a folder or a device).
+bool is_regular_file(const std::string& path);
+
+// Whether the console window is held open at exit unless --pause/--no-pause says otherwise:
+// on for Windows, where a dropped file opens a console that would vanish; off elsewhere.
+bool pause_on_exit_default();
+
+// The value of an environment variable; empty when it is not set.
+std::string environment_value(const char* name);
+// True when the environment variable is set, to any value (an empty one included).
+bool environment_has(const char* name);

@@ -1,0 +1,86 @@
+// Windows implementation of the converter's OS layer. The process code page is UTF-8 (set by
+// the application manifest), so narrow paths carry UTF-8 wherever Windows honours it; wide
+// calls are used where the narrow ones would not.
+#ifdef _WIN32
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const wchar_t* text, size_t length) {
+    if (length == 0) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr,
+                                nullptr);
+    if (n <= 0) return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr,
+                        nullptr);
+    return out;
+}
+
+// Absolute paths of 240 bytes or more need the long-path prefix for the wide calls.
+std::wstring long_path(const std::string& path) {
+    std::wstring w = widen(path);
+    bool absolute = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    if (absolute && path.size() >= 240) {
+        for (auto& c : w)
+            if (c == L'/') c = L'\\';
+        return L"\\\\?\\" + w;
+    }
+    return w;
+}
+
+}  // namespace
+
+const char* null_device_path() { return "NUL"; }
+
+std::string program_folder(const std::string& argv0) {
+    size_t sep = argv0.find_last_of("/\\");
+    if (sep != std::string::npos) return argv0.substr(0, sep);
+    std::vector<wchar_t> buf(32768);
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n > 0 && n < buf.size()) {
+        std::string exe = narrow(buf.data(), n);
+        size_t s = exe.find_last_of("/\\");
+        if (s != std::string::npos) return exe.substr(0, s);
+    }
+    return ".";
+}
+
+bool is_regular_file(const std::string& path) {
+    if (path.empty()) return false;
+    DWORD attrs = GetFileAttributesW(long_path(path).c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return false;
+    return (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool pause_on_exit_default() { return true; }
+
+std::string environment_value(const char* name) {
+    if (!name) return std::string();
+    std::wstring wname = widen(name);
+    const wchar_t* v = _wgetenv(wname.c_str());
+    if (v) return narrow(v, wcslen(v));
+    const char* nv = std::getenv(name);
+    return nv ? std::string(nv) : std::string();
+}
+
+bool environment_has(const char* name) {
+    if (!name) return false;
+    std::wstring wname = widen(name);
+    return _wgetenv(wname.c_str()) != nullptr || std::getenv(name) != nullptr;
+}
+#endif

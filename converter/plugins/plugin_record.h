@@ -1,0 +1,49 @@
+// One plug-in insert as decoded from the session, with its parameters.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PluginParam {
+    std::string name;
+    uint32_t index = 0;
+    bool in_ticks = false;                          // point positions in ticks, else samples
+    double value = 0;                               // value before the first point
+    std::string text;
+    std::vector<std::pair<double, double>> points;  // position, value
+};
+
+struct PluginRecord {
+    std::string code;            // 4 characters maker code + 4 product code ("DigiTrim", ...)
+    std::string chunk_text;
+    std::string preset_name;
+    std::string waves_subcomp;
+    std::string waves_name;
+    std::string waves_setup = "setA";
+    uint64_t block_offset = 0;   // where the insert's block begins
+    uint64_t state_end = 0;      // where its stored data ends
+    uint32_t first_content_byte = 1;  // the insert's channel count
+    uint64_t parent_offset = 0;  // enclosing mixer-strip block
+    uint64_t parent_end = 0;
+    uint32_t state_kind = 0;     // container the stored state was found in; 0 none
+    uint64_t state_offset = 0;
+    uint32_t state_size = 0;
+    uint32_t zlib_words[4] = {0, 0, 0, 0};
+    uint32_t name_id = 0xFFFFFFFFu;
+    bool bypassed = false;
+    bool inactive = false;
+    const char* state_label = nullptr;
+    uint32_t state_copies = 1;
+    std::vector<float> control_values;
+    uint64_t elck_offset = 0;
+    uint32_t elck_size = 0;
+    const char* elck_label = nullptr;
+    uint32_t elck_copies = 1;
+    uint32_t elck_count = 0;
+    std::vector<PluginParam> params;
+    int32_t key_id = -1;         // the insert's key-input source; negative when it has none
+};
+
+// The state kind of a Waves preset tree, whose sub-component code extends the plug-in key.
+constexpr uint32_t kWavesPresetTreeStateKind = 9;
