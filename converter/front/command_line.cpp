@@ -77,7 +77,8 @@ std::string join_words(const std::vector<std::string>& words, size_t from, size_
 
 double parse_tempo_word(const std::string& word) {
     double t = std::atof(word.c_str());
-    if (!std::isfinite(t) || t < 1.0 || t > 960.0) return 0.0;
+    // Pro Tools stores tempos up to 999 quarter notes a minute; anything else is no tempo.
+    if (!std::isfinite(t) || t <= 0.0 || t > 999.0) return 0.0;
     return t;
 }
 

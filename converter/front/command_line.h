@@ -33,7 +33,7 @@ struct CommandLine {
 CommandLine parse_command_line(const std::vector<std::string>& args, bool pause_start);
 
 // A --tempo word as a tempo: read as a decimal number (no number reads as 0); a value that is
-// not finite or outside 1 to 960 BPM counts as no tempo (0).
+// not finite or not above 0 and at most 999 BPM counts as no tempo (0).
 double parse_tempo_word(const std::string& word);
 
 // Joins the positional words into the session path: the longest run of words (earliest first

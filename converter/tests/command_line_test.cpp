@@ -365,8 +365,9 @@ TEST(CommandLineScan, TempoThatIsNoSaneTempoCountsAsNone) {
     struct {
         const char* word;
         double bpm;
-    } cases[] = {{"120", 120}, {"1", 1}, {"960", 960}, {"0", 0},   {"-90", 0},
-                 {"inf", 0},   {"nan", 0}, {"1e308", 0}, {"0.5", 0}, {"5000", 0}};
+    } cases[] = {{"120", 120}, {"1", 1},     {"960", 960},  {"999", 999}, {"0", 0},
+                 {"-90", 0},   {"inf", 0},   {"nan", 0},    {"1e308", 0},  {"0.5", 0.5},
+                 {"999.5", 0}, {"5000", 0}};
     for (const auto& c : cases) EXPECT_EQ(parse_tempo_word(c.word), c.bpm) << c.word;
 }
 
