@@ -68,6 +68,11 @@ struct RunStats {
     int standins_written = 0;
     std::map<std::string, int> standin_kinds;
     std::string melodyne_error;
+
+    // Session readers: regions, tracks and media lookup
+    int midi_positions_before_zero = 0;            // MIDI placements stored before tick 0, put at 0
+    int sibling_folder_files = 0;                  // audio files found beside the audio folder
+    std::map<std::string, int> sibling_folder_counts;  // folder name -> files found there
 };
 
 struct RunState {
@@ -79,6 +84,10 @@ struct RunState {
     std::string output_path;
     std::string audio_dir;      // without trailing separators
     std::string media_root;     // the folder above audio_dir
+
+    // Session readers: media lookup
+    std::map<std::string, std::string> audio_file_folders;  // audio file name -> listed folder
+    std::map<std::string, std::string> media_path_cache;    // audio file name -> path found
 
     // Session values
     double session_rate = 48000.0;

@@ -1,0 +1,592 @@
+#include "readers/region_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "loader/ptf_format.h"
+#include "phases/run_state.h"
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+#include "readers/tempo_map.h"
+
+namespace {
+
+// A length-prefixed text whose length is clamped to the bytes left in the buffer. `pos` is the
+// position of the u32 length; the text starts at pos+4. Empty when pos+4 passes the buffer.
+// `n` receives the (clamped) length.
+std::string clamped_text(const uint8_t* b, uint64_t len, uint64_t pos, uint64_t& n) {
+    n = 0;
+    if (pos + 4 > len) return std::string();
+    uint64_t stored = le32(b + pos);
+    const uint64_t start = pos + 4;
+    // The clamp is taken in 32 bits, as the session's text lengths are.
+    if (stored > len - start) stored = static_cast<uint32_t>(len - start);
+    n = stored;
+    return std::string(reinterpret_cast<const char*>(b + start), static_cast<size_t>(n));
+}
+
+// A little-endian number of `width` bytes at `pos`: 0 unless the width is 1 to 5 and all its
+// bytes lie in the buffer.
+int64_t width_number(const uint8_t* b, uint64_t len, uint64_t pos, unsigned width) {
+    if (width < 1 || width > 5 || !fits(len, pos, width)) return 0;
+    return static_cast<int64_t>(le_n(b + pos, width));
+}
+
+// The three-field encoding after a name: width nibbles at E+1..E+3, numbers packed from E+5.
+struct ThreeFields {
+    int64_t first = 0;   // offset (audio) or x (MIDI)
+    int64_t second = 0;  // length
+    int64_t third = 0;   // start (audio)
+};
+
+ThreeFields read_three_fields(const uint8_t* b, uint64_t len, uint64_t e) {
+    ThreeFields f;
+    if (e + 5 > len) return f;
+    const unsigned w1 = b[e + 1] >> 4;
+    const unsigned w2 = b[e + 2] >> 4;
+    const unsigned gap = b[e + 2] & 15;
+    const unsigned w3 = b[e + 3] >> 4;
+    const uint64_t p1 = e + 5;
+    const uint64_t p2 = p1 + w1 + gap;
+    const uint64_t p3 = p2 + w2;
+    f.first = width_number(b, len, p1, w1);
+    f.second = width_number(b, len, p2, w2);
+    f.third = width_number(b, len, p3, w3);
+    return f;
+}
+
+bool is_type(const SessionBlock& s, uint16_t a, uint16_t b) {
+    return s.content_type == a || s.content_type == b;
+}
+
+// Lookups that the placement steps repeat for every placement: the first placement of a track
+// index and the first region of a region index. Kept beside the lists so each lookup is O(1).
+class FirstByIndex {
+public:
+    void note(uint32_t key, size_t pos) { first_.emplace(key, pos); }
+    const size_t* find(uint32_t key) const {
+        auto it = first_.find(key);
+        return it == first_.end() ? nullptr : &it->second;
+    }
+    void clear() { first_.clear(); }
+
+private:
+    std::unordered_map<uint32_t, size_t> first_;
+};
+
+class Decoder {
+public:
+    Decoder(const uint8_t* b, uint64_t len, const std::vector<AudioFileEntry>& files,
+            RegionTrackLists& out)
+        : b_(b), len_(len), files_(files), out_(out) {}
+
+    void run() {
+        top_ = parse_top_level_blocks(b_, len_);
+        audio_regions();
+        audio_track_names();
+        strip_kinds();
+        midi_track_names();
+        audio_placements_old();
+        audio_placements_new();
+        tidy_audio_placements();
+        note_lists();
+        midi_regions();
+        further_midi_regions();
+        midi_placements();
+        tidy_midi_placements();
+    }
+
+private:
+    // Step 2: audio regions.
+    void audio_regions() {
+        uint32_t counter = 0;
+        for (const SessionBlock& top : top_) {
+            if (!is_type(top, 0x100b, 0x262a)) continue;
+            for (const SessionBlock& c : top.children) {
+                if (!is_type(c, 0x1008, 0x2629)) continue;
+                RegionRecord r;
+                r.index = static_cast<uint16_t>(counter++);
+                const uint64_t q = c.payload;
+                uint64_t n = 0;
+                if (q + 15 <= len_) r.name = clamped_text(b_, len_, q + 11, n);
+                const ThreeFields f = read_three_fields(b_, len_, q + 15 + n);
+                r.offset = f.first;
+                r.length = f.second;
+                r.start = f.third;
+                if (!c.children.empty()) {
+                    const SessionBlock& first = c.children.front();
+                    r.file_index = static_cast<uint16_t>(u32_at(b_, len_, first.end()));
+                }
+                for (const AudioFileEntry& a : files_) {
+                    if (a.name.empty() || a.index == r.file_index) {
+                        r.file_name = a.name;
+                        break;
+                    }
+                }
+                r.file_position = r.start;
+                r.file_length = r.length;
+                region_by_index_.note(r.index, out_.audio_regions.size());
+                out_.audio_regions.push_back(std::move(r));
+            }
+        }
+    }
+
+    void add_audio_placement(TrackRegionRecord&& t) {
+        audio_track_first_.note(t.track_index, out_.audio_placements.size());
+        out_.audio_placements.push_back(std::move(t));
+    }
+
+    // Step 3: audio track names give one placeholder per channel index.
+    void audio_track_names() {
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x1015) continue;
+            for (const SessionBlock& c : top.children) {
+                if (c.content_type != 0x1014) continue;
+                const uint64_t q = c.payload;
+                uint64_t n = 0;
+                std::string name;
+                if (q + 6 <= len_) name = clamped_text(b_, len_, q + 2, n);
+                const uint64_t cpos = q + 7 + n;
+                if (!fits(len_, cpos, 4)) continue;
+                const uint32_t channels = le32(b_ + cpos);
+                if (channels == 0) continue;
+                const uint32_t take = std::min<uint32_t>(channels, 1024);
+                for (uint32_t k = 0; k < take; ++k) {
+                    const uint64_t at = q + 11 + n + 2ull * k;
+                    if (!fits(len_, at, 2)) break;
+                    const uint16_t index = le16(b_ + at);
+                    if (audio_track_first_.find(index)) continue;
+                    TrackRegionRecord t;
+                    t.track_name = name;
+                    t.track_index = index;
+                    t.region.index = kNoRegion;
+                    add_audio_placement(std::move(t));
+                }
+            }
+        }
+    }
+
+    // Step 4: the strip kinds in byte order, leaving out track strips nested in a master strip.
+    void strip_kinds() {
+        struct Seen {
+            uint64_t pos;
+            uint16_t type;
+        };
+        std::vector<Seen> listed;
+        std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
+        if (len_ < 10) return;
+        for (uint64_t p = 0; p + 10 <= len_; ++p) {
+            BlockHeader h;
+            if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) continue;
+            switch (h.content_type) {
+            case 0x261d:
+                master_ranges.emplace_back(p, h.end());
+                [[fallthrough]];
+            case 0x261b: case 0x261f: case 0x2620: case 0x2621: case 0x2623:
+                listed.push_back({p, h.content_type});
+                break;
+            default:
+                break;
+            }
+        }
+        // Master ranges are recorded in position order; a 0x261b lies strictly inside one of
+        // them when some range that starts before it ends after it.
+        size_t next_range = 0;
+        uint64_t reach = 0;  // the furthest end of the ranges that start before the position
+        for (const Seen& s : listed) {
+            while (next_range < master_ranges.size() && master_ranges[next_range].first < s.pos) {
+                reach = std::max(reach, master_ranges[next_range].second);
+                ++next_range;
+            }
+            if (s.type == 0x261b && s.pos < reach) continue;
+            kinds_.push_back(s.type);
+        }
+    }
+
+    // Step 5: MIDI track names from the track list, kept where the strip kind is MIDI.
+    void midi_track_names() {
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x2519) continue;
+            size_t i = 0;
+            uint16_t k = 0;
+            for (const SessionBlock& c : top.children) {
+                if (c.content_type != 0x251a) continue;
+                const uint64_t q = c.payload;
+                uint64_t n = 0;
+                std::string name;
+                if (q + 8 <= len_) name = clamped_text(b_, len_, q + 4, n);
+                if (i < kinds_.size() && (kinds_[i] == 0x2620 || kinds_[i] == 0x2621)) {
+                    TrackRegionRecord t;
+                    t.track_name = std::move(name);
+                    t.track_index = k++;
+                    t.region.index = kNoRegion;
+                    add_midi_placement(std::move(t));
+                }
+                ++i;
+            }
+        }
+    }
+
+    // Copies the first audio placement of track `t` with the region of index `raw` put in;
+    // false when either does not exist.
+    bool placement_with_region(uint32_t t, uint32_t raw, TrackRegionRecord& copy) const {
+        const size_t* tp = audio_track_first_.find(t);
+        if (!tp) return false;
+        const size_t* rp = region_by_index_.find(raw & 0xFFFF);
+        if (!rp) return false;
+        copy = out_.audio_placements[*tp];
+        copy.region = out_.audio_regions[*rp];
+        return true;
+    }
+
+    // Step 6: placements of the older layout keep the region's own start.
+    void audio_placements_old() {
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x1012) continue;
+            uint32_t t = 0;
+            for (const SessionBlock& track : top.children) {
+                if (track.content_type != 0x1011) continue;
+                for (const SessionBlock& list : track.children) {
+                    if (list.content_type != 0x100f) continue;
+                    for (const SessionBlock& e : list.children) {
+                        if (e.content_type != 0x100e || e.payload + 8 > len_) continue;
+                        const uint32_t raw = le32(b_ + e.payload + 4);
+                        TrackRegionRecord copy;
+                        if (!placement_with_region(t, raw, copy)) continue;
+                        if (copy.region.index == kNoRegion) continue;
+                        add_audio_placement(std::move(copy));
+                    }
+                }
+                ++t;
+            }
+        }
+    }
+
+    // Step 7: placements of the newer layout, one per 0x104f of every clip group that is not a
+    // fade. The fade mark is the group's second-to-last byte.
+    void audio_placements_new() {
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x1054) continue;
+            uint32_t t = 0;
+            for (const SessionBlock& track : top.children) {
+                if (track.content_type != 0x1052) continue;
+                for (const SessionBlock& group : track.children) {
+                    if (group.content_type != 0x1050) continue;
+                    const uint64_t q = group.payload;
+                    if (group.size >= 2 && q + group.size - 2 < len_ &&
+                        b_[q + group.size - 2] == 1)
+                        continue;
+                    const uint8_t flag = (q + 11 < len_ && b_[q + 11] == 1) ? 1 : 0;
+                    for (const SessionBlock& e : group.children) {
+                        if (e.content_type != 0x104f || e.payload + 13 > len_) continue;
+                        const uint64_t eq = e.payload;
+                        const uint32_t raw = le32(b_ + eq + 4);
+                        // The full five stored bytes: a tick-based position is 10^12 + ticks.
+                        const uint64_t position =
+                            fits(len_, eq + 9, 5) ? le_n(b_ + eq + 9, 5) : le32(b_ + eq + 9);
+                        TrackRegionRecord copy;
+                        if (!placement_with_region(t, raw, copy)) continue;
+                        copy.region.start = static_cast<int64_t>(position);
+                        copy.region.placement_flag = flag;
+                        if (copy.region.index == kNoRegion) continue;
+                        add_audio_placement(std::move(copy));
+                    }
+                }
+                ++t;
+            }
+        }
+    }
+
+    // Step 8: drop the placeholders, order by track, close the gaps in the track numbers.
+    void tidy_audio_placements() {
+        auto& v = out_.audio_placements;
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [](const TrackRegionRecord& t) {
+                                   return t.region.index == kNoRegion;
+                               }),
+                v.end());
+        std::stable_sort(v.begin(), v.end(),
+                         [](const TrackRegionRecord& a, const TrackRegionRecord& b) {
+                             return a.track_index < b.track_index;
+                         });
+        if (v.empty()) return;
+        uint16_t prev_orig = v[0].track_index;
+        uint16_t next = 0;
+        v[0].track_index = 0;
+        for (size_t i = 1; i < v.size(); ++i) {
+            const uint16_t orig = v[i].track_index;
+            if (orig != prev_orig) ++next;
+            prev_orig = orig;
+            v[i].track_index = next;
+        }
+        audio_track_first_.clear();
+    }
+
+    // Step 9.1: the note lists ("MdNLB"). The search for a list starts in a 0x2000 block and
+    // runs on to the end of the buffer; further lists are read while they start inside it.
+    void note_lists() {
+        static const uint8_t kTag[5] = {'M', 'd', 'N', 'L', 'B'};
+        std::vector<uint64_t> matches;  // every tag position, found in one pass
+        bool searched = false;
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x2000 || top.size <= 35) continue;
+            if (!searched) {
+                searched = true;
+                for (uint64_t m = 0; m + 5 < len_; ++m)
+                    if (b_[m] == 'M' && std::memcmp(b_ + m, kTag, 5) == 0) matches.push_back(m);
+            }
+            const uint64_t block_end = top.end();
+            uint64_t from = top.payload;
+            for (;;) {
+                auto it = std::lower_bound(matches.begin(), matches.end(), from);
+                if (it == matches.end()) break;
+                const uint64_t m = *it;
+                if (m + 20 > len_) break;
+                const uint64_t resume = read_chunk(m);
+                if (resume + 35 >= block_end) break;
+                from = resume;
+            }
+        }
+    }
+
+    // Reads the note list whose tag is at m; returns where the search goes on.
+    uint64_t read_chunk(uint64_t m) {
+        auto memo = chunk_at_.find(m);
+        if (memo != chunk_at_.end()) {
+            MidiNoteChunk again = chunks_[memo->second.first];
+            chunks_.push_back(std::move(again));
+            return memo->second.second;
+        }
+        MidiNoteChunk chunk;
+        const uint32_t count = le32(b_ + m + 11);
+        chunk.start = le_n(b_ + m + 15, 5);
+        uint64_t e = m + 15;
+        uint64_t resume = m + 15;
+        if (e < len_ && count != 0 && m + 33 <= len_) {
+            uint32_t read = 0;
+            for (;;) {
+                if (!fits(len_, e, 18)) {  // the bounds stop the list
+                    resume = len_;
+                    break;
+                }
+                MidiNote note;
+                note.position = static_cast<int64_t>(le_n(b_ + e, 5) - chunk.start);
+                note.note = b_[e + 8];
+                note.length = static_cast<int64_t>(le_n(b_ + e + 9, 5));
+                note.velocity = b_[e + 17];
+                const int64_t end = note.position + note.length;
+                if (end > 0 && static_cast<uint64_t>(end) > chunk.end) chunk.end = end;
+                chunk.notes.push_back(note);
+                ++read;
+                resume = e + 35;
+                if (read == count) break;
+                if (e + 35 >= len_) {
+                    resume = len_;
+                    break;
+                }
+                e += 35;
+            }
+        }
+        chunk_at_.emplace(m, std::make_pair(chunks_.size(), resume));
+        chunks_.push_back(std::move(chunk));
+        return resume;
+    }
+
+    void add_midi_region(RegionRecord&& r) {
+        midi_region_by_index_.note(r.index, out_.midi_regions.size());
+        out_.midi_regions.push_back(std::move(r));
+    }
+
+    // Step 9.2: MIDI regions, each naming the note list it plays.
+    void midi_regions() {
+        for (const SessionBlock& top : top_) {
+            if (!is_type(top, 0x2002, 0x2634)) continue;
+            for (const SessionBlock& c : top.children) {
+                if (!is_type(c, 0x2001, 0x2633)) continue;
+                for (const SessionBlock& g : c.children) {
+                    if (!is_type(g, 0x1007, 0x2628)) continue;
+                    const uint64_t q = g.payload;
+                    uint64_t n = 0;
+                    RegionRecord r;
+                    if (q + 6 <= len_) r.name = clamped_text(b_, len_, q + 2, n);
+                    const ThreeFields f = read_three_fields(b_, len_, q + 6 + n);
+                    if (!fits(len_, g.end(), 4)) continue;
+                    const uint32_t chunk = le32(b_ + g.end());
+                    if (chunk >= chunks_.size()) continue;
+                    const MidiNoteChunk& ch = chunks_[chunk];
+                    r.index = static_cast<uint16_t>(out_.midi_regions.size());
+                    r.start = kMidiZero;
+                    r.offset = static_cast<int64_t>(ch.start) - f.first;
+                    r.length = f.second;
+                    r.file_index = 0;
+                    r.notes = ch.notes;
+                    r.chunk = chunk;
+                    last_midi_name_ = r.name;
+                    add_midi_region(std::move(r));
+                }
+            }
+        }
+    }
+
+    // Step 9.3: further MIDI regions of the compound list, which play a whole note list.
+    void further_midi_regions() {
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x262c) continue;
+            for (const SessionBlock& c : top.children) {
+                if (c.content_type != 0x262b) continue;
+                for (const SessionBlock& g : c.children) {
+                    if (g.content_type != 0x2628 || g.first_child(0x2523)) continue;
+                    if (!fits(len_, g.end(), 4)) continue;
+                    const uint16_t chunk = le16(b_ + g.end() + 2);
+                    if (chunk >= chunks_.size()) continue;
+                    const MidiNoteChunk& ch = chunks_[chunk];
+                    RegionRecord r;
+                    r.index = chunk;
+                    r.name = last_midi_name_;
+                    r.start = kMidiZero;
+                    r.offset = 0;
+                    r.length = static_cast<int64_t>(ch.end);
+                    r.notes = ch.notes;
+                    r.chunk = chunk;
+                    add_midi_region(std::move(r));
+                }
+            }
+        }
+    }
+
+    void add_midi_placement(TrackRegionRecord&& t) {
+        midi_track_first_.note(t.track_index, out_.midi_placements.size());
+        out_.midi_placements.push_back(std::move(t));
+    }
+
+    // Step 9.4: MIDI placements, positioned in ticks from the session's tick 0.
+    void midi_placements() {
+        // The first MIDI track row of every name, for matching the placement lists by name.
+        std::unordered_map<std::string, uint16_t> index_by_name;
+        for (const TrackRegionRecord& t : out_.midi_placements)
+            index_by_name.emplace(t.track_name, t.track_index);
+        for (const SessionBlock& top : top_) {
+            if (top.content_type != 0x1058) continue;
+            uint32_t c = 0;
+            for (const SessionBlock& track : top.children) {
+                if (track.content_type != 0x1057) continue;
+                const uint64_t q = track.payload;
+                uint64_t n = 0;
+                std::string name;
+                if (q + 6 <= len_) name = clamped_text(b_, len_, q + 2, n);
+                auto named = index_by_name.find(name);
+                const uint32_t index = named != index_by_name.end() ? named->second : c;
+                for (const SessionBlock& group : track.children) {
+                    if (group.content_type != 0x1056) continue;
+                    const uint8_t flag =
+                        (group.payload + 11 < len_ && b_[group.payload + 11] == 1) ? 1 : 0;
+                    for (const SessionBlock& e : group.children) {
+                        if (e.content_type != 0x104f || e.payload + 14 > len_) continue;
+                        const uint32_t raw = le32(b_ + e.payload + 4);
+                        const uint64_t position = le_n(b_ + e.payload + 9, 5);
+                        const size_t* tp = midi_track_first_.find(index);
+                        if (!tp) continue;
+                        const size_t* rp = midi_region_by_index_.find(raw & 0xFFFF);
+                        if (!rp) continue;
+                        TrackRegionRecord copy = out_.midi_placements[*tp];
+                        copy.region = out_.midi_regions[*rp];
+                        // A position before tick 0 plays at tick 0; it is not mirrored.
+                        const StoredTick tick = stored_tick_position(position);
+                        if (tick.before_zero) ++out_.midi_positions_before_zero;
+                        copy.region.start = static_cast<int64_t>(tick.ticks);
+                        copy.region.placement_flag = flag;
+                        if (copy.region.index == kNoRegion) continue;
+                        add_midi_placement(std::move(copy));
+                    }
+                }
+                ++c;
+            }
+        }
+    }
+
+    // Step 9.5: drop the MIDI track rows without a placement; the order stays.
+    void tidy_midi_placements() {
+        auto& v = out_.midi_placements;
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [](const TrackRegionRecord& t) {
+                                   return t.region.index == kNoRegion;
+                               }),
+                v.end());
+    }
+
+    const uint8_t* b_;
+    uint64_t len_;
+    const std::vector<AudioFileEntry>& files_;
+    RegionTrackLists& out_;
+    std::vector<SessionBlock> top_;
+    std::vector<uint16_t> kinds_;
+    std::vector<MidiNoteChunk> chunks_;
+    std::unordered_map<uint64_t, std::pair<size_t, uint64_t>> chunk_at_;  // tag -> chunk, resume
+    std::string last_midi_name_;
+    FirstByIndex region_by_index_;
+    FirstByIndex audio_track_first_;
+    FirstByIndex midi_region_by_index_;
+    FirstByIndex midi_track_first_;
+};
+
+}  // namespace
+
+bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
+                               const std::vector<AudioFileEntry>& audio_files,
+                               RegionTrackLists& out) {
+    out.audio_regions.clear();
+    out.midi_regions.clear();
+    out.audio_placements.clear();
+    out.midi_placements.clear();
+    out.midi_positions_before_zero = 0;
+    if (!bytes || length < 65 || bytes[17] != 0) return false;
+    Decoder(bytes, length, audio_files, out).run();
+    return true;
+}
+
+namespace {
+
+RegionRecord from_loader(const PTFFormat::Region& r) {
+    RegionRecord out;
+    out.index = r.index;
+    out.name = r.name;
+    out.start = r.start;
+    out.offset = r.offset;
+    out.length = r.length;
+    out.placement_flag = 0;
+    out.file_name = r.file.name;
+    out.file_index = r.file.index;
+    out.file_position = r.file.position;
+    out.file_length = r.file.length;
+    for (const PTFFormat::MidiNote& n : r.midi_notes())
+        out.notes.push_back({n.position, n.length, n.note, n.velocity});
+    out.chunk = kNoChunk;
+    return out;
+}
+
+TrackRegionRecord from_loader(const PTFFormat::Track& t) {
+    TrackRegionRecord out;
+    out.track_name = t.name;
+    out.track_index = t.index;
+    out.playlist = t.playlist;
+    out.region = from_loader(t.region);
+    return out;
+}
+
+}  // namespace
+
+void read_regions_and_tracks(const PTFFormat& ptf, RegionTrackLists& out) {
+    std::vector<AudioFileEntry> files;
+    files.reserve(ptf.audio_files().size());
+    for (const PTFFormat::AudioFile& f : ptf.audio_files()) files.push_back({f.name, f.index});
+    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, out)) {
+        run_state().stats.midi_positions_before_zero += out.midi_positions_before_zero;
+        return;
+    }
+    for (const PTFFormat::Region& r : ptf.regions()) out.audio_regions.push_back(from_loader(r));
+    for (const PTFFormat::Track& t : ptf.tracks()) out.audio_placements.push_back(from_loader(t));
+    for (const PTFFormat::Track& t : ptf.midi_tracks())
+        out.midi_placements.push_back(from_loader(t));
+}
