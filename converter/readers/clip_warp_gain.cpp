@@ -1,0 +1,266 @@
+#include "readers/clip_warp_gain.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "readers/byte_reader.h"
+#include "readers/printable_text.h"
+
+namespace {
+
+constexpr uint64_t kMidiZero = 1000000000000ULL;  // 10^12: tick 0 of musical time
+constexpr uint64_t kSampleMapLimit = 500000000000ULL;
+
+// Content positions q (where the two content-type bytes sit) with the given content type and
+// the marker 0x5A at q-7, in ascending order. Readers that look for "the first such block from
+// here" search this list instead of rescanning bytes, so nested blocks cost no rescans.
+std::vector<uint64_t> content_positions(const uint8_t* bytes, uint64_t length, uint16_t type) {
+    std::vector<uint64_t> out;
+    const uint8_t lo = type & 0xFF, hi = type >> 8;
+    for (uint64_t q = 7; q + 2 <= length; ++q)
+        if (bytes[q] == lo && bytes[q + 1] == hi && bytes[q - 7] == 0x5A) out.push_back(q);
+    return out;
+}
+
+// The first element of `sorted` not below `from`, or UINT64_MAX.
+uint64_t first_at_or_after(const std::vector<uint64_t>& sorted, uint64_t from) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
+    return it == sorted.end() ? UINT64_MAX : *it;
+}
+
+// The name of the 0x2628 block at P (u32 length at P+9, 1 to 128, printable bytes at P+13).
+bool clip_name_at(const uint8_t* bytes, uint64_t length, uint64_t p, std::string& name) {
+    if (!fits(length, p + 9, 4)) return false;
+    uint64_t n = le32(bytes + p + 9);
+    if (n < 1 || n > 128 || !fits(length, p + 13, n) || !printable_run(bytes + p + 13, n))
+        return false;
+    name.assign(reinterpret_cast<const char*>(bytes + p + 13), static_cast<size_t>(n));
+    return true;
+}
+
+float f32_at(const uint8_t* p) {
+    uint32_t raw = le32(p);
+    float v;
+    std::memcpy(&v, &raw, sizeof v);
+    return v;
+}
+
+// Clip name -> index of its gain list (the later block wins). Lists that fail `accept` are not
+// bound.
+template <typename Accept>
+std::map<std::string, uint32_t> bind_gain_lists(const uint8_t* bytes, uint64_t length,
+                                                const std::vector<std::vector<GainPoint>>& lists,
+                                                Accept&& accept) {
+    std::map<std::string, uint32_t> bound;
+    if (length <= 20) return bound;
+
+    // Every place of the six bytes FF FF 04 00 04 00, ascending.
+    static const uint8_t kMark[6] = {0xFF, 0xFF, 0x04, 0x00, 0x04, 0x00};
+    std::vector<uint64_t> marks;
+    for (uint64_t j = 0; j + 6 <= length; ++j)
+        if (bytes[j] == 0xFF && std::memcmp(bytes + j, kMark, 6) == 0) marks.push_back(j);
+
+    for (uint64_t i = 7; i + 14 <= length; ++i) {
+        if (bytes[i] != 0x28 || bytes[i + 1] != 0x26) continue;
+        const uint64_t p = i - 7;
+        if (bytes[p] != 0x5A) continue;
+        uint64_t s = le32(bytes + p + 3);
+        uint64_t e = p + 7 + s;
+        if (s <= 7 || e > length) continue;
+
+        // The index of the gain list: the last four bytes of the block by default, or a fixed
+        // distance past the last FF FF 04 00 04 00 marker inside the block.
+        uint64_t x = e - 4;
+        if (s > 39) {
+            // The highest marker j with P+13 <= j <= E-5 (its sixth byte, at most at E, lies in
+            // the buffer because only whole markers were listed).
+            auto it = std::upper_bound(marks.begin(), marks.end(), e - 5);
+            if (it != marks.begin() && *(it - 1) >= p + 13) {
+                uint64_t j = *(it - 1);
+                if (j + 31 < e) x = j + 27;
+                if (j + 17 < e && bytes[j + 10] == 0x5A && bytes[j + 12] == 0) {
+                    uint64_t z = le32(bytes + j + 13);
+                    if (z != 0 && j + z + 17 <= e && j + z + 38 <= e) x = j + z + 34;
+                }
+            }
+        }
+        uint64_t index = le32(bytes + x);
+        if (index >= lists.size() || !accept(lists[index])) continue;
+        std::string name;
+        if (!clip_name_at(bytes, length, p, name)) continue;
+        bound[name] = static_cast<uint32_t>(index);
+    }
+    return bound;
+}
+
+}  // namespace
+
+// ---- Warp maps -------------------------------------------------------------------------------
+
+void read_warp_maps(const uint8_t* bytes, uint64_t length,
+                    std::map<std::string, std::vector<WarpPoint>>& maps,
+                    std::map<std::string, double>* origins, std::set<std::string>* sample_maps) {
+    if (length < 21) return;
+    const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
+    const std::vector<uint64_t> warps = content_positions(bytes, length, 0x2636);
+
+    for (uint64_t i : clips) {
+        if (i + 13 >= length) break;  // content positions run from 7 while i != length - 13
+        const uint64_t p = i - 7;
+        uint64_t s = le32(bytes + p + 3);
+        uint64_t e = p + 7 + s;
+        if (s == 0 || e > length) continue;
+        std::string name;
+        if (!clip_name_at(bytes, length, p, name)) continue;
+
+        // The first 0x2628 or 0x2636 block after the name: another clip block first means this
+        // clip has no warp map.
+        const uint64_t from = p + 13 + name.size();
+        uint64_t next_clip = first_at_or_after(clips, from);
+        uint64_t q = first_at_or_after(warps, from);
+        if (q == UINT64_MAX || q + 60 >= e || next_clip < q) continue;
+
+        const uint64_t mq = q - 7;  // the map block's marker
+        const uint64_t f = q + static_cast<uint64_t>(le32(bytes + q - 4));
+        uint64_t count = u16_at(bytes, length, mq + 35);
+        if (count < 2 || count > 4000 || f < mq + 56) continue;
+        const uint64_t limit = std::min(f, length);
+
+        std::vector<WarpPoint> points;
+        std::vector<uint64_t> raw;
+        bool in_samples = true;
+        for (uint64_t k = 0; k < count; ++k) {
+            uint64_t at = mq + 51 + 12 * k;
+            if (at + 5 > limit) break;
+            uint64_t a = le_n(bytes + at, 5);
+            uint64_t b = k == 0 ? 0 : le32(bytes + mq + 47 + 12 * k);
+            if (a >= kSampleMapLimit) in_samples = false;
+            raw.push_back(a);
+            points.push_back({a > kMidiZero ? static_cast<double>(a - kMidiZero) : 0.0,
+                              static_cast<double>(b)});
+        }
+        if (points.size() <= 1) continue;
+        if (origins) (*origins)[name] = static_cast<double>(u64_at(bytes, length, mq + 43));
+        if (sample_maps) {
+            if (in_samples) {
+                for (size_t k = 0; k < points.size(); ++k)
+                    points[k].timeline = static_cast<double>(raw[k]);
+                sample_maps->insert(name);
+            } else {
+                sample_maps->erase(name);  // a later block of the same name replaces the map
+            }
+        }
+        maps[name] = std::move(points);
+    }
+}
+
+// ---- Clip gain -------------------------------------------------------------------------------
+
+void read_clip_gains(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& gains) {
+    std::vector<std::vector<GainPoint>> lists;
+    read_point_lists_2637(bytes, length, lists);
+    auto bound = bind_gain_lists(bytes, length, lists, [](const std::vector<GainPoint>&) { return true; });
+    for (const auto& [name, index] : bound) gains[name] = lists[index].front().gain;
+}
+
+void read_clip_gain_lines(const uint8_t* bytes, uint64_t length,
+                          std::map<std::string, std::vector<GainPoint>>& lines,
+                          uint32_t* count_mismatch) {
+    std::vector<std::vector<GainPoint>> lists;
+    read_point_lists_2637(bytes, length, lists, count_mismatch);
+    auto bound = bind_gain_lists(bytes, length, lists,
+                                 [](const std::vector<GainPoint>& l) { return l.size() >= 2; });
+    for (const auto& [name, index] : bound) lines[name] = lists[index];
+}
+
+// ---- Pitch -----------------------------------------------------------------------------------
+
+void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& pitch) {
+    if (length < 18) return;
+    const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
+    for (uint64_t i = 7; i + 11 <= length; ++i) {
+        if (bytes[i] != 0x29 || bytes[i + 1] != 0x26) continue;
+        const uint64_t p = i - 7;
+        if (bytes[p] != 0x5A) continue;
+        uint64_t s = le32(bytes + p + 3);
+        uint64_t e = p + 7 + s;
+        if (s < 40 || e > length) continue;
+
+        // The pitch fields end the first clip block inside the entry (or the entry itself).
+        uint64_t y = e;
+        uint64_t q = first_at_or_after(clips, p + 16);
+        if (q != UINT64_MAX && q + 10 < e)
+            y = std::min(q + 23 + static_cast<uint64_t>(le32(bytes + q - 4)), e);
+        int32_t semitones = static_cast<int32_t>(le32(bytes + y - 9));
+        double cents = f32_at(bytes + y - 5);
+        if (!(cents > -100.0 && cents < 100.0)) cents = 0.0;
+        double value = cents / 100.0 + semitones;
+        if (value == 0.0 || value < -48.0 || value > 48.0) continue;
+
+        // The clip's name: the first clip block from the entry on.
+        uint64_t nq = first_at_or_after(clips, p);
+        if (nq == UINT64_MAX || nq + 14 >= e) continue;
+        uint64_t n = le32(bytes + nq + 2);
+        if (n < 1 || n > 128 || !fits(length, nq + 6, n) || !printable_run(bytes + nq + 6, n))
+            continue;
+        pitch[std::string(reinterpret_cast<const char*>(bytes + nq + 6), static_cast<size_t>(n))] = value;
+    }
+}
+
+// ---- Clip Effects ----------------------------------------------------------------------------
+
+void read_clip_effects(const uint8_t* bytes, uint64_t length,
+                       std::map<std::string, std::vector<PxRecord>>& effects) {
+    effects.clear();
+
+    // Settings: 0x4400 blocks of (key, parameter records) entries.
+    std::unordered_map<uint64_t, std::vector<PxRecord>> settings;
+    uint64_t u = 0;
+    while (u + 10 < length) {
+        bool is_table = bytes[u] == 0x5A && bytes[u + 7] == 0x00 && bytes[u + 8] == 0x44;
+        uint64_t s = is_table ? le32(bytes + u + 3) : 0;
+        uint64_t e = u + 7 + s;
+        uint64_t count = is_table ? u32_at(bytes, length, u + 9) : 0;
+        if (!is_table || s <= 7 || e > length || count > 65536) {
+            ++u;
+            continue;
+        }
+        if (u + 33 <= e) {
+            uint64_t entry = u + 13;
+            for (uint64_t k = 0; k < count && entry + 20 <= e; ++k) {
+                uint64_t key = le64(bytes + entry);
+                uint64_t d = le32(bytes + entry + 12);
+                if (entry + 16 + d > e) break;
+                std::vector<PxRecord> records;
+                read_px_records(bytes + entry + 16, d, records);
+                if (!records.empty()) settings[key] = std::move(records);
+                entry += 16 + d;
+            }
+        }
+        u = e;
+    }
+    if (settings.empty()) return;
+
+    // Binding: a clip entry (0x2629 with its 0x2628 name block at P+9) refers to its settings by
+    // the key stored right before its first 0x4403 block.
+    std::vector<uint64_t> refs;  // 0x4403 block markers
+    for (uint64_t r = 0; r + 9 <= length; ++r)
+        if (bytes[r] == 0x5A && bytes[r + 7] == 0x03 && bytes[r + 8] == 0x44) refs.push_back(r);
+
+    std::map<std::string, uint64_t> bound;
+    for (uint64_t p = 0; p + 22 <= length; ++p) {
+        if (bytes[p] != 0x5A || bytes[p + 7] != 0x29 || bytes[p + 8] != 0x26) continue;
+        uint64_t s = le32(bytes + p + 3);
+        if (s <= 23 || p + 7 + s > length) continue;
+        if (bytes[p + 9] != 0x5A || bytes[p + 16] != 0x28 || bytes[p + 17] != 0x26) continue;
+        uint64_t n = le32(bytes + p + 18);
+        if (n < 1 || n > 399 || n + 13 > s - 2) continue;
+        uint64_t r = first_at_or_after(refs, p + 22 + n);
+        if (r == UINT64_MAX || r + 9 >= p + 7 + s) continue;
+        uint64_t key = le64(bytes + r - 8);
+        if (key == 0 || settings.find(key) == settings.end()) continue;
+        bound[std::string(reinterpret_cast<const char*>(bytes + p + 22), static_cast<size_t>(n))] = key;
+    }
+    for (const auto& [name, key] : bound) effects[name] = settings[key];
+}
