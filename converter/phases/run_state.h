@@ -13,6 +13,7 @@
 
 #include "plugins/plugin_outcome.h"
 #include "plugins/reaper_cache.h"
+#include "readers/mixer_strips.h"
 
 struct ConvertOptions;
 
@@ -73,6 +74,9 @@ struct RunStats {
     int midi_positions_before_zero = 0;            // MIDI placements stored before tick 0, put at 0
     int sibling_folder_files = 0;                  // audio files found beside the audio folder
     std::map<std::string, int> sibling_folder_counts;  // folder name -> files found there
+
+    // Session readers: mixer and other session values
+    int track_color_off_palette = 0;   // track colour values not on Pro Tools' track palette
 };
 
 struct RunState {
@@ -88,6 +92,10 @@ struct RunState {
     // Session readers: media lookup
     std::map<std::string, std::string> audio_file_folders;  // audio file name -> listed folder
     std::map<std::string, std::string> media_path_cache;    // audio file name -> path found
+
+    // Session readers: mixer and other session values
+    std::map<std::string, MixerValues> mixer_values_table;     // MIDI track name -> mute state
+    std::map<std::string, std::string> plugin_id_names;        // plug-in identifier -> name
 
     // Session values
     double session_rate = 48000.0;

@@ -1,0 +1,151 @@
+#include "readers/automation_lanes.h"
+
+#include <algorithm>
+
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+
+namespace {
+
+struct Container {
+    uint64_t start;
+    uint64_t end;
+    uint64_t size;
+    uint16_t type;
+};
+
+void read_lane(const uint8_t* bytes, uint64_t length, uint64_t p, AutomationLane& lane) {
+    lane = AutomationLane{};
+    read_breakpoints(bytes, length, p, lane);
+}
+
+bool hard_left(const AutomationLane& lane) {
+    for (const LanePoint& pt : lane.points)
+        if (pt.value != -100.0) return false;
+    return true;
+}
+
+// The split of a stereo strip's two pan lanes into a dual panner, or their flattening when the
+// pair stands hard left and right.
+void split_dual_pan(MixerStripRecord& strip) {
+    AutomationLane& a = strip.pan_lane;
+    AutomationLane& b = strip.second_pan_lane;
+    bool dual = false;
+    bool b_moves = false;
+    for (const LanePoint& pt : b.points)
+        if (pt.value != 100.0) b_moves = true;
+    if (b_moves) {
+        dual = true;
+    } else if (a.initial == -100.0 && b.initial == 100.0) {
+        if (!hard_left(a)) {
+            dual = true;
+        } else {
+            a.points.clear();
+            b.points.clear();
+        }
+    } else if (!hard_left(a)) {
+        dual = true;
+    } else if (!a.points.empty() || !b.points.empty()) {
+        a.points.clear();
+        b.points.clear();
+    } else {
+        strip.dual_pan = 2;
+    }
+    if (!dual) return;
+    strip.dual_pan = static_cast<int32_t>(a.points.size() + b.points.size());
+    strip.left_pan_lane = a;
+    a.points.clear();
+}
+
+}  // namespace
+
+void read_automation_lanes(const uint8_t* bytes, uint64_t length,
+                           std::vector<MixerStripRecord>& strips) {
+    if (!bytes || length < 18) return;
+
+    std::vector<Container> containers;
+    for (uint64_t p = 0; p + 18 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || bytes[p + 8] != 0x26) continue;
+        const uint8_t low = bytes[p + 7];
+        if (low != 0x1B && low != 0x1D && low != 0x20 && low != 0x21) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size == 0 || !fits(length, p, 7 + size)) continue;
+        containers.push_back({p, p + 7 + size, size, static_cast<uint16_t>(0x2600 | low)});
+    }
+
+    for (MixerStripRecord& strip : strips) {
+        if (!strip.fader_found || strip.fader_position == 0) continue;
+        const uint64_t f = strip.fader_position;
+        const Container* box = nullptr;
+        for (const Container& c : containers)
+            if (c.start < f && f < c.end && (!box || c.size < box->size)) box = &c;
+        if (!box) continue;
+
+        // Region: the container's first output block when it ends inside the container.
+        uint64_t region_start = box->start;
+        uint64_t region_end = box->end;
+        for (uint64_t q = box->start + 7; q + 11 < box->end; ++q) {
+            const uint64_t p = q - 7;
+            if (bytes[p] != kBlockMarker || bytes[q] != 0x0D || bytes[q + 1] != 0x26) continue;
+            const uint64_t size = le32(bytes + p + 3);
+            if (size == 0) continue;
+            if (p + 7 + size <= box->end) {
+                region_start = p;
+                region_end = p + 7 + size;
+            }
+            break;
+        }
+
+        std::vector<uint64_t> listed;
+        for (uint64_t p = region_start; p + 18 < region_end; ++p)
+            if (bytes[p] == kBlockMarker && bytes[p + 7] == 0x0A && bytes[p + 8] == 0x26)
+                listed.push_back(p);
+        std::vector<uint64_t> main;
+        std::vector<std::vector<uint64_t>> groups;
+        bool nested = false;
+        collect_lane_blocks(bytes, length, region_start, region_end, main, groups, nested);
+
+        std::vector<uint64_t> lanes = listed;
+        if (nested) {
+            if (main.size() >= 3) {
+                read_lane(bytes, length, main[2], strip.level_lane);
+                strip.has_level_lane = 1;
+            }
+            if (!groups.empty() && groups[0].size() >= 7) {
+                strip.position_lanes.assign(7, AutomationLane{});
+                for (size_t k = 0; k < 7; ++k)
+                    read_breakpoints(bytes, length, groups[0][k], strip.position_lanes[k]);
+            }
+            if (main.size() >= 2) {
+                int r = -1;
+                size_t w = 0;
+                if (box->type != 0x261d) {
+                    r = classify_block(bytes, length, box->start, box->end);
+                    w = r == 1 ? 2 : r == 0 ? 1 : 0;
+                }
+                lanes.assign({main[0], main[1]});
+                for (size_t g = 0; g < w && g < groups.size(); ++g)
+                    if (!groups[g].empty()) lanes.push_back(groups[g][0]);
+                if (main.size() >= 3 && r >= 0) lanes.push_back(main.back());
+            }
+        }
+
+        strip.lane_count = static_cast<int32_t>(lanes.size());
+        if (lanes.size() > 0) read_lane(bytes, length, lanes[0], strip.volume_lane);
+        if (lanes.size() > 1) read_lane(bytes, length, lanes[1], strip.mute_lane);
+        if (lanes.size() > 2) read_lane(bytes, length, lanes[2], strip.pan_lane);
+        if (lanes.size() == 5) {
+            strip.stereo = 1;
+            read_lane(bytes, length, lanes[3], strip.second_pan_lane);
+            read_lane(bytes, length, lanes[4], strip.trim_lane);
+        } else if (lanes.size() == 4) {
+            read_lane(bytes, length, lanes[3], strip.trim_lane);
+        }
+
+        if (strip.stereo) split_dual_pan(strip);
+
+        // A volume lane without points holds the strip's level in place of the fader block's.
+        if (!lanes.empty() && strip.volume_lane.points.empty() && fits(length, lanes[0] + 35, 2))
+            strip.gain_db = static_cast<int16_t>(le16(bytes + lanes[0] + 35)) / 10.0;
+    }
+}

@@ -1,0 +1,84 @@
+#include "readers/bus_names.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "readers/byte_reader.h"
+#include "readers/media_files.h"
+#include "readers/printable_text.h"
+
+namespace {
+
+struct Candidate {
+    int count = 0;
+    bool left = false;
+    bool right = false;
+};
+
+bool all_digits(const std::string& s, size_t from, size_t to) {
+    if (from >= to) return false;
+    for (size_t k = from; k < to; ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool split_bus_pair_label(const std::string& label, std::string& first, std::string& second) {
+    if (label.size() < 7 || label.compare(0, 4, "Bus ") != 0) return false;
+    const size_t dash = label.find('-', 4);
+    if (dash == std::string::npos || dash + 1 >= label.size()) return false;
+    if (!all_digits(label, 4, dash) || !all_digits(label, dash + 1, label.size())) return false;
+    first = "Bus " + label.substr(4, dash - 4);
+    second = "Bus " + label.substr(dash + 1);
+    return true;
+}
+
+void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
+    if (!bytes) return;
+    // Candidate texts, keyed so that a view into the buffer can be looked up without a copy.
+    std::map<std::string, Candidate, std::less<>> candidates;
+    bool lengths[41] = {};
+    for (uint64_t p = 0; fits(length, p, 4); ++p) {
+        const uint64_t n = le32(bytes + p);
+        if (n < 3 || n > 40 || !fits(length, p + 4, n)) continue;
+        const uint8_t* text = bytes + p + 4;
+        if (!printable_run(text, n)) continue;
+        const std::string_view view(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
+        if (view.find('.') != std::string_view::npos) continue;
+        auto it = candidates.find(view);
+        if (it == candidates.end()) {
+            const std::string name(view);
+            if (looks_like_path_or_file(name)) continue;
+            it = candidates.emplace(name, Candidate{}).first;
+            lengths[n] = true;
+        }
+        ++it->second.count;
+    }
+    if (candidates.empty()) return;
+
+    // Side marks: a candidate stored right before ".L" or ".R".
+    for (uint64_t i = 0; i + 1 < length; ++i) {
+        if (bytes[i] != '.' || (bytes[i + 1] != 'L' && bytes[i + 1] != 'R')) continue;
+        const bool left = bytes[i + 1] == 'L';
+        for (uint64_t n = 3; n <= 40 && n <= i; ++n) {
+            if (!lengths[n]) continue;
+            auto it = candidates.find(std::string_view(
+                reinterpret_cast<const char*>(bytes + i - n), static_cast<size_t>(n)));
+            if (it == candidates.end()) continue;
+            (left ? it->second.left : it->second.right) = true;
+        }
+    }
+
+    for (const auto& [name, mark] : candidates) {
+        std::string first, second;
+        if (split_bus_pair_label(name, first, second)) {
+            if (candidates.count(first) && candidates.count(second)) out.push_back(name);
+            continue;
+        }
+        if (name.compare(0, 4, "Bus ") == 0) continue;
+        if (mark.left && mark.right) out.push_back(name);
+    }
+}

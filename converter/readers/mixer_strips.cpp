@@ -1,0 +1,291 @@
+#include "readers/mixer_strips.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+#include "readers/printable_text.h"
+#include "readers/track_lists.h"
+
+namespace {
+
+constexpr uint16_t kFaderType = 0x1029;
+constexpr int32_t kLowestLevel = -1450;   // -145.0 dB
+constexpr int32_t kHighestLevel = 125;    // +12.5 dB
+constexpr uint64_t kGroupGap = 2700;      // a send's fader lies this close after the previous one
+constexpr uint64_t kBusWindow = 1500;     // a send's bus name lies this close to its level field
+
+inline uint16_t type_at(const uint8_t* bytes, uint64_t p) { return le16(bytes + p + 7); }
+
+// A fader block at P: marker, block type below 256, content type 0x1029, size at least 157
+// and ending inside the buffer, the byte at +9 at most 1 and a level within range. The caller
+// has checked that P+27 lies within the buffer.
+bool fader_block_at(const uint8_t* bytes, uint64_t length, uint64_t p, int32_t& level) {
+    if (bytes[p] != kBlockMarker || bytes[p + 2] != 0) return false;
+    if (bytes[p + 7] != 0x29 || bytes[p + 8] != 0x10) return false;
+    const uint64_t size = le32(bytes + p + 3);
+    if (size < 157 || !fits(length, p, 7 + size)) return false;
+    if (bytes[p + 9] > 1) return false;
+    level = static_cast<int32_t>(le32(bytes + p + 10));
+    return level >= kLowestLevel && level <= kHighestLevel;
+}
+
+// One occurrence of a track name stored as a length-prefixed text: its position and the
+// index of the first track that carries this name.
+struct NameOccurrence {
+    uint64_t position;
+    size_t name_index;
+};
+
+// Every position where some track name occurs as a u32 length followed by its bytes, in one
+// pass over the buffer: at each position the stored length selects the candidate names by
+// hash lookup, so the work stays linear in the session size.
+std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t length,
+                                                  const std::vector<std::string>& names) {
+    std::unordered_map<std::string_view, size_t> first_index;
+    std::vector<bool> wanted_length(256, false);
+    size_t longest = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        // An empty name would match every run of four zero bytes; it cannot place a fader.
+        if (names[i].empty()) continue;
+        first_index.emplace(std::string_view(names[i]), i);
+        if (names[i].size() < wanted_length.size()) wanted_length[names[i].size()] = true;
+        longest = std::max(longest, names[i].size());
+    }
+    std::vector<NameOccurrence> out;
+    if (first_index.empty()) return out;
+    for (uint64_t p = 0; fits(length, p, 4); ++p) {
+        const uint64_t n = le32(bytes + p);
+        if (n == 0 || n > longest) continue;
+        if (n < wanted_length.size() && !wanted_length[n]) continue;
+        if (!fits(length, p + 4, n)) continue;
+        auto it = first_index.find(
+            std::string_view(reinterpret_cast<const char*>(bytes + p + 4), static_cast<size_t>(n)));
+        if (it != first_index.end()) out.push_back({p, it->second});
+    }
+    return out;
+}
+
+struct AcceptedFader {
+    uint64_t level_position;  // P+10
+    size_t owner;
+    int32_t level;
+    uint32_t mute;
+    int32_t pan_first;
+    int32_t pan_second;
+};
+
+// The bus name stored nearest to the level field F (its start within F-1500 .. and its end
+// within F+1500); at equal distance the longer name. Empty when none occurs.
+std::string nearest_bus_name(const uint8_t* bytes, uint64_t length, uint64_t f,
+                             const std::vector<std::string>& bus_names) {
+    const uint64_t lo = f > kBusWindow ? f - kBusWindow : 0;
+    const uint64_t hi = std::min(f + kBusWindow, length);
+    const std::string* best = nullptr;
+    uint64_t best_distance = 0;
+    for (const std::string& name : bus_names) {
+        const uint64_t n = name.size();
+        if (n == 0 || n > hi - lo) continue;
+        for (uint64_t s = lo; s + n <= hi; ++s) {
+            if (bytes[s] != static_cast<uint8_t>(name[0])) continue;
+            if (std::memcmp(bytes + s, name.data(), n) != 0) continue;
+            const uint64_t distance = s > f ? s - f : f - s;
+            if (!best || distance < best_distance ||
+                (distance == best_distance && n > best->size())) {
+                best = &name;
+                best_distance = distance;
+            }
+        }
+    }
+    return best ? *best : std::string();
+}
+
+}  // namespace
+
+void read_mixer_strips(const uint8_t* bytes, uint64_t length,
+                       const std::vector<std::string>& track_names,
+                       const std::vector<std::string>& bus_names,
+                       std::vector<MixerStripRecord>& out) {
+    out.assign(track_names.size(), MixerStripRecord{});
+    for (size_t i = 0; i < track_names.size(); ++i) out[i].name = track_names[i];
+    if (!bytes || length <= 25) return;
+
+    // Strip rows bound to the names: as many rows as names, each with the name as list name.
+    std::vector<StripListEntry> rows;
+    decode_track_lists(bytes, length, rows);
+    bool bound = rows.size() == track_names.size() && !rows.empty();
+    for (size_t i = 0; bound && i < rows.size(); ++i)
+        if (rows[i].list_name != track_names[i]) bound = false;
+
+    const std::vector<NameOccurrence> occurrences =
+        find_name_occurrences(bytes, length, track_names);
+
+    // Positions of every 0x260e header, for the enclosure test of each fader block.
+    std::vector<uint64_t> name_blocks;
+    for (uint64_t q = 0; q + 9 <= length; ++q)
+        if (bytes[q] == kBlockMarker && bytes[q + 2] == 0 && bytes[q + 7] == 0x0E &&
+            bytes[q + 8] == 0x26)
+            name_blocks.push_back(q);
+
+    std::vector<AcceptedFader> accepted;
+    std::vector<bool> owns(track_names.size(), false);
+    size_t first_row = 0;  // every row below this index has ended before the current field
+    for (uint64_t p = 0; p + 27 <= length; ++p) {
+        int32_t level = 0;
+        if (!fader_block_at(bytes, length, p, level)) continue;
+        const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
+        const uint64_t field = p + 10;
+
+        // Plain fader: the block sits in an output block (0x260d at P-9) that holds no name
+        // block (0x260e) after it.
+        bool plain = false;
+        if (p >= 9 && bytes[p - 9] == kBlockMarker && bytes[p - 7] == 0 &&
+            type_at(bytes, p - 9) == 0x260d) {
+            const uint64_t container_end =
+                std::min<uint64_t>(p - 9 + 7 + static_cast<uint64_t>(le32(bytes + p - 6)), length);
+            auto it = std::lower_bound(name_blocks.begin(), name_blocks.end(), block_end);
+            plain = !(it != name_blocks.end() && *it + 9 <= container_end);
+        }
+
+        // Owner: the row that holds the level field, else the last name stored before it.
+        bool have_owner = false;
+        size_t owner = 0;
+        if (bound) {
+            while (first_row < rows.size() && rows[first_row].end <= field) ++first_row;
+            for (size_t r = first_row; r < rows.size() && rows[r].start < field; ++r) {
+                if (field < rows[r].end) {
+                    owner = r;
+                    have_owner = true;
+                    break;
+                }
+            }
+        }
+        if (!have_owner) {
+            auto it = std::lower_bound(
+                occurrences.begin(), occurrences.end(), field,
+                [](const NameOccurrence& o, uint64_t f) { return o.position < f; });
+            if (it == occurrences.begin()) continue;
+            owner = std::prev(it)->name_index;
+        }
+        if (plain && owns[owner]) continue;
+        owns[owner] = true;
+
+        AcceptedFader a;
+        a.level_position = field;
+        a.owner = owner;
+        a.level = level;
+        a.mute = le32(bytes + p + 14);
+        a.pan_first = static_cast<int32_t>(le32(bytes + p + 22));
+        a.pan_second = fits(length, p + 50, 4) ? static_cast<int32_t>(le32(bytes + p + 50)) : 0;
+        accepted.push_back(a);
+    }
+
+    // Groups: runs of blocks of one owner, each close after the previous. The first block is
+    // the strip's fader, the later ones its post-fader sends.
+    for (size_t g = 0; g < accepted.size();) {
+        size_t e = g + 1;
+        while (e < accepted.size() && accepted[e].owner == accepted[g].owner &&
+               accepted[e].level_position - accepted[e - 1].level_position <= kGroupGap)
+            ++e;
+        size_t s = accepted[g].owner;
+        if (!bound) {
+            // A second track of the same name takes the next strip of that name.
+            while (s < out.size() && out[s].fader_found) {
+                size_t next = s + 1;
+                while (next < out.size() && track_names[next] != track_names[s]) ++next;
+                s = next;
+            }
+        }
+        if (s < out.size() && !out[s].fader_found) {
+            MixerStripRecord& strip = out[s];
+            const AcceptedFader& f = accepted[g];
+            strip.fader_found = 1;
+            strip.fader_position = f.level_position;
+            strip.gain_db = f.level / 10.0;
+            strip.muted = f.mute == 1 ? 1 : 0;
+            strip.pan_left = f.pan_first;
+            strip.pan_right = f.pan_second;
+            for (size_t k = g + 1; k < e; ++k) {
+                std::string bus =
+                    nearest_bus_name(bytes, length, accepted[k].level_position, bus_names);
+                if (bus.empty()) continue;
+                SendRecord send;
+                send.destination = std::move(bus);
+                send.gain_db = accepted[k].level / 10.0;
+                send.post_fader = 1;
+                strip.sends.push_back(std::move(send));
+            }
+        }
+        g = e;
+    }
+}
+
+void read_mixer_values(const uint8_t* bytes, uint64_t length,
+                       std::map<std::string, MixerValues>& out) {
+    if (!bytes) return;
+    std::vector<StripListEntry> rows;
+    decode_track_lists(bytes, length, rows);
+    auto on_off = [](double v) { return v == 0.0 || v == 1.0; };
+
+    for (const StripListEntry& row : rows) {
+        if (row.kind != 0x2620) continue;
+        const uint64_t limit = std::min<uint64_t>(length, row.end);
+        bool mute_found = false;
+        MixerValues values;
+
+        for (uint64_t q = row.start + 1; q + 10 < limit; ++q) {
+            BlockHeader outer;
+            if (!block_at(bytes, length, q, limit, 0x2611, BlockEnd::may_equal_limit, outer) ||
+                outer.size <= 1)
+                continue;
+            const uint64_t end = outer.end();
+            if (q + 10 >= end) continue;
+            uint64_t lanes = 0;
+            uint64_t lane_position = 0;
+            for (uint64_t c = q + 1; c + 10 <= end; ++c) {
+                BlockHeader inner;
+                if (!block_header_at(bytes, length, c, end, BlockEnd::may_equal_limit, inner) ||
+                    inner.size <= 1)
+                    continue;
+                if (inner.content_type == 0x2036 && !mute_found && inner.size > 9) {
+                    const uint32_t v = u32_at(bytes, length, c + 13);
+                    if (v <= 1) {
+                        values.muted = static_cast<uint8_t>(v);
+                        mute_found = true;
+                    }
+                } else if (inner.content_type == 0x260a) {
+                    ++lanes;
+                    lane_position = c;
+                }
+            }
+            if (lanes != 1) continue;
+            // A lane block too small to hold a lane gives no lane.
+            const uint64_t lane_size = u32_at(bytes, length, lane_position + 3);
+            if (lane_size < 32) continue;
+            AutomationLane lane;
+            read_breakpoints(bytes, length, lane_position, lane);
+            if (!lane.points.empty()) {
+                bool clean = on_off(lane.initial);
+                for (const LanePoint& pt : lane.points)
+                    if (!on_off(pt.value)) clean = false;
+                if (!clean) {
+                    values.mute_lane_other_values = 1;
+                } else {
+                    values.mute_lane = std::move(lane);
+                    values.has_mute_lane = 1;
+                }
+            } else if (on_off(lane.initial)) {
+                values.mute_lane = std::move(lane);
+                values.has_mute_lane = 1;
+            }
+        }
+
+        if (!mute_found && !values.has_mute_lane && !values.mute_lane_other_values) continue;
+        const std::string& key = row.list_name.empty() ? row.name : row.list_name;
+        if (key.empty()) continue;
+        out[key] = std::move(values);
+    }
+}

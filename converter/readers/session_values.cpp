@@ -1,0 +1,360 @@
+#include "readers/session_values.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "phases/run_state.h"
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+#include "readers/printable_text.h"
+#include "readers/strip_records.h"
+
+namespace {
+
+inline bool type_is(const uint8_t* bytes, uint64_t p, uint8_t low, uint8_t high) {
+    return bytes[p + 7] == low && bytes[p + 8] == high;
+}
+
+// The first 0x1028 block (marker and content type) whose size satisfies `accept` and whose
+// field at P+offset lies inside the buffer. A block whose field would lie past the buffer is
+// not there: the search goes on.
+template <typename Accept>
+bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, Accept accept,
+               uint64_t& found) {
+    if (!bytes || length <= 9) return false;
+    for (uint64_t p = 0; p + 9 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (!accept(size) || p + offset >= length) continue;
+        found = p;
+        return true;
+    }
+    return false;
+}
+
+// The colour-coding byte of the first 0x20a2 block of at least `min_size`: the byte at
+// `plain_offset`, or, when a child block sits at P+9, the byte `after_child` bytes past the
+// child's stored size.
+int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint64_t plain_offset,
+                  uint64_t after_child) {
+    if (!bytes || length <= 9) return -1;
+    for (uint64_t p = 0; p + 9 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20))
+            continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size < min_size || !fits(length, p, 7 + size)) continue;
+        const uint64_t end = p + 7 + size;
+        if (end >= p + 18 && bytes[p + 9] == kBlockMarker && bytes[p + 11] == 0) {
+            const uint64_t m = le32(bytes + p + 12);
+            if (m != 0 && p + m + after_child < end) return bytes[p + m + after_child];
+        }
+        return bytes[p + plain_offset];
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
+    if (!bytes || length <= 9) return -1;
+    for (uint64_t p = 0; p + 9 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20))
+            continue;
+        if (le32(bytes + p + 3) != 31 || p + 38 > length) continue;
+        const uint8_t v = bytes[p + 29];
+        return v == 1 ? 1 : v == 0 ? 0 : -1;
+    }
+    return -1;
+}
+
+int32_t read_value_1028(const uint8_t* bytes, uint64_t length, uint8_t& float_flag) {
+    float_flag = 0;
+    uint64_t p = 0;
+    if (!find_1028(bytes, length, 121, [](uint64_t size) { return size + 7 > 121; }, p)) return -1;
+    float_flag = bytes[p + 119] != 0 ? 1 : 0;
+    return bytes[p + 121];
+}
+
+int32_t read_flag_1028(const uint8_t* bytes, uint64_t length) {
+    uint64_t p = 0;
+    if (!find_1028(bytes, length, 118, [](uint64_t size) { return size + 7 >= 119; }, p)) return -1;
+    return bytes[p + 118];
+}
+
+int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length) {
+    if (!bytes || length < 11) return 0;
+    for (uint64_t p = 0; p + 11 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
+        if (le32(bytes + p + 3) < 4) continue;
+        return bytes[p + 9];
+    }
+    return 0;
+}
+
+int32_t read_flag_20a2(const uint8_t* bytes, uint64_t length) {
+    return read_20a2(bytes, length, 32, 38, 18);
+}
+
+int32_t read_flag_20a2_b(const uint8_t* bytes, uint64_t length) {
+    return read_20a2(bytes, length, 30, 36, 16);
+}
+
+int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
+    if (!bytes || length <= 9) return -1;
+    for (uint64_t p = 0; p + 9 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x0A, 0x27)) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size <= 7 || !fits(length, p, 9 + size)) continue;
+        return bytes[p + 13];
+    }
+    return -1;
+}
+
+void read_value_block(const uint8_t* bytes, uint64_t length,
+                      std::map<std::string, std::string>& plugin_id_names) {
+    if (!bytes) return;
+    for (uint64_t p = 0; p + 10 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x17, 0x10)) continue;
+        const uint64_t s = le32(bytes + p + 3);
+        if (s < 14 || s > 4000 || !fits(length, p, 9 + s)) continue;
+        for (uint64_t k = 1; k <= 2; ++k) {
+            const uint64_t n = le32(bytes + p + 9 + k);
+            if (n < 1 || n > 60 || k + n + 12 > s) continue;
+            const uint8_t* name = bytes + p + 13 + k;
+            if (!printable_run(name, n) || !ascii_printable_run(name + n, 8)) continue;
+            const uint8_t* id = name + n;
+            const char key[8] = {static_cast<char>(id[3]), static_cast<char>(id[2]),
+                                 static_cast<char>(id[1]), static_cast<char>(id[0]),
+                                 static_cast<char>(id[7]), static_cast<char>(id[6]),
+                                 static_cast<char>(id[5]), static_cast<char>(id[4])};
+            plugin_id_names.emplace(std::string(key, 8), text_of(name, n));
+            break;
+        }
+    }
+}
+
+void read_records_2104(const uint8_t* bytes, uint64_t length,
+                       std::vector<std::pair<std::string, int32_t>>& out) {
+    if (!bytes) return;
+    std::vector<StripListEntry> strips;
+    decode_track_lists(bytes, length, strips);
+    if (length <= 17) return;
+
+    size_t k = 0;
+    for (uint64_t p = 0; p + 18 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x15, 0x20)) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size == 0 || !fits(length, p, 7 + size)) continue;
+        const uint64_t x = p + 7 + size;
+        const size_t strip_index = k++;
+        if (p + 18 >= x) continue;
+
+        // Children: the first one, and the first of content type 0x2104.
+        bool have_first = false, have_colour_child = false;
+        uint64_t e1 = 0, s2 = 0, e2 = 0;
+        for (uint64_t c = p + 9; c + 9 < x && !(have_first && have_colour_child); ++c) {
+            if (bytes[c] != kBlockMarker) continue;
+            const uint64_t m = le32(bytes + c + 3);
+            if (m == 0 || c + 7 + m > x) continue;
+            if (!have_first) {
+                have_first = true;
+                e1 = c + 7 + m - p;
+            }
+            if (!have_colour_child && type_is(bytes, c, 0x04, 0x21)) {
+                have_colour_child = true;
+                s2 = c - p;
+                e2 = c + 7 + m - p;
+            }
+        }
+        if (!have_first) continue;
+        uint64_t offset = e1 + 23;
+        if (have_colour_child && e2 > offset && s2 <= offset) offset = e2 + 1;
+        if (offset + 1 >= size + 7) continue;
+
+        const uint32_t colour = le16(bytes + p + offset);
+        if (colour == 0xFFFE) continue;
+        if (colour >= 25 && colour <= 95 && colour % 24 != 0) {
+            if (strip_index < strips.size()) {
+                const StripListEntry& s = strips[strip_index];
+                const std::string& name = s.list_name.empty() ? s.name : s.list_name;
+                if (!name.empty()) out.emplace_back(name, static_cast<int32_t>(colour));
+            }
+        } else {
+            ++run_state().stats.track_color_off_palette;
+        }
+    }
+}
+
+void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
+    if (!bytes) return;
+    for (uint64_t p = 0; p + 10 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1A, 0x25)) continue;
+        const uint64_t s = le32(bytes + p + 3);
+        if (s < 73 || s > 152 || !fits(length, p, 9 + s)) continue;
+        const uint64_t n = le32(bytes + p + 11);
+        if (n < 1 || n > 80 || n + 72 != s || !printable_run(bytes + p + 15, n)) continue;
+        if (bytes[p + s + 1] == 0) out.push_back(text_of(bytes + p + 15, n));
+    }
+}
+
+void read_reading_list(const uint8_t* bytes, uint64_t length,
+                       const std::vector<MixerStripRecord>& strips,
+                       std::map<std::string, int32_t>& out) {
+    if (!bytes || length <= 21) return;
+
+    // Pass 1: named items (0x1014) with the identifier after their last "*" 0 0 0 tag.
+    struct Item {
+        std::string name;
+        uint64_t identifier;
+    };
+    std::vector<Item> items;
+    for (uint64_t p = 0; p + 22 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x14, 0x10)) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size == 0 || !fits(length, p, 7 + size)) continue;
+        const uint64_t x = p + 7 + size;
+        const uint64_t n = le32(bytes + p + 9);
+        if (n < 1 || n > 80 || !fits(length, p + 13, n) || !printable_run(bytes + p + 13, n))
+            continue;
+        if (x < p + 25 + n) continue;
+        bool found = false;
+        uint64_t id = 0;
+        for (uint64_t q = p + 13 + n; q + 12 <= x;) {
+            if (bytes[q] == '*' && bytes[q + 1] == 0 && bytes[q + 2] == 0 && bytes[q + 3] == 0) {
+                found = true;
+                id = le64(bytes + q + 4);
+                q += 12;
+            } else {
+                ++q;
+            }
+        }
+        if (found) items.push_back({text_of(bytes + p + 13, n), id});
+    }
+    if (items.empty()) return;
+
+    std::unordered_map<uint64_t, std::vector<size_t>> items_by_id;
+    for (size_t i = 0; i < items.size(); ++i) items_by_id[items[i].identifier].push_back(i);
+
+    // Pass 2: each channel block (0x261c) links the items whose identifier it holds to the
+    // strip whose fader lies inside it.
+    for (uint64_t p = 0; p + 18 <= length; ++p) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1C, 0x26)) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size == 0 || !fits(length, p, 7 + size)) continue;
+        const uint64_t x = p + 7 + size;
+        size_t strip = strips.size();
+        for (size_t s = 0; s < strips.size(); ++s) {
+            if (strips[s].fader_found && strips[s].fader_position > p &&
+                strips[s].fader_position < x) {
+                strip = s;
+                break;
+            }
+        }
+        if (strip == strips.size()) continue;
+        std::vector<bool> held(items.size(), false);
+        for (uint64_t q = p; q + 8 <= x; ++q) {
+            auto it = items_by_id.find(le64(bytes + q));
+            if (it == items_by_id.end()) continue;
+            for (size_t i : it->second) held[i] = true;
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            if (held[i] && items[i].name != strips[strip].name)
+                out[items[i].name] = static_cast<int32_t>(strip);
+    }
+}
+
+void read_writing_indexes(const uint8_t* bytes, uint64_t length,
+                          const std::vector<StripListEntry>& rows, std::vector<uint32_t>& out) {
+    std::vector<ViewState> views;
+    read_track_routing(bytes, length, rows, views);
+    out.assign(rows.size(), 0);
+    for (size_t i = 0; i < rows.size() && i < views.size(); ++i)
+        out[i] = views[i].display_position;
+}
+
+void read_writing_lists(const uint8_t* bytes, uint64_t length,
+                        const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out) {
+    if (!bytes) return;
+    std::vector<IndexListEntry> lists;
+    read_block_list(bytes, length, lists);
+
+    // Every "*" 0 0 0 tag with the eight bytes after it, by those bytes, in one pass.
+    std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
+    bool any = false;
+    for (const IndexListEntry& e : lists)
+        if (e.kind == 6 && !e.indexes.empty() && e.indexes[0] >= 1) any = true;
+    if (!any) return;
+    for (uint64_t o = 0; o + 12 <= length; ++o)
+        if (bytes[o] == '*' && bytes[o + 1] == 0 && bytes[o + 2] == 0 && bytes[o + 3] == 0)
+            tags[le64(bytes + o + 4)].push_back(o);
+
+    for (const IndexListEntry& e : lists) {
+        if (e.kind != 6 || e.indexes.empty() || e.indexes[0] < 1) continue;
+        InsertLink link;
+        link.name = e.name;
+        link.pair_index = (e.indexes[0] + 1) / 2;
+        link.pair_end = 2 * link.pair_index + 1;
+        const uint32_t low = static_cast<uint32_t>(e.value);
+        const uint32_t high = static_cast<uint32_t>(e.value >> 32);
+        for (const ChannelRecord& ch : channels) {
+            if (ch.input_kind == 6 && ch.input_id_low == low && ch.input_id_high == high) {
+                link.carrying_insert = ch.name;
+                link.carrying_start = ch.start;
+                break;
+            }
+        }
+        auto found = tags.find(e.value);
+        if (found != tags.end()) {
+            for (uint64_t o : found->second) {
+                for (const ChannelRecord& ch : channels) {
+                    if (ch.start <= o + 4 && o + 4 < ch.end && ch.start != link.carrying_start) {
+                        link.referring_insert = ch.name;
+                        link.referring_start = ch.start;
+                        break;
+                    }
+                }
+                if (!link.referring_insert.empty()) break;
+            }
+        }
+        out.push_back(std::move(link));
+    }
+}
+
+void read_px_records(const uint8_t* bytes, uint64_t length, std::vector<PxRecord>& out) {
+    out.clear();
+    if (!bytes || length < 13) return;
+    for (uint64_t o = 0; o + 12 < length;) {
+        if (bytes[o] == 'p' && bytes[o + 1] == 'x' && bytes[o + 2] == 0x01 && bytes[o + 3] == 0) {
+            const uint64_t total = le32(bytes + o + 4);
+            const uint64_t n = le32(bytes + o + 8);
+            if (n >= 1 && n <= 63 && total == n + 12 && fits(length, o + 8, total)) {
+                out.push_back({text_of(bytes + o + 12, n), le64(bytes + o + 12 + n)});
+                o += 8 + total;
+                continue;
+            }
+        }
+        ++o;
+    }
+}
+
+void read_packed_triple(const uint8_t* bytes, uint64_t pos, uint64_t limit, double& a, double& b,
+                        double& c) {
+    a = b = c = 0.0;
+    if (!bytes || pos + 5 > limit) return;
+    const unsigned w1 = bytes[pos + 1] >> 4;
+    const unsigned w2 = bytes[pos + 2] >> 4;
+    const unsigned gap = bytes[pos + 2] & 15;
+    const unsigned w3 = bytes[pos + 3] >> 4;
+    if (w1 >= 6 || w2 >= 6 || w3 >= 6 || gap >= 9) return;
+    if (w1 > 0) {
+        if (pos + 5 + w1 > limit) return;
+        a = static_cast<double>(le_n(bytes + pos + 5, w1));
+    }
+    const uint64_t base = pos + w1 + gap;
+    if (w2 > 0) {
+        if (base + 5 + w2 > limit) return;
+        b = static_cast<double>(le_n(bytes + base + 5, w2));
+    }
+    if (w3 > 0 && base + 5 + w2 + w3 <= limit)
+        c = static_cast<double>(le_n(bytes + base + 5 + w2, w3));
+}
