@@ -58,6 +58,18 @@ struct AddReport {
     std::vector<std::string> reasons;  // one per refused path
 };
 
+// Name of the folder inside a destination that holds audio shared by
+// several sessions converted there.
+inline constexpr const char* SHARED_AUDIO_DIRNAME = "Converted Audio";
+
+// Ticked rows that share one copy of their audio: same source audio folder
+// and same destination (both compared ASCII case-insensitively).
+struct MediaShare {
+    std::string audio_dir;             // audio_dir_of the session, as the first row spells it
+    std::string shared_dir;            // destination + "/" + SHARED_AUDIO_DIRNAME
+    std::vector<std::uint64_t> rows;   // queue order
+};
+
 // Two ticked rows that would write the same project file.
 struct Collision {
     std::uint64_t first_row = 0;  // earliest ticked row with that output
@@ -109,6 +121,11 @@ struct Queue {
     // destination would hit any row's output.
     bool output_taken(std::uint64_t source, const std::string& name) const;
     std::vector<Collision> collisions() const;
+
+    // The media copy groups of a run (empty unless media_mode is 1): one
+    // group per audio folder and destination when share_audio is set,
+    // otherwise one group per row. Defined with the media placement.
+    std::vector<MediaShare> media_sharing() const;
 };
 
 // The name with control bytes and  " * / : < > ? \ |  replaced by '-', trailing
