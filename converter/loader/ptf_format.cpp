@@ -1,0 +1,207 @@
+#include "loader/ptf_format.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "loader/ptf_lists.h"
+#include "platform/platform.h"
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+
+bool PTFFormat::allow_unknown_version = false;
+
+const std::vector<PTFFormat::MidiNote>& PTFFormat::Region::midi_notes() const {
+    static const std::vector<MidiNote> none;
+    return notes ? *notes : none;
+}
+
+namespace {
+
+// File header, never encrypted: 0x03, a fixed 16-character text, the byte order, the cipher
+// kind and the cipher seed. The block stream starts at byte 20.
+constexpr uint64_t kHeaderSize = 20;
+constexpr uint64_t kByteOrderAt = 0x11;
+constexpr uint64_t kCipherKindAt = 0x12;
+constexpr uint64_t kCipherSeedAt = 0x13;
+constexpr char kHeaderText[] = "0010111100101011";
+constexpr uint64_t kVersionBlockAt = 0x1F;
+
+constexpr uint8_t kCipherOld = 0x01;  // Pro Tools 5 to 9 (.pts, .ptf)
+constexpr uint8_t kCipherNew = 0x05;  // Pro Tools 10 and later (.ptx)
+
+// Reads a whole file into `out`. Only regular files are read: a folder or a pipe would fail or
+// block. False when the file cannot be opened or read, or memory runs out.
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!is_regular_file(path)) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = true;
+    try {
+        uint8_t chunk[65536];
+        for (;;) {
+            const size_t n = std::fread(chunk, 1, sizeof chunk, f);
+            out.insert(out.end(), chunk, chunk + n);
+            if (n < sizeof chunk) {
+                ok = !std::ferror(f);
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    std::fclose(f);
+    if (!ok) std::vector<uint8_t>().swap(out);
+    return ok;
+}
+
+}  // namespace
+
+void PTFFormat::clear() {
+    std::vector<uint8_t>().swap(bytes_);
+    rate_ = 0;
+    version_ = 0;
+    big_endian_ = false;
+    audio_files_.clear();
+    regions_.clear();
+    midi_regions_.clear();
+    tracks_.clear();
+    midi_tracks_.clear();
+}
+
+// Decrypts the file bytes into bytes_. The first 20 bytes are copied; every later byte is
+// XORed with a key-table entry. The key table is k * d (mod 256), where the step d follows from
+// the seed byte: for the old cipher d * 53 = seed (mod 256), for the new one e * 11 = seed and
+// d = -e (mod 256). The old cipher picks the entry by position mod 256, the new one by
+// (position / 4096) mod 256.
+int PTFFormat::decrypt(const uint8_t* data, uint64_t size) {
+    std::vector<uint8_t>().swap(bytes_);
+    if (!data || size < kHeaderSize) return kNotDecrypted;
+    const uint8_t kind = data[kCipherKindAt];
+    const uint8_t seed = data[kCipherSeedAt];
+    uint8_t d;
+    if (kind == kCipherOld)
+        d = static_cast<uint8_t>(seed * 29u);  // 29 is the inverse of 53 mod 256
+    else if (kind == kCipherNew)
+        d = static_cast<uint8_t>(256u - static_cast<uint8_t>(seed * 163u));  // 163 = 1/11
+    else
+        return kNotDecrypted;
+    uint8_t key[256];
+    for (unsigned k = 0; k < 256; ++k) key[k] = static_cast<uint8_t>(k * d);
+    try {
+        bytes_.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(bytes_);
+        return kNotDecrypted;
+    }
+    std::memcpy(bytes_.data(), data, kHeaderSize);
+    for (uint64_t p = kHeaderSize; p < size; ++p) {
+        const unsigned i = kind == kCipherOld ? static_cast<unsigned>(p & 0xFF)
+                                              : static_cast<unsigned>((p >> 12) & 0xFF);
+        bytes_[p] = data[p] ^ key[i];
+    }
+    big_endian_ = bytes_[kByteOrderAt] != 0;
+    return kLoaded;
+}
+
+// Finds the format version in the decrypted bytes and sets version_. Returns 0 or -2.
+int PTFFormat::find_version() {
+    version_ = 0;
+    const uint8_t* b = bytes_.data();
+    const uint64_t len = bytes_.size();
+    if (len < kHeaderSize) return kNoVersion;
+    if (b[0] != 0x03 && std::memcmp(b + 1, kHeaderText, 16) != 0) return kNoVersion;
+    const ByteOrder order = big_endian_ ? ByteOrder::big : ByteOrder::little;
+
+    SessionBlock block;
+    if (parse_block(b, len, kVersionBlockAt, len, block, order)) {
+        const uint64_t q = block.payload;
+        if (block.content_type == 0x2067) {
+            uint64_t v;
+            if (!read_uint(b, len, q + 20, 4, order, v)) return kNoVersion;
+            version_ = static_cast<uint8_t>(2 + v);
+            return kLoaded;
+        }
+        if (block.content_type == 0x0003) {
+            // Product name (a text at Q+3), a count, then release numbers: the first is the
+            // version.
+            uint64_t n, v;
+            if (!read_uint(b, len, q + 3, 4, order, n)) return kNoVersion;
+            if (!read_uint(b, len, q + 11 + n, 4, order, v)) return kNoVersion;
+            version_ = static_cast<uint8_t>(v);
+            return kLoaded;
+        }
+        return kNoVersion;
+    }
+    // No version block: fixed header bytes.
+    if (len <= 0x40) return kNoVersion;
+    uint8_t v = b[0x40];
+    if (v == 0) v = b[0x3D];
+    if (v == 0) v = static_cast<uint8_t>(b[0x3A] + 2);
+    if (v == 0) return kNoVersion;
+    version_ = v;
+    return kLoaded;
+}
+
+int PTFFormat::unxor_bytes(const uint8_t* data, uint64_t size) {
+    clear();
+    if (decrypt(data, size) != kLoaded) {
+        clear();
+        return kNotDecrypted;
+    }
+    find_version();  // leaves 0 when no version is found
+    return kLoaded;
+}
+
+int PTFFormat::unxor(const std::string& path) {
+    std::vector<uint8_t> raw;
+    if (!read_whole_file(path, raw)) {
+        clear();
+        return kNotDecrypted;
+    }
+    return unxor_bytes(raw.data(), raw.size());
+}
+
+int PTFFormat::load(const std::string& path, int64_t target_rate) {
+    std::vector<uint8_t> raw;
+    if (!read_whole_file(path, raw)) {
+        clear();
+        return kNotDecrypted;
+    }
+    return load_bytes(raw.data(), raw.size(), target_rate);
+}
+
+int PTFFormat::load_bytes(const uint8_t* data, uint64_t size, int64_t target_rate) {
+    clear();
+    if (decrypt(data, size) != kLoaded) {
+        clear();
+        return kNotDecrypted;
+    }
+    if (find_version() != kLoaded) return kNoVersion;
+    if (!allow_unknown_version && (version_ < 5 || version_ > 12)) return kVersionRefused;
+
+    const ByteOrder order = big_endian_ ? ByteOrder::big : ByteOrder::little;
+    std::vector<SessionBlock> top;
+    try {
+        top = parse_top_level_blocks(bytes_.data(), bytes_.size(), order);
+    } catch (const std::bad_alloc&) {
+        return kNotParsed;
+    }
+
+    PtfListReader reader(*this, top);
+    int rc = kNotParsed;
+    try {
+        rc = reader.read(target_rate);
+    } catch (const std::bad_alloc&) {
+        rc = kNotParsed;
+    }
+    if (rc != kLoaded) {
+        audio_files_.clear();
+        regions_.clear();
+        midi_regions_.clear();
+        tracks_.clear();
+        midi_tracks_.clear();
+    }
+    return rc;
+}

@@ -1,0 +1,132 @@
+// The session loader: opens a Pro Tools session file, decrypts it, finds its format version and
+// sample rate, and lists its audio files. It also decodes a simple fallback list of regions,
+// tracks and MIDI tracks, which the converter uses only when its own region decoder does not
+// take the session. Every other part of the session is decoded by the block readers
+// (readers/), which work on the decrypted bytes this object holds.
+//
+// Use:
+//   PTFFormat ptf;
+//   int rc = ptf.load(path, 48000);       // 0 loaded; -1 to -4 see LoadResult
+//   ptf.bytes(), ptf.length()             // the decrypted session, for the block readers
+//   ptf.session_rate(), ptf.version()
+//   ptf.audio_files()
+//
+// Nothing here prints, throws or reads outside the file's bytes: a damaged, truncated or hostile
+// file gives a result code or shorter lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class PTFFormat {
+public:
+    // Result codes of load().
+    enum LoadResult : int {
+        kLoaded = 0,
+        kNotDecrypted = -1,    // no file, unreadable, shorter than 20 bytes, unknown cipher kind
+        kNoVersion = -2,       // no readable version marker
+        kVersionRefused = -3,  // a version outside 5 to 12 (unless allow_unknown_version)
+        kNotParsed = -4,       // decrypted, but no usable rate, audio-file list or region list
+    };
+
+    // One audio file of the session.
+    struct AudioFile {
+        std::string name;      // may be empty
+        uint16_t index = 0;    // the number regions refer to it by
+        int64_t position = 0;  // 0 in the audio-file list; a region's start in a region's copy
+        int64_t length = 0;    // in samples (in a region's copy: the region's length)
+    };
+
+    // One MIDI note of a fallback MIDI region, in ticks relative to its note list.
+    struct MidiNote {
+        int64_t position = 0;  // the stored position minus the note list's zero
+        int64_t length = 0;
+        uint8_t note = 0;
+        uint8_t velocity = 0;
+    };
+
+    // One region of the fallback lists.
+    struct Region {
+        std::string name;
+        uint16_t index = 0;
+        int64_t start = 0;     // in a placement: where it sits on the track
+        int64_t offset = 0;    // into its audio file
+        int64_t length = 0;
+        AudioFile file;        // the audio file it plays (empty for MIDI)
+        // The notes of a MIDI region (null for audio). Shared between a region and the copies
+        // that its placements hold.
+        std::shared_ptr<const std::vector<MidiNote>> notes;
+
+        const std::vector<MidiNote>& midi_notes() const;
+    };
+
+    // One track placement of the fallback lists: a track with one region placed on it.
+    struct Track {
+        std::string name;
+        uint16_t index = 0;
+        uint8_t playlist = 0;  // always 0
+        Region region;         // region index 0xFFFF marks a track without a placement
+    };
+
+    // When set, load() accepts a version outside 5 to 12 instead of returning -3.
+    static bool allow_unknown_version;
+
+    PTFFormat() = default;
+    PTFFormat(const PTFFormat&) = delete;
+    PTFFormat& operator=(const PTFFormat&) = delete;
+
+    // Reads the file and loads it (see load_bytes). A file that cannot be opened or read, or is
+    // not a regular file (a folder, a pipe, a device), gives -1. `target_rate` scales the
+    // fallback lists' positions to that rate (exactly, in integers); at the session's own rate
+    // they are the stored values.
+    int load(const std::string& path, int64_t target_rate);
+
+    // Loads a session from the raw (still encrypted) file bytes. Clears all state, then:
+    // decrypts (-1), finds the version (-2), checks its range (-3), reads the rate, the
+    // audio-file list and the region lists (-4), then the MIDI lists; 0 when all went through.
+    // After a failure the bytes, length and version keep what was reached, the rate keeps the
+    // value of the rate block when one was found (also an out-of-range one), and the lists are
+    // empty.
+    int load_bytes(const uint8_t* data, uint64_t size, int64_t target_rate);
+
+    // Only decrypts the file: afterwards the bytes, their length and the version byte are set
+    // (version 0 when none is found), or everything is empty. Returns 0 or -1.
+    int unxor(const std::string& path);
+    int unxor_bytes(const uint8_t* data, uint64_t size);
+
+    // The decrypted session (null when none), as long as the file.
+    const uint8_t* bytes() const { return bytes_.empty() ? nullptr : bytes_.data(); }
+    uint64_t length() const { return bytes_.size(); }
+    // The session's sample rate in Hz; 0 when not known.
+    int64_t session_rate() const { return rate_; }
+    // The session format version (12 for every .ptx saved by Pro Tools 10 and later).
+    uint8_t version() const { return version_; }
+    // True when the file header marks the session as big-endian (only very old sessions).
+    bool big_endian() const { return big_endian_; }
+
+    const std::vector<AudioFile>& audio_files() const { return audio_files_; }
+    // Fallback lists.
+    const std::vector<Region>& regions() const { return regions_; }
+    const std::vector<Region>& midi_regions() const { return midi_regions_; }
+    const std::vector<Track>& tracks() const { return tracks_; }
+    const std::vector<Track>& midi_tracks() const { return midi_tracks_; }
+
+private:
+    void clear();
+    int decrypt(const uint8_t* data, uint64_t size);
+    int find_version();
+
+    std::vector<uint8_t> bytes_;
+    int64_t rate_ = 0;
+    uint8_t version_ = 0;
+    bool big_endian_ = false;
+    std::vector<AudioFile> audio_files_;
+    std::vector<Region> regions_;
+    std::vector<Region> midi_regions_;
+    std::vector<Track> tracks_;
+    std::vector<Track> midi_tracks_;
+
+    friend class PtfListReader;
+};
