@@ -1,0 +1,428 @@
+#include "readers/track_lists.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+#include "readers/printable_text.h"
+#include "readers/tempo_map.h"
+
+namespace {
+
+// The content type at P+7 of a marker position (no other test).
+inline bool type_at(const uint8_t* b, uint64_t len, uint64_t p, uint8_t lo, uint8_t hi) {
+    return p + 9 <= len && b[p] == kBlockMarker && b[p + 7] == lo && b[p + 8] == hi;
+}
+
+// Positions whose block header passes the linear-scan test with the buffer as limit, for one
+// content type, in ascending order.
+std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, uint16_t type) {
+    std::vector<uint64_t> out;
+    BlockHeader h;
+    for (uint64_t p = 0; p + 10 <= len; ++p)
+        if (block_at(b, len, p, len, type, BlockEnd::may_equal_limit, h)) out.push_back(p);
+    return out;
+}
+
+// The first position in `sorted` at or after `from`, or null.
+const uint64_t* first_at_or_after(const std::vector<uint64_t>& sorted, uint64_t from) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
+    return it == sorted.end() ? nullptr : &*it;
+}
+
+// Whether the strip kinds contain this content type.
+bool is_strip_kind(uint16_t t) {
+    return t == kStripTrack || t == kStripMaster || t == kStripVca || t == kStripMidi ||
+           t == kStripInstrument || t == kStripVideo;
+}
+
+}  // namespace
+
+void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
+                        int* names_fitted) {
+    const size_t first_new = strips.size();
+    std::vector<std::string> names;
+    if (bytes && length > 9) {
+        struct Listed {
+            uint64_t pos;
+            uint64_t end;
+            uint16_t type;
+        };
+        std::vector<Listed> listed;
+        std::vector<uint64_t> name_blocks;     // 0x2619 positions
+        std::vector<uint64_t> active_marks;    // 0x2627 header positions (marker, zero, type)
+        std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
+        for (uint64_t p = 0; p + 10 <= length; ++p) {
+            if (bytes[p] != kBlockMarker) continue;
+            if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
+                active_marks.push_back(p);
+            BlockHeader h;
+            if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) continue;
+            const uint16_t t = h.content_type;
+            if (t == 0x2619) name_blocks.push_back(p);
+            if (t == 0x261d) master_ranges.emplace_back(p, h.end());
+            if (t == 0x251a || is_strip_kind(t)) listed.push_back({p, h.end(), t});
+        }
+
+        size_t next_range = 0;
+        uint64_t reach = 0;  // furthest end of the master ranges that start before the position
+        for (const Listed& l : listed) {
+            while (next_range < master_ranges.size() && master_ranges[next_range].first < l.pos) {
+                reach = std::max(reach, master_ranges[next_range].second);
+                ++next_range;
+            }
+            if (l.type == 0x251a) {
+                const uint64_t n = u32_at(bytes, length, l.pos + 11);
+                if (n >= 1 && n <= 80 && l.pos + 15 + n <= length &&
+                    printable_run(bytes + l.pos + 15, n))
+                    names.push_back(text_of(bytes + l.pos + 15, n));
+                continue;
+            }
+            if (!is_strip_kind(l.type)) continue;
+            if (l.type == kStripTrack && l.pos < reach) continue;  // a track inside the master
+
+            StripListEntry s;
+            s.start = l.pos;
+            s.end = l.end;
+            s.kind = l.type;
+            // Name: the first 0x2619 block strictly inside the strip; later ones are not tried.
+            if (const uint64_t* m = first_at_or_after(name_blocks, s.start + 1)) {
+                if (*m < s.end) {
+                    const uint64_t n = u32_at(bytes, length, *m + 9);
+                    if (n >= 1 && n <= 80 && *m + 13 + n <= length &&
+                        printable_run(bytes + *m + 13, n))
+                        s.name = text_of(bytes + *m + 13, n);
+                }
+            }
+            // Inactive: the first 0x2627 block inside the strip follows a zero byte.
+            const uint64_t limit = std::min(s.end, length);
+            if (const uint64_t* a = first_at_or_after(active_marks, s.start)) {
+                if (*a + 9 < limit && *a > s.start && bytes[*a - 1] == 0) s.strip_flag = 0;
+            }
+            strips.push_back(std::move(s));
+        }
+    }
+
+    const size_t count = strips.size() - first_new;
+    const bool fitted = count == names.size() || count * 2 == names.size();
+    if (names_fitted) *names_fitted = fitted ? 1 : 0;
+    if (!fitted) return;
+    for (size_t i = 0; i < count; ++i)
+        if (!names[i].empty()) strips[first_new + i].list_name = names[i];
+}
+
+void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
+                           const std::vector<StripListEntry>& strips,
+                           std::vector<HardwareInsert>& out) {
+    if (!bytes || length < 10) return;
+    const std::vector<uint64_t> inserts = block_positions(bytes, length, 0x2612);
+    if (inserts.empty()) return;
+    const std::vector<uint64_t> names = block_positions(bytes, length, 0x260e);
+    // The strips are in start order; the running maximum of their ends finds the first strip
+    // (in order) that reaches past a given end with one binary search.
+    std::vector<uint64_t> reach(strips.size());
+    uint64_t r = 0;
+    for (size_t i = 0; i < strips.size(); ++i) reach[i] = r = std::max(r, strips[i].end);
+    const bool ordered = std::is_sorted(strips.begin(), strips.end(),
+                                        [](const StripListEntry& a, const StripListEntry& b) {
+                                            return a.start < b.start;
+                                        });
+
+    for (uint64_t p : inserts) {
+        const uint64_t end = p + kBlockHeaderSize + le32(bytes + p + 3);
+        HardwareInsert h;
+        h.insert_name = "<unnamed>";
+        if (const uint64_t* m = first_at_or_after(names, p + 9)) {
+            if (*m + 9 < end) {
+                const uint32_t size = le32(bytes + *m + 3);
+                if (size > 45) {
+                    const uint64_t n = le32(bytes + *m + 45);
+                    if (n >= 1 && n <= 128 && size >= n + 42 &&
+                        ascii_printable_run(bytes + *m + 49, n))
+                        h.insert_name = text_of(bytes + *m + 49, n);
+                }
+            }
+        }
+        const StripListEntry* holder = nullptr;
+        if (ordered) {
+            // Strips that start before p form a prefix; the first of them whose end reaches
+            // `end` is where the running maximum first reaches it.
+            const size_t k = static_cast<size_t>(
+                std::lower_bound(strips.begin(), strips.end(), p,
+                                 [](const StripListEntry& s, uint64_t v) { return s.start < v; }) -
+                strips.begin());
+            auto it = std::lower_bound(reach.begin(), reach.begin() + static_cast<long>(k), end);
+            if (it != reach.begin() + static_cast<long>(k)) holder = &strips[it - reach.begin()];
+        } else {
+            for (const StripListEntry& s : strips)
+                if (s.start < p && s.end >= end) {
+                    holder = &s;
+                    break;
+                }
+        }
+        if (holder && !holder->list_name.empty())
+            h.track_name = holder->list_name;
+        else if (holder && !holder->name.empty())
+            h.track_name = holder->name;
+        else
+            h.track_name = "<unknown track>";
+        out.push_back(std::move(h));
+    }
+}
+
+void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
+    out.clear();
+    if (!bytes || length <= 9) return;
+    BlockHeader list;
+    bool found = false;
+    for (uint64_t p = 0; p + 10 <= length && !found; ++p)
+        found = block_at(bytes, length, p, length, 0x2519, BlockEnd::may_equal_limit, list);
+    if (!found) return;
+    const uint64_t e = list.end();
+    if (list.position + 18 >= e) return;
+    uint64_t pos = list.position + 9;
+    while (pos + 9 < e) {
+        if (!(bytes[pos] == kBlockMarker && bytes[pos + 7] == 0x1A && bytes[pos + 8] == 0x25)) {
+            ++pos;
+            continue;
+        }
+        const uint64_t size = le32(bytes + pos + 3);
+        if (size < 8 || pos + 7 + size > e) return;
+        const uint64_t n = le32(bytes + pos + 11);
+        if (n == 0 || n > 200 || size != n + 72) {
+            out.clear();
+            return;
+        }
+        TrackListEntry t;
+        t.type = le16(bytes + pos + 9);
+        t.name = text_of(bytes + pos + 15, n);
+        t.width = bytes[pos + 15 + n];
+        t.folder_flag = (t.type == 11 || bytes[pos + 68 + n] == 1) ? 1 : 0;
+        static const uint8_t kIdTag[4] = {0x2A, 0, 0, 0};
+        if (std::memcmp(bytes + pos + 21 + n, kIdTag, 4) == 0) t.identifier = le64(bytes + pos + 25 + n);
+        if (!out.empty() && t.name == out.front().name && t.type == out.front().type) return;
+        out.push_back(std::move(t));
+        pos += 7 + size;
+    }
+}
+
+bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
+    out.clear();
+    if (!bytes || length <= 9) return false;
+    BlockHeader h;
+    bool found = false;
+    for (uint64_t p = 0; p + 10 <= length && !found; ++p)
+        found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
+                h.size > 5;
+    if (!found) return false;
+    const uint64_t p = h.position;
+    const uint64_t end = h.end();
+    const uint32_t count = le32(bytes + p + 9);
+    if (count > 4096) return false;
+    if (count == 0) return p + 13 == end;
+    static const uint8_t kTag[4] = {0x2A, 0, 0, 0};
+    auto fail = [&out]() {
+        out.clear();
+        return false;
+    };
+    uint64_t e = p + 13;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (e + 21 > end) return fail();
+        if (std::memcmp(bytes + e + 5, kTag, 4) != 0) return fail();
+        const uint64_t key = le32(bytes + e + 9) | (static_cast<uint64_t>(le32(bytes + e + 13)) << 32);
+        const uint64_t k = le32(bytes + e + 17);
+        if (k > 4096 || e + 21 + 17 * k > end) return fail();
+        std::vector<uint64_t>& items = out[key];
+        for (uint64_t j = 0; j < k; ++j) {
+            const uint64_t it = e + 21 + 17 * j;
+            if (std::memcmp(bytes + it + 5, kTag, 4) != 0) return fail();
+            items.push_back(le32(bytes + it + 9) | (static_cast<uint64_t>(le32(bytes + it + 13)) << 32));
+        }
+        e += 21 + 17 * k;
+    }
+    if (e != end) return fail();
+    return true;
+}
+
+std::string read_master_name(const uint8_t* bytes, uint64_t length) {
+    if (!bytes || length <= 17) return std::string();
+    std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
+    for (uint64_t m = 0; m + 9 <= length; ++m)
+        if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
+    for (uint64_t p = 0; p + 18 <= length; ++p) {
+        if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
+        const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
+        if (e > length || p + 21 >= e) continue;
+        const uint64_t* m = first_at_or_after(name_marks, p);
+        if (!m || *m + 21 >= e) continue;
+        const uint64_t n = le32(bytes + *m + 9);
+        if (n >= 1 && n <= 64 && *m + 13 + n <= length && printable_run(bytes + *m + 13, n))
+            return text_of(bytes + *m + 13, n);
+    }
+    return std::string();
+}
+
+void read_strip_patches(const uint8_t* bytes, uint64_t length,
+                        const std::vector<StripListEntry>& strips, std::vector<StripPatch>& out) {
+    out.assign(strips.size(), StripPatch{});
+    if (!bytes || length < 10) return;
+    std::vector<uint64_t> candidates;  // 0x2036 headers ending within the buffer
+    bool scanned = false;
+    for (size_t i = 0; i < strips.size(); ++i) {
+        const StripListEntry& s = strips[i];
+        if (s.kind != kStripMidi && s.kind != kStripInstrument) continue;
+        if (!scanned) {
+            candidates = block_positions(bytes, length, 0x2036);
+            scanned = true;
+        }
+        const uint64_t limit = std::min(s.end, length);
+        auto it = std::lower_bound(candidates.begin(), candidates.end(), s.start);
+        for (; it != candidates.end() && *it + 9 < limit; ++it) {
+            const uint64_t p = *it;
+            const uint32_t size = le32(bytes + p + 3);
+            if (p + kBlockHeaderSize + size > limit) continue;
+            StripPatch& patch = out[i];
+            if (size > 15 && bytes[p + 9] < 0x80 && bytes[p + 17] < 0x80) {
+                patch.first = bytes[p + 9];
+                patch.second = bytes[p + 17];
+            }
+            if (size > 17 && p + 25 < length && bytes[p + 25] < 0x80) patch.program = bytes[p + 25];
+            break;
+        }
+    }
+}
+
+void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+                                 std::vector<NamedIndexList>& out) {
+    if (!bytes || length < 10) return;
+    BlockHeader h;
+    for (uint64_t p = 0; p + 10 <= length; ++p) {
+        if (!block_at(bytes, length, p, length, 0x202a, BlockEnd::may_equal_limit, h)) continue;
+        const uint64_t size = h.size;
+        if (size < 18) continue;
+        const uint64_t n = le32(bytes + p + 9);
+        if (n < 1 || n > 128 || size < n + 17 || !ascii_printable_run(bytes + p + 13, n)) continue;
+        const uint64_t c = le32(bytes + p + 20 + n);
+        if (c > 256) continue;
+        const uint64_t l = n + 17 + 2 * c;
+        if (size < l + 2 || bytes[p + 7 + l] != 0xFE || bytes[p + 8 + l] != 0xFF) continue;
+
+        NamedIndexList g;
+        g.name = text_of(bytes + p + 13, n);
+        for (uint64_t k = 0; k < c; ++k) g.indexes.push_back(le16(bytes + p + 24 + n + 2 * k));
+        g.attribute_a = bytes[p + 13 + n];
+        g.attribute_b = size > n + 7 ? bytes[p + 14 + n] : 0;
+        g.flag = size > n + 11 ? (bytes[p + 18 + n] != 0 ? 1 : 0) : 1;
+        if (size >= l + 12) {
+            const uint16_t v = le16(bytes + p + 17 + l);
+            if (v < 0xFFFF) g.value = v;
+        }
+        const uint64_t end = h.end();
+        for (uint64_t r = p + 17 + l; r + 9 < end; ++r) {
+            if (!type_at(bytes, length, r, 0x8E, 0x25)) continue;
+            const uint64_t rs = le32(bytes + r + 3);
+            if (rs >= 4 && r + kBlockHeaderSize + rs <= end) {
+                const size_t take = static_cast<size_t>(std::min<uint64_t>(rs - 2, 32));
+                std::memcpy(g.raw, bytes + r + 9, take);
+                g.raw_present = 1;
+            }
+            break;
+        }
+        out.push_back(std::move(g));
+    }
+}
+
+void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {
+    if (!bytes || length < 10) return;
+    const std::vector<uint64_t> blocks = block_positions(bytes, length, 0x260e);
+    if (blocks.empty()) return;
+    // Every position where an ASCII text of 1 to 80 bytes starts, found once.
+    std::vector<uint64_t> texts;
+    for (uint64_t s = 0; s + 4 <= length; ++s) {
+        const uint64_t n = le32(bytes + s);
+        if (n >= 1 && n <= 80 && s + 4 + n <= length && ascii_printable_run(bytes + s + 4, n))
+            texts.push_back(s);
+    }
+    for (uint64_t p : blocks) {
+        const uint64_t end = p + kBlockHeaderSize + le32(bytes + p + 3);
+        const uint16_t id = le16(bytes + p + 9);
+        if (id == 0xFFFF || p + 15 >= end) continue;
+        const uint64_t* s = first_at_or_after(texts, p + 11);
+        if (!s || *s + 4 >= end) continue;
+        out[id] = text_of(bytes + *s + 4, le32(bytes + *s));
+    }
+}
+
+void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackInfo>& out,
+                      int* before_zero) {
+    if (!bytes || length < 18) return;
+    for (uint64_t p = 0; p + 18 <= length; ++p) {
+        if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
+        const uint64_t n = le32(bytes + p + 9);
+        if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
+        const uint32_t count = le32(bytes + p + 13 + n);
+        if (count > 20000 || count == 0) continue;
+        uint64_t c = p + 17 + n;
+        if (p + 26 + n > length) continue;
+        TrackInfo info;
+        info.track_name = text_of(bytes + p + 13, n);
+        int clamped = 0;
+        bool whole = true;
+        for (uint32_t k = 0; k < count; ++k) {
+            if (k > 0 && c + 9 > length) {
+                whole = false;
+                break;
+            }
+            if (bytes[c] != kBlockMarker) {
+                whole = false;
+                break;
+            }
+            const uint64_t d = c + 9;
+            if (c + 36 <= length && type_at(bytes, length, d, 0x4F, 0x10)) {
+                info.region_indexes.push_back(le32(bytes + d + 11));
+                info.values.push_back(static_cast<uint32_t>(
+                    static_cast<int32_t>(static_cast<int16_t>(le16(bytes + d + 25)))));
+                info.flags.push_back(c + 49 <= length && (bytes[d + 39] != 0 || bytes[d + 10] != 0)
+                                         ? 1
+                                         : 0);
+                info.bytes.push_back(bytes[d + 24]);
+                // A position before tick 0 is put at tick 0, not mirrored after it.
+                const StoredTick tick = stored_tick_position(le_n(bytes + d + 16, 5));
+                if (tick.before_zero) ++clamped;
+                info.positions.push_back(tick.ticks);
+            }
+            c += kBlockHeaderSize + le32(bytes + c + 3);
+        }
+        if (!whole || info.region_indexes.empty()) continue;
+        if (before_zero) *before_zero += clamped;
+        out.push_back(std::move(info));
+    }
+}
+
+void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
+                            std::vector<MidiGroupStart>& out) {
+    if (!bytes || length < 10) return;
+    for (uint64_t p = 0; p + 10 <= length; ++p) {
+        if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
+        const uint64_t s = le32(bytes + p + 3);
+        if (s < 12 || s > 400000 || p + 9 + s > length) continue;
+        const uint64_t n = le32(bytes + p + 9);
+        if (n < 1 || n > 200 || s < n + 8 || !printable_run(bytes + p + 13, n)) continue;
+        const std::string name = text_of(bytes + p + 13, n);
+        const uint64_t end = p + 9 + s;
+        for (uint64_t g = p + 13 + n; g + 9 < end; ++g) {
+            if (!type_at(bytes, length, g, 0x56, 0x10)) continue;
+            const uint64_t t = le32(bytes + g + 3);
+            if (t < 20 || t > 4000 || g + 9 + t > length) continue;
+            const uint64_t group_end = g + 9 + t;
+            for (uint64_t d = g + 9; d + 11 < group_end; ++d) {
+                if (!type_at(bytes, length, d, 0x4F, 0x10)) continue;
+                const uint64_t u = le32(bytes + d + 3);
+                if (u <= 11 || d + 9 + u > length) continue;
+                out.push_back({name, le32(bytes + d + 11), le_n(bytes + d + 16, 5)});
+                break;
+            }
+        }
+    }
+}
