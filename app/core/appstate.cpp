@@ -1,7 +1,10 @@
 // Settings store, data folder and version ordering.
 #include "appstate.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform.h"
 
@@ -219,6 +222,184 @@ int compare_versions(const std::string& a, const std::string& b) {
         if (c != 0) return c < 0 ? -1 : 1;
     }
     return sign(ka.suffix_number, kb.suffix_number);
+}
+
+// ---- Conversion history records ------------------------------------------
+
+namespace {
+
+const char* const HISTORY_HEADER =
+    "# vantrel conversion history\n"
+    "# when\tsource\toutput\tsize\tmtime\tsrcsize\tsrcmtime\tsettings\tversion\n";
+
+std::string ascii_lower(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// A field goes into the file as it is, except that a tab or a line end
+// would split the row and shift every later field, so each becomes a space.
+std::string history_field(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    }
+    return out;
+}
+
+// Leading spaces and a sign accepted, no number reads as 0; out-of-range
+// values saturate instead of being undefined.
+long long history_number(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        if (tab == std::string::npos) {
+            out.push_back(line.substr(start));
+            return out;
+        }
+        out.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+// Names Windows keeps for devices: a file named so is not a file.
+bool is_device_name(const std::string& name) {
+    static const char* const DEVICES[] = {
+        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+    const std::string low = ascii_lower(name);
+    for (const char* d : DEVICES) {
+        if (low == d) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+History History::parse(const std::string& text) {
+    History h;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> f = split_tabs(line);
+        if (f.size() < 5) continue;
+        ConversionRecord r;
+        r.when = f[0];
+        r.source = f[1];
+        r.output = f[2];
+        r.size = history_number(f[3]);
+        r.mtime = history_number(f[4]);
+        if (f.size() > 5) r.srcsize = history_number(f[5]);
+        if (f.size() > 6) r.srcmtime = history_number(f[6]);
+        if (f.size() > 7) r.settings = f[7];
+        if (f.size() > 8) r.version = f[8];
+        h.records_.push_back(r);
+    }
+    return h;
+}
+
+std::string History::serialize() const {
+    std::string out = HISTORY_HEADER;
+    for (const ConversionRecord& r : records_) {
+        char numbers[4][32];
+        std::snprintf(numbers[0], sizeof numbers[0], "%lld", r.size);
+        std::snprintf(numbers[1], sizeof numbers[1], "%lld", r.mtime);
+        std::snprintf(numbers[2], sizeof numbers[2], "%lld", r.srcsize);
+        std::snprintf(numbers[3], sizeof numbers[3], "%lld", r.srcmtime);
+        out += history_field(r.when) + '\t' + history_field(r.source) + '\t' +
+               history_field(r.output) + '\t' + numbers[0] + '\t' + numbers[1] + '\t' +
+               numbers[2] + '\t' + numbers[3] + '\t' + history_field(r.settings) + '\t' +
+               history_field(r.version) + '\n';
+    }
+    return out;
+}
+
+void History::add(const ConversionRecord& record) { records_.push_back(record); }
+
+const ConversionRecord* History::find_by_output(const std::string& path) const {
+    const std::string key = ascii_lower(path);
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+        if (ascii_lower(it->output) == key) return &*it;
+    }
+    return nullptr;
+}
+
+void History::trim(unsigned long long count) {
+    if (records_.size() <= count) return;
+    records_.erase(records_.begin(),
+                   records_.begin() + static_cast<std::ptrdiff_t>(records_.size() - count));
+}
+
+OutState classify_output(bool output_exists, long long output_size, long long output_mtime,
+                         const ConversionRecord* record, const CurrentInputs* current) {
+    if (!output_exists) return OutState::none;
+    if (record == nullptr || record->size < 0 || record->mtime < 0) return OutState::foreign;
+    if (record->size != output_size || record->mtime != output_mtime) return OutState::edited;
+    if (current == nullptr) return OutState::ours_stale;
+    if (current->srcsize < 0 || current->srcmtime < 0 || record->srcsize < 0 ||
+        record->srcmtime < 0) {
+        return OutState::ours_stale;
+    }
+    if (current->settings.empty() || record->settings.empty() || current->version.empty() ||
+        record->version.empty()) {
+        return OutState::ours_stale;
+    }
+    if (current->srcsize != record->srcsize || current->srcmtime != record->srcmtime ||
+        current->settings != record->settings) {
+        return OutState::ours_stale;
+    }
+    return current->version == record->version ? OutState::up_to_date : OutState::ours_stale;
+}
+
+std::string out_state_text(OutState state) {
+    const auto v = static_cast<std::int32_t>(state);
+    switch (v) {
+    case 1:
+        return "Already up to date. The session, the settings and this app are all unchanged "
+               "since it was converted.";
+    case 2:
+        return "Replacing the project this app made last time. Nothing you have edited is "
+               "affected.";
+    case 3:
+        return "You have edited this project since converting it. Replacing it would lose those "
+               "edits.";
+    default:
+        if (v > 3) return "A project already exists here and this app did not write it.";
+        return std::string();
+    }
+}
+
+std::string report_filename(const std::string& first, const std::string& second) {
+    std::string name = first + " " + second;
+    for (char& c : name) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x20 || c == '"' || c == '*' || c == '/' || c == ':' || c == '<' || c == '>' ||
+            c == '?' || c == '\\' || c == '|') {
+            c = '-';
+        }
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    if (name.empty()) name = "report";
+    if (is_device_name(name)) name += "_";
+    return name + ".txt";
+}
+
+std::vector<std::string> reports_to_prune(std::vector<std::string> names,
+                                          unsigned long long keep) {
+    if (keep >= names.size()) return {};
+    std::sort(names.begin(), names.end());
+    names.resize(static_cast<std::size_t>(names.size() - keep));
+    return names;
 }
 
 }  // namespace vadodo

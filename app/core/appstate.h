@@ -1,7 +1,8 @@
-// The application's settings store (vantrel.cfg), the data folder's name and
-// version ordering.
+// The application's settings store (vantrel.cfg), the data folder's name,
+// version ordering, and the conversion history records.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,5 +56,75 @@ std::string app_data_dir(const std::string& base, bool on_windows, bool on_macos
 // -1 when a is older than b, 0 when equal, 1 when newer. Pre-releases
 // (alpha < beta < rc < other words) sort before their release.
 int compare_versions(const std::string& a, const std::string& b);
+
+// ---- Conversion history records ------------------------------------------
+
+// One past conversion. Sizes and times are -1 when absent.
+struct ConversionRecord {
+    std::string source;        // session path that was converted
+    std::string output;        // project path that was written
+    long long size = -1;       // project size after the conversion
+    long long mtime = -1;      // project modification time after the conversion (seconds)
+    std::string when;          // time of the conversion, as text
+    long long srcsize = -1;    // session size at conversion
+    long long srcmtime = -1;   // session modification time at conversion
+    std::string settings;      // stands for the settings used; compared as bytes
+    std::string version;       // version of the program that converted; compared as bytes
+};
+
+// What a new conversion would use now.
+struct CurrentInputs {
+    long long srcsize = -1;
+    long long srcmtime = -1;
+    std::string settings;
+    std::string version;
+};
+
+// What replacing an existing output would mean; stored as a number.
+enum class OutState : std::int32_t {
+    none = 0,          // no project at the path
+    up_to_date = 1,    // ours, unchanged, and nothing that went into it changed
+    ours_stale = 2,    // ours and unchanged, but its inputs changed or cannot be compared
+    edited = 3,        // ours, but changed after the conversion
+    foreign = 4,       // a project this application did not record
+};
+
+// Past conversions, oldest first, with a tab-separated text form: two
+// header lines, then when, source, output, size, mtime, srcsize, srcmtime,
+// settings and version per line.
+class History {
+public:
+    static History parse(const std::string& text);
+    std::string serialize() const;
+
+    void add(const ConversionRecord& record);
+    // The newest record for the output path (ASCII case-insensitive); null
+    // when none.
+    const ConversionRecord* find_by_output(const std::string& path) const;
+    // Keeps only the newest count records.
+    void trim(unsigned long long count);
+
+    const std::vector<ConversionRecord>& records() const { return records_; }
+
+private:
+    std::vector<ConversionRecord> records_;
+};
+
+// Judges an output path against the record of the conversion that wrote it
+// (null when none) and what a new conversion would use (null when unknown).
+OutState classify_output(bool output_exists, long long output_size, long long output_mtime,
+                         const ConversionRecord* record, const CurrentInputs* current);
+
+// The user text for a state; "" for none.
+std::string out_state_text(OutState state);
+
+// "first second.txt" made safe as a file name; "report.txt" when nothing is
+// left.
+std::string report_filename(const std::string& first, const std::string& second);
+
+// The saved report names to delete so that only keep remain: the smallest
+// names in byte order.
+std::vector<std::string> reports_to_prune(std::vector<std::string> names,
+                                          unsigned long long keep);
 
 }  // namespace vadodo
