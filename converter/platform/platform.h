@@ -1,6 +1,8 @@
 // The converter's operating-system layer: the only place with OS-specific calls.
 // One implementation file per system (platform_linux.cpp, platform_windows.cpp).
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The null device that a check run writes its project text to ("NUL" on Windows).
@@ -22,3 +24,15 @@ bool pause_on_exit_default();
 std::string environment_value(const char* name);
 // True when the environment variable is set, to any value (an empty one included).
 bool environment_has(const char* name);
+
+// ---- File probes and reads of media files ----
+// The path of a readable regular file named by `path`, or empty when there is none. "/" and
+// "\" both separate folders. On a case-sensitive file system the exact name is tried first,
+// then a case-insensitive match of the file name in the same folder, as Windows would find it.
+std::string find_readable_file(const std::string& path);
+// Opens a file for binary reading; null when it cannot be opened.
+std::FILE* open_for_reading(const std::string& path);
+// Moves to an absolute offset (64-bit); false when the seek fails.
+bool seek_file(std::FILE* file, uint64_t offset);
+// The size of an open file in bytes; -1 when it cannot be found.
+int64_t open_file_size(std::FILE* file);

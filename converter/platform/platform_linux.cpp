@@ -2,7 +2,11 @@
 #ifndef _WIN32
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
+#include <strings.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,4 +38,57 @@ std::string environment_value(const char* name) {
 }
 
 bool environment_has(const char* name) { return name && std::getenv(name) != nullptr; }
+
+namespace {
+
+// Opens and closes again: the file is there and may be read.
+bool readable_regular_file(const std::string& path) {
+    if (!is_regular_file(path)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+std::string find_readable_file(const std::string& path) {
+    if (path.empty()) return std::string();
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (readable_regular_file(p)) return p;
+    const size_t sep = p.rfind('/');
+    const std::string folder = sep == std::string::npos ? std::string(".") :
+                               sep == 0 ? std::string("/") : p.substr(0, sep);
+    const std::string name = sep == std::string::npos ? p : p.substr(sep + 1);
+    if (name.empty()) return std::string();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return std::string();
+    std::vector<std::string> matches;
+    while (dirent* e = readdir(dir))
+        if (strcasecmp(e->d_name, name.c_str()) == 0) matches.push_back(e->d_name);
+    closedir(dir);
+    std::sort(matches.begin(), matches.end());  // the same answer whatever the listing order
+    const std::string prefix = sep == std::string::npos ? std::string() : p.substr(0, sep + 1);
+    for (const std::string& m : matches)
+        if (readable_regular_file(prefix + m)) return prefix + m;
+    return std::string();
+}
+
+std::FILE* open_for_reading(const std::string& path) {
+    if (path.empty()) return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+bool seek_file(std::FILE* file, uint64_t offset) {
+    if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+int64_t open_file_size(std::FILE* file) {
+    if (!file) return -1;
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
 #endif

@@ -83,4 +83,31 @@ bool environment_has(const char* name) {
     std::wstring wname = widen(name);
     return _wgetenv(wname.c_str()) != nullptr || std::getenv(name) != nullptr;
 }
+std::string find_readable_file(const std::string& path) {
+    // The Windows file system finds a name whatever its case and takes both separators.
+    if (!is_regular_file(path)) return std::string();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::string();
+    std::fclose(f);
+    return path;
+}
+
+std::FILE* open_for_reading(const std::string& path) {
+    if (path.empty()) return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+bool seek_file(std::FILE* file, uint64_t offset) {
+    if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+int64_t open_file_size(std::FILE* file) {
+    if (!file) return -1;
+    const __int64 here = _ftelli64(file);
+    if (here < 0 || _fseeki64(file, 0, SEEK_END) != 0) return -1;
+    const __int64 size = _ftelli64(file);
+    if (_fseeki64(file, here, SEEK_SET) != 0) return -1;
+    return size;
+}
 #endif
