@@ -17,6 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# long is 32 bits on Windows: a printf argument of the wrong width is an error here, not a
+# warning that only this build would show.
+set(CMAKE_C_FLAGS_INIT "-Werror=format")
+set(CMAKE_CXX_FLAGS_INIT "-Werror=format")
+
 # Everything static: libgcc, libstdc++ and winpthread end up inside the executable.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
