@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# then runs each fuzz target for a bounded time. Any failure or sanitizer finding fails.
+# cross-builds the Windows program and runs its end-to-end checks under Wine, then runs each
+# fuzz target for a bounded time. Any failure or sanitizer finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -10,6 +11,13 @@ cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# The Windows program: cross-built with MinGW-w64 (static, with its manifest), then run under
+# Wine beside the Linux build on the same command lines and compared.
+cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build/win -j "$jobs"
+bash scripts/windows-e2e.sh build/test/converter/sesquin build/win/converter/sesquin.exe build/win/e2e
 
 # Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions.
 fuzz_seconds=${FUZZ_SECONDS:-60}
