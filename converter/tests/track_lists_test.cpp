@@ -1,0 +1,379 @@
+#include "readers/track_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "loader/ptf_format.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+using namespace testsupport;
+
+namespace {
+
+const uint64_t kZero = 1000000000000ULL;
+
+Bytes corpus_plain(const std::string& name) {
+    PTFFormat ptf;
+    EXPECT_EQ(ptf.unxor(corpus_file(name)), 0) << name;
+    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
+}
+
+// Blocks laid one after another, with a few bytes of padding before and after.
+Bytes buffer_of(const std::vector<BlockNode>& blocks) {
+    Bytes out(3, 0);
+    for (const BlockNode& b : blocks) append_block(out, b);
+    put_zeros(out, 4);
+    return out;
+}
+
+Bytes text(const std::string& s) {
+    Bytes b;
+    put_text(b, s);
+    return b;
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes u16b(uint16_t v) { Bytes b; put_u16(b, v); return b; }
+Bytes u32b(uint32_t v) { Bytes b; put_u32(b, v); return b; }
+const Bytes kTag = {0x2A, 0, 0, 0};
+
+BlockNode strip(uint16_t kind, const std::string& name, Bytes before_name = {},
+                std::vector<BlockNode> more = {}) {
+    std::vector<BlockNode> children = {block(0x2619, text(name))};
+    for (BlockNode& m : more) children.push_back(std::move(m));
+    return block(kind, before_name, children);
+}
+BlockNode list_name(const std::string& name) { return block(0x251a, cat({u16b(0), text(name)})); }
+
+// One 0x251a entry of the track list, in the layout with folder byte (size n+72).
+BlockNode track_entry(const std::string& name, uint16_t type, uint8_t width, uint8_t folder,
+                      uint64_t id, size_t extra = 0) {
+    Bytes p = cat({u16b(type), text(name)});
+    put_u8(p, width);
+    put_zeros(p, 5);
+    p.insert(p.end(), kTag.begin(), kTag.end());
+    put_u64(p, id);
+    put_zeros(p, 35);
+    put_u8(p, folder);
+    put_zeros(p, 10 + extra);
+    return block(0x251a, p);
+}
+
+std::vector<StripListEntry> strips_of(const Bytes& b, int* fitted = nullptr) {
+    std::vector<StripListEntry> s;
+    decode_track_lists(b.data(), b.size(), s, fitted);
+    return s;
+}
+
+BlockNode midi_track(const std::string& name, uint64_t stored_position, uint32_t region = 4) {
+    Bytes clip = cat({u16b(0), u32b(region)});
+    put_u8(clip, 0);
+    put_n5(clip, stored_position);
+    put_zeros(clip, 3);
+    put_u8(clip, 2);      // D+24: overlap byte
+    put_u16(clip, 0xFFFE);  // D+25: colour index -2
+    put_zeros(clip, 18);
+    Bytes head = cat({text(name), u32b(1)});
+    return block(0x1057, head, {block(0x1056, {}, {block(0x104F, clip, {}, {}, 10)}, Bytes(2, 0), 2)});
+}
+
+}  // namespace
+
+// ---- Corpus sessions ----
+
+TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
+    const Bytes b = corpus_plain("TestPTX.ptx");
+    int fitted = -1;
+    const std::vector<StripListEntry> s = strips_of(b, &fitted);
+    EXPECT_EQ(fitted, 1);
+    const char* names[] = {"monoTone", "stereoTone", "MIDI 1", "MIDI 2", "MIDI 3"};
+    const uint32_t kinds[] = {kStripTrack, kStripTrack, kStripMidi, kStripMidi, kStripMidi};
+    ASSERT_EQ(s.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(s[i].name, names[i]);
+        EXPECT_EQ(s[i].list_name, names[i]);
+        EXPECT_EQ(s[i].kind, kinds[i]);
+        EXPECT_EQ(s[i].strip_flag, 1);
+        EXPECT_LT(s[i].start, s[i].end);
+    }
+    std::vector<StripPatch> patches;
+    read_strip_patches(b.data(), b.size(), s, patches);
+    ASSERT_EQ(patches.size(), 5u);
+    EXPECT_EQ(patches[0].first, -1);
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_EQ(patches[i].first, 96);
+        EXPECT_EQ(patches[i].second, 64);
+        EXPECT_EQ(patches[i].program, -1);
+    }
+    std::vector<NamedIndexList> groups;
+    read_named_index_lists_202a(b.data(), b.size(), groups);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups[0].name, "<ALL>");
+    EXPECT_EQ(groups[0].indexes, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(groups[0].value, -1);
+
+    std::vector<TrackInfo> infos;
+    read_track_infos(b.data(), b.size(), infos);
+    ASSERT_EQ(infos.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(infos[i].track_name, "MIDI " + std::to_string(i + 1));
+        EXPECT_EQ(infos[i].region_indexes, (std::vector<uint32_t>{static_cast<uint32_t>(i)}));
+        EXPECT_EQ(infos[i].positions, (std::vector<uint64_t>{0}));
+        EXPECT_EQ(static_cast<int32_t>(infos[i].values[0]), -2);
+    }
+    std::vector<MidiGroupStart> starts;
+    read_midi_group_starts(b.data(), b.size(), starts);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[2].track_name, "MIDI 3");
+    EXPECT_EQ(starts[2].position, kZero);
+
+    // Sessions saved before folder tracks existed store shorter track-list entries: no
+    // track records, and so no folders.
+    std::vector<TrackListEntry> records;
+    read_track_records(b.data(), b.size(), records);
+    EXPECT_TRUE(records.empty());
+    ChildLists children;
+    EXPECT_TRUE(read_child_lists(b.data(), b.size(), children));
+    EXPECT_TRUE(children.empty());
+    EXPECT_EQ(read_master_name(b.data(), b.size()), "");
+}
+
+TEST(TrackLists, RegionTestListNamesDifferFromStripNames) {
+    const Bytes b = corpus_plain("RegionTest.ptx");
+    const std::vector<StripListEntry> s = strips_of(b);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0].name, "mysticMountain_Act1.L");
+    EXPECT_EQ(s[0].list_name, "Track_Name");
+    EXPECT_EQ(s[3].list_name, "Audio 3");
+    IdNames ids;
+    read_id_names_260e(b.data(), b.size(), ids);
+    EXPECT_EQ(ids[2], "Monitors");
+}
+
+// ---- Built buffers ----
+
+TEST(TrackLists, ListNamesOnlyWhenTheNameListFits) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        int fitted;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"one name per strip", {"L1", "L2"}, 1, {"L1", "L2"}},
+        {"one name too many", {"L1", "L2", "L3"}, 0, {"", ""}},
+        {"the list twice", {"L1", "L2", "L1", "L2"}, 1, {"L1", "L2"}},
+        {"a name that is too long is not listed", {"L1", std::string(81, 'x')}, 0, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BlockNode> blocks = {strip(kStripTrack, "A"), strip(kStripMidi, "B")};
+        for (const std::string& n : c.names) blocks.push_back(list_name(n));
+        int fitted = -1;
+        const std::vector<StripListEntry> s = strips_of(buffer_of(blocks), &fitted);
+        ASSERT_EQ(s.size(), 2u) << c.what;
+        EXPECT_EQ(fitted, c.fitted) << c.what;
+        EXPECT_EQ(s[0].list_name, c.want[0]) << c.what;
+        EXPECT_EQ(s[1].list_name, c.want[1]) << c.what;
+        EXPECT_EQ(s[1].kind, kStripMidi) << c.what;
+    }
+}
+
+TEST(TrackLists, StripNamesFlagsAndTheMasterStrip) {
+    // The first name block decides, even when it is too long and a later one is valid.
+    const Bytes long_name = buffer_of(
+        {block(kStripTrack, {}, {block(0x2619, text(std::string(81, 'a'))), block(0x2619, text("ok"))})});
+    ASSERT_EQ(strips_of(long_name).size(), 1u);
+    EXPECT_EQ(strips_of(long_name)[0].name, "");
+
+    // An inactive track: its first 0x2627 block follows a zero byte.
+    const BlockNode active = block(0x2627, Bytes(4, 1));
+    const Bytes flags = buffer_of({strip(kStripTrack, "On", {}, {block(0x1111, Bytes(2, 1)), active}),
+                                   strip(kStripTrack, "Off", {}, {block(0x1111, Bytes(2, 0)), active})});
+    const std::vector<StripListEntry> f = strips_of(flags);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].strip_flag, 1);
+    EXPECT_EQ(f[1].strip_flag, 0);
+
+    // A track strip nested in the master strip is not a strip of its own.
+    const Bytes master = buffer_of({block(kStripMaster, {}, {block(0x2619, text("Master 1")),
+                                                              strip(kStripTrack, "Inner")}),
+                                    strip(kStripVca, "VCA")});
+    const std::vector<StripListEntry> m = strips_of(master);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].kind, kStripMaster);
+    EXPECT_EQ(m[0].name, "Master 1");
+    EXPECT_EQ(m[1].kind, kStripVca);
+    EXPECT_EQ(read_master_name(master.data(), master.size()), "Master 1");
+}
+
+TEST(TrackLists, HardwareInsertNames) {
+    Bytes named = Bytes(36, 0);
+    named = cat({named, text("HW Insert 1")});
+    const Bytes b = buffer_of({
+        strip(kStripTrack, "Gtr", {}, {block(0x2612, Bytes(2, 0), {block(0x260e, named)}),
+                                       block(0x2612, Bytes(4, 0))}),
+        block(0x2612, Bytes(2, 0), {block(0x260e, named)}),
+    });
+    const std::vector<StripListEntry> s = strips_of(b);
+    std::vector<HardwareInsert> hw;
+    read_hardware_inserts(b.data(), b.size(), s, hw);
+    ASSERT_EQ(hw.size(), 3u);
+    EXPECT_EQ(hw[0].track_name, "Gtr");
+    EXPECT_EQ(hw[0].insert_name, "HW Insert 1");
+    EXPECT_EQ(hw[1].insert_name, "<unnamed>");
+    EXPECT_EQ(hw[2].track_name, "<unknown track>");
+}
+
+TEST(TrackLists, TrackRecordsFoldersAndBrokenLists) {
+    auto records = [](std::vector<BlockNode> entries) {
+        const Bytes b = buffer_of({block(0x2519, Bytes(4, 0), std::move(entries))});
+        std::vector<TrackListEntry> out;
+        read_track_records(b.data(), b.size(), out);
+        return out;
+    };
+    const auto good = records({track_entry("Drums", 11, 2, 0, 0x1122334455667788ULL),
+                               track_entry("Kick", 0, 1, 0, 7), track_entry("Sub", 2, 1, 1, 8)});
+    ASSERT_EQ(good.size(), 3u);
+    EXPECT_EQ(good[0].name, "Drums");
+    EXPECT_EQ(good[0].type, 11u);
+    EXPECT_EQ(good[0].width, 2u);
+    EXPECT_EQ(good[0].folder_flag, 1);  // type 11 is a folder
+    EXPECT_EQ(good[0].identifier, 0x1122334455667788ULL);
+    EXPECT_EQ(good[1].folder_flag, 0);
+    EXPECT_EQ(good[2].folder_flag, 1);  // the folder byte
+
+    EXPECT_TRUE(records({track_entry("A", 0, 1, 0, 1), track_entry("B", 0, 1, 0, 2, 1)}).empty());
+    const auto wrapped = records({track_entry("A", 0, 1, 0, 1), track_entry("B", 0, 1, 0, 2),
+                                  track_entry("C", 0, 1, 0, 3), track_entry("D", 0, 1, 0, 4),
+                                  track_entry("A", 0, 1, 0, 1), track_entry("E", 0, 1, 0, 5)});
+    EXPECT_EQ(wrapped.size(), 4u);
+}
+
+TEST(TrackLists, ChildListsMustBeReadCompletely) {
+    auto entry = [](uint64_t key, std::vector<uint64_t> items) {
+        Bytes e = Bytes(5, 0);
+        e = cat({e, kTag, u32b(static_cast<uint32_t>(key)), u32b(static_cast<uint32_t>(key >> 32)),
+                 u32b(static_cast<uint32_t>(items.size()))});
+        for (uint64_t it : items)
+            e = cat({e, Bytes(5, 0), kTag, u32b(static_cast<uint32_t>(it)),
+                     u32b(static_cast<uint32_t>(it >> 32))});
+        return e;
+    };
+    const uint64_t folder = 0x0000000500000001ULL;
+    const Bytes body = cat({u32b(2), entry(folder, {10, 11}), entry(folder, {12})});
+    Bytes b = buffer_of({block(0x210c, body)});
+    ChildLists lists;
+    EXPECT_TRUE(read_child_lists(b.data(), b.size(), lists));
+    EXPECT_EQ(lists[folder], (std::vector<uint64_t>{10, 11, 12}));
+
+    const Bytes one_more = cat({u32b(1), entry(folder, {10, 11}), Bytes(1, 0)});
+    b = buffer_of({block(0x210c, one_more)});
+    EXPECT_FALSE(read_child_lists(b.data(), b.size(), lists));
+    EXPECT_TRUE(lists.empty());
+}
+
+TEST(TrackLists, GroupsNeedTheirListTerminator) {
+    auto group = [](const std::string& name, std::vector<uint16_t> members, bool terminated) {
+        Bytes p = text(name);
+        put_u8(p, 1);  // attribute A
+        put_u8(p, 4);  // attribute B
+        put_zeros(p, 3);
+        put_u8(p, 1);  // flag
+        put_zeros(p, 1);
+        put_u32(p, static_cast<uint32_t>(members.size()));
+        for (uint16_t m : members) put_u16(p, m);
+        put_u8(p, terminated ? 0xFE : 0x00);
+        put_u8(p, 0xFF);
+        put_zeros(p, 8);
+        put_u16(p, 6);  // the VCA strip
+        put_zeros(p, 2);
+        Bytes raw(32, 0);
+        raw[0] = 1;
+        raw[7] = 1;
+        return block(0x202a, p, {block(0x258e, raw)});
+    };
+    const Bytes b = buffer_of({group("Drums", {1, 2, 3}, true), group("Bad", {4}, false)});
+    std::vector<NamedIndexList> out;
+    read_named_index_lists_202a(b.data(), b.size(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].name, "Drums");
+    EXPECT_EQ(out[0].indexes, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(out[0].attribute_a, 1u);
+    EXPECT_EQ(out[0].attribute_b, 4u);
+    EXPECT_EQ(out[0].flag, 1u);
+    EXPECT_EQ(out[0].value, 6);
+    EXPECT_EQ(out[0].raw_present, 1u);
+    EXPECT_EQ(out[0].raw[0], 1);
+    EXPECT_EQ(out[0].raw[7], 1);
+}
+
+TEST(TrackLists, LaterIdentifierNamesWin) {
+    const Bytes b = buffer_of({block(0x260e, cat({u16b(9), text("Old")})),
+                               block(0x260e, cat({u16b(9), text("New")})),
+                               block(0x260e, cat({u16b(0xFFFF), text("None")}))});
+    IdNames ids;
+    read_id_names_260e(b.data(), b.size(), ids);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[9], "New");
+}
+
+TEST(TrackLists, MidiPositionsBeforeTickZeroAreClampedNotMirrored) {
+    const Bytes b = buffer_of({midi_track("Keys", kZero - 100), midi_track("Bass", kZero + 960000)});
+    std::vector<TrackInfo> infos;
+    int clamped = 0;
+    read_track_infos(b.data(), b.size(), infos, &clamped);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].positions, (std::vector<uint64_t>{0}));
+    EXPECT_EQ(infos[1].positions, (std::vector<uint64_t>{960000}));
+    EXPECT_EQ(infos[0].region_indexes, (std::vector<uint32_t>{4}));
+    EXPECT_EQ(infos[0].bytes, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(static_cast<int32_t>(infos[0].values[0]), -2);
+    EXPECT_EQ(clamped, 1);
+
+    std::vector<MidiGroupStart> starts;
+    read_midi_group_starts(b.data(), b.size(), starts);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].track_name, "Keys");
+    EXPECT_EQ(starts[0].region_index, 4u);
+    EXPECT_EQ(starts[0].position, kZero - 100);  // the raw stored value
+}
+
+TEST(TrackLists, DamagedCorpusSessionsRunThroughEveryReader) {
+    std::mt19937 rng(99);
+    auto run_all = [](const Bytes& b) {
+        std::vector<StripListEntry> s;
+        int fitted = 0;
+        decode_track_lists(b.data(), b.size(), s, &fitted);
+        std::vector<HardwareInsert> hw;
+        read_hardware_inserts(b.data(), b.size(), s, hw);
+        std::vector<TrackListEntry> tr;
+        read_track_records(b.data(), b.size(), tr);
+        ChildLists cl;
+        read_child_lists(b.data(), b.size(), cl);
+        read_master_name(b.data(), b.size());
+        std::vector<StripPatch> pa;
+        read_strip_patches(b.data(), b.size(), s, pa);
+        std::vector<NamedIndexList> g;
+        read_named_index_lists_202a(b.data(), b.size(), g);
+        IdNames ids;
+        read_id_names_260e(b.data(), b.size(), ids);
+        std::vector<TrackInfo> ti;
+        read_track_infos(b.data(), b.size(), ti);
+        std::vector<MidiGroupStart> mg;
+        read_midi_group_starts(b.data(), b.size(), mg);
+    };
+    for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
+        const Bytes full = corpus_plain(name);
+        for (size_t cut = 0; cut < full.size(); cut += 509) run_all(Bytes(full.begin(), full.begin() + static_cast<long>(cut)));
+        for (int round = 0; round < 40; ++round) {
+            Bytes flipped = full;
+            for (int k = 0; k < 16; ++k) flipped[rng() % flipped.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            run_all(flipped);
+        }
+    }
+}
