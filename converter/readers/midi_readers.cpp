@@ -29,20 +29,24 @@ bool read_sysex_list(const uint8_t* bytes, uint64_t length, uint64_t x,
         return true;
     }
     if (x + 44 > e) return false;
-    std::vector<MidiSysexEvent> events;
+    // Check the whole list first, then copy the bodies: a list that fails costs no copies.
     uint64_t y = x + 25;
     for (uint64_t k = 0; k < count; ++k) {
         if (y + 19 > e || bytes[y + 8] != 1) return false;
         uint64_t d = le32(bytes + y + 15);
         if (le32(bytes + y + 10) != d + 5 || y + 19 + d > e) return false;
-        MidiSysexEvent ev;
-        ev.position = le_n(bytes + y, 5);
-        ev.data.assign(bytes + y + 19, bytes + y + 19 + d);
-        events.push_back(std::move(ev));
         y += 19 + d;
     }
     if (y != e) return false;
-    for (MidiSysexEvent& ev : events) out.push_back(std::move(ev));
+    y = x + 25;
+    for (uint64_t k = 0; k < count; ++k) {
+        uint64_t d = le32(bytes + y + 15);
+        MidiSysexEvent ev;
+        ev.position = le_n(bytes + y, 5);
+        ev.data.assign(bytes + y + 19, bytes + y + 19 + d);
+        out.push_back(std::move(ev));
+        y += 19 + d;
+    }
     next = e;
     return true;
 }
