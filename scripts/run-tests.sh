@@ -13,11 +13,13 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 # The Windows program: cross-built with MinGW-w64 (static, with its manifest), then run under
-# Wine beside the Linux build on the same command lines and compared.
+# Wine beside the Linux build on the same command lines and compared; the core library's
+# portable tests run under Wine too.
 cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build/win -j "$jobs"
-bash scripts/windows-e2e.sh build/test/converter/sesquin build/win/converter/sesquin.exe build/win/e2e
+bash scripts/windows-e2e.sh build/test/converter/sesquin build/win/converter/sesquin.exe build/win/e2e \
+  build/win/app/core/vadodo_*_test.exe
 
 # Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions.
 fuzz_seconds=${FUZZ_SECONDS:-60}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end checks of the Windows build of sesquin, run under Wine beside the Linux build.
 #
-#   scripts/windows-e2e.sh LINUX_SESQUIN WINDOWS_SESQUIN_EXE WORK_FOLDER
+#   scripts/windows-e2e.sh LINUX_SESQUIN WINDOWS_SESQUIN_EXE WORK_FOLDER [TEST_EXE...]
 #
 # Every case runs both programs with the same arguments, in the same folder, with standard
 # input empty, and compares exit code, standard output, standard error and every file the run
@@ -13,12 +13,15 @@
 # Written files get only the path rule: a project or report line ending "\r\n" on Windows
 # fails.
 #
+# Each TEST_EXE (a GoogleTest program of the Windows build) then runs under the same Wine and
+# must pass.
+#
 # The sample sessions come from $SESQUIN_SHARED/corpus (default: ../shared beside the checkout).
 # Wine runs quietly in a private prefix under WORK_FOLDER, created on the first run.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 LINUX_SESQUIN WINDOWS_SESQUIN_EXE WORK_FOLDER" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: $0 LINUX_SESQUIN WINDOWS_SESQUIN_EXE WORK_FOLDER [TEST_EXE...]" >&2
   exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +29,9 @@ linux_exe=$(realpath "$1")
 windows_exe=$(realpath "$2")
 mkdir -p "$3"
 work=$(realpath "$3")
+shift 3
+test_exes=()
+for t in "$@"; do test_exes+=("$(realpath "$t")"); done
 shared=${SESQUIN_SHARED:-$root/../shared}
 corpus=$(realpath "$shared/corpus")
 run_seconds=${WINE_E2E_SECONDS:-120}
@@ -212,5 +218,21 @@ both "convert Séance Ω.ptx" --no-pause "uni/Séance Ω.ptx" -o "out/Séance Ω
 both "convert Séance Ω.ptx (two words)" --no-pause "uni/Séance" "Ω.ptx" -o "out/Séance Ω.rpp"
 
 rm -rf "$case_dir"
+
+# The Windows build's GoogleTest programs, each in a fresh folder of its own.
+for t in "${test_exes[@]}"; do
+  name=$(basename "$t" .exe)
+  dir="$work/results/$name"
+  rm -rf "$dir" && mkdir -p "$dir/cwd"
+  rc=0
+  (cd "$dir/cwd" && timeout "$run_seconds" "$wine_cmd" "$t" </dev/null >"$dir/output" 2>&1) || rc=$?
+  if [ "$rc" -eq 0 ]; then
+    pass "$name ($(grep -a -o '[0-9]* tests\? from [0-9]* test suites\? ran' "$dir/output" || echo ran))"
+  else
+    fail "$name" "exit $rc"
+    tail -n 30 "$dir/output" | sed 's/^/        /'
+  fi
+done
+
 echo "windows-e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
