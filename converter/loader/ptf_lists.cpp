@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "readers/byte_reader.h"
 
@@ -48,15 +50,14 @@ bool has(const std::string& s, const char* part) { return s.find(part) != std::s
 // The first position of each 16-bit index in a list, kept up to date as the list grows.
 class FirstIndex {
 public:
-    FirstIndex() : first_(65536, -1) {}
-    void add(uint16_t index, size_t pos) {
-        if (first_[index] < 0) first_[index] = static_cast<int64_t>(pos);
+    void add(uint16_t index, size_t pos) { first_.emplace(index, pos); }
+    int64_t find(uint16_t index) const {
+        auto it = first_.find(index);
+        return it == first_.end() ? -1 : static_cast<int64_t>(it->second);
     }
-    int64_t find(uint16_t index) const { return first_[index]; }
-    void reset() { std::fill(first_.begin(), first_.end(), -1); }
 
 private:
-    std::vector<int64_t> first_;
+    std::unordered_map<uint16_t, size_t> first_;
 };
 
 // value * target / rate in integers, truncated toward zero; saturates instead of overflowing.
@@ -263,7 +264,7 @@ bool PtfListReader::read_regions_and_tracks() {
     }
 
     // Audio track placeholders: one per channel index, from the 0x1015 lists.
-    std::vector<bool> channel_seen(65536, false);
+    std::unordered_set<uint16_t> channel_seen;
     FirstIndex track_by_index;
     auto append_track = [&](Track t) {
         track_by_index.add(t.index, tracks.size());
@@ -281,8 +282,7 @@ bool PtfListReader::read_regions_and_tracks() {
             for (uint64_t k = 0; k < count; ++k) {
                 uint64_t index;
                 if (!f.num(name_end + 5 + 2 * k, 2, end, index)) break;
-                if (channel_seen[index]) continue;
-                channel_seen[index] = true;
+                if (!channel_seen.insert(static_cast<uint16_t>(index)).second) continue;
                 Track t;
                 t.name = name;
                 t.index = static_cast<uint16_t>(index);

@@ -51,6 +51,19 @@ void advance(Frame& f, uint64_t a) {
     f.searching = f.i < f.block.size && f.block.position() + f.i + a < f.limit;
 }
 
+// Moves f.i on to the next marker byte at or after P+i. While no child is found (a = 0) the
+// search only needs i below the size (P+size lies inside the limit), so stepping over the bytes
+// that cannot start a block one at a time would give the same result.
+void skip_to_marker(const uint8_t* bytes, Frame& f) {
+    const uint64_t p = f.block.position();
+    const void* hit = std::memchr(bytes + p + f.i, kBlockMarker, static_cast<size_t>(f.block.size - f.i));
+    if (!hit) {
+        f.searching = false;
+        return;
+    }
+    f.i = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) - p;
+}
+
 }  // namespace
 
 bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
@@ -68,8 +81,10 @@ bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint6
     for (;;) {
         Frame& f = stack.back();
         if (f.searching) {
-            SessionBlock child;
+            skip_to_marker(bytes, f);
+            if (!f.searching) continue;
             const uint64_t at = f.block.position() + f.i;
+            SessionBlock child;
             if (parse_header(bytes, length, at, f.block.end(), order, child)) {
                 const uint64_t child_limit = f.block.end();
                 const bool deeper = may_have_children(child, child_limit, stack.size());
@@ -97,6 +112,10 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
     std::vector<SessionBlock> blocks;
     if (!bytes) return blocks;
     for (uint64_t pos = start; pos < length;) {
+        // Bytes that are not a marker cannot start a block: go straight to the next marker.
+        const void* hit = std::memchr(bytes + pos, kBlockMarker, static_cast<size_t>(length - pos));
+        if (!hit) break;
+        pos = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
         SessionBlock b;
         if (parse_block(bytes, length, pos, length, b, order)) {
             pos = b.end();
@@ -258,6 +277,9 @@ void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexLis
 
     BlockHeader h;
     for (uint64_t p = 0; p <= length - 17; ++p) {
+        const void* hit = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 16 - p));
+        if (!hit) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
         if (!block_at(bytes, length, p, length, 0x1021, BlockEnd::may_equal_limit, h)) continue;
         const uint32_t kind = bytes[p + 9];
         const uint64_t n = u32_at(bytes, length, p + 11);

@@ -440,7 +440,7 @@ TEST(LoaderBuilt, BuiltSessionLoadsWithItsFilesRegionsAndPlacements) {
     // Placements on tracks 3, 3, 5 and 9 (and a fade group on 5, which is passed over).
     playlists[3].placements = {{0, 0}, {1, 96000}};
     playlists[5].placements = {{1, 500, true}, {0, 4800}};
-    playlists[9].placements = {{1, 48000}};
+    playlists[9].placements = {{1, 48000}, {0, 200}};  // two alike in the last playlist
     spec.blocks.push_back(testsupport::track_list_block(tracks));
     spec.blocks.push_back(testsupport::playlist_list_block(playlists));
 
@@ -460,7 +460,7 @@ TEST(LoaderBuilt, BuiltSessionLoadsWithItsFilesRegionsAndPlacements) {
                                                          "1 Snare-01 (1 Snare.wav) 1000/47000"}));
     EXPECT_EQ(track_lines(p.tracks()),
               (std::vector<std::string>{"T3 0 r0 @0", "T3 0 r1 @96000", "T5 1 r0 @4800",
-                                        "T9 2 r1 @48000"}));
+                                        "T9 2 r1 @48000", "T9 2 r0 @200"}));
 }
 
 TEST(LoaderBuilt, BuiltSessionAtAnotherRateScalesPlacementsNotFileLengths) {

@@ -158,7 +158,8 @@ BlockNode playlist_list_block(const std::vector<PlaylistSpec>& playlists) {
         Bytes head;
         put_text(head, pl.track_name);
         put_u32(head, static_cast<uint32_t>(pl.placements.size()));
-        BlockNode track = block(0x1052, head, {}, {}, 3);
+        // Two bytes after the groups, as Pro Tools writes them (see the note in the header).
+        BlockNode track = block(0x1052, head, {}, {0x01, 0x00}, 3);
         for (const PlacementSpec& p : pl.placements) {
             // The placement is 44 bytes long, so the group's fade flag sits at its Q+46.
             Bytes clip;

@@ -13,6 +13,12 @@
 //
 // To show one fault, build the decrypted bytes (session_plain_bytes), patch them, and encrypt
 // and write them yourself (encrypt_session, write_file).
+//
+// A note for new block helpers: the tree parse stops looking for children of a block B once
+// B's position + i + (the size + 7 of the child just found) reaches the limit B was given (its
+// parent's end). So when B ends exactly at its parent's end, B's last child is found only when
+// it is larger than the child before it. Pro Tools leaves a few bytes after the last child of
+// such blocks; give a helper's container blocks a small trailer the same way.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,517 @@
+// The block container: the tree parse and its bounds, the linear block test, and the generic
+// readers over small built blocks; the top-level walk over the real sessions.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "loader/ptf_format.h"
+#include "readers/block_container.h"
+#include "readers/lane_blocks.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+using testsupport::block;
+using testsupport::BlockNode;
+using testsupport::Bytes;
+using testsupport::encode_block;
+using testsupport::put_raw;
+using testsupport::put_text;
+using testsupport::put_u16;
+using testsupport::put_u32;
+using testsupport::put_u64;
+using testsupport::put_u8;
+using testsupport::put_zeros;
+
+namespace {
+
+// `prefix` bytes of padding, then the block.
+Bytes at_offset(size_t prefix, const Bytes& blk) {
+    Bytes out(prefix, 0);
+    out.insert(out.end(), blk.begin(), blk.end());
+    return out;
+}
+
+size_t depth(const SessionBlock& b) {
+    size_t d = 0;
+    for (const auto& c : b.children) d = std::max(d, depth(c));
+    return d + 1;
+}
+
+}  // namespace
+
+// ---- Tree parse ----------------------------------------------------------------------------
+
+TEST(BlockTree, ParsesHeaderFieldsAndChildrenInOrder) {
+    const Bytes buf = encode_block(block(0x1054, {1, 2, 3},
+                                         {block(0x1052, {9, 9}), block(0x1052, {8}, {}, {}, 3)},
+                                         {7, 7}, 4));
+    SessionBlock b;
+    ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, buf.size(), b));
+    EXPECT_EQ(b.position(), 0u);
+    EXPECT_EQ(b.payload, 7u);
+    EXPECT_EQ(b.block_type, 4);
+    EXPECT_EQ(b.content_type, 0x1054);
+    EXPECT_EQ(b.end(), buf.size());
+    ASSERT_EQ(b.children.size(), 2u);
+    EXPECT_EQ(b.children[0].position(), 12u);
+    EXPECT_EQ(b.children[1].block_type, 3);
+    EXPECT_EQ(b.children[1].position(), b.children[0].end());
+    EXPECT_EQ(b.first_child(0x1052), &b.children[0]);
+    EXPECT_EQ(b.first_child(0x1050), nullptr);
+}
+
+TEST(BlockTree, HeaderTestsRejectWhatIsNotABlock) {
+    struct Case {
+        const char* what;
+        size_t patch_at;
+        std::vector<uint8_t> patch;
+        bool ok;
+    };
+    const Bytes good = encode_block(block(0x2000, {1, 2, 3, 4}));  // 13 bytes
+    const std::vector<Case> cases = {
+        {"intact", 0, {}, true},
+        {"no marker", 0, {0x5B}, false},
+        {"block type above 255", 2, {1}, false},
+        {"size 0", 3, {0, 0, 0, 0}, false},
+        {"size one past the buffer", 3, {7, 0, 0, 0}, false},
+        {"size exactly to the end", 3, {6, 0, 0, 0}, true},
+        {"size near 2^32 (a 32-bit end would wrap)", 3, {0xFA, 0xFF, 0xFF, 0xFF}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes buf = good;
+        for (size_t k = 0; k < c.patch.size(); ++k) buf[c.patch_at + k] = c.patch[k];
+        SessionBlock b;
+        EXPECT_EQ(parse_block(buf.data(), buf.size(), 0, buf.size(), b), c.ok);
+        BlockHeader h;
+        EXPECT_EQ(block_header_at(buf.data(), buf.size(), 0, buf.size(), BlockEnd::may_equal_limit, h),
+                  c.ok);
+    }
+    // Position + 8 must lie inside the buffer.
+    SessionBlock b;
+    EXPECT_FALSE(parse_block(good.data(), 8, 0, 8, b));
+    EXPECT_FALSE(parse_block(good.data(), good.size(), good.size(), good.size(), b));
+}
+
+TEST(BlockTree, BlockOfSizeOneHasNoChildren) {
+    // A size-1 block's "content" would start inside the next block: nothing is searched.
+    Bytes buf = encode_block(block(0x0001, {}));
+    buf[3] = 1;  // size 1: the block is [0, 8)
+    buf.resize(8);
+    const Bytes child = encode_block(block(0x1234, {0}));
+    buf.insert(buf.end(), child.begin(), child.end());
+    SessionBlock b;
+    ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, 8, b));
+    EXPECT_EQ(b.size, 1u);
+    EXPECT_TRUE(b.children.empty());
+}
+
+TEST(BlockTree, ChildOnePastItsParentIsNotFoundAndTheSearchGoesOn) {
+    // The parent holds a header whose size reaches one byte past the parent's end, then, one
+    // byte further on, a valid child.
+    Bytes content;
+    Bytes bad = encode_block(block(0x1111, {0, 0}));
+    const size_t bad_at = content.size();
+    content.insert(content.end(), bad.begin(), bad.end());
+    Bytes good = encode_block(block(0x2222, {5}));
+    put_u8(content, 0);
+    content.insert(content.end(), good.begin(), good.end());
+    put_zeros(content, 4);
+    BlockNode parent = block(0x3333, content);
+    Bytes buf = encode_block(parent);
+    buf.push_back(0);  // the buffer goes on after the parent
+    // Let the bad header's size run to one byte past the parent's end.
+    const uint64_t parent_end = buf.size() - 1;
+    const uint64_t bad_pos = 9 + bad_at;
+    const uint32_t size = static_cast<uint32_t>(parent_end - bad_pos - 7 + 1);
+    testsupport::set_u32(buf, bad_pos + 3, size);
+
+    SessionBlock b;
+    ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, buf.size(), b));
+    ASSERT_EQ(b.children.size(), 1u);
+    EXPECT_EQ(b.children[0].content_type, 0x2222);
+
+    // One byte shorter, the bad header is a child, and it covers the good one.
+    testsupport::set_u32(buf, bad_pos + 3, size - 1);
+    ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, buf.size(), b));
+    ASSERT_EQ(b.children.size(), 1u);
+    EXPECT_EQ(b.children[0].content_type, 0x1111);
+    EXPECT_EQ(b.children[0].end(), parent_end);
+    ASSERT_EQ(b.children[0].children.size(), 1u);
+    EXPECT_EQ(b.children[0].children[0].content_type, 0x2222);
+}
+
+TEST(BlockTree, ChildCanStartInsideTheParentsHeaderBytes) {
+    // The parent's content type bytes (5A 01) start a child: marker at P+7, block type 1.
+    const Bytes buf = {0x5A, 0x01, 0x00, 0x0D, 0x00, 0x00, 0x00,  // parent: size 13
+                       0x5A, 0x01,                                // its content type 0x015A
+                       0x00, 0x03, 0x00, 0x00, 0x00,              // child: type 1, size 3
+                       0x22, 0x22, 0x07,                          // child: content type, 1 byte
+                       0x00, 0x00, 0x00};
+    SessionBlock b;
+    ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, buf.size(), b));
+    EXPECT_EQ(b.content_type, 0x015A);
+    ASSERT_EQ(b.children.size(), 1u);
+    EXPECT_EQ(b.children[0].position(), 7u);
+    EXPECT_EQ(b.children[0].content_type, 0x2222);
+    EXPECT_EQ(b.children[0].end(), 17u);
+}
+
+TEST(BlockTree, DeeplyNestedHeadersNeitherExhaustTheStackNorTakeLong) {
+    // 200000 headers nested 9 bytes apart, each block running to the end of the buffer.
+    const size_t levels = 200000;
+    const size_t len = levels * 9 + 16;
+    Bytes buf(len, 0);
+    for (size_t d = 0; d < levels; ++d) {
+        const size_t p = d * 9;
+        buf[p] = 0x5A;
+        buf[p + 1] = 1;
+        testsupport::set_u32(buf, p + 3, static_cast<uint32_t>(len - p - 7));
+        buf[p + 7] = 0x34;
+        buf[p + 8] = 0x12;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<SessionBlock> top = parse_top_level_blocks(buf.data(), buf.size(), ByteOrder::little, 0);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(depth(top[0]), kMaxBlockDepth + 1);
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST(BlockTree, TopLevelWalkMovesOnByOneAfterAFailedParse) {
+    Bytes buf(20, 0);
+    const Bytes a = encode_block(block(0x1001, {1, 2}));
+    const Bytes b = encode_block(block(0x1002, {3}));
+    buf.insert(buf.end(), a.begin(), a.end());
+    buf.insert(buf.end(), {0x5A, 0x00, 0x01});  // a marker with a bad block type
+    buf.insert(buf.end(), b.begin(), b.end());
+    const auto top = parse_top_level_blocks(buf.data(), buf.size());
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].position(), 20u);
+    EXPECT_EQ(top[1].position(), 20u + a.size() + 3);
+}
+
+TEST(BlockTree, BigEndianHeaders) {
+    const Bytes buf = {0x5A, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x10, 0x28, 0x07};
+    SessionBlock b;
+    EXPECT_FALSE(parse_block(buf.data(), buf.size(), 0, buf.size(), b));  // little-endian: type 0x200
+    ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, buf.size(), b, ByteOrder::big));
+    EXPECT_EQ(b.block_type, 2);
+    EXPECT_EQ(b.size, 3u);
+    EXPECT_EQ(b.content_type, 0x1028);
+}
+
+TEST(BlockTree, TopLevelBlocksTileEverySampleSession) {
+    const char* files[] = {"Fa_16_48.pts", "goodplaylists2.ptf", "MetadataFields.ptx",
+                           "RegionTest.ptx", "TempoTimeKeySig.ptx", "TestPTX.ptx"};
+    for (const char* f : files) {
+        SCOPED_TRACE(f);
+        PTFFormat p;
+        ASSERT_EQ(p.unxor(testsupport::corpus_file(f)), 0);
+        const auto top = parse_top_level_blocks(p.bytes(), p.length(),
+                                                p.big_endian() ? ByteOrder::big : ByteOrder::little);
+        ASSERT_FALSE(top.empty());
+        uint64_t at = kFirstBlockPosition;
+        for (const auto& b : top) {
+            EXPECT_EQ(b.position(), at);
+            at = b.end();
+        }
+        EXPECT_EQ(at, p.length());
+    }
+}
+
+// ---- Linear block test ---------------------------------------------------------------------
+
+TEST(LinearScan, EndRuleAndContentType) {
+    const Bytes buf = at_offset(3, encode_block(block(0x2629, {1, 2, 3})));  // ends at 15
+    BlockHeader h;
+    EXPECT_TRUE(block_at(buf.data(), buf.size(), 3, 15, 0x2629, BlockEnd::may_equal_limit, h));
+    EXPECT_EQ(h.position, 3u);
+    EXPECT_EQ(h.payload(), 10u);
+    EXPECT_EQ(h.end(), 15u);
+    EXPECT_FALSE(block_at(buf.data(), buf.size(), 3, 15, 0x2629, BlockEnd::before_limit, h));
+    Bytes longer = buf;
+    longer.push_back(0);
+    EXPECT_TRUE(block_at(longer.data(), longer.size(), 3, 16, 0x2629, BlockEnd::before_limit, h));
+    // Limits are clamped to the buffer: a block ending at the buffer's end is not before it.
+    EXPECT_FALSE(block_at(buf.data(), buf.size(), 3, 16, 0x2629, BlockEnd::before_limit, h));
+    EXPECT_FALSE(block_at(buf.data(), buf.size(), 3, 15, 0x2628, BlockEnd::may_equal_limit, h));
+    EXPECT_FALSE(block_at(buf.data(), buf.size(), 2, 15, 0x2629, BlockEnd::may_equal_limit, h));
+    // The limit never reaches past the buffer.
+    EXPECT_FALSE(block_at(buf.data(), 14, 3, 100, 0x2629, BlockEnd::may_equal_limit, h));
+    // A size-1 block at the very end: its content type would lie past the buffer.
+    Bytes tiny = {0x5A, 0, 0, 1, 0, 0, 0, 0x29};
+    EXPECT_FALSE(block_header_at(tiny.data(), tiny.size(), 0, tiny.size(), BlockEnd::may_equal_limit, h));
+}
+
+// ---- scan_session_blocks -------------------------------------------------------------------
+
+namespace {
+
+BlockNode name_block(const std::string& name, uint8_t number, uint32_t stored_length = 0) {
+    Bytes p;
+    put_u16(p, 0);
+    put_u32(p, stored_length ? stored_length : static_cast<uint32_t>(name.size()));
+    put_raw(p, name);
+    put_u8(p, number);
+    return block(0x2006, p);
+}
+
+BlockNode identifier_block(size_t size) {
+    Bytes p(size - 2, 0);
+    for (size_t k = 13; k < p.size(); ++k) p[k] = static_cast<uint8_t>(k);
+    return block(0x2097, p);
+}
+
+Bytes port_list(const std::vector<BlockNode>& entries) {
+    Bytes head;
+    put_u32(head, static_cast<uint32_t>(entries.size()));
+    BlockNode list = block(0x2004, head, entries);
+    list.trailer = Bytes(16, 0);  // room after the entries
+    return at_offset(20, encode_block(list));
+}
+
+}  // namespace
+
+TEST(SessionBlocks, EntriesTakeTheFirstNameTheirNumberIdentifierAndValue) {
+    Bytes value;
+    put_u32(value, 0x00C0FFEE);
+    const Bytes buf = port_list({
+        block(0x2005, {0, 0}, {name_block("Port A", 4), name_block("Second", 9)}),
+        block(0x2005, {0, 0}, {name_block(std::string(200, 'x'), 1, 200), block(0x2401, value)}),
+        block(0x2005, {0, 0}, {identifier_block(28)}),
+        block(0x2005, {0, 0}, {name_block("Synth", 0), identifier_block(29)}),
+    });
+    std::vector<SessionListEntry> out(3);  // cleared first
+    scan_session_blocks(buf.data(), buf.size(), out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].name, "Port A");
+    EXPECT_EQ(out[0].number, 5u);
+    EXPECT_EQ(out[0].has_identifier, 0);
+    EXPECT_EQ(out[1].name, "");  // a name of 200 bytes is not taken
+    EXPECT_EQ(out[1].number, 0u);
+    EXPECT_EQ(out[1].value, 0x00C0FFEEu);
+    EXPECT_EQ(out[2].has_identifier, 0);  // size 28
+    EXPECT_EQ(out[3].name, "Synth");
+    EXPECT_EQ(out[3].number, 1u);
+    ASSERT_EQ(out[3].has_identifier, 1);  // size 29
+    EXPECT_EQ(out[3].identifier[0], 13);
+}
+
+TEST(SessionBlocks, TinyBuffersAndMissingListsYieldNothing) {
+    const Bytes buf = port_list({block(0x2005, {0, 0}, {name_block("Port A", 4)})});
+    std::vector<SessionListEntry> out;
+    for (uint64_t len : {0, 1, 13}) {
+        scan_session_blocks(buf.data(), len, out);
+        EXPECT_TRUE(out.empty());
+    }
+    scan_session_blocks(nullptr, 100, out);
+    EXPECT_TRUE(out.empty());
+    // Truncated inside the list: the list is not a block.
+    scan_session_blocks(buf.data(), buf.size() - 17, out);
+    EXPECT_TRUE(out.empty());
+}
+
+// ---- read_block_list -----------------------------------------------------------------------
+
+namespace {
+
+Bytes index_list(uint8_t kind, const std::string& name, size_t indexes, uint64_t value,
+                 bool with_star = true) {
+    Bytes p;
+    put_u8(p, kind);
+    put_u8(p, 0);
+    put_text(p, name);
+    put_u32(p, static_cast<uint32_t>(indexes));
+    for (size_t k = 0; k < indexes; ++k) put_u16(p, static_cast<uint16_t>(k + 1));
+    put_zeros(p, 3);
+    if (with_star) put_raw(p, std::string("*\0\0\0", 4));
+    put_u64(p, value);
+    put_zeros(p, 2);
+    return encode_block(block(0x1021, p));
+}
+
+}  // namespace
+
+TEST(BlockList, AcceptsAndRejectsListsByTheirFields) {
+    struct Case {
+        const char* what;
+        Bytes blk;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"plain", index_list(2, "Bus 1-2", 2, 77), true},
+        {"name of 80 bytes", index_list(2, std::string(80, 'a'), 0, 1), true},
+        {"name of 81 bytes", index_list(2, std::string(81, 'a'), 0, 1), false},
+        {"name byte 0x7F", index_list(2, "ab\x7F", 0, 1), false},
+        {"name byte 0xC1", index_list(2, "ab\xC1", 0, 1), false},
+        {"name bytes 0x80 and 0xF4", index_list(2, "ab\x80\xF4", 0, 1), true},
+        {"16 indexes", index_list(6, "x", 16, 1), true},
+        {"17 indexes", index_list(6, "x", 17, 1), false},
+        {"no value marker", index_list(2, "x", 1, 1, false), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes buf = at_offset(5, c.blk);
+        std::vector<IndexListEntry> out;
+        read_block_list(buf.data(), buf.size(), out);
+        ASSERT_EQ(out.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(out[0].position, 5u);
+        }
+    }
+    const Bytes buf = index_list(2, "Bus 1-2", 2, 0x0000000700000009ULL);
+    std::vector<IndexListEntry> out;
+    read_block_list(buf.data(), buf.size(), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, 2u);
+    EXPECT_EQ(out[0].name, "Bus 1-2");
+    EXPECT_EQ(out[0].indexes, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(out[0].value, 0x0000000700000009ULL);
+}
+
+TEST(BlockList, DuplicatesAreDroppedAndTinyBuffersYieldNothing) {
+    Bytes buf = index_list(2, "Bus", 1, 5);
+    const Bytes again = buf;
+    const Bytes other = index_list(2, "Bus", 1, 6);
+    buf.insert(buf.end(), again.begin(), again.end());
+    buf.insert(buf.end(), other.begin(), other.end());
+    std::vector<IndexListEntry> out;
+    read_block_list(buf.data(), buf.size(), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].value, 6u);
+    out.clear();
+    read_block_list(buf.data(), 16, out);
+    EXPECT_TRUE(out.empty());
+}
+
+// ---- classify_block ------------------------------------------------------------------------
+
+namespace {
+
+BlockNode lane(int16_t initial) {
+    Bytes p(30, 0);
+    p[26] = static_cast<uint8_t>(initial);
+    p[27] = static_cast<uint8_t>(static_cast<uint16_t>(initial) >> 8);
+    return block(0x260A, p);
+}
+
+BlockNode lane_group(std::vector<BlockNode> lanes) { return block(0x260C, {0, 0}, std::move(lanes)); }
+
+// A block whose first inner block is followed by `after`, then (for after == 0) a 0x260d block
+// with two lane groups, the second one's lane holding `initial`.
+Bytes classified(uint8_t after, int16_t initial) {
+    Bytes content = encode_block(block(0x1029, {1, 2, 3}));
+    put_u8(content, after);
+    const Bytes strip = encode_block(
+        block(0x260D, {0, 0}, {lane_group({lane(5)}), lane_group({lane(initial), lane(0)})}));
+    content.insert(content.end(), strip.begin(), strip.end());
+    put_zeros(content, 4);
+    return encode_block(block(0x261B, content));
+}
+
+}  // namespace
+
+TEST(ClassifyBlock, FromTheByteAfterTheFirstInnerBlockAndTheLevelLane) {
+    struct Case {
+        const char* what;
+        uint8_t after;
+        int16_t initial;
+        int want;
+    };
+    const Case cases[] = {
+        {"byte above 1", 2, 0, 2},
+        {"byte 1", 1, 0, 1},
+        {"byte 0, second group's lane not at 0", 0, -60, 1},
+        {"byte 0, second group's lane at 0", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes buf = classified(c.after, c.initial);
+        EXPECT_EQ(classify_block(buf.data(), buf.size(), 0, buf.size()), c.want);
+    }
+    const Bytes buf = classified(0, -60);
+    EXPECT_EQ(classify_block(buf.data(), buf.size(), 0, 18), 1);                // too short
+    EXPECT_EQ(classify_block(buf.data(), buf.size(), 0, buf.size() + 1), 1);   // past the buffer
+    // With only one lane group the level lane is not there: 0.
+    Bytes content = encode_block(block(0x1029, {1, 2, 3}));
+    put_u8(content, 0);
+    const Bytes strip = encode_block(block(0x260D, {0, 0}, {lane_group({lane(-60)})}));
+    content.insert(content.end(), strip.begin(), strip.end());
+    put_zeros(content, 4);
+    const Bytes one = encode_block(block(0x261B, content));
+    EXPECT_EQ(classify_block(one.data(), one.size(), 0, one.size()), 0);
+}
+
+// ---- Lane blocks ---------------------------------------------------------------------------
+
+TEST(LaneBlocks, BreakpointsNeedTheirBytesInsideTheBlock) {
+    auto lane_bytes = [](uint32_t size, uint16_t count, uint8_t tick_byte) {
+        Bytes b(7 + size + 8, 0);
+        b[0] = 0x5A;
+        testsupport::set_u32(b, 3, size);
+        b[7] = 0x0A;
+        b[8] = 0x26;
+        b[25] = static_cast<uint8_t>(count);
+        b[29] = tick_byte;
+        b[35] = 0xC4;  // -60
+        b[36] = 0xFF;
+        for (uint16_t k = 0; k < count && 42 + 6u * k < b.size(); ++k) {
+            b[37 + 6 * k] = static_cast<uint8_t>(10 * (k + 1));
+            b[41 + 6 * k] = static_cast<uint8_t>(k + 1);
+        }
+        return b;
+    };
+    AutomationLane l;
+    Bytes b = lane_bytes(31, 0, 0);
+    read_breakpoints(b.data(), b.size(), 0, l);
+    EXPECT_EQ(l.initial, 0.0);  // untouched
+    b = lane_bytes(32, 0, 1);
+    read_breakpoints(b.data(), b.size(), 0, l);
+    EXPECT_EQ(l.initial, -60.0);
+    EXPECT_EQ(l.ticks, 1);
+    EXPECT_TRUE(l.points.empty());
+    l = {};
+    b = lane_bytes(49, 3, 0);
+    read_breakpoints(b.data(), b.size(), 0, l);
+    EXPECT_EQ(l.initial, -60.0);
+    EXPECT_TRUE(l.points.empty());
+    b = lane_bytes(50, 3, 0);
+    read_breakpoints(b.data(), b.size(), 0, l);
+    ASSERT_EQ(l.points.size(), 3u);
+    EXPECT_EQ(l.points[2].position, 30.0);
+    EXPECT_EQ(l.points[2].value, 3.0);
+    // A block that passes the buffer is not read.
+    l = {};
+    read_breakpoints(b.data(), 50, 0, l);
+    EXPECT_EQ(l.initial, 0.0);
+}
+
+TEST(LaneBlocks, LanesGoToTheFirstGroupHoldingThem) {
+    const Bytes buf = encode_block(block(0x260D, {0, 0},
+                                         {lane(1), lane_group({lane(2), lane(3)}), lane(4),
+                                          lane_group({lane(5)})},
+                                         Bytes(20, 0)));
+    std::vector<uint64_t> main;
+    std::vector<std::vector<uint64_t>> groups;
+    bool nested = false;
+    collect_lane_blocks(buf.data(), buf.size(), 0, buf.size(), main, groups, nested);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(main.size(), 2u);
+    EXPECT_EQ(groups[0].size(), 2u);
+    EXPECT_EQ(groups[1].size(), 1u);
+    EXPECT_TRUE(nested);
+    EXPECT_LT(main[0], groups[0][0]);
+    EXPECT_GT(main[1], groups[0][1]);
+}
+
+TEST(FirstNonzero5, FirstByteThatIsNotZero) {
+    const uint8_t zeros[5] = {0, 0, 0, 0, 0};
+    const uint8_t some[5] = {0, 0, 7, 3, 0};
+    EXPECT_EQ(first_nonzero5(zeros), 0u);
+    EXPECT_EQ(first_nonzero5(some), 7u);
+}
