@@ -19,6 +19,19 @@ void read_lane(const uint8_t* bytes, uint64_t length, uint64_t p, AutomationLane
     read_breakpoints(bytes, length, p, lane);
 }
 
+// True when lane blocks a and b lie in two different lane groups.
+bool in_different_groups(const std::vector<std::vector<uint64_t>>& groups, uint64_t a,
+                         uint64_t b) {
+    long ga = -1, gb = -1;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        for (uint64_t p : groups[g]) {
+            if (p == a && ga < 0) ga = static_cast<long>(g);
+            if (p == b && gb < 0) gb = static_cast<long>(g);
+        }
+    }
+    return ga >= 0 && gb >= 0 && ga != gb;
+}
+
 bool hard_left(const AutomationLane& lane) {
     for (const LanePoint& pt : lane.points)
         if (pt.value != -100.0) return false;
@@ -134,7 +147,14 @@ void read_automation_lanes(const uint8_t* bytes, uint64_t length,
         if (lanes.size() > 0) read_lane(bytes, length, lanes[0], strip.volume_lane);
         if (lanes.size() > 1) read_lane(bytes, length, lanes[1], strip.mute_lane);
         if (lanes.size() > 2) read_lane(bytes, length, lanes[2], strip.pan_lane);
-        if (lanes.size() == 5) {
+        // Four lanes are volume, mute, pan and trim, except on a stereo strip that has no trim
+        // lane: there the third and fourth lanes are the two pan sides, each heading a lane
+        // group of its own, while a trim lane stands alone.
+        const bool pan_pair = lanes.size() == 4 && in_different_groups(groups, lanes[2], lanes[3]);
+        if (pan_pair) {
+            strip.stereo = 1;
+            read_lane(bytes, length, lanes[3], strip.second_pan_lane);
+        } else if (lanes.size() == 5) {
             strip.stereo = 1;
             read_lane(bytes, length, lanes[3], strip.second_pan_lane);
             read_lane(bytes, length, lanes[4], strip.trim_lane);

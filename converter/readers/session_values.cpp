@@ -15,18 +15,47 @@ inline bool type_is(const uint8_t* bytes, uint64_t p, uint8_t low, uint8_t high)
     return bytes[p + 7] == low && bytes[p + 8] == high;
 }
 
-// The first 0x1028 block (marker and content type) whose size satisfies `accept` and whose
-// field at P+offset lies inside the buffer. A block whose field would lie past the buffer is
-// not there: the search goes on.
-template <typename Accept>
-bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, Accept accept,
-               uint64_t& found) {
+// The session-format block (0x1028) holds the audio file format at +9, the bit depth at +10
+// and the rate at +11, then the path of the I/O settings file Pro Tools last used (a u32
+// count at +21 and that many length-prefixed texts), then the recording settings. The path is
+// as long as the user's folder names, so those settings sit at fixed offsets from the path's
+// end T, not from the block: the pan depth at T+6, the floating-point flag at T+7 and the
+// recording bit depth at T+9.
+constexpr uint64_t kPanDepthAfterPath = 6;
+constexpr uint64_t kFloatAfterPath = 7;
+constexpr uint64_t kBitDepthAfterPath = 9;
+constexpr uint32_t kMaxPathParts = 256;
+
+// The end of the settings-file path of the 0x1028 block at P, or false when the path does
+// not lie wholly inside the block (and the buffer).
+bool path_end_1028(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& t) {
+    const uint64_t end = std::min<uint64_t>(p + 7 + static_cast<uint64_t>(le32(bytes + p + 3)), length);
+    if (!fits(end, p + 21, 4)) return false;
+    const uint32_t count = le32(bytes + p + 21);
+    if (count > kMaxPathParts) return false;
+    uint64_t q = p + 25;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!fits(end, q, 4)) return false;
+        const uint64_t n = le32(bytes + q);
+        if (!fits(end, q + 4, n)) return false;
+        q += 4 + n;
+    }
+    t = q;
+    return fits(end, t, 1);
+}
+
+// The first 0x1028 block (marker and content type) whose path can be walked and whose field at
+// T+offset lies inside the block and the buffer; a block whose field would lie past either is
+// not there, and the search goes on.
+bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
     if (!bytes || length <= 9) return false;
     for (uint64_t p = 0; p + 9 <= length; ++p) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
-        const uint64_t size = le32(bytes + p + 3);
-        if (!accept(size) || p + offset >= length) continue;
-        found = p;
+        uint64_t t = 0;
+        if (!path_end_1028(bytes, length, p, t)) continue;
+        const uint64_t end = std::min<uint64_t>(p + 7 + static_cast<uint64_t>(le32(bytes + p + 3)), length);
+        if (t + offset >= end) continue;
+        field = t + offset;
         return true;
     }
     return false;
@@ -69,16 +98,17 @@ int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
 
 int32_t read_value_1028(const uint8_t* bytes, uint64_t length, uint8_t& float_flag) {
     float_flag = 0;
-    uint64_t p = 0;
-    if (!find_1028(bytes, length, 121, [](uint64_t size) { return size + 7 > 121; }, p)) return -1;
-    float_flag = bytes[p + 119] != 0 ? 1 : 0;
-    return bytes[p + 121];
+    uint64_t depth = 0;
+    if (!find_1028(bytes, length, kBitDepthAfterPath, depth)) return -1;
+    // The flag lies before the depth, inside the same block.
+    float_flag = bytes[depth - kBitDepthAfterPath + kFloatAfterPath] != 0 ? 1 : 0;
+    return bytes[depth];
 }
 
 int32_t read_flag_1028(const uint8_t* bytes, uint64_t length) {
-    uint64_t p = 0;
-    if (!find_1028(bytes, length, 118, [](uint64_t size) { return size + 7 >= 119; }, p)) return -1;
-    return bytes[p + 118];
+    uint64_t pan = 0;
+    if (!find_1028(bytes, length, kPanDepthAfterPath, pan)) return -1;
+    return bytes[pan];
 }
 
 int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length) {

@@ -19,9 +19,10 @@
 
 // The click (0x2055): 1 on, 0 off, -1 unknown or absent.
 int32_t read_value_2055(const uint8_t* bytes, uint64_t length);
-// The recording bit depth (0x1028); `float_flag` is 1 for floating-point recording.
+// The recording bit depth (0x1028, after the settings-file path the block holds);
+// `float_flag` is 1 for floating-point recording.
 int32_t read_value_1028(const uint8_t* bytes, uint64_t length, uint8_t& float_flag);
-// The pan depth code, 1 to 4 (0x1028).
+// The pan depth code, 1 to 4 (0x1028, after the settings-file path).
 int32_t read_flag_1028(const uint8_t* bytes, uint64_t length);
 // The audio file format code (0x1028; 4 is AIFF); 0 when absent.
 int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length);

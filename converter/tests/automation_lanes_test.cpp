@@ -64,6 +64,27 @@ TEST(AutomationLanes, FiveLanesMakeAStereoStripWithRightPanAndTrim) {
     EXPECT_DOUBLE_EQ(st.trim_lane.initial, -15.0);
 }
 
+TEST(AutomationLanes, FourLanesWithPanSidesInTwoGroupsAreAStereoStripWithoutTrim) {
+    // The layouts of real sessions: each pan side heads a lane group; a mono strip's second
+    // group is empty, and a trim lane stands alone after the groups.
+    const MixerStripRecord stereo = read_strip(strip_session(
+        {lane_node(0), lane_node(0), lane_group_node({lane_node(-100)}),
+         lane_group_node({lane_node(100)})}));
+    EXPECT_EQ(stereo.lane_count, 4);
+    EXPECT_EQ(stereo.stereo, 1);
+    EXPECT_DOUBLE_EQ(stereo.pan_lane.initial, -100.0);
+    EXPECT_DOUBLE_EQ(stereo.second_pan_lane.initial, 100.0);
+    EXPECT_DOUBLE_EQ(stereo.trim_lane.initial, 0.0);
+
+    const MixerStripRecord mono = read_strip(strip_session(
+        {lane_node(0), lane_node(0), lane_group_node({lane_node(30)}), lane_group_node({}),
+         lane_node(-40)}));
+    EXPECT_EQ(mono.lane_count, 4);
+    EXPECT_EQ(mono.stereo, 0);
+    EXPECT_DOUBLE_EQ(mono.pan_lane.initial, 30.0);
+    EXPECT_DOUBLE_EQ(mono.trim_lane.initial, -40.0);
+}
+
 TEST(AutomationLanes, VolumeLaneWithoutPointsGivesTheStripLevel) {
     EXPECT_DOUBLE_EQ(read_strip(strip_session({lane_node(-60)}, 0x261b, 35)).gain_db, -6.0);
     // With points the fader block's level stays.

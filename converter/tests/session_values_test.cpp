@@ -47,31 +47,79 @@ TEST(SessionValues, Click) {
     }
 }
 
-TEST(SessionValues, RecordingFormatAndPanDepth) {
-    const Bytes s = bytes_of({sized(0x1028, 16, {{9, 3}}),  // too small for depth and pan law
-                              sized(0x1028, 130, {{118, 3}, {119, 1}, {121, 32}})});
-    uint8_t is_float = 9;
-    EXPECT_EQ(read_value_1028(s.data(), s.size(), is_float), 32);
-    EXPECT_EQ(is_float, 1);
-    EXPECT_EQ(read_flag_1028(s.data(), s.size()), 3);
-    EXPECT_EQ(read_flag_1028_b(s.data(), s.size()), 3);  // the first 0x1028 block's +9
+namespace {
 
-    // A block whose fields lie past the end of the buffer is not there.
-    const size_t p = 16 + 23;  // the second block's marker
+// A session-format block (0x1028) as Pro Tools writes it: format, bit depth and rate, then the
+// path of the last used I/O settings file, then the recording settings (pan depth, float flag,
+// bit depth). `path_end` receives the position of the path's end T in the block.
+BlockNode format_block(const std::vector<std::string>& path, uint8_t pan, uint8_t is_float,
+                       uint8_t depth, size_t& path_end) {
+    Bytes p;
+    put_u8(p, 3);
+    put_u8(p, depth);
+    put_u32(p, 48000);
+    put_zeros(p, 5);
+    put_u8(p, 1);
+    put_u32(p, static_cast<uint32_t>(path.size()));
+    for (const std::string& part : path) put_text(p, part);
+    path_end = 9 + p.size();
+    put_zeros(p, 4);
+    for (uint8_t v : {uint8_t(1), uint8_t(2), pan, is_float, uint8_t(0), depth}) put_u8(p, v);
+    put_zeros(p, 4);
+    return block(0x1028, p);
+}
+
+const std::vector<std::string> kShortPath = {"HD", "Users", "ab", "Last Used.pio"};
+const std::vector<std::string> kLongPath = {"Macintosh HD", "Users", "a.much.longer.name",
+                                            "Library", "Preferences", "Avid", "Pro Tools",
+                                            "Last Used.pio"};
+
+}  // namespace
+
+TEST(SessionValues, RecordingFormatAndPanDepthFollowTheSettingsPath) {
+    struct Case {
+        std::vector<std::string> path;
+        uint8_t pan, is_float, depth;
+    } cases[] = {{kShortPath, 2, 0, 24}, {kLongPath, 4, 1, 32}, {{}, 1, 0, 16}};
+    for (const Case& c : cases) {
+        size_t t = 0;
+        // A small format block first, as the session builder writes one: it holds no path.
+        const Bytes s = bytes_of({sized(0x1028, 16, {{9, 3}}),
+                                  format_block(c.path, c.pan, c.is_float, c.depth, t)});
+        uint8_t is_float = 9;
+        EXPECT_EQ(read_value_1028(s.data(), s.size(), is_float), c.depth) << c.path.size();
+        EXPECT_EQ(is_float, c.is_float);
+        EXPECT_EQ(read_flag_1028(s.data(), s.size()), c.pan);
+        EXPECT_EQ(read_flag_1028_b(s.data(), s.size()), 3);  // the first 0x1028 block's +9
+    }
+}
+
+TEST(SessionValues, FormatFieldsPastTheBufferMeanNoBlock) {
+    size_t t = 0;
+    const size_t lead = 16;
+    const Bytes s = bytes_of({format_block(kLongPath, 2, 1, 24, t)}, Bytes(lead, 0));
+    const size_t path_end = lead + t;
     struct Cut {
         size_t length;
         int32_t depth, pan;
-    } cuts[] = {{p + 122, 32, 3}, {p + 121, -1, 3}, {p + 119, -1, 3}, {p + 118, -1, -1}};
+    } cuts[] = {{path_end + 10, 24, 2}, {path_end + 9, -1, 2}, {path_end + 7, -1, 2},
+                {path_end + 6, -1, -1}, {path_end - 1, -1, -1}};
     for (const Cut& c : cuts) {
         uint8_t f = 9;
-        EXPECT_EQ(read_value_1028(s.data(), c.length, f), c.depth) << c.length - p;
+        EXPECT_EQ(read_value_1028(s.data(), c.length, f), c.depth) << c.length - path_end;
         if (c.depth < 0) {
             EXPECT_EQ(f, 0);
         }
-        EXPECT_EQ(read_flag_1028(s.data(), c.length), c.pan) << c.length - p;
+        EXPECT_EQ(read_flag_1028(s.data(), c.length), c.pan) << c.length - path_end;
     }
-    const Bytes none = bytes_of({});
+    // A path text that runs past the block: no block.
+    Bytes broken = s;
+    broken[lead + 9 + 16] = 0xF0;  // the first text's length
     uint8_t f = 9;
+    EXPECT_EQ(read_value_1028(broken.data(), broken.size(), f), -1);
+    EXPECT_EQ(read_flag_1028(broken.data(), broken.size()), -1);
+
+    const Bytes none = bytes_of({});
     EXPECT_EQ(read_value_1028(none.data(), none.size(), f), -1);
     EXPECT_EQ(f, 0);
     EXPECT_EQ(read_flag_1028(none.data(), none.size()), -1);
