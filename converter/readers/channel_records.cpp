@@ -84,7 +84,8 @@ void read_lane(const uint8_t* bytes, uint64_t length, uint64_t p, AutomationLane
 // block [q, end).
 void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& lists,
                      const BlockHeader& output, const BlockHeader& container, SendRecord& send) {
-    const auto [s_first, s_last] = inside(lists.lanes, output.position, output.end());
+    const std::pair<size_t, size_t> listed = inside(lists.lanes, output.position, output.end());
+    const size_t s_first = listed.first, s_last = listed.second;
     std::vector<uint64_t> main;
     std::vector<std::vector<uint64_t>> groups;
     bool nested = false;

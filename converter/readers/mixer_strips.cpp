@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kFaderType = 0x1029;
 constexpr int32_t kLowestLevel = -1450;   // -145.0 dB
 constexpr int32_t kHighestLevel = 125;    // +12.5 dB
 constexpr uint64_t kGroupGap = 2700;      // a send's fader lies this close after the previous one
