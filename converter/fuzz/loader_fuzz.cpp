@@ -23,6 +23,12 @@
 #include "readers/media_files.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
+#include "readers/automation_lanes.h"
+#include "readers/bus_names.h"
+#include "readers/channel_records.h"
+#include "readers/mixer_strips.h"
+#include "readers/session_values.h"
+#include "readers/strip_records.h"
 
 namespace {
 
@@ -135,6 +141,56 @@ void scan_timeline(const uint8_t* bytes, uint64_t length) {
     read_region_name_list(bytes, length, region_names);
 }
 
+// Mixer strips, channel records, bus names, automation lanes, per-strip records and the other
+// session values.
+void scan_mixer_and_values(const uint8_t* bytes, uint64_t length) {
+    std::vector<StripListEntry> rows;
+    decode_track_lists(bytes, length, rows);
+    std::vector<std::string> names, buses;
+    for (const StripListEntry& r : rows) names.push_back(r.list_name.empty() ? r.name : r.list_name);
+    read_bus_names(bytes, length, buses);
+    std::vector<MixerStripRecord> strips;
+    read_mixer_strips(bytes, length, names, buses, strips);
+    read_automation_lanes(bytes, length, strips);
+    std::map<std::string, MixerValues> midi;
+    read_mixer_values(bytes, length, midi);
+    std::vector<ChannelRecord> channels;
+    read_plugin_inserts(bytes, length, channels);
+    InsertNameTable table;
+    build_insert_name_table(bytes, length, channels, names, table);
+    for (const ChannelRecord& c : channels) lookup_name(table, c.output_bus);
+    std::vector<ViewState> views;
+    read_track_routing(bytes, length, rows, views);
+    std::vector<RealtimeProps> realtime;
+    read_records_2502(bytes, length, rows, realtime);
+    std::set<std::string> voice_off;
+    read_records_261c(bytes, length, rows, voice_off);
+    std::map<int, uint32_t> vca;
+    read_records_2514(bytes, length, rows, vca);
+    uint8_t is_float = 0;
+    read_value_2055(bytes, length);
+    read_value_1028(bytes, length, is_float);
+    read_flag_1028(bytes, length);
+    read_flag_1028_b(bytes, length);
+    read_flag_20a2(bytes, length);
+    read_flag_20a2_b(bytes, length);
+    read_flag_small(bytes, length);
+    std::map<std::string, std::string> plugin_names;
+    read_value_block(bytes, length, plugin_names);
+    std::vector<std::pair<std::string, int32_t>> colours;
+    read_records_2104(bytes, length, colours);
+    std::vector<std::string> inactive;
+    read_values_block(bytes, length, inactive);
+    std::map<std::string, int32_t> links;
+    read_reading_list(bytes, length, strips, links);
+    std::vector<uint32_t> positions;
+    read_writing_indexes(bytes, length, rows, positions);
+    std::vector<InsertLink> insert_links;
+    read_writing_lists(bytes, length, channels, insert_links);
+    std::vector<PxRecord> px;
+    read_px_records(bytes, length, px);
+}
+
 void scan_all(const uint8_t* bytes, uint64_t length, ByteOrder order) {
     const std::vector<SessionBlock> top = parse_top_level_blocks(bytes, length, order);
     if (order != ByteOrder::little) return;
@@ -156,6 +212,7 @@ void scan_all(const uint8_t* bytes, uint64_t length, ByteOrder order) {
     scan_clip_and_midi(bytes, length);
     scan_timeline(bytes, length);
     scan_regions_tracks_media(bytes, length);
+    scan_mixer_and_values(bytes, length);
 }
 
 }  // namespace
