@@ -6,12 +6,15 @@
 // group of the stage that owns it. The reset assigns a default-constructed RunState, so every
 // member returns to its initializer without further code.
 #pragma once
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "plugins/catalog.h"
 #include "plugins/plugin_outcome.h"
+#include "plugins/plugin_tables.h"
 #include "plugins/reaper_cache.h"
 #include "readers/mixer_strips.h"
 
@@ -63,7 +66,7 @@ struct RunStats {
     int missing_media_count = 0;      // audio files the media check did not find
 
     // Plug-in translation
-    std::vector<PluginOutcome> plugin_results;
+    std::vector<FxSlotText> plugin_report_rows;   // what happened to every insert, in chain order
     std::set<std::string> plugins_processing;
     std::set<std::string> wanted_params;
     int standins_written = 0;
@@ -101,8 +104,24 @@ struct RunState {
     double session_rate = 48000.0;
     double session_tempo = 120.0;
 
-    // Plug-in translation: REAPER's plug-in scan cache rows loaded for this run
-    std::vector<ReaperPluginEntry> reaper_plugin_entries;
+    // Plug-in translation: REAPER's plug-in scan cache rows loaded for this run, in the order
+    // read (others address an entry by its index), and how many of them came from CLAP caches
+    std::vector<ReaperPluginEntry> reaper_plugin_list;
+    int reaper_clap_count = 0;
+
+    // Plug-in translation: learned plug-ins (sesquin-plugins.txt and the rows the resolution
+    // adds) with the pins of each learned line. A deque, so the catalogue rows can point at
+    // the rows' texts while more rows are appended.
+    std::deque<LearnedPluginRow> learned_rows;
+    std::vector<LearnedPins> learned_pins;
+    // Catalogue rows of this run: learned rows, and the run-time rows of the resolution. A
+    // pointer into either list stays valid only until that list grows.
+    std::vector<CatalogRecord> catalog_learned_rows;
+    std::vector<CatalogRecord> catalog_run_rows;
+
+    // Plug-in translation: parameter names by build (and by build and variant)
+    ParamNameMap param_names;
+    ParamVariantMap param_names_by_variant;
 
     RunStats stats;
 

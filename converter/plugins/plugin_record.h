@@ -47,3 +47,20 @@ struct PluginRecord {
 
 // The state kind of a Waves preset tree, whose sub-component code extends the plug-in key.
 constexpr uint32_t kWavesPresetTreeStateKind = 9;
+
+// What happened to one insert: one row of the run's plug-in list, which the report prints under
+// "EVERY PLUG-IN, AND WHAT HAPPENED TO IT" and the usage summary counts.
+struct FxSlotText {
+    std::string track;           // the track whose chain holds the insert
+    uint32_t slot = 0;           // position in that chain, from 1
+    std::string plugin;          // the plug-in's display name
+    // 0 carried with its Pro Tools settings, 1 inserted at the plug-in's defaults, 2 AAX only,
+    // 3 not recognised, 4 and 5 left out, 6 not installed for REAPER and left out.
+    uint32_t result = 0;
+    std::string reason;          // empty when there is nothing to say
+    bool not_installed = false;  // known, but REAPER's scan cache does not list it
+    uint32_t automation_points = 0;
+    std::string build;           // "vst3", "clap", "vst2", "reaper" or "none"
+    std::string maker;           // "Avid" for Avid's maker codes, else from the REAPER FX name
+    bool inactive = false;       // copied from the insert
+};

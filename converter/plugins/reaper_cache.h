@@ -1,23 +1,28 @@
-// REAPER's plug-in scan caches. This build reads no cache: the loader returns 0 and leaves
-// the run's entry list empty (the report then says that no plug-in list was found).
+// REAPER's plug-in scan caches. The converter never scans plug-ins itself: it learns which VST2,
+// VST3 and CLAP plug-ins the user's REAPER can load from the cache files REAPER keeps in its
+// settings folder (reaper-vstplugins64.ini and its siblings, reaper-clap-win64.ini and its
+// siblings), read once per run into the run's reaper_plugin_list.
 #pragma once
 #include <cstdint>
 #include <string>
 
+// One plug-in line of a cache file.
 struct ReaperPluginEntry {
-    std::string file;
-    std::string name;
-    std::string short_name;
-    std::string class_id;
-    uint32_t unique_id = 0;
+    std::string file;        // the plug-in's file name; for a CLAP line its "[...]" section
+    std::string name;        // display name without a trailing "!!!VSTi"
+    std::string short_name;  // name up to its last " (" (the product without the vendor)
+    std::string class_id;    // a VST3 class id (32 hex digits) or the text between '<' and '>'
+    uint32_t unique_id = 0;  // the VST2 unique id; 0 for CLAP entries
     bool instrument = false;
-    bool is_vst3 = false;
+    bool is_vst3 = false;    // file ends in ".vst3" (any case)
     bool is_clap = false;
-    std::string clap_id;
+    std::string clap_id;     // the CLAP plug-in id; empty for VST entries
 };
 
-// Reads the caches into the run's entry list; returns the number of entries and, in
-// `source_path`, the file they came from.
+// Reads the first VST cache that yields entries (the --vstini file, then every folder for each
+// file name in turn) and then the CLAP caches beside it, appending to the run's list. Returns
+// the number of entries added (VST and CLAP together), 0 when no cache gave one; `source_path`
+// receives the VST cache used (empty when none).
 unsigned int load_reaper_plugin_cache(const std::string& vstini_path,
                                       const std::string& session_folder,
                                       const std::string& program_folder,
@@ -26,3 +31,14 @@ unsigned int load_reaper_plugin_cache(const std::string& vstini_path,
 // The identifier that names the entry in a project, and its display name with its type prefix.
 void cache_entry_fx_names(const ReaperPluginEntry& entry, std::string& ident,
                           std::string& display);
+
+// Whether an ident names a scanned plug-in; true when the list or the ident is empty.
+bool ident_in_cache(const std::string& ident);
+
+// A number read the way strtoul reads a decimal field where unsigned long has 32 bits: leading
+// white space and a sign allowed ('-' gives the two's complement), stops at the first
+// non-digit, saturates at 4294967295. The same on every system.
+uint32_t read_u32_decimal(const char* text);
+
+// The --dump-cache listing of the run's cache entries.
+void say_reaper_cache_dump();

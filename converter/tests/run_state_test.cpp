@@ -23,10 +23,10 @@ TEST(RunState, ResetReturnsEveryValueToItsStart) {
     run.problem.note("unreadable", "x");
     run.summary_line = "summary tracks=1";
     run.usage_body = "body";
-    run.stats.plugin_results.push_back({});
+    run.stats.plugin_report_rows.push_back({});
     run.stats.wanted_params.insert("p");
     run.stats.missing_media_count = 3;
-    run.reaper_plugin_entries.push_back({});
+    run.reaper_plugin_list.push_back({});
 
     reset_converter_state();
 
@@ -36,10 +36,10 @@ TEST(RunState, ResetReturnsEveryValueToItsStart) {
     EXPECT_TRUE(r.problem.kind.empty());
     EXPECT_TRUE(r.summary_line.empty());
     EXPECT_TRUE(r.usage_body.empty());
-    EXPECT_TRUE(r.stats.plugin_results.empty());
+    EXPECT_TRUE(r.stats.plugin_report_rows.empty());
     EXPECT_TRUE(r.stats.wanted_params.empty());
     EXPECT_EQ(r.stats.missing_media_count, 0);
-    EXPECT_TRUE(r.reaper_plugin_entries.empty());
+    EXPECT_TRUE(r.reaper_plugin_list.empty());
     // Option-driven settings are back at the option defaults.
     EXPECT_TRUE(r.settings.placeholders && r.settings.aax_slots && r.settings.prefer_vst3 &&
                 r.settings.kontakt_state);
