@@ -281,15 +281,16 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
             }
         }
         if (strip == strips.size()) continue;
-        std::vector<bool> held(items.size(), false);
+        // The items whose identifier the block holds, each once.
+        std::vector<size_t> held;
         for (uint64_t q = p; q + 8 <= x; ++q) {
             auto it = items_by_id.find(le64(bytes + q));
-            if (it == items_by_id.end()) continue;
-            for (size_t i : it->second) held[i] = true;
+            if (it != items_by_id.end()) held.insert(held.end(), it->second.begin(), it->second.end());
         }
-        for (size_t i = 0; i < items.size(); ++i)
-            if (held[i] && items[i].name != strips[strip].name)
-                out[items[i].name] = static_cast<int32_t>(strip);
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        for (size_t i : held)
+            if (items[i].name != strips[strip].name) out[items[i].name] = static_cast<int32_t>(strip);
     }
 }
 
