@@ -84,27 +84,19 @@ TEST(ByteAppend, WordsAndPinMasks) {
     }
 }
 
-// Reads back a stream of stored blocks and checks its Adler-32.
-bool read_stored_zlib(const std::string& z, std::string& data) {
-    if (z.size() < 6 || (static_cast<unsigned char>(z[0]) * 256 + static_cast<unsigned char>(z[1])) % 31)
-        return false;
-    size_t p = 2;
-    for (;;) {
-        if (p + 5 > z.size()) return false;
-        unsigned char head = static_cast<unsigned char>(z[p]);
-        size_t len = static_cast<unsigned char>(z[p + 1]) | (static_cast<unsigned char>(z[p + 2]) << 8);
-        size_t nlen = static_cast<unsigned char>(z[p + 3]) | (static_cast<unsigned char>(z[p + 4]) << 8);
-        if ((head & 6) != 0 || (len ^ 0xFFFF) != nlen || p + 5 + len > z.size()) return false;
-        data.append(z, p + 5, len);
-        p += 5 + len;
-        if (head & 1) break;
-    }
-    if (p + 4 != z.size()) return false;
+// Reads back a complete zlib stream with the converter's inflater and checks its Adler-32.
+bool read_whole_zlib(const std::string& z, std::string& data) {
+    InflateState s;
+    s.input = reinterpret_cast<const unsigned char*>(z.data());
+    s.count = z.size();
+    if (z.size() < 6 || !zlib_inflate(s)) return false;
+    data = s.output;
     uint32_t a = 1, b = 0;
     for (unsigned char c : data) {
         a = (a + c) % 65521;
         b = (b + a) % 65521;
     }
+    size_t p = z.size() - 4;
     uint32_t stored = (uint32_t(static_cast<unsigned char>(z[p])) << 24) |
                       (uint32_t(static_cast<unsigned char>(z[p + 1])) << 16) |
                       (uint32_t(static_cast<unsigned char>(z[p + 2])) << 8) |
@@ -118,7 +110,7 @@ TEST(ZlibCompress, MakesOneCompleteStream) {
         for (size_t i = 0; i < n; ++i) in[i] = static_cast<char>(i * 7 + 3);
         std::string z, back;
         zlib_compress(z, in.data(), in.size());
-        ASSERT_TRUE(read_stored_zlib(z, back)) << n;
+        ASSERT_TRUE(read_whole_zlib(z, back)) << n;
         EXPECT_EQ(back, in) << n;
     }
 }
