@@ -1,9 +1,97 @@
 #include "phases/convert_session.h"
 
-// Placeholder until the conversion pipeline lands: nothing is converted.
+#include <string>
+
+#include "front/console.h"
+#include "loader/ptf_format.h"
+#include "phases/run_state.h"
+#include "phases/session_opening.h"
+#include "plugins/catalog.h"
+#include "util/text_util.h"
+
+namespace {
+
+// Runs on every way out of convert_session: hands the captured console text to the in-process
+// caller and clears the printers' run pointers.
+struct RunFinishGuard {
+    ApiResult* result;
+    std::string* capture;
+    ~RunFinishGuard() {
+        if (result) result->console_text = std::move(*capture);
+        console_capture = nullptr;
+        report_buffer = nullptr;
+        current_progress = nullptr;
+    }
+};
+
+// The audio folder without trailing separators; at least one character stays.
+std::string without_trailing_separators(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
+}
+
+}  // namespace
+
 int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Progress* progress) {
-    (void)options;
-    (void)result;
-    (void)progress;
-    return 1;
+    // Set-up.
+    RunState& run = run_state();
+    run.summary_line.clear();
+    run.problem = ProblemRecord{};
+    run.stats.sends_written_muted = 0;
+    run.stats.surround_lanes_dropped = 0;
+    current_progress = progress;
+
+    std::string capture;
+    if (result) *result = ApiResult{};
+    console_capture = &capture;
+    RunFinishGuard finish_guard{result, &capture};
+
+    if (!plugin_catalog_built()) init_plugin_catalog();
+    reset_converter_state();
+
+    // The reset leaves the usage body, the saved-by text and the missing-file count empty.
+    run.session_path = options.session_path;
+    run.output_path = options.output_path;
+    run.settings.copy_from(options);  // also the dry-run flag of --check
+
+    if (options.session_path.empty()) {
+        say("sesquin: drag a .ptx file onto this program.\n");
+        return 1;
+    }
+    const std::string audio_folder = options.audio_dir_given
+                                         ? options.audio_dir
+                                         : path_folder(options.session_path) + "/Audio Files";
+    run.audio_dir = without_trailing_separators(audio_folder);
+    run.media_root = path_folder(run.audio_dir);
+
+    // Stage 0: opening and the reading phase.
+    notify_progress(0, "reading");
+    PTFFormat ptf;  // lives until the run ends
+    if (!open_session(options.session_path, ptf)) return 1;
+
+    // Reading phase: region lists, audio-file list and saved-by text come first here.
+    const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
+    report_session_damage(damage, ptf.length(), options.check_only);
+    // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
+    // tables, strip binding and the first tracks with their clips (--list ends there).
+
+    notify_progress(1, "clips");
+    // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.
+
+    notify_progress(2, "tracks");
+    // Tracks phase: the output tracks in edit-window order.
+
+    notify_progress(3, "writing");
+    // Writing phase: the project file (or the null device under --check) and its post-passes;
+    // a file that cannot be written ends the run with 1. Then the console summary.
+
+    notify_progress(4, "media");
+    // Media check: missing audio files.
+
+    if (result || options.write_report || progress) {
+        notify_progress(5, "report");
+        // Report phase: report text, summary line, the report file under --report.
+    }
+    // Finish: closing notes, the usage body, the --want-params file, the end text of a check.
+    return 0;
 }

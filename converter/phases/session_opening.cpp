@@ -1,0 +1,247 @@
+#include "phases/session_opening.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "front/console.h"
+#include "loader/ptf_format.h"
+#include "phases/run_state.h"
+#include "platform/platform.h"
+#include "readers/byte_reader.h"
+
+namespace {
+
+constexpr const char* kSupportAddress = "support@vantrel.com";
+constexpr int64_t kMinRate = 44100;
+constexpr int64_t kMaxRate = 192000;
+
+// Opens the session file for reading. Only regular files are opened: a folder cannot be read
+// as a session and opening a pipe would wait for a writer.
+FILE* open_session_file(const std::string& path) {
+    if (!is_regular_file(path)) return nullptr;
+    return open_for_reading(path);
+}
+
+bool has_older_extension(const std::string& path) {
+    if (path.size() <= 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return tail == ".ptf" || tail == ".pts";
+}
+
+// Byte 0 is 3 and the cipher kind (byte 18) is that of Pro Tools 5 to 9.
+bool has_older_header(const std::string& path) {
+    FILE* f = open_session_file(path);
+    if (!f) return false;
+    unsigned char head[19];
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    return read && head[0] == 3 && head[18] == 1;
+}
+
+// True when the file opens and its size is 0. A size that cannot be found counts as not empty.
+bool is_empty_file(const std::string& path) {
+    FILE* f = open_session_file(path);
+    if (!f) return false;
+    const bool empty = open_file_size(f) == 0;
+    std::fclose(f);
+    return empty;
+}
+
+const char* unreadable_reason(int rc) {
+    switch (rc) {
+    case -2: return "has no readable version marker";
+    case -1: return "could not be decrypted - is this really a Pro Tools session file?";
+    case -4: return "was decrypted but the contents could not be parsed";
+    case -3: return "is a Pro Tools version this tool does not understand";
+    default: return "could not be parsed";
+    }
+}
+
+// Decrypts the file once more on its own and prints what that shows.
+void diagnose_unreadable(const std::string& path, int rc, const char* reason) {
+    {
+        PTFFormat probe;
+        probe.unxor(path);
+        const uint8_t* b = probe.bytes();
+        const uint64_t len = probe.length();
+        if (!b || len == 0) {
+            say("  Decryption: FAILED\n");
+        } else {
+            say("  Decryption: OK (%llu bytes)\n", static_cast<unsigned long long>(len));
+            say("  Version byte: %d\n", static_cast<int>(probe.version()));
+            const uint64_t span = len < 4096 ? len : 4096;
+            for (uint64_t p = 0; p + 8 < span; ++p) {
+                if (std::memcmp(b + p, "ProTools", 8) != 0) continue;
+                std::string text;
+                for (uint64_t k = p; k < len && text.size() < 40 && b[k] >= 0x20 && b[k] <= 0x7E; ++k)
+                    text.push_back(static_cast<char>(b[k]));
+                say("  Header text: %s\n", text.c_str());
+                break;
+            }
+        }
+    }
+    if (current_progress)
+        say("\n  vantrel will offer to send this as a problem report.\n");
+    else
+        say("\n  Please send this text and the .ptx file to %s.\n", kSupportAddress);
+
+    char detail[512];
+    std::snprintf(detail, sizeof detail, "the session %s (code %d)", reason, rc);
+    std::string d(detail);
+    if (d.size() > 159) d.resize(159);
+    run_state().problem.note("unreadable", d);
+}
+
+}  // namespace
+
+bool open_session(const std::string& session_path, PTFFormat& ptf) {
+    const char* path = session_path.c_str();
+    int rc = ptf.load(session_path, 48000);
+    if (rc == PTFFormat::kVersionRefused) {
+        PTFFormat::allow_unknown_version = true;
+        rc = ptf.load(session_path, 48000);
+    }
+    if (rc == 0 && ptf.session_rate() > 0 && ptf.session_rate() != 48000)
+        rc = ptf.load(session_path, ptf.session_rate());
+
+    FILE* f = open_session_file(session_path);
+    if (!f) {
+        if (current_progress)
+            say("\n  No such file:\n    %s\n\n  Not converted: the session file was not found. The "
+                "file may have been moved, renamed or deleted, or its drive is not connected.\n",
+                path);
+        else
+            say("\n  No such file:\n    %s\n\n  If the name has spaces, put it in quotes:\n    "
+                "sesquin \"My Song.ptx\"\n",
+                path);
+        return false;
+    }
+    std::fclose(f);
+
+    if (has_older_extension(session_path) || has_older_header(session_path)) {
+        say("\n  Could not convert: %s\n  Reason: this is an OLDER Pro Tools session format (Pro "
+            "Tools 5 - 9,\n          .pts or .ptf). This tool converts .ptx sessions (Pro Tools\n"
+            "          10 and later) only. An older session is refused rather than\n          "
+            "converted partly, because a partial mix would look finished.\n\n  To convert it: "
+            "open the session in Pro Tools 10 or later, use\n  File > Save As to save it as a "
+            ".ptx, and convert that file.\n",
+            path);
+        if (current_progress)
+            say("\n  Not converted: this is an older Pro Tools session format (.pts or .ptf). Save "
+                "the session as a .ptx from Pro Tools 10 or later, then convert that file.\n");
+        return false;
+    }
+
+    if (rc != 0) {
+        const long long rate = static_cast<long long>(ptf.session_rate());
+        if (rate > 0 && (rate < kMinRate || rate > kMaxRate)) {
+            say("\n  Could not read: %s\n  Reason: this session is at %lld Hz, which is outside the "
+                "range\n          this tool supports (44100 - 192000 Hz).\n\n  The file itself is "
+                "fine -- it is the rate that is not handled.\n  Re-save the session from Pro Tools "
+                "at a supported rate, or send\n  this text if you need %lld Hz supported.\n",
+                path, rate, rate);
+            if (current_progress)
+                say("\n  Not converted: the session is at %lld Hz, outside the supported range "
+                    "(44100 - 192000 Hz).\n",
+                    rate);
+            return false;
+        }
+        if (is_empty_file(session_path)) {
+            say("\n  Could not read: %s\n  Reason: the file is EMPTY (0 bytes). There is no session "
+                "in it\n          to convert. If the session folder has a \"Session File\n       "
+                "   Backups\" folder, the newest .ptx in it may convert.\n",
+                path);
+            if (current_progress)
+                say("\n  Not converted: the session file is empty (0 bytes), so there is no session "
+                    "to convert.\n");
+            return false;
+        }
+        const char* reason = unreadable_reason(rc);
+        say("\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n", path, reason, rc);
+        diagnose_unreadable(session_path, rc, reason);
+        return false;
+    }
+
+    run_state().session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
+    return true;
+}
+
+// ---- Damage scan ---------------------------------------------------------------------------
+
+namespace {
+
+// A block header for the damage scan: 0x5A, a 0 two bytes on, a non-zero u32 length L at +3.
+// Gives the block's end (position + 7 + L) when the header is there.
+bool header_end(const uint8_t* b, uint64_t length, uint64_t pos, uint64_t& end) {
+    if (!fits(length, pos, 7) || b[pos] != 0x5A || b[pos + 2] != 0) return false;
+    const uint32_t size = le32(b + pos + 3);
+    if (size == 0) return false;
+    end = pos + 7 + uint64_t{size};
+    return true;
+}
+
+}  // namespace
+
+DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
+    DamageVerdict v;
+    if (!bytes || length <= 9) return v;
+
+    uint64_t furthest = 0;
+    for (uint64_t p = 0; p <= length - 10; ++p) {
+        const void* hit = std::memchr(bytes + p, 0x5A, static_cast<size_t>(length - 9 - p));
+        if (!hit) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
+        uint64_t end;
+        if (header_end(bytes, length, p, end) && end <= length && end > furthest) furthest = end;
+    }
+    if (furthest == 0) return v;
+    if (furthest < length) {
+        v.kind = DamageVerdict::incomplete;
+        v.trailing = length - furthest;
+        return v;
+    }
+
+    // The whole buffer is covered: follow the chain of blocks from the first header on.
+    uint64_t pos = 0;
+    while (pos + 9 < furthest && !(bytes[pos] == 0x5A && bytes[pos + 2] == 0)) ++pos;
+    if (pos + 9 >= furthest) return v;
+    while (pos < furthest) {
+        uint64_t end;
+        if (!header_end(bytes, length, pos, end) || end > furthest) {
+            v.kind = DamageVerdict::damaged;
+            v.at = pos;
+            return v;
+        }
+        pos = end;
+    }
+    return v;
+}
+
+const char* damage_word(DamageVerdict::Kind kind) {
+    switch (kind) {
+    case DamageVerdict::incomplete: return "incomplete";
+    case DamageVerdict::damaged: return "damaged";
+    default: return "none";
+    }
+}
+
+void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only) {
+    if (check_only) say("damage %s\n", damage_word(verdict.kind));
+    if (verdict.kind == DamageVerdict::incomplete) {
+        say("  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      %llu byte(s) after the last "
+            "complete block. The file was very\n      likely truncated in a copy or a sync. "
+            "Tracks, clips and\n      automation may be MISSING from this conversion.\n      "
+            "Re-copy the .ptx from the original and convert it again.\n",
+            static_cast<unsigned long long>(verdict.trailing));
+    } else if (verdict.kind == DamageVerdict::damaged) {
+        const double percent = length ? 100.0 * static_cast<double>(verdict.at) / static_cast<double>(length) : 0.0;
+        say("  *** THIS SESSION FILE IS DAMAGED ***\n      Its structure breaks at byte %llu, %.0f%% "
+            "of the way in, as a bad\n      disk or a failed copy leaves it. Tracks, clips, mixer "
+            "settings\n      and automation after that point may be MISSING or wrong in\n      this "
+            "conversion. Convert a backup instead if you have one --\n      the newest .ptx in the "
+            "session's \"Session File Backups\"\n      folder, or a copy from another drive.\n",
+            static_cast<unsigned long long>(verdict.at), percent);
+    }
+}

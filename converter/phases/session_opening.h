@@ -1,0 +1,36 @@
+// Opening a session: load it through the session loader, refuse what cannot be converted (with
+// the console text, the "Not converted: " sentence for the desktop application and, for an
+// unreadable file, a diagnosis and the problem record), and the damage scan of an opened
+// session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class PTFFormat;
+
+// Loads `session_path` into `ptf` in the fixed order of calls (at 48000; after -3 again with
+// unknown versions allowed; after a success at another rate once more at that rate) and
+// decides whether it can be converted. Returns true when the session is open; the run's
+// session rate is then set. Otherwise the refusal has been printed through say() (with the
+// sentence when a progress receiver is set) and the caller ends the run with 1.
+bool open_session(const std::string& session_path, PTFFormat& ptf);
+
+// What the damage scan found.
+struct DamageVerdict {
+    enum Kind { none, incomplete, damaged };
+    Kind kind = none;
+    uint64_t trailing = 0;  // incomplete: bytes after the last complete block
+    uint64_t at = 0;        // damaged: where the chain of blocks breaks
+};
+
+// Looks for signs of truncation or damage in the decrypted bytes: the furthest end of any
+// block header in the buffer, and, when that is the buffer's end, the chain of blocks from the
+// first header on.
+DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length);
+
+// The verdict's word: "none", "incomplete" or "damaged".
+const char* damage_word(DamageVerdict::Kind kind);
+
+// Prints "damage <word>" under a check run, then the warning for an incomplete or damaged file.
+void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only);

@@ -1,0 +1,347 @@
+// The conversion routine's set-up and the session opening: every refusal with its exact console
+// text, with and without a progress receiver, the diagnosis of an unreadable session with its
+// problem record, and the damage scan.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "front/api_result.h"
+#include "front/console.h"
+#include "front/options.h"
+#include "loader/ptf_format.h"
+#include "phases/convert_session.h"
+#include "phases/run_state.h"
+#include "phases/session_opening.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+using testsupport::Bytes;
+using testsupport::corpus_file;
+
+namespace {
+
+// The console texts, exactly as the desktop application expects them.
+const char* const kNoSuchFile =
+    "\n  No such file:\n    %s\n\n  If the name has spaces, put it in quotes:\n    sesquin \"My Song.ptx\"\n";
+const char* const kNoSuchFileProgress =
+    "\n  No such file:\n    %s\n\n  Not converted: the session file was not found. The file may have been moved, renamed or deleted, or its drive is not connected.\n";
+const char* const kOlder =
+    "\n  Could not convert: %s\n  Reason: this is an OLDER Pro Tools session format (Pro Tools 5 - 9,\n          .pts or .ptf). This tool converts .ptx sessions (Pro Tools\n          10 and later) only. An older session is refused rather than\n          converted partly, because a partial mix would look finished.\n\n  To convert it: open the session in Pro Tools 10 or later, use\n  File > Save As to save it as a .ptx, and convert that file.\n";
+const char* const kOlderSentence =
+    "\n  Not converted: this is an older Pro Tools session format (.pts or .ptf). Save the session as a .ptx from Pro Tools 10 or later, then convert that file.\n";
+const char* const kRate =
+    "\n  Could not read: %s\n  Reason: this session is at %lld Hz, which is outside the range\n          this tool supports (44100 - 192000 Hz).\n\n  The file itself is fine -- it is the rate that is not handled.\n  Re-save the session from Pro Tools at a supported rate, or send\n  this text if you need %lld Hz supported.\n";
+const char* const kRateSentence =
+    "\n  Not converted: the session is at %lld Hz, outside the supported range (44100 - 192000 Hz).\n";
+const char* const kEmpty =
+    "\n  Could not read: %s\n  Reason: the file is EMPTY (0 bytes). There is no session in it\n          to convert. If the session folder has a \"Session File\n          Backups\" folder, the newest .ptx in it may convert.\n";
+const char* const kEmptySentence =
+    "\n  Not converted: the session file is empty (0 bytes), so there is no session to convert.\n";
+const char* const kUnreadable = "\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n";
+const char* const kOfferReport = "\n  vantrel will offer to send this as a problem report.\n";
+const char* const kIncomplete =
+    "  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      %llu byte(s) after the last complete block. The file was very\n      likely truncated in a copy or a sync. Tracks, clips and\n      automation may be MISSING from this conversion.\n      Re-copy the .ptx from the original and convert it again.\n";
+const char* const kDamaged =
+    "  *** THIS SESSION FILE IS DAMAGED ***\n      Its structure breaks at byte %llu, %.0f%% of the way in, as a bad\n      disk or a failed copy leaves it. Tracks, clips, mixer settings\n      and automation after that point may be MISSING or wrong in\n      this conversion. Convert a backup instead if you have one --\n      the newest .ptx in the session's \"Session File Backups\"\n      folder, or a copy from another drive.\n";
+
+std::string fmt(const char* format, ...) {
+    char buf[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+// Keeps the console quiet while the tests run conversions in-process.
+class NullSink : public PtxSink {
+public:
+    int write(const char*) override { return 0; }
+};
+
+class RecordingProgress : public vadodo::Progress {
+public:
+    std::vector<std::string> steps;
+    int step(int done, int total, const char* label) override {
+        steps.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + label);
+        return 1;
+    }
+};
+
+struct RunOutcome {
+    int rc = -1;
+    std::string console;
+    std::vector<std::string> steps;
+    std::string problem_kind, problem_detail;
+};
+
+RunOutcome convert(const std::string& path, bool with_progress, bool check_only = false) {
+    NullSink sink;
+    PtxSink* saved = current_sink;
+    current_sink = &sink;
+    ConvertOptions options;
+    options.session_path = path;
+    options.check_only = check_only;
+    ApiResult result;
+    RecordingProgress progress;
+    RunOutcome run;
+    run.rc = convert_session(options, &result, with_progress ? &progress : nullptr);
+    current_sink = saved;
+    run.console = result.console_text;
+    run.steps = progress.steps;
+    run.problem_kind = run_state().problem.kind;
+    run.problem_detail = run_state().problem.detail;
+    return run;
+}
+
+struct UnknownVersionGuard {
+    bool saved = PTFFormat::allow_unknown_version;
+    ~UnknownVersionGuard() { PTFFormat::allow_unknown_version = saved; }
+};
+
+Bytes region_test() { return testsupport::read_file(corpus_file("RegionTest.ptx")); }
+
+}  // namespace
+
+TEST(SessionOpening, RefusalsPrintTheirExactTexts) {
+    testsupport::TempDir dir;
+    const std::string missing = dir.file("missing session.ptx");
+    const std::string empty = dir.file("empty.ptx");
+    const std::string rate = dir.file("rate.ptx");
+    const std::string capital = dir.file("OLD.PTF");
+    const std::string disguised = dir.file("disguised.ptx");
+    ASSERT_TRUE(testsupport::write_file(empty, {}));
+    Bytes raw = region_test();
+    raw[1171] = 0x00;  // rate 32000 (0x7D00) in the clear part of the file
+    raw[1172] = 0x7D;
+    raw[1173] = 0x00;
+    ASSERT_TRUE(testsupport::write_file(rate, raw));
+    const Bytes old = testsupport::read_file(corpus_file("goodplaylists2.ptf"));
+    ASSERT_TRUE(testsupport::write_file(capital, old));
+    ASSERT_TRUE(testsupport::write_file(disguised, old));  // older by its header bytes
+
+    struct Case {
+        std::string path;
+        std::string text;      // without a progress receiver
+        std::string progress;  // with one
+    };
+    const std::string pts = corpus_file("Fa_16_48.pts");
+    const std::string ptf = corpus_file("goodplaylists2.ptf");
+    const std::vector<Case> cases = {
+        {missing, fmt(kNoSuchFile, missing.c_str()), fmt(kNoSuchFileProgress, missing.c_str())},
+        {dir.path(), fmt(kNoSuchFile, dir.path().c_str()), fmt(kNoSuchFileProgress, dir.path().c_str())},
+        {pts, fmt(kOlder, pts.c_str()), fmt(kOlder, pts.c_str()) + kOlderSentence},
+        {ptf, fmt(kOlder, ptf.c_str()), fmt(kOlder, ptf.c_str()) + kOlderSentence},
+        {capital, fmt(kOlder, capital.c_str()), fmt(kOlder, capital.c_str()) + kOlderSentence},
+        {disguised, fmt(kOlder, disguised.c_str()), fmt(kOlder, disguised.c_str()) + kOlderSentence},
+        {rate, fmt(kRate, rate.c_str(), 32000LL, 32000LL),
+         fmt(kRate, rate.c_str(), 32000LL, 32000LL) + fmt(kRateSentence, 32000LL)},
+        {empty, fmt(kEmpty, empty.c_str()), fmt(kEmpty, empty.c_str()) + kEmptySentence},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RunOutcome plain = convert(c.path, false);
+        EXPECT_EQ(plain.rc, 1);
+        EXPECT_EQ(plain.console, c.text);
+        EXPECT_TRUE(plain.problem_kind.empty());
+        RunOutcome with = convert(c.path, true);
+        EXPECT_EQ(with.rc, 1);
+        EXPECT_EQ(with.console, c.progress);
+        EXPECT_EQ(with.steps, (std::vector<std::string>{"0/6 reading"}));
+        EXPECT_TRUE(with.problem_kind.empty());
+    }
+}
+
+TEST(SessionOpening, UnreadableSessionIsDiagnosedAndRecordedAsAProblem) {
+    testsupport::TempDir dir;
+    const std::string noise = dir.file("noise.ptx");
+    const std::string unmarked = dir.file("unmarked.ptx");
+    const std::string unparsed = dir.file("unparsed.ptx");
+    Bytes random(5000);
+    for (size_t k = 0; k < random.size(); ++k) random[k] = static_cast<uint8_t>(k * 7 + 3);
+    ASSERT_TRUE(testsupport::write_file(noise, random));
+    Bytes raw = region_test();
+    raw[0] = 0;
+    raw[1] = 'X';  // no header marker: -2
+    ASSERT_TRUE(testsupport::write_file(unmarked, raw));
+    raw = region_test();
+    raw[1167] = 0xFF;  // the rate block's content type: -4, rate 0
+    raw[1168] = 0xFF;
+    ASSERT_TRUE(testsupport::write_file(unparsed, raw));
+
+    const char* decrypt_reason = "could not be decrypted - is this really a Pro Tools session file?";
+    const char* parse_reason = "was decrypted but the contents could not be parsed";
+    struct Case {
+        std::string path;
+        int code;
+        const char* reason;
+        std::string diagnosis;
+    };
+    const std::vector<Case> cases = {
+        {noise, -1, decrypt_reason, "  Decryption: FAILED\n"},
+        {unmarked, -2, "has no readable version marker",
+         "  Decryption: OK (40720 bytes)\n  Version byte: 0\n"},
+        {unparsed, -4, parse_reason, "  Decryption: OK (40720 bytes)\n  Version byte: 12\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string head = fmt(kUnreadable, c.path.c_str(), c.reason, c.code);
+        RunOutcome plain = convert(c.path, false);
+        EXPECT_EQ(plain.rc, 1);
+        ASSERT_EQ(plain.console.rfind(head + c.diagnosis, 0), 0u) << plain.console;
+        EXPECT_NE(plain.console.find("\n  Please send this text and the .ptx file to "), std::string::npos);
+        EXPECT_EQ(plain.console.back(), '\n');
+        EXPECT_EQ(plain.problem_kind, "unreadable");
+        EXPECT_EQ(plain.problem_detail, fmt("the session %s (code %d)", c.reason, c.code));
+
+        RunOutcome with = convert(c.path, true);
+        EXPECT_EQ(with.rc, 1);
+        EXPECT_EQ(with.console.rfind(head + c.diagnosis, 0), 0u);
+        const std::string offer = kOfferReport;
+        ASSERT_GE(with.console.size(), offer.size());
+        EXPECT_EQ(with.console.substr(with.console.size() - offer.size()), offer);
+        EXPECT_EQ(with.console.find("Not converted: "), std::string::npos);
+        EXPECT_EQ(with.problem_kind, "unreadable");
+    }
+}
+
+TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
+    UnknownVersionGuard guard;
+    PTFFormat::allow_unknown_version = false;
+    testsupport::TempDir dir;
+    // Version 13 is refused at first, then loaded with unknown versions allowed (for good).
+    Bytes raw = region_test();
+    raw[0x3A] = 11;
+    const std::string v13 = dir.file("v13.ptx");
+    ASSERT_TRUE(testsupport::write_file(v13, raw));
+
+    for (const std::string& path : {corpus_file("RegionTest.ptx"), corpus_file("TestPTX.ptx"),
+                                    corpus_file("MetadataFields.ptx"), v13}) {
+        SCOPED_TRACE(path);
+        RunOutcome with = convert(path, true);
+        EXPECT_EQ(with.rc, 0);
+        EXPECT_EQ(with.steps, (std::vector<std::string>{"0/6 reading", "1/6 clips", "2/6 tracks",
+                                                        "3/6 writing", "4/6 media", "5/6 report"}));
+        EXPECT_EQ(with.console, "");
+        EXPECT_TRUE(with.problem_kind.empty());
+    }
+    EXPECT_TRUE(PTFFormat::allow_unknown_version);
+    EXPECT_EQ(run_state().session_rate, 44100.0);  // the last session's own rate
+}
+
+TEST(SessionOpening, DamageLineAndWarnings) {
+    testsupport::TempDir dir;
+    const Bytes raw = region_test();
+    // Cut short: the file ends inside a block, 134 bytes after the last block that is whole.
+    Bytes cut(raw.begin(), raw.begin() + 19000);
+    const std::string truncated = dir.file("truncated.ptx");
+    ASSERT_TRUE(testsupport::write_file(truncated, cut));
+    // The audio-file list's marker destroyed: the chain of blocks breaks there.
+    Bytes broken = raw;
+    broken[1461] = 0;
+    const std::string damaged = dir.file("damaged.ptx");
+    ASSERT_TRUE(testsupport::write_file(damaged, broken));
+
+    RunOutcome intact = convert(corpus_file("RegionTest.ptx"), false, true);
+    EXPECT_EQ(intact.rc, 0);
+    EXPECT_EQ(intact.console, "damage none\n");
+    EXPECT_EQ(convert(corpus_file("RegionTest.ptx"), false, false).console, "");
+
+    PTFFormat p;
+    ASSERT_EQ(p.load(truncated, 48000), 0);
+    const DamageVerdict v = scan_session_damage(p.bytes(), p.length());
+    ASSERT_EQ(v.kind, DamageVerdict::incomplete);
+    ASSERT_EQ(v.trailing, 134u);
+    RunOutcome cut_check = convert(truncated, false, true);
+    EXPECT_EQ(cut_check.rc, 0);
+    EXPECT_EQ(cut_check.console, "damage incomplete\n" + fmt(kIncomplete, (unsigned long long)v.trailing));
+    EXPECT_EQ(convert(truncated, false, false).console, fmt(kIncomplete, (unsigned long long)v.trailing));
+
+    RunOutcome broken_check = convert(damaged, false, true);
+    EXPECT_EQ(broken_check.rc, 0);
+    EXPECT_EQ(broken_check.console,
+              "damage damaged\n" + fmt(kDamaged, 1461ULL, 100.0 * 1461 / 40720));
+    EXPECT_NE(broken_check.console.find("breaks at byte 1461, 4% of the way in"), std::string::npos);
+}
+
+TEST(SessionDamage, ScanOfSmallBuffers) {
+    // Too short to scan, no header at all, and a chain that tiles its buffer.
+    const Bytes tiny(9, 0x5A);
+    EXPECT_EQ(scan_session_damage(tiny.data(), tiny.size()).kind, DamageVerdict::none);
+    const Bytes zeros(64, 0);
+    EXPECT_EQ(scan_session_damage(zeros.data(), zeros.size()).kind, DamageVerdict::none);
+    Bytes chain = testsupport::encode_block(testsupport::block(0x1000, Bytes(5, 1)));
+    const Bytes second = testsupport::encode_block(testsupport::block(0x1001, Bytes(3, 1)));
+    chain.insert(chain.end(), second.begin(), second.end());
+    EXPECT_EQ(scan_session_damage(chain.data(), chain.size()).kind, DamageVerdict::none);
+    // A gap of one byte between the two blocks breaks the chain there.
+    Bytes gap = testsupport::encode_block(testsupport::block(0x1000, Bytes(5, 1)));
+    gap.push_back(0);
+    gap.insert(gap.end(), second.begin(), second.end());
+    const DamageVerdict v = scan_session_damage(gap.data(), gap.size());
+    EXPECT_EQ(v.kind, DamageVerdict::damaged);
+    EXPECT_EQ(v.at, 14u);
+    // A header whose size runs past the end does not count: what follows the last complete
+    // block is reported.
+    Bytes tail = chain;
+    tail.insert(tail.end(), {0x5A, 0, 0, 0x40, 0, 0, 0, 0, 0, 0});
+    const DamageVerdict t = scan_session_damage(tail.data(), tail.size());
+    EXPECT_EQ(t.kind, DamageVerdict::incomplete);
+    EXPECT_EQ(t.trailing, 10u);
+}
+
+TEST(ConvertSession, EmptyPathAndResultReset) {
+    NullSink sink;
+    PtxSink* saved = current_sink;
+    current_sink = &sink;
+    ApiResult result;
+    result.ok = true;
+    result.report_text = "from an earlier run";
+    result.count_1 = 7;
+    ConvertOptions options;
+    const int rc = convert_session(options, &result, nullptr);
+    current_sink = saved;
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(result.console_text, "sesquin: drag a .ptx file onto this program.\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.report_text, "");
+    EXPECT_EQ(result.count_1, 0);
+    EXPECT_EQ(console_capture, nullptr);
+    EXPECT_EQ(current_progress, nullptr);
+}
+
+TEST(ConvertSession, AudioFolderAndMediaRoot) {
+    struct Case {
+        std::string session;
+        bool given;
+        std::string audio_dir;
+        std::string want_audio, want_root;
+    };
+    const std::vector<Case> cases = {
+        {"/music/Song/Song.ptx", false, "ignored", "/music/Song/Audio Files", "/music/Song"},
+        {"Song.ptx", false, "", "./Audio Files", "."},
+        {"/music/Song/Song.ptx", true, "/media/takes//", "/media/takes", "/media"},
+        {"/music/Song/Song.ptx", true, "takes\\", "takes", "."},
+        {"/music/Song/Song.ptx", true, "/", "/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session + " " + c.audio_dir);
+        NullSink sink;
+        PtxSink* saved = current_sink;
+        current_sink = &sink;
+        ConvertOptions options;
+        options.session_path = c.session;  // does not exist: refused after the set-up
+        options.audio_dir_given = c.given;
+        options.audio_dir = c.audio_dir;
+        EXPECT_EQ(convert_session(options, nullptr, nullptr), 1);
+        current_sink = saved;
+        EXPECT_EQ(run_state().audio_dir, c.want_audio);
+        EXPECT_EQ(run_state().media_root, c.want_root);
+        EXPECT_EQ(run_state().session_path, c.session);
+    }
+}
