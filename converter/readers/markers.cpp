@@ -20,10 +20,13 @@ bool colour_child_at(const uint8_t* bytes, uint64_t pos) {
 
 // The colour of a memory location: a run of 0x2506 children after the positions, and the
 // bytes after the run, whose count tells the layout.
-void read_colour(const uint8_t* bytes, uint64_t from, uint64_t end, MarkerEntry& m) {
+void read_colour(const uint8_t* bytes, uint64_t from, uint64_t end, MarkerEntry& m,
+                 uint64_t& budget) {
     uint64_t run = 0;
     bool found = false;
     for (uint64_t c = from; c + 17 <= end; ++c) {
+        if (budget == 0) return;
+        --budget;
         if (colour_child_at(bytes, c)) {
             run = c;
             found = true;
@@ -32,7 +35,11 @@ void read_colour(const uint8_t* bytes, uint64_t from, uint64_t end, MarkerEntry&
     }
     if (!found) return;
     uint64_t count = 1;
-    while (run + 17 * (count + 1) <= end && colour_child_at(bytes, run + 17 * count)) ++count;
+    while (run + 17 * (count + 1) <= end && colour_child_at(bytes, run + 17 * count) &&
+           budget > 0) {
+        ++count;
+        --budget;
+    }
     const uint64_t after = run + 17 * count;
     const uint64_t tail = end - after;
     if (tail == 128) {
@@ -55,6 +62,9 @@ void read_named_ranges_2077(const uint8_t* bytes, uint64_t length,
                             std::vector<MarkerEntry>& out) {
     if (length < 48) return;
     std::set<std::string> keys;  // name, start, end and kind of the entries taken so far
+    // Blocks are also looked for inside blocks; the colour searches of crafted nested blocks
+    // stop at this budget, which real sessions stay far below.
+    uint64_t budget = 2 * length + 65536;
     for (uint64_t p = 0; p + 48 <= length; ++p) {
         if (bytes[p] != 0x5A || bytes[p + 7] != 0x77 || bytes[p + 8] != 0x20) continue;
         const uint32_t size = le32(bytes + p + 3);
@@ -94,7 +104,7 @@ void read_named_ranges_2077(const uint8_t* bytes, uint64_t length,
             continue;
         }
 
-        read_colour(bytes, p + 35 + n, end, m);
+        read_colour(bytes, p + 35 + n, end, m, budget);
 
         char key[256];
         std::snprintf(key, sizeof key, "%s|%.0f|%.0f|%d", m.name.c_str(), m.start, m.end,

@@ -36,10 +36,16 @@ struct Walk {
     uint8_t closing = 0;
 };
 
+// Playlists are also looked for inside playlists, so crafted overlapping headers could make
+// the group walks add up to far more than the session's size. Each reader call gets this many
+// group steps; real sessions stay far below it.
+uint64_t work_budget(uint64_t length) { return 2 * length + 65536; }
+
 // The playlist walk at P. `on_group(G, s)` is called for each group; returns false when the
-// playlist is not accepted.
+// playlist is not accepted (also when the budget runs out, which the caller checks).
 template <typename OnGroup>
-bool walk_playlist(const uint8_t* bytes, uint64_t length, uint64_t p, Walk& w, OnGroup&& on_group) {
+bool walk_playlist(const uint8_t* bytes, uint64_t length, uint64_t p, Walk& w, uint64_t& budget,
+                   OnGroup&& on_group) {
     const uint64_t n = le32(bytes + p + 9);
     if (n < 1 || n > 64 || p + 18 + n > length) return false;
     for (uint64_t i = 0; i < n; ++i)
@@ -49,6 +55,8 @@ bool walk_playlist(const uint8_t* bytes, uint64_t length, uint64_t p, Walk& w, O
     uint64_t g = p + 17 + n;
     if (count != 0 && p + 26 + n > length) return false;
     for (uint32_t k = 0; k < count; ++k) {
+        if (budget == 0) return false;
+        --budget;
         if (k > 0 && g + 9 > length) return false;
         if (bytes[g] != 0x5A) return false;
         const uint32_t s = le32(bytes + g + 3);
@@ -91,10 +99,11 @@ uint64_t number_of_width(const uint8_t* bytes, uint64_t pos, unsigned w) {
 void read_clip_lists(const uint8_t* bytes, uint64_t length, std::vector<TimebaseRecord>& out,
                      std::vector<uint32_t>* child_counts) {
     if (length < 18) return;
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
+    uint64_t budget = work_budget(length);
+    for (uint64_t p = 0; p + 18 <= length && budget > 0; ++p) {
         if (!playlist_candidate(bytes, p)) continue;
         Walk w;
-        if (!walk_playlist(bytes, length, p, w, [](uint64_t, uint32_t) {})) continue;
+        if (!walk_playlist(bytes, length, p, w, budget, [](uint64_t, uint32_t) {})) continue;
         TimebaseRecord r;
         r.name.assign(reinterpret_cast<const char*>(bytes + p + 13), w.name_len);
         r.ticks = w.closing == 2 ? 1 : 0;
@@ -106,12 +115,13 @@ void read_clip_lists(const uint8_t* bytes, uint64_t length, std::vector<Timebase
 void read_clip_records(const uint8_t* bytes, uint64_t length,
                        std::vector<PlaylistPlacements>& out) {
     if (length < 18) return;
+    uint64_t budget = work_budget(length);
     PlaylistPlacements rec;
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
+    for (uint64_t p = 0; p + 18 <= length && budget > 0; ++p) {
         if (!playlist_candidate(bytes, p)) continue;
         rec = PlaylistPlacements();
         Walk w;
-        const bool ok = walk_playlist(bytes, length, p, w, [&](uint64_t g, uint32_t s) {
+        const bool ok = walk_playlist(bytes, length, p, w, budget, [&](uint64_t g, uint32_t s) {
             if (g + 36 > length) return;
             const uint64_t d = g + 9;
             if (!is_placement(bytes, d)) return;
@@ -141,7 +151,8 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
                             std::vector<PlacementTag>& out) {
     out.clear();
     if (length < 23) return;
-    for (uint64_t p = 9; p + 14 <= length; ++p) {
+    uint64_t budget = work_budget(length);
+    for (uint64_t p = 9; p + 14 <= length && budget > 0; ++p) {
         if (bytes[p] != 0x5A || bytes[p + 2] != 0) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size <= 15) continue;
@@ -149,7 +160,8 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
         if (end > length || p + 18 >= end) continue;
         if (bytes[p + 7] != 0x4F || bytes[p + 8] != 0x10) continue;
 
-        for (uint64_t c = p + 9; c + 9 < end; ++c) {
+        for (uint64_t c = p + 9; c + 9 < end && budget > 0; ++c) {
+            --budget;
             if (bytes[c] != 0x5A || bytes[c + 2] != 0) continue;
             const uint32_t csize = le32(bytes + c + 3);
             if (csize < 2 || c + 7 + static_cast<uint64_t>(csize) > end) continue;
@@ -237,7 +249,8 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
         break;
     }
     if (f == 0) return;
-    for (uint64_t q = p + 9; q + 17 < f;) {
+    uint64_t budget = work_budget(length);
+    for (uint64_t q = p + 9; q + 17 < f && budget > 0;) {
         if (!playlist_candidate(bytes, q)) {
             ++q;
             continue;
@@ -256,6 +269,8 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
         uint64_t g = q + 17 + n;
         bool ok = true;
         for (uint32_t k = 0; k < count && ok; ++k) {
+            if (budget == 0) return;
+            --budget;
             if (g + 9 > f || bytes[g] != 0x5A) {
                 ok = false;
                 break;

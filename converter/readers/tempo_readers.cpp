@@ -73,6 +73,9 @@ double read_session_tempo(const uint8_t* bytes, uint64_t length, double tempo_op
 
 void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
     if (length < 88) return;
+    // Blocks are also looked for inside blocks, so crafted nesting could make the entry walks
+    // add up to far more than the session's size; real sessions stay far below this budget.
+    uint64_t budget = 2 * length + 65536;
     TempoMap list;
     for (uint64_t p = 0; p + 88 <= length; ++p) {
         if (bytes[p] != 0x5A || bytes[p + 7] != 0x28 || bytes[p + 8] != 0x20) continue;
@@ -88,6 +91,8 @@ void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
         for (uint64_t k = 0;; ++k) {
             const uint64_t base = p + 61 * k;
             if (base + 84 > end) break;
+            if (budget == 0) return;
+            --budget;
             const uint64_t stored = stored_position_at(bytes, length, base + 58);
             const double qpm =
                 tempo_in_quarter_notes(f64_at(bytes, base + 68), le64(bytes + base + 76));
