@@ -323,7 +323,15 @@ Match search(const DeflateState& d, const unsigned char* data, int64_t p, int64_
              int longest) {
     Match best;
     for (int tries = 0; tries < kChainLimit && c >= 0 && p - c <= kWindow; ++tries) {
-        if (data[c + best.length] == data[p + best.length]) {
+        // A candidate can only win by matching every byte up to and including the current
+        // best length: test its last four of those first, then its first byte.
+        uint32_t tail_c = 0, tail_p = 0;
+        if (best.length >= 3) {
+            std::memcpy(&tail_c, data + c + best.length - 3, 4);
+            std::memcpy(&tail_p, data + p + best.length - 3, 4);
+        }
+        if (tail_c == tail_p && data[c + best.length] == data[p + best.length] &&
+            data[c] == data[p]) {
             int len = matching_bytes(data + c, data + p, longest);
             if (len == longest) return Match{len, int(p - c)};
             if (len > best.length) best = Match{len, int(p - c)};
