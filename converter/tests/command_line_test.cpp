@@ -239,8 +239,11 @@ TEST(CommandLineProgram, OutputAndExitCodes) {
         {{"--no-pause", "", ""}, 1, kNoInput, ""},
         {{"--pause"}, 1, std::string(kNoInput) + kPause, ""},
         {{"--no-pause", "--check", "--report", "--tempo", "90"}, 1, kNoInput, ""},
-        // Not converted: no closing "done" line.
-        {{"--no-pause", "--progress", "missing.ptx"}, 1, "", ""},
+        // Not converted: the stage-0 line, the refusal with its sentence, no closing "done" line.
+        {{"--no-pause", "--progress", "missing.ptx"}, 1,
+         "\n  No such file:\n    missing.ptx\n\n  Not converted: the session file was not found. "
+         "The file may have been moved, renamed or deleted, or its drive is not connected.\n",
+         "progress 0/6 reading\n"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -277,7 +280,9 @@ TEST(CommandLineProgram, UsageFileOfAFailedRun) {
         testsupport::sesquin_exe(),
         {"--no-pause", "missing.ptx", "--usage-json", dir.file("no/such/folder/u.json")});
     EXPECT_EQ(bad.exit_code, 1);
-    EXPECT_EQ(bad.out, "  could not write the usage summary file\n");
+    EXPECT_EQ(bad.out,
+              "\n  No such file:\n    missing.ptx\n\n  If the name has spaces, put it in quotes:\n"
+              "    sesquin \"My Song.ptx\"\n  could not write the usage summary file\n");
 }
 
 // ---- Option scan ------------------------------------------------------------------------------
