@@ -69,6 +69,7 @@ void skip_to_marker(const uint8_t* bytes, Frame& f) {
 bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
                  SessionBlock& out, ByteOrder order) {
     SessionBlock root;
+    if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
     if (!bytes || !parse_header(bytes, length, position, limit, order, root)) return false;
     if (!may_have_children(root, limit, 0)) {
         out = std::move(root);

@@ -90,8 +90,9 @@ TEST(BlockTree, HeaderTestsRejectWhatIsNotABlock) {
         EXPECT_EQ(block_header_at(buf.data(), buf.size(), 0, buf.size(), BlockEnd::may_equal_limit, h),
                   c.ok);
     }
-    // Position + 8 must lie inside the buffer.
+    // Position + 8 must lie inside the buffer, and a limit past the buffer is the buffer's end.
     SessionBlock b;
+    EXPECT_FALSE(parse_block(good.data(), good.size() - 1, 0, good.size(), b));
     EXPECT_FALSE(parse_block(good.data(), 8, 0, 8, b));
     EXPECT_FALSE(parse_block(good.data(), good.size(), good.size(), good.size(), b));
 }
