@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "phases/run_state.h"
+#include "plugins/catalog.h"
+#include "plugins/plugin_tables.h"
+#include "support/console_capture.h"
+#include "support/test_paths.h"
+
+namespace {
+
+class PluginTables : public ::testing::Test {
+protected:
+    void SetUp() override { reset_converter_state(); }
+    void TearDown() override { reset_converter_state(); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_.file(name), std::ios::binary) << text;
+    }
+    std::string program() const { return dir_.file("sesquin"); }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(PluginTables, LearnedLines) {
+    write("sesquin-plugins.txt",
+          "# learned plug-ins\n"
+          "  Abcd1234extra | VST3: Plug (Maker) | Plug.vst3 | 123{ABC}  \r\n"
+          "FabFXYZW | VST3: Q (FabFilter) | Q.vst3 | 1{2} | 2 | 2 | 0\n"
+          "FabFPRST | VST3: R (FabFilter) | R.vst3 | 3{4} | 4 | 6 | 65535 | My Preset | extra\n"
+          "Short12 | VST: S | S.dll | 5\n"
+          "Blank123 | VST: B | B.dll |   \n"
+          "Three123 | VST: T | T.dll\n"
+          "Empty123 | | E.dll | 77 | x | | 9\n"
+          "\n");
+    ASSERT_EQ(load_learned_plugins(program()), 4);
+    const RunState& run = run_state();
+    ASSERT_EQ(run.learned_rows.size(), 4u);
+    ASSERT_EQ(run.catalog_learned_rows.size(), 4u);
+
+    const LearnedPluginRow& a = run.learned_rows[0];
+    EXPECT_EQ(a.code, "Abcd1234");
+    EXPECT_EQ(a.display_name, "VST3: Plug (Maker)");
+    EXPECT_EQ(a.fx_name, "VST3: Plug (Maker)");
+    EXPECT_EQ(a.file_name, "Plug.vst3");
+    EXPECT_EQ(a.ident, "123{ABC}");
+    EXPECT_EQ(a.preset_text, "");
+    const CatalogRecord& ra = run.catalog_learned_rows[0];
+    EXPECT_STREQ(ra.key, "Abcd1234");
+    EXPECT_STREQ(ra.fx_name, "VST3: Plug (Maker)");
+    EXPECT_EQ(ra.pins_in, 2);
+    EXPECT_EQ(ra.pins_out, 2);
+    EXPECT_EQ(ra.tail_word, 0u);
+    EXPECT_EQ(ra.preset_text, nullptr);
+
+    EXPECT_STREQ(run.catalog_learned_rows[1].preset_text, "Default Setting");  // FabF, 7 fields
+    const CatalogRecord& rc = run.catalog_learned_rows[2];
+    EXPECT_STREQ(rc.preset_text, "My Preset");
+    EXPECT_EQ(rc.pins_in, 4);
+    EXPECT_EQ(rc.pins_out, 6);
+    EXPECT_EQ(rc.tail_word, 65535u);
+
+    // An empty second field: the code names it, and the row names no build.
+    EXPECT_EQ(run.learned_rows[3].display_name, "Empty123");
+    const CatalogRecord& rd = run.catalog_learned_rows[3];
+    EXPECT_EQ(rd.fx_name, nullptr);
+    EXPECT_EQ(rd.pins_in, 0);   // "x" reads as 0
+    EXPECT_EQ(rd.pins_out, 2);  // empty: the default
+    EXPECT_EQ(rd.tail_word, 9u);
+
+    // The catalogue finds the learned row by its code.
+    const CatalogRecord* found = find_catalog_record("Abcd1234");
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->display_name, "VST3: Plug (Maker)");
+}
+
+TEST_F(PluginTables, LearnedRowTextsStayPutWhileRowsAreAdded) {
+    write("sesquin-plugins.txt", "Abcd1234 | VST3: A | A.vst3 | 1{2}\n");
+    ASSERT_EQ(load_learned_plugins(program()), 1);
+    RunState& run = run_state();
+    const char* before = run.catalog_learned_rows[0].display_name;
+    for (int i = 0; i < 200; ++i) run.learned_rows.push_back({"Zzzz0000", "n", "n", "f", "i", ""});
+    EXPECT_EQ(run.catalog_learned_rows[0].display_name, before);
+    EXPECT_STREQ(before, "VST3: A");
+}
+
+TEST_F(PluginTables, MissingLearnedFile) { EXPECT_EQ(load_learned_plugins(program()), 0); }
+
+TEST_F(PluginTables, ParameterTableRows) {
+    write("p.tsv",
+          "plugin\tvariant\tnumber\tname\n"
+          "VST: X\tA\t0012\tGain\r\n"
+          "VST: X\tA\t1234567\tTooLong\n"
+          "VST: X\tA\t12a\tNotDigits\n"
+          "VST: X\tA\t\tEmpty\n"
+          "VST: X\tA\t3\n"
+          "VST: X\tA\t4\tMix\textra column\n"
+          "VST: Y\tB\t0\tDrive\n");
+    EXPECT_EQ(load_param_table(dir_.file("p.tsv")), 3);
+    const RunState& run = run_state();
+    EXPECT_EQ(run.param_names.at("VST: X"), (std::map<int, std::string>{{12, "Gain"}, {4, "Mix"}}));
+    EXPECT_EQ(run.param_names_by_variant.at("VST: Y").at("B").at(0), "Drive");
+    EXPECT_EQ(load_param_table(dir_.file("missing.tsv")), 0);
+}
+
+TEST_F(PluginTables, VariantsKeepOnlyWhatAllNameAlike) {
+    write("p.tsv",
+          "VST3: P\tfirst\t0\tGain\n"
+          "VST3: P\tfirst\t1\tMix\n"
+          "VST3: P\tsecond\t0\tGain\n"
+          "VST3: P\tsecond\t1\tBlend\n"
+          "VST3: P\tsecond\t2\tTone\n"
+          "VST3: Q\tonly\t5\tA\n"
+          "VST3: Q\tonly\t5\tB\n");
+    load_param_table(dir_.file("p.tsv"));
+    rebuild_param_maps();
+    const RunState& run = run_state();
+    EXPECT_EQ(run.param_names.at("VST3: P"), (std::map<int, std::string>{{0, "Gain"}}));
+    EXPECT_EQ(run.param_names.at("VST3: Q"), (std::map<int, std::string>{{5, "B"}}));
+}
+
+TEST_F(PluginTables, TableStepLinesAndDefaults) {
+    write("sesquin-plugins.txt", "Abcd1234 | VST3: A | A.vst3 | 1{2}\n");
+    write("sesquin-params.tsv", "VST: X\tA\t1\tGain\nVST: Y\tA\t1\tGain\n");
+    write("sesquin-params-local.tsv", "VST: X\tA\t2\tMix\nVST: Z\tA\t1\tGain\n");
+    write("empty.tsv", "");
+    {
+        testsupport::ConsoleCapture console;
+        load_plugin_tables(program(), {});
+        EXPECT_EQ(console.text(), "  1 plug-in(s) learned from sesquin-plugins.txt\n\n"
+                                  "  plug-in parameter names: 2 plug-in build(s) from " +
+                                      dir_.file("sesquin-params.tsv") +
+                                      "\n  plug-in parameter names: 1 plug-in build(s) from " +
+                                      dir_.file("sesquin-params-local.tsv") + "\n");
+    }
+    reset_converter_state();
+    {
+        // With --params, the default tables are not read.
+        testsupport::ConsoleCapture console;
+        load_plugin_tables(program(), {dir_.file("empty.tsv")});
+        EXPECT_EQ(console.text(), "  1 plug-in(s) learned from sesquin-plugins.txt\n\n"
+                                  "  --params " + dir_.file("empty.tsv") + ": nothing read\n");
+        EXPECT_TRUE(run_state().param_names.empty());
+    }
+}
+
+TEST_F(PluginTables, MissingDefaultTablesPrintNothing) {
+    testsupport::ConsoleCapture console;
+    load_plugin_tables(program(), {});
+    EXPECT_EQ(console.text(), "");
+}
+
+}  // namespace
