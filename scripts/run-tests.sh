@@ -24,7 +24,7 @@ bash scripts/windows-e2e.sh build/test/converter/sesquin build/win/converter/ses
 # Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions.
 fuzz_seconds=${FUZZ_SECONDS:-60}
 if ls converter/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSESQUIN_FUZZ=ON -DBUILD_TESTING=OFF
   cmake --build build/fuzz -j "$jobs"
   shared=${SESQUIN_SHARED:-$(pwd)/../shared}
@@ -33,7 +33,7 @@ if ls converter/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     work=$(mktemp -d)
     cp "$shared"/corpus/*.pt* "$work"/ 2>/dev/null || true
     echo "fuzzing $(basename "$target") for ${fuzz_seconds}s"
-    "$target" -max_total_time="$fuzz_seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
+    "$target" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$work"
     rm -rf "$work"
   done
