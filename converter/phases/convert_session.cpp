@@ -4,10 +4,18 @@
 
 #include "front/console.h"
 #include "loader/ptf_format.h"
+#include "phases/clip_timing.h"
+#include "phases/media_check.h"
+#include "phases/output_tracks.h"
+#include "phases/reading_phase.h"
 #include "phases/run_state.h"
+#include "phases/session_model.h"
 #include "phases/session_opening.h"
+#include "phases/writing_phase.h"
+#include "platform/platform.h"
 #include "plugins/catalog.h"
 #include "util/text_util.h"
+#include "writer/console_summary.h"
 
 namespace {
 
@@ -62,6 +70,9 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
                                          ? options.audio_dir
                                          : path_folder(options.session_path) + "/Audio Files";
     run.audio_dir = without_trailing_separators(audio_folder);
+    // An absolute media folder keeps the FILE lines valid from wherever the project is written.
+    const std::string absolute_audio_dir = absolute_path(run.audio_dir);
+    if (!absolute_audio_dir.empty()) run.audio_dir = absolute_audio_dir;
     run.media_root = path_folder(run.audio_dir);
 
     // Stage 0: opening and the reading phase.
@@ -70,23 +81,31 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     if (!open_session(options.session_path, ptf)) return 1;
 
     // Reading phase: region lists, audio-file list and saved-by text come first here.
+    SessionModel model;  // the phases' containers, destroyed on every way out
+    read_session_facts(ptf, options, model);
     const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
     report_session_damage(damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
+    if (!read_session_tracks(ptf, options, model)) return 0;
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.
+    place_clips_on_timeline(ptf.bytes(), ptf.length(), model);
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.
+    build_output_tracks(model);
 
     notify_progress(3, "writing");
     // Writing phase: the project file (or the null device under --check) and its post-passes;
     // a file that cannot be written ends the run with 1. Then the console summary.
+    if (!write_project(ptf, options, model)) return 1;
+    print_console_summary(ptf.bytes(), ptf.length());
 
     notify_progress(4, "media");
     // Media check: missing audio files.
+    check_media(ptf);
 
     if (result || options.write_report || progress) {
         notify_progress(5, "report");

@@ -17,6 +17,7 @@
 #include "plugins/plugin_tables.h"
 #include "plugins/reaper_cache.h"
 #include "readers/mixer_strips.h"
+#include "readers/tempo_map.h"
 
 struct ConvertOptions;
 
@@ -73,6 +74,13 @@ struct RunStats {
     std::map<std::string, int> standin_kinds;
     std::string melodyne_error;
 
+    // Plug-in translation: Clip Effects written as take FX, and the surround panner stand-in
+    int clip_effect_clips = 0;                       // clips written with take FX
+    std::map<std::string, int> clip_effect_parts;    // processor name -> clips that got it
+    std::map<std::string, int> clip_effect_notes;    // approximation note -> clips raising it
+    int surround_envelopes = 0;                      // panner parameter envelopes written
+    int surround_points = 0;                         // points in those envelopes
+
     // Session readers: regions, tracks and media lookup
     int midi_positions_before_zero = 0;            // MIDI placements stored before tick 0, put at 0
     int sibling_folder_files = 0;                  // audio files found beside the audio folder
@@ -80,6 +88,23 @@ struct RunStats {
 
     // Session readers: mixer and other session values
     int track_color_off_palette = 0;   // track colour values not on Pro Tools' track palette
+
+    // Reading phase: the track-name table and where it came from
+    std::vector<std::string> strip_names;  // the session's track-name table
+    int strip_row_name_hits = -1;          // name-scan count when the strip rows replaced it
+
+    // Writing phase: output file, tracks and items
+    std::string output_path_in_use;   // the project path written (the null device under --check)
+    int output_tracks = 0;
+    int tracks_no_color = 0;
+    int items_written = 0;
+    int clips_sync_point = 0;         // clips placed by their sync point
+    int clips_locked = 0;
+    int midi_notes_written = 0;
+    int clips_outside_audio_dir = 0;  // items whose media lies outside the run's audio folder
+
+    // Media check
+    std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };
 
 struct RunState {
@@ -103,6 +128,10 @@ struct RunState {
     // Session values
     double session_rate = 48000.0;
     double session_tempo = 120.0;
+    TempoMap tempo_map;                  // empty: the session tempo throughout
+    std::string saved_by_text;           // the version text of the release that saved it
+    bool session_has_dark_theme = false; // saved by Pro Tools 2020.11 or later
+    bool dark_colours = false;           // clip colours follow the dark theme
 
     // Plug-in translation: REAPER's plug-in scan cache rows loaded for this run, in the order
     // read (others address an entry by its index), and how many of them came from CLAP caches
@@ -122,6 +151,10 @@ struct RunState {
     // Plug-in translation: parameter names by build (and by build and variant)
     ParamNameMap param_names;
     ParamVariantMap param_names_by_variant;
+
+    // Writing phase: FX chains of tracks without inserts
+    std::map<std::string, int> one_sided_polarity;            // strip name -> side to flip
+    std::map<std::string, std::string> surround_panner_texts;  // track key -> panner text
 
     RunStats stats;
 

@@ -36,3 +36,16 @@ std::FILE* open_for_reading(const std::string& path);
 bool seek_file(std::FILE* file, uint64_t offset);
 // The size of an open file in bytes; -1 when it cannot be found.
 int64_t open_file_size(std::FILE* file);
+
+// ---- Output files ----
+// What create_new_file found.
+enum class CreateResult { created, exists, failed };
+// Creates `path` for binary writing only when no file of that name exists (one atomic step, so
+// an existing file, readable or not, is never opened and two runs cannot both take one name).
+// Sets `result`; returns the open stream when created, else null.
+std::FILE* create_new_file(const std::string& path, CreateResult& result);
+// The current folder joined with a relative `path` ("." and ".." parts resolved); an absolute
+// path is returned as it is. Empty when the current folder cannot be found.
+std::string absolute_path(const std::string& path);
+// True when both paths name one existing file (the same file through two names included).
+bool same_file(const std::string& a, const std::string& b);

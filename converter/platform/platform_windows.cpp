@@ -4,7 +4,11 @@
 #ifdef _WIN32
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -109,5 +113,54 @@ int64_t open_file_size(std::FILE* file) {
     const __int64 size = _ftelli64(file);
     if (_fseeki64(file, here, SEEK_SET) != 0) return -1;
     return size;
+}
+std::FILE* create_new_file(const std::string& path, CreateResult& result) {
+    result = CreateResult::failed;
+    if (path.empty()) return nullptr;
+    const int fd = _wopen(long_path(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        if (errno == EEXIST) result = CreateResult::exists;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        _close(fd);
+        _wremove(long_path(path).c_str());
+        return nullptr;
+    }
+    result = CreateResult::created;
+    return file;
+}
+
+std::string absolute_path(const std::string& path) {
+    const bool drive_absolute =
+        path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool unc = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+                     (path[1] == '\\' || path[1] == '/');
+    if (drive_absolute || unc) return path;
+    const std::wstring wide = widen(path.empty() ? std::string(".") : path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return std::string();
+    std::vector<wchar_t> buf(n + 1);
+    const DWORD m = GetFullPathNameW(wide.c_str(), n + 1, buf.data(), nullptr);
+    if (m == 0 || m > n) return std::string();
+    return narrow(buf.data(), m);
+}
+bool same_file(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        HANDLE h = CreateFileW(long_path(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        const bool ok = GetFileInformationByHandle(h, &info) != 0;
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION ia {}, ib {};
+    if (!identity(a, ia) || !identity(b, ib)) return false;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 #endif

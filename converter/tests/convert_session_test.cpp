@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,26 @@ struct RunOutcome {
     std::string problem_kind, problem_detail;
 };
 
+// Real conversions write their project into a temporary folder, never beside the sample
+// sessions.
+const testsupport::TempDir& output_dir() {
+    static testsupport::TempDir dir;
+    return dir;
+}
+
+// The console text before the closing summary (which begins with the "Read:" line).
+std::string before_summary(const std::string& console) {
+    return console.substr(0, console.find("\n  Read:  "));
+}
+
+// The stage announcements without the writing stage's per-track steps.
+std::vector<std::string> stages(const std::vector<std::string>& steps) {
+    std::vector<std::string> out;
+    for (const auto& step : steps)
+        if (step.rfind("3/6 writing ", 0) != 0) out.push_back(step);
+    return out;
+}
+
 RunOutcome convert(const std::string& path, bool with_progress, bool check_only = false) {
     NullSink sink;
     PtxSink* saved = current_sink;
@@ -87,6 +108,8 @@ RunOutcome convert(const std::string& path, bool with_progress, bool check_only 
     ConvertOptions options;
     options.session_path = path;
     options.check_only = check_only;
+    options.output_path = output_dir().file("out.rpp");
+    options.overwrite = true;
     ApiResult result;
     RecordingProgress progress;
     RunOutcome run;
@@ -225,9 +248,12 @@ TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
         SCOPED_TRACE(path);
         RunOutcome with = convert(path, true);
         EXPECT_EQ(with.rc, 0);
-        EXPECT_EQ(with.steps, (std::vector<std::string>{"0/6 reading", "1/6 clips", "2/6 tracks",
-                                                        "3/6 writing", "4/6 media", "5/6 report"}));
-        EXPECT_EQ(with.console, "");
+        EXPECT_EQ(stages(with.steps),
+                  (std::vector<std::string>{"0/6 reading", "1/6 clips", "2/6 tracks",
+                                            "3/6 writing", "4/6 media", "5/6 report"}));
+        EXPECT_EQ(before_summary(with.console), "");
+        EXPECT_NE(with.console.find("\n  Wrote: " + output_dir().file("out.rpp") + "\n"),
+                  std::string::npos);
         EXPECT_TRUE(with.problem_kind.empty());
     }
     EXPECT_TRUE(PTFFormat::allow_unknown_version);
@@ -249,8 +275,8 @@ TEST(SessionOpening, DamageLineAndWarnings) {
 
     RunOutcome intact = convert(corpus_file("RegionTest.ptx"), false, true);
     EXPECT_EQ(intact.rc, 0);
-    EXPECT_EQ(intact.console, "damage none\n");
-    EXPECT_EQ(convert(corpus_file("RegionTest.ptx"), false, false).console, "");
+    EXPECT_EQ(before_summary(intact.console), "damage none\n");
+    EXPECT_EQ(before_summary(convert(corpus_file("RegionTest.ptx"), false, false).console), "");
 
     PTFFormat p;
     ASSERT_EQ(p.load(truncated, 48000), 0);
@@ -259,12 +285,14 @@ TEST(SessionOpening, DamageLineAndWarnings) {
     ASSERT_EQ(v.trailing, 134u);
     RunOutcome cut_check = convert(truncated, false, true);
     EXPECT_EQ(cut_check.rc, 0);
-    EXPECT_EQ(cut_check.console, "damage incomplete\n" + fmt(kIncomplete, (unsigned long long)v.trailing));
-    EXPECT_EQ(convert(truncated, false, false).console, fmt(kIncomplete, (unsigned long long)v.trailing));
+    EXPECT_EQ(before_summary(cut_check.console),
+              "damage incomplete\n" + fmt(kIncomplete, (unsigned long long)v.trailing));
+    EXPECT_EQ(before_summary(convert(truncated, false, false).console),
+              fmt(kIncomplete, (unsigned long long)v.trailing));
 
     RunOutcome broken_check = convert(damaged, false, true);
     EXPECT_EQ(broken_check.rc, 0);
-    EXPECT_EQ(broken_check.console,
+    EXPECT_EQ(before_summary(broken_check.console),
               "damage damaged\n" + fmt(kDamaged, 1461ULL, 100.0 * 1461 / 40720));
     EXPECT_NE(broken_check.console.find("breaks at byte 1461, 4% of the way in"), std::string::npos);
 }
@@ -322,11 +350,14 @@ TEST(ConvertSession, AudioFolderAndMediaRoot) {
         std::string audio_dir;
         std::string want_audio, want_root;
     };
+    // A relative audio folder is made absolute from the current folder, so the project's FILE
+    // lines resolve wherever the project is written.
+    const std::string cwd = std::filesystem::current_path().string();
     const std::vector<Case> cases = {
         {"/music/Song/Song.ptx", false, "ignored", "/music/Song/Audio Files", "/music/Song"},
-        {"Song.ptx", false, "", "./Audio Files", "."},
+        {"Song.ptx", false, "", cwd + "/Audio Files", cwd},
         {"/music/Song/Song.ptx", true, "/media/takes//", "/media/takes", "/media"},
-        {"/music/Song/Song.ptx", true, "takes\\", "takes", "."},
+        {"/music/Song/Song.ptx", true, "takes\\", cwd + "/takes", cwd},
         {"/music/Song/Song.ptx", true, "/", "/", ""},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,28 @@
+// What the reading, clips and tracks phases hand on to the next: the decoded regions and
+// placements, the session's track-name table and bus names, the first tracks with their clips,
+// and the output track list. One lives on convert_session's frame for the run.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "phases/clip_item.h"
+#include "phases/track_record.h"
+#include "readers/region_lists.h"
+
+struct SessionModel {
+    RegionTrackLists regions;
+    std::vector<std::string> track_names;  // the session's track-name table
+    std::vector<std::string> bus_names;
+
+    // The first tracks and their clips, keyed by the session's 16-bit track index, and the
+    // track indexes in ascending order.
+    std::map<uint16_t, TrackRecord> tracks_by_index;
+    std::map<uint16_t, std::vector<ClipItem>> clips_by_track;
+    std::vector<uint16_t> track_order;
+
+    // The output tracks in the order they are written.
+    std::vector<TrackRecord> output_tracks;
+};

@@ -1,0 +1,32 @@
+#include "phases/writing_phase.h"
+
+#include "front/console.h"
+#include "front/options.h"
+#include "loader/ptf_format.h"
+#include "phases/run_state.h"
+#include "writer/project_file.h"
+#include "writer/project_header.h"
+#include "writer/track_block.h"
+#include "writer/writer_context.h"
+
+bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model) {
+    RunState& run = run_state();
+    ProjectFile file;
+    if (!open_project_file(options.output_path, options.session_path, options.overwrite,
+                           options.check_only, file))
+        return false;
+    run.stats.output_path_in_use = file.path;
+
+    WriterContext context;
+    write_project_header(file.stream, ptf.bytes(), ptf.length(), context);
+
+    const unsigned long count = static_cast<unsigned long>(model.output_tracks.size());
+    for (unsigned long i = 0; i < count; ++i) {
+        notify_writing_track(i, count);
+        write_track_block(file.stream, model.output_tracks[i], i, ptf.bytes(), ptf.length(),
+                          context);
+    }
+    run.stats.output_tracks = static_cast<int>(count);
+    std::fprintf(file.stream, ">\n");
+    return close_project_file(file);
+}

@@ -1,0 +1,17 @@
+// What the project writer keeps while it writes one project: the plug-in counts the FX chain
+// writer fills and the session facts the blocks share.
+#pragma once
+
+#include <string>
+
+#include "plugins/fx_chain.h"
+
+struct WriterContext {
+    InsertsByStrip inserts;            // inserts by strip name (none decoded yet: empty)
+    CountByKey plugin_instances;
+    CountByKey plugins_no_state;
+    CountByKey plugins_unrecognized;
+    CountByKey plugins_offline_named;
+    std::string master_name;           // the master strip's name, the master FX chain's key
+    int master_inserts_written = 0;
+};
