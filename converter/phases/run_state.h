@@ -81,6 +81,13 @@ struct RunStats {
     int surround_envelopes = 0;                      // panner parameter envelopes written
     int surround_points = 0;                         // points in those envelopes
 
+    // Plug-in translation: Clip Effects written as take FX, and the surround panner stand-in
+    int clip_effect_clips = 0;                       // clips written with take FX
+    std::map<std::string, int> clip_effect_parts;    // processor name -> clips that got it
+    std::map<std::string, int> clip_effect_notes;    // approximation note -> clips raising it
+    int surround_envelopes = 0;                      // panner parameter envelopes written
+    int surround_points = 0;                         // points in those envelopes
+
     // Session readers: regions, tracks and media lookup
     int midi_positions_before_zero = 0;            // MIDI placements stored before tick 0, put at 0
     int sibling_folder_files = 0;                  // audio files found beside the audio folder
