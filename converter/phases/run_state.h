@@ -68,18 +68,35 @@ struct RunStats {
 
     // Plug-in translation
     std::vector<FxSlotText> plugin_report_rows;   // what happened to every insert, in chain order
-    std::set<std::string> plugins_processing;
-    std::set<std::string> wanted_params;
-    int standins_written = 0;
-    std::map<std::string, int> standin_kinds;
+    std::set<std::string> plugins_processing;    // keys of active, not bypassed inserts
+    std::set<std::string> wanted_param_builds;   // builds with a parameter no table names
+    int standins = 0;                            // Avid processors written as stand-ins
+    std::map<std::string, int> standin_names;    // Avid stock name -> stand-ins written
     std::string melodyne_error;
 
-    // Plug-in translation: Clip Effects written as take FX, and the surround panner stand-in
-    int clip_effect_clips = 0;                       // clips written with take FX
-    std::map<std::string, int> clip_effect_parts;    // processor name -> clips that got it
-    std::map<std::string, int> clip_effect_notes;    // approximation note -> clips raising it
-    int surround_envelopes = 0;                      // panner parameter envelopes written
-    int surround_points = 0;                         // points in those envelopes
+    // Plug-in translation: what the chain writer did with the inserts
+    int skipped_fx_count = 0;          // left out as bypassed or inactive
+    int bypassed_fx_count = 0;
+    int inactive_fx_count = 0;
+    int offline_fx_count = 0;          // written offline
+    int trim_standin_count = 0;
+    int trim_wide_track_count = 0;     // Trims on tracks of more than two channels
+    int standins_declined_count = 0;   // stand-ins not used because of --no-stand-ins
+    int midi_trigger_switched_off = 0;
+    std::vector<std::string> midi_trigger_switched_off_notes;     // "track / plug-in"
+    std::map<std::string, std::string> missing_fx_left_out;       // display name -> FX name
+    std::map<std::string, std::string> missing_fx_inserted;       // display name -> FX name
+    std::map<std::string, int> aax_only_counts;                   // display name -> inserts
+    std::map<std::string, std::string> aax_only_descriptions;     // display name -> what it is
+    std::map<std::string, int> avid_stock_flags;                  // display name -> 1
+    int placeholder_count = 0;         // AAX-only placeholders written
+    int automation_points = 0;         // parameter automation points written
+    std::map<std::string, int> standin_notes;   // approximation note -> inserts raising it
+    int first_order_parts = 0;
+    int eq_bands_fitted = 0;
+    int eq_bands_added = 0;
+    double eq_worst_db = 0;
+    int trim_polarity_standins = 0;
 
     // Plug-in translation: Clip Effects written as take FX, and the surround panner stand-in
     int clip_effect_clips = 0;                       // clips written with take FX
@@ -158,6 +175,38 @@ struct RunState {
     // Plug-in translation: parameter names by build (and by build and variant)
     ParamNameMap param_names;
     ParamVariantMap param_names_by_variant;
+
+    // Plug-in translation: resolution results. resolved_rows is a deque for the same reason as
+    // learned_rows: run-time catalogue rows point at its texts.
+    std::deque<LearnedPluginRow> resolved_rows;
+    std::map<std::string, std::pair<std::string, int>> kept_on_vst3;  // key -> (name, inserts)
+    std::set<std::string> prefer_vst2_keys;   // keys moved to a VST2 build by --prefer-vst2
+    std::set<std::string> name_id_keys;       // keys of inserts the id-name table names
+    int kontakt_instances = 0;
+    std::string kontakt_build_name;
+    bool kontakt_predicted = false;
+    int clap_moved_count = 0;
+    int clap_stayed_count = 0;
+    std::vector<std::string> clap_stayed_names;
+
+    // Plug-in translation: parameter lanes and automation that is not carried
+    int lanes_by_number = 0;
+    int lanes_by_table = 0;
+    int lane_points_carried = 0;
+    int bypass_lanes_skipped = 0;
+    std::map<std::string, int> assign_lane_counts;          // build text -> "ASSIGN" lanes
+    std::map<std::string, int> standin_automation_drops;    // stand-in name -> lanes
+    std::map<std::string, int> defaulted_automation_drops;  // plug-in -> lanes
+
+    // Plug-in translation: tables the tracks phase fills before any chain is written
+    std::set<std::string> midi_track_names;
+    std::map<std::string, int> track_channels;             // a missing track counts as 2
+    int current_nchan = -1;                                // the chain's track; -1 outside
+    std::map<const PluginRecord*, double> trim_gain_db;    // Trim insert -> gain in dB
+    std::map<std::string, int> trim_polarity_side;         // track key -> 1 left, else right
+    std::set<const PluginRecord*> keyed_inserts;           // side chain keyed from a key input
+    std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
+    std::map<std::string, std::string> extra_chain_text;   // track name -> end of its FXCHAIN
 
     // Writing phase: FX chains of tracks without inserts
     std::map<std::string, int> one_sided_polarity;            // strip name -> side to flip

@@ -24,7 +24,7 @@ TEST(RunState, ResetReturnsEveryValueToItsStart) {
     run.summary_line = "summary tracks=1";
     run.usage_body = "body";
     run.stats.plugin_report_rows.push_back({});
-    run.stats.wanted_params.insert("p");
+    run.stats.wanted_param_builds.insert("p");
     run.stats.missing_media_count = 3;
     run.reaper_plugin_list.push_back({});
 
@@ -37,7 +37,7 @@ TEST(RunState, ResetReturnsEveryValueToItsStart) {
     EXPECT_TRUE(r.summary_line.empty());
     EXPECT_TRUE(r.usage_body.empty());
     EXPECT_TRUE(r.stats.plugin_report_rows.empty());
-    EXPECT_TRUE(r.stats.wanted_params.empty());
+    EXPECT_TRUE(r.stats.wanted_param_builds.empty());
     EXPECT_EQ(r.stats.missing_media_count, 0);
     EXPECT_TRUE(r.reaper_plugin_list.empty());
     // Option-driven settings are back at the option defaults.
