@@ -7,6 +7,7 @@
 #include "phases/run_state.h"
 #include "plugins/catalog.h"
 #include "plugins/plugin_tables.h"
+#include "plugins/plugin_time.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
 
@@ -149,6 +150,17 @@ TEST_F(PluginTables, MissingDefaultTablesPrintNothing) {
     testsupport::ConsoleCapture console;
     load_plugin_tables(program(), {});
     EXPECT_EQ(console.text(), "");
+}
+
+TEST(PluginTime, SamplesAtTheRateAndTicksThroughTheTempo) {
+    reset_converter_state();
+    EXPECT_DOUBLE_EQ(position_to_seconds(96000, false), 2.0);  // 48000 until the session says
+    EXPECT_DOUBLE_EQ(position_to_seconds(960000, true), 0.5);  // one quarter note at 120 BPM
+    run_state().session_rate = 44100;
+    run_state().session_tempo = 60;
+    EXPECT_DOUBLE_EQ(position_to_seconds(44100, false), 1.0);
+    EXPECT_DOUBLE_EQ(position_to_seconds(1920000, true), 2.0);
+    reset_converter_state();
 }
 
 }  // namespace
