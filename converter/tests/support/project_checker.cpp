@@ -1,0 +1,281 @@
+#include "support/project_checker.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace testsupport {
+
+namespace {
+
+bool is_quote(char c) { return c == '"' || c == '\'' || c == '`'; }
+
+struct Token {
+    std::string text;   // without quotes
+    bool quoted = false;
+};
+
+// Splits one line (without its indentation) into tokens; `error` gets the first quoting fault.
+std::vector<Token> split_tokens(const std::string& line, std::string& error) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            if (error.empty()) error = "two spaces in a row, or a space at the end";
+            ++i;
+            continue;
+        }
+        Token token;
+        if (is_quote(line[i])) {
+            const char q = line[i];
+            const size_t close = line.find(q, i + 1);
+            if (close == std::string::npos) {
+                if (error.empty()) error = std::string("unclosed ") + q + " quote";
+                token.text = line.substr(i + 1);
+                token.quoted = true;
+                tokens.push_back(token);
+                break;
+            }
+            token.text = line.substr(i + 1, close - i - 1);
+            token.quoted = true;
+            i = close + 1;
+            if (i < line.size() && line[i] != ' ' && error.empty())
+                error = std::string("text right after the closing ") + q + " quote";
+        } else {
+            const size_t end = line.find(' ', i);
+            token.text = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? line.size() : end;
+        }
+        tokens.push_back(token);
+        if (i < line.size() && line[i] == ' ') {
+            ++i;
+            if (i == line.size() && error.empty()) error = "a space at the end of the line";
+        }
+    }
+    return tokens;
+}
+
+bool is_hex_upper(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+bool well_formed_guid(const std::string& t) {
+    static const int groups[5] = {8, 4, 4, 4, 12};
+    if (t.size() != 38 || t.front() != '{' || t.back() != '}') return false;
+    size_t pos = 1;
+    for (int g = 0; g < 5; ++g) {
+        for (int k = 0; k < groups[g]; ++k, ++pos)
+            if (!is_hex_upper(t[pos])) return false;
+        if (g < 4) {
+            if (t[pos] != '-') return false;
+            ++pos;
+        }
+    }
+    return pos == 37;
+}
+
+// True when the token is a number written with exactly ten decimals.
+bool ten_decimals(const std::string& t) {
+    size_t i = t[0] == '-' ? 1 : 0;
+    const size_t digits = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == digits || i >= t.size() || t[i] != '.') return false;
+    const size_t dot = i++;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i == t.size() && t.size() - dot - 1 == 10;
+}
+
+// A token that reads whole as a number but is not finite, or a C runtime's spelling of one.
+bool non_finite_number(const std::string& t) {
+    if (t.find("#INF") != std::string::npos || t.find("#IND") != std::string::npos ||
+        t.find("#QNAN") != std::string::npos || t.find("#SNAN") != std::string::npos)
+        return true;
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size() && !std::isfinite(v);
+}
+
+}  // namespace
+
+std::vector<std::string> project_tokens(const std::string& line) {
+    size_t start = line.find_first_not_of(' ');
+    std::string error;
+    std::vector<std::string> out;
+    if (start == std::string::npos) return out;
+    for (auto& token : split_tokens(line.substr(start), error)) out.push_back(token.text);
+    return out;
+}
+
+std::vector<std::string> check_project(const std::string& text) {
+    std::vector<std::string> problems;
+    auto problem = [&problems](int line, const std::string& what) {
+        problems.push_back("line " + std::to_string(line) + ": " + what);
+    };
+    if (text.empty()) {
+        problems.push_back("line 0: the project is empty");
+        return problems;
+    }
+    if (text.back() != '\n') problem(0, "the text does not end with a line end");
+
+    std::vector<std::string> open_blocks;
+    std::set<std::string> guids;
+    bool closed = false;
+    int number = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+
+        if (closed) {
+            problem(number, "text after the project's closing line");
+            break;
+        }
+        if (line.empty()) {
+            problem(number, "empty line");
+            continue;
+        }
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos) {
+            problem(number, "a line of spaces only");
+            continue;
+        }
+        const std::string body = line.substr(indent);
+        std::string error;
+        const std::vector<Token> tokens = split_tokens(body, error);
+        if (!error.empty()) problem(number, error);
+        for (char c : line) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F) {
+                problem(number, u == '\r' ? "carriage return" : "control character");
+                break;
+            }
+        }
+
+        const bool closes = body == ">";
+        const bool opens = body[0] == '<';
+        const size_t depth = open_blocks.size() - (closes && !open_blocks.empty() ? 1 : 0);
+        if (number == 1) {
+            if (body.rfind("<REAPER_PROJECT", 0) != 0 || indent != 0)
+                problem(number, "the project does not begin with \"<REAPER_PROJECT\"");
+        } else if (open_blocks.empty()) {
+            problem(number, "a line outside the project block");
+        }
+        if (indent != 2 * depth)
+            problem(number, "indented " + std::to_string(indent) + " spaces, expected " +
+                                std::to_string(2 * depth));
+
+        if (closes) {
+            if (open_blocks.empty()) {
+                problem(number, "\">\" closes no block");
+            } else {
+                open_blocks.pop_back();
+                if (open_blocks.empty()) closed = true;
+            }
+            continue;
+        }
+        if (opens) {
+            if (body.size() < 2 || body[1] == ' ') problem(number, "a block without a word");
+            open_blocks.push_back(tokens.empty() ? std::string() : tokens[0].text.substr(1));
+        }
+
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            const Token& token = tokens[k];
+            if (token.quoted) continue;
+            if (token.text.find_first_of("\"'`") != std::string::npos)
+                problem(number, "a quote character inside an unquoted token");
+            if (non_finite_number(token.text))
+                problem(number, "a number that is not finite: " + token.text);
+            if (!token.text.empty() && token.text[0] == '{') {
+                if (!well_formed_guid(token.text))
+                    problem(number, "a malformed GUID: " + token.text);
+                else if (!guids.insert(token.text).second)
+                    problem(number, "a GUID used twice: " + token.text);
+            }
+        }
+
+        if (!tokens.empty() && !tokens[0].quoted) {
+            const std::string& key = tokens[0].text;
+            size_t time_field = 0;
+            if (key == "POSITION" || key == "LENGTH" || key == "SOFFS" || key == "PROJOFFS" ||
+                key == "PT")
+                time_field = 1;
+            else if (key == "FADEIN" || key == "FADEOUT" || key == "MARKER")
+                time_field = 2;
+            if (time_field) {
+                if (tokens.size() <= time_field)
+                    problem(number, key + " without its time");
+                else if (!ten_decimals(tokens[time_field].text))
+                    problem(number, key + " time not written with ten decimals: " +
+                                        tokens[time_field].text);
+            }
+        }
+    }
+    if (!closed && !open_blocks.empty())
+        problem(number, std::to_string(open_blocks.size()) + " block(s) left open");
+    return problems;
+}
+
+std::string join_problems(const std::vector<std::string>& problems) {
+    std::string out;
+    for (const auto& p : problems) out += p + "\n";
+    return out;
+}
+
+ProjectView parse_project(const std::string& text) {
+    ProjectView view;
+    std::vector<std::string> blocks;
+    int number = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        const std::vector<std::string> tokens = project_tokens(line);
+        if (tokens.empty()) continue;
+        const std::string& key = tokens[0];
+        if (key == ">") {
+            if (!blocks.empty()) blocks.pop_back();
+            continue;
+        }
+        if (key[0] == '<') {
+            const std::string word = key.substr(1);
+            if (word == "TRACK") view.tracks.emplace_back();
+            if (word == "ITEM" && !view.tracks.empty()) {
+                view.tracks.back().items.emplace_back();
+                view.tracks.back().items.back().line = number;
+            }
+            blocks.push_back(word);
+            continue;
+        }
+        const std::string block = blocks.empty() ? std::string() : blocks.back();
+        auto number_at = [&tokens](size_t k) {
+            return k < tokens.size() ? std::strtod(tokens[k].c_str(), nullptr) : 0.0;
+        };
+        if (block == "REAPER_PROJECT") {
+            if (key == "SAMPLERATE") view.sample_rate = number_at(1);
+            if (key == "TEMPO") view.tempo = number_at(1);
+        } else if (block == "TRACK" && !view.tracks.empty()) {
+            if (key == "NAME" && tokens.size() > 1) view.tracks.back().name = tokens[1];
+        } else if (block == "ITEM" && !view.tracks.empty() && !view.tracks.back().items.empty()) {
+            ProjectItem& item = view.tracks.back().items.back();
+            if (key == "POSITION") item.position = number_at(1);
+            if (key == "LENGTH") item.length = number_at(1);
+            if (key == "SOFFS") item.source_offset = number_at(1);
+            if (key == "MUTE") item.muted = number_at(1) != 0;
+            if (key == "NAME" && tokens.size() > 1) item.name = tokens[1];
+        }
+        if (key == "FILE" && tokens.size() > 1) {
+            view.files.push_back(tokens[1]);
+            if (block == "SOURCE" && blocks.size() >= 2 && blocks[blocks.size() - 2] == "ITEM" &&
+                !view.tracks.empty() && !view.tracks.back().items.empty())
+                view.tracks.back().items.back().file = tokens[1];
+        }
+    }
+    return view;
+}
+
+}  // namespace testsupport
