@@ -1,0 +1,240 @@
+// The project file's name and opening: the default name beside the session, the first free
+// " (n)" name when the name is taken (decided by creating the file, so nothing that exists is
+// ever written over), --overwrite, the session itself never overwritten, and write errors
+// reported as such with the partial file removed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "phases/convert_session.h"
+#include "platform/platform.h"
+#include "support/console_capture.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+#include "writer/project_file.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Outcome {
+    int rc = -1;
+    std::string console;
+};
+
+Outcome convert(const std::string& session, const std::string& output = {}, bool overwrite = false) {
+    testsupport::ConsoleCapture quiet;
+    ConvertOptions options;
+    options.session_path = session;
+    options.output_path = output;
+    options.overwrite = overwrite;
+    ApiResult result;
+    Outcome run;
+    run.rc = convert_session(options, &result, nullptr);
+    run.console = result.console_text;
+    return run;
+}
+
+// A copy of RegionTest.ptx at `path`.
+void put_session(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(testsupport::write_file(
+        path, testsupport::read_file(testsupport::corpus_file("RegionTest.ptx"))));
+}
+
+std::string taken_message(const std::string& old_path, const std::string& new_path) {
+    return "\n  " + old_path + " already exists - writing " + new_path +
+           " instead\n  (--overwrite to replace it)\n";
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+TEST(OutputName, NamesFromTheSessionPath) {
+    struct Case {
+        std::string path, stem, extension, project, numbered;
+    };
+    const std::vector<Case> cases = {
+        {"/m/Song.ptx", "/m/Song", ".ptx", "/m/Song.rpp", "/m/Song (3).ptx"},
+        {"a.b/Song", "a.b/Song", "", "a.b/Song.rpp", "a.b/Song (3)"},
+        {"a.b\\Song", "a.b\\Song", "", "a.b\\Song.rpp", "a.b\\Song (3)"},
+        {"Song.v2.ptx", "Song.v2", ".ptx", "Song.v2.rpp", "Song.v2 (3).ptx"},
+        {"Song", "Song", "", "Song.rpp", "Song (3)"},
+        {".ptx", "", ".ptx", ".rpp", " (3).ptx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string stem, extension;
+        split_extension(c.path, stem, extension);
+        EXPECT_EQ(stem, c.stem);
+        EXPECT_EQ(extension, c.extension);
+        EXPECT_EQ(default_project_path(c.path), c.project);
+        EXPECT_EQ(numbered_path(c.path, 3), c.numbered);
+    }
+}
+
+TEST(OutputName, TakenNamesGetTheFirstFreeNumber) {
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+
+    // Free: the project goes beside the session, without a message.
+    Outcome first = convert(session);
+    EXPECT_EQ(first.rc, 0);
+    EXPECT_EQ(first.console.find("already exists"), std::string::npos);
+    EXPECT_NE(first.console.find("\n  Wrote: " + dir.file("Song.rpp") + "\n"), std::string::npos);
+    const std::string project = read_text(dir.file("Song.rpp"));
+    ASSERT_FALSE(project.empty());
+
+    // Taken twice over, one of them unreadable: neither is touched, (2) is written.
+    write_text(dir.file("Song (1).rpp"), "mine");
+    ASSERT_EQ(chmod(dir.file("Song (1).rpp").c_str(), 0), 0);
+    Outcome third = convert(session);
+    chmod(dir.file("Song (1).rpp").c_str(), 0644);
+    EXPECT_EQ(third.rc, 0);
+    EXPECT_EQ(third.console.rfind(taken_message(dir.file("Song.rpp"), dir.file("Song (2).rpp")), 0),
+              0u)
+        << third.console;
+    EXPECT_NE(third.console.find("\n  Wrote: " + dir.file("Song (2).rpp") + "\n"),
+              std::string::npos);
+    EXPECT_EQ(read_text(dir.file("Song (1).rpp")), "mine");
+    EXPECT_EQ(read_text(dir.file("Song.rpp")), project);
+    EXPECT_EQ(read_text(dir.file("Song (2).rpp")), project);
+
+    // --overwrite writes over the name itself, without a message.
+    write_text(dir.file("Song.rpp"), "old");
+    Outcome replaced = convert(session, {}, true);
+    EXPECT_EQ(replaced.rc, 0);
+    EXPECT_EQ(replaced.console.find("already exists"), std::string::npos);
+    EXPECT_EQ(read_text(dir.file("Song.rpp")), project);
+}
+
+TEST(OutputName, DotsInFolderNames) {
+    TempDir dir;
+    const std::string session = dir.file("a.b/Song");
+    put_session(session);
+    EXPECT_EQ(convert(session).rc, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("a.b/Song.rpp")));
+
+    const std::string out = dir.file("mix.dir/Final");
+    std::filesystem::create_directories(dir.file("mix.dir"));
+    write_text(out, "keep");
+    Outcome run = convert(session, out);
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_EQ(run.console.rfind(taken_message(out, dir.file("mix.dir/Final (1)")), 0), 0u)
+        << run.console;
+    EXPECT_EQ(read_text(out), "keep");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("mix.dir/Final (1)")));
+}
+
+TEST(OutputName, TheSessionFileIsNeverTheProject) {
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    const std::string bytes = read_text(session);
+    // Named directly and through another spelling of the same file.
+    for (const std::string& out : {session, dir.path() + "/./Song.ptx"}) {
+        SCOPED_TRACE(out);
+        Outcome run = convert(session, out, true);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_TRUE(ends_with(run.console, "\nCould not write " + out + "\n")) << run.console;
+        EXPECT_EQ(run.console.find("Wrote:"), std::string::npos);
+        EXPECT_EQ(read_text(session), bytes);
+    }
+    // Without --overwrite the session counts as a taken name like any other file.
+    Outcome run = convert(session, session);
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_EQ(read_text(session), bytes);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("Song (1).ptx")));
+}
+
+TEST(OutputName, EveryNumberedNameTaken) {
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    write_text(dir.file("Song.rpp"), "0");
+    for (int n = 1; n <= 9999; ++n) write_text(numbered_path(dir.file("Song.rpp"), n), "n");
+    Outcome run = convert(session);
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_TRUE(ends_with(run.console, "\nCould not write " + dir.file("Song.rpp") + "\n"))
+        << run.console;
+    EXPECT_EQ(read_text(dir.file("Song.rpp")), "0");
+    EXPECT_EQ(read_text(dir.file("Song (9999).rpp")), "n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Song (10000).rpp")));
+}
+
+TEST(OutputName, ANameIsTakenByCreatingIt) {
+    TempDir dir;
+    CreateResult result = CreateResult::failed;
+    std::FILE* f = create_new_file(dir.file("x.rpp"), result);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(result, CreateResult::created);
+    // A second run reaching the same name while the first still writes finds it taken.
+    EXPECT_EQ(create_new_file(dir.file("x.rpp"), result), nullptr);
+    EXPECT_EQ(result, CreateResult::exists);
+    std::fclose(f);
+    EXPECT_EQ(create_new_file(dir.file("no/such/folder/x.rpp"), result), nullptr);
+    EXPECT_EQ(result, CreateResult::failed);
+}
+
+TEST(OutputName, AFolderThatCannotBeWrittenInFailsTheRun) {
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    const std::string out = dir.file("no/such/folder/Song.rpp");
+    Outcome run = convert(session, out);
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_TRUE(ends_with(run.console, "\nCould not write " + out + "\n")) << run.console;
+    EXPECT_EQ(run.console.find("Read:"), std::string::npos);  // no summary after the failure
+}
+
+TEST(OutputName, AWriteErrorIsNotReportedAsWritten) {
+    // A full disk: every write fails when the stream is flushed.
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    Outcome run = convert(session, "/dev/full", true);
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_TRUE(ends_with(run.console, "\nCould not write /dev/full\n")) << run.console;
+    EXPECT_EQ(run.console.find("Wrote:"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // not a regular file: never removed
+}
+
+TEST(OutputName, APartialProjectIsRemoved) {
+    // The file-size limit cuts the project after its first kilobyte, as a full disk would.
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    const std::string out = dir.file("Song.rpp");
+    const testsupport::RunResult r = testsupport::run_program(
+        "/bin/sh",
+        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", testsupport::sesquin_exe(),
+         "--no-pause", session, "-o", out});
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_TRUE(ends_with(r.out, "\nCould not write " + out + "\n")) << r.out;
+    EXPECT_EQ(r.out.find("Wrote:"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
