@@ -208,6 +208,12 @@ struct RunState {
     std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
     std::map<std::string, std::string> extra_chain_text;   // track name -> end of its FXCHAIN
 
+    // Plug-in translation: the indent of JS and fixed-identity VST blocks (six spaces while a
+    // track's stand-ins are written) and the key-input pin shift of the next VST block; the
+    // callers set both around their calls
+    std::string fx_indent = "        ";
+    int32_t key_input_offset = 0;
+
     // Writing phase: FX chains of tracks without inserts
     std::map<std::string, int> one_sided_polarity;            // strip name -> side to flip
     std::map<std::string, std::string> surround_panner_texts;  // track key -> panner text

@@ -494,6 +494,15 @@ void take_candidate(PluginRecord& r, uint64_t offset, uint64_t size, const char*
 
 }  // namespace
 
+bool walk_plugin_chunks(const uint8_t* data, uint64_t block_offset, uint64_t state_end,
+                        std::vector<PluginChunkSpan>& chunks) {
+    std::vector<Chunk> found;
+    const bool ok = walk_chunks(data, block_offset, state_end, found);
+    chunks.clear();
+    for (const Chunk& c : found) chunks.push_back({c.offset, c.size});
+    return ok;
+}
+
 void decode_insert_states(const uint8_t* data, uint64_t length, std::vector<PluginRecord>& out) {
     if (!data || length <= 9) return;
     const BlockIndex index = build_index(data, length);

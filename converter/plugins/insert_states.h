@@ -28,6 +28,18 @@ void classify_plugin_chunk(const uint8_t* data, uint64_t block_offset, uint64_t 
 bool find_elck(const uint8_t* data, uint64_t block_offset, uint64_t state_end, uint64_t& offset,
                uint32_t& size, uint32_t* count);
 
+// One chunk of an insert's chunk list: where it begins and its size, header included (its data
+// follows the 56-byte header).
+struct PluginChunkSpan {
+    uint64_t offset = 0;
+    uint32_t size = 0;
+};
+// The insert's chunk list from B+17, every chunk checked (size of at least 56, inside the state
+// end, the insert's code repeated); false at a malformed chunk or when more than 8 bytes remain
+// after the last one.
+bool walk_plugin_chunks(const uint8_t* data, uint64_t block_offset, uint64_t state_end,
+                        std::vector<PluginChunkSpan>& chunks);
+
 // The insert's "elck" named values: control name (without its "l_"/"d_" prefix) -> value.
 bool read_elck_values(const uint8_t* data, uint64_t block_offset, uint64_t state_end,
                       std::map<std::string, double>& values);
