@@ -10,7 +10,15 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSESQUIN_SANITIZE=ON
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The sample sessions are read in place: no test may write beside them.
+corpus=${SESQUIN_SHARED:-$(pwd)/../shared}/corpus
+corpus_before=$(ls -la "$corpus")
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+if [ "$(ls -la "$corpus")" != "$corpus_before" ]; then
+  echo "a test wrote into $corpus:"
+  diff <(echo "$corpus_before") <(ls -la "$corpus") || true
+  exit 1
+fi
 
 # The Windows program: cross-built with MinGW-w64 (static, with its manifest), then run under
 # Wine beside the Linux build on the same command lines and compared; the core library's
