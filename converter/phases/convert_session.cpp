@@ -5,9 +5,11 @@
 #include "front/console.h"
 #include "loader/ptf_format.h"
 #include "phases/clip_timing.h"
+#include "phases/finish.h"
 #include "phases/media_check.h"
 #include "phases/output_tracks.h"
 #include "phases/reading_phase.h"
+#include "phases/report_file.h"
 #include "phases/run_state.h"
 #include "phases/session_model.h"
 #include "phases/session_opening.h"
@@ -107,10 +109,9 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Media check: missing audio files.
     check_media(ptf);
 
-    if (result || options.write_report || progress) {
-        notify_progress(5, "report");
-        // Report phase: report text, summary line, the report file under --report.
-    }
+    // Report phase: report text, summary line, the report file under --report.
+    if (result || options.write_report || progress) run_report_phase(ptf, options, model, result);
     // Finish: closing notes, the usage body, the --want-params file, the end text of a check.
+    finish_conversion(ptf, options, model);
     return 0;
 }

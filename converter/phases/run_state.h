@@ -127,6 +127,58 @@ struct RunStats {
     int midi_notes_written = 0;
     int clips_outside_audio_dir = 0;  // items whose media lies outside the run's audio folder
 
+    // Read by the report and the usage summary; filled by the writing, tracks and clips phases
+    // and the plug-in translation. Project header: recording format and timecode
+    int report_bit_depth = 0;            // 16, 24 or 32 when the session states one of them
+    bool report_float = false;           // 32-bit float audio
+    int audio_format_code = 0;           // 3 WAV, 4 AIFF; 0 otherwise
+    std::string timecode_long_label;     // "29.97 fps drop frame"; empty when no rate matched
+    std::string timecode_nondrop_name;   // the non-drop rate REAPER's ruler runs at instead
+    uint32_t timecode_start_frames = 0;  // the session start in frames
+    int32_t timecode_fps = 0;            // whole frames per second the start is counted in
+    bool timecode_drop = false;          // drop-frame numbering
+    std::string master_fader_name;       // the strip written as the project's master
+    std::string master_fader_written_name;
+    int master_track_senders = 0;        // tracks playing through a master fader of its own
+    // Tracks and mixer
+    int return_tracks = 0;               // send-return bus tracks added
+    int frozen_kept = 0;                 // frozen tracks delivered frozen
+    int freeze_records = 0;              // internal freeze records left out
+    int solo_muted = 0;                  // soloed and muted tracks written muted, solo off
+    bool solo_track_added = false;       // the empty soloed track that keeps the rest silent
+    int tracks_hidden = 0;
+    int tracks_unmatched = 0;            // tracks that matched no strip row
+    int master_faders = 0;
+    int vca_groups = 0;
+    int alt_playlists_unmatched = 0;     // playlists written as tracks of their own
+    std::vector<std::string> strips_read_as_mono;  // strips of an unrecognised width
+    std::vector<std::string> multimono_names;      // unlinked multi-mono instances
+    int keys_unresolved = 0;             // sidechain key inputs not resolved
+    std::map<std::string, std::vector<std::string>> track_plugins;  // track key -> plug-ins
+    // MIDI and colours
+    int midi_events_unmuted = 0;         // events outside a clip written unmuted
+    int notes_past_edge = 0;             // notes running past a clip edge
+    int clip_colors_suppressed = 0;      // clip colours left out by --no-clip-colors
+    // Plug-in translation: the chain writer's maps, plug-in key -> instances
+    std::map<std::string, int> plugin_instances;
+    std::map<std::string, int> plugins_no_state;
+    std::map<std::string, int> plugins_unrecognized;
+    std::map<std::string, int> plugins_offline_named;
+    // Video and surround
+    int video_tracks = 0;
+    int video_items = 0;
+    double video_frame_rate = 0;         // read from the session; 0 when not stated
+    int video_quality = 0;               // 1 full quality, 3 Draft, other values reduced
+    int video_unrecognized = 0;          // video tracks whose file is not recognised as video
+    int video_found_outside = 0;         // video files found outside the session folder
+    int video_missing = 0;               // video files not found
+    int surround_folded = 0;             // surround tracks folded from their legs
+    int surround_aux_wide = 0;
+    int surround_mono_panned = 0;
+    int surround_stereo_panned = 0;
+    int surround_unplaceable = 0;
+    int surround_pan_automation_dropped = 0;
+
     // Media check
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "phases/clip_item.h"
+#include "readers/midi_readers.h"
 
 struct TrackRecord {
     std::string name;           // the track name written in the project
@@ -18,8 +19,12 @@ struct TrackRecord {
     double pan = 0.0;           // -1 left, +1 right side of a split stereo pair; 0 otherwise
     bool is_midi = false;
     std::vector<ClipItem> items;
+    std::vector<MidiChunk> midi_chunks;  // the track's MIDI clip placements
     bool is_freeze_record = false;
     std::string frozen_owner;
     bool inactive = false;
     bool voice_off = false;
+    // Made from a mixer strip alone (an aux, a VCA, a folder, a MIDI or instrument track
+    // without clips): written with the strip's mixer state and no items.
+    bool strip_only = false;
 };

@@ -27,6 +27,11 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
                           context);
     }
     run.stats.output_tracks = static_cast<int>(count);
+    // The chain writer's counts outlive the writer: the report and the usage summary read them.
+    run.stats.plugin_instances = context.plugin_instances;
+    run.stats.plugins_no_state = context.plugins_no_state;
+    run.stats.plugins_unrecognized = context.plugins_unrecognized;
+    run.stats.plugins_offline_named = context.plugins_offline_named;
     std::fprintf(file.stream, ">\n");
     return close_project_file(file);
 }

@@ -230,8 +230,13 @@ TEST(MainRoad, MissingMediaIsNamedAndItemsStillWritten) {
         "      monoTone.wav\n      monoTone.1.aif\n      stereoTone.L.aif\n      stereoTone.R.aif\n"
         "      REAPER will search for these on load and may look frozen while\n"
         "      it does. Answering \"ignore missing files\" opens the rest fine.\n";
-    ASSERT_GE(c.console.size(), warning.size());
-    EXPECT_EQ(c.console.substr(c.console.size() - warning.size()), warning);
+    // The warning is the media check's last text; the finish's closing notes follow it.
+    const size_t at = c.console.find(warning);
+    ASSERT_NE(at, std::string::npos) << c.console;
+    const std::string after = c.console.substr(at + warning.size());
+    EXPECT_TRUE(after.rfind("  The session records at ", 0) == 0 ||
+                after.rfind("  Media folder written into ", 0) == 0)
+        << after;
     const ProjectView view = testsupport::parse_project(c.project);
     ASSERT_EQ(view.files.size(), 3u);
     const std::string folder =

@@ -22,10 +22,16 @@ const char* const kReaperSearches =
     "      REAPER will search for these on load and may look frozen while\n"
     "      it does. Answering \"ignore missing files\" opens the rest fine.\n";
 
-// The console text after the summary's counts line: what the media check printed.
+// The console text after the summary's counts line and before the closing notes of the
+// finish: what the media check printed.
 std::string media_text(const std::string& console) {
     const size_t counts = console.find(" MIDI notes\n");
-    return counts == std::string::npos ? console : console.substr(counts + 12);
+    std::string text = counts == std::string::npos ? console : console.substr(counts + 12);
+    for (const char* closing : {"  note: ", "  The session records at ", "  Media folder written"}) {
+        const size_t at = text.find(closing);
+        if (at != std::string::npos) text.erase(at);
+    }
+    return text;
 }
 
 std::string convert(const std::string& session, const std::string& output) {
