@@ -32,7 +32,7 @@ std::string class_id_bytes(const ReaperPluginEntry& entry) {
 bool compat_id_carries(const ReaperPluginEntry& entry, const std::string& four) {
     const std::string bytes = class_id_bytes(entry);
     return bytes.size() == 16 && four.size() == 4 && bytes.compare(0, 3, "VST") == 0 &&
-           bytes.compare(4, 4, four) == 0;
+           bytes.compare(3, 4, four) == 0;
 }
 
 uint32_t big_endian_number(const std::string& four) {
