@@ -132,6 +132,34 @@ void add_filter_bands(std::vector<ReaEqBand>& bands, const StripFilter& f, doubl
     }
 }
 
+// A copy in which every value that is not a finite number (a damaged stored value, or one that
+// overflowed in its conversion) takes the fresh record's value, so no "nan" or "inf" reaches a
+// block's slider line or gain.
+ChannelStripSettings finite_settings(const ChannelStripSettings& in) {
+    const ChannelStripSettings d;
+    ChannelStripSettings s = in;
+    auto fix = [](double& v, double fallback) {
+        if (!std::isfinite(v)) v = fallback;
+    };
+    fix(s.input_trim, d.input_trim);
+    for (int i = 0; i < 4; ++i) {
+        fix(s.eq_bands[i].gain, d.eq_bands[i].gain);
+        fix(s.eq_bands[i].freq, d.eq_bands[i].freq);
+        fix(s.eq_bands[i].q, d.eq_bands[i].q);
+    }
+    for (int i = 0; i < 2; ++i) {
+        fix(s.filters[i].freq, d.filters[i].freq);
+        fix(s.filters[i].q, d.filters[i].q);
+    }
+    using S = ChannelStripSettings;
+    for (double S::*m : {&S::exp_ratio, &S::exp_threshold, &S::exp_attack, &S::exp_release,
+                         &S::exp_hold, &S::exp_knee, &S::exp_depth, &S::exp_hysteresis,
+                         &S::cmp_ratio, &S::cmp_threshold, &S::cmp_attack, &S::cmp_release,
+                         &S::cmp_knee, &S::cmp_makeup, &S::sc_filter_freq, &S::fader})
+        fix(s.*m, d.*m);
+    return s;
+}
+
 }  // namespace
 
 double strip_value(const std::map<std::string, double>& values, const std::string& name,
@@ -206,9 +234,11 @@ ChannelStripSettings read_channel_strip_params(const std::map<std::string, doubl
     return s;
 }
 
-std::string& write_channel_strip(std::string& out, const ChannelStripSettings& s, bool stereo,
-                                 bool keyed, uint32_t base_seed, int32_t& block_counter,
-                                 std::set<std::string>& notes, std::set<std::string>& used) {
+std::string& write_channel_strip(std::string& out, const ChannelStripSettings& settings,
+                                 bool stereo, bool keyed, uint32_t base_seed,
+                                 int32_t& block_counter, std::set<std::string>& notes,
+                                 std::set<std::string>& used) {
+    const ChannelStripSettings s = finite_settings(settings);
     const double session_rate = run_state().session_rate;
     const double rate = session_rate > 0 ? session_rate : 48000.0;
     const std::string name = s.name ? s.name : "";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -555,6 +556,24 @@ TEST_F(ChannelStrip, FullStripPassesTheChecker) {
     EXPECT_EQ(w.counter, 8);
     EXPECT_EQ(w.used, (std::set<std::string>{"polarity", "input trim", "EQ", "filters",
                                              "expander", "compressor", "fader"}));
+    expect_valid_in_project(w.text);
+}
+
+TEST_F(ChannelStrip, DamagedValuesNeverReachTheText) {
+    // Values that are not finite numbers take the fresh record's values: the blocks stay
+    // readable and every number in them is finite.
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::map<std::string, double> v = {
+        {"Input Trim", inf},      {"EQ Low Gain", NAN},      {"EQ High Frequency", -inf},
+        {"Filter 1 Q", NAN},      {"Exp Ratio", 4},          {"Exp Threshold", NAN},
+        {"Exp Attack Time", inf}, {"Cmp Ratio", 3},          {"Cmp Gain Makeup", inf},
+        {"Cmp Threshold", -inf},  {"Fader Volume", NAN},     {"Sc Filter Frequency", inf},
+    };
+    const Written w = write(read_channel_strip_params(v));
+    ASSERT_EQ(w.fx.size(), 4u);  // EQ, filters, expander, compressor
+    EXPECT_EQ(w.fx[2].sliders.substr(0, 36), "0.000 4.0000 0 0 3 0.0000 200.0000 -");
+    EXPECT_EQ(w.text.find("nan"), std::string::npos);
+    EXPECT_EQ(w.text.find("inf"), std::string::npos);
     expect_valid_in_project(w.text);
 }
 

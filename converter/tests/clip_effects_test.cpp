@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -289,6 +290,18 @@ TEST_F(ClipEffects, EverythingMovedPassesTheChecker) {
     EXPECT_TRUE(fx[4].bypassed);
     EXPECT_TRUE(fx[5].bypassed);
     EXPECT_EQ(fx[5].preset, "Clip Effects makeup +15.0 dB");
+    expect_valid_in_project(text);
+}
+
+TEST_F(ClipEffects, DamagedStoredValuesWriteFiniteBlocks) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::string text = write({px("Exp Ratio", 0.3), px("Exp Threshold", 1e308),
+                                    px("Exp Release Time", inf), px("Input Trim", -inf),
+                                    px("Cmp Gain Makeup", 1e308), px("EQ Low Gain", NAN),
+                                    px("EQ Low Frequency", inf)});
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_FALSE(read_fx_entries(text).empty());
     expect_valid_in_project(text);
 }
 
