@@ -13,6 +13,7 @@
 #include "readers/channel_records.h"
 #include "util/base64.h"
 #include "util/ids.h"
+#include "support/project_checker.h"
 
 namespace {
 
@@ -189,6 +190,14 @@ int count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The panner entry inside a track's FX chain of a minimal project, through the strict checker.
+void expect_valid_in_project(const std::string& entry) {
+    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + entry +
+                                "    >\n  >\n>\n";
+    const std::vector<std::string> problems = testsupport::check_project(project);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+}
+
 class SurroundPan : public ::testing::Test {
 protected:
     void SetUp() override { reset_converter_state(); }
@@ -271,6 +280,7 @@ TEST_F(SurroundPan, MonoSourceBlockLinesAndState) {
     for (size_t i = 0; i + 1 < b.state_lines.size(); ++i)
         EXPECT_EQ(b.state_lines[i].size(), 8u + 172u) << i;
     EXPECT_EQ(run_state().stats.surround_envelopes, 0);
+    expect_valid_in_project(text);
 }
 
 TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
@@ -302,6 +312,7 @@ TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
     EXPECT_EQ(count_of(text, "<PARMENV"), 0);
     EXPECT_EQ(run_state().stats.surround_envelopes, 0);
     EXPECT_EQ(run_state().stats.surround_points, 0);
+    expect_valid_in_project(text);
 }
 
 TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
@@ -322,6 +333,7 @@ TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
     }
     EXPECT_EQ(s.speakers[2].name, "Top");
     EXPECT_EQ(s.speakers[3].name, "");
+    expect_valid_in_project(out);
     // Names match exactly: case and trailing bytes count.
     r.legs = {"lfe", "LFE ", "LFE", "Cs"};
     s = read_state(parse_block(write_surround_pan_standin(out, r, 1)).state);
@@ -354,6 +366,7 @@ TEST_F(SurroundPan, OutputsPast32TakeTheHighMaskWord) {
     }
     EXPECT_EQ(h.u32(), b.state.size());
     EXPECT_EQ(read_state(b.state).speakers.size(), 40u);
+    expect_valid_in_project(out);
 }
 
 TEST_F(SurroundPan, LfeAtOrBelowTheFloorIsSilent) {
@@ -436,6 +449,7 @@ TEST_F(SurroundPan, OnlyYMovingGivesOnePointPerYPoint) {
 
     EXPECT_EQ(run_state().stats.surround_envelopes, 3);
     EXPECT_EQ(run_state().stats.surround_points, 9);
+    expect_valid_in_project(text);
 }
 
 TEST_F(SurroundPan, TwoMovingLanesOfARowGetSevenPointsPerGap) {
@@ -463,6 +477,7 @@ TEST_F(SurroundPan, TwoMovingLanesOfARowGetSevenPointsPerGap) {
     // The first time is 0: no extra point in front.
     EXPECT_DOUBLE_EQ(envelope_points(text, "_in_1_Y")[0].second, 0.0);
     EXPECT_EQ(run_state().stats.surround_points, 17 + 3 + 3);
+    expect_valid_in_project(text);
 }
 
 TEST_F(SurroundPan, LfeEnvelopeAndCenterInTicks) {
@@ -492,6 +507,7 @@ TEST_F(SurroundPan, LfeEnvelopeAndCenterInTicks) {
     EXPECT_DOUBLE_EQ(lfe[3].second, 0.25);
     EXPECT_NE(text.find("<PARMENV 10:_in_1_LFE 0 1 0.5 \"in 1 LFE / ReaSurroundPan\""),
               std::string::npos);
+    expect_valid_in_project(text);
 }
 
 TEST_F(SurroundPan, SameRouteSameTextAcrossRuns) {
