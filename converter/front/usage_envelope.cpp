@@ -1,8 +1,7 @@
 #include "front/usage_envelope.h"
 
-#include <cstdio>
-
 #include "front/version.h"
+#include "phases/text_file_output.h"
 #include "util/json.h"
 
 const char* const kEmptyUsageBody =
@@ -22,10 +21,6 @@ std::string usage_envelope(int code, const std::string& body) {
 }
 
 bool write_usage_file(const std::string& path, int code, const std::string& body) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::string text = usage_envelope(code, body);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    // A summary that cannot be written whole is removed rather than left cut short.
+    return write_text_file(path, usage_envelope(code, body)) == TextFileWrite::written;
 }

@@ -1,0 +1,163 @@
+// The finish of a conversion: the closing notes in their order (also on a check run), the long
+// clips note, the usage body built only with --usage-json (also under --check), and the
+// --want-params file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "loader/ptf_format.h"
+#include "phases/convert_session.h"
+#include "phases/finish.h"
+#include "phases/run_state.h"
+#include "phases/session_model.h"
+#include "platform/platform.h"
+#include "support/console_capture.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+const char* const kPrivacyLocal =
+    "\n  PRIVACY: this program contains no network code. No information\n"
+    "      about this session was transmitted from this computer: no\n"
+    "      upload, no telemetry, no usage reporting. A report reaches\n"
+    "      vantrel only when it is attached to an email and sent.\n";
+const char* const kPrivacyShared =
+    "\n  PRIVACY: this program contains no network code. It wrote an\n"
+    "      anonymous summary of this conversion (counts, and which plug-ins\n"
+    "      converted how), which vantrel sends because usage summaries are on\n"
+    "      in Help > App settings. The summary holds no track, clip or file\n"
+    "      names, no paths and no audio. Nothing else about this session\n"
+    "      left this computer. A report reaches vantrel only when it is\n"
+    "      attached to an email and sent.\n";
+const char* const kCheckEnd =
+    "\n  --check: nothing was written. The lines above are what a real\n"
+    "      conversion of this session would produce.\n";
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
+std::string write_kick_session(const TempDir& dir) {
+    testsupport::SessionSpec spec;
+    spec.audio_files = {{"Kick.wav", 48000}};
+    spec.blocks.push_back(testsupport::region_list_block({{"Kick", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(testsupport::track_list_block({{"Kick", {0}}}));
+    spec.blocks.push_back(testsupport::playlist_list_block({{"Kick", {{0, 0}}}}));
+    const std::string path = dir.file("Song.ptx");
+    EXPECT_TRUE(testsupport::write_session(path, spec));
+    return path;
+}
+
+std::string media_lines(const std::string& folder, bool every_other) {
+    return std::string("  Media folder written into ") + (every_other ? "every other " : "every ") +
+           "FILE line:\n      " + folder +
+           "\n  If REAPER shows OFFLINE, that path is wrong - re-run with\n"
+           "      --audio-dir \"<the folder your .wav files are really in>\"\n";
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+TEST(Finish, ClosingNotesEndEveryRunAndACheckSaysNothingWasWritten) {
+    TempDir dir;
+    const std::string session = write_kick_session(dir);
+    const std::string folder = absolute_path(dir.file("Audio Files"));
+    struct Case {
+        bool check, shared;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {false, false, media_lines(folder, false) + kPrivacyLocal},
+        {true, false, media_lines(folder, false) + kPrivacyLocal + kCheckEnd},
+        {true, true, media_lines(folder, false) + kPrivacyShared + kCheckEnd},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        ConvertOptions options;
+        options.session_path = session;
+        options.output_path = dir.file("p" + std::to_string(n++) + ".rpp");
+        options.check_only = c.check;
+        options.usage_shared = c.shared;
+        testsupport::ConsoleCapture quiet;
+        ApiResult result;
+        ASSERT_EQ(convert_session(options, &result, nullptr), 0);
+        EXPECT_TRUE(ends_with(result.console_text, c.tail)) << result.console_text;
+    }
+}
+
+TEST(Finish, UsageBodyOnlyWithUsageJsonAndAlsoUnderCheck) {
+    TempDir dir;
+    ConvertOptions options;
+    options.session_path = write_kick_session(dir);
+    options.check_only = true;
+    testsupport::ConsoleCapture quiet;
+    ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
+    EXPECT_EQ(run_state().usage_body, "");
+    options.usage_json_path = dir.file("usage.json");
+    ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
+    EXPECT_EQ(run_state().usage_body.rfind("\"session\":{\"pt_saved_by\":\"unstated\",", 0), 0u)
+        << run_state().usage_body;
+    EXPECT_FALSE(std::filesystem::exists(options.usage_json_path));  // main writes the file
+}
+
+TEST(Finish, LongClipsNoteAndWantedParameters) {
+    TempDir dir;
+    // An 11-minute source, only listed (no audio written for it).
+    testsupport::SessionSpec spec;
+    spec.audio_files = {{"Long.wav", 48000LL * 660}};
+    const std::string session = dir.file("Long.ptx");
+    ASSERT_TRUE(testsupport::write_file(session, testsupport::session_file_bytes(spec)));
+    PTFFormat ptf;
+    ASSERT_EQ(ptf.load(session, 48000), 0);
+
+    reset_converter_state();
+    RunState& run = run_state();
+    run.audio_dir = "/media/Audio Files";
+    run.stats.clips_outside_audio_dir = 1;
+    run.stats.wanted_param_builds = {"Zeta 1.2", "Alpha 3"};
+    SessionModel model;
+    for (int64_t seconds : {601, 30, 0}) {
+        TrackRegionRecord placement;
+        placement.region.length = 48000 * seconds;
+        model.regions.audio_placements.push_back(placement);
+    }
+    ConvertOptions options;
+    options.want_params_path = dir.file("wanted.txt");
+
+    testsupport::ConsoleCapture console;
+    finish_conversion(ptf, options, model);
+    EXPECT_EQ(console.text().substr(0, console.text().find(kPrivacyLocal)),
+              "  note: 1 clip(s) over 10 minutes (longest 10.0 min, from a 11.0 min\n"
+              "        source). REAPER builds peaks for the whole file on first open --\n"
+              "        it can sit on \"loading file\" for a while. That is not a hang.\n" +
+                  media_lines("/media/Audio Files", true));
+    EXPECT_EQ(read_text(options.want_params_path), "Alpha 3\nZeta 1.2\n");
+    EXPECT_EQ(run.usage_body, "");
+
+    // An empty set still empties the file; without the option no file is touched.
+    run.stats.wanted_param_builds.clear();
+    finish_conversion(ptf, options, model);
+    EXPECT_TRUE(std::filesystem::exists(options.want_params_path));
+    EXPECT_EQ(read_text(options.want_params_path), "");
+    std::filesystem::remove(options.want_params_path);
+    options.want_params_path.clear();
+    finish_conversion(ptf, options, model);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("wanted.txt")));
+    reset_converter_state();
+}

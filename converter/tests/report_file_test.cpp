@@ -1,0 +1,355 @@
+// The report beside the project: its path, its sections as the desktop application reads them
+// (the plug-in list with its track headings, the needs-a-look groups and their count in the
+// summary line), the --check form, and a report that cannot be written whole.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "phases/convert_session.h"
+#include "phases/report_file.h"
+#include "phases/run_state.h"
+#include "phases/text_file_output.h"
+#include "support/console_capture.h"
+#include "support/project_checker.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
+std::string write_kick_session(const TempDir& dir) {
+    testsupport::SessionSpec spec;
+    spec.audio_files = {{"Kick.wav", 48000}};
+    spec.blocks.push_back(testsupport::region_list_block({{"Kick", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(testsupport::track_list_block({{"Kick", {0}}}));
+    spec.blocks.push_back(testsupport::playlist_list_block({{"Kick", {{0, 0}}}}));
+    const std::string path = dir.file("Song.ptx");
+    EXPECT_TRUE(testsupport::write_session(path, spec));
+    return path;
+}
+
+struct Conversion {
+    int rc = -1;
+    ApiResult result;
+    std::string summary_line;
+};
+
+Conversion convert(const ConvertOptions& options) {
+    testsupport::ConsoleCapture quiet;
+    Conversion run;
+    run.rc = convert_session(options, &run.result, nullptr);
+    run.summary_line = run_state().summary_line;
+    return run;
+}
+
+// The text of one report section: from its heading line up to the next blank line that is
+// followed by a heading in capitals, or the end.
+std::string section(const std::string& report, const std::string& heading) {
+    const size_t at = report.find("\n" + heading + "\n");
+    if (at == std::string::npos) return "";
+    const size_t end = report.find("\n\n", at + 1);
+    return report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+PluginOutcome outcome(const std::string& track, uint32_t slot, const std::string& plugin,
+                      uint32_t code) {
+    PluginOutcome o;
+    o.track = track;
+    o.slot = slot;
+    o.plugin = plugin;
+    o.result = code;
+    return o;
+}
+
+}  // namespace
+
+TEST(ReportFile, ReportPathTable) {
+    struct Case {
+        const char* project;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"/music/Song.rpp", "/music/Song-vantrel-report.txt"},
+        {"/music/Song.v2.rpp", "/music/Song.v2-vantrel-report.txt"},
+        {"/music/take.2/Song", "/music/take.2/Song-vantrel-report.txt"},  // dot in a folder
+        {"C:\\mix.final\\Song", "C:\\mix.final\\Song-vantrel-report.txt"},
+        {"C:\\mix.final\\Song.rpp", "C:\\mix.final\\Song-vantrel-report.txt"},
+        {"Song", "Song-vantrel-report.txt"},
+        {"Song.", "Song-vantrel-report.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(report_path_for(c.project), c.report) << c.project;
+}
+
+TEST(ReportFile, CheckRunWritesOnlyTheReportBesideTheProjectItWouldHaveWritten) {
+    TempDir dir;
+    const std::string session = write_kick_session(dir);
+    // Without -o the project would have been Song.rpp beside the session.
+    ConvertOptions options;
+    options.session_path = session;
+    options.check_only = true;
+    options.write_report = true;
+    const Conversion run = convert(options);
+    ASSERT_EQ(run.rc, 0) << run.result.console_text;
+
+    const std::string report_path = dir.file("Song-vantrel-report.txt");
+    EXPECT_EQ(run.result.report_path, report_path);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Song.rpp")));
+    const std::string on_disk = read_text(report_path);
+    EXPECT_EQ(on_disk, run.result.report_text);
+    EXPECT_NE(on_disk.find("\nsource   " + session + "\noutput   (not written: this was a check)\n"),
+              std::string::npos)
+        << on_disk;
+    EXPECT_NE(run.result.console_text.find("  report written: " + report_path + "\n"),
+              std::string::npos);
+}
+
+TEST(ReportFile, MissingAudioCountsAsNeedingALook) {
+    TempDir dir;
+    const std::string session = write_kick_session(dir);
+    ConvertOptions options;
+    options.session_path = session;
+    options.output_path = dir.file("p.rpp");
+    options.write_report = true;
+
+    // Everything present: the single "nothing" line, which does not count.
+    Conversion run = convert(options);
+    ASSERT_EQ(run.rc, 0) << run.result.console_text;
+    EXPECT_EQ(section(run.result.report_text, "NEEDS A LOOK"),
+              "NEEDS A LOOK\n  nothing - everything in this session was carried across\n");
+    EXPECT_EQ(run.summary_line,
+              "summary tracks=1 clips=1 notes=0 fx=0 written=0 needs_look=0");
+    EXPECT_TRUE(testsupport::check_project(read_text(dir.file("p.rpp"))).empty());
+    // Track list row and the empty PLUG-INS section without the installation text.
+    EXPECT_NE(run.result.report_text.find("\n  1   Kick                                   1     0"
+                                          "   0\n"),
+              std::string::npos)
+        << run.result.report_text;
+    EXPECT_NE(run.result.report_text.find(
+                  "\nPLUG-INS\n  0 instance(s) found, 0 written with their settings\n\nNEEDS"),
+              std::string::npos);
+    EXPECT_EQ(run.result.report_text.find("EVERY PLUG-IN"), std::string::npos);
+
+    // The audio file gone: one group, counted in the summary line.
+    std::filesystem::remove(dir.file("Audio Files/Kick.wav"));
+    options.output_path = dir.file("q.rpp");
+    run = convert(options);
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_EQ(section(run.result.report_text, "NEEDS A LOOK"),
+              "NEEDS A LOOK\n  1 referenced audio file(s) not in \"Audio Files\" or beside it:\n"
+              "    Kick.wav\n");
+    EXPECT_EQ(run.summary_line,
+              "summary tracks=1 clips=1 notes=0 fx=0 written=0 needs_look=1");
+    EXPECT_EQ(read_text(dir.file("q-vantrel-report.txt")), run.result.report_text);
+}
+
+TEST(ReportFile, NoReportAndNoSummaryLineWithoutAReader) {
+    TempDir dir;
+    ConvertOptions options;
+    options.session_path = write_kick_session(dir);
+    options.output_path = dir.file("p.rpp");
+    testsupport::ConsoleCapture console;
+    ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
+    EXPECT_EQ(run_state().summary_line, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p-vantrel-report.txt")));
+    EXPECT_EQ(console.text().find("report"), std::string::npos);
+}
+
+TEST(ReportFile, EveryPluginAndNeedsALookFromTheRunsOutcomes) {
+    reset_converter_state();
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    // Two outcomes on one track share its heading; an outcome on a track without a name gets a
+    // heading of two spaces.
+    PluginOutcome pro_q = outcome("Vox", 1, "Pro-Q 3 with a name longer than twenty-six", 0);
+    pro_q.automation_points = 12;
+    PluginOutcome missing = outcome("Vox", 2, "Decapitator", 1);
+    missing.not_installed = true;
+    missing.reason = "no settings stored";
+    PluginOutcome aax = outcome("", 3, "Pro Multiband", 2);
+    aax.reason = "AAX only";
+    PluginOutcome left_out = outcome("Bass", 1, "Missing One", 6);
+    left_out.not_installed = true;
+    stats.plugin_report_rows = {pro_q, missing, aax, left_out};
+    stats.plugin_instances = {{"FabFilter Pro-Q 3", 1}, {"Decapitator", 1}, {"Pro Multiband", 1}};
+    stats.aax_only_counts = {{"Pro Multiband", 2}, {"Pro Compressor", 1}};
+    stats.plugins_processing = {"Pro Multiband"};
+    stats.missing_fx_inserted = {{"Decapitator", "VST3: Decapitator (Soundtoys)"}};
+    stats.fades_not_understood = 2;
+
+    ReportFacts facts;
+    facts.session_path = "/s/Song.ptx";
+    facts.output_path = "/s/Song.rpp";
+    facts.version_byte = 12;
+    facts.saved_by_year = 12;
+    ReportTotals totals;
+    const std::string report = build_report_text(facts, totals);
+    EXPECT_EQ(report_buffer, nullptr);
+
+    EXPECT_NE(report.find("\nsession  Pro Tools 12, 48000 Hz, 120 BPM\n"), std::string::npos)
+        << report;
+    const std::string every =
+        "\nEVERY PLUG-IN, AND WHAT HAPPENED TO IT\n"
+        "  4 instance(s): 1 arrived with Pro Tools settings, 1 inserted at\n"
+        "  the plug-in's own defaults, 2 could not be inserted.\n"
+        "  1 is marked (not installed): its settings WERE written, and it\n"
+        "  loads as soon as that plug-in is installed for REAPER.\n"
+        "  1 is not installed for REAPER here and was left out, as asked.\n"
+        "\n  key:  [settings]  arrived with its Pro Tools settings\n"
+        "        [defaults]  inserted, but Pro Tools stored nothing to carry\n"
+        "        [dropped ]  not inserted; the line says why\n\n"
+        "  Vox\n"
+        "     1 [settings] Pro-Q 3 with a name longer  12 automation point(s)\n"
+        "     2 [defaults] Decapitator                 (not installed for REAPER here)  - no "
+        "settings stored\n"
+        "  \n"
+        "     3 [dropped ] Pro Multiband               - AAX only\n"
+        "  Bass\n"
+        "     1 [dropped ] Missing One               \n"
+        "\nPLUG-INS\n"
+        "  3 instance(s) found, 1 written with their settings\n"
+        "    Decapitator              x1\n"
+        "    FabFilter Pro-Q 3        x1\n"
+        "    Pro Multiband            x1\n"
+        "\n  WHAT REAPER NEEDS INSTALLED, AND WHAT IT DOES NOT\n";
+    EXPECT_NE(report.find(every), std::string::npos) << report;
+    // No REAPER plug-in list was loaded in this run.
+    EXPECT_NE(report.find("    This run could not check which of them you have: REAPER's\n"),
+              std::string::npos);
+
+    EXPECT_EQ(section(report, "NEEDS A LOOK"),
+              "NEEDS A LOOK\n"
+              "  AAX ONLY - no VST/VST3 version of these exists, so no converter\n"
+              "  can move them. Print or commit these tracks in Pro Tools:\n"
+              "    Pro Compressor           x1\n"
+              "    Pro Multiband            x2\n"
+              "    2 of these processed audio, so that much of the mix\n"
+              "    is not carried. The rest did not touch the sound.\n"
+              "  installed in Pro Tools but NOT for REAPER on this machine\n"
+              "  (settings were written; install these and they load):\n"
+              "    Decapitator              needs VST3: Decapitator (Soundtoys)\n"
+              "  2 fade record(s) not understood\n");
+    EXPECT_EQ(totals.needs_look, 3);
+    EXPECT_EQ(totals.instances_found, 3);
+    EXPECT_EQ(count_settings_carried(), 1);
+    reset_converter_state();
+}
+
+TEST(ReportFile, HeaderCarriesProblemDepthTimecodeAndTempoMap) {
+    reset_converter_state();
+    RunState& run = run_state();
+    run.problem.note("unmatched-tracks", "2 track(s)");
+    run.stats.report_bit_depth = 32;
+    run.stats.report_float = true;
+    run.stats.audio_format_code = 4;
+    run.stats.timecode_long_label = "30 fps drop frame";
+    run.stats.timecode_nondrop_name = "30";
+    run.stats.timecode_fps = 30;
+    run.stats.timecode_start_frames = 30 * 3600;
+    ReportFacts facts;
+    facts.session_path = "/s/Song.ptx";
+    facts.check_run = true;
+    facts.version_byte = 12;
+    facts.saved_by_year = 2023;
+    facts.sample_rate = 96000;
+    facts.tempo = 98.5;
+    facts.tempo_map = true;
+    ReportTotals totals;
+    const std::string report = build_report_text(facts, totals);
+    EXPECT_EQ(report.substr(0, report.find("\n\n0 tracks")),
+              "vantrel conversion report\n=========================\n\n"
+              "made with   vantrel 1.0.2\n"
+              "conversion  Pro Tools session (.ptx) to REAPER project (.rpp)\n"
+              "converter   build 308\n"
+              "problem     unmatched-tracks: 2 track(s)\n\n"
+              "source   /s/Song.ptx\n"
+              "output   (not written: this was a check)\n"
+              "session  Pro Tools 12 or later, 96000 Hz, 32-bit float, 30 fps drop frame, "
+              "98.5 BPM (tempo map)\n"
+              "audio    AIFF files\n"
+              "start    01:00:00:00\n"
+              "         (REAPER has no 30 drop-frame ruler: the project's ruler\n"
+              "         runs at 30 non-drop)");
+    reset_converter_state();
+}
+
+TEST(ReportFile, ReportThatCannotBeOpenedIsNamedAndNotHandedBack) {
+    TempDir dir;
+    ConvertOptions options;
+    options.session_path = write_kick_session(dir);
+    options.output_path = dir.file("p.rpp");
+    options.write_report = true;
+    // A folder where the report should go: the file cannot be opened.
+    std::filesystem::create_directories(dir.file("p-vantrel-report.txt"));
+    const Conversion run = convert(options);
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_EQ(run.result.report_path, "");
+    EXPECT_FALSE(run.result.report_text.empty());
+    const std::string path = dir.file("p-vantrel-report.txt");
+    EXPECT_NE(run.result.console_text.find("  could not write report: " + path + "\n"),
+              std::string::npos)
+        << run.result.console_text;
+    EXPECT_EQ(run.result.console_text.find("report written"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(ReportFile, ReportCutShortByAFullDiskIsRemoved) {
+    TempDir dir;
+    ConvertOptions options;
+    options.session_path = write_kick_session(dir);
+    options.output_path = dir.file("p.rpp");
+    options.check_only = true;  // the project text goes to the null device
+    options.write_report = true;
+
+    // A file size limit stands in for a full disk: the report's write fails part-way.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Conversion run = convert(options);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(run.rc, 0);
+    const std::string path = dir.file("p-vantrel-report.txt");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(run.result.report_path, "");
+    EXPECT_NE(run.result.console_text.find("  could not write report: " + path + "\n"),
+              std::string::npos)
+        << run.result.console_text;
+    EXPECT_EQ(run.result.console_text.find("report written"), std::string::npos);
+}
+
+TEST(TextFileOutput, WholeFileOrNothing) {
+    TempDir dir;
+    EXPECT_EQ(write_text_file(dir.file("a.txt"), "line\n"), TextFileWrite::written);
+    EXPECT_EQ(read_text(dir.file("a.txt")), "line\n");
+    EXPECT_EQ(write_text_file(dir.file("a.txt"), ""), TextFileWrite::written);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a.txt")));
+    EXPECT_EQ(read_text(dir.file("a.txt")), "");
+    EXPECT_EQ(write_text_file(dir.file("no such folder/a.txt"), "x"), TextFileWrite::not_opened);
+    // A device that is always full: the write fails and the device itself is left alone.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(write_text_file("/dev/full", std::string(10000, 'x')), TextFileWrite::failed);
+        EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    }
+}
