@@ -4,7 +4,7 @@
 
 #include "front/console.h"
 #include "loader/ptf_format.h"
-#include "phases/clip_timing.h"
+#include "phases/clips_phase.h"
 #include "phases/finish.h"
 #include "phases/media_check.h"
 #include "phases/output_tracks.h"
@@ -93,7 +93,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.
-    place_clips_on_timeline(ptf.bytes(), ptf.length(), model);
+    run_clips_phase(ptf.bytes(), ptf.length(), options, model);
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "plugins/catalog.h"
+#include "plugins/melodyne_archive.h"
 #include "plugins/plugin_outcome.h"
 #include "plugins/plugin_tables.h"
 #include "plugins/reaper_cache.h"
+#include "readers/clip_attributes.h"
 #include "readers/mixer_strips.h"
 #include "readers/tempo_map.h"
 
@@ -179,6 +181,71 @@ struct RunStats {
     int surround_unplaceable = 0;
     int surround_pan_automation_dropped = 0;
 
+    // Clips phase: timebase, placement filtering, clip groups, fades, gain, effects, Melodyne,
+    // stretch, loops and overlaps
+    int timebase_unpaired_uniform = 0;  // unpaired tracks given the session's one timebase
+    int timebase_unpaired_mixed = 0;    // unpaired tracks decided by their clips' positions
+    bool timebase_uniform_sample = false;
+    int tick_tracks = 0;
+    int sample_tracks = 0;
+    int colored_placements = 0;
+    int fades_dropped_as_clips = 0;     // placements that stand for fades
+    int deleted_placements = 0;         // placements Pro Tools no longer plays
+    int clip_groups_flat = 0;
+    int clip_group_clips = 0;
+    uint32_t group_fades = 0;
+    int group_fade_ins = 0;
+    int group_fade_outs = 0;
+    uint32_t group_fades_lost = 0;
+    uint32_t group_pieces_unread = 0;
+    std::vector<std::string> group_pieces_unread_names;
+    int fade_ins = 0;
+    int fade_outs = 0;
+    int crossfades = 0;
+    int fades_no_edge = 0;
+    int fades_not_understood = 0;
+    int fades_inexact = 0;              // fades REAPER cannot make exactly, written anyway
+    int fades_step_presets = 0;         // of those, steps
+    double fades_worst_db = 0;          // the largest deviation below 99 dB among them
+    int fades_unmeasured = 0;           // fade sides with settings that are not mapped
+    int scurve_neutral = 0;             // neutral S-curve sides written straight
+    int clips_gain = 0;
+    int clips_group_gain = 0;
+    int clips_group_gain_line = 0;      // group gain lines (not carried)
+    std::vector<std::string> group_gain_line_names;
+    uint32_t clip_gain_count_mismatch = 0;
+    int clip_effects_polarity = 0;
+    std::map<std::string, int> ara_clips;         // clip name -> ARA slot
+    std::vector<std::string> melodyne_notes;      // Melodyne documents not read, with why
+    int clips_warp_markers = 0;
+    int clips_take_trims = 0;
+    int clips_warp_unsliced = 0;
+    int clips_stretch_read = 0;
+    int clips_stretch_tiny = 0;
+    int clips_stretch_other = 0;
+    std::vector<std::pair<std::string, double>> stretch_notes;  // track name, common rate
+    int stretch_cross_tempo = 0;
+    int clips_pitch_shifted = 0;
+    int loops_written = 0;
+    int loop_passes = 0;
+    int loops_by_length = 0;
+    int loops_with_fades = 0;
+    int loops_not_written = 0;
+    std::string loops_not_written_list;  // one "\n      ..." line per loop not written
+    long long loop_copies_written = 0;   // loop copies made in the run (capped)
+    int clips_covered_muted = 0;
+    int clip_heads_late = 0;
+    int clip_tails_silenced = 0;
+    int alt_playlists_matched = 0;
+    std::vector<int> alt_playlist_flags;         // per decoded track in order
+    std::vector<int> alt_playlist_second_flags;  // per decoded track: a freeze record ("?")
+
+    // Writing phase: fades drawn and clip gain written as take envelopes
+    int fades_as_envelopes = 0;
+    int clip_gain_envelopes = 0;
+    int clip_gain_ramps = 0;
+    int clip_gain_ramp_points = 0;
+
     // Media check
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };
@@ -269,6 +336,15 @@ struct RunState {
     // Writing phase: FX chains of tracks without inserts
     std::map<std::string, int> one_sided_polarity;            // strip name -> side to flip
     std::map<std::string, std::string> surround_panner_texts;  // track key -> panner text
+
+    // Clips phase: the session's ARA edit sets, which of them reached the project, the
+    // Melodyne documents read (document path -> archive), the deviation of the last fade
+    // shape mapped, and whether the sync offsets matched the regions
+    std::vector<AraEditSet> ara_edit_sets;
+    std::vector<uint8_t> ara_merged;
+    std::map<std::string, MelodyneArchive> melodyne_archives;
+    double fade_deviation = 0;
+    bool clip_lists_in_step = false;
 
     RunStats stats;
 

@@ -23,6 +23,14 @@ struct SessionModel {
     std::map<uint16_t, std::vector<ClipItem>> clips_by_track;
     std::vector<uint16_t> track_order;
 
+    // Clips phase, handed to the tracks phase: per decoded track index its timebase (1 ticks,
+    // 0 samples); per position of track_order the name of the playlist the track plays (empty
+    // for a freeze record) and the mixer strip assigned to an alternate playlist (empty when
+    // none).
+    std::map<uint16_t, int> timebase_by_track;
+    std::vector<std::string> playlist_names;
+    std::vector<std::string> playlist_strips;
+
     // The output tracks in the order they are written.
     std::vector<TrackRecord> output_tracks;
 };

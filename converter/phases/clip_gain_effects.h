@@ -1,0 +1,42 @@
+// Clip gain, Clip Effects and the Melodyne (ARA) documents of the clips.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "phases/clip_item.h"
+#include "plugins/melodyne_archive.h"
+#include "readers/session_values.h"
+
+// Each clip takes its clip gain and gain line by name, plus the gain of the clip group that
+// plays it (a group's gain line is counted, not carried).
+void apply_clip_gains(const uint8_t* bytes, uint64_t length,
+                      std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+
+// True when a Clip Effects setting differs from its default (other than the polarity switch,
+// which sets `polarity` instead).
+bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity);
+
+// Each clip takes its Clip Effects list when any setting is active, and its polarity.
+void apply_clip_effects(const uint8_t* bytes, uint64_t length,
+                        std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+
+// Binds clips to their ARA edit sets and, unless `no_ara`, reads the Melodyne documents from
+// the session's "ARA Data" folder into the run's archives.
+void link_melodyne_documents(const uint8_t* bytes, uint64_t length,
+                             const std::string& session_path, bool no_ara,
+                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+
+// A file or folder name from the session that stays inside the folder it is joined to: not
+// empty, no "/" or "\", no "..", no drive letter.
+bool ara_name_stays_inside(const std::string& name);
+
+// The most bytes a Melodyne document file may hold, and the most its container may inflate to.
+constexpr uint64_t kMaxMelodyneFileBytes = uint64_t(32) << 20;
+constexpr uint64_t kMaxMelodyneInflatedBytes = uint64_t(64) << 20;
+
+// Reads and decodes one Melodyne document. `opened` tells whether the file opened; false with
+// `opened` set means it is not a document this converter reads (also when it is too large).
+bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, bool& opened);

@@ -1,0 +1,1038 @@
+#include "phases/clips_phase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "front/options.h"
+#include "phases/clip_gain_effects.h"
+#include "phases/clip_groups.h"
+#include "phases/clip_stretch.h"
+#include "phases/fades.h"
+#include "phases/name_matching.h"
+#include "phases/run_state.h"
+#include "readers/mixer_strips.h"
+#include "readers/session_values.h"
+#include "readers/time_mapper.h"
+#include "util/text_util.h"
+#include "writer/clip_envelopes.h"
+
+namespace {
+
+// A placement key: region index and stored position (at its full stored width, so positions
+// past 2^32 ticks do not collide with earlier ones).
+using PlacementKey = std::pair<uint32_t, uint64_t>;
+
+PlacementKey clip_key(const ClipItem& clip) {
+    return {clip.region_index, static_cast<uint64_t>(clip.placement_pos)};
+}
+
+bool is_group_entry(const PlaylistPlacements& q, size_t j) { return q.flag_27[j] != 0; }
+bool is_fade_reference(const PlaylistPlacements& q, size_t j) { return q.end_byte_set[j] != 0; }
+bool is_clip_entry(const PlaylistPlacements& q, size_t j) { return q.end_byte_zero[j] != 0; }
+
+// The nine lists of a placements record are read together; a record whose lists disagree in
+// size is treated as having the entries all of them hold.
+size_t entry_count(const PlaylistPlacements& q) {
+    return std::min({q.region_index.size(), q.value.size(), q.end_byte_zero.size(),
+                     q.end_byte_set.size(), q.byte_24.size(), q.flag_27.size(), q.byte_9.size(),
+                     q.locked.size(), q.raw_position.size()});
+}
+
+// A raw stored position in seconds in the track's timebase.
+double raw_to_seconds(uint64_t raw, bool ticks, const ClipsWork& work) {
+    if (ticks) return stored_ticks_to_seconds(raw, work.time_base);
+    return static_cast<double>(raw) / work.rate;
+}
+
+bool track_in_ticks(const SessionModel& model, uint16_t track) {
+    const auto it = model.timebase_by_track.find(track);
+    return it != model.timebase_by_track.end() && it->second == 1;
+}
+
+const PlaylistPlacements* record_for(const ClipsWork& work, size_t position) {
+    if (position >= work.record_of.size() || work.record_of[position] < 0) return nullptr;
+    return &work.placements[static_cast<size_t>(work.record_of[position])];
+}
+
+std::string track_name_of(const SessionModel& model, uint16_t track) {
+    const auto it = model.tracks_by_index.find(track);
+    return it == model.tracks_by_index.end() ? std::string() : it->second.name;
+}
+
+// Step 3: each decoded track is paired with the playlist it plays.
+void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
+    const size_t a = work.playlists.size();
+    const size_t p = work.placements.size();
+    // A fade reference counts as a child of its own when no clip of the track stands for it:
+    // its index names no audio region, or the region decoder left its placement out.
+    std::set<PlacementKey> track_keys;
+    auto fade_outside_regions = [&](const PlaylistPlacements& q, size_t j) {
+        return is_fade_reference(q, j) && !is_group_entry(q, j) &&
+               !track_keys.count({q.region_index[j], q.raw_position[j]});
+    };
+
+    work.paired.assign(model.track_order.size(), a);
+    work.record_of.assign(model.track_order.size(), -1);
+    size_t cursor = 0;
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const uint16_t track = model.track_order[t];
+        const auto clips = model.clips_by_track.find(track);
+        const size_t n = clips == model.clips_by_track.end() ? 0 : clips->second.size();
+        const std::string name = track_name_of(model, track);
+        track_keys.clear();
+        if (clips != model.clips_by_track.end())
+            for (const auto& clip : clips->second) track_keys.insert(clip_key(clip));
+        size_t chosen = a;
+        if (a == p) {
+            for (size_t k = cursor; k < a; ++k) {
+                if (work.playlists[k].name != name) continue;
+                size_t f = 0;
+                const PlaylistPlacements& q = work.placements[k];
+                for (size_t j = 0; j < entry_count(q); ++j)
+                    if (fade_outside_regions(q, j)) ++f;
+                if (f != 0 && k < work.child_counts.size() && work.child_counts[k] == f + n)
+                    chosen = k;
+                break;
+            }
+        }
+        if (chosen == a) {
+            for (size_t k = cursor; k < a && k < work.child_counts.size(); ++k) {
+                if (work.child_counts[k] == n) {
+                    chosen = k;
+                    break;
+                }
+            }
+        }
+        if (chosen == a && a == p) {
+            for (size_t k = cursor; k < a && chosen == a; ++k) {
+                if (work.playlists[k].name != name) continue;
+                const PlaylistPlacements& q = work.placements[k];
+                for (size_t j = 0; j < entry_count(q); ++j) {
+                    if (is_group_entry(q, j)) {
+                        chosen = k;
+                        break;
+                    }
+                }
+            }
+            for (size_t k = cursor; k < a && chosen == a; ++k) {
+                if (work.playlists[k].name != name) continue;
+                const PlaylistPlacements& q = work.placements[k];
+                for (size_t j = 0; j < entry_count(q); ++j) {
+                    if (fade_outside_regions(q, j)) {
+                        chosen = k;
+                        break;
+                    }
+                }
+            }
+        }
+        if (chosen == a) continue;
+        work.paired[t] = chosen;
+        if (a == p) work.record_of[t] = static_cast<long>(chosen);
+        cursor = chosen + 1;
+    }
+}
+
+// Step 4: the timebase of each decoded track.
+void decide_timebases(const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run_state().stats;
+    bool any_ticks = false, all_ticks = !work.playlists.empty();
+    for (const auto& record : work.playlists) {
+        if (record.ticks)
+            any_ticks = true;
+        else
+            all_ticks = false;
+    }
+    stats.timebase_uniform_sample = !work.playlists.empty() && !any_ticks;
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const uint16_t track = model.track_order[t];
+        const size_t k = work.paired[t];
+        int ticks;
+        if (k < work.playlists.size() && !work.playlists[k].name.empty()) {
+            ticks = work.playlists[k].ticks ? 1 : 0;
+        } else if (stats.timebase_uniform_sample) {
+            ticks = 0;
+            ++stats.timebase_unpaired_uniform;
+        } else if (all_ticks) {
+            ticks = 1;
+            ++stats.timebase_unpaired_uniform;
+        } else {
+            const auto clips = model.clips_by_track.find(track);
+            static const std::vector<ClipItem> none;
+            ticks = clips_timebase_by_positions(clips == model.clips_by_track.end() ? none
+                                                                                   : clips->second);
+            ++stats.timebase_unpaired_mixed;
+        }
+        model.timebase_by_track[track] = ticks;
+    }
+}
+
+// Step 5: positions in seconds, moved back by their sync offsets.
+void place_on_timeline(const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run_state().stats;
+    for (auto& [track, clips] : model.clips_by_track) {
+        const bool ticks = track_in_ticks(model, track);
+        if (ticks)
+            ++stats.tick_tracks;
+        else
+            ++stats.sample_tracks;
+        for (auto& clip : clips) {
+            clip.start = raw_to_seconds(static_cast<uint64_t>(clip.placement_pos), ticks, work);
+            if (clip.sync_offset > 0) clip.start -= clip.sync_offset;
+            if (clip.start < 0) clip.start = 0;
+        }
+        std::sort(clips.begin(), clips.end(), clip_start_less);
+    }
+}
+
+// Step 7: the placements that stand for clip groups and for fades inside them.
+void drop_group_placements(const ClipsWork& work, SessionModel& model) {
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const PlaylistPlacements* q = record_for(work, t);
+        if (!q) continue;
+        std::multiset<PlacementKey> groups, fades;
+        std::set<PlacementKey> others;
+        for (size_t j = 0; j < entry_count(*q); ++j) {
+            const PlacementKey key{q->region_index[j], q->raw_position[j]};
+            if (is_group_entry(*q, j))
+                groups.insert(key);
+            else if (is_fade_reference(*q, j))
+                fades.insert(key);
+            else
+                others.insert(key);
+        }
+        if (groups.empty()) continue;
+        auto found = model.clips_by_track.find(model.track_order[t]);
+        if (found == model.clips_by_track.end()) continue;
+        std::vector<ClipItem> kept;
+        for (auto& clip : found->second) {
+            const PlacementKey key = clip_key(clip);
+            auto g = groups.find(key);
+            if (g != groups.end()) {
+                groups.erase(g);
+                continue;
+            }
+            auto f = fades.find(key);
+            if (f != fades.end() && !others.count(key)) {
+                fades.erase(f);
+                continue;
+            }
+            kept.push_back(std::move(clip));
+        }
+        found->second = std::move(kept);
+    }
+}
+
+// Step 8: fade clips and deleted placements dropped, the playlist entry facts bound to clips.
+void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fade_clips) {
+    RunStats& stats = run_state().stats;
+    const size_t fade_count = work.fades.size();
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const PlaylistPlacements* q = record_for(work, t);
+        if (!q) continue;
+        const size_t n = entry_count(*q);
+        if (n == 0) continue;
+        auto recognised_fade = [&](size_t j) {
+            return is_fade_reference(*q, j) && q->region_index[j] < fade_count;
+        };
+
+        std::map<PlacementKey, std::vector<bool>> flags;
+        std::multiset<PlacementKey> fade_refs, clip_keys;
+        std::set<PlacementKey> layer1, layer2, locked;
+        std::map<PlacementKey, int> counts;
+        std::map<uint32_t, int> region_counts;
+        std::map<PlacementKey, int32_t> colours;
+        for (size_t j = 0; j < n; ++j) {
+            if (is_group_entry(*q, j)) continue;
+            const PlacementKey key{q->region_index[j], q->raw_position[j]};
+            flags[key].push_back(recognised_fade(j));
+        }
+        for (size_t j = 0; j < n; ++j) {
+            if (is_group_entry(*q, j)) continue;
+            const PlacementKey key{q->region_index[j], q->raw_position[j]};
+            if (recognised_fade(j)) {
+                fade_refs.insert(key);
+                continue;
+            }
+            clip_keys.insert(key);
+            if (!is_clip_entry(*q, j)) continue;
+            if (q->byte_24[j] == 1) layer1.insert(key);
+            if (q->byte_24[j] == 2) layer2.insert(key);
+            ++counts[key];
+            ++region_counts[key.first];
+            if (q->locked[j]) locked.insert(key);
+            const int32_t colour = static_cast<int32_t>(q->value[j]);
+            if (colour != -2 && !colours.count(key)) {
+                colours[key] = colour;
+                ++stats.colored_placements;
+            }
+        }
+        if (region_counts.empty()) continue;
+        auto found = model.clips_by_track.find(model.track_order[t]);
+        if (found == model.clips_by_track.end()) continue;
+        std::vector<ClipItem>& clips = found->second;
+
+        // Item 4: fade clips, and the clips that match an entry.
+        std::vector<char> fade_clip(clips.size(), 0), matched(clips.size(), 0);
+        std::map<PlacementKey, size_t> seen;
+        for (size_t i = 0; i < clips.size(); ++i) {
+            const PlacementKey key = clip_key(clips[i]);
+            const size_t nth = seen[key]++;
+            if (!keep_fade_clips) {
+                const bool in_fr = fade_refs.count(key) != 0;
+                const bool in_cl = clip_keys.count(key) != 0;
+                const auto f = flags.find(key);
+                const bool flagged = f != flags.end() && nth < f->second.size() && f->second[nth];
+                if ((in_fr && !in_cl) || (in_fr && in_cl && flagged)) {
+                    fade_clip[i] = 1;
+                    continue;
+                }
+            }
+            PlacementKey match = key;
+            bool have = false;
+            const auto own = counts.find(key);
+            if (own != counts.end() && own->second > 0) {
+                have = true;
+            } else {
+                const uint64_t pos = key.second;
+                const uint64_t from = pos >= 64 ? pos - 64 : 0;
+                uint64_t best = 65;
+                for (auto it = counts.lower_bound({key.first, from});
+                     it != counts.end() && it->first.first == key.first &&
+                     it->first.second <= pos + 64;
+                     ++it) {
+                    if (it->second <= 0) continue;
+                    const uint64_t distance =
+                        it->first.second > pos ? it->first.second - pos : pos - it->first.second;
+                    if (distance < 65 && distance < best) {
+                        best = distance;
+                        match = it->first;
+                        have = true;
+                    }
+                }
+            }
+            if (have && region_counts[key.first] > 0) {
+                --counts[match];
+                --region_counts[key.first];
+                matched[i] = 1;
+            }
+        }
+
+        // Item 5: the survivors with their entry facts.
+        std::vector<ClipItem> kept;
+        std::vector<char> taken(n, 0);
+        int deleted = 0;
+        for (size_t i = 0; i < clips.size(); ++i) {
+            if (fade_clip[i]) {
+                ++stats.fades_dropped_as_clips;
+                continue;
+            }
+            ClipItem clip = clips[i];
+            const PlacementKey key = clip_key(clip);
+            if (!matched[i]) {
+                int& left = region_counts[key.first];
+                if (left > 0) {
+                    --left;
+                } else {
+                    ++deleted;
+                    continue;
+                }
+            }
+            clip.layer_over_next = layer1.count(key) ? 1 : 0;
+            clip.layer_over_prev = layer2.count(key) ? 1 : 0;
+            const auto colour = colours.find(key);
+            if (colour != colours.end()) clip.color_index = colour->second;
+            clip.locked = locked.count(key) ? 1 : 0;
+            for (size_t j = 0; j < n; ++j) {
+                if (taken[j] || !is_clip_entry(*q, j) || is_group_entry(*q, j) ||
+                    is_fade_reference(*q, j) || q->region_index[j] != clip.region_index ||
+                    q->raw_position[j] != static_cast<uint64_t>(clip.placement_pos))
+                    continue;
+                taken[j] = 1;
+                clip.entry_index = static_cast<int32_t>(j);
+                const bool next_fade_out =
+                    j + 1 < n && recognised_fade(j + 1) &&
+                    work.fades[q->region_index[j + 1]].kind == 2;
+                clip.tail_kept = q->byte_24[j] == 1 || next_fade_out ? 1 : 0;
+                break;
+            }
+            kept.push_back(std::move(clip));
+        }
+        if (!kept.empty()) {
+            clips = std::move(kept);
+            stats.deleted_placements += deleted;
+        }
+    }
+}
+
+// Step 9: clip groups on the playlists laid out flat.
+void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    std::map<int, int64_t> region_lengths;
+    for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
+    std::vector<ClipGroupEntry> entries;
+    std::vector<ClipGroupContent> contents;
+    read_clip_groups(work.bytes, work.length, entries, contents, &region_lengths);
+    const auto& regions = model.regions.audio_regions;
+
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const PlaylistPlacements* q = record_for(work, t);
+        if (!q) continue;
+        const uint16_t track = model.track_order[t];
+        const bool ticks = track_in_ticks(model, track);
+        const std::string track_name = track_name_of(model, track);
+        for (size_t j = 0; j < entry_count(*q); ++j) {
+            if (!is_group_entry(*q, j) || !is_clip_entry(*q, j)) continue;
+            const uint32_t g = q->region_index[j];
+            const double position = raw_to_seconds(q->raw_position[j], ticks, work);
+            if (g >= entries.size() || !entries[g].ticks || entries[g].content_index < 0) {
+                ++stats.group_pieces_unread;
+                stats.group_pieces_unread_names.push_back(track_name);
+                continue;
+            }
+            const ClipGroupEntry& entry = entries[g];
+            std::vector<GroupPiece> pieces;
+            uint32_t unread = 0;
+            const int64_t cap = int64_t(1) << 62;
+            expand_clip_group(entries, contents, regions,
+                              run.clip_lists_in_step ? &work.sync_offsets : nullptr,
+                              static_cast<int32_t>(g),
+                              static_cast<int64_t>(std::min<uint64_t>(entry.start, cap)),
+                              static_cast<int64_t>(std::min<uint64_t>(entry.length, cap)),
+                              position, work.rate, q->byte_9[j] != 0, 0, pieces, unread,
+                              stats.group_fades, &work.fades, &stats.group_fades_lost);
+            if (unread) {
+                stats.group_pieces_unread += unread;
+                stats.group_pieces_unread_names.push_back(track_name);
+            }
+            ++stats.clip_groups_flat;
+            std::vector<ClipItem>& clips = model.clips_by_track[track];
+            for (const GroupPiece& piece : pieces) {
+                const RegionRecord* region =
+                    piece.region_index < regions.size() ? &regions[piece.region_index] : nullptr;
+                if (!region || region->file_name.empty()) {
+                    ++stats.group_pieces_unread;
+                    continue;
+                }
+                ClipItem clip;
+                clip.region_index = piece.region_index;
+                clip.start = piece.start;
+                clip.length = piece.length;
+                clip.offset = piece.offset;
+                clip.muted = piece.muted;
+                clip.sync_offset = piece.sync_offset;
+                clip.fade_in_len = piece.fade_in_len;
+                clip.fade_out_len = piece.fade_out_len;
+                clip.fade_in_shape = piece.fade_in_shape;
+                clip.fade_out_shape = piece.fade_out_shape;
+                clip.fade_in_curve = piece.fade_in_curve;
+                clip.fade_out_curve = piece.fade_out_curve;
+                clip.fade_in_exact = piece.fade_in_exact;
+                clip.fade_out_exact = piece.fade_out_exact;
+                std::copy(piece.fade_in_pt, piece.fade_in_pt + 3, clip.fade_in_pt);
+                std::copy(piece.fade_out_pt, piece.fade_out_pt + 3, clip.fade_out_pt);
+                clip.fade_in_exact_len = piece.fade_in_exact_len;
+                clip.fade_out_exact_len = piece.fade_out_exact_len;
+                clip.crossfades_out = piece.crossfades_out;
+                clip.name = region->name;
+                clip.file_name = path_basename(region->file_name);
+                clip.file_key = name_match_key(clip.file_name);
+                clip.group_name = entry.name;
+                const double samples = std::trunc(clip.offset * work.rate + 0.5);
+                clip.offset_samples =
+                    samples > 0 && samples < 4294967295.0 ? static_cast<uint32_t>(samples) : 0;
+                clip.whole_file = !ends_with_dash_digits(clip.name) && clip.offset_samples <= 63;
+                clip.placement_pos = -1;
+                clip.placement_seq = static_cast<int64_t>(j);
+                if (clip.fade_in_len > 0) ++stats.group_fade_ins;
+                if (clip.fade_out_len > 0) ++stats.group_fade_outs;
+                ++stats.clip_group_clips;
+                clips.push_back(std::move(clip));
+            }
+        }
+    }
+}
+
+// Step 11: the timeline length of every warped clip.
+void measure_warped_lengths(ClipsWork& work, SessionModel& model) {
+    for (auto& [track, clips] : model.clips_by_track) {
+        for (auto& clip : clips) {
+            const auto map = work.warp_maps.find(clip.name);
+            if (map == work.warp_maps.end()) continue;
+            const auto origin = work.warp_origins.find(clip.name);
+            TimeMapper mapper;
+            make_time_mapper(mapper, warp_point_pairs(map->second),
+                             work.sample_maps.count(clip.name) != 0,
+                             origin != work.warp_origins.end() ? origin->second : -1.0,
+                             clip.offset, clip.length, work.seconds_per_tick, work.rate,
+                             clip.start, work.time_base);
+            if (mapper.valid) clip.warped_length = mapper.span_seconds;
+        }
+    }
+}
+
+struct MappedFadeSide {
+    double shape = 0, curvature = 0, deviation = 0;
+};
+
+MappedFadeSide map_side(const FadeRecord& record, bool in_side) {
+    MappedFadeSide side;
+    side.shape = map_fade_shape(record, in_side, side.curvature);
+    side.deviation = run_state().fade_deviation;
+    return side;
+}
+
+// Step 12: fades and crossfades bound to the clip edges they sit on.
+void bind_fades(ClipsWork& work, SessionModel& model) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const double rate = work.rate;
+    auto eva = [&](const ClipItem& clip, double span) {
+        return envelope_value_at(clip, span, work.warp_maps, work.warp_origins, work.sample_maps,
+                                 work.seconds_per_tick, rate, work.time_base);
+    };
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const PlaylistPlacements* q = record_for(work, t);
+        if (!q) continue;
+        const uint16_t track = model.track_order[t];
+        const bool ticks = track_in_ticks(model, track);
+        auto found = model.clips_by_track.find(track);
+        static std::vector<ClipItem> no_clips;
+        std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
+        for (size_t j = 0; j < entry_count(*q); ++j) {
+            if (!is_fade_reference(*q, j)) continue;
+            const uint32_t index = q->region_index[j];
+            if (index >= work.fades.size() || work.fades[index].kind == 0) {
+                ++stats.fades_not_understood;
+                continue;
+            }
+            const FadeRecord& record = work.fades[index];
+            const double pos = raw_to_seconds(q->raw_position[j], ticks, work);
+            const double L = record.end / rate;
+            const double pre = record.start / rate;
+            const int32_t jj = static_cast<int32_t>(j);
+
+            ClipItem* E = nullptr;
+            ClipItem* B = nullptr;
+            {
+                ClipItem* by_index = nullptr;
+                ClipItem* nearest = nullptr;
+                double nearest_d = 0;
+                for (auto& c : clips) {
+                    const double end = c.start + (c.warped_length > 0 ? c.warped_length : c.length);
+                    const double d = std::fabs(end - pos);
+                    if (!(d < 0.005)) continue;
+                    if (c.entry_index >= 0 && c.entry_index < jj &&
+                        (!by_index || c.entry_index > by_index->entry_index))
+                        by_index = &c;
+                    if (!nearest || d < nearest_d) {
+                        nearest = &c;
+                        nearest_d = d;
+                    }
+                }
+                E = by_index ? by_index : nearest;
+            }
+            {
+                ClipItem* by_index = nullptr;
+                ClipItem* nearest = nullptr;
+                double nearest_d = 0;
+                for (auto& c : clips) {
+                    const double d = std::fabs(c.start - pos);
+                    if (!(d < 0.005)) continue;
+                    if (c.entry_index > jj && (!by_index || c.entry_index < by_index->entry_index))
+                        by_index = &c;
+                    if (!nearest || d < nearest_d) {
+                        nearest = &c;
+                        nearest_d = d;
+                    }
+                }
+                B = by_index ? by_index : nearest;
+            }
+
+            if (record.kind == 3) {
+                if (!B) {
+                    ++stats.fades_no_edge;
+                    continue;
+                }
+                const MappedFadeSide side = map_side(record, true);
+                B->fade_in_len = L;
+                B->fade_in_shape = side.shape;
+                B->fade_in_curve = side.curvature;
+                set_item_fade(*B, true, record, L);
+                ++stats.fade_ins;
+            } else if (record.kind == 2) {
+                if (!E) {
+                    ++stats.fades_no_edge;
+                    continue;
+                }
+                const MappedFadeSide side = map_side(record, false);
+                E->fade_out_len = L;
+                E->fade_out_shape = side.shape;
+                E->fade_out_curve = side.curvature;
+                set_item_fade(*E, false, record, L);
+                ++stats.fade_outs;
+            } else if (record.kind == 1) {
+                if (!E || !B) {
+                    ++stats.fades_no_edge;
+                    continue;
+                }
+                const MappedFadeSide in = map_side(record, true);
+                const MappedFadeSide out = map_side(record, false);
+                const double post = L - pre;
+                const double end_e = E->start + (E->warped_length > 0 ? E->warped_length : E->length);
+                const double gA = pos - end_e;
+                const double xA = std::fabs(gA) * rate >= 0.5 && gA + post > 0 ? gA + post : post;
+                bool extended = false;
+                double pre_ext = 0, sA = 0, sB = 0;
+                const double yB = (B->start - pos) + pre;
+                bool tried = false;
+                if (std::fabs(B->start - pos) * rate >= 0.5 && yB >= 0 && B->start >= yB) {
+                    const double s = eva(*B, -yB);
+                    if (B->offset >= s) {
+                        extended = true;
+                        tried = true;
+                        pre_ext = yB;
+                        sB = s;
+                        sA = eva(*E, xA);
+                    }
+                }
+                if (!tried) {
+                    sA = eva(*E, xA);
+                    sB = eva(*B, -pre);
+                    if (B->offset >= sB && B->start >= pre) {
+                        extended = true;
+                        pre_ext = pre;
+                    }
+                }
+                E->fade_out_shape = out.shape;
+                E->fade_out_curve = out.curvature;
+                B->fade_in_shape = in.shape;
+                B->fade_in_curve = in.curvature;
+                E->crossfades_out = 1;
+                if (extended) {
+                    E->fade_out_len = L;
+                    E->length += sA;
+                    if (E->warped_length > 0) E->warped_length += xA;
+                    B->offset -= sB;
+                    B->start -= pre_ext;
+                    B->length += sB;
+                    if (B->warped_length > 0) B->warped_length += pre_ext;
+                    B->fade_in_len = L;
+                    run.fade_deviation = in.deviation;
+                    set_item_fade(*B, true, record, L);
+                    run.fade_deviation = out.deviation;
+                    set_item_fade(*E, false, record, L);
+                } else {
+                    E->fade_out_len = pre > 0 ? pre : L;
+                    B->fade_in_len = post > 0 ? post : L;
+                    E->fade_out_exact = 0;
+                    B->fade_in_exact = 0;
+                    if (in.deviation > 0) count_inexact_fade(in.deviation);
+                    if (out.deviation > 0) count_inexact_fade(out.deviation);
+                }
+                ++stats.crossfades;
+            } else {
+                ++stats.fades_not_understood;
+            }
+        }
+        std::sort(clips.begin(), clips.end(), clip_start_less);
+    }
+}
+
+// Text of one not-written loop line, at most 159 bytes.
+void note_loop_not_written(const std::string& track, const ClipItem& clip,
+                           const std::string& tail) {
+    RunStats& stats = run_state().stats;
+    char line[160];
+    std::snprintf(line, sizeof line, "\n      %s: \"%s\"%s", track.c_str(), clip.name.c_str(),
+                  tail.c_str());
+    stats.loops_not_written_list += line;
+    ++stats.loops_not_written;
+}
+
+// Step 20: loops written out, or named as not written.
+void write_out_loops(ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run_state().stats;
+    std::vector<PlacementTag> tags;
+    read_clip_records_104f(work.bytes, work.length, tags);
+    std::multimap<uint64_t, size_t> by_key;
+    for (size_t i = 0; i < tags.size(); ++i) by_key.insert({tags[i].key, i});
+    std::vector<char> used(tags.size(), 0);
+
+    for (auto& [track, clips] : model.clips_by_track) {
+        const std::string track_name = track_name_of(model, track);
+        std::vector<ClipItem> copies;
+        for (const auto& clip : clips) {
+            if (clip.placement_pos < 0) continue;
+            const uint64_t key = (static_cast<uint64_t>(clip.region_index) & 0xFFFF) |
+                                 ((static_cast<uint64_t>(clip.placement_pos) & 0xFFFFFFFFULL) << 32);
+            size_t tag_index = tags.size();
+            for (auto it = by_key.lower_bound(key); it != by_key.end() && it->first == key; ++it) {
+                if (!used[it->second]) {
+                    tag_index = it->second;
+                    break;
+                }
+            }
+            if (tag_index == tags.size()) continue;
+            used[tag_index] = 1;
+            const PlacementTag& tag = tags[tag_index];
+            std::string reason;
+            if (!tag.long_form) {
+                reason = "a loop record of an unknown shape";
+            } else if (tag.first == 1) {
+                work.loop_length_tags.push_back({track, clip.region_index, clip.placement_pos,
+                                                 static_cast<double>(tag.third) / work.rate});
+            } else if (tag.first == 2) {
+                if (tag.enclosing_type != 0x1050) {
+                    reason = "not an audio clip";
+                } else if (tag.second - 2u > 9998u) {
+                    reason = "an unreadable loop count";
+                } else if (stats.loop_copies_written + (tag.second - 1) > kMaxLoopCopiesPerRun) {
+                    reason = "more loop copies than one conversion writes";
+                } else if (write_out_loop(copies, clip, tag.second, work.rate, reason)) {
+                    stats.loop_copies_written += tag.second - 1;
+                    ++stats.loops_written;
+                    stats.loop_passes += static_cast<int>(tag.second);
+                    if (clip.fade_in_len > 0 || clip.fade_out_len > 0) ++stats.loops_with_fades;
+                }
+            } else {
+                reason = tag.enclosing_type == 0x1050 ? "an unknown loop mode" : "not an audio clip";
+            }
+            if (!reason.empty()) {
+                char tail[96];
+                std::snprintf(tail, sizeof tail, " at %.2f s (%s)", clip.start, reason.c_str());
+                note_loop_not_written(track_name, clip, tail);
+            }
+        }
+        if (!copies.empty()) {
+            for (auto& c : copies) clips.push_back(std::move(c));
+            std::sort(clips.begin(), clips.end(), clip_start_less);
+        }
+    }
+    for (size_t i = 0; i < tags.size(); ++i) {
+        if (used[i] || tags[i].enclosing_type == 0x1050) continue;
+        char line[96];
+        std::snprintf(line, sizeof line, "\n      a %s placement at sample %u (not an audio clip)",
+                      tags[i].enclosing_type == 0x1056 ? "MIDI" : "non-audio",
+                      static_cast<unsigned>(tags[i].key >> 32));
+        stats.loops_not_written_list += line;
+        ++stats.loops_not_written;
+    }
+}
+
+// Step 22: loops by length cut their clip to the loop's length.
+void apply_loop_lengths(const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run_state().stats;
+    for (const auto& tag : work.loop_length_tags) {
+        auto found = model.clips_by_track.find(tag.track);
+        if (found == model.clips_by_track.end()) continue;
+        ClipItem* clip = nullptr;
+        for (auto& c : found->second) {
+            if (c.region_index == tag.region_index && c.placement_pos == tag.placement_pos) {
+                clip = &c;
+                break;
+            }
+        }
+        if (!clip) continue;
+        const double l = tag.seconds;
+        if (l > 0.001 && clip->length - 0.001 > l) {
+            trim_clip_tail(*clip, l);
+            clip->whole_file = 0;
+            ++stats.loops_by_length;
+        } else if (std::fabs(l - clip->length) > 0.001) {
+            char tail[120];
+            std::snprintf(tail, sizeof tail, " at %.2f s: Pro Tools' loop is %.2f s long, written %.2f s",
+                          clip->start, l, clip->length);
+            note_loop_not_written(track_name_of(model, tag.track), *clip, tail);
+        }
+    }
+}
+
+// Step 23: each decoded track takes the name of the playlist it plays.
+void name_tracks_by_playlist(const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run_state().stats;
+    const size_t count = model.track_order.size();
+    stats.alt_playlist_flags.assign(count, 0);
+    stats.alt_playlist_second_flags.assign(count, 0);
+    model.playlist_names.assign(count, std::string());
+    model.playlist_strips.assign(count, std::string());
+
+    std::vector<MixerStripRecord> strips;
+    std::map<std::string, int32_t> strip_by_name;
+    bool strips_read = false;
+    const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
+
+    for (size_t i = 0; i < count; ++i) {
+        TrackRecord& track = model.tracks_by_index[model.track_order[i]];
+        std::string name = track.name;
+        const size_t k = work.paired[i];
+        const bool playlist_named = k < work.playlists.size() && !work.playlists[k].name.empty();
+        if (playlist_named) {
+            name = work.playlists[k].name;
+            stats.alt_playlist_flags[i] = table.count(name) ? 0 : 1;
+        }
+        stats.alt_playlist_second_flags[i] = name == "?" ? 1 : 0;
+        track.name = name;
+        model.playlist_names[i] = stats.alt_playlist_second_flags[i] ? std::string() : name;
+        if (!stats.alt_playlist_flags[i]) continue;
+        if (!strips_read) {
+            read_mixer_strips(work.bytes, work.length, model.track_names, model.bus_names, strips);
+            read_reading_list(work.bytes, work.length, strips, strip_by_name);
+            strips_read = true;
+        }
+        const auto strip = strip_by_name.find(name);
+        if (strip != strip_by_name.end() && strip->second >= 0 &&
+            static_cast<size_t>(strip->second) < strips.size()) {
+            model.playlist_strips[i] = strips[static_cast<size_t>(strip->second)].name;
+            ++stats.alt_playlists_matched;
+        }
+    }
+}
+
+}  // namespace
+
+double stored_ticks_to_seconds(uint64_t raw, const TimeBase& time_base) {
+    const StoredTick tick = stored_tick_position(raw);
+    return ticks_to_seconds(time_base.map, static_cast<double>(tick.ticks), time_base.default_bpm);
+}
+
+int clips_timebase_by_positions(const std::vector<ClipItem>& clips) {
+    size_t late = 0;
+    for (const auto& clip : clips)
+        if (clip.placement_pos > 1000000000LL) ++late;
+    return 2 * late >= clips.size() ? 1 : 0;
+}
+
+bool choose_stacked_clips(std::vector<ClipItem>& clips) {
+    std::sort(clips.begin(), clips.end(), clip_start_less);
+    bool all_entries = true;
+    for (const auto& clip : clips)
+        if (clip.entry_index < 0) all_entries = false;
+    if (all_entries) return true;
+
+    auto millisecond = [](const ClipItem& c) { return static_cast<long long>(std::trunc(c.start * 1000.0)); };
+    std::vector<ClipItem> chosen;
+    size_t i = 0;
+    while (i < clips.size()) {
+        const long long ms = millisecond(clips[i]);
+        size_t end = i;
+        while (end < clips.size() && millisecond(clips[end]) == ms) ++end;
+        const double gap =
+            end < clips.size() ? static_cast<double>(millisecond(clips[end]) - ms) / 1000.0 : 1e12;
+        auto fits = [&](const ClipItem& c) { return c.length <= gap + 0.01; };
+        size_t pick = i;
+        for (size_t k = i + 1; k < end; ++k) {
+            const bool pick_fits = fits(clips[pick]);
+            const bool this_fits = fits(clips[k]);
+            if ((!pick_fits && this_fits) ||
+                (pick_fits == this_fits && clips[k].length > clips[pick].length))
+                pick = k;
+        }
+        chosen.push_back(std::move(clips[pick]));
+        i = end;
+    }
+    clips = std::move(chosen);
+    std::sort(clips.begin(), clips.end(), clip_start_less);
+    return false;
+}
+
+bool write_out_loop(std::vector<ClipItem>& copies, const ClipItem& clip, uint32_t count,
+                    double rate, std::string& reason) {
+    if (count < 2 || count > 10000) {
+        reason = "an unreadable loop count";
+        return false;
+    }
+    if (clip.play_rate == 1.0 && clip.crossfades_out == 0 && clip.ara_set < 0 &&
+        clip.length > 0.001) {
+        const int64_t step = static_cast<int64_t>(std::trunc(clip.length * rate + 0.5));
+        for (uint32_t k = 1; k < count; ++k) {
+            ClipItem copy = clip;
+            copy.start = clip.start + k * clip.length;
+            copy.placement_pos = clip.placement_pos + static_cast<int64_t>(k) * step;
+            copies.push_back(std::move(copy));
+        }
+        return true;
+    }
+    reason = clip.ara_set >= 0 ? "Melodyne on a looped clip" : "stretched or crossfaded";
+    return false;
+}
+
+void cut_clip_tail(ClipItem& clip, double n) {
+    clip.length = n;
+    trim_envelope_before(clip.stretch_markers, n);
+}
+
+void trim_clip_tail(ClipItem& clip, double n) {
+    cut_clip_tail(clip, n);
+    clip.fade_out_len = std::min(clip.fade_out_len, n);
+    clip.fade_in_len = std::min(clip.fade_in_len, n);
+}
+
+void trim_clip_head(ClipItem& clip, double c, double rate) {
+    const double s = cut_envelope_at(clip.stretch_markers, c);
+    const double delta = s >= 0 ? s - clip.offset : clip.play_rate * c;
+    clip.offset += delta;
+    const double samples = static_cast<double>(clip.offset_samples) + delta * rate;
+    clip.offset_samples = samples > 0 ? static_cast<uint32_t>(std::min(std::trunc(samples + 0.5), 4294967295.0)) : 0;
+    clip.start += c;
+    clip.length -= c;
+    clip.fade_in_len = clip.fade_in_len > c ? clip.fade_in_len - c : 0.0;
+    if (clip.sync_offset > 0) clip.sync_offset = clip.sync_offset > c ? clip.sync_offset - c : 0.0;
+    clip.fade_out_len = std::min(clip.fade_out_len, clip.length);
+    clip.whole_file = 0;
+    ++run_state().stats.clip_heads_late;
+}
+
+void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate) {
+    RunStats& stats = run_state().stats;
+    const double h = 0.5 / rate;
+    std::sort(clips.begin(), clips.end(), [](const ClipItem& a, const ClipItem& b) {
+        if (a.entry_index != b.entry_index) return a.entry_index < b.entry_index;
+        return a.start < b.start;
+    });
+    double frontier = -1e18;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        ClipItem& x = clips[i];
+        if (frontier > x.start + h) {
+            const double c = frontier - x.start;
+            if (c >= x.length - h) {
+                x.muted = 1;
+                ++stats.clips_covered_muted;
+                frontier = std::max(frontier, x.start + x.length);
+                continue;
+            }
+            trim_clip_head(x, c, rate);
+        }
+        const double e = x.start + x.length;
+        if (i + 1 >= clips.size()) {
+            frontier = e;
+            continue;
+        }
+        const ClipItem& y = clips[i + 1];
+        if (x.crossfades_out) {
+            frontier = std::min(y.start, e);
+        } else if (e > y.start + h && x.tail_kept == 0) {
+            const double n = y.start - x.start;
+            if (n < h) {
+                x.muted = 1;
+                trim_clip_tail(x, 1.0 / rate);
+                ++stats.clips_covered_muted;
+            } else {
+                if (y.muted && !x.muted) ++stats.clip_tails_silenced;
+                trim_clip_tail(x, n);
+                frontier = y.start;
+            }
+        } else {
+            frontier = e;
+        }
+    }
+    std::sort(clips.begin(), clips.end(), clip_start_less);
+}
+
+void resolve_overlaps_by_start(std::vector<ClipItem>& clips, double rate) {
+    RunStats& stats = run_state().stats;
+    for (size_t i = 1; i < clips.size(); ++i) {
+        ClipItem& p = clips[i - 1];
+        ClipItem& x = clips[i];
+        if (p.crossfades_out) continue;
+        if (x.muted && !p.muted && p.layer_over_next) continue;
+        const double d = x.start - p.start;
+        if (!(d > 0.05 && p.length > d)) continue;
+        if (x.muted) {
+            if (!p.muted) ++stats.clip_tails_silenced;
+            cut_clip_tail(p, d);
+        } else if (x.layer_over_prev || !p.layer_over_next) {
+            cut_clip_tail(p, d);
+        } else {
+            const double o = p.start + p.length - x.start;
+            if (o <= 0.001) {
+                cut_clip_tail(p, d);
+            } else {
+                const double g = i + 1 < clips.size() ? clips[i + 1].start - x.start : x.length;
+                if (o >= x.length - 0.001 || o >= g - 0.001) {
+                    x.muted = 1;
+                    ++stats.clips_covered_muted;
+                } else {
+                    trim_clip_head(x, o, rate);
+                }
+            }
+        }
+    }
+}
+
+void run_clips_phase(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+                     SessionModel& model) {
+    RunState& run = run_state();
+    ClipsWork work;
+    work.bytes = bytes;
+    work.length = length;
+    work.rate = run.session_rate > 0 ? run.session_rate : 48000.0;
+    set_time_base(work.time_base, run.tempo_map, run.session_tempo, work.rate);
+    work.seconds_per_tick = 60.0 / (work.time_base.default_bpm * 960000.0);
+
+    // The sync offsets agree with the regions when there is one per region under its name.
+    std::vector<std::string> sync_names;
+    read_sync_offsets(bytes, length, work.sync_offsets, &sync_names);
+    {
+        const auto& regions = model.regions.audio_regions;
+        bool agree = work.sync_offsets.size() == regions.size() && sync_names.size() == regions.size();
+        for (size_t i = 0; agree && i < regions.size(); ++i)
+            if (regions[i].index != i || regions[i].name != sync_names[i]) agree = false;
+        run.clip_lists_in_step = agree;
+    }
+
+    // Steps 2 to 5: playlists, pairing, timebases, positions.
+    read_clip_lists(bytes, length, work.playlists, &work.child_counts);
+    read_clip_records(bytes, length, work.placements);
+    pair_tracks_with_playlists(work, model);
+    decide_timebases(work, model);
+    place_on_timeline(work, model);
+
+    // Steps 6 to 9: placements standing for groups and fades, entry facts, groups flat.
+    drop_group_placements(work, model);
+    if (!options.no_fades) read_fades_262f(bytes, length, work.fades);
+    apply_entry_facts(work, model, options.keep_fade_clips);
+    flatten_clip_groups(work, model);
+
+    // Step 10: stacked clips.
+    for (auto& [track, clips] : model.clips_by_track)
+        if (choose_stacked_clips(clips)) work.entry_order_tracks.insert(track);
+
+    // Steps 11 and 12: warp lengths, then fades and crossfades.
+    read_warp_maps(bytes, length, work.warp_maps, &work.warp_origins, &work.sample_maps);
+    measure_warped_lengths(work, model);
+    bind_fades(work, model);
+
+    // Steps 13 to 17: gain, Clip Effects, Melodyne, stretch, pitch.
+    apply_clip_gains(bytes, length, model.clips_by_track);
+    apply_clip_effects(bytes, length, model.clips_by_track);
+    link_melodyne_documents(bytes, length, run.session_path, options.no_ara, model.clips_by_track);
+    apply_warp_stretch(work, model.clips_by_track);
+    apply_clip_pitch(bytes, length, model.clips_by_track);
+
+    // Step 18: the clips as placed.
+    for (auto& [track, clips] : model.clips_by_track) {
+        for (auto& clip : clips) {
+            clip.orig_offset = clip.offset;
+            clip.orig_length = clip.length;
+            clip.orig_start = clip.start;
+        }
+    }
+
+    // Steps 19 to 22: one stretch for a whole track, loops, overlaps, loops by length.
+    apply_common_stretch(work, model, options.no_stretch);
+    write_out_loops(work, model);
+    for (auto& [track, clips] : model.clips_by_track) {
+        if (work.entry_order_tracks.count(track))
+            resolve_overlaps_entry_order(clips, work.rate);
+        else
+            resolve_overlaps_by_start(clips, work.rate);
+    }
+    apply_loop_lengths(work, model);
+
+    // Step 23: playlist names and lanes for the tracks phase.
+    name_tracks_by_playlist(work, model);
+}
