@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "plugins/byte_append.h"
 #include "plugins/fx_blocks.h"
@@ -261,9 +262,6 @@ void build_eq_fit_work(const EqDesign& design, double sample_rate, EqFitWork& wo
     work.z1.resize(n);
     work.z2.resize(n);
     work.fixed.resize(n);
-    work.cos1.resize(n);
-    work.cos2.resize(n);
-    work.fixed_mag2.resize(n);
     double g = 0, p = 0;
     if (design.cutoff > 0) {
         const double wc = kTwoPi * design.cutoff;
@@ -281,60 +279,138 @@ void build_eq_fit_work(const EqDesign& design, double sample_rate, EqFitWork& wo
             fixed = design.high ? 1.0 - h1 : h1;
         }
         work.fixed[k] = fixed;
-        work.cos1[k] = work.z1[k].real();
-        work.cos2[k] = work.z2[k].real();
-        work.fixed_mag2[k] = std::norm(fixed);
+    }
+    prepare_eq_fit_points(work);
+}
+
+void prepare_eq_fit_points(EqFitWork& work) {
+    const size_t n = std::min({work.freqs.size(), work.target_db.size(), work.z1.size(),
+                               work.z2.size(), work.fixed.size()});
+    const size_t stride = work.stride > 0 ? static_cast<size_t>(work.stride) : 1;
+    for (int mean = 0; mean < 2; ++mean) {
+        EqFitWork::Points& p = mean ? work.scored_mean : work.scored_max;
+        p = EqFitWork::Points();
+        for (size_t k = 0; k < n;) {
+            const double t = work.target_db[k];
+            const bool above = work.freqs[k] > work.top;
+            // Deep stop bands (below -50 dB) are not scored.
+            if (t >= -50) {
+                p.cos1.push_back(work.z1[k].real());
+                p.cos2.push_back(work.z2[k].real());
+                p.fixed_mag2.push_back(std::norm(work.fixed[k]));
+                p.target_pow.push_back(std::pow(10.0, t / 10.0));
+                p.target_amp.push_back(std::pow(10.0, t / 20.0));
+                p.rule.push_back(above ? 2 : (t >= -20 ? 0 : 1));
+            }
+            k += (mean && !above) ? stride : 1;
+        }
+        // The top of the range, where ReaEQ's bands bend away, is where errors are largest:
+        // scanning from there lets a bounded evaluation stop soonest. Neither the worst point
+        // nor (but for rounding) the mean depends on the order.
+        std::reverse(p.cos1.begin(), p.cos1.end());
+        std::reverse(p.cos2.begin(), p.cos2.end());
+        std::reverse(p.fixed_mag2.begin(), p.fixed_mag2.end());
+        std::reverse(p.target_pow.begin(), p.target_pow.end());
+        std::reverse(p.target_amp.begin(), p.target_amp.end());
+        std::reverse(p.rule.begin(), p.rule.end());
     }
 }
+
+namespace {
+
+// 10 log10(num / den) for a power ratio given as a quotient. Near 0 dB, where the search
+// spends most of its time, it uses the atanh series of the logarithm
+// (ln r = 2 atanh((r - 1) / (r + 1)), accurate to about 1e-8 dB for |u| < 0.125, that is
+// within about 1.1 dB); further out the library's logarithm.
+inline double quotient_db(double num, double den) {
+    const double u = (num - den) / (num + den);
+    if (u > -0.125 && u < 0.125) {
+        // u (1 + x/3 + x^2/5 + x^3/7 + x^4/9) with x = u^2, evaluated in a shallow tree.
+        const double x = u * u, x2 = x * x;
+        const double s = u * ((1.0 + x * (1.0 / 3)) + x2 * ((1.0 / 5 + x * (1.0 / 7)) + x2 * (1.0 / 9)));
+        return 8.685889638065036 * s;  // 20 / ln 10
+    }
+    return 10.0 * std::log10(num / den);
+}
+
+// The scan of eq_fit_error over the scored points, for NB bands (0 for any number, read from
+// nb), with a limit: once the error is known to reach `limit` the scan stops and returns a
+// value of at least `limit`; below the limit the result is the full error.
+template <size_t NB>
+double scan_points(const BandMagnitude* coef, size_t nb, const EqFitWork::Points& p,
+                   int mean_mode, double limit) {
+    if (NB) nb = NB;
+    const size_t n = p.rule.size();
+    // In the mean mode the sum of eighth powers only grows, so a partial sum beyond what the
+    // limit allows over every scored point settles the comparison (with a margin for rounding).
+    const bool bounded = std::isfinite(limit) && limit > 0;
+    const double sum_limit =
+        bounded && mean_mode ? std::pow(limit, 8.0) * static_cast<double>(n) * (1.0 + 1e-9) : 0.0;
+    double worst = 0, sum = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double c1 = p.cos1[k], c2 = p.cos2[k];
+        double num = p.fixed_mag2[k], den = 1.0;
+        for (size_t b = 0; b < nb; ++b) {
+            num *= coef[b].n0 + coef[b].n1 * c1 + coef[b].n2 * c2;
+            den *= coef[b].d0 + coef[b].d1 * c1 + coef[b].d2 * c2;
+        }
+        // |H| is held at 1e-12 at least, that is |H|^2 at 1e-24.
+        if (!(num >= 1e-24 * den)) num = 1e-24 * den;
+        double e;
+        if (p.rule[k] == 1)
+            e = 25.0 * std::fabs(p.target_amp[k] - std::sqrt(num / den));
+        else if (p.rule[k] == 0)
+            e = std::fabs(quotient_db(num, den * p.target_pow[k]));
+        else  // above the top only an overshoot of more than 3 dB counts
+            e = std::max(0.0, quotient_db(num, den * p.target_pow[k]) - 3.0);
+        worst = std::max(worst, e);
+        if (mean_mode) {
+            const double e2 = e * e, e4 = e2 * e2;
+            sum += e4 * e4;
+            if (bounded && sum > sum_limit) return limit;
+        } else if (bounded && worst >= limit) {
+            return worst;
+        }
+    }
+    if (!mean_mode) return worst;
+    return n ? std::pow(sum / static_cast<double>(n), 0.125) : 0.0;
+}
+
+// eq_fit_error with a limit (see scan_points). The search only asks whether a vertex beats a
+// limit, so stopping early changes none of its decisions.
+double fit_error_below(const EqDesign& design, const EqFitWork& work, double sample_rate,
+                       int mean_mode, double limit) {
+    BandMagnitude small[16];
+    std::vector<BandMagnitude> large;
+    const size_t nb = design.bands.size();
+    BandMagnitude* coef = small;
+    if (nb > 16) {
+        large.resize(nb);
+        coef = large.data();
+    }
+    for (size_t b = 0; b < nb; ++b) coef[b] = band_magnitude(design.bands[b], sample_rate);
+    const EqFitWork::Points& p = mean_mode ? work.scored_mean : work.scored_max;
+    // The common band counts get a loop the compiler can unroll.
+    switch (nb) {
+        case 1: return scan_points<1>(coef, nb, p, mean_mode, limit);
+        case 2: return scan_points<2>(coef, nb, p, mean_mode, limit);
+        case 3: return scan_points<3>(coef, nb, p, mean_mode, limit);
+        case 4: return scan_points<4>(coef, nb, p, mean_mode, limit);
+        case 5: return scan_points<5>(coef, nb, p, mean_mode, limit);
+        case 6: return scan_points<6>(coef, nb, p, mean_mode, limit);
+        default: return scan_points<0>(coef, nb, p, mean_mode, limit);
+    }
+}
+
+}  // namespace
 
 // The model's magnitude is that of fixed x the product of the bands' biquads; it is computed
 // from squared magnitudes in real arithmetic, which gives the same values as the complex
 // product up to rounding and keeps the search fast.
 double eq_fit_error(const EqDesign& design, const EqFitWork& work, double sample_rate,
                     int mean_mode) {
-    BandMagnitude mags[64];
-    std::vector<BandMagnitude> many;
-    const BandMagnitude* coef = mags;
-    const size_t nb = design.bands.size();
-    if (nb > 64) {
-        many.resize(nb);
-        coef = many.data();
-    }
-    for (size_t b = 0; b < nb; ++b)
-        (nb > 64 ? many[b] : mags[b]) = band_magnitude(design.bands[b], sample_rate);
-
-    const size_t n = work.freqs.size();
-    double worst = 0, sum = 0;
-    size_t count = 0;
-    const size_t stride = work.stride > 0 ? static_cast<size_t>(work.stride) : 1;
-    for (size_t k = 0; k < n;) {
-        const double t = work.target_db[k];
-        if (t >= -50) {
-            const double c1 = work.cos1[k], c2 = work.cos2[k];
-            double num = work.fixed_mag2[k], den = 1.0;
-            for (size_t b = 0; b < nb; ++b) {
-                num *= coef[b].n0 + coef[b].n1 * c1 + coef[b].n2 * c2;
-                den *= coef[b].d0 + coef[b].d1 * c1 + coef[b].d2 * c2;
-            }
-            const double mag2 = std::max(num / den, 1e-24);
-            const double m = 10.0 * std::log10(mag2);
-            double e;
-            if (t >= -20)
-                e = std::fabs(m - t);
-            else
-                e = 25.0 * std::fabs(std::pow(10.0, t / 20.0) - std::sqrt(mag2));
-            if (work.freqs[k] > work.top) e = std::max(0.0, m - t - 3.0);
-            worst = std::max(worst, e);
-            if (mean_mode) {
-                const double e2 = e * e, e4 = e2 * e2;
-                sum += e4 * e4;
-                ++count;
-            }
-        }
-        k += (mean_mode && work.freqs[k] <= work.top) ? stride : 1;
-    }
-    if (!mean_mode) return worst;
-    return count ? std::pow(sum / static_cast<double>(count), 0.125) : 0.0;
+    return fit_error_below(design, work, sample_rate, mean_mode,
+                           std::numeric_limits<double>::infinity());
 }
 
 void apply_fit_params(EqDesign& design, const double* params, double sample_rate) {
@@ -373,15 +449,17 @@ double simplex_search(EqDesign& design, const EqFitWork& work, double sample_rat
     const std::vector<double> x0 = design_vector(design);
     const size_t n = x0.size();
     EqDesign trial = design;
-    auto value_of = [&](const std::vector<double>& x) {
+    // A vertex's value; with a limit, only exact below it (see fit_error_below).
+    const double unlimited = std::numeric_limits<double>::infinity();
+    auto value_of = [&](const std::vector<double>& x, double limit) {
         apply_fit_params(trial, x.data(), sample_rate);
-        return eq_fit_error(trial, work, sample_rate, mean_mode);
+        return fit_error_below(trial, work, sample_rate, mean_mode, limit);
     };
 
     std::vector<std::vector<double>> v(n + 1, x0);
     for (size_t j = 0; j < n; ++j) v[j + 1][j] += (j % 3 == 1) ? step : 0.1 * step;
     std::vector<double> val(n + 1);
-    for (size_t i = 0; i <= n; ++i) val[i] = value_of(v[i]);
+    for (size_t i = 0; i <= n; ++i) val[i] = value_of(v[i], unlimited);
 
     std::vector<double> c(n), r(n), e(n), k(n);
     for (int32_t it = 0; it < iterations && n > 0; ++it) {
@@ -398,10 +476,10 @@ double simplex_search(EqDesign& design, const EqFitWork& work, double sample_rat
         for (size_t d = 0; d < n; ++d) c[d] /= static_cast<double>(n);
         const std::vector<double>& w = v[n];
         for (size_t d = 0; d < n; ++d) r[d] = c[d] + (c[d] - w[d]);
-        const double fr = value_of(r);
+        const double fr = value_of(r, val[n - 1]);
         if (fr < val[0]) {
             for (size_t d = 0; d < n; ++d) e[d] = c[d] + 2 * (c[d] - w[d]);
-            const double fe = value_of(e);
+            const double fe = value_of(e, fr);
             if (fe < fr) {
                 v[n] = e;
                 val[n] = fe;
@@ -414,14 +492,14 @@ double simplex_search(EqDesign& design, const EqFitWork& work, double sample_rat
             val[n] = fr;
         } else {
             for (size_t d = 0; d < n; ++d) k[d] = c[d] + 0.5 * (w[d] - c[d]);
-            const double fk = value_of(k);
+            const double fk = value_of(k, val[n]);
             if (fk < val[n]) {
                 v[n] = k;
                 val[n] = fk;
             } else {
                 for (size_t i = 1; i <= n; ++i) {
                     for (size_t d = 0; d < n; ++d) v[i][d] = v[0][d] + 0.5 * (v[i][d] - v[0][d]);
-                    val[i] = value_of(v[i]);
+                    val[i] = value_of(v[i], unlimited);
                 }
             }
         }

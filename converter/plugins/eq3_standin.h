@@ -55,11 +55,17 @@ struct EqFitWork {
     std::vector<std::complex<double>> fixed;  // the first-order stage's response, or 1
     double top = 0.0;                // top of the logarithmic part of the grid, Hz
     int32_t stride = 2;              // step through the logarithmic part in the mean mode
-    // Derived once from the lists above so that an evaluation needs no complex arithmetic:
-    // cos w and cos 2w at each frequency, and |fixed|^2.
-    std::vector<double> cos1;
-    std::vector<double> cos2;
-    std::vector<double> fixed_mag2;
+    // The points each mode scores, derived from the lists above by prepare_eq_fit_points so
+    // that an evaluation walks them without tests and without complex arithmetic.
+    struct Points {
+        std::vector<double> cos1, cos2;    // cos w, cos 2w
+        std::vector<double> fixed_mag2;    // |fixed|^2
+        std::vector<double> target_pow;    // the target as a power ratio
+        std::vector<double> target_amp;    // and as an amplitude ratio
+        std::vector<uint8_t> rule;         // 0 dB difference, 1 amplitude difference, 2 above top
+    };
+    Points scored_max;   // every point at -50 dB or above
+    Points scored_mean;  // the same, every stride-th point of the logarithmic part
 };
 
 // The fitted designs of the whole process by their key text; never cleared, so a section
@@ -91,6 +97,8 @@ std::string eq_fit_key(const EqDesign& design, double sample_rate);
 double eq3_target_db(const EqDesign& design, double freq);
 // The grid of a design at a sample rate.
 void build_eq_fit_work(const EqDesign& design, double sample_rate, EqFitWork& work);
+// Derives the scored points of both modes from freqs, target_db, z1, z2, fixed, top and stride.
+void prepare_eq_fit_points(EqFitWork& work);
 // The design bands' deviation from the target: mean_mode 0 the worst point, otherwise the
 // eighth-power mean of every second point of the logarithmic part and all points above it.
 double eq_fit_error(const EqDesign& design, const EqFitWork& work, double sample_rate,
