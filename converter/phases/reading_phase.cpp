@@ -16,20 +16,6 @@
 #include "readers/track_lists.h"
 #include "util/text_util.h"
 
-bool saved_by_2020_11_or_later(const SavedBy& saved_by) {
-    const std::string& version = saved_by.version;
-    if (version.empty()) return true;
-    long minor = 0;
-    const size_t dot = version.find('.');
-    if (dot != std::string::npos) {
-        for (size_t i = dot + 1; i < version.size() && version[i] >= '0' && version[i] <= '9';
-             ++i) {
-            if (minor < 100000000) minor = minor * 10 + (version[i] - '0');
-        }
-    }
-    return saved_by.year > 2020 || (saved_by.year == 2020 && minor > 10);
-}
-
 void read_session_facts(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     RunState& run = run_state();
     const uint8_t* bytes = ptf.bytes();
@@ -44,7 +30,7 @@ void read_session_facts(const PTFFormat& ptf, const ConvertOptions& options, Ses
     run.saved_by_text = saved_by.version;
 
     // Colour theme: --pt-theme dark or classic, else dark for sessions from 2020.11 on.
-    run.session_has_dark_theme = saved_by_2020_11_or_later(saved_by);
+    run.session_has_dark_theme = saved_by_dark_theme(saved_by);
     if (options.pt_theme == 2)
         run.dark_colours = true;
     else if (options.pt_theme == 1)

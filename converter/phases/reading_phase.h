@@ -22,9 +22,6 @@ void read_session_facts(const PTFFormat& ptf, const ConvertOptions& options, Ses
 // first tracks and clips. Returns false when the run ends here (--list printed its table).
 bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
 
-// True when the version text says Pro Tools 2020.11 or later, or says nothing.
-bool saved_by_2020_11_or_later(const SavedBy& saved_by);
-
 // The track-name table: the name scan's table (from the placements' track names), replaced by
 // the strip rows' names when those are all present, all different and differ from it.
 // `name_scan_hits` is the name scan's table size when the strip rows replaced it, else -1.

@@ -20,6 +20,8 @@
 #include "readers/clip_attributes.h"
 #include "readers/mixer_strips.h"
 #include "readers/tempo_map.h"
+#include "readers/markers.h"
+#include "readers/timecode.h"
 
 struct ConvertOptions;
 
@@ -246,6 +248,59 @@ struct RunStats {
     int clip_gain_ramps = 0;
     int clip_gain_ramp_points = 0;
 
+    // Writing phase: project header (click, grid, timecode, recording format, pan law,
+    // markers, master strip), envelopes, tempo envelope, comment items, track mixer rows
+    std::string click_track_name;        // the strip whose active click REAPER's metronome replaces
+    double grid_quarters = 0;            // edit grid in quarter notes, when grid_known
+    bool grid_known = false;
+    BbtValue nudge_bbt;                  // the session's nudge value
+    std::string timecode_label;          // "29.97 drop"
+    double timecode_start_seconds = 0;
+    bool timecode_30drop = false;        // "30 drop", which REAPER cannot count
+    bool timecode_written = false;       // PROJOFFS and TIMEMODE were written
+    int bit_depth = -1;                  // recording bit depth; -1 when absent
+    bool bit_depth_float = false;
+    bool session_aiff = false;
+    bool record_cfg_written = false;     // the filled RECORD_CFG form was written
+    int pan_law_code = -1;               // Pro Tools pan depth code 1 to 4; -1 when absent
+    bool pan_law_known = false;
+    int tempo_changes = 0;               // tempo map entries written (0 for a single tempo)
+    int meter_changes_written = 0;
+    int tempo_ramps_written = 0;
+    int tempo_ramps_left_as_steps = 0;
+    double tempo_ramp_point_error = 0;   // seconds, at a written ramp's own points
+    double tempo_ramp_inside_error = 0;  // seconds, inside a written ramp
+    int markers_written = 0;
+    int regions_written = 0;
+    int markers_coloured = 0;
+    int markers_skipped = 0;
+    std::vector<MarkerEntry> unmapped_marker_colours;     // colour slots with no known colour
+    std::vector<std::pair<double, int>> marker_colour_points;  // (seconds, palette code)
+    bool marker_colour_unknown = false;
+    bool master_volume_automated = false;
+    double master_gain_db = 0;
+    int master_inserts_written = 0;
+    int faders_parked = 0;               // faders at unity because an envelope carries the level
+    int volume_ramps_subdivided = 0;     // volume moves that got points along the fader taper
+    int volume_ramp_points_added = 0;
+    int comment_items_written = 0;
+    int tracks_colored = 0;
+    int tracks_scheme_colored = 0;
+    int timebase_time = 0;
+    int timebase_beats = 0;
+    int timebase_beats_position = 0;
+    int tracks_set_to_read = 0;
+    int midi_tracks_muted = 0;
+    int midi_lanes_dropped = 0;
+    int muted_prefader_unmuted = 0;      // muted tracks feeding pre-fader sends, written at -inf
+    std::string muted_prefader_unmuted_list;    // "\n      name" per track
+    int muted_prefader_automated = 0;
+    std::string muted_prefader_automated_list;
+    int solo_muted_automation = 0;       // soloed, muted tracks with mute automation
+    int solos_written = 0;
+    int automated_tracks = 0;
+    int midi_tracks_mute_automation = 0;
+
     // Media check
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };
@@ -336,6 +391,9 @@ struct RunState {
     // Writing phase: FX chains of tracks without inserts
     std::map<std::string, int> one_sided_polarity;            // strip name -> side to flip
     std::map<std::string, std::string> surround_panner_texts;  // track key -> panner text
+
+    // Writing phase: ARM of the next envelopes (the track's automation mode writes)
+    int envelope_arm = 0;
 
     // Clips phase: the session's ARA edit sets, which of them reached the project, the
     // Melodyne documents read (document path -> archive), the deviation of the last fade

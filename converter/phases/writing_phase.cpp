@@ -7,6 +7,8 @@
 #include "writer/project_file.h"
 #include "writer/project_header.h"
 #include "writer/track_block.h"
+#include "writer/track_mixer.h"
+#include "writer/c_numeric_locale.h"
 #include "writer/writer_context.h"
 
 bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model) {
@@ -17,7 +19,9 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
         return false;
     run.stats.output_path_in_use = file.path;
 
+    const CNumericLocale c_numbers;  // "." decimals whatever the locale
     WriterContext context;
+    context.model = &model;
     write_project_header(file.stream, ptf.bytes(), ptf.length(), context);
 
     const unsigned long count = static_cast<unsigned long>(model.output_tracks.size());
@@ -27,6 +31,7 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
                           context);
     }
     run.stats.output_tracks = static_cast<int>(count);
+    write_solo_track(file.stream);
     // The chain writer's counts outlive the writer: the report and the usage summary read them.
     run.stats.plugin_instances = context.plugin_instances;
     run.stats.plugins_no_state = context.plugins_no_state;

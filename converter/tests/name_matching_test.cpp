@@ -81,7 +81,7 @@ TEST(ReadingPhase, SavedByReleaseDecidesTheDarkTheme) {
         bool later;
     };
     const std::vector<Case> cases = {
-        {"", -1, true},        {"2020.9", 2020, false}, {"2020.11", 2020, true},
+        {"", -1, false},       {"2020.9", 2020, false}, {"2020.11", 2020, true},
         {"2020.10", 2020, false}, {"2021.3", 2021, true}, {"12.5", 12, false},
         {"2020", 2020, false},
     };
@@ -89,6 +89,6 @@ TEST(ReadingPhase, SavedByReleaseDecidesTheDarkTheme) {
         SavedBy s;
         s.version = c.version;
         s.year = c.year;
-        EXPECT_EQ(saved_by_2020_11_or_later(s), c.later) << c.version;
+        EXPECT_EQ(saved_by_dark_theme(s), c.later) << c.version;
     }
 }

@@ -6,6 +6,8 @@
 
 #include "plugins/fx_chain.h"
 
+struct SessionModel;
+
 struct WriterContext {
     InsertsByStrip inserts;            // inserts by strip name (none decoded yet: empty)
     CountByKey plugin_instances;
@@ -14,4 +16,6 @@ struct WriterContext {
     CountByKey plugins_offline_named;
     std::string master_name;           // the master strip's name, the master FX chain's key
     int master_inserts_written = 0;
+    // The session model the blocks read (mixer strips, output tracks); null in a bare writer.
+    const SessionModel* model = nullptr;
 };

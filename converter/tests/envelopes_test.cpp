@@ -1,0 +1,270 @@
+// Automation envelopes: point values by kind, the head's ACT and ARM, forced empty lanes, the
+// subdivision of volume moves along the fader taper, the taper itself, pan values and channel
+// counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "phases/run_state.h"
+#include "support/project_checker.h"
+#include "writer/envelopes.h"
+
+namespace {
+
+// What one call of write_envelope writes, and its result.
+struct Written {
+    std::string text;
+    int result = 0;
+};
+
+Written envelope(const AutomationLane& lane, int kind, const char* word = "VOLENV2",
+                 bool forced = false, const char* indent = "  ") {
+    std::FILE* f = std::tmpfile();
+    Written w;
+    w.result = write_envelope(f, word, lane, kind, indent, forced);
+    std::fflush(f);
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) w.text.append(buf, n);
+    std::fclose(f);
+    return w;
+}
+
+AutomationLane lane_of(double initial, std::vector<LanePoint> points, bool ticks = false) {
+    AutomationLane lane;
+    lane.initial = initial;
+    lane.points = std::move(points);
+    lane.ticks = ticks ? 1 : 0;
+    return lane;
+}
+
+struct Point {
+    double time, value;
+    int shape;
+};
+
+std::vector<Point> points_of(const std::string& text) {
+    std::vector<Point> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word != "PT") continue;
+        Point p{};
+        words >> p.time >> p.value >> p.shape;
+        out.push_back(p);
+    }
+    return out;
+}
+
+class Envelopes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_converter_state();
+        run_state().session_rate = 48000;
+    }
+    void TearDown() override { reset_converter_state(); }
+};
+
+TEST_F(Envelopes, OneBreakpointAtMinusSixDecibels) {
+    const Written w = envelope(lane_of(0, {{48000, -60}}), kEnvelopeVolume);
+    EXPECT_EQ(w.result, 1);
+    EXPECT_EQ(w.text,
+              "  <VOLENV2\n    ACT 1 -1\n    VIS 1 1 1\n    LANEHEIGHT 0 0\n    ARM 0\n"
+              "    DEFSHAPE 0 -1 -1\n    PT 0.0000000000 1.000000000 0\n"
+              "    PT 1.0000000000 0.501187234 0\n  >\n");
+    EXPECT_EQ(run_state().stats.volume_ramps_subdivided, 0);
+}
+
+TEST_F(Envelopes, ValuesByKind) {
+    struct Case {
+        const char* what;
+        int kind;
+        double stored;
+        double expected;
+        int shape;
+    };
+    const Case cases[] = {
+        {"mute on writes 0", kEnvelopeMute, 1, 0.0, 1},
+        {"mute off writes 1", kEnvelopeMute, 0, 1.0, 1},
+        {"mute value not a number writes 1", kEnvelopeMute,
+         std::numeric_limits<double>::quiet_NaN(), 1.0, 1},
+        {"pan 50 percent right writes -0.5", kEnvelopePan, 50, -0.5, 0},
+        {"pan centre", kEnvelopePan, 0, 0.0, 0},
+        {"dual pan left", kEnvelopeDualPan, -100, 1.0, 0},
+        {"volume +6 dB", kEnvelopeVolume, 60, std::pow(10.0, 0.3), 0},
+    };
+    for (const Case& c : cases) {
+        const Written w = envelope(lane_of(c.stored, {{4800, c.stored}}), c.kind, "PANENV2");
+        const std::vector<Point> p = points_of(w.text);
+        ASSERT_EQ(p.size(), 2u) << c.what;
+        for (const Point& point : p) {
+            EXPECT_NEAR(point.value, c.expected, 1e-9) << c.what;
+            EXPECT_EQ(point.shape, c.shape) << c.what;
+        }
+        EXPECT_NE(w.text.find("DEFSHAPE " + std::to_string(c.shape) + " -1 -1"),
+                  std::string::npos)
+            << c.what;
+    }
+}
+
+TEST_F(Envelopes, EmptyLaneWritesOnlyWhenForced) {
+    const AutomationLane empty = lane_of(-100, {});
+    const Written none = envelope(empty, kEnvelopeDualPan, "DUALPANENVL");
+    EXPECT_EQ(none.text, "");
+    EXPECT_EQ(none.result, 0);
+    const Written forced = envelope(empty, kEnvelopeDualPan, "DUALPANENVL", true, "    ");
+    EXPECT_EQ(forced.result, 0);
+    EXPECT_EQ(forced.text,
+              "    <DUALPANENVL\n      ACT 1 -1\n      VIS 1 1 1\n      LANEHEIGHT 0 0\n"
+              "      ARM 0\n      DEFSHAPE 0 -1 -1\n      PT 0.0000000000 1.000000000 0\n    >\n");
+}
+
+TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
+    run_state().envelope_active = 0;
+    run_state().envelope_arm = 1;
+    const AutomationLane lane = lane_of(0, {{1, 0}});
+    struct Case {
+        const char* word;
+        int arm;
+    };
+    for (const Case c : {Case{"VOLENV2", 1}, Case{"PANENV2", 1}, Case{"MUTEENV", 1},
+                         Case{"DUALPANENVL", 1}, Case{"DUALPANENV", 1}, Case{"VOLENV3", 0},
+                         Case{"MASTERVOLENV2", 0}, Case{"AUXVOLENV 2", 0}}) {
+        const Written w = envelope(lane, kEnvelopeVolume, c.word);
+        EXPECT_NE(w.text.find("  ACT 0 -1\n"), std::string::npos) << c.word;
+        EXPECT_NE(w.text.find("  ARM " + std::to_string(c.arm) + "\n"), std::string::npos)
+            << c.word;
+    }
+}
+
+TEST_F(Envelopes, TickPositionsGoThroughTheTempo) {
+    run_state().session_tempo = 120;
+    const std::vector<Point> p =
+        points_of(envelope(lane_of(0, {{960000, 0}}, true), kEnvelopeVolume).text);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_DOUBLE_EQ(p[1].time, 0.5);
+}
+
+// dB of a written volume value.
+double db_of(double factor) { return 20.0 * std::log10(factor); }
+
+TEST_F(Envelopes, LargeMoveFollowsTheTaperAcrossItsCorner) {
+    // 0 dB at 0 s to -30 dB at 1 s: crosses the -20 dB corner.
+    const Written w = envelope(lane_of(0, {{0, 0}, {48000, -300}}), kEnvelopeVolume);
+    EXPECT_EQ(w.result, 2);
+    const std::vector<Point> p = points_of(w.text);
+    ASSERT_GT(p.size(), 4u);
+    // The point at time 0 (value before the lane), the first breakpoint, the added points, the
+    // second breakpoint.
+    EXPECT_DOUBLE_EQ(p[1].time, 0.0);
+    EXPECT_DOUBLE_EQ(p.back().time, 1.0);
+    EXPECT_NEAR(db_of(p.back().value), -30.0, 1e-6);
+    const double sample = 1.0 / 48000;
+    bool corner = false;
+    for (size_t k = 2; k < p.size(); ++k) {
+        EXPECT_GE(p[k].time - p[k - 1].time, sample - 1e-12) << k;
+        EXPECT_LE(std::fabs(db_of(p[k].value) - db_of(p[k - 1].value)), 1.5 + 1e-6) << k;
+        EXPECT_LT(db_of(p[k].value), db_of(p[k - 1].value)) << k;  // falls all the way
+        if (std::fabs(db_of(p[k].value) + 20.0) < 1e-6) corner = true;
+    }
+    EXPECT_TRUE(corner) << "a point sits on the -20 dB corner";
+    const RunStats& stats = run_state().stats;
+    EXPECT_EQ(stats.volume_ramps_subdivided, 1);
+    EXPECT_EQ(stats.volume_ramp_points_added, static_cast<int>(p.size()) - 3);
+
+    // The added points lie on the taper: their time fraction is their taper position's.
+    for (size_t k = 2; k + 1 < p.size(); ++k) {
+        const double pa = db_to_fader_pos(0), pb = db_to_fader_pos(-30);
+        const double fraction = (db_to_fader_pos(db_of(p[k].value)) - pa) / (pb - pa);
+        EXPECT_NEAR(p[k].time, fraction, 1e-6) << k;
+    }
+}
+
+TEST_F(Envelopes, SmallAndShortMovesGetNoExtraPoints) {
+    struct Case {
+        const char* what;
+        std::vector<LanePoint> points;
+    };
+    const Case cases[] = {
+        {"exactly 1.5 dB", {{0, 0}, {48000, -15}}},
+        {"a rise of 1.5 dB", {{0, -15}, {48000, 0}}},
+        {"20 dB within one sample", {{0, 0}, {1, -200}}},
+    };
+    for (const Case& c : cases) {
+        reset_converter_state();
+        run_state().session_rate = 48000;
+        const Written w = envelope(lane_of(0, c.points), kEnvelopeVolume);
+        EXPECT_EQ(points_of(w.text).size(), 3u) << c.what;
+        EXPECT_EQ(run_state().stats.volume_ramps_subdivided, 0) << c.what;
+    }
+}
+
+TEST_F(Envelopes, RisingMoveAboveUnityIsSubdividedToo) {
+    const std::vector<Point> p =
+        points_of(envelope(lane_of(0, {{0, -100}, {48000, 120}}), kEnvelopeVolume).text);
+    ASSERT_GT(p.size(), 4u);
+    for (size_t k = 2; k < p.size(); ++k)
+        EXPECT_LE(std::fabs(db_of(p[k].value) - db_of(p[k - 1].value)), 1.5 + 1e-6) << k;
+    EXPECT_NEAR(db_of(p.back().value), 12.0, 1e-6);
+}
+
+TEST_F(Envelopes, EveryValueWrittenIsAFiniteNumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::string text = "<REAPER_PROJECT 0.1 \"7.0\" 0\n";
+    text += envelope(lane_of(nan, {{nan, nan}, {inf, 1e300}}), kEnvelopeVolume).text;
+    text += envelope(lane_of(inf, {{1, -inf}, {2, nan}}), kEnvelopePan, "PANENV2").text;
+    text += ">\n";
+    const std::vector<std::string> problems = testsupport::check_project(text);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << text;
+}
+
+TEST(FaderTaperA, CornersAndInverse) {
+    struct Corner {
+        double db, position;
+    };
+    for (const Corner c : {Corner{12, -0.5721}, Corner{0, 0.5721}, Corner{-20, 2.3063},
+                           Corner{-40, 3.4102}, Corner{-72, 3.8517}, Corner{-144.5, 4.0}}) {
+        EXPECT_NEAR(db_to_fader_pos(c.db), c.position, 1e-12) << c.db;
+        EXPECT_NEAR(fader_pos_to_db(c.position), c.db, 1e-9) << c.db;
+    }
+    EXPECT_DOUBLE_EQ(db_to_fader_pos(-200), 4.0);
+    EXPECT_DOUBLE_EQ(fader_pos_to_db(4.5), -144.5);
+    EXPECT_LT(db_to_fader_pos(20), -0.5721);  // above +12 dB the top segment goes on
+    for (double db : {18.0, 6.5, -3.0, -27.5, -55.0, -100.0})
+        EXPECT_NEAR(fader_pos_to_db(db_to_fader_pos(db)), db, 1e-3) << db;
+}
+
+TEST(PanValue, MonoStereoAndLimits) {
+    struct Case {
+        double left, right;
+        bool stereo;
+        double expected;
+    };
+    for (const Case c : {Case{-100, 100, true, 0.0}, Case{-50, 0, true, -0.25},
+                         Case{50, 100, false, 0.5}, Case{300, 0, false, 1.0},
+                         Case{-250, -250, true, -1.0}})
+        EXPECT_DOUBLE_EQ(pan_value(c.left, c.right, c.stereo), c.expected)
+            << c.left << " " << c.right;
+}
+
+TEST(TrackChannelCount, RecordedCountOrTwo) {
+    reset_converter_state();
+    run_state().track_channels["Kick"] = 1;
+    run_state().track_channels["Surround"] = 6;
+    EXPECT_EQ(track_channel_count("Kick"), 1);
+    EXPECT_EQ(track_channel_count("Surround"), 6);
+    EXPECT_EQ(track_channel_count("kick"), 2);  // names compare exactly
+    reset_converter_state();
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The GROUP_FLAGS line of a track block: the track's group and VCA memberships as REAPER's
+// group masks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// Writes "    GROUP_FLAGS" with REAPER's slots up to the last one in use: volume lead and
+// follow (slots 0 and 1) from `volume`, mute (4, 5), solo (6, 7), automation mode (12, 13),
+// VCA lead (20) and VCA follow (21). Nothing when every mask is 0.
+void write_group_flags(std::FILE* out, uint32_t volume, uint32_t vca_lead, uint32_t vca_follow,
+                       uint32_t mute, uint32_t solo, uint32_t automode);

@@ -1,0 +1,77 @@
+#include "writer/track_comments.h"
+
+#include "phases/run_state.h"
+#include "util/ids.h"
+
+namespace {
+
+constexpr int kCommentsItem = 0;
+constexpr int kCommentsProject = 1;
+constexpr uint32_t kNoteItemSeed = 0x7C000000;
+
+void append_line(const std::string& line, std::vector<std::string>& out) {
+    out.push_back(line == ">" ? std::string(" >") : line);
+}
+
+}  // namespace
+
+void split_note_lines(const std::string& text, std::vector<std::string>& out) {
+    const size_t first = out.size();
+    std::string line;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == 0x0D) continue;
+        if (c == 0x0A) {
+            append_line(line, out);
+            line.clear();
+            continue;
+        }
+        if (c < 0x20 && c != 0x09) continue;
+        line.push_back(ch);
+    }
+    append_line(line, out);
+    while (out.size() > first && out.back().empty()) out.pop_back();
+}
+
+void write_project_notes(std::FILE* out) {
+    const RunState& run = run_state();
+    if (run.settings.comments_mode != kCommentsProject || run.comment_pairs.empty()) return;
+    std::fprintf(out, "  <NOTES 0 2\n");
+    for (const auto& [track, comment] : run.comment_pairs) {
+        std::vector<std::string> lines;
+        split_note_lines(comment, lines);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i == 0)
+                std::fprintf(out, "    |%s%s%s\n", track.c_str(), ": ", lines[i].c_str());
+            else
+                std::fprintf(out, "    |%s%s%s\n", "    ", "", lines[i].c_str());
+        }
+    }
+    std::fprintf(out, "  >\n");
+}
+
+void write_note_item(std::FILE* out, const std::string& name, const std::string& strip_name,
+                     uint32_t number) {
+    RunState& run = run_state();
+    run.envelope_active = 1;
+    run.envelope_arm = 0;
+
+    const auto& views = run.view_state_table;
+    auto view = views.find(name);
+    if (view == views.end()) view = views.find(strip_name);
+    if (view == views.end()) return;
+    const std::string& comment = view->second.comment;
+    if (comment.empty() || run.settings.comments_mode != kCommentsItem) return;
+
+    std::fprintf(out,
+                 "    <ITEM\n      POSITION 0\n      SNAPOFFS 0\n      LENGTH 2\n      LOOP 0\n"
+                 "      ALLTAKES 0\n      FADEIN 1 0 0 1 0 0 0\n      FADEOUT 1 0 0 1 0 0 0\n"
+                 "      MUTE 0 0\n      IGUID %s\n      NAME \"Pro Tools comment\"\n"
+                 "      <NOTES\n",
+                 guid_from_seed(number + kNoteItemSeed).c_str());
+    std::vector<std::string> lines;
+    split_note_lines(comment, lines);
+    for (const auto& line : lines) std::fprintf(out, "        |%s\n", line.c_str());
+    std::fprintf(out, "      >\n    >\n");
+    ++run.stats.comment_items_written;
+}

@@ -1,0 +1,290 @@
+#include "writer/track_mixer.h"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "phases/run_state.h"
+#include "phases/session_model.h"
+#include "phases/track_record.h"
+#include "phases/track_records.h"
+#include "util/colours.h"
+#include "util/ids.h"
+#include "util/quoting.h"
+#include "writer/envelopes.h"
+#include "writer/group_flags.h"
+
+namespace {
+
+constexpr uint32_t kSoloTrackSeed = 0x1116F;
+
+template <class Map>
+const typename Map::mapped_type* find_either(const Map& map, const std::string& first,
+                                             const std::string& second) {
+    auto found = map.find(first);
+    if (found == map.end()) found = map.find(second);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+uint32_t mask_of(const std::map<std::string, uint32_t>& masks, const TrackRecord& track) {
+    const uint32_t* mask = find_either(masks, track.name, track.strip_name);
+    return mask ? *mask : 0;
+}
+
+bool has_points(const AutomationLane& lane) { return !lane.points.empty(); }
+
+double finite_or(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// The strip the strip index gives for the track's strip name, when it has a fader.
+const MixerStripRecord* indexed_strip(const SessionModel* model, const std::string& strip_name) {
+    if (!model) return nullptr;
+    const auto found = model->strip_index.find(strip_name);
+    if (found == model->strip_index.end() || found->second >= model->strips.size())
+        return nullptr;
+    const MixerStripRecord& strip = model->strips[found->second];
+    return strip.fader_found ? &strip : nullptr;
+}
+
+bool strip_of_track(const MixerStripRecord& strip, const TrackRecord& track) {
+    return strip.fader_found && (strip.name == track.strip_name || strip.name == track.name);
+}
+
+// The first strip, in strip order, with a fader and the track's strip name or name.
+const MixerStripRecord* first_matching_strip(const SessionModel* model, const TrackRecord& track) {
+    if (!model) return nullptr;
+    for (const MixerStripRecord& strip : model->strips)
+        if (strip_of_track(strip, track)) return &strip;
+    return nullptr;
+}
+
+uint32_t track_colour(const TrackRecord& track) {
+    RunState& run = run_state();
+    if (run.settings.no_track_colors) return kDefaultTrackColor;
+    if (const int32_t* index = find_either(run.track_colour_records, track.name, track.strip_name)) {
+        ++run.stats.tracks_colored;
+        return pt_color(*index);
+    }
+    if (const int32_t* index = find_either(run.track_colour_index, track.name, track.strip_name)) {
+        ++run.stats.tracks_scheme_colored;
+        return pt_color(*index);
+    }
+    ++run.stats.tracks_no_color;
+    return kDefaultTrackColor;
+}
+
+int track_timebase(const TrackRecord& track, const std::string& key) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    if (track.strip_only) {
+        if (run.sample_based_midi_tracks.count(key)) {
+            ++stats.timebase_time;
+            return 0;
+        }
+        ++stats.timebase_beats;
+        return 1;
+    }
+    const int* code = find_either(run.strip_timebase, key, track.name);
+    if (!code) return -1;
+    if (*code == 0) ++stats.timebase_time;
+    if (*code == 1) ++stats.timebase_beats;
+    if (*code == 2) ++stats.timebase_beats_position;
+    return *code;
+}
+
+}  // namespace
+
+int32_t track_solo_value(int32_t solo, int32_t muted, bool has_mute_automation) {
+    if (solo == 0) return 0;
+    RunStats& stats = run_state().stats;
+    if (muted) {
+        if (!has_mute_automation) {
+            ++stats.solo_muted;
+            return 0;
+        }
+        ++stats.solo_muted_automation;
+    }
+    ++stats.solos_written;
+    return solo;
+}
+
+void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
+                            const SessionModel* model, const TrackRoutingFacts& routing) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
+    const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
+    const MixerStripRecord* first = first_matching_strip(model, track);
+    const bool surround = routing.surround_source;
+
+    const uint32_t colour = track_colour(track);
+    const int beat = track_timebase(track, key);
+
+    // Volume, pan and mute.
+    double volume = 1.0;
+    double pan = track.pan;
+    int mute = 0;
+    if (strip) {
+        volume = std::pow(10.0, strip->gain_db / 20.0);
+        mute = strip->muted ? 1 : 0;
+        if (track.name.find(" [L]") == std::string::npos &&
+            track.name.find(" [R]") == std::string::npos)
+            pan = pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
+        if (surround) pan = 0;
+    } else if (track.strip_only) {
+        const auto values = run.mixer_values_table.find(key);
+        if (values != run.mixer_values_table.end()) {
+            mute = values->second.muted ? 1 : 0;
+            if (values->second.muted) ++stats.midi_tracks_muted;
+            if (values->second.mute_lane_other_values) ++stats.midi_lanes_dropped;
+        }
+    }
+    int automation_default = 0;
+    if (first && ((first->stereo && !surround) || has_points(first->volume_lane) ||
+                  has_points(first->pan_lane) || has_points(first->mute_lane) ||
+                  has_points(first->trim_lane))) {
+        ++stats.tracks_set_to_read;
+        automation_default = 1;
+        if (has_points(first->volume_lane)) {
+            volume = 1.0;  // the envelope carries the level
+            ++stats.faders_parked;
+        }
+        if (has_points(first->pan_lane)) pan = 0;
+    }
+    const auto vca = run.vca_levels.find(track.name);
+    if (vca != run.vca_levels.end()) volume = std::pow(10.0, vca->second / 20.0);
+
+    if (track.inactive || track.voice_off) {
+        mute = 1;
+    } else if (mute && routing.prefader_send_source) {
+        // A muted source of a pre-fader send still feeds it in Pro Tools; REAPER's mute would
+        // silence the send too, so the track is written at -inf instead.
+        const bool automated = strip && (has_points(strip->volume_lane) || has_points(strip->mute_lane));
+        if (!automated) {
+            mute = 0;
+            volume = 0.0;
+            ++stats.muted_prefader_unmuted;
+            stats.muted_prefader_unmuted_list += "\n      " + track.name;
+        } else {
+            ++stats.muted_prefader_automated;
+            stats.muted_prefader_automated_list += "\n      " + track.name;
+        }
+    }
+
+    // Dual-pan positions.
+    double left = -1.0, right = 1.0;
+    if (first && first->stereo) {
+        left = first->pan_left / 100.0;
+        right = first->pan_right / 100.0;
+        if (first->dual_pan != 0 &&
+            (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
+            !surround) {
+            const ViewState* view = view_state_ptr(track.name, track.strip_name);
+            const std::string view_key =
+                run.view_state_table.count(track.name) ? track.name : track.strip_name;
+            const bool keep = view && view->automation_mode == 0 &&
+                              !run.showinmix_done.count(view_key);
+            if (!keep) {
+                left = -1.0;
+                right = 1.0;
+            }
+        }
+    }
+    if (routing.one_side != 0) {
+        left = right = routing.one_side < 0 ? -1.0 : 1.0;
+        pan = 0;
+    }
+
+    const bool mute_automated = strip && has_points(strip->mute_lane);
+    const int solo = track_solo_value(view_state_solo(track.name, track.strip_name), mute,
+                                      mute_automated);
+    const int solo_safe = view_state_solo_safe(track.name, track.strip_name);
+    const int polarity = track_polarity(track.strip_name, track.name);
+    const int automode = view_state_automode(track.name, track.strip_name, automation_default);
+    run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
+
+    std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT %d\n    AUTOMODE %d\n",
+                 guid_from_seed(static_cast<uint32_t>(index + 1)).c_str(),
+                 rpp_quote(track.name).c_str(), static_cast<unsigned long>(colour), beat, automode);
+    std::fprintf(out,
+                 "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
+                 "    ISBUS %s\n",
+                 finite_or(volume, 1.0), finite_or(pan, 0.0), finite_or(left, -1.0),
+                 finite_or(right, 1.0), mute, solo, solo_safe, polarity,
+                 routing.folder_text.c_str());
+    write_showinmix(out, track.name, track.strip_name);
+    write_group_flags(out, mask_of(run.group_volume_masks, track), mask_of(run.vca_lead_masks, track),
+                      mask_of(run.vca_follow_masks, track), mask_of(run.group_mute_masks, track),
+                      mask_of(run.group_solo_masks, track),
+                      mask_of(run.group_automode_masks, track));
+    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
+        std::fprintf(out, "    PANMODE 6\n");
+    else if (strip && !strip->stereo && !surround && track_channel_count(key) == 1)
+        std::fprintf(out, "    PANMODE 3\n");
+    std::fprintf(out,
+                 "    FREEMODE %d\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
+                 track.playlists.empty() ? 0 : 2,
+                 view_state_height(track.name, track.strip_name));
+}
+
+void write_track_envelopes(std::FILE* out, const TrackRecord& track, const SessionModel* model,
+                           const TrackRoutingFacts& routing) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const bool surround = routing.surround_source;
+    bool stereo_strip = false;
+    if (model) {
+        for (const MixerStripRecord& strip : model->strips) {
+            if (!strip_of_track(strip, track)) continue;
+            if (strip.stereo) stereo_strip = true;
+            if (!has_points(strip.volume_lane) && !has_points(strip.mute_lane) &&
+                !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)
+                continue;
+            int points = 0;
+            points += write_envelope(out, "VOLENV2", strip.volume_lane, kEnvelopeVolume, "    ",
+                                     false);
+            points += write_envelope(out, "MUTEENV", strip.mute_lane, kEnvelopeMute, "    ", false);
+            // Mixer strips carry no width beyond mono and stereo; a surround panner takes pan.
+            if (!surround)
+                points += write_envelope(out, "PANENV2", strip.pan_lane, kEnvelopePan, "    ",
+                                         false);
+            else if (has_points(strip.pan_lane))
+                ++stats.surround_pan_automation_dropped;
+            points += write_envelope(out, "VOLENV3", strip.trim_lane, kEnvelopeVolume, "    ",
+                                     false);
+            if (strip.stereo && strip.dual_pan != 0 && !surround &&
+                (has_points(strip.left_pan_lane) || has_points(strip.second_pan_lane))) {
+                points += write_envelope(out, "DUALPANENVL", strip.left_pan_lane,
+                                         kEnvelopeDualPan, "    ", true);
+                points += write_envelope(out, "DUALPANENV", strip.second_pan_lane,
+                                         kEnvelopeDualPan, "    ", true);
+            }
+            if (points > 0) {
+                stats.automation_points += points;
+                ++stats.automated_tracks;
+            }
+        }
+    }
+
+    if (!track.strip_only || stereo_strip) return;
+    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
+    const auto values = run.mixer_values_table.find(key);
+    if (values == run.mixer_values_table.end() || !values->second.has_mute_lane) return;
+    const int points =
+        write_envelope(out, "MUTEENV", values->second.mute_lane, kEnvelopeMute, "    ", false);
+    if (points > 0) {
+        stats.automation_points += points;
+        ++stats.automated_tracks;
+        ++stats.midi_tracks_mute_automation;
+    }
+}
+
+void write_solo_track(std::FILE* out) {
+    RunStats& stats = run_state().stats;
+    if (stats.solo_muted <= 0 || stats.solos_written != 0) return;
+    std::fprintf(out,
+                 "  <TRACK %s\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"
+                 "    VOLPAN 1 0 -1 -1 1\n    MUTESOLO 0 2 0\n    IPHASE 0\n    ISBUS 0 0\n"
+                 "    NCHAN 2\n    MAINSEND 1 0\n  >\n",
+                 guid_from_seed(kSoloTrackSeed).c_str());
+    stats.solo_track_added = true;
+}
