@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,12 @@ std::string section(const std::string& report, const std::string& heading) {
     return report.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
 }
 
+// The number after `key` in a summary line; -1 when the key is missing.
+int count_after(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
+}
+
 PluginOutcome outcome(const std::string& track, uint32_t slot, const std::string& plugin,
                       uint32_t code) {
     PluginOutcome o;
@@ -129,35 +136,49 @@ TEST(ReportFile, MissingAudioCountsAsNeedingALook) {
     options.output_path = dir.file("p.rpp");
     options.write_report = true;
 
-    // Everything present: the single "nothing" line, which does not count.
-    Conversion run = convert(options);
-    ASSERT_EQ(run.rc, 0) << run.result.console_text;
-    EXPECT_EQ(section(run.result.report_text, "NEEDS A LOOK"),
-              "NEEDS A LOOK\n  nothing - everything in this session was carried across\n");
-    EXPECT_EQ(run.summary_line,
-              "summary tracks=1 clips=1 notes=0 fx=0 written=0 needs_look=0");
+    // Everything present.
+    Conversion present = convert(options);
+    ASSERT_EQ(present.rc, 0) << present.result.console_text;
+    const std::string present_look = section(present.result.report_text, "NEEDS A LOOK");
+    EXPECT_EQ(present_look.find("referenced audio file"), std::string::npos) << present_look;
     EXPECT_TRUE(testsupport::check_project(read_text(dir.file("p.rpp"))).empty());
     // Track list row and the empty PLUG-INS section without the installation text.
-    EXPECT_NE(run.result.report_text.find("\n  1   Kick                                   1     0"
-                                          "   0\n"),
+    EXPECT_NE(present.result.report_text.find("\n  1   Kick                                   1"
+                                              "     0   0\n"),
               std::string::npos)
-        << run.result.report_text;
-    EXPECT_NE(run.result.report_text.find(
+        << present.result.report_text;
+    EXPECT_NE(present.result.report_text.find(
                   "\nPLUG-INS\n  0 instance(s) found, 0 written with their settings\n\nNEEDS"),
               std::string::npos);
-    EXPECT_EQ(run.result.report_text.find("EVERY PLUG-IN"), std::string::npos);
+    EXPECT_EQ(present.result.report_text.find("EVERY PLUG-IN"), std::string::npos);
+    EXPECT_EQ(present.summary_line.rfind("summary tracks=1 clips=1 notes=0 fx=0 written=0 ", 0),
+              0u);
 
-    // The audio file gone: one group, counted in the summary line.
+    // The audio file gone: one group more, listed last and counted in the summary line.
     std::filesystem::remove(dir.file("Audio Files/Kick.wav"));
     options.output_path = dir.file("q.rpp");
-    run = convert(options);
-    ASSERT_EQ(run.rc, 0);
-    EXPECT_EQ(section(run.result.report_text, "NEEDS A LOOK"),
-              "NEEDS A LOOK\n  1 referenced audio file(s) not in \"Audio Files\" or beside it:\n"
-              "    Kick.wav\n");
-    EXPECT_EQ(run.summary_line,
-              "summary tracks=1 clips=1 notes=0 fx=0 written=0 needs_look=1");
-    EXPECT_EQ(read_text(dir.file("q-vantrel-report.txt")), run.result.report_text);
+    const Conversion missing = convert(options);
+    ASSERT_EQ(missing.rc, 0);
+    const std::string missing_look = section(missing.result.report_text, "NEEDS A LOOK");
+    const std::string lines =
+        "  1 referenced audio file(s) not in \"Audio Files\" or beside it:\n    Kick.wav\n";
+    ASSERT_GE(missing_look.size(), lines.size());
+    EXPECT_EQ(missing_look.substr(missing_look.size() - lines.size()), lines);
+    EXPECT_EQ(missing_look.find("  nothing - "), std::string::npos);
+    const int before = count_after(present.summary_line, "needs_look=");
+    EXPECT_EQ(count_after(missing.summary_line, "needs_look="), before + 1)
+        << present.summary_line << "\n" << missing.summary_line;
+    EXPECT_EQ(read_text(dir.file("q-vantrel-report.txt")), missing.result.report_text);
+}
+
+TEST(ReportFile, NothingToLookAtIsOneLineThatDoesNotCount) {
+    reset_converter_state();
+    ReportTotals totals;
+    const std::string report = build_report_text(ReportFacts{}, totals);
+    EXPECT_EQ(section(report, "NEEDS A LOOK"),
+              "NEEDS A LOOK\n  nothing - everything in this session was carried across\n");
+    EXPECT_EQ(totals.needs_look, 0);
+    EXPECT_EQ(section(report, "PICTURE AND WIDE TRACKS"), "");
 }
 
 TEST(ReportFile, NoReportAndNoSummaryLineWithoutAReader) {

@@ -223,7 +223,10 @@ TEST(UsageSummary, FileOfOneBuiltRunByteForByte) {
               "\"sample_rate\":48000,\"tracks\":1,\"midi_tracks\":0,\"hidden_tracks\":0,"
               "\"inactive_tracks\":0,\"master_faders\":0,\"vcas\":0,\"clips\":1,"
               "\"midi_notes\":0,\"alt_playlists\":0,\"frozen_tracks\":0,"
-              "\"plugin_instances\":0},\"plugins\":[],\"not_converted\":[],\"warnings\":[]}\n");
+              "\"plugin_instances\":0},\"plugins\":[],\"not_converted\":[],"
+              // The built session has no mixer strip rows, so its track matches none and the
+              // run records a problem.
+              "\"warnings\":[\"needs-a-look\"]}\n");
 }
 
 TEST(UsageSummary, CheckRunBuildsNoFile) {
