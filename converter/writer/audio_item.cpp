@@ -7,6 +7,7 @@
 #include "phases/run_state.h"
 #include "readers/media_files.h"
 #include "util/quoting.h"
+#include "writer/item_take_envelope.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip) {
     if (clip.sync_offset > 0) ++stats.clips_sync_point;
     std::fprintf(out, "    <ITEM\n      POSITION %.10f\n      SNAPOFFS %.10g\n      LENGTH %.10f\n",
                  clip.start, snap, clip.length);
-    std::fprintf(out,
-                 "      LOOP 0\n      ALLTAKES 0\n      FADEIN %g %.10f 0 %g 0 %g 0\n"
-                 "      FADEOUT %g %.10f 0 %g 0 %g 0\n",
-                 clip.fade_in_shape, clip.fade_in_len, clip.fade_in_shape, clip.fade_in_curve,
-                 clip.fade_out_shape, clip.fade_out_len, clip.fade_out_shape, clip.fade_out_curve);
+    const ItemFades fades = write_item_fade_lines(out, clip);
     std::fprintf(out, "      MUTE %d 0\n", clip.muted ? 1 : 0);
     if (clip.locked) {
         std::fprintf(out, "      LOCK 1\n");
@@ -57,11 +54,15 @@ void write_audio_item(std::FILE* out, const ClipItem& clip) {
     if (clip.has_gain || clip.channel_side != 0 || clip.polarity)
         std::fprintf(out, "      VOLPAN %.9f %g %d -1\n", std::pow(10.0, clip.gain_db / 20.0),
                      clip.channel_side, clip.polarity ? -1 : 1);
+    write_take_volume_envelope(out, clip, fades);
 
     const std::string media = find_media_file(clip.file_name);
     if (media.compare(0, run.audio_dir.size() + 1, run.audio_dir + "/") != 0)
         ++stats.clips_outside_audio_dir;
     std::fprintf(out, "      <SOURCE WAVE\n        FILE %s\n      >\n", rpp_quote(media).c_str());
+    const std::string take_fx =
+        item_take_fx_text(clip, std::string(), static_cast<unsigned long>(stats.items_written));
+    if (!take_fx.empty()) std::fputs(take_fx.c_str(), out);
     std::fprintf(out, "    >\n");
     ++stats.items_written;
 }

@@ -1,0 +1,101 @@
+// The fade lines, take volume envelope and take FX text of an audio item.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "phases/clip_item.h"
+#include "phases/run_state.h"
+#include "writer/item_take_envelope.h"
+
+namespace {
+
+class ItemTakeEnvelope : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_converter_state();
+        run_state().session_rate = 48000;
+    }
+    void TearDown() override { reset_converter_state(); }
+};
+
+template <class F>
+std::string written(F&& write) {
+    std::FILE* f = std::tmpfile();
+    write(f);
+    std::string text;
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+ClipItem drawn_fade_in_clip() {
+    ClipItem c;
+    c.length = 2.0;
+    c.fade_in_len = 0.5;
+    c.fade_in_shape = 6;
+    c.fade_in_exact = 1;
+    c.fade_in_exact_len = 0.5;
+    c.fade_in_pt[0] = 0;
+    c.fade_in_pt[1] = 0;
+    c.fade_in_pt[2] = 3000;
+    return c;
+}
+
+}  // namespace
+
+TEST_F(ItemTakeEnvelope, DrawnFadeInGoesIntoTheEnvelope) {
+    const ClipItem c = drawn_fade_in_clip();
+    ItemFades fades;
+    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(f, c); });
+    EXPECT_NE(lines.find("      FADEIN 0 0.0000000000 0 0 0 0 0\n"), std::string::npos) << lines;
+    EXPECT_TRUE(fades.in_drawn);
+    EXPECT_EQ(run_state().stats.fades_as_envelopes, 1);
+    const std::string env = written([&](std::FILE* f) { write_take_volume_envelope(f, c, fades); });
+    EXPECT_EQ(env.rfind("      <VOLENV\n", 0), 0u);
+    EXPECT_GE(count_of(env, "        PT "), 129u);
+    EXPECT_NE(env.find("        PT 0.0000000000 0.000000000 0\n"), std::string::npos);
+    EXPECT_NE(env.find("        PT 2.0000000000 1.000000000 0\n"), std::string::npos);
+}
+
+TEST_F(ItemTakeEnvelope, AFadeThatNoLongerFitsFallsBackToItsShape) {
+    ClipItem c = drawn_fade_in_clip();
+    c.fade_in_len = 0.4;  // trimmed after it was marked: no longer the recorded length
+    ItemFades fades;
+    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(f, c); });
+    EXPECT_NE(lines.find("      FADEIN 6 0.4000000000 0 6 0 0 0\n"), std::string::npos) << lines;
+    EXPECT_FALSE(fades.in_drawn);
+    EXPECT_EQ(run_state().stats.fades_inexact, 1);
+    EXPECT_TRUE(written([&](std::FILE* f) { write_take_volume_envelope(f, c, fades); }).empty());
+}
+
+TEST_F(ItemTakeEnvelope, GainLineWithTaperPoints) {
+    ClipItem c;
+    c.length = 1.0;
+    c.gain_line = {{0, 0.0}};
+    ItemFades none;
+    EXPECT_TRUE(written([&](std::FILE* f) { write_take_volume_envelope(f, c, none); }).empty());
+    c.gain_line = {{0, 0.0}, {48000, -12.0}};
+    const std::string env = written([&](std::FILE* f) { write_take_volume_envelope(f, c, none); });
+    EXPECT_NE(env.find("        PT 0.0000000000 1.000000000 0\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("        PT 1.0000000000 0.251188643 0\n"), std::string::npos) << env;
+    EXPECT_GT(count_of(env, "        PT "), 2u);
+    EXPECT_EQ(run_state().stats.clip_gain_envelopes, 1);
+    EXPECT_EQ(run_state().stats.clip_gain_ramps, 1);
+}
+
+TEST_F(ItemTakeEnvelope, MelodyneEntryAloneIsFramed) {
+    ClipItem c;
+    EXPECT_TRUE(item_take_fx_text(c, "", 0).empty());
+    EXPECT_EQ(item_take_fx_text(c, "        X\n", 0),
+              "      <TAKEFX\n        SHOW 0\n        LASTSEL 0\n        DOCKED 0\n        X\n      >\n");
+}

@@ -1,0 +1,203 @@
+#include "writer/item_take_envelope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "phases/clip_item.h"
+#include "phases/fades.h"
+#include "phases/run_state.h"
+#include "plugins/clip_effects.h"
+#include "writer/clip_envelopes.h"
+
+namespace {
+
+constexpr const char* kTakeFxHeader = "      <TAKEFX\n        SHOW 0\n        LASTSEL 0\n        DOCKED 0\n";
+
+bool side_drawn(uint8_t flag, double length, double recorded, double clip_length) {
+    return flag && length > 0 && std::fabs(length - recorded) < 1e-9 && length <= clip_length + 1e-9;
+}
+
+// dB between two gain points along fader taper B.
+double taper_interpolated_db(double a_db, double b_db, double fraction) {
+    const double pa = a_db >= 36 ? 0.0 : db_to_fader_pos_b(a_db);
+    const double pb = b_db >= 36 ? 0.0 : db_to_fader_pos_b(b_db);
+    const double p = pa + (pb - pa) * fraction;
+    return p <= 0 ? 36.0 : fader_pos_to_db_b(p);
+}
+
+using Points = std::vector<std::pair<double, double>>;  // (time, dB)
+
+// The gain line in envelope time (source position less the clip's offset), kept within the
+// take's window [0, window] with points added where it crosses the window's edges.
+Points gain_points(const ClipItem& clip, double rate, double window) {
+    Points raw, kept;
+    if (clip.gain_line.size() < 2) return kept;
+    for (const auto& g : clip.gain_line) raw.push_back({g.position / rate - clip.offset, g.gain});
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const auto& p = raw[i];
+        if (i > 0 && raw[i - 1].first < 0 && p.first > 0) {
+            const double f = (0 - raw[i - 1].first) / (p.first - raw[i - 1].first);
+            kept.push_back({0.0, taper_interpolated_db(raw[i - 1].second, p.second, f)});
+        }
+        if (p.first >= -1e-9 && p.first <= window + 1e-9)
+            kept.push_back({std::clamp(p.first, 0.0, window), p.second});
+        if (i > 0 && p.first > window && raw[i - 1].first < window) {
+            const double f = (window - raw[i - 1].first) / (p.first - raw[i - 1].first);
+            kept.push_back({window, taper_interpolated_db(raw[i - 1].second, p.second, f)});
+        }
+    }
+    if (kept.size() < 2) kept.clear();
+    return kept;
+}
+
+double gain_db_at(const Points& points, double t) {
+    if (points.empty()) return 0.0;
+    if (t <= points.front().first) return points.front().second;
+    if (t >= points.back().first) return points.back().second;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (t > points[i].first) continue;
+        const double span = points[i].first - points[i - 1].first;
+        const double f = span > 0 ? (t - points[i - 1].first) / span : 1.0;
+        return taper_interpolated_db(points[i - 1].second, points[i].second, f);
+    }
+    return points.back().second;
+}
+
+void write_envelope_head(std::FILE* out) {
+    std::fprintf(out,
+                 "      <VOLENV\n        ACT 1 -1\n        VIS 1 1 1\n"
+                 "        LANEHEIGHT 0 0\n        ARM 0\n        DEFSHAPE 0 -1 -1\n");
+}
+
+}  // namespace
+
+ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
+    RunStats& stats = run_state().stats;
+    ItemFades fades;
+    fades.in_drawn = side_drawn(clip.fade_in_exact, clip.fade_in_len, clip.fade_in_exact_len, clip.length);
+    fades.out_drawn =
+        side_drawn(clip.fade_out_exact, clip.fade_out_len, clip.fade_out_exact_len, clip.length);
+    for (const auto& [flag, drawn] : {std::pair<uint8_t, bool>{clip.fade_in_exact, fades.in_drawn},
+                                      std::pair<uint8_t, bool>{clip.fade_out_exact, fades.out_drawn}}) {
+        if (drawn)
+            ++stats.fades_as_envelopes;
+        else if (flag)
+            ++stats.fades_inexact;
+    }
+    const double zero = 0.0;
+    std::fprintf(out, "      LOOP 0\n      ALLTAKES 0\n      FADEIN %g %.10f 0 %g 0 %g 0\n",
+                 fades.in_drawn ? zero : clip.fade_in_shape, fades.in_drawn ? zero : clip.fade_in_len,
+                 fades.in_drawn ? zero : clip.fade_in_shape, fades.in_drawn ? zero : clip.fade_in_curve);
+    std::fprintf(out, "      FADEOUT %g %.10f 0 %g 0 %g 0\n",
+                 fades.out_drawn ? zero : clip.fade_out_shape,
+                 fades.out_drawn ? zero : clip.fade_out_len,
+                 fades.out_drawn ? zero : clip.fade_out_shape,
+                 fades.out_drawn ? zero : clip.fade_out_curve);
+    return fades;
+}
+
+void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const ItemFades& fades) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const double rate = run.session_rate > 0 ? run.session_rate : 48000.0;
+    const double r = clip.stretch_markers.size() <= 2 && clip.play_rate > 0 ? clip.play_rate : 1.0;
+    const double window = clip.length * r;
+    const Points gains = gain_points(clip, rate, window);
+    const bool drawn = fades.in_drawn || fades.out_drawn;
+    if (!drawn && gains.size() < 2) return;
+
+    write_envelope_head(out);
+    std::vector<std::pair<double, double>> steps;
+    if (!drawn) {
+        int added = 0;
+        std::fprintf(out, "        PT %.10f %.9f 0\n", gains[0].first, std::pow(10.0, gains[0].second / 20));
+        for (size_t i = 1; i < gains.size(); ++i) {
+            const auto& a = gains[i - 1];
+            const auto& b = gains[i];
+            convert_fader_points(a.second, b.second, steps);
+            double last = a.first;
+            for (const auto& [f, db] : steps) {
+                const double t = a.first + (b.first - a.first) * f;
+                if (t < last + 1.0 / rate || t > b.first - 1.0 / rate) continue;
+                std::fprintf(out, "        PT %.10f %.9f 0\n", t, std::pow(10.0, db / 20));
+                last = t;
+                ++added;
+            }
+            std::fprintf(out, "        PT %.10f %.9f 0\n", b.first, std::pow(10.0, b.second / 20));
+        }
+        std::fprintf(out, "      >\n");
+        if (added) {
+            ++stats.clip_gain_ramps;
+            stats.clip_gain_ramp_points += added;
+        }
+        ++stats.clip_gain_envelopes;
+        return;
+    }
+
+    const double length = clip.length;
+    const double fi = fades.in_drawn ? clip.fade_in_len : 0.0;
+    const double fo = fades.out_drawn ? clip.fade_out_len : 0.0;
+    std::vector<double> times{0.0, length};
+    if (fades.in_drawn) {
+        for (int k = 0; k <= 128; ++k) times.push_back(k * fi / 128);
+        if (!fades.out_drawn)
+            for (int k = 1; k <= 7; ++k) {
+                times.push_back(fi * k / 1024);
+                times.push_back(fi * (1 - k / 1024.0));
+            }
+        times.push_back(1.0 / rate);
+        times.push_back(fi - 1.0 / rate);
+    }
+    if (fades.out_drawn) {
+        for (int k = 0; k <= 128; ++k) times.push_back((length - fo) + k * fo / 128);
+        if (!fades.in_drawn)
+            for (int k = 1; k <= 7; ++k) {
+                times.push_back((length - fo) + fo * k / 1024);
+                times.push_back(length - fo * k / 1024);
+            }
+        times.push_back((length - fo) + 1.0 / rate);
+        times.push_back(length - 1.0 / rate);
+    }
+    for (size_t i = 0; i < gains.size(); ++i) {
+        times.push_back(gains[i].first / r);
+        if (i == 0) continue;
+        convert_fader_points(gains[i - 1].second, gains[i].second, steps);
+        for (const auto& [f, db] : steps)
+            times.push_back((gains[i - 1].first + (gains[i].first - gains[i - 1].first) * f) / r);
+    }
+    std::sort(times.begin(), times.end());
+    double previous = -1.0;
+    for (double t : times) {
+        t = std::clamp(t, 0.0, length);
+        if (previous >= 0 && t < previous + 1e-9) continue;
+        double g = 1.0;
+        if (fades.in_drawn && t < fi)
+            g *= pt_fade_gain(clip.fade_in_pt[0], clip.fade_in_pt[1], clip.fade_in_pt[2], true, t / fi);
+        if (fades.out_drawn && t > length - fo)
+            g *= pt_fade_gain(clip.fade_out_pt[0], clip.fade_out_pt[1], clip.fade_out_pt[2], false,
+                              (t - (length - fo)) / fo);
+        if (!gains.empty()) g *= std::pow(10.0, gain_db_at(gains, t * r) / 20);
+        std::fprintf(out, "        PT %.10f %.9f 0\n", t * r, g);
+        previous = t;
+    }
+    std::fprintf(out, "      >\n");
+    if (gains.size() >= 2) ++stats.clip_gain_envelopes;
+}
+
+std::string item_take_fx_text(const ClipItem& clip, const std::string& melodyne_entry,
+                              unsigned long item_number) {
+    std::string chain;
+    if (!clip.clip_effects.empty()) {
+        const uint32_t seed = static_cast<uint32_t>(16 * item_number + 0x43460000UL);
+        write_clip_effects(chain, clip.clip_effects, clip.channel_side != 0 ? 1 : 0, seed);
+    }
+    const std::string header = kTakeFxHeader;
+    if (melodyne_entry.empty()) return chain;
+    if (chain.compare(0, header.size(), header) == 0) {
+        chain.insert(header.size(), melodyne_entry);
+        return chain;
+    }
+    return header + melodyne_entry + "      >\n";
+}

@@ -1,0 +1,31 @@
+// The parts of an audio item that carry a clip's fades and clip gain: the FADEIN and FADEOUT
+// lines (a fade REAPER cannot draw is left to the envelope), the take volume envelope with the
+// clip gain line and the drawn fades, and the take FX block with the Clip Effects and the
+// Melodyne entry.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct ClipItem;
+
+// Which fade sides of an item are drawn into its take volume envelope.
+struct ItemFades {
+    bool in_drawn = false;
+    bool out_drawn = false;
+};
+
+// Decides the drawn sides (a side asked to be drawn must have a length, match the length
+// recorded for it and fit the clip) and writes the FADEIN and FADEOUT lines; counts the drawn
+// fades and the ones that fall back to REAPER's shapes.
+ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip);
+
+// Writes the take VOLENV block when the clip has a gain line of two or more points or a drawn
+// fade; nothing otherwise.
+void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const ItemFades& fades);
+
+// The take FX text of the clip: its Clip Effects chain with `melodyne_entry` (the Melodyne
+// plug-in text, may be empty) right after the chain's four header lines, or the Melodyne entry
+// framed alone; empty when there is neither.
+std::string item_take_fx_text(const ClipItem& clip, const std::string& melodyne_entry,
+                              unsigned long item_number);
