@@ -248,7 +248,8 @@ std::string& write_dyn3_gate(std::string& out, const PluginRecord& insert, bool 
     w[11] = kFloorBits;
     w[12] = dyn_word(1.0f);
     w[16] = kGateWord16Bits;
-    if (look_ahead) notes.insert("Dyn3 look-ahead written as a 2 ms pre-open (its length is not measured)");
+    if (look_ahead)
+        notes.insert("Dyn3 look-ahead written as a 2 ms pre-open (its length is not measured)");
     if (attack > 500 || release > 5000 || hold > 1000)
         notes.insert("gate time past ReaGate's range held at its top (attack 500 ms, release 5 s, "
                      "hold 1 s)");
