@@ -7,12 +7,12 @@
 #include "phases/clips_phase.h"
 #include "phases/finish.h"
 #include "phases/media_check.h"
-#include "phases/output_tracks.h"
 #include "phases/reading_phase.h"
 #include "phases/report_file.h"
 #include "phases/run_state.h"
 #include "phases/session_model.h"
 #include "phases/session_opening.h"
+#include "phases/tracks_phase.h"
 #include "phases/writing_phase.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
@@ -97,7 +97,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.
-    build_output_tracks(model);
+    run_tracks_phase(ptf, options, model);
 
     notify_progress(3, "writing");
     // Writing phase: the project file (or the null device under --check) and its post-passes;

@@ -1,6 +1,9 @@
 #include "phases/reading_phase.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <set>
 
 #include "front/console.h"
@@ -8,7 +11,18 @@
 #include "loader/ptf_format.h"
 #include "phases/name_matching.h"
 #include "phases/run_state.h"
+#include "plugins/catalog.h"
+#include "plugins/insert_states.h"
+#include "plugins/plugin_reading.h"
+#include "plugins/plugin_tables.h"
+#include "plugins/trim_state.h"
+#include "readers/automation_lanes.h"
+#include "readers/block_container.h"
 #include "readers/bus_names.h"
+#include "readers/channel_records.h"
+#include "readers/midi_readers.h"
+#include "readers/mixer_strips.h"
+#include "readers/session_values.h"
 #include "readers/clip_attributes.h"
 #include "readers/media_files.h"
 #include "readers/saved_by.h"
@@ -139,6 +153,240 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
 
 }  // namespace
 
+
+double trim_gain_db_from_word(int32_t word, bool& below_range) {
+    below_range = false;
+    if (word > 2147483645) return 6.0;
+    static const double points[6][2] = {{-161638556.0, -12.0}, {463923640.0, -6.0},
+                                        {778803940.0, -3.0},   {1093684240.0, 0.0},
+                                        {1635278356.0, 3.0},   {2147483646.0, 6.0}};
+    const double v = static_cast<double>(word);
+    size_t upper = 1;
+    if (v < points[0][0]) {
+        below_range = true;
+    } else {
+        while (upper < 5 && v > points[upper][0]) ++upper;
+    }
+    const double x0 = points[upper - 1][0], y0 = points[upper - 1][1];
+    const double x1 = points[upper][0], y1 = points[upper][1];
+    return y0 + (v - x0) * (y1 - y0) / (x1 - x0);
+}
+
+namespace {
+
+// The Trim's gain, polarity and channel facts for the strip it is bound to.
+void read_trim(const uint8_t* bytes, uint64_t length, const PluginRecord& insert,
+               const std::string& strip) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    std::vector<uint32_t> gains;
+    read_trim_state(bytes, length, insert.block_offset, insert.state_end, gains);
+    if (!gains.empty()) {
+        bool below = false;
+        run.trim_gain_db[&insert] = trim_gain_db_from_word(static_cast<int32_t>(gains[0]), below);
+        if (below) ++stats.trims_below_12db;
+        if (std::any_of(gains.begin(), gains.end(), [&](uint32_t g) { return g != gains[0]; }))
+            ++stats.trims_unlinked_gain;
+    }
+    const bool polarity_on = is_trim_plugin(bytes, length, insert.block_offset, insert.state_end);
+    if (insert.bypassed || insert.inactive) {
+        if (polarity_on) ++stats.trim_polarity_bypassed;
+        return;
+    }
+    ++stats.trim_instances;
+    std::vector<uint32_t> flags;
+    read_trim_state_b(bytes, length, insert.block_offset, insert.state_end, flags);
+    if (flags.size() <= 1) {
+        if (polarity_on) ++run.trims_per_strip[strip];
+        return;
+    }
+    if (flags[0]) ++run.trim_left_inverts[strip];
+    if (flags[1]) ++run.trim_right_inverts[strip];
+    for (size_t k = 2; k < flags.size(); ++k) {
+        if (flags[k] != flags[0]) {
+            ++stats.trim_polarity_one_side;
+            break;
+        }
+    }
+}
+
+std::string cut_to(std::string text, size_t bytes) {
+    if (text.size() > bytes) text.resize(bytes);
+    return text;
+}
+
+}  // namespace
+
+void bind_inserts_to_strips(const uint8_t* bytes, uint64_t length, SessionModel& model) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    for (const PluginRecord& insert : model.inserts) {
+        const MixerStripRecord* strip = nullptr;
+        for (const MixerStripRecord& s : model.strips) {
+            if (s.fader_found && s.fader_position > insert.parent_offset &&
+                s.fader_position < insert.parent_end) {
+                strip = &s;
+                break;
+            }
+        }
+        if (strip) {
+            model.inserts_by_strip[strip->name].push_back(&insert);
+            stats.track_plugins[strip->name].push_back(insert.code);
+            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(bytes, length, insert, strip->name);
+        }
+        if (insert.first_content_byte > 1) {
+            const CatalogRecord* row = find_catalog_record(plugin_key(insert));
+            const std::string name = row && row->display_name ? row->display_name : insert.code;
+            char text[512];
+            std::snprintf(text, sizeof text, "%s on %s (%d channels)", name.c_str(),
+                          strip ? strip->name.c_str() : "(unmatched strip)",
+                          static_cast<int>(insert.first_content_byte));
+            stats.multimono_names.push_back(cut_to(text, 191));
+        }
+    }
+}
+
+void find_pair_sides(const std::vector<ChannelRecord>& channels,
+                     const std::vector<IndexListEntry>& index_lists,
+                     const std::vector<MixerStripRecord>& strips, std::map<std::string, int>& out) {
+    for (const ChannelRecord& ch : channels) {
+        const size_t split = ch.output_bus.find(" / ");
+        if (split == std::string::npos) continue;
+        const std::string head = ch.output_bus.substr(0, split + 3);
+        const std::string tail = ch.output_bus.substr(split + 3);
+        bool have_number = false;
+        uint64_t number = 0;
+        for (const IndexListEntry& e : index_lists) {
+            if (e.name == ch.output_bus && e.indexes.size() == 1) {
+                number = e.indexes[0];
+                have_number = true;
+                break;
+            }
+        }
+        if (!have_number) {
+            if (tail.empty() || tail.size() > 9 ||
+                !std::all_of(tail.begin(), tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            number = std::strtoull(tail.c_str(), nullptr, 10);
+        }
+        int side = 0;
+        for (const IndexListEntry& e : index_lists) {
+            if (e.indexes.size() != 2 || e.name.compare(0, head.size(), head) != 0) continue;
+            if (e.indexes[0] == number) {
+                side = -1;
+                break;
+            }
+            if (e.indexes[1] == number) {
+                side = 1;
+                break;
+            }
+        }
+        if (side == 0) continue;
+        std::string owner = ch.name;
+        for (const MixerStripRecord& s : strips) {
+            if (s.fader_position > ch.start && s.fader_position < ch.end) {
+                owner = s.name;
+                break;
+            }
+        }
+        out[owner] = side;
+    }
+}
+
+namespace {
+
+// --dump-cc: the controller data of every note list, counted by kind.
+void dump_controller_chunks(const std::vector<MidiControllerChunk>& chunks) {
+    int streams = 0, events = 0;
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        const MidiControllerChunk& chunk = chunks[k];
+        say("chunk %-3d notes %-5u origin %llu\n", static_cast<int>(k), chunk.note_count,
+            static_cast<unsigned long long>(chunk.origin));
+        std::map<uint32_t, int> counts;  // type byte, and the controller number in the low byte
+        for (const MidiControllerEvent& e : chunk.controllers) {
+            const uint32_t key = e.kind == 2 ? (2u << 8) | e.controller : static_cast<uint32_t>(e.kind) << 8;
+            ++counts[key];
+        }
+        for (const auto& c : counts) {
+            const uint32_t type = c.first >> 8;
+            char label[32];
+            if (type == 1)
+                std::snprintf(label, sizeof label, "pitch bend");
+            else if (type == 4)
+                std::snprintf(label, sizeof label, "aftertouch");
+            else
+                std::snprintf(label, sizeof label, "CC %03u", c.first & 0xFF);
+            say("    %-16s count %d\n", label, c.second);
+        }
+        if (!chunk.controllers.empty() || !chunk.sysex.empty()) ++streams;
+        events += static_cast<int>(chunk.controllers.size() + chunk.sysex.size());
+    }
+    say("%d chunks, %d streams with data, %d events\n", static_cast<int>(chunks.size()), streams,
+        events);
+}
+
+// PTX_DUMP_LANES: the volume, mute and pan points of every strip that has some.
+void dump_lanes(const std::vector<MixerStripRecord>& strips) {
+    for (const MixerStripRecord& s : strips) {
+        if (s.volume_lane.points.empty() && s.mute_lane.points.empty() && s.pan_lane.points.empty())
+            continue;
+        std::fprintf(stderr, "LANES %s | fader %.1f dB | vol %d pt init %.0f | mute %d pt | pan %d pt\n",
+                     s.name.c_str(), s.gain_db, static_cast<int>(s.volume_lane.points.size()),
+                     s.volume_lane.initial, static_cast<int>(s.mute_lane.points.size()),
+                     static_cast<int>(s.pan_lane.points.size()));
+        for (const LanePoint& p : s.volume_lane.points)
+            std::fprintf(stderr, "LANES   vol %14.0f %8.0f\n", p.position, p.value);
+    }
+}
+
+// Mixer strips with their automation, inserts, plug-in tables and caches, strip binding, the
+// colour records, the strip-name index, pair sides and the strips of an unrecognised width.
+void read_mixer_and_inserts(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+                            SessionModel& model) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+
+    read_mixer_strips(bytes, length, model.track_names, model.bus_names, model.strips);
+    read_automation_lanes(bytes, length, model.strips);
+    read_mixer_values(bytes, length, run.mixer_values_table);
+    if (std::getenv("PTX_DUMP_LANES")) dump_lanes(model.strips);
+
+    read_plugin_inserts(bytes, length, model.channels);
+    decode_insert_states(bytes, length, model.inserts);
+    read_value_block(bytes, length, run.plugin_id_names);
+
+    load_plugin_tables(options.program_path, options.param_files);
+    load_plugin_cache_step(options.vstini_path, options.session_path, options.program_path,
+                           options.dump_cache, model.inserts, bytes, length);
+
+    // The inserts stay where they are from here on: the strip table points into them.
+    bind_inserts_to_strips(bytes, length, model);
+
+    read_reading_list(bytes, length, model.strips, model.reading_list);
+    std::vector<std::pair<std::string, int32_t>> colours;
+    read_records_2104(bytes, length, colours);
+    for (const auto& c : colours) run.track_colour_records.emplace(c.first, c.second);
+
+    for (size_t k = 0; k < model.strips.size(); ++k) model.strip_index[model.strips[k].name] = k;
+
+    std::vector<IndexListEntry> index_lists;
+    read_block_list(bytes, length, index_lists);
+    find_pair_sides(model.channels, index_lists, model.strips, model.pair_sides);
+
+    for (const MixerStripRecord& s : model.strips) {
+        if (!s.fader_found || model.pair_sides.count(s.name)) continue;
+        // Mono and stereo strips, with or without a trim lane (3: a mono strip saved without
+        // one), and the master's two.
+        if (s.lane_count >= 2 && s.lane_count <= 5) continue;
+        char text[256];
+        std::snprintf(text, sizeof text, "%s (%d control slots)", s.name.c_str(), s.lane_count);
+        stats.strips_read_as_mono.push_back(cut_to(text, 159));
+        model.unrecognised_width_strips.insert(s.name);
+    }
+}
+
+}  // namespace
+
 bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     RunState& run = run_state();
     const uint8_t* bytes = ptf.bytes();
@@ -149,6 +397,9 @@ bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, Se
     model.track_names =
         choose_track_name_table(bytes, length, model.regions, run.stats.strip_row_name_hits);
     run.stats.strip_names = model.track_names;
+
+    collect_midi_chunks(bytes, length, model.midi_chunks);
+    if (options.dump_cc) dump_controller_chunks(model.midi_chunks);
 
     std::vector<std::string> buses;
     read_bus_names(bytes, length, buses);
@@ -162,6 +413,7 @@ bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, Se
         return false;
     }
 
+    read_mixer_and_inserts(bytes, length, options, model);
     build_first_tracks(bytes, length, model);
     return true;
 }

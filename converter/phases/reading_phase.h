@@ -6,12 +6,17 @@
 // read_session_tracks after it.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "phases/session_model.h"
 
 class PTFFormat;
+struct ChannelRecord;
+struct IndexListEntry;
+struct MixerStripRecord;
 struct ConvertOptions;
 struct SavedBy;
 
@@ -28,3 +33,20 @@ bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, Se
 std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t length,
                                                  const RegionTrackLists& regions,
                                                  int& name_scan_hits);
+
+// An Avid Trim gain word in dB: +6 dB above 2147483645, else the straight line through the two
+// neighbouring points of Trim's gain curve (-12, -6, -3, 0, +3, +6 dB). A word below the -12 dB
+// point extends the first segment and sets `below_range`.
+double trim_gain_db_from_word(int32_t word, bool& below_range);
+
+// Binds every decoded insert to the first strip (with a fader) whose fader lies strictly
+// inside the insert's enclosing block, reads the Trims' gain and polarity into the run's
+// tables, and lists the unlinked multi-mono inserts.
+void bind_inserts_to_strips(const uint8_t* bytes, uint64_t length, SessionModel& model);
+
+// The side (-1 left, +1 right) of every channel whose output is one leg of a stereo bus
+// ("Out 1-2 / 1"), by the name of the strip whose fader lies inside the channel's block (else
+// by the channel's own name).
+void find_pair_sides(const std::vector<ChannelRecord>& channels,
+                     const std::vector<IndexListEntry>& index_lists,
+                     const std::vector<MixerStripRecord>& strips, std::map<std::string, int>& out);

@@ -19,11 +19,22 @@
 #include "plugins/reaper_cache.h"
 #include "readers/clip_attributes.h"
 #include "readers/mixer_strips.h"
+#include "readers/strip_records.h"
+#include "readers/track_lists.h"
 #include "readers/tempo_map.h"
 #include "readers/markers.h"
 #include "readers/timecode.h"
 
 struct ConvertOptions;
+
+// One freeze-render file of a frozen track: the file name, its position in seconds and two
+// values kept at 0.
+struct FreezeRender {
+    std::string file_name;
+    double position = 0.0;
+    double first = 0.0;
+    double second = 0.0;
+};
 
 // Option-driven settings copied from the options at the start of a run; the defaults equal
 // the option defaults.
@@ -301,6 +312,95 @@ struct RunStats {
     int automated_tracks = 0;
     int midi_tracks_mute_automation = 0;
 
+    // Reading phase: Trim plug-ins read while binding inserts to their strips
+    int trims_below_12db = 0;          // Trim gains below -12 dB (extended from the first segment)
+    int trims_unlinked_gain = 0;       // multi-channel Trims with a different gain per channel
+    int trim_polarity_bypassed = 0;    // Trims with polarity on that were bypassed or inactive
+    int trim_instances = 0;            // active Trims
+    int trim_polarity_one_side = 0;    // surround Trims that flip some channels only
+
+    // Tracks phase: decoded tracks to output tracks, strip rows, lanes, folders and marks
+    int stereo_from_split_mono = 0;
+    int fixed_lane_tracks = 0;         // alternate playlists folded into their track as lanes
+    int tracks_empty = 0;              // strip rows written as empty tracks
+    int click_tracks_left_out = 0;
+    std::vector<std::string> click_track_names;
+    std::vector<std::string> click_with_other;   // Click II strips that hold something else
+    std::vector<std::string> video_track_names;  // the video track rows' names, in order
+    int video_track_first = 1;         // 0 when a track row came before a video row
+    int track_rows_seen = 0;
+    int track_names_bound = 1;         // 0 when the strip rows' list names did not fit
+    int tracks_inactive_muted = 0;
+    int tracks_voice_off = 0;
+    std::vector<std::string> hidden_left_out;
+    std::vector<std::string> inactive_left_out;
+    std::vector<std::string> hidden_inactive_kept;  // "name (needing track needs it)"
+
+    // Tracks phase: view facts counted once per track name as the SHOWINMIX line is written
+    std::string tracks_hidden_list;    // " name" per hidden track
+    int tracks_height = 0;
+    int tracks_soloed = 0;
+    std::string tracks_soloed_list;
+    int tracks_solo_safe = 0;
+    std::string tracks_solo_safe_list;
+    int track_comments = 0;
+    std::string track_comments_list;
+
+    // Tracks phase: MIDI tracks and clips
+    int midi_clips_cut = 0;
+    int midi_clips_late = 0;
+    int midi_clips_sample_based = 0;
+    int midi_clips_sample_overlap = 0;
+    int midi_controller_events = 0;
+    int midi_regions_cc_mismatch = 0;
+    int sysex_inside = 0;
+    int sysex_outside = 0;
+
+    // Tracks phase: mixer facts, groups and default track colours
+    int fader_link_groups = 0;
+    int groups_past_32 = 0;
+    int automation_not_read = 0;
+    std::string automation_not_read_list;   // " name=Mode" per track not in Read
+    int automation_off = 0;
+    std::string automation_off_list;
+    int midi_patches = 0;
+    std::string midi_patches_list;          // " name=program"
+    int midi_realtime_props = 0;
+    std::string midi_realtime_props_list;
+    int midi_foreign_instrument = 0;
+    std::string midi_foreign_instrument_list;
+    int tracks_no_display_row = 0;
+    int tracks_past_26 = 0;
+    int midi_no_output_default = 0;
+    int instrument_feed_default = 0;
+    int groups_no_slot = 0;
+    std::set<std::string> groups_ignored;   // groups listed once only
+    int groups_ignored_count = 0;
+    bool group_strip_mismatch = false;      // the "<ALL>" list disagrees with the strips
+    int group_strips_stated = -1;
+    std::set<std::string> groups_with_master;
+    std::set<std::string> vca_unresolved;
+    std::set<std::string> edit_groups;
+    std::set<std::string> unknown_group_types;
+    std::map<std::string, std::string> group_other_links;  // group -> "name#byte ..."
+
+    // Writing phase: MIDI items
+    int clips_colored = 0;
+    std::set<int> palette_indexes_used;
+    int clips_lower_rows = 0;
+    int clips_off_grid = 0;
+    int clips_auto_color = 0;
+    std::set<int> auto_color_indexes;
+    int midi_clips_light_blue = 0;
+    int dark_measured = 0;
+    int dark_derived = 0;
+    int midi_fader_pan_cc = 0;
+    int midi_rt_applied = 0;
+    int midi_rt_unapplied = 0;
+    int midi_rt_muted = 0;
+    int midi_events_muted = 0;
+
+
     // Media check
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };
@@ -403,6 +503,46 @@ struct RunState {
     std::map<std::string, MelodyneArchive> melodyne_archives;
     double fade_deviation = 0;
     bool clip_lists_in_step = false;
+
+    // Reading phase: Trim polarity counts by strip name, and the 0x2104 colour records (track
+    // name -> palette index, the first record of a name winning)
+    std::map<std::string, int> trims_per_strip;     // active one-channel Trims with polarity on
+    std::map<std::string, int> trim_left_inverts;   // wider Trims flipping the first channel
+    std::map<std::string, int> trim_right_inverts;  // wider Trims flipping the second channel
+    std::set<std::string> polarity_switch_strips;   // strips track_polarity has examined
+    std::map<std::string, int32_t> track_colour_records;
+
+    // Tracks phase: per track name the timebase (2 ticks, 0 samples), the legs of a folded
+    // surround track, the renders of frozen tracks (by the frozen track's playlist name), the
+    // MIDI tracks placed in samples
+    std::map<std::string, int> strip_timebase;
+    std::map<std::string, int> surround_legs;
+    std::map<std::string, std::vector<FreezeRender>> freeze_renders;
+    std::set<std::string> sample_based_midi_tracks;
+
+    // Tracks phase: view states and mixer facts by track name
+    std::map<std::string, ViewState> view_state_table;
+    std::set<std::string> showinmix_done;
+    int envelope_active = 1;
+    int32_t track_color_coding = -1;
+    int32_t clip_color_coding = -1;
+    int32_t session_click_on = -1;
+    std::map<std::string, uint32_t> group_volume_masks;
+    std::map<std::string, uint32_t> group_mute_masks;
+    std::map<std::string, uint32_t> group_solo_masks;
+    std::map<std::string, uint32_t> group_automode_masks;
+    std::map<std::string, uint32_t> vca_lead_masks;
+    std::map<std::string, uint32_t> vca_follow_masks;
+    std::map<std::string, double> vca_levels;
+    std::vector<std::pair<std::string, std::string>> comment_pairs;  // track name, comment
+    std::map<std::string, StripPatch> midi_patch_table;
+    std::map<std::string, RealtimeProps> realtime_props_table;
+    std::map<std::string, int32_t> track_colour_index;  // default colour by colour coding
+
+    // Writing phase: MIDI items, the track keys counted once per run
+    std::set<std::string> midi_fader_pan_keys;
+    std::set<std::string> midi_rt_applied_keys;
+    std::set<std::string> midi_rt_unapplied_keys;
 
     RunStats stats;
 

@@ -5,12 +5,19 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "phases/clip_item.h"
 #include "phases/track_record.h"
+#include "plugins/fx_chain.h"
+#include "plugins/plugin_record.h"
+#include "readers/channel_records.h"
+#include "readers/midi_readers.h"
+#include "readers/mixer_strips.h"
 #include "readers/region_lists.h"
+#include "readers/track_lists.h"
 
 struct SessionModel {
     RegionTrackLists regions;
@@ -30,6 +37,25 @@ struct SessionModel {
     std::map<uint16_t, int> timebase_by_track;
     std::vector<std::string> playlist_names;
     std::vector<std::string> playlist_strips;
+
+    // Reading phase, mixer and plug-ins: the MIDI note lists' controller and SysEx data, the
+    // mixer strips (one per track-name table entry) with their automation, the channel
+    // records, the inserts with their decoded states and, by strip name, the inserts bound to
+    // each strip (pointing into `inserts`, which does not change after the binding), the
+    // named items' strip assignments, the strip-name index, the pair sides of split stereo
+    // strips and the strips of an unrecognised width.
+    std::vector<MidiControllerChunk> midi_chunks;
+    std::vector<MixerStripRecord> strips;
+    std::vector<ChannelRecord> channels;
+    std::vector<PluginRecord> inserts;
+    InsertsByStrip inserts_by_strip;
+    std::map<std::string, int32_t> reading_list;
+    std::map<std::string, size_t> strip_index;
+    std::map<std::string, int> pair_sides;         // strip name -> -1 left, +1 right
+    std::set<std::string> unrecognised_width_strips;
+
+    // Tracks phase: the hardware inserts of the strip rows.
+    std::vector<HardwareInsert> hardware_inserts;
 
     // The output tracks in the order they are written.
     std::vector<TrackRecord> output_tracks;

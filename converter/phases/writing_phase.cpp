@@ -22,6 +22,7 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
     const CNumericLocale c_numbers;  // "." decimals whatever the locale
     WriterContext context;
     context.model = &model;
+    context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
     write_project_header(file.stream, ptf.bytes(), ptf.length(), context);
 
     const unsigned long count = static_cast<unsigned long>(model.output_tracks.size());

@@ -333,8 +333,8 @@ TEST_F(ClipsPhase, RegionTestPlaysItsClipsWithTheirFades) {
     const testsupport::ProjectView view = testsupport::parse_project(text);
     std::vector<std::string> names;
     for (const auto& t : view.tracks) names.push_back(t.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Track_Name", "Audio 1", "Audio 2", "Audio 2",
-                                               "Audio 3", "Audio 3"}));
+    // The split stereo tracks Audio 2 and Audio 3 arrive as one track each.
+    EXPECT_EQ(names, (std::vector<std::string>{"Track_Name", "Audio 1", "Audio 2", "Audio 3"}));
     // Track_Name fades in over 490000 samples, Audio 1 fades out over its last 450000, each
     // side of Audio 3 fades in over 230000 and out over 290000.
     const double r = 44100;

@@ -107,11 +107,12 @@ TEST(MainRoadCli, ProgressReportsEveryStageAndTrack) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err,
               "progress 0/6 reading\nprogress 1/6 clips\nprogress 2/6 tracks\n"
-              "progress 3/6 writing\nprogress 3/6 writing 0/3\nprogress 3/6 writing 1/3\n"
-              "progress 3/6 writing 2/3\nprogress 4/6 media\nprogress 5/6 report\n"
+              "progress 3/6 writing\nprogress 3/6 writing 0/5\nprogress 3/6 writing 1/5\n"
+              "progress 3/6 writing 2/5\nprogress 3/6 writing 3/5\nprogress 3/6 writing 4/5\n"
+              "progress 4/6 media\nprogress 5/6 report\n"
               "progress 6/6 done\n"
               // Its four audio files are missing: one group under NEEDS A LOOK.
-              "summary tracks=3 clips=3 notes=0 fx=0 written=0 needs_look=1\n");
+              "summary tracks=5 clips=3 notes=29 fx=0 written=0 needs_look=1\n");
 }
 
 TEST(MainRoadCli, RefusalsStayExactAndWriteNothing) {

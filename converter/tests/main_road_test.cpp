@@ -100,6 +100,7 @@ ProjectView convert_online(const std::string& name, const TempDir& dir, OnlineSe
     const std::filesystem::path project_folder = std::filesystem::path(output).parent_path();
     for (const auto& track : view.tracks) {
         for (const auto& item : track.items) {
+            if (item.file.empty()) continue;  // a MIDI item has no audio source
             SCOPED_TRACE(name + ": " + track.name + " / " + item.name);
             const std::filesystem::path file = project_folder / item.file;
             EXPECT_TRUE(std::filesystem::is_regular_file(file)) << item.file;
@@ -119,9 +120,10 @@ ProjectView convert_online(const std::string& name, const TempDir& dir, OnlineSe
 
 void expect_items(const ProjectView& view, const std::vector<Expected>& expected, double rate,
                   double tolerance = 1e-9) {
-    std::vector<std::pair<std::string, ProjectItem>> items;
+    std::vector<std::pair<std::string, ProjectItem>> items;  // the audio items
     for (const auto& track : view.tracks)
-        for (const auto& item : track.items) items.push_back({track.name, item});
+        for (const auto& item : track.items)
+            if (!item.file.empty()) items.push_back({track.name, item});
     ASSERT_EQ(items.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
         SCOPED_TRACE(std::to_string(k) + " " + expected[k].track + " / " + expected[k].name);
@@ -140,7 +142,7 @@ TEST(MainRoad, RegionTestPlaysWhatProToolsPlays) {
     OnlineSession online;
     const ProjectView view = convert_online("RegionTest.ptx", dir, online);
     const std::string r1 = "region_name_region-01", r3 = "region_name_region-03";
-    // One track per decoded track: the stereo tracks arrive as two tracks each.
+    // The stereo tracks arrive as one track each, with the items of both sides.
     expect_items(view,
                  {{"Track_Name", r1, 0, 2650000, 0},
                   {"Audio 1", r1, 0, 2650000, 0},

@@ -21,6 +21,7 @@
 #include "phases/text_file_output.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
+#include "support/mixer_blocks.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -41,6 +42,7 @@ std::string write_kick_session(const TempDir& dir) {
     spec.audio_files = {{"Kick.wav", 48000}};
     spec.blocks.push_back(testsupport::region_list_block({{"Kick", 0, 0, 48000, 0}}));
     spec.blocks.push_back(testsupport::track_list_block({{"Kick", {0}}}));
+    spec.blocks.push_back(testsupport::strip_row_node("Kick"));  // its mixer strip
     spec.blocks.push_back(testsupport::playlist_list_block({{"Kick", {{0, 0}}}}));
     const std::string path = dir.file("Song.ptx");
     EXPECT_TRUE(testsupport::write_session(path, spec));

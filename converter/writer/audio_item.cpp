@@ -30,7 +30,7 @@ void write_stretch_markers(std::FILE* out, const ClipItem& clip) {
 
 }  // namespace
 
-void write_audio_item(std::FILE* out, const ClipItem& clip) {
+void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_count) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
 
@@ -47,6 +47,9 @@ void write_audio_item(std::FILE* out, const ClipItem& clip) {
     }
     std::fprintf(out, "      SOFFS %.10f\n", clip.offset);
 
+    if (lane_count > 0)
+        std::fprintf(out, "      YPOS %.6f %.6f 2\n", static_cast<double>(lane) / lane_count,
+                     1.0 / lane_count);
     const bool marker_stretch = clip.stretch_markers.size() > 2;
     std::fprintf(out, "      PLAYRATE %.9f 1 %.6f -1 0 0.0025\n      CHANMODE 0\n      NAME %s\n",
                  marker_stretch ? 1.0 : clip.play_rate, clip.pitch, rpp_quote(clip.name).c_str());

@@ -7,4 +7,6 @@
 struct ClipItem;
 
 // Writes the ITEM block of `clip` (at the item indentation of a track block) and counts it.
-void write_audio_item(std::FILE* out, const ClipItem& clip);
+// On a track with fixed lanes, `lane_count` is the number of lanes (the clip list and the
+// alternate playlists) and `lane` the clip's lane from 0; the item then gets its YPOS line.
+void write_audio_item(std::FILE* out, const ClipItem& clip, int lane = 0, int lane_count = 0);

@@ -6,9 +6,26 @@
 #include "phases/track_record.h"
 #include "util/ids.h"
 #include "util/quoting.h"
+#include "phases/track_records.h"
 #include "writer/audio_item.h"
 #include "writer/track_comments.h"
 #include "writer/track_mixer.h"
+#include "writer/midi_item.h"
+
+namespace {
+
+// The fixed-lane lines of a track with alternate playlists: the lanes' count and names (the
+// clip list under the track's strip name, then each playlist).
+void write_lane_lines(std::FILE* out, const TrackRecord& track) {
+    if (track.playlists.empty()) return;
+    std::fprintf(out, "    FIXEDLANES 9 0 0 0 0\n    LANESOLO 1 0 0 0 0 0 0 0\n    ITEMLANES %d\n",
+                 static_cast<int>(track.playlists.size()) + 1);
+    std::fprintf(out, "    LANENAME %s", rpp_quote(track.strip_name).c_str());
+    for (const Playlist& lane : track.playlists) std::fprintf(out, " %s", rpp_quote(lane.name).c_str());
+    std::fprintf(out, "\n");
+}
+
+}  // namespace
 
 void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long index,
                        const uint8_t* bytes, uint64_t length, WriterContext& context) {
@@ -24,8 +41,14 @@ void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long i
                    context.plugins_no_state, context.plugins_unrecognized,
                    context.plugins_offline_named, "FXCHAIN", false);
 
+    write_lane_lines(out, track);
     write_track_envelopes(out, track, context.model, routing);
-    for (const auto& clip : track.items) write_audio_item(out, clip);
+    const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
+    for (const auto& clip : track.items) write_audio_item(out, clip, 0, lane_count);
+    for (size_t lane = 0; lane < track.playlists.size(); ++lane)
+        for (const auto& clip : track.playlists[lane].clips)
+            write_audio_item(out, clip, static_cast<int>(lane) + 1, lane_count);
+    write_midi_items(out, track);
     write_note_item(out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));
     std::fprintf(out, "  >\n");
 }

@@ -35,6 +35,12 @@ inline BlockNode strip_name_node(const std::string& name, Bytes trailer = {}) {
     return block(0x2619, p, {}, std::move(trailer));
 }
 
+// A channel strip row (0x261b by default) named by its first 0x2619 block; a few bytes after
+// the name block keep the tree parse finding it.
+inline BlockNode strip_row_node(const std::string& name, uint16_t kind = 0x261b) {
+    return block(kind, {}, {strip_name_node(name, Bytes(4, 0))}, Bytes(4, 0));
+}
+
 // An entry of the 0x251a name list (size = name length + 72), with its state byte at +s+1
 // (0 marks an inactive track).
 inline BlockNode list_name_node(const std::string& name, uint8_t state = 1, uint16_t type = 0) {

@@ -203,6 +203,13 @@ std::vector<std::string> check_project(const std::string& text) {
                 time_field = 1;
             else if (key == "FADEIN" || key == "FADEOUT" || key == "MARKER")
                 time_field = 2;
+            // A MIDI item's fixed fade lines ("FADEIN 1 0 0 1 0 0 0") carry no time of their own.
+            if ((key == "FADEIN" || key == "FADEOUT") && tokens.size() == 8) {
+                static const char* const kNoFade[] = {"1", "0", "0", "1", "0", "0", "0"};
+                bool fixed = true;
+                for (size_t k = 0; k < 7; ++k) fixed = fixed && tokens[k + 1].text == kNoFade[k];
+                if (fixed) time_field = 0;
+            }
             if (time_field) {
                 if (tokens.size() <= time_field)
                     problem(number, key + " without its time");

@@ -1,0 +1,405 @@
+#include "phases/mixer_facts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "phases/run_state.h"
+#include "readers/block_container.h"
+#include "readers/byte_reader.h"
+#include "readers/midi_readers.h"
+#include "readers/session_values.h"
+#include "readers/strip_records.h"
+#include "util/colours.h"
+
+namespace {
+
+const std::string& chosen_name(const StripListEntry& row) {
+    return row.list_name.empty() ? row.name : row.list_name;
+}
+
+// A strip row is registered under its list name (overwriting) and under its name (only when
+// that is not taken yet).
+template <typename Value>
+void register_row(std::map<std::string, Value>& table, const StripListEntry& row,
+                  const Value& value) {
+    if (!row.list_name.empty()) table[row.list_name] = value;
+    if (!row.name.empty() && !table.count(row.name)) table[row.name] = value;
+}
+
+bool same_group(const NamedIndexList& a, const NamedIndexList& b) {
+    return a.name == b.name && a.indexes == b.indexes;
+}
+
+bool valid_strip(uint32_t index, const std::vector<StripListEntry>& rows,
+                 const std::vector<std::string>& strip_names) {
+    return index < strip_names.size() && index < rows.size();
+}
+
+const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
+                                            "Latch", "Write", "Touch/Latch"};
+
+void list_patches_and_modes(const std::vector<StripListEntry>& rows,
+                            const std::vector<StripPatch>& patches,
+                            const std::vector<RealtimeProps>& props) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    char text[256];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string& n = chosen_name(rows[i]);
+        if (i < patches.size() && patches[i].program >= 0) {
+            std::snprintf(text, sizeof text, " %s=%d", n.c_str(), patches[i].program);
+            stats.midi_patches_list += text;
+            ++stats.midi_patches;
+        }
+        if (i < props.size()) {
+            const RealtimeProps& p = props[i];
+            if (p.quantize_on || p.duration_on || p.delay_on || p.velocity_on || p.transpose_on) {
+                std::string line = "\n      " + n + ":";
+                if (p.transpose_on) {
+                    std::snprintf(text, sizeof text, " transpose %+d oct %+d semi;", p.octaves,
+                                  p.semitones);
+                    line += text;
+                }
+                if (p.velocity_on) {
+                    std::snprintf(text, sizeof text, " velocity %d%% %+d;", p.velocity_scale,
+                                  p.velocity_offset);
+                    line += text;
+                }
+                if (p.delay_on) {
+                    std::snprintf(text, sizeof text, " delay %+d ticks;", p.delay);
+                    line += text;
+                }
+                if (p.quantize_on) {
+                    std::snprintf(text, sizeof text, " quantize (swing %d%%);", p.quantize_value);
+                    line += text;
+                }
+                if (p.duration_on) line += " duration;";
+                stats.midi_realtime_props_list += line;
+                ++stats.midi_realtime_props;
+            }
+        }
+        const auto view = run.view_state_table.find(n);
+        if (view != run.view_state_table.end()) {
+            const int32_t mode = view->second.automation_mode;
+            if (mode >= 0 && mode != 1) {
+                // A mode past the known six is listed by its number.
+                char mode_name[16];
+                if (mode <= 5)
+                    std::snprintf(mode_name, sizeof mode_name, "%s", kAutomationModeNames[mode]);
+                else
+                    std::snprintf(mode_name, sizeof mode_name, "%d", mode);
+                stats.automation_not_read_list +=
+                    " " + n + "=" + mode_name + (view->second.trim_mode == 1 ? "+Trim" : "");
+                ++stats.automation_not_read;
+                if (mode == 0) {
+                    stats.automation_off_list += " " + n;
+                    ++stats.automation_off;
+                }
+            }
+        }
+    }
+}
+
+// The ranges of every block of content type 0x261c (a marker, the content type, a size that
+// is not 0).
+std::vector<std::pair<uint64_t, uint64_t>> ranges_of_261c(const uint8_t* bytes, uint64_t length) {
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (uint64_t p = 0; fits(length, p, 9); ++p) {
+        if (bytes[p] != 0x5A || le16(bytes + p + 7) != 0x261c) continue;
+        const uint32_t size = le32(bytes + p + 3);
+        if (size == 0) continue;
+        ranges.emplace_back(p, p + kBlockHeaderSize + size);
+    }
+    return ranges;
+}
+
+void store_default_colour(const StripListEntry& row, int32_t colour, bool name_overwrites) {
+    auto& table = run_state().track_colour_index;
+    if (!row.list_name.empty()) table[row.list_name] = colour;
+    if (!row.name.empty() && (name_overwrites || !table.count(row.name))) table[row.name] = colour;
+}
+
+void colour_by_track_type(const uint8_t* bytes, uint64_t length,
+                          const std::vector<StripListEntry>& rows) {
+    const auto ranges = ranges_of_261c(bytes, length);
+    for (const StripListEntry& row : rows) {
+        int32_t colour = 0;
+        switch (row.kind) {
+            case kStripTrack: {
+                colour = 86;
+                for (const auto& r : ranges)
+                    if (r.first <= row.start && r.second > row.start) colour = 94;
+                break;
+            }
+            case kStripMaster: colour = 80; break;
+            case kStripVca: colour = 95; break;
+            case kStripMidi: colour = 75; break;
+            case kStripInstrument: colour = 59; break;
+            case kStripVideo: colour = 91; break;
+            default: continue;
+        }
+        store_default_colour(row, colour, true);
+    }
+}
+
+// The session-list number a MIDI or instrument strip's first output block (0x2036, size
+// above 15) names at +21; 0 when it names none.
+int32_t strip_output_entry(const uint8_t* bytes, uint64_t length, const StripListEntry& row) {
+    const uint64_t limit = std::min(row.end, length);
+    for (uint64_t p = row.start + 1; p + 9 < limit; ++p) {
+        if (bytes[p] != 0x5A || bytes[p + 2] != 0) continue;
+        const uint32_t size = le32(bytes + p + 3);
+        if (size == 0 || p + kBlockHeaderSize + size > limit) continue;
+        if (le16(bytes + p + 7) != 0x2036 || size <= 15) continue;
+        if (p + 25 > limit) return 0;
+        return static_cast<int32_t>(le32(bytes + p + 21));
+    }
+    return 0;
+}
+
+void colour_by_track(const uint8_t* bytes, uint64_t length, const std::vector<StripListEntry>& rows,
+                     int32_t coding) {
+    RunStats& stats = run_state().stats;
+    std::vector<SessionListEntry> entries;
+    scan_session_blocks(bytes, length, entries);
+    std::vector<uint32_t> display;
+    read_writing_indexes(bytes, length, rows, display);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const StripListEntry& row = rows[i];
+        uint32_t v = i < display.size() ? display[i] : 0;
+        if (v == 0) {
+            v = static_cast<uint32_t>(i + 1);
+            ++stats.tracks_no_display_row;
+        }
+        int32_t colour = 0;
+        if (row.kind == kStripVideo) {
+            colour = 27;
+        } else if (row.kind == kStripMidi || row.kind == kStripInstrument) {
+            const int32_t j = strip_output_entry(bytes, length, row);
+            if (j < 1 || static_cast<size_t>(j) > entries.size() ||
+                entries[static_cast<size_t>(j) - 1].number == 0) {
+                ++stats.midi_no_output_default;
+                continue;
+            }
+            const SessionListEntry& entry = entries[static_cast<size_t>(j) - 1];
+            if (coding == 1) {
+                colour = view_colour_rows[((entry.number - 1) % 26) & 15];
+            } else if (entry.has_identifier) {
+                ++stats.instrument_feed_default;
+                continue;
+            } else {
+                colour = view_colour_rows[(entry.value & 0xFF) & 15];
+            }
+        } else {
+            colour = view_colour_rows[(v - 1) & 15];
+            if (v > 26) ++stats.tracks_past_26;
+        }
+        if (colour > 0) store_default_colour(row, colour, false);
+    }
+}
+
+}  // namespace
+
+std::vector<NamedIndexList> keep_live_groups(const std::vector<NamedIndexList>& records,
+                                             int& stated_strips) {
+    RunStats& stats = run_state().stats;
+    stated_strips = -1;
+    std::vector<NamedIndexList> kept;
+    for (const NamedIndexList& record : records) {
+        if (record.name == "<ALL>") {
+            stated_strips = std::max(stated_strips, static_cast<int>(record.indexes.size()));
+            continue;
+        }
+        int occurrences = 0;
+        for (const NamedIndexList& other : records) occurrences += same_group(record, other);
+        if (occurrences == 1) {
+            stats.groups_ignored.insert(record.name);
+            continue;
+        }
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const NamedIndexList& k) {
+            return same_group(k, record);
+        });
+        if (!seen) kept.push_back(record);
+    }
+    stats.groups_ignored_count = static_cast<int>(stats.groups_ignored.size());
+    return kept;
+}
+
+void build_group_masks(const std::vector<NamedIndexList>& groups,
+                       const std::vector<StripListEntry>& rows,
+                       const std::vector<std::string>& strip_names,
+                       const std::map<int, uint32_t>& vca_stored_levels) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    if (stats.group_strip_mismatch) return;
+    int slot = 0;
+    for (const NamedIndexList& group : groups) {
+        if (group.value >= 0) {
+            const uint32_t vca = static_cast<uint32_t>(group.value);
+            if (!valid_strip(vca, rows, strip_names) || rows[vca].kind != kStripVca) {
+                stats.vca_unresolved.insert(group.name);
+                continue;
+            }
+            if (slot > 31) {
+                ++stats.groups_past_32;
+                continue;
+            }
+            const uint32_t mask = 1u << slot;
+            bool any_member = false;
+            for (const uint32_t member : group.indexes) {
+                if (!valid_strip(member, rows, strip_names) || member == vca) continue;
+                if (rows[member].kind == kStripMaster) {
+                    stats.groups_with_master.insert(group.name);
+                    continue;
+                }
+                run.vca_follow_masks[strip_names[member]] |= mask;
+                any_member = true;
+            }
+            if (!any_member) continue;  // a VCA without members uses no slot
+            const std::string& vca_name = strip_names[vca];
+            run.vca_lead_masks[vca_name] |= mask;
+            const auto level = vca_stored_levels.find(group.value);
+            if (level != vca_stored_levels.end())
+                run.vca_levels[vca_name] = static_cast<int32_t>(level->second) / 10.0;
+            ++stats.vca_groups;
+            ++slot;
+            continue;
+        }
+
+        if (group.attribute_a == 0) {
+            stats.edit_groups.insert(group.name);
+            continue;
+        }
+        if (group.attribute_a != 1 && group.attribute_a != 2) {
+            stats.unknown_group_types.insert(group.name);
+            continue;
+        }
+        if (slot > 31) {
+            ++stats.groups_past_32;
+            continue;
+        }
+        const uint32_t mask = 1u << slot;
+        ++slot;
+        const bool raw = group.raw_present != 0;
+        const bool volume = !raw || group.raw[0] != 0;
+        const bool mute = raw && group.raw[1] != 0;
+        const bool solo = raw && group.raw[7] != 0;
+        const bool automode = raw && group.raw[8] != 0;
+        for (const uint32_t member : group.indexes) {
+            if (!valid_strip(member, rows, strip_names)) continue;
+            if (rows[member].kind == kStripMaster) {
+                stats.groups_with_master.insert(group.name);
+                continue;
+            }
+            const std::string& name = strip_names[member];
+            if (volume) run.group_volume_masks[name] |= mask;
+            if (mute) run.group_mute_masks[name] |= mask;
+            if (solo) run.group_solo_masks[name] |= mask;
+            if (automode) run.group_automode_masks[name] |= mask;
+        }
+        ++stats.fader_link_groups;
+        if (raw) {
+            std::string others;
+            for (int b = 0; b < 32; ++b) {
+                if (b == 0 || b == 1 || b == 4 || b == 7 || b == 8 || group.raw[b] == 0) continue;
+                char text[160];
+                std::snprintf(text, sizeof text, "%s%s#%d", others.empty() ? "" : " ",
+                              group.name.c_str(), b);
+                others += text;
+            }
+            if (!others.empty()) stats.group_other_links[group.name] = others;
+        }
+    }
+}
+
+void colour_tracks_by_group(const std::vector<NamedIndexList>& groups,
+                            const std::vector<StripListEntry>& rows,
+                            const std::vector<std::string>& strip_names) {
+    RunState& run = run_state();
+    std::map<std::string, uint32_t> slot_of;  // member -> slot of the group its colour is from
+    for (const NamedIndexList& group : groups) {
+        if (!group.flag || group.name == "<ALL>") continue;
+        const uint32_t b = group.attribute_b;
+        if (b == 0) {
+            ++run.stats.groups_no_slot;
+            continue;
+        }
+        const int32_t colour = view_colour_rows[((b - 1) % 26) & 15];
+        for (const uint32_t member : group.indexes) {
+            if (!valid_strip(member, rows, strip_names)) continue;
+            const std::string& name = strip_names[member];
+            const auto held = slot_of.find(name);
+            if (held != slot_of.end() && held->second >= b) continue;
+            slot_of[name] = b;
+            run.track_colour_index[name] = colour;
+        }
+    }
+}
+
+void gather_mixer_facts(const uint8_t* bytes, uint64_t length,
+                        const std::vector<std::string>& strip_names) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+
+    run.track_color_coding = read_flag_20a2_b(bytes, length);
+    run.clip_color_coding = read_flag_20a2(bytes, length);
+    run.session_click_on = read_value_2055(bytes, length);
+
+    std::vector<StripListEntry> rows;
+    decode_track_lists(bytes, length, rows);
+
+    std::vector<NamedIndexList> records;
+    read_named_index_lists_202a(bytes, length, records);
+    int stated = -1;
+    const std::vector<NamedIndexList> groups = keep_live_groups(records, stated);
+    if (stated >= 0 && static_cast<size_t>(stated) != strip_names.size()) {
+        stats.group_strip_mismatch = true;
+        stats.group_strips_stated = stated;
+    }
+    std::map<int, uint32_t> vca_stored_levels;
+    read_records_2514(bytes, length, rows, vca_stored_levels);
+    build_group_masks(groups, rows, strip_names, vca_stored_levels);
+
+    std::vector<ViewState> routing;
+    read_track_routing(bytes, length, rows, routing);
+    for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
+        if (!routing[i].comment.empty())
+            run.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
+        register_row(run.view_state_table, rows[i], routing[i]);
+    }
+    std::vector<StripPatch> patches;
+    read_strip_patches(bytes, length, rows, patches);
+    for (size_t i = 0; i < rows.size() && i < patches.size(); ++i)
+        if (patches[i].first >= 0) register_row(run.midi_patch_table, rows[i], patches[i]);
+    std::vector<RealtimeProps> props;
+    read_records_2502(bytes, length, rows, props);
+    for (size_t i = 0; i < rows.size() && i < props.size(); ++i) {
+        const RealtimeProps& p = props[i];
+        const uint8_t enables[5] = {p.quantize_on, p.duration_on, p.delay_on, p.velocity_on,
+                                    p.transpose_on};
+        if (first_nonzero5(enables) != 0) register_row(run.realtime_props_table, rows[i], p);
+    }
+
+    list_patches_and_modes(rows, patches, props);
+
+    std::vector<SessionListEntry> entries;
+    scan_session_blocks(bytes, length, entries);
+    std::vector<InstrumentLink> links;
+    read_instrument_links(bytes, length, rows, entries, links);
+    for (const InstrumentLink& link : links) {
+        stats.midi_foreign_instrument_list += "\n      " + link.track_name + " -> " + link.target;
+        ++stats.midi_foreign_instrument;
+    }
+
+    for (const StripListEntry& row : rows)
+        if (row.kind == kStripMaster) ++stats.master_faders;
+
+    switch (run.track_color_coding) {
+        case 4: colour_by_track_type(bytes, length, rows); break;
+        case 3: colour_tracks_by_group(groups, rows, strip_names); break;
+        case 1:
+        case 2: colour_by_track(bytes, length, rows, run.track_color_coding); break;
+        default: break;
+    }
+}

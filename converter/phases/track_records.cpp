@@ -1,0 +1,131 @@
+#include "phases/track_records.h"
+
+#include <map>
+
+#include "phases/run_state.h"
+
+const ViewState* view_state_ptr(const std::string& name, const std::string& strip_name) {
+    const auto& table = run_state().view_state_table;
+    auto found = table.find(name);
+    if (found != table.end()) return &found->second;
+    found = table.find(strip_name);
+    if (found != table.end()) return &found->second;
+    return nullptr;
+}
+
+int32_t view_state_height(const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(name, strip_name);
+    if (!view || view->height < 0) return 0;
+    return view->height;
+}
+
+int32_t view_state_solo_safe(const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(name, strip_name);
+    return view && view->solo_safe == 1 ? 1 : 0;
+}
+
+int32_t view_state_solo(const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(name, strip_name);
+    return view && view->solo == 1 ? 2 : 0;
+}
+
+int32_t view_state_automode(const std::string& name, const std::string& strip_name,
+                            int32_t fallback) {
+    const ViewState* view = view_state_ptr(name, strip_name);
+    if (!view) return fallback;
+    switch (view->automation_mode) {
+        case 0: return 0;
+        case 1: return 1;
+        case 2: return 2;
+        case 3: return 4;  // Latch
+        case 4: return 3;  // Write
+        case 5: return 4;  // Touch/Latch
+        default: return fallback;
+    }
+}
+
+void write_showinmix(std::FILE* out, const std::string& name, const std::string& strip_name) {
+    RunState& run = run_state();
+    const auto& table = run.view_state_table;
+    const bool by_name = table.count(name) != 0;
+    if (!by_name && !table.count(strip_name)) return;
+    const std::string& key = by_name ? name : strip_name;
+    if (!run.showinmix_done.insert(key).second) return;
+    const ViewState& view = table.at(key);
+
+    RunStats& stats = run.stats;
+    if (view.shown == 0) {
+        std::fprintf(out, "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
+        ++stats.tracks_hidden;
+        stats.tracks_hidden_list += " " + key;
+    }
+    run.envelope_active = view.automation_mode != 0 ? 1 : 0;
+    if (view.height > 0) ++stats.tracks_height;
+    if (view.solo == 1) {
+        ++stats.tracks_soloed;
+        stats.tracks_soloed_list += " " + key;
+    }
+    if (view.solo_safe == 1) {
+        ++stats.tracks_solo_safe;
+        stats.tracks_solo_safe_list += " " + key;
+    }
+    if (!view.comment.empty()) {
+        ++stats.track_comments;
+        stats.track_comments_list += " " + key;
+    }
+}
+
+namespace {
+
+int count_in(const std::map<std::string, int>& table, const std::string& key) {
+    const auto found = table.find(key);
+    return found == table.end() ? 0 : found->second;
+}
+
+// x inversions on the left side, y on the right: in phase or inverted as a whole when both
+// sides agree, else one side only (handed to the FX chain's polarity processor).
+int32_t decide_polarity(const std::string& key, int x, int y) {
+    RunState& run = run_state();
+    if (x % 2 == y % 2) return x % 2 != 0 ? 1 : 0;
+    const int side = x % 2 != 0 ? 1 : 2;
+    run.one_sided_polarity[key] = side;
+    run.trim_polarity_side[key] = side;
+    return 0;
+}
+
+}  // namespace
+
+int32_t track_polarity(const std::string& strip_name, const std::string& name) {
+    RunState& run = run_state();
+    const auto& single = run.trims_per_strip;
+    const auto& left = run.trim_left_inverts;
+    const auto& right = run.trim_right_inverts;
+
+    std::string key;
+    bool found = true;
+    const size_t lane = name.find(" [lane:");
+    if (single.count(strip_name))
+        key = strip_name;
+    else if (single.count(name))
+        key = name;
+    else if (lane != std::string::npos && single.count(name.substr(0, lane)))
+        key = name.substr(0, lane);
+    else
+        found = false;
+    if (found) {
+        run.polarity_switch_strips.insert(key);
+        const int count = count_in(single, key);
+        return decide_polarity(key, count + count_in(left, key), count + count_in(right, key));
+    }
+
+    key = left.count(strip_name) || right.count(strip_name) ? strip_name : name;
+    if (!left.count(key) && !right.count(key)) return 0;
+    run.polarity_switch_strips.insert(key);
+    return decide_polarity(key, count_in(left, key), count_in(right, key));
+}
+
+bool strip_has_stereo_pan_automation(const MixerStripRecord& strip) {
+    if (!strip.stereo) return false;
+    if (strip.dual_pan == 0) return false;  // the second pan control is not in use
+    return !strip.left_pan_lane.points.empty() || !strip.second_pan_lane.points.empty();
+}

@@ -1,0 +1,660 @@
+#include "phases/tracks_phase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "front/console.h"
+#include "front/options.h"
+#include "loader/ptf_format.h"
+#include "phases/midi_tracks.h"
+#include "phases/mixer_facts.h"
+#include "phases/name_matching.h"
+#include "phases/run_state.h"
+#include "phases/track_records.h"
+#include "readers/session_values.h"
+#include "readers/strip_records.h"
+
+namespace {
+
+const std::string& chosen_name(const StripListEntry& row) {
+    return row.list_name.empty() ? row.name : row.list_name;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The clip lists of surround legs are alike: as many clips (not none), and clip by clip the
+// same source, start and length.
+bool clips_alike(const std::vector<ClipItem>& a, const std::vector<ClipItem>& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (a[k].name != b[k].name) return false;
+        if (std::fabs(a[k].start - b[k].start) > 1e-9) return false;
+        if (std::fabs(a[k].length - b[k].length) > 1e-9) return false;
+    }
+    return true;
+}
+
+// The playlist name of the nearest earlier position that is not a freeze record.
+std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) {
+    for (size_t j = k; j-- > 0;)
+        if (!decoded[j].freeze) return decoded[j].record.name;
+    return std::string();
+}
+
+// The merged or folded record of the run i..j (the first track's record with its timebase,
+// freeze fields, channel count and strip name).
+TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int channels) {
+    RunState& run = run_state();
+    const DecodedTrack& first = decoded[i];
+    TrackRecord record = first.record;
+    if (first.tick_flag >= 0) run.strip_timebase[record.name] = 2 * first.tick_flag;
+    if (first.freeze) {
+        record.is_freeze_record = true;
+        record.frozen_owner = frozen_owner_of(decoded, i);
+    }
+    run.track_channels[record.name] = channels;
+    record.strip_name = record.name;
+    record.pan = 0;
+    return record;
+}
+
+void note_left_out_click(const std::string& name) {
+    RunStats& stats = run_state().stats;
+    ++stats.click_tracks_left_out;
+    stats.click_track_names.push_back(name);
+}
+
+TrackRecord empty_track(const std::string& name, bool is_midi) {
+    TrackRecord track;
+    track.name = name;
+    track.strip_name = name;
+    track.is_midi = is_midi;
+    track.strip_only = true;
+    return track;
+}
+
+// Another row than `row` has `name` as its list name or its name.
+bool other_row_named(const std::vector<StripListEntry>& rows, size_t row, const std::string& name) {
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (k != row && (rows[k].list_name == name || rows[k].name == name)) return true;
+    return false;
+}
+
+// The strip (or the row's own name) has a channel with a send, or a hardware insert.
+bool has_sends_or_hardware(const StripRowContext& c, const std::string& n,
+                           const std::string& row_name) {
+    for (const ChannelRecord& ch : *c.channels)
+        if ((ch.name == n || ch.name == row_name) && !ch.sends.empty()) return true;
+    for (const HardwareInsert& h : *c.hardware)
+        if (h.track_name == n || h.track_name == row_name) return true;
+    return false;
+}
+
+bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, "Digiclik"); }
+
+}  // namespace
+
+std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& decoded,
+                                              bool keep_alt_takes) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    std::vector<TrackRecord> out;
+    size_t i = 0;
+    while (i < decoded.size()) {
+        size_t j = i;
+        while (j + 1 < decoded.size() && decoded[j + 1].record.name == decoded[i].record.name) ++j;
+        const size_t n = j - i + 1;
+        bool any_lane = false;
+        for (size_t k = i; k <= j; ++k) any_lane = any_lane || decoded[k].lane;
+
+        if (n == 2 && !any_lane) {
+            TrackRecord record = first_of_run(decoded, i, 2);
+            record.items.clear();
+            for (ClipItem clip : decoded[i].clips) {
+                clip.channel_side = -1.0;
+                record.items.push_back(std::move(clip));
+            }
+            for (ClipItem clip : decoded[j].clips) {
+                clip.channel_side = 1.0;
+                record.items.push_back(std::move(clip));
+            }
+            std::sort(record.items.begin(), record.items.end(), clip_start_less);
+            out.push_back(std::move(record));
+            ++stats.stereo_from_split_mono;
+            i = j + 1;
+            continue;
+        }
+        bool alike = n >= 3 && n <= 7 && !any_lane;
+        for (size_t k = i + 1; alike && k <= j; ++k)
+            alike = clips_alike(decoded[i].clips, decoded[k].clips);
+        if (alike) {
+            TrackRecord record = first_of_run(decoded, i, static_cast<int>(n));
+            record.items = decoded[i].clips;
+            for (ClipItem& clip : record.items) clip.channel_side = 0;
+            run.surround_legs[record.name] = static_cast<int>(n);
+            out.push_back(std::move(record));
+            ++stats.surround_folded;
+            i = j + 1;
+            continue;
+        }
+
+        for (size_t k = i; k <= j; ++k) {
+            const DecodedTrack& d = decoded[k];
+            if (d.lane && !keep_alt_takes) continue;
+            TrackRecord record = d.record;
+            if (d.freeze) {
+                record.is_freeze_record = true;
+                record.frozen_owner = frozen_owner_of(decoded, k);
+            }
+            if (d.lane) {
+                const std::string playlist = record.name;
+                record.strip_name.clear();
+                if (!d.owner.empty()) {
+                    record.parent_strip = d.owner;
+                    record.lane_playlist = playlist;
+                    record.name = d.owner + " [lane: " + playlist + "]";
+                } else {
+                    record.name = playlist + " [alt playlist]";
+                }
+            } else {
+                if (d.tick_flag >= 0) run.strip_timebase[record.name] = 2 * d.tick_flag;
+                run.track_channels[record.name] = static_cast<int>(n);
+                record.strip_name = record.name;
+            }
+            record.items = d.clips;
+            if (n == 2) {
+                record.pan = k == i ? -1.0 : 1.0;
+                record.name += k == i ? " [L]" : " [R]";
+            }
+            out.push_back(std::move(record));
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+std::vector<TrackRecord> fold_lanes_into_parents(const std::vector<TrackRecord>& records) {
+    RunStats& stats = run_state().stats;
+    std::vector<bool> used(records.size(), false);
+    std::vector<TrackRecord> out;
+    for (size_t r = 0; r < records.size(); ++r) {
+        if (used[r] || !records[r].parent_strip.empty()) continue;
+        used[r] = true;
+        TrackRecord parent = records[r];
+        if (!parent.strip_name.empty()) {
+            for (size_t s = 0; s < records.size(); ++s) {
+                if (used[s] || records[s].parent_strip != parent.strip_name) continue;
+                parent.playlists.push_back({records[s].lane_playlist, records[s].items});
+                used[s] = true;
+                ++stats.fixed_lane_tracks;
+            }
+        }
+        out.push_back(std::move(parent));
+    }
+    for (size_t r = 0; r < records.size(); ++r)
+        if (!used[r]) out.push_back(records[r]);
+    return out;
+}
+
+bool is_pure_click_track(const StripRowContext& c, size_t row) {
+    const StripListEntry& entry = (*c.rows)[row];
+    const std::string& n = chosen_name(entry);
+    const auto inserts = c.inserts->find(n);
+    const bool has_inserts = inserts != c.inserts->end() && !inserts->second.empty();
+    if (has_inserts && std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii)) {
+        const bool other_insert =
+            !std::all_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
+        return !other_insert && !other_row_named(*c.rows, row, n) &&
+               !has_sends_or_hardware(c, n, entry.name);
+    }
+    const bool click_name = n == "Click" || starts_with(n, "Click ") || starts_with(n, "Click.");
+    return click_name && !has_inserts && !other_row_named(*c.rows, row, n) &&
+           !has_sends_or_hardware(c, n, entry.name);
+}
+
+std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
+                                             const std::vector<TrackRecord>& pool,
+                                             std::vector<bool>& pool_used,
+                                             const std::vector<TrackRecord>& midi,
+                                             std::vector<bool>& midi_used,
+                                             std::set<std::string>& inactive_names) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const std::vector<StripListEntry>& rows = *c.rows;
+    std::vector<TrackRecord> out;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const StripListEntry& row = rows[r];
+        const std::string& n = chosen_name(row);
+        if (row.strip_flag == 0) {
+            if (!row.list_name.empty()) inactive_names.insert(row.list_name);
+            if (!row.name.empty()) inactive_names.insert(row.name);
+        }
+        if (row.kind == kStripMaster) continue;
+        if (row.kind == kStripVideo) {
+            ++stats.video_tracks;
+            if (stats.track_rows_seen) stats.video_track_first = 0;
+            stats.video_track_names.push_back(n);
+            continue;
+        }
+        stats.track_rows_seen = 1;
+        if (row.kind == kStripVca) {
+            if (!n.empty() && run.vca_lead_masks.count(n)) out.push_back(empty_track(n, false));
+            continue;
+        }
+        if (n.empty()) continue;
+
+        // Click test: a Click II strip that holds something else is kept whole and named.
+        const auto inserts = c.inserts->find(n);
+        const bool click_ii =
+            inserts != c.inserts->end() &&
+            std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
+        const bool pure_click = is_pure_click_track(c, r);
+        if (click_ii && !pure_click && c.no_click) stats.click_with_other.push_back(n);
+
+        if (row.kind == kStripMidi || row.kind == kStripInstrument) {
+            size_t found = midi.size();
+            for (size_t m = 0; m < midi.size(); ++m) {
+                if (!midi_used[m] && (midi[m].name == row.list_name || midi[m].name == row.name)) {
+                    found = m;
+                    break;
+                }
+            }
+            if (found < midi.size()) {
+                midi_used[found] = true;
+                out.push_back(midi[found]);
+                if (pure_click && click_ii && c.no_click) stats.click_with_other.push_back(n);
+            } else if (pure_click && c.no_click) {
+                note_left_out_click(n);
+            } else {
+                out.push_back(empty_track(n, true));
+                ++stats.tracks_empty;
+            }
+            continue;
+        }
+
+        const auto find_in_pool = [&](const std::string& name) {
+            for (size_t s = 0; s < pool.size(); ++s)
+                if (!pool_used[s] && !pool[s].strip_name.empty() && pool[s].strip_name == name)
+                    return s;
+            return pool.size();
+        };
+        size_t s = find_in_pool(row.list_name);
+        if (s == pool.size() && row.name != row.list_name) {
+            bool claimed = false;
+            for (size_t k = 0; k < rows.size(); ++k)
+                if (k != r && rows[k].list_name == row.name) claimed = true;
+            if (!claimed) s = find_in_pool(row.name);
+        }
+        if (s < pool.size()) {
+            const std::string strip = pool[s].strip_name;
+            for (size_t t = s; t < pool.size(); ++t) {
+                const bool belongs = pool[t].strip_name == strip ||
+                                     (t > s && pool[t].strip_name.empty() &&
+                                      starts_with(pool[t].name, strip + " ["));
+                if (!belongs) break;
+                if (pool_used[t]) continue;
+                pool_used[t] = true;
+                out.push_back(pool[t]);
+            }
+            if (pure_click && click_ii && c.no_click) stats.click_with_other.push_back(n);
+        } else if (pure_click && c.no_click) {
+            note_left_out_click(n);
+        } else {
+            out.push_back(empty_track(n, false));
+            ++stats.tracks_empty;
+        }
+    }
+    return out;
+}
+
+int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+                         std::vector<bool>& pool_used) {
+    RunStats& stats = run_state().stats;
+    int folded = 0;
+    for (size_t s = 0; s < pool.size(); ++s) {
+        if (pool_used[s] || pool[s].parent_strip.empty()) continue;
+        for (TrackRecord& track : out) {
+            if (track.strip_name != pool[s].parent_strip) continue;
+            track.playlists.push_back({pool[s].lane_playlist, pool[s].items});
+            pool_used[s] = true;
+            ++stats.fixed_lane_tracks;
+            ++folded;
+            break;
+        }
+    }
+    return folded;
+}
+
+void append_leftovers(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+                      const std::vector<bool>& pool_used, const std::vector<TrackRecord>& midi,
+                      const std::vector<bool>& midi_used,
+                      const std::vector<RegionNameEntry>& region_names,
+                      const std::vector<AudioFileEntry>& audio_files) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    for (size_t s = 0; s < pool.size(); ++s) {
+        if (pool_used[s]) continue;
+        const TrackRecord& record = pool[s];
+        if (record.is_freeze_record) {
+            ++stats.freeze_records;
+            if (record.frozen_owner.empty()) continue;
+            auto& renders = run.freeze_renders[record.frozen_owner];
+            for (const ClipItem& clip : record.items) {
+                std::string file;
+                if (clip.region_index < region_names.size()) {
+                    const uint32_t file_index = region_names[clip.region_index].value;
+                    for (const AudioFileEntry& a : audio_files) {
+                        if (a.index == static_cast<uint16_t>(file_index)) {
+                            file = a.name;
+                            break;
+                        }
+                    }
+                }
+                const size_t slash = file.find_last_of("/\\");
+                if (slash != std::string::npos) file = file.substr(slash + 1);
+                renders.push_back({file, clip.start, 0.0, 0.0});
+            }
+            continue;
+        }
+        out.push_back(record);
+        if (record.name.find("[alt playlist]") == std::string::npos) ++stats.tracks_unmatched;
+    }
+    for (size_t m = 0; m < midi.size(); ++m) {
+        if (midi_used[m]) continue;
+        out.push_back(midi[m]);
+        ++stats.tracks_unmatched;
+    }
+    if (stats.tracks_unmatched != 0) {
+        char text[120];
+        std::snprintf(text, sizeof text, "%d track(s) matched no strip row", stats.tracks_unmatched);
+        run.problem.note("unmatched-tracks", text);
+    }
+}
+
+void insert_folder_tracks(std::vector<TrackRecord>& out,
+                          const std::vector<TrackListEntry>& track_list) {
+    RunState& run = run_state();
+    const auto position_of = [&](const std::string& name) {
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k].strip_name == name) return k;
+        return out.size();
+    };
+    for (size_t e = 0; e < track_list.size(); ++e) {
+        const TrackListEntry& entry = track_list[e];
+        if (!entry.folder_flag || entry.type != 11) continue;
+        if (position_of(entry.name) < out.size()) continue;
+        size_t at = out.size();
+        for (size_t later = e + 1; later < track_list.size() && at == out.size(); ++later)
+            at = position_of(track_list[later].name);
+        TrackRecord folder = empty_track(entry.name, false);
+        folder.pan = 0;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(folder));
+        run.track_channels[entry.name] = 2;
+    }
+}
+
+void mark_inactive_and_voice_off(std::vector<TrackRecord>& out,
+                                 const std::set<std::string>& inactive_names,
+                                 const std::set<std::string>& voice_off_names) {
+    RunStats& stats = run_state().stats;
+    for (TrackRecord& track : out) {
+        if (track.strip_name.empty()) continue;
+        if (inactive_names.count(track.strip_name)) {
+            track.inactive = true;
+            ++stats.tracks_inactive_muted;
+        }
+        if (voice_off_names.count(track.strip_name)) {
+            track.voice_off = true;
+            ++stats.tracks_voice_off;
+        }
+    }
+}
+
+void leave_out_marked_tracks(std::vector<TrackRecord>& out, std::vector<int> marks,
+                             const std::map<std::string, std::set<std::string>>& needs,
+                             const std::set<std::string>& folder_names) {
+    RunStats& stats = run_state().stats;
+    marks.resize(out.size(), 0);
+    for (size_t k = 0; k < out.size(); ++k)
+        if (folder_names.count(out[k].strip_name)) marks[k] = 0;
+    const auto track_of = [&](const std::string& name) {
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k].strip_name == name) return k;
+        return out.size();
+    };
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (size_t k = 0; k < out.size(); ++k) {
+            if (marks[k] != 0 || out[k].strip_name.empty()) continue;
+            const auto needed = needs.find(out[k].strip_name);
+            if (needed == needs.end()) continue;
+            for (const std::string& name : needed->second) {
+                const size_t t = track_of(name);
+                if (t == out.size() || marks[t] == 0) continue;
+                marks[t] = 0;
+                stats.hidden_inactive_kept.push_back(name + " (" + out[k].strip_name +
+                                                     " needs it)");
+                changed = true;
+            }
+        }
+    }
+    std::vector<TrackRecord> kept;
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (marks[k] == 0) {
+            kept.push_back(std::move(out[k]));
+        } else if (marks[k] & 2) {
+            stats.inactive_left_out.push_back(out[k].strip_name);
+        } else {
+            stats.hidden_left_out.push_back(out[k].strip_name);
+        }
+    }
+    out = std::move(kept);
+}
+
+namespace {
+
+// Which track needs which: outputs and sends into the tracks that take them, key inputs from
+// the tracks that feed the key's bus, and children into their folders.
+std::map<std::string, std::set<std::string>> needs_relation(
+    const uint8_t* bytes, uint64_t length, const SessionModel& model,
+    const std::vector<TrackListEntry>& track_list) {
+    std::map<std::string, std::set<std::string>> needs;
+    InsertNameTable table;
+    build_insert_name_table(bytes, length, model.channels, {}, table);
+
+    std::map<std::string, std::set<uint32_t>> feeds;  // holding strip -> bus indexes it feeds
+    for (const ChannelRecord& ch : model.channels) {
+        std::string holder = ch.name;
+        for (const MixerStripRecord& strip : model.strips) {
+            if (strip.fader_found && strip.fader_position > ch.start &&
+                strip.fader_position < ch.end) {
+                holder = strip.name;
+                break;
+            }
+        }
+        std::vector<std::string> destinations;
+        for (const SendRecord& send : ch.sends) destinations.push_back(send.destination);
+        if (!ch.output_bus.empty()) destinations.push_back(ch.output_bus);
+        for (const std::string& dest : destinations) {
+            const std::string target = lookup_name(table, dest);
+            if (!target.empty() && target != holder) {
+                needs[holder].insert(target);
+                continue;
+            }
+            const auto indexes = table.indexes_by_key.find(dest);
+            if (indexes != table.indexes_by_key.end())
+                feeds[holder].insert(indexes->second.begin(), indexes->second.end());
+        }
+    }
+
+    IdNames id_names;
+    read_id_names_260e(bytes, length, id_names);
+    for (const auto& strip : model.inserts_by_strip) {
+        for (const PluginRecord* insert : strip.second) {
+            if (insert->key_id < 0) continue;
+            const auto source = id_names.find(insert->key_id);
+            if (source == id_names.end()) continue;
+            const auto key = table.indexes_by_key.find(source->second);
+            if (key == table.indexes_by_key.end()) continue;
+            for (const auto& feed : feeds) {
+                if (feed.first == strip.first) continue;
+                const bool feeds_key =
+                    std::any_of(key->second.begin(), key->second.end(),
+                                [&](uint32_t index) { return feed.second.count(index) != 0; });
+                if (feeds_key) needs[strip.first].insert(feed.first);
+            }
+        }
+    }
+
+    std::map<uint64_t, std::string> names_by_id;
+    for (const TrackListEntry& entry : track_list)
+        if (entry.identifier != 0) names_by_id[entry.identifier] = entry.name;
+    ChildLists children;
+    if (read_child_lists(bytes, length, children)) {
+        for (const auto& folder : children) {
+            const auto folder_name = names_by_id.find(folder.first);
+            if (folder_name == names_by_id.end()) continue;
+            for (const uint64_t child : folder.second) {
+                const auto child_name = names_by_id.find(child);
+                if (child_name != names_by_id.end())
+                    needs[child_name->second].insert(folder_name->second);
+            }
+        }
+    }
+    return needs;
+}
+
+// The tracks of the decoded region lists, with the clips phase's findings.
+std::vector<DecodedTrack> decoded_tracks(const SessionModel& model) {
+    const RunStats& stats = run_state().stats;
+    const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
+    std::vector<DecodedTrack> decoded;
+    for (size_t i = 0; i < model.track_order.size(); ++i) {
+        const uint16_t index = model.track_order[i];
+        const auto record = model.tracks_by_index.find(index);
+        if (record == model.tracks_by_index.end()) continue;
+        DecodedTrack d;
+        d.record = record->second;
+        const auto clips = model.clips_by_track.find(index);
+        if (clips != model.clips_by_track.end()) d.clips = clips->second;
+        if (i < stats.alt_playlist_flags.size()) {
+            d.lane = stats.alt_playlist_flags[i] != 0;
+        } else if (i < model.playlist_names.size() && !model.playlist_names[i].empty()) {
+            d.lane = !table.count(model.playlist_names[i]);
+        }
+        if (i < stats.alt_playlist_second_flags.size())
+            d.freeze = stats.alt_playlist_second_flags[i] != 0;
+        else
+            d.freeze = d.record.name == "?";
+        if (d.lane && i < model.playlist_strips.size()) d.owner = model.playlist_strips[i];
+        const auto timebase = model.timebase_by_track.find(index);
+        if (timebase != model.timebase_by_track.end()) d.tick_flag = timebase->second ? 1 : 0;
+        decoded.push_back(std::move(d));
+    }
+    return decoded;
+}
+
+void print_folder_debug(const std::vector<TrackListEntry>& track_list,
+                        const std::vector<TrackRecord>& out) {
+    for (size_t k = 0; k < track_list.size(); ++k)
+        std::fprintf(stderr, "FOLD row %d type %02x w%d '%s'\n", static_cast<int>(k),
+                     track_list[k].type, static_cast<int>(track_list[k].width),
+                     track_list[k].name.c_str());
+    for (size_t k = 0; k < out.size(); ++k)
+        std::fprintf(stderr, "FOLD outt %d name '%s' pt '%s'\n", static_cast<int>(k),
+                     out[k].name.c_str(), out[k].strip_name.c_str());
+}
+
+}  // namespace
+
+void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const uint8_t* bytes = ptf.bytes();
+    const uint64_t length = ptf.length();
+
+    // Decoded tracks to output tracks, then the first lane folding.
+    std::vector<TrackRecord> audio =
+        fold_lanes_into_parents(merge_decoded_tracks(decoded_tracks(model), options.keep_alt_takes));
+
+    // MIDI tracks and the mixer facts.
+    std::vector<TrackInfo> infos;
+    read_track_infos(bytes, length, infos);
+    std::vector<MidiGroupStart> group_starts;
+    read_midi_group_starts(bytes, length, group_starts);
+    MidiTrackPool midi_pool = build_midi_tracks(model.regions.midi_placements, infos, group_starts,
+                                                model.midi_chunks, model.track_names, audio);
+    std::vector<TrackRecord> midi;
+    for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
+    gather_mixer_facts(bytes, length, model.track_names);
+
+    // The strip rows in order.
+    std::vector<StripListEntry> rows;
+    int names_fitted = 0;
+    decode_track_lists(bytes, length, rows, &names_fitted);
+    stats.track_names_bound = names_fitted;
+    std::set<std::string> voice_off;
+    read_records_261c(bytes, length, rows, voice_off);
+    model.hardware_inserts.clear();
+    read_hardware_inserts(bytes, length, rows, model.hardware_inserts);
+    std::vector<std::string> inactive_list;
+    read_values_block(bytes, length, inactive_list);
+
+    StripRowContext context;
+    context.rows = &rows;
+    context.inserts = &model.inserts_by_strip;
+    context.channels = &model.channels;
+    context.hardware = &model.hardware_inserts;
+    context.no_click = options.no_click;
+    std::vector<bool> pool_used(audio.size(), false), midi_used(midi.size(), false);
+    std::set<std::string> inactive(inactive_list.begin(), inactive_list.end());
+    std::vector<TrackRecord> out =
+        place_by_strip_rows(context, audio, pool_used, midi, midi_used, inactive);
+
+    const int folded = fold_remaining_lanes(out, audio, pool_used);
+    if (folded != 0)
+        say("  %d alternate playlist(s) folded into a parent that has no clips of its own\n",
+            folded);
+
+    std::vector<RegionNameEntry> region_names;
+    read_region_name_list(bytes, length, region_names);
+    std::vector<AudioFileEntry> audio_files;
+    for (const auto& file : ptf.audio_files()) audio_files.push_back({file.name, file.index});
+    append_leftovers(out, audio, pool_used, midi, midi_used, region_names, audio_files);
+
+    // Folders.
+    std::vector<TrackListEntry> track_list;
+    read_track_records(bytes, length, track_list);
+    if (std::getenv("PTX_DEBUG_FOLD")) print_folder_debug(track_list, out);
+    insert_folder_tracks(out, track_list);
+
+    mark_inactive_and_voice_off(out, inactive, voice_off);
+
+    if (options.skip_hidden_tracks || options.skip_inactive_tracks) {
+        const char* debug_hide = std::getenv("PTX_DEBUG_HIDE");
+        const std::string hide_list = debug_hide ? "," + std::string(debug_hide) + "," : "";
+        std::vector<int> marks(out.size(), 0);
+        for (size_t k = 0; k < out.size(); ++k) {
+            const TrackRecord& track = out[k];
+            if (track.strip_name.empty()) continue;
+            if (options.skip_hidden_tracks) {
+                const ViewState* view = view_state_ptr(track.name, track.strip_name);
+                if (view && view->shown == 0) marks[k] |= 1;
+                if (debug_hide && hide_list.find("," + track.strip_name + ",") != std::string::npos)
+                    marks[k] |= 1;
+            }
+            if (options.skip_inactive_tracks && track.inactive) marks[k] |= 2;
+        }
+        std::set<std::string> folder_names;
+        for (const TrackListEntry& entry : track_list)
+            if (entry.folder_flag) folder_names.insert(entry.name);
+        leave_out_marked_tracks(out, marks, needs_relation(bytes, length, model, track_list),
+                                folder_names);
+    }
+    model.output_tracks = std::move(out);
+}

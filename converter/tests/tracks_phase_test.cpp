@@ -1,0 +1,372 @@
+// The tracks phase on built records (pair merge, surround folding, lanes, strip rows, click
+// rules, leftovers, folders, hidden tracks) and on the sample sessions through the project
+// checker.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "phases/convert_session.h"
+#include "phases/run_state.h"
+#include "phases/tracks_phase.h"
+#include "support/console_capture.h"
+#include "support/project_checker.h"
+#include "support/test_paths.h"
+
+namespace {
+
+ClipItem clip(const std::string& name, double start, double length) {
+    ClipItem c;
+    c.name = name;
+    c.start = start;
+    c.length = length;
+    return c;
+}
+
+DecodedTrack decoded(const std::string& name, std::vector<ClipItem> clips, bool lane = false,
+                     const std::string& owner = {}) {
+    DecodedTrack d;
+    d.record.name = name;
+    d.clips = std::move(clips);
+    d.lane = lane;
+    d.owner = owner;
+    return d;
+}
+
+TrackRecord track(const std::string& name, std::vector<ClipItem> items = {}) {
+    TrackRecord t;
+    t.name = name;
+    t.strip_name = name;
+    t.items = std::move(items);
+    return t;
+}
+
+StripListEntry row(const std::string& name, uint32_t kind = kStripTrack) {
+    StripListEntry r;
+    r.name = name;
+    r.list_name = name;
+    r.kind = kind;
+    return r;
+}
+
+std::vector<std::string> names_of(const std::vector<TrackRecord>& tracks) {
+    std::vector<std::string> names;
+    for (const auto& t : tracks) names.push_back(t.name);
+    return names;
+}
+
+class TracksPhase : public ::testing::Test {
+protected:
+    void SetUp() override { reset_converter_state(); }
+};
+
+TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
+    const auto out = merge_decoded_tracks(
+        {decoded("Gtr", {clip("a", 0, 1), clip("c", 4, 1)}), decoded("Gtr", {clip("b", 2, 1)})},
+        true);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].name, "Gtr");
+    EXPECT_EQ(out[0].strip_name, "Gtr");
+    ASSERT_EQ(out[0].items.size(), 3u);
+    EXPECT_EQ(out[0].items[0].name, "a");
+    EXPECT_EQ(out[0].items[0].channel_side, -1.0);
+    EXPECT_EQ(out[0].items[1].name, "b");
+    EXPECT_EQ(out[0].items[1].channel_side, 1.0);
+    EXPECT_EQ(out[0].items[2].channel_side, -1.0);
+    EXPECT_EQ(run_state().track_channels.at("Gtr"), 2);
+    EXPECT_EQ(run_state().stats.stereo_from_split_mono, 1);
+}
+
+TEST_F(TracksPhase, PairWithALaneSideIsWrittenAsLeftAndRight) {
+    const auto out =
+        merge_decoded_tracks({decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "Gtr [L]");
+    EXPECT_EQ(out[0].pan, -1.0);
+    EXPECT_EQ(out[0].strip_name, "Gtr");
+    EXPECT_EQ(out[1].pan, 1.0);
+    EXPECT_EQ(out[1].name.substr(out[1].name.size() - 4), " [R]");
+    EXPECT_EQ(run_state().stats.stereo_from_split_mono, 0);
+}
+
+TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
+    struct Case {
+        const char* what;
+        double moved_by;
+        size_t tracks;
+    };
+    const Case cases[] = {{"alike legs fold", 0.0, 1}, {"one clip 1 ms off", 0.001, 6}};
+    for (const Case& c : cases) {
+        reset_converter_state();
+        std::vector<DecodedTrack> legs;
+        for (int k = 0; k < 6; ++k)
+            legs.push_back(decoded("Mix 5.1", {clip("take", k == 3 ? c.moved_by : 0.0, 2.0)}));
+        const auto out = merge_decoded_tracks(legs, true);
+        ASSERT_EQ(out.size(), c.tracks) << c.what;
+        EXPECT_EQ(out[0].name, "Mix 5.1") << c.what;
+        EXPECT_EQ(run_state().track_channels.at("Mix 5.1"), 6) << c.what;
+        if (c.tracks == 1) {
+            EXPECT_EQ(out[0].items.size(), 1u);
+            EXPECT_EQ(run_state().surround_legs.at("Mix 5.1"), 6);
+            EXPECT_EQ(run_state().stats.surround_folded, 1);
+        } else {
+            EXPECT_EQ(run_state().stats.surround_folded, 0);
+        }
+    }
+}
+
+TEST_F(TracksPhase, EightLegsAreNotFolded) {
+    std::vector<DecodedTrack> legs;
+    for (int k = 0; k < 8; ++k) legs.push_back(decoded("Wide", {clip("take", 0, 1)}));
+    EXPECT_EQ(merge_decoded_tracks(legs, true).size(), 8u);
+}
+
+TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
+    const std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
+                                          decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
+    const auto folded = fold_lanes_into_parents(merge_decoded_tracks(in, true));
+    ASSERT_EQ(folded.size(), 1u);
+    ASSERT_EQ(folded[0].playlists.size(), 1u);
+    EXPECT_EQ(folded[0].playlists[0].name, "Gtr.03");
+    EXPECT_EQ(folded[0].playlists[0].clips[0].name, "alt");
+    EXPECT_EQ(run_state().stats.fixed_lane_tracks, 1);
+
+    reset_converter_state();
+    EXPECT_EQ(names_of(fold_lanes_into_parents(merge_decoded_tracks(in, false))),
+              std::vector<std::string>{"Gtr"});
+}
+
+TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
+    const auto pool = fold_lanes_into_parents(merge_decoded_tracks(
+        {decoded("Gtr", {clip("main", 0, 1)}), decoded("Gtr.03", {clip("alt", 0, 1)}, true)},
+        true));
+    const std::vector<StripListEntry> rows = {row("Gtr")};
+    const InsertsByStrip inserts;
+    const std::vector<ChannelRecord> channels;
+    const std::vector<HardwareInsert> hardware;
+    StripRowContext c{&rows, &inserts, &channels, &hardware, false};
+    std::vector<bool> used(pool.size(), false), midi_used;
+    std::set<std::string> inactive;
+    auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
+    append_leftovers(out, pool, used, {}, midi_used, {}, {});
+    EXPECT_EQ(names_of(out), (std::vector<std::string>{"Gtr", "Gtr.03 [alt playlist]"}));
+    EXPECT_EQ(run_state().stats.tracks_unmatched, 0);
+    EXPECT_TRUE(run_state().problem.kind.empty());
+}
+
+TEST_F(TracksPhase, StripRowsGiveEdgeWindowOrderEmptyAuxesAndUnmatchedLeftovers) {
+    const std::vector<TrackRecord> pool = {track("Bass", {clip("b", 0, 1)}),
+                                           track("Vox", {clip("v", 0, 1)}),
+                                           track("Stray", {clip("s", 0, 1)})};
+    const std::vector<StripListEntry> rows = {row("Vox"), row("Verb Aux"), row("Bass"),
+                                              row("Master", kStripMaster)};
+    const InsertsByStrip inserts;
+    const std::vector<ChannelRecord> channels;
+    const std::vector<HardwareInsert> hardware;
+    StripRowContext c{&rows, &inserts, &channels, &hardware, false};
+    std::vector<bool> used(pool.size(), false), midi_used;
+    std::set<std::string> inactive;
+    auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
+    append_leftovers(out, pool, used, {}, midi_used, {}, {});
+    EXPECT_EQ(names_of(out), (std::vector<std::string>{"Vox", "Verb Aux", "Bass", "Stray"}));
+    EXPECT_TRUE(out[1].strip_only);
+    EXPECT_TRUE(out[1].items.empty());
+    EXPECT_EQ(run_state().stats.tracks_empty, 1);
+    EXPECT_EQ(run_state().stats.tracks_unmatched, 1);
+    EXPECT_EQ(run_state().problem.kind, "unmatched-tracks");
+    EXPECT_EQ(run_state().problem.detail, "1 track(s) matched no strip row");
+}
+
+TEST_F(TracksPhase, ClickRulesUnderNoClick) {
+    PluginRecord click_ii;
+    click_ii.code = "DigiclikPlug";
+    PluginRecord eq;
+    eq.code = "DigiEQ3b";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool extra_insert;
+        bool has_click_ii;
+        bool has_clips;
+        bool written;
+        bool named_with_other;
+    };
+    const Case cases[] = {
+        {"Click II only, no clips", "Metro", false, true, false, false, false},
+        {"Click II with clips", "Metro", false, true, true, true, true},
+        {"Click II and another plug-in", "Metro", true, true, false, true, true},
+        {"empty track named Click 2", "Click 2", false, false, false, false, false},
+        {"empty track named Clicks", "Clicks", false, false, false, true, false},
+    };
+    for (const Case& k : cases) {
+        reset_converter_state();
+        const std::vector<StripListEntry> rows = {row(k.name)};
+        InsertsByStrip inserts;
+        if (k.has_click_ii) inserts[k.name].push_back(&click_ii);
+        if (k.extra_insert) inserts[k.name].push_back(&eq);
+        const std::vector<ChannelRecord> channels;
+        const std::vector<HardwareInsert> hardware;
+        StripRowContext c{&rows, &inserts, &channels, &hardware, true};
+        std::vector<TrackRecord> pool;
+        if (k.has_clips) pool.push_back(track(k.name, {clip("tick", 0, 1)}));
+        std::vector<bool> used(pool.size(), false), midi_used;
+        std::set<std::string> inactive;
+        const auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
+        EXPECT_EQ(out.size(), k.written ? 1u : 0u) << k.what;
+        EXPECT_EQ(run_state().stats.click_tracks_left_out, k.written ? 0 : 1) << k.what;
+        EXPECT_EQ(run_state().stats.click_with_other.size(), k.named_with_other ? 1u : 0u)
+            << k.what;
+    }
+}
+
+TEST_F(TracksPhase, PureClickTrackIsWrittenWithoutNoClick) {
+    const std::vector<StripListEntry> rows = {row("Click")};
+    const InsertsByStrip inserts;
+    const std::vector<ChannelRecord> channels;
+    const std::vector<HardwareInsert> hardware;
+    StripRowContext c{&rows, &inserts, &channels, &hardware, false};
+    EXPECT_TRUE(is_pure_click_track(c, 0));
+    std::vector<bool> used, midi_used;
+    std::set<std::string> inactive;
+    EXPECT_EQ(place_by_strip_rows(c, {}, used, {}, midi_used, inactive).size(), 1u);
+}
+
+TEST_F(TracksPhase, MidiRowsTakeTheirMidiTrackOrBecomeEmptyMidiTracks) {
+    TrackRecord synth = track("Synth");
+    synth.is_midi = true;
+    const std::vector<StripListEntry> rows = {row("Synth", kStripMidi),
+                                              row("Keys", kStripInstrument)};
+    const InsertsByStrip inserts;
+    const std::vector<ChannelRecord> channels;
+    const std::vector<HardwareInsert> hardware;
+    StripRowContext c{&rows, &inserts, &channels, &hardware, false};
+    std::vector<bool> used, midi_used(1, false);
+    std::set<std::string> inactive;
+    const auto out = place_by_strip_rows(c, {}, used, {synth}, midi_used, inactive);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "Synth");
+    EXPECT_TRUE(midi_used[0]);
+    EXPECT_EQ(out[1].name, "Keys");
+    EXPECT_TRUE(out[1].is_midi);
+    EXPECT_TRUE(out[1].strip_only);
+}
+
+TEST_F(TracksPhase, FolderTracksGoBeforeTheNextListedTrack) {
+    std::vector<TrackRecord> out = {track("Kick"), track("Vox")};
+    TrackListEntry drums{"Drums", 11, 2, 1, 7};
+    TrackListEntry kick{"Kick", 1, 1, 0, 8};
+    TrackListEntry vox{"Vox", 1, 1, 0, 9};
+    TrackListEntry last{"Last Folder", 11, 2, 1, 10};
+    insert_folder_tracks(out, {drums, kick, vox, last});
+    EXPECT_EQ(names_of(out), (std::vector<std::string>{"Drums", "Kick", "Vox", "Last Folder"}));
+    EXPECT_EQ(run_state().track_channels.at("Drums"), 2);
+}
+
+TEST_F(TracksPhase, InactiveAndVoiceOffTracksAreMarked) {
+    std::vector<TrackRecord> out = {track("A"), track("B"), track("C")};
+    mark_inactive_and_voice_off(out, {"A"}, {"B", "A"});
+    EXPECT_TRUE(out[0].inactive);
+    EXPECT_TRUE(out[0].voice_off);
+    EXPECT_TRUE(out[1].voice_off);
+    EXPECT_FALSE(out[2].inactive || out[2].voice_off);
+    EXPECT_EQ(run_state().stats.tracks_inactive_muted, 1);
+    EXPECT_EQ(run_state().stats.tracks_voice_off, 2);
+}
+
+TEST_F(TracksPhase, HiddenTrackThatAWrittenTrackNeedsIsKeptAndFoldersNeverLeaveOut) {
+    std::vector<TrackRecord> out = {track("Vox"), track("Verb"), track("Unused"), track("Folder"),
+                                    track("Dead")};
+    // Verb, Unused and Folder are hidden; Dead is inactive (and hidden); Vox sends to Verb.
+    leave_out_marked_tracks(out, {0, 1, 1, 1, 3}, {{"Vox", {"Verb"}}}, {"Folder"});
+    EXPECT_EQ(names_of(out), (std::vector<std::string>{"Vox", "Verb", "Folder"}));
+    EXPECT_EQ(run_state().stats.hidden_inactive_kept,
+              std::vector<std::string>{"Verb (Vox needs it)"});
+    EXPECT_EQ(run_state().stats.hidden_left_out, std::vector<std::string>{"Unused"});
+    EXPECT_EQ(run_state().stats.inactive_left_out, std::vector<std::string>{"Dead"});
+}
+
+TEST_F(TracksPhase, FreezeRecordsBecomeRendersOfTheirFrozenTrack) {
+    TrackRecord freeze = track("?");
+    freeze.strip_name.clear();
+    freeze.is_freeze_record = true;
+    freeze.frozen_owner = "Synth";
+    ClipItem render = clip("render", 1.5, 1);
+    render.region_index = 1;
+    freeze.items.push_back(render);
+    std::vector<TrackRecord> out;
+    const std::vector<bool> used(1, false), midi_used;
+    append_leftovers(out, {freeze}, used, {}, midi_used, {{"r0", 0}, {"r1", 3}},
+                     {{"Other.wav", 0}, {"Freeze/Synth_frz.wav", 3}});
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(run_state().stats.freeze_records, 1);
+    const auto& renders = run_state().freeze_renders.at("Synth");
+    ASSERT_EQ(renders.size(), 1u);
+    EXPECT_EQ(renders[0].file_name, "Synth_frz.wav");
+    EXPECT_EQ(renders[0].position, 1.5);
+}
+
+// ---- The sample sessions ------------------------------------------------------------------
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string convert_corpus(const std::string& session, testsupport::TempDir& dir) {
+    testsupport::ConsoleCapture quiet;
+    ConvertOptions o;
+    o.session_path = testsupport::corpus_file(session);
+    o.output_path = dir.file("out.rpp");
+    ApiResult result;
+    EXPECT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+    return read_text(o.output_path);
+}
+
+TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
+    testsupport::TempDir dir;
+    const std::string project = convert_corpus("TestPTX.ptx", dir);
+    const auto problems = testsupport::check_project(project);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    const auto view = testsupport::parse_project(project);
+    std::vector<std::string> names;
+    for (const auto& t : view.tracks) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"monoTone", "stereoTone", "MIDI 1", "MIDI 2",
+                                               "MIDI 3"}));
+    ASSERT_EQ(view.tracks.size(), 5u);
+    // The split pair is one track whose two items play the left and the right file.
+    ASSERT_EQ(view.tracks[1].items.size(), 2u);
+    EXPECT_EQ(run_state().track_channels.at("stereoTone"), 2);
+    for (int k = 2; k < 5; ++k) EXPECT_EQ(view.tracks[k].items.size(), 1u) << names[k];
+}
+
+TEST(TracksPhaseCorpus, RegionTestHasFourTracksWithTwoStereo) {
+    testsupport::TempDir dir;
+    const std::string project = convert_corpus("RegionTest.ptx", dir);
+    const auto problems = testsupport::check_project(project);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    const auto view = testsupport::parse_project(project);
+    std::vector<std::string> names;
+    for (const auto& t : view.tracks) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Track_Name", "Audio 1", "Audio 2", "Audio 3"}));
+    EXPECT_EQ(run_state().stats.stereo_from_split_mono, 2);
+    EXPECT_EQ(run_state().track_channels.at("Audio 2"), 2);
+    EXPECT_EQ(run_state().track_channels.at("Audio 3"), 2);
+    EXPECT_EQ(run_state().track_channels.at("Audio 1"), 1);
+}
+
+TEST(TracksPhaseCorpus, EveryCorpusSessionPassesTheChecker) {
+    for (const char* session : {"TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
+        testsupport::TempDir dir;
+        const std::string project = convert_corpus(session, dir);
+        const auto problems = testsupport::check_project(project);
+        EXPECT_TRUE(problems.empty()) << session << "\n" << testsupport::join_problems(problems);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+// The MIDI clips of a track as project items with in-line MIDI sources: the track's Pro Tools
+// patch at the start of each item, its Real-Time Properties (transpose, velocity, delay)
+// applied to the stored events, SysEx as Base64 blocks, and an All Notes Off at the end.
+#pragma once
+
+#include <cstdio>
+
+struct TrackRecord;
+
+// Writes one ITEM block per MIDI chunk of the track whose length is above 0, in order.
+void write_midi_items(std::FILE* out, const TrackRecord& track);
