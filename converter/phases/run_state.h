@@ -73,6 +73,14 @@ struct ProblemRecord {
     void note(const std::string& problem_kind, const std::string& problem_detail);
 };
 
+// One item written with Melodyne: its edit set (an index into ara_edit_sets), the text of the
+// item's GUID line and its media file name.
+struct MelodyneClipRecord {
+    int32_t edit_set = 0;
+    std::string guid;
+    std::string media_name;
+};
+
 // The run's counters, name lists, sets, maps and texts, read by the console summary, the
 // report and the usage summary.
 struct RunStats {
@@ -400,6 +408,49 @@ struct RunStats {
     int midi_rt_muted = 0;
     int midi_events_muted = 0;
 
+
+    // Console summary: counters the summary prints that the routing pre-pass, folder pass,
+    // track and item writers, video pass and plug-in translation fill
+    std::vector<std::string> no_output_tracks;       // tracks without an output: master send off
+    int sends_written = 0;                           // receives written
+    int sends_panned = 0;
+    std::set<std::string> stereo_send_pan_tracks;    // stereo tracks whose send pans moved
+    int send_pan_lanes_dropped = 0;
+    int send_points = 0;
+    int outputs_into_aux = 0;
+    int outputs_into_aux_by_input = 0;
+    int mono_legs_paired = 0;
+    int split_bus_sends = 0;
+    int keys_wired_34 = 0;
+    int keys_wired_56 = 0;
+    int keyed_tracks_unpassed = 0;
+    int keys_foreign = 0;
+    std::map<std::string, int> keys_foreign_list;    // plug-in name -> inserts
+    std::map<std::string, int> one_side_outputs;     // track name -> side, negative left
+    int folder_table_state = -1;     // -1 no folder records, 0 unreadable links, 1 read
+    int folders_routing = 0;
+    int folders_basic = 0;
+    int folders_empty = 0;
+    int folders_unwritable = 0;
+    std::vector<std::string> unwritable_folder_names;
+    int folders_routing_plain = 0;
+    int folders_nested = 0;
+    int folders_unplaced = 0;
+    std::vector<std::string> basic_in_routing;
+    std::vector<std::string> tracks_out_of_routing;
+    std::vector<std::string> unmovable_in_routing;
+    int alt_clips_colored = 0;
+    int clips_tinted = 0;
+    int clips_row_unmeasured = 0;
+    int clips_left_track_color = 0;
+    int video_clips_colored = 0;
+    int video_clips_scheme = 0;
+    std::map<std::string, std::string> frozen_unfrozen;  // track name -> why it is unfrozen
+    bool rate_24_ambiguous = false;  // a 24 fps session without video: 24 or 23.976
+    std::set<std::string> clip_effects_notes;        // Clip Effects lines listed under the count
+    int vst3_named_offline = 0;      // offline plug-ins named from a .vst3 cache entry
+    std::vector<MelodyneClipRecord> melodyne_clips;  // items written with Melodyne
+    int even_trims = 0;              // strips whose inverting Trims cancel (the summary counts)
 
     // Media check
     std::vector<std::string> missing_media;  // audio files not found, in the session's order

@@ -25,8 +25,11 @@ const char* const kReaperSearches =
 // The console text after the summary's counts line and before the closing notes of the
 // finish: what the media check printed.
 std::string media_text(const std::string& console) {
-    const size_t counts = console.find(" MIDI notes\n");
-    std::string text = counts == std::string::npos ? console : console.substr(counts + 12);
+    // The media check follows the console summary, which ends with a blank line after its
+    // timebase and placement lines (these sessions carry no plug-ins).
+    const size_t timebase = console.find(" sample-based\n");
+    const size_t end = timebase == std::string::npos ? timebase : console.find("\n\n", timebase);
+    std::string text = end == std::string::npos ? console : console.substr(end + 2);
     for (const char* closing : {"  note: ", "  The session records at ", "  Media folder written"}) {
         const size_t at = text.find(closing);
         if (at != std::string::npos) text.erase(at);
