@@ -567,6 +567,32 @@ TEST(ConsoleSummary, TopicsInTheirOrder) {
     EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
 }
 
+// Clips whose Melodyne edits reached the project are not listed again as unedited ARA clips.
+TEST(ConsoleSummary, MelodyneClipsCarriedLeaveTheUneditedList) {
+    const std::string text = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+        AraEditSet melodyne;
+        melodyne.slot_name = "Melodyne";
+        r.ara_edit_sets = {melodyne, AraEditSet{}, melodyne};
+        r.ara_merged = {1, 0, 0};
+        r.stats.ara_clips = {{"Vox_01", 0}, {"Vox_02", 1}, {"Vox_03", 0}};
+        r.stats.melodyne_clips = {MelodyneClipRecord{0, "{GUID}", "Vox.wav"}};
+        r.stats.melodyne_notes = {"Gtr.mdd: not a Melodyne archive this converter reads"};
+    });
+    EXPECT_TRUE(has_lines(text,
+                          "  1 clip(s) carry their Melodyne (ARA) edits into REAPER: Melodyne sits on\n"))
+        << text;
+    EXPECT_TRUE(has_lines(text,
+                          "      Melodyne: Gtr.mdd: not a Melodyne archive this converter reads\n"
+                          "  1 clip(s) have Melodyne, an ARA plug-in (ARA) attached. What was edited "
+                          "there is NOT\n"))
+        << text;
+    EXPECT_TRUE(has_lines(text,
+                          "      REAPER as the unedited audio.\n"
+                          "      Vox_02\n"
+                          "      (2 edit set(s) the session declares were not found on a clip.)\n"))
+        << text;
+}
+
 TEST(ConsoleSummaryFacts, LiveGroupsAreThoseListedTwice) {
     auto group = [](const char* name, std::vector<uint32_t> indexes) {
         NamedIndexList g;
