@@ -1,23 +1,468 @@
 #include "plugins/fx_chain.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "front/options.h"
+#include "phases/run_state.h"
+#include "plugins/aax_chunk.h"
+#include "plugins/avid_standins.h"
+#include "plugins/catalog.h"
+#include "plugins/dump_corpus.h"
+#include "plugins/fx_blocks.h"
+#include "plugins/param_envelopes.h"
+#include "plugins/reaper_cache.h"
+#include "plugins/state_kinds.h"
+#include "util/ids.h"
+#include "util/text_util.h"
+
+namespace {
+
+// What the writing pass puts in a kept insert's place.
+enum Action { kPlugin = 0, kAaxPlaceholder = 1, kTrimStandin = 2, kAvidStandin = 3 };
+
+struct KeptInsert {
+    const PluginRecord* insert = nullptr;
+    int action = kPlugin;
+    std::string name;        // the display name for the placeholder and the stand-ins
+    size_t row = 0;          // index of its report row
+    std::string standin;     // an Avid stand-in's blocks, made before the chain is written
+};
+
+const char* const kReasonTrim = "gain carried as REAPER's Volume Adjustment (JS), in the same slot";
+const char* const kReasonStandin = "stand-in: REAPER's own plug-ins with the same settings";
+const char* const kReasonAaxOnly = "AAX only - no VST/VST3 version exists";
+const char* const kReasonNoState = "Pro Tools stored no transferable settings for it";
+
+bool has_text(const char* text) { return text && *text; }
+
+// The row names a REAPER build: an ident and an FX name. A row without an FX name would write
+// a nameless block, so it counts as no build.
+bool names_a_build(const CatalogRecord* row) {
+    return row && has_text(row->ident) && has_text(row->fx_name);
+}
+
+int track_channels_of(const std::string& track) {
+    const auto& channels = run_state().track_channels;
+    const auto found = channels.find(track);
+    return found == channels.end() ? 2 : found->second;
+}
+
+// The AAX-only entry of the insert: the code table's entry of its code, or, for Avid's makers,
+// the fixed entry of a stock processor. False when neither applies.
+bool aax_only_entry(const PluginRecord& r, const char*& text, uint8_t& flag) {
+    const std::string code = r.code.substr(0, 8);
+    for (const CatalogCodeEntry* e = catalog_code_table; e->code; ++e) {
+        if (std::strlen(e->code) == code.size() && code == e->code) {
+            text = e->text ? e->text : "";
+            flag = e->flag;
+            return true;
+        }
+    }
+    if (!is_avid_maker(r)) return false;
+    text = "an Avid stock processor";
+    flag = 1;
+    return true;
+}
+
+// Settles an insert that has no REAPER build and no stand-in: AAX only (result 2) or not
+// recognised (result 3). True when a placeholder keeps its slot.
+bool settle_without_build(const PluginRecord& r, const std::string& name, FxSlotText& slot,
+                          CountByKey& unrecognized) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const char* text = nullptr;
+    uint8_t flag = 0;
+    if (aax_only_entry(r, text, flag)) {
+        ++stats.aax_only_counts[name];
+        stats.aax_only_descriptions[name] = text;
+        if (flag) stats.avid_stock_flags[name] = 1;
+        slot.result = 2;
+        slot.reason = kReasonAaxOnly;
+        return run.settings.aax_slots;
+    }
+    ++unrecognized[name];
+    slot.result = 3;
+    slot.reason = r.state_kind == kWavesPresetTreeStateKind
+                      ? "REAPER has not scanned this Waves plug-in - rescan plug-ins in REAPER and "
+                        "convert again"
+                      : "not recognized - we have not matched this one to a REAPER plug-in yet";
+    return false;
+}
+
+// Why a build's state was not carried.
+const char* not_carried_reason(const PluginRecord& r, const CatalogRecord& row) {
+    if (starts_with(row.fx_name, "CLAP") && r.state_kind != kStateNone)
+        return "tried: its settings ARE in the session, but how the CLAP build of this plug-in "
+               "stores them is not measured yet. In REAPER, put the plug-in on a track, "
+               "right-click the FX chain, Save chain as .RfxChain, and send that file with this "
+               "report: one export is all it takes";
+    if (r.elck_size != 0 || (r.state_label && std::strcmp(r.state_label, "AAX chunk after elck") == 0))
+        return "tried: its settings ARE in the session, but how this build of the plug-in takes "
+               "them is not known yet, and a wrong guess loads wrong settings silently - so "
+               "nothing was guessed. Worth telling us about";
+    if (r.state_kind == kStateControlValues)
+        return "tried: Pro Tools stored only its control values, in a layout not yet known for "
+               "this plug-in's REAPER build";
+    return kReasonNoState;
+}
+
+std::string build_word(const char* fx_name) {
+    if (starts_with(fx_name, "VST3")) return "vst3";
+    if (starts_with(fx_name, "CLAP")) return "clap";
+    if (starts_with(fx_name, "VST")) return "vst2";
+    if (starts_with(fx_name, "JS")) return "reaper";
+    return "none";
+}
+
+uint32_t read_le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+    return v;
+}
+
+void put(FILE* out, const std::string& text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+}
+
+void insert_pinflags(std::string& text) {
+    const size_t at = text.rfind("      WAK 0 0\n");
+    if (at != std::string::npos) text.insert(at, "      PINFLAGS 1\n");
+}
+
+std::string fxid_text(const PluginRecord& r) {
+    return guid_from_seed(static_cast<uint32_t>(r.block_offset & 0xFFFFFFFFu));
+}
+
+// FabFilter's MIDI triggering: a trigger left off in a Pro Tools state would keep the plug-in
+// silent on a MIDI track in REAPER, so it is switched on there.
+void switch_on_midi_trigger(const PluginRecord& r, std::string& state) {
+    uint64_t n = 0;
+    if (r.code == "FabFFC2p")
+        n = 42;
+    else if (r.code == "FabFFS2a")
+        n = 699;
+    else
+        return;
+    const size_t f = state.find("FFBS");
+    if (f == std::string::npos || state.size() < f + 12) return;
+    const uint32_t count = read_le32(state, f + 8);
+    if (count <= n) return;
+    const uint64_t p = f + 12 + 4 * n;
+    if (state.size() < p + 4) return;
+    float value = 0;
+    std::memcpy(&value, state.data() + p, 4);
+    if (value != 0.0f) return;
+    const float on = 1.0f;
+    std::memcpy(&state[p], &on, 4);
+    ++run_state().stats.midi_trigger_switched_off;
+}
+
+}  // namespace
+
+std::string maker_from_fx_name(const std::string& fx_name) {
+    std::string t = fx_name;
+    for (;;) {
+        if (t.empty() || t.back() != ')') return std::string();
+        const size_t open = t.rfind('(');
+        if (open == std::string::npos) return std::string();
+        const std::string content = t.substr(open + 1, t.size() - open - 2);
+        size_t digits = 0;
+        while (digits < content.size() && content[digits] >= '0' && content[digits] <= '9')
+            ++digits;
+        const std::string rest = content.substr(digits);
+        if (digits > 0 && (rest == " out" || rest == "ch")) {
+            t.resize(open);
+            while (!t.empty() && t.back() == ' ') t.pop_back();
+            continue;
+        }
+        if (digits == 0 || rest.empty()) return content;
+        return std::string();
+    }
+}
+
 int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::string& key,
                        const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
                        CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
                        CountByKey& plugins_offline_named, const char* block_word,
-                       bool key_source_flag) {
-    (void)inserts;
-    (void)data;
-    (void)length;
-    (void)plugin_instances;
-    (void)plugins_no_state;
-    (void)plugins_unrecognized;
-    (void)plugins_offline_named;
-    (void)key_source_flag;
-    open_fx_chain(out, key, block_word);
-    return 0;
-}
+                       bool pin_flag) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const RunSettings& settings = run.settings;
+    const std::string block = block_word ? block_word : "FXCHAIN";
+    const bool track_chain = block == "FXCHAIN";
+    const bool midi_track = run.midi_track_names.count(key) != 0;
+    const int channels = track_channels_of(key);
 
-void write_trim_polarity(FILE* out, const std::string& key) {
-    (void)out;
-    (void)key;
+    static const std::vector<const PluginRecord*> none;
+    const auto listed = inserts.find(key);
+    const std::vector<const PluginRecord*>& list = listed == inserts.end() ? none : listed->second;
+
+    // Deciding pass: one report row per insert, and the inserts that keep a slot.
+    std::vector<KeptInsert> kept;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        const PluginRecord& r = *list[i];
+        const std::string pkey = plugin_key(r);
+        const CatalogRecord* row = find_catalog_record(pkey);
+        std::string name;
+        if (row && row->display_name)
+            name = row->display_name;
+        else if (!r.waves_name.empty())
+            name = "Waves " + r.waves_name;
+        else
+            name = r.code;
+        ++plugin_instances[name];
+        if (!r.bypassed && !r.inactive) {
+            stats.plugins_processing.insert(name);
+            stats.plugins_processing.insert(pkey);
+        }
+
+        FxSlotText slot;
+        slot.track = key;
+        slot.slot = static_cast<uint32_t>(i + 1);
+        slot.plugin = name;
+        slot.inactive = r.inactive;
+        slot.build = "none";
+        auto settle = [&](int action, const std::string& kept_name) {
+            stats.plugin_report_rows.push_back(slot);
+            if (action < 0) return;
+            KeptInsert k;
+            k.insert = &r;
+            k.action = action;
+            k.name = kept_name;
+            k.row = stats.plugin_report_rows.size() - 1;
+            kept.push_back(std::move(k));
+        };
+        const bool left_out = settings.bypassed_fx_mode == 2 && (r.bypassed || r.inactive);
+        auto leave_out = [&]() {
+            slot.result = 4;
+            slot.reason = r.inactive ? "was inactive in Pro Tools" : "was bypassed in Pro Tools";
+            ++stats.skipped_fx_count;
+            settle(-1, "");
+        };
+
+        if (!names_a_build(row)) {
+            if (is_avid_maker(r)) slot.maker = "Avid";
+            if (left_out) {
+                leave_out();
+                continue;
+            }
+            // Avid Trim: its gain as REAPER's volume effect, on tracks of up to two channels.
+            const auto gain = run.trim_gain_db.find(&r);
+            if (r.code.compare(0, 8, "DigiTrim") == 0 && gain != run.trim_gain_db.end()) {
+                if (settings.no_stand_ins) {
+                    ++stats.standins_declined_count;
+                } else if (channels > 2) {
+                    ++stats.trim_wide_track_count;
+                } else {
+                    slot.reason = kReasonTrim;
+                    slot.build = "reaper";
+                    settle(kTrimStandin, name);
+                    continue;
+                }
+            }
+            if (avid_stock_name(r) && avid_state_fits_standin(r, data, length)) {
+                if (!settings.no_stand_ins) {
+                    slot.reason = kReasonStandin;
+                    if (run.keyed_inserts.count(&r)) slot.reason += ", keyed from the key input";
+                    slot.build = "reaper";
+                    settle(kAvidStandin, name);
+                    continue;
+                }
+                ++stats.standins_declined_count;
+            }
+            const bool placeholder = settle_without_build(r, name, slot, plugins_unrecognized);
+            settle(placeholder ? kAaxPlaceholder : -1, name);
+            continue;
+        }
+
+        slot.build = build_word(row->fx_name);
+        slot.maker = maker_from_fx_name(row->fx_name);
+        if (left_out) {
+            leave_out();
+            continue;
+        }
+        if (!ident_in_cache(row->ident)) {
+            if (settings.skip_missing_fx) {
+                stats.missing_fx_left_out[name] = row->fx_name;
+                slot.result = 6;
+                slot.not_installed = true;
+                slot.reason = "not installed for REAPER here - left out";
+                settle(-1, "");
+                continue;
+            }
+            stats.missing_fx_inserted[name] = row->fx_name;
+            slot.not_installed = true;
+        }
+        if (r.state_kind != kStateNone &&
+            !convert_aax_chunk(r, *row, data, length, midi_track, false).empty()) {
+            settle(kPlugin, "");
+            continue;
+        }
+        slot.reason = not_carried_reason(r, *row);
+        if (settings.placeholders) {
+            ++plugins_offline_named[name];
+            slot.result = 1;
+            settle(kPlugin, "");
+        } else {
+            ++plugins_no_state[name];
+            slot.result = 5;
+            settle(-1, "");
+        }
+    }
+
+    // The stand-ins' blocks are made first: a stand-in that comes out empty takes the AAX-only
+    // path after all, so no row claims a stand-in that the chain does not hold.
+    for (size_t k = 0; k < kept.size();) {
+        KeptInsert& entry = kept[k];
+        if (entry.action != kAvidStandin) {
+            ++k;
+            continue;
+        }
+        write_avid_standins(entry.standin, *entry.insert, data, length, false);
+        if (!entry.standin.empty()) {
+            ++k;
+            continue;
+        }
+        FxSlotText& slot = stats.plugin_report_rows[entry.row];
+        slot.build = "none";
+        slot.reason.clear();
+        if (settle_without_build(*entry.insert, entry.name, slot, plugins_unrecognized)) {
+            entry.action = kAaxPlaceholder;
+            ++k;
+        } else {
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+
+    if (kept.empty()) {
+        open_fx_chain(out, key, block.c_str());
+        return 0;
+    }
+
+    // The pin flag goes on the last kept insert that is not an AAX placeholder.
+    size_t pinned = kept.size();
+    if (pin_flag)
+        for (size_t k = kept.size(); k-- > 0;)
+            if (kept[k].action != kAaxPlaceholder) {
+                pinned = k;
+                break;
+            }
+
+    std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",
+                 block.c_str());
+    if (track_chain) write_trim_polarity(out, key);
+
+    for (size_t k = 0; k < kept.size(); ++k) {
+        const KeptInsert& entry = kept[k];
+        const PluginRecord& r = *entry.insert;
+        const bool pin_here = k == pinned;
+
+        if (entry.action == kTrimStandin) {
+            count_standin_automation(r, "Trim");
+            const auto gain = run.trim_gain_db.find(&r);
+            double g = gain == run.trim_gain_db.end() ? 0.0 : gain->second;
+            if (!std::isfinite(g)) g = 0.0;
+            char sliders[64];
+            std::snprintf(sliders, sizeof sliders, "%.6f 150", g * 6.0 / 6.020599913279624);
+            std::string slider_line = sliders;
+            for (int s = 0; s < 62; ++s) slider_line += " -";
+            std::fprintf(out,
+                         "      BYPASS %d 0 0\n      <JS utility/volume \"%s\"\n        %s\n      >\n"
+                         "      PRESETNAME \"Avid Trim %+.2f dB\"\n      FLOATPOS 0 0 0 0\n"
+                         "      FXID %s\n",
+                         r.bypassed || r.inactive ? 1 : 0,
+                         join_with("Trim", "Volume Adjustment").c_str(), slider_line.c_str(), g,
+                         fxid_text(r).c_str());
+            if (pin_here) std::fputs("      PINFLAGS 1\n", out);
+            std::fputs("      WAK 0 0\n", out);
+            ++stats.trim_standin_count;
+            continue;
+        }
+        if (entry.action == kAvidStandin) {
+            const char* stock = avid_stock_name(r);
+            count_standin_automation(r, stock ? stock : entry.name);
+            std::string text = entry.standin;
+            if (pin_here) insert_pinflags(text);
+            put(out, text);
+            continue;
+        }
+        if (entry.action == kAaxPlaceholder) {
+            write_vst3_block(out, entry.name, r, r.block_offset, channels);
+            continue;
+        }
+
+        // The plug-in itself, with its state converted again (counted this time).
+        const CatalogRecord* row = find_catalog_record(plugin_key(r));
+        if (!row) continue;  // cannot happen: the deciding pass found it
+        const int triggers_before = stats.midi_trigger_switched_off;
+        std::string state = r.state_kind != kStateNone
+                                ? convert_aax_chunk(r, *row, data, length, midi_track, true)
+                                : std::string();
+        if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
+            dump_corpus_files(dump_corpus_dir, r, row, data, length, state, run.session_path);
+        if (midi_track && !settings.keep_plugin_midi) switch_on_midi_trigger(r, state);
+        if (stats.midi_trigger_switched_off != triggers_before)
+            stats.midi_trigger_switched_off_notes.push_back(
+                key + " / " + (row->display_name ? row->display_name : r.code));
+
+        int bypass = 0, offline = 0;
+        if (state.empty() || r.inactive) {
+            bypass = offline = 1;
+        } else if (r.bypassed) {
+            bypass = 1;
+            offline = settings.bypassed_fx_mode == 1 ? 1 : 0;
+        }
+        if (!state.empty()) {
+            if (r.bypassed) ++stats.bypassed_fx_count;
+            if (r.inactive) ++stats.inactive_fx_count;
+            if (offline) ++stats.offline_fx_count;
+        }
+        std::fprintf(out, "      BYPASS %d %d 0\n", bypass, offline);
+
+        const std::string program =
+            state.size() > 44 && state.compare(0, 5, "<?xml") == 0 &&
+                    state.find("<Bank>") != std::string::npos
+                ? "Program 0"
+                : "";
+        const auto pair = run.key_input_pair.find(&r);
+        run.key_input_offset =
+            run.keyed_inserts.count(&r) && pair != run.key_input_pair.end() ? pair->second : 0;
+        write_vst2_or_clap_block(out, *row, state, program, channels);
+        run.key_input_offset = 0;
+
+        std::fputs("      FLOATPOS 0 0 0 0\n", out);
+        if (!program.empty()) std::fprintf(out, "      PRESETNAME \"%s\"\n", program.c_str());
+        if (state.empty())
+            std::fputs("      PRESETNAME \"** Pro Tools settings not transferred **\"\n", out);
+        std::fprintf(out, "      FXID %s\n", fxid_text(r).c_str());
+        if (pin_here) std::fputs("      PINFLAGS 1\n", out);
+        std::fputs("      WAK 0 0\n", out);
+
+        const int points_before = run.lane_points_carried;
+        FxSlotText& slot = stats.plugin_report_rows[entry.row];
+        if (state.empty()) {
+            count_defaulted_automation(r, row);
+            if (slot.result == 0) {
+                slot.result = 1;
+                slot.reason = kReasonNoState;
+            }
+        } else {
+            write_param_envelopes(out, r, row);
+        }
+        slot.automation_points = static_cast<uint32_t>(run.lane_points_carried - points_before);
+    }
+
+    if (track_chain) {
+        const auto panner = run.surround_panner_texts.find(key);
+        if (panner != run.surround_panner_texts.end()) {
+            put(out, panner->second);
+        } else {
+            const auto extra = run.extra_chain_text.find(key);
+            if (extra != run.extra_chain_text.end()) put(out, extra->second);
+        }
+    }
+    std::fputs("    >\n", out);
+    return static_cast<int32_t>(kept.size());
 }

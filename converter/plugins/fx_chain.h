@@ -1,5 +1,8 @@
-// FX chain blocks of tracks and the master. This build translates no inserts: every chain is
-// written as one without inserts (only its substitute processors, if any).
+// The FX chain of one track ("FXCHAIN") or of the master ("MASTERFXLIST"): every insert of the
+// strip, in Pro Tools order, becomes the REAPER build that replaces it with its converted
+// settings and parameter envelopes, one of REAPER's own processors standing in for an Avid stock
+// processor or Trim, a switched-off placeholder for a plug-in that exists only as AAX, or nothing;
+// and every insert leaves one row in the run's plug-in list saying what happened to it and why.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -8,20 +11,26 @@
 #include <vector>
 
 #include "plugins/plugin_record.h"
+#include "plugins/trim_polarity.h"
 
 using InsertsByStrip = std::map<std::string, std::vector<const PluginRecord*>>;
 using CountByKey = std::map<std::string, int>;
 
-// Writes one complete FX chain block ("FXCHAIN" for a track, "MASTERFXLIST" for the master) for
-// `key`; returns the number of inserts written.
+// Writes one complete FX chain block for the track `key` (its name in the insert map) and
+// returns the number of inserts written (a stand-in of several blocks counts once). The four
+// maps count by display name: every insert met, inserts left out because their state cannot be
+// carried, unrecognised inserts, and inserts written at their defaults. With `pin_flag` the
+// last written plug-in that is not an AAX placeholder gets "PINFLAGS 1". A track without
+// written inserts goes to open_fx_chain, which writes only the processors the track needs.
 int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::string& key,
                        const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
                        CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
                        CountByKey& plugins_offline_named, const char* block_word,
-                       bool key_source_flag);
-
-// Inside an open chain: the processor that flips the one-sided polarity named for `key`.
-void write_trim_polarity(FILE* out, const std::string& key);
+                       bool pin_flag);
 
 // The FX chain block of a track without inserts of its own (written by the track writer).
 void open_fx_chain(FILE* out, const std::string& key, const char* block_word);
+
+// The maker an FX name states in its last parentheses ("VST3: Pro-Q 3 (FabFilter)" gives
+// "FabFilter"), after dropping trailing groups such as "(64 out)" or "(8ch)"; empty when none.
+std::string maker_from_fx_name(const std::string& fx_name);

@@ -1,0 +1,10 @@
+// The one-sided polarity flip of Avid's Trim: REAPER's JS "IX/StereoPhaseInvert" at the top of
+// a stereo track's FX chain, set to invert the one channel the session's Trims flip.
+#pragma once
+#include <cstdio>
+#include <string>
+
+// Inside an open FX chain: the polarity block for the track `key` when the run's one-sided Trim
+// table names it and stand-ins are allowed; nothing otherwise.
+void write_trim_polarity(FILE* out, const std::string& key);
+std::string trim_polarity_text(const std::string& key);
