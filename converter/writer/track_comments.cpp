@@ -63,12 +63,13 @@ void write_note_item(std::FILE* out, const std::string& name, const std::string&
     const std::string& comment = view->second.comment;
     if (comment.empty() || run.settings.comments_mode != kCommentsItem) return;
 
+    // Times in the project's ten-decimal form, as every other item.
     std::fprintf(out,
-                 "    <ITEM\n      POSITION 0\n      SNAPOFFS 0\n      LENGTH 2\n      LOOP 0\n"
+                 "    <ITEM\n      POSITION %.10f\n      SNAPOFFS 0\n      LENGTH %.10f\n      LOOP 0\n"
                  "      ALLTAKES 0\n      FADEIN 1 0 0 1 0 0 0\n      FADEOUT 1 0 0 1 0 0 0\n"
                  "      MUTE 0 0\n      IGUID %s\n      NAME \"Pro Tools comment\"\n"
                  "      <NOTES\n",
-                 guid_from_seed(number + kNoteItemSeed).c_str());
+                 0.0, 2.0, guid_from_seed(number + kNoteItemSeed).c_str());
     std::vector<std::string> lines;
     split_note_lines(comment, lines);
     for (const auto& line : lines) std::fprintf(out, "        |%s\n", line.c_str());

@@ -1,0 +1,141 @@
+// Track comments: line splitting, the project notes block, the comment items of --comments
+// item, and --comments none.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "phases/run_state.h"
+#include "support/project_checker.h"
+#include "util/ids.h"
+#include "writer/track_comments.h"
+
+namespace {
+
+std::string file_text(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+std::string notes() {
+    std::FILE* f = std::tmpfile();
+    write_project_notes(f);
+    return file_text(f);
+}
+
+std::string note_item(const std::string& name, const std::string& strip, uint32_t number) {
+    std::FILE* f = std::tmpfile();
+    write_note_item(f, name, strip, number);
+    return file_text(f);
+}
+
+TEST(SplitNoteLines, Cases) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF between two lines", "take 3\r\nuse the DI", {"take 3", "use the DI"}},
+        {"trailing line feeds", "word\n\n\n", {"word"}},
+        {"only line breaks", "\r\n\n\r\n", {}},
+        {"empty", "", {}},
+        {"a lone > would close the block", "a\n>\nb", {"a", " >", "b"}},
+        {"> inside a line stays", "x > y\n>>", {"x > y", ">>"}},
+        {"UTF-8 bytes kept", "Gr\xC3\xBC\xC3\x9F" "e", {"Gr\xC3\xBC\xC3\x9F" "e"}},
+        {"bell dropped, tab kept", "ding\x07 dong\tx", {"ding dong\tx"}},
+        {"inner empty lines kept, no trimming", "  a \n\n b", {"  a ", "", " b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> out = {"kept"};
+        split_note_lines(c.text, out);
+        std::vector<std::string> want = {"kept"};
+        want.insert(want.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(out, want) << c.what;
+    }
+}
+
+class TrackComments : public ::testing::Test {
+protected:
+    void SetUp() override { reset_converter_state(); }
+    void TearDown() override { reset_converter_state(); }
+};
+
+TEST_F(TrackComments, ProjectNotesHoldEveryCommentedTrack) {
+    RunState& run = run_state();
+    run.comment_pairs = {{"Gtr", "take 3\r\nuse the DI"}, {"Empty", "\n\n"}, {"Bass", "DI only"}};
+    EXPECT_EQ(notes(),
+              "  <NOTES 0 2\n    |Gtr: take 3\n    |    use the DI\n    |Bass: DI only\n  >\n");
+
+    // A comment of line breaks alone still opens the block, which stays empty.
+    run.comment_pairs = {{"Empty", "\r\n"}};
+    EXPECT_EQ(notes(), "  <NOTES 0 2\n  >\n");
+    run.comment_pairs.clear();
+    EXPECT_EQ(notes(), "");
+
+    for (int mode : {0, 2}) {
+        run.settings.comments_mode = mode;
+        run.comment_pairs = {{"Gtr", "take 3"}};
+        EXPECT_EQ(notes(), "") << mode;
+    }
+}
+
+TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
+    RunState& run = run_state();
+    run.settings.comments_mode = 0;
+    run.comment_pairs = {{"Gtr", "take 3"}};
+    ViewState gtr;
+    gtr.comment = "take 3\n>\n";
+    run.view_state_table["Gtr"] = gtr;
+    run.view_state_table["Keys"] = ViewState{};
+    EXPECT_EQ(notes(), "");
+
+    run.envelope_active = 0;
+    run.envelope_arm = 1;
+    const std::string item = note_item("Gtr", "", 3);
+    EXPECT_EQ(item,
+              "    <ITEM\n      POSITION 0.0000000000\n      SNAPOFFS 0\n      LENGTH 2.0000000000\n"
+              "      LOOP 0\n"
+              "      ALLTAKES 0\n      FADEIN 1 0 0 1 0 0 0\n      FADEOUT 1 0 0 1 0 0 0\n"
+              "      MUTE 0 0\n      IGUID " +
+                  guid_from_seed(3 + 0x7C000000) +
+                  "\n      NAME \"Pro Tools comment\"\n      <NOTES\n        |take 3\n"
+                  "        | >\n      >\n    >\n");
+    EXPECT_EQ(run.stats.comment_items_written, 1);
+    // The envelope state is back at its start for the next track.
+    EXPECT_EQ(run.envelope_active, 1);
+    EXPECT_EQ(run.envelope_arm, 0);
+
+    // Found under the strip name; none for a track without comment or without a view state.
+    EXPECT_NE(note_item("Gtr.dup", "Gtr", 4).find("|take 3"), std::string::npos);
+    EXPECT_EQ(note_item("Keys", "", 5), "");
+    EXPECT_EQ(note_item("Nowhere", "Nothing", 6), "");
+    EXPECT_EQ(run.stats.comment_items_written, 2);
+
+    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n" + item + "  >\n>\n";
+    const std::vector<std::string> problems = testsupport::check_project(project);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+}
+
+TEST_F(TrackComments, NoneModeWritesNothing) {
+    RunState& run = run_state();
+    run.settings.comments_mode = 2;
+    ViewState v;
+    v.comment = "take 3";
+    run.view_state_table["Gtr"] = v;
+    run.envelope_active = 0;
+    EXPECT_EQ(note_item("Gtr", "Gtr", 1), "");
+    EXPECT_EQ(run.envelope_active, 1);
+    run.settings.comments_mode = 1;  // project mode: no items either
+    EXPECT_EQ(note_item("Gtr", "Gtr", 1), "");
+    EXPECT_EQ(run.stats.comment_items_written, 0);
+}
+
+}  // namespace

@@ -1,0 +1,445 @@
+// The mixer rows of track blocks as tables of built tracks and strips: volume, pan, mute and
+// solo, automation modes and ARM, pan modes, colours, timebase, group flags, envelopes, the solo
+// track, and the FX chain of a track without inserts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "phases/run_state.h"
+#include "phases/session_model.h"
+#include "phases/track_record.h"
+#include "plugins/fx_chain.h"
+#include "support/project_checker.h"
+#include "util/colours.h"
+#include "util/ids.h"
+#include "writer/group_flags.h"
+#include "writer/track_mixer.h"
+
+namespace {
+
+std::string file_text(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
+// The value after `key ` on the first line that starts with four spaces and `key`.
+std::string row(const std::string& text, const std::string& key) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 4 + key.size() + 1, "    " + key + " ") == 0)
+            return line.substr(4 + key.size() + 1);
+    return "(none)";
+}
+
+MixerStripRecord strip(const std::string& name, double gain_db = 0, bool stereo = false) {
+    MixerStripRecord s;
+    s.name = name;
+    s.fader_found = 1;
+    s.gain_db = gain_db;
+    s.stereo = stereo ? 1 : 0;
+    return s;
+}
+
+TrackRecord track(const std::string& name) {
+    TrackRecord t;
+    t.name = name;
+    t.strip_name = name;
+    return t;
+}
+
+AutomationLane lane(std::vector<LanePoint> points, double initial = 0) {
+    AutomationLane l;
+    l.points = std::move(points);
+    l.initial = initial;
+    return l;
+}
+
+class TrackMixerRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_converter_state();
+        run_state().session_rate = 48000;
+    }
+    void TearDown() override { reset_converter_state(); }
+
+    void add(const MixerStripRecord& s) {
+        model.strip_index[s.name] = model.strips.size();
+        model.strips.push_back(s);
+    }
+    std::string rows(const TrackRecord& t, unsigned long index = 0,
+                     const TrackRoutingFacts& routing = {}) {
+        std::FILE* f = std::tmpfile();
+        write_track_mixer_rows(f, t, index, &model, routing);
+        return file_text(f);
+    }
+    std::string envelopes(const TrackRecord& t, const TrackRoutingFacts& routing = {}) {
+        std::FILE* f = std::tmpfile();
+        write_track_envelopes(f, t, &model, routing);
+        return file_text(f);
+    }
+    SessionModel model;
+};
+
+TEST_F(TrackMixerRows, MonoTrackAtUnity) {
+    add(strip("Kick"));
+    run_state().track_channels["Kick"] = 1;
+    const std::string text = rows(track("Kick"), 4);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "  <TRACK " + guid_from_seed(5));
+    EXPECT_EQ(row(text, "NAME"), "\"Kick\"");
+    EXPECT_EQ(row(text, "PEAKCOL"), "16576");
+    EXPECT_EQ(row(text, "BEAT"), "-1");
+    EXPECT_EQ(row(text, "AUTOMODE"), "0");
+    EXPECT_EQ(row(text, "VOLPAN"), "1.000000 0 -1 -1.000000 1.000000");
+    EXPECT_EQ(row(text, "MUTESOLO"), "0 0 0");
+    EXPECT_EQ(row(text, "IPHASE"), "0");
+    EXPECT_EQ(row(text, "ISBUS"), "0 0");
+    EXPECT_EQ(row(text, "PANMODE"), "3");
+    EXPECT_EQ(row(text, "FREEMODE"), "0");
+    EXPECT_EQ(row(text, "TRACKHEIGHT"), "0 0 0 0 0 0 0");
+    EXPECT_EQ(row(text, "GROUP_FLAGS"), "(none)");
+    EXPECT_EQ(run_state().stats.tracks_no_color, 1);
+    EXPECT_EQ(run_state().envelope_arm, 0);
+}
+
+TEST_F(TrackMixerRows, VolumePanAndMuteCases) {
+    struct Case {
+        const char* what;
+        MixerStripRecord strip;
+        TrackRoutingFacts routing;
+        bool inactive;
+        const char* volpan;
+        const char* mutesolo;
+        const char* panmode;
+    };
+    MixerStripRecord stereo = strip("T", -6, true);
+    stereo.pan_left = -50;
+    stereo.pan_right = 50;
+    MixerStripRecord panned = strip("T", 0);
+    panned.pan_left = 30;
+    MixerStripRecord automated = strip("T", -10);
+    automated.volume_lane = lane({{48000, -100}});
+    automated.pan_lane = lane({{48000, 20}});
+    automated.pan_left = 40;
+    MixerStripRecord muted = strip("T", -3);
+    muted.muted = 1;
+    MixerStripRecord muted_automated = muted;
+    muted_automated.mute_lane = lane({{100, 0}}, 1);
+    TrackRoutingFacts surround;
+    surround.surround_source = true;
+    TrackRoutingFacts prefader;
+    prefader.prefader_send_source = true;
+    TrackRoutingFacts left_only;
+    left_only.one_side = -1;
+    TrackRoutingFacts folder;
+    folder.folder_text = "1 1";
+
+    const Case cases[] = {
+        {"stereo strip", stereo, {}, false, "0.501187 0 -1 -0.500000 0.500000", "0 0 0", "6"},
+        {"stereo into a surround panner", stereo, surround, false,
+         "0.501187 0 -1 -0.500000 0.500000", "0 0 0", "(none)"},
+        {"mono strip panned right", panned, {}, false, "1.000000 0.3 -1 -1.000000 1.000000",
+         "0 0 0", "(none)"},
+        {"volume and pan lanes park the fader and centre the pan", automated, {}, false,
+         "1.000000 0 -1 -1.000000 1.000000", "0 0 0", "(none)"},
+        {"muted", muted, {}, false, "0.707946 0 -1 -1.000000 1.000000", "1 0 0", "(none)"},
+        {"inactive track is muted", strip("T"), {}, true, "1.000000 0 -1 -1.000000 1.000000",
+         "1 0 0", "(none)"},
+        {"muted source of a pre-fader send plays its send", muted, prefader, false,
+         "0.000000 0 -1 -1.000000 1.000000", "0 0 0", "(none)"},
+        {"with mute automation it stays muted", muted_automated, prefader, false,
+         "0.707946 0 -1 -1.000000 1.000000", "1 0 0", "(none)"},
+        {"output to the left side only", panned, left_only, false,
+         "1.000000 0 -1 -1.000000 -1.000000", "0 0 0", "6"},
+        {"folder text", strip("T"), folder, false, "1.000000 0 -1 -1.000000 1.000000", "0 0 0",
+         "(none)"},
+    };
+    for (const Case& c : cases) {
+        reset_converter_state();
+        model = SessionModel{};
+        add(c.strip);
+        TrackRecord t = track("T");
+        t.inactive = c.inactive;
+        const std::string text = rows(t, 0, c.routing);
+        EXPECT_EQ(row(text, "VOLPAN"), c.volpan) << c.what;
+        EXPECT_EQ(row(text, "MUTESOLO"), c.mutesolo) << c.what;
+        EXPECT_EQ(row(text, "PANMODE"), c.panmode) << c.what;
+        EXPECT_EQ(row(text, "ISBUS"), c.routing.folder_text) << c.what;
+    }
+    const RunStats& stats = run_state().stats;
+    EXPECT_EQ(stats.muted_prefader_unmuted, 0);  // reset between cases; the last case is plain
+}
+
+TEST_F(TrackMixerRows, CountsOfTheMuteRules) {
+    MixerStripRecord muted = strip("A", -3);
+    muted.muted = 1;
+    add(muted);
+    MixerStripRecord muted_b = muted;
+    muted_b.name = "B";
+    muted_b.volume_lane = lane({{10, 0}});
+    add(muted_b);
+    TrackRoutingFacts prefader;
+    prefader.prefader_send_source = true;
+    rows(track("A"), 0, prefader);
+    rows(track("B"), 1, prefader);
+    const RunStats& stats = run_state().stats;
+    EXPECT_EQ(stats.muted_prefader_unmuted, 1);
+    EXPECT_EQ(stats.muted_prefader_unmuted_list, "\n      A");
+    EXPECT_EQ(stats.muted_prefader_automated, 1);
+    EXPECT_EQ(stats.muted_prefader_automated_list, "\n      B");
+    EXPECT_EQ(stats.faders_parked, 1);
+    EXPECT_EQ(stats.tracks_set_to_read, 1);
+}
+
+TEST_F(TrackMixerRows, SplitSideKeepsItsPan) {
+    MixerStripRecord s = strip("Gtr", 0, false);
+    s.pan_left = 80;
+    add(s);
+    TrackRecord left = track("Gtr [L]");
+    left.strip_name = "Gtr";
+    left.pan = -1;
+    EXPECT_EQ(row(rows(left), "VOLPAN"), "1.000000 -1 -1 -1.000000 1.000000");
+}
+
+TEST_F(TrackMixerRows, SoloRules) {
+    RunState& run = run_state();
+    ViewState soloed;
+    soloed.solo = 1;
+    soloed.solo_safe = 1;
+    run.view_state_table["Lead"] = soloed;
+    run.view_state_table["Muted"] = soloed;
+    run.view_state_table["Muted auto"] = soloed;
+    add(strip("Lead"));
+    MixerStripRecord m = strip("Muted");
+    m.muted = 1;
+    add(m);
+    MixerStripRecord ma = m;
+    ma.name = "Muted auto";
+    ma.mute_lane = lane({{10, 0}}, 1);
+    add(ma);
+
+    EXPECT_EQ(row(rows(track("Muted")), "MUTESOLO"), "1 0 1");
+    EXPECT_EQ(row(rows(track("Muted auto"), 1), "MUTESOLO"), "1 2 1");
+    EXPECT_EQ(run.stats.solo_muted, 1);
+    EXPECT_EQ(run.stats.solo_muted_automation, 1);
+    EXPECT_EQ(run.stats.solos_written, 1);
+
+    // The solo track is added only when no track kept a solo.
+    std::FILE* f = std::tmpfile();
+    write_solo_track(f);
+    EXPECT_EQ(file_text(f), "");
+    run.stats.solos_written = 0;
+    f = std::tmpfile();
+    write_solo_track(f);
+    EXPECT_EQ(file_text(f),
+              "  <TRACK " + guid_from_seed(0x1116F) +
+                  "\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"
+                  "    VOLPAN 1 0 -1 -1 1\n    MUTESOLO 0 2 0\n    IPHASE 0\n    ISBUS 0 0\n"
+                  "    NCHAN 2\n    MAINSEND 1 0\n  >\n");
+    EXPECT_TRUE(run.stats.solo_track_added);
+    EXPECT_EQ(row(rows(track("Lead"), 2), "MUTESOLO"), "0 2 1");
+}
+
+TEST_F(TrackMixerRows, AutomationModesAndArm) {
+    struct Case {
+        int pro_tools_mode;
+        const char* automode;
+        int arm;
+    };
+    const Case cases[] = {{0, "0", 0}, {1, "1", 1}, {2, "2", 1}, {3, "4", 1},
+                          {4, "3", 0}, {5, "4", 1}, {-1, "0", 0}, {6, "0", 0}};
+    for (const Case& c : cases) {
+        reset_converter_state();
+        ViewState v;
+        v.automation_mode = c.pro_tools_mode;
+        run_state().view_state_table["T"] = v;
+        const std::string text = rows(track("T"));
+        EXPECT_EQ(row(text, "AUTOMODE"), c.automode) << c.pro_tools_mode;
+        EXPECT_EQ(run_state().envelope_arm, c.arm) << c.pro_tools_mode;
+    }
+    // Without a view state, automation sets Read.
+    reset_converter_state();
+    MixerStripRecord s = strip("Auto");
+    s.trim_lane = lane({{10, -20}});
+    add(s);
+    EXPECT_EQ(row(rows(track("Auto")), "AUTOMODE"), "1");
+}
+
+TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
+    RunState& run = run_state();
+    run.track_colour_records["Own"] = 30;
+    run.track_colour_index["Scheme"] = 60;
+    run.strip_timebase["Own"] = 0;
+    run.strip_timebase["Scheme"] = 2;
+    ViewState hidden;
+    hidden.shown = 0;
+    hidden.height = 120;
+    run.view_state_table["Own"] = hidden;
+    TrackRecord midi = track("Midi");
+    midi.strip_only = true;
+    run.sample_based_midi_tracks.insert("Midi");
+
+    const std::string own = rows(track("Own"));
+    EXPECT_EQ(row(own, "PEAKCOL"), std::to_string(pt_color(30)));
+    EXPECT_EQ(row(own, "BEAT"), "0");
+    EXPECT_EQ(row(own, "SHOWINMIX"), "0 0.6667 0.5 0 0.5 0 0 0 0");
+    EXPECT_EQ(row(own, "TRACKHEIGHT"), "120 0 0 0 0 0 0");
+    const std::string scheme = rows(track("Scheme"), 1);
+    EXPECT_EQ(row(scheme, "PEAKCOL"), std::to_string(pt_color(60)));
+    EXPECT_EQ(row(scheme, "BEAT"), "2");
+    EXPECT_EQ(row(rows(midi, 2), "BEAT"), "0");
+    EXPECT_EQ(run.stats.tracks_colored, 1);
+    EXPECT_EQ(run.stats.tracks_scheme_colored, 1);
+    EXPECT_EQ(run.stats.tracks_no_color, 1);
+    EXPECT_EQ(run.stats.timebase_time, 2);
+    EXPECT_EQ(run.stats.timebase_beats_position, 1);
+
+    run.settings.no_track_colors = true;
+    EXPECT_EQ(row(rows(track("Own"), 3), "PEAKCOL"), "16576");
+    EXPECT_EQ(row(rows(track("Own"), 3), "SHOWINMIX"), "(none)");  // once per name
+
+    TrackRecord lanes = track("Lanes");
+    lanes.playlists.push_back(Playlist{});
+    EXPECT_EQ(row(rows(lanes, 4), "FREEMODE"), "2");
+}
+
+TEST_F(TrackMixerRows, VcaLevelAndGroupFlags) {
+    RunState& run = run_state();
+    run.vca_levels["VCA 1"] = -6;
+    run.group_volume_masks["VCA 1"] = 1;
+    run.vca_lead_masks["VCA 1"] = 2;
+    run.group_solo_masks["Bass"] = 4;  // found by strip name
+    TrackRecord vca = track("VCA 1");
+    vca.strip_only = true;
+    const std::string text = rows(vca);
+    EXPECT_EQ(row(text, "VOLPAN").substr(0, 8), "0.501187");
+    EXPECT_EQ(row(text, "GROUP_FLAGS"),
+              "1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 2");
+    TrackRecord bass = track("Bass 2");
+    bass.strip_name = "Bass";
+    EXPECT_EQ(row(rows(bass, 1), "GROUP_FLAGS"), "0 0 0 0 0 0 4 4");
+}
+
+std::string group_flags(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f) {
+    std::FILE* out = std::tmpfile();
+    write_group_flags(out, a, b, c, d, e, f);
+    return file_text(out);
+}
+
+TEST(GroupFlags, Masks) {
+    EXPECT_EQ(group_flags(0, 0, 0, 0, 0, 0), "");
+    EXPECT_EQ(group_flags(1, 0, 0, 0, 0, 0), "    GROUP_FLAGS 1 1\n");
+    EXPECT_EQ(group_flags(0, 0, 4, 0, 0, 0),
+              "    GROUP_FLAGS 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 4\n");
+    EXPECT_EQ(group_flags(0, 0, 0, 8, 0, 0), "    GROUP_FLAGS 0 0 0 0 8 8\n");
+    EXPECT_EQ(group_flags(0, 0, 0, 0, 0, 0x80000000u),
+              "    GROUP_FLAGS 0 0 0 0 0 0 0 0 0 0 0 0 2147483648 2147483648\n");
+}
+
+TEST_F(TrackMixerRows, TrackEnvelopes) {
+    MixerStripRecord s = strip("Vox", 0, true);
+    s.volume_lane = lane({{48000, -60}});
+    s.mute_lane = lane({{96000, 1}});
+    s.pan_lane = lane({{48000, 50}});
+    s.trim_lane = lane({{48000, 30}});
+    s.dual_pan = 2;
+    s.second_pan_lane = lane({{48000, -50}});
+    add(s);
+    ViewState v;
+    v.automation_mode = 2;  // Touch
+    run_state().view_state_table["Vox"] = v;
+    rows(track("Vox"));
+    const std::string text = envelopes(track("Vox"));
+    const char* words[] = {"<VOLENV2", "<MUTEENV", "<PANENV2", "<VOLENV3", "<DUALPANENVL",
+                           "<DUALPANENV\n"};
+    size_t at = 0;
+    for (const char* w : words) {
+        const size_t found = text.find(w, at);
+        EXPECT_NE(found, std::string::npos) << w;
+        at = found;
+    }
+    EXPECT_NE(text.find("    <VOLENV2\n      ACT 1 -1\n      VIS 1 1 1\n      LANEHEIGHT 0 0\n"
+                        "      ARM 1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    <VOLENV3\n      ACT 1 -1\n      VIS 1 1 1\n      LANEHEIGHT 0 0\n"
+                        "      ARM 0\n"),
+              std::string::npos);
+    EXPECT_EQ(run_state().stats.automation_points, 5);
+    EXPECT_EQ(run_state().stats.automated_tracks, 1);
+
+    std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n" + text + "  >\n>\n";
+    const std::vector<std::string> problems = testsupport::check_project(project);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+
+    // Into a surround panner: the pan lane is dropped and counted.
+    TrackRoutingFacts surround;
+    surround.surround_source = true;
+    const std::string panner = envelopes(track("Vox"), surround);
+    EXPECT_EQ(panner.find("PANENV2"), std::string::npos);
+    EXPECT_EQ(panner.find("DUALPANENV"), std::string::npos);
+    EXPECT_EQ(run_state().stats.surround_pan_automation_dropped, 1);
+
+    // A strip without automation writes none.
+    add(strip("Dry"));
+    EXPECT_EQ(envelopes(track("Dry")), "");
+}
+
+TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
+    MixerValues values;
+    values.muted = 1;
+    values.has_mute_lane = 1;
+    values.mute_lane = lane({{960000, 0}}, 1);
+    values.mute_lane.ticks = 1;
+    values.mute_lane_other_values = 1;
+    run_state().mixer_values_table["Synth"] = values;
+    TrackRecord synth = track("Synth");
+    synth.strip_only = true;
+    const std::string text = rows(synth);
+    EXPECT_EQ(row(text, "MUTESOLO"), "1 0 0");
+    EXPECT_EQ(row(text, "BEAT"), "1");
+    const std::string env = envelopes(synth);
+    EXPECT_NE(env.find("    <MUTEENV\n"), std::string::npos);
+    EXPECT_NE(env.find("      PT 0.5000000000 1.000000000 1\n"), std::string::npos) << env;
+    const RunStats& stats = run_state().stats;
+    EXPECT_EQ(stats.midi_tracks_muted, 1);
+    EXPECT_EQ(stats.midi_lanes_dropped, 1);
+    EXPECT_EQ(stats.midi_tracks_mute_automation, 1);
+    EXPECT_EQ(stats.automation_points, 1);
+}
+
+std::string fx_chain_of(const std::string& key, const char* word = "FXCHAIN") {
+    std::FILE* f = std::tmpfile();
+    open_fx_chain(f, key, word);
+    return file_text(f);
+}
+
+TEST(OpenFxChain, OnlyWhatATrackWithoutInsertsNeeds) {
+    reset_converter_state();
+    RunState& run = run_state();
+    EXPECT_EQ(fx_chain_of("Plain"), "");
+
+    run.surround_panner_texts["Surround"] = "      <PANNER\n      >\n";
+    const std::string head =
+        "    <FXCHAIN\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n";
+    EXPECT_EQ(fx_chain_of("Surround"), head + "      <PANNER\n      >\n    >\n");
+    EXPECT_EQ(fx_chain_of("Surround", "MASTERFXLIST"), "");
+
+    run.one_sided_polarity["Flip"] = 1;
+    EXPECT_EQ(fx_chain_of("Flip").substr(0, head.size()), head);
+    run.settings.no_stand_ins = true;
+    EXPECT_EQ(fx_chain_of("Flip"), "");
+    reset_converter_state();
+}
+
+}  // namespace
