@@ -533,6 +533,9 @@ struct RunState {
     std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
     std::map<std::string, std::string> extra_chain_text;   // track name -> end of its FXCHAIN
 
+    // Plug-in translation: --dump-corpus said once per run that its folder cannot be written
+    bool dump_corpus_error_said = false;
+
     // Plug-in translation: the indent of JS and fixed-identity VST blocks (six spaces while a
     // track's stand-ins are written) and the key-input pin shift of the next VST block; the
     // callers set both around their calls
