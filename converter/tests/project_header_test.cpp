@@ -251,7 +251,10 @@ TEST(MasterStrip, LevelMuteAndEnvelopes) {
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << text;
 
     // Without a master strip: unity, unmuted, no envelopes; the default pan law and no grid.
+    // A strip without a name is not taken for the master of a session that names none.
     reset_converter_state();
+    model.strips.push_back(strip_named("", -20, true));
+    model.strips.back().volume_lane.points = {{48000, -30}};
     text = header_with({}, model);
     EXPECT_NE(text.find("  MASTERMUTESOLO 0\n"), std::string::npos);
     EXPECT_NE(text.find("  PANLAW 0.7079457844\n"), std::string::npos);

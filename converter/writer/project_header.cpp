@@ -167,8 +167,10 @@ void write_master_strip(std::FILE* out, const std::string& master_name,
     double factor = 1.0;
     int mute = 0;
     const MixerStripRecord* last = nullptr;
+    // A session without a master name has no master strip (an unnamed strip is not one).
+    const bool has_master = !master_name.empty();
     for (const MixerStripRecord& strip : strips) {
-        if (!strip.fader_found || strip.name != master_name) continue;
+        if (!has_master || !strip.fader_found || strip.name != master_name) continue;
         factor = std::pow(10.0, strip.gain_db / 20.0);
         mute = strip.muted;
         last = &strip;
@@ -196,7 +198,7 @@ void write_master_strip(std::FILE* out, const std::string& master_name,
                  factor, 0.0);
     if (automation) std::fprintf(out, "  MASTERAUTOMODE 1\n");
     for (const MixerStripRecord& strip : strips) {
-        if (!strip.fader_found || strip.name != master_name) continue;
+        if (!has_master || !strip.fader_found || strip.name != master_name) continue;
         write_envelope(out, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
         write_envelope(out, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
     }
