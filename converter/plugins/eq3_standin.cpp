@@ -327,7 +327,8 @@ inline double quotient_db(double num, double den) {
     if (u > -0.125 && u < 0.125) {
         // u (1 + x/3 + x^2/5 + x^3/7 + x^4/9) with x = u^2, evaluated in a shallow tree.
         const double x = u * u, x2 = x * x;
-        const double s = u * ((1.0 + x * (1.0 / 3)) + x2 * ((1.0 / 5 + x * (1.0 / 7)) + x2 * (1.0 / 9)));
+        const double s =
+            u * ((1.0 + x * (1.0 / 3)) + x2 * ((1.0 / 5 + x * (1.0 / 7)) + x2 * (1.0 / 9)));
         return 8.685889638065036 * s;  // 20 / ln 10
     }
     return 10.0 * std::log10(num / den);
@@ -347,29 +348,45 @@ double scan_points(const BandMagnitude* coef, size_t nb, const EqFitWork::Points
     const double sum_limit =
         bounded && mean_mode ? std::pow(limit, 8.0) * static_cast<double>(n) * (1.0 + 1e-9) : 0.0;
     double worst = 0, sum = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const double c1 = p.cos1[k], c2 = p.cos2[k];
-        double num = p.fixed_mag2[k], den = 1.0;
-        for (size_t b = 0; b < nb; ++b) {
-            num *= coef[b].n0 + coef[b].n1 * c1 + coef[b].n2 * c2;
-            den *= coef[b].d0 + coef[b].d1 * c1 + coef[b].d2 * c2;
+    // Points go in chunks: the bands' products over a chunk form plain loops the compiler
+    // turns into vector code; the errors follow point by point.
+    constexpr size_t kChunk = 32;
+    double num[kChunk], den[kChunk];
+    for (size_t k0 = 0; k0 < n; k0 += kChunk) {
+        const size_t m = std::min(kChunk, n - k0);
+        const double* c1 = p.cos1.data() + k0;
+        const double* c2 = p.cos2.data() + k0;
+        for (size_t i = 0; i < m; ++i) {
+            num[i] = p.fixed_mag2[k0 + i];
+            den[i] = 1.0;
         }
-        // |H| is held at 1e-12 at least, that is |H|^2 at 1e-24.
-        if (!(num >= 1e-24 * den)) num = 1e-24 * den;
-        double e;
-        if (p.rule[k] == 1)
-            e = 25.0 * std::fabs(p.target_amp[k] - std::sqrt(num / den));
-        else if (p.rule[k] == 0)
-            e = std::fabs(quotient_db(num, den * p.target_pow[k]));
-        else  // above the top only an overshoot of more than 3 dB counts
-            e = std::max(0.0, quotient_db(num, den * p.target_pow[k]) - 3.0);
-        worst = std::max(worst, e);
-        if (mean_mode) {
-            const double e2 = e * e, e4 = e2 * e2;
-            sum += e4 * e4;
-            if (bounded && sum > sum_limit) return limit;
-        } else if (bounded && worst >= limit) {
-            return worst;
+        for (size_t b = 0; b < nb; ++b) {
+            const BandMagnitude bm = coef[b];
+            for (size_t i = 0; i < m; ++i) {
+                num[i] *= bm.n0 + bm.n1 * c1[i] + bm.n2 * c2[i];
+                den[i] *= bm.d0 + bm.d1 * c1[i] + bm.d2 * c2[i];
+            }
+        }
+        for (size_t i = 0; i < m; ++i) {
+            const size_t k = k0 + i;
+            // |H| is held at 1e-12 at least, that is |H|^2 at 1e-24.
+            const double nu = num[i] >= 1e-24 * den[i] ? num[i] : 1e-24 * den[i];
+            double e;
+            if (p.rule[k] == 1)
+                e = 25.0 * std::fabs(p.target_amp[k] - std::sqrt(nu / den[i]));
+            else if (p.rule[k] == 0)
+                e = std::fabs(quotient_db(nu, den[i] * p.target_pow[k]));
+            else  // above the top only an overshoot of more than 3 dB counts
+                e = std::max(0.0, quotient_db(nu, den[i] * p.target_pow[k]) - 3.0);
+            worst = std::max(worst, e);
+            if (mean_mode) {
+                const double e2 = e * e, e4 = e2 * e2;
+                sum += e4 * e4;
+            }
+        }
+        if (bounded) {
+            if (mean_mode && sum > sum_limit) return limit;
+            if (!mean_mode && worst >= limit) return worst;
         }
     }
     if (!mean_mode) return worst;
