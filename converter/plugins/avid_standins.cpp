@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "phases/run_state.h"
 #include "plugins/catalog.h"
+#include "plugins/channel_strip.h"
 #include "plugins/dyn3_standins.h"
 #include "plugins/fx_blocks.h"
+#include "plugins/insert_states.h"
 #include "util/text_util.h"
 
 namespace {
@@ -356,11 +359,16 @@ std::string& write_avid_standins(std::string& out, const PluginRecord& insert,
     } else if (code8 == "Digidn3e") {
         write_dyn3_gate(out, insert, keyed, base, counter, notes);
     } else {
-        // The Channel Strip's writer reads the named values of the insert's AAX chunk header
-        // (from block_offset to state_end of the session bytes). Until that writer is part of
-        // the converter the slot gets no block, as when the header cannot be read.
-        (void)data;
-        (void)length;
+        // The Channel Strip: the named values of its AAX chunk header, read only inside the
+        // session bytes; a header that cannot be read writes no block.
+        std::map<std::string, double> values;
+        const bool inside = data && insert.block_offset <= insert.state_end &&
+                            insert.state_end <= length;
+        if (inside && read_elck_values(data, insert.block_offset, insert.state_end, values)) {
+            const ChannelStripSettings settings = read_channel_strip_params(values);
+            std::set<std::string> used;  // the processors it used; not needed here
+            write_channel_strip(out, settings, false, keyed, base, counter, notes, used);
+        }
     }
 
     run.fx_indent = kEightSpaces;

@@ -13,6 +13,7 @@
 #include "phases/run_state.h"
 #include "plugins/avid_standins.h"
 #include "plugins/eq3_standin.h"
+#include "plugins/insert_states.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
 #include "util/ids.h"
@@ -90,6 +91,39 @@ void expect_valid_chain(const std::string& chain) {
         "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + chain + "    >\n  >\n>\n";
     const std::vector<std::string> problems = testsupport::check_project(project);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+}
+
+
+// ---- A Channel Strip insert in session bytes ---------------------------------------------------
+
+std::string be32(uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+std::string le32(uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+std::string be_double(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    return be32(uint32_t(bits >> 32)) + be32(uint32_t(bits));
+}
+
+// The insert block of a Channel Strip whose chunk header names the given double values: the
+// block header, the chunk list (one "elck" chunk: size, 4 bytes, the code, a type, the tag, a
+// 32-byte name, then 4 unread bytes and the values with their names padded to 4 bytes).
+std::string channel_strip_session(const std::vector<std::pair<std::string, double>>& values) {
+    std::string data(4, '\0');
+    for (const auto& [name, value] : values) {
+        std::string n = "d_" + name;
+        n.resize((n.size() + 4) & ~size_t(3), '\0');
+        data += n + be_double(value);
+    }
+    std::string chunk = be32(uint32_t(56 + data.size())) + std::string(4, '\0') + "AVIDChSt" +
+                        "ttyp" + "elck" + std::string(32, '\0') + data;
+    const std::string body = std::string{char(0x38), char(0x10), char(2)} + std::string(3, '\0') +
+                             le32(uint32_t(chunk.size())) + chunk;
+    return std::string(32, '\x11') + std::string{char(0x5A), char(0x01), char(0x00)} +
+           le32(uint32_t(body.size())) + body + std::string(1, char(1));
 }
 
 class AvidStandins : public ::testing::Test {
@@ -454,6 +488,35 @@ TEST_F(AvidStandins, GateThroughTheDispatcher) {
     EXPECT_EQ(fx[0].open[0], "VST: ReaGate (Cockos)");
     EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
     EXPECT_EQ(run_state().stats.standin_names.at("Dyn3 Expander/Gate"), 1);
+}
+
+TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
+    const std::string bytes = channel_strip_session(
+        {{"Cmp Ratio", 4.0}, {"EQ Low Gain", 3.0}, {"Filter 2 Type", 0.0}, {"Sc Source", 0.0}});
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    std::vector<PluginRecord> records;
+    decode_insert_states(data, bytes.size(), records);
+    ASSERT_EQ(records.size(), 1u);
+    const PluginRecord& r = records[0];
+    ASSERT_EQ(r.code.substr(0, 8), "AVIDChSt");
+    std::string out;
+    write_avid_standins(out, r, data, bytes.size(), true);
+    const std::vector<FxEntry> fx = read_fx_entries(out);
+    ASSERT_FALSE(fx.empty());
+    EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
+    EXPECT_EQ(out.find("PINFLAGS"), out.rfind("PINFLAGS"));
+    EXPECT_NE(out.find("PINFLAGS"), std::string::npos);
+    expect_valid_chain(out);
+    EXPECT_EQ(run_state().stats.standin_names.at("Channel Strip"), 1);
+    EXPECT_EQ(run_state().stats.standins, 1);
+
+    // The header must lie inside the bytes given: cut short, nothing is written or counted.
+    std::string none = "x";
+    write_avid_standins(none, r, data, r.state_end - 1, false);
+    EXPECT_EQ(none, "");
+    write_avid_standins(none, r, nullptr, 0, false);
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(run_state().stats.standins, 1);
 }
 
 TEST_F(AvidStandins, NothingWrittenNothingCounted) {
