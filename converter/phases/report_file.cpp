@@ -1,4 +1,5 @@
 #include "phases/report_file.h"
+#include "front/contact.h"
 
 #include <cstdio>
 #include <map>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kSupportAddress = "support@vantrel.com";
-constexpr const char* kPrivacyAddress = "https://vantrel.com/privacy";
 
 // The first `n` bytes of a text.
 std::string cut(const std::string& text, size_t n) { return text.substr(0, n); }

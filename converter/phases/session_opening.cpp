@@ -1,4 +1,5 @@
 #include "phases/session_opening.h"
+#include "front/contact.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kSupportAddress = "support@vantrel.com";
 constexpr int64_t kMinRate = 44100;
 constexpr int64_t kMaxRate = 192000;
 

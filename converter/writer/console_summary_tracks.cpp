@@ -2,6 +2,7 @@
 // stand-ins, clock notes, plug-in builds and surround, video, groups not linked, clip
 // placement, fades, alternate playlists and the plug-in section.
 #include <cstdio>
+#include "front/contact.h"
 #include <set>
 
 #include "front/console.h"
@@ -13,7 +14,6 @@
 namespace {
 
 // Where the summary asks people to send a session or a report.
-constexpr const char* kSupportAddress = "support@vantrel.com";
 
 template <class T>
 int as_int(T value) {
