@@ -122,16 +122,24 @@ void store_default_colour(const StripListEntry& row, int32_t colour, bool name_o
 
 void colour_by_track_type(const uint8_t* bytes, uint64_t length,
                           const std::vector<StripListEntry>& rows) {
-    const auto ranges = ranges_of_261c(bytes, length);
+    // The ranges in start order with the largest end so far: a row lies inside one of them
+    // when the largest end among those starting at or before it lies after it.
+    auto ranges = ranges_of_261c(bytes, length);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<uint64_t> max_end(ranges.size());
+    for (size_t k = 0; k < ranges.size(); ++k)
+        max_end[k] = std::max(ranges[k].second, k ? max_end[k - 1] : 0);
+    const auto inside_261c = [&](uint64_t at) {
+        const auto after = std::upper_bound(
+            ranges.begin(), ranges.end(), at,
+            [](uint64_t v, const std::pair<uint64_t, uint64_t>& r) { return v < r.first; });
+        const size_t count = static_cast<size_t>(after - ranges.begin());
+        return count > 0 && max_end[count - 1] > at;
+    };
     for (const StripListEntry& row : rows) {
         int32_t colour = 0;
         switch (row.kind) {
-            case kStripTrack: {
-                colour = 86;
-                for (const auto& r : ranges)
-                    if (r.first <= row.start && r.second > row.start) colour = 94;
-                break;
-            }
+            case kStripTrack: colour = inside_261c(row.start) ? 94 : 86; break;
             case kStripMaster: colour = 80; break;
             case kStripVca: colour = 95; break;
             case kStripMidi: colour = 75; break;

@@ -84,6 +84,14 @@ bool other_row_named(const std::vector<StripListEntry>& rows, size_t row, const 
     return false;
 }
 
+// Per name, the rows that carry it as their list name (for the second lookup of a row whose
+// name differs from its list name).
+std::map<std::string, std::vector<size_t>> rows_by_list_name(const std::vector<StripListEntry>& rows) {
+    std::map<std::string, std::vector<size_t>> by_name;
+    for (size_t k = 0; k < rows.size(); ++k) by_name[rows[k].list_name].push_back(k);
+    return by_name;
+}
+
 // The strip (or the row's own name) has a channel with a send, or a hardware insert.
 bool has_sends_or_hardware(const StripRowContext& c, const std::string& n,
                            const std::string& row_name) {
@@ -225,6 +233,7 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
     RunState& run = run_state();
     RunStats& stats = run.stats;
     const std::vector<StripListEntry>& rows = *c.rows;
+    const auto list_names = rows_by_list_name(rows);
     std::vector<TrackRecord> out;
     for (size_t r = 0; r < rows.size(); ++r) {
         const StripListEntry& row = rows[r];
@@ -284,9 +293,10 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
         };
         size_t s = find_in_pool(row.list_name);
         if (s == pool.size() && row.name != row.list_name) {
-            bool claimed = false;
-            for (size_t k = 0; k < rows.size(); ++k)
-                if (k != r && rows[k].list_name == row.name) claimed = true;
+            const auto holders = list_names.find(row.name);
+            const bool claimed = holders != list_names.end() &&
+                                 std::any_of(holders->second.begin(), holders->second.end(),
+                                             [&](size_t k) { return k != r; });
             if (!claimed) s = find_in_pool(row.name);
         }
         if (s < pool.size()) {

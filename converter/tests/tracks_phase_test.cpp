@@ -3,6 +3,7 @@
 // checker.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "phases/run_state.h"
 #include "phases/tracks_phase.h"
 #include "support/console_capture.h"
+#include "support/mixer_blocks.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
 
@@ -367,6 +369,39 @@ TEST(TracksPhaseCorpus, EveryCorpusSessionPassesTheChecker) {
         const auto problems = testsupport::check_project(project);
         EXPECT_TRUE(problems.empty()) << session << "\n" << testsupport::join_problems(problems);
     }
+}
+
+TEST(TracksPhaseSession, DebugHideListTreatsNamedTracksAsHidden) {
+    testsupport::TempDir dir;
+    testsupport::SessionSpec spec;
+    spec.audio_files = {{"Take.wav", 48000}};
+    spec.blocks.push_back(testsupport::region_list_block({{"Take", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(
+        testsupport::track_list_block({{"Vox", {0}}, {"Bass", {1}}, {"Gtr", {2}}}));
+    for (const char* name : {"Vox", "Bass", "Gtr"})
+        spec.blocks.push_back(testsupport::strip_row_node(name));
+    spec.blocks.push_back(testsupport::playlist_list_block(
+        {{"Vox", {{0, 0}}}, {"Bass", {{0, 0}}}, {"Gtr", {{0, 0}}}}));
+    const std::string session = dir.file("Song.ptx");
+    ASSERT_TRUE(testsupport::write_session(session, spec));
+
+    ConvertOptions o;
+    o.session_path = session;
+    o.output_path = dir.file("out.rpp");
+    o.skip_hidden_tracks = true;
+    setenv("PTX_DEBUG_HIDE", "Vox,Bass", 1);
+    {
+        testsupport::ConsoleCapture quiet;
+        ApiResult result;
+        EXPECT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+    }
+    unsetenv("PTX_DEBUG_HIDE");
+    const std::string project = read_text(o.output_path);
+    EXPECT_TRUE(testsupport::check_project(project).empty());
+    std::vector<std::string> names;
+    for (const auto& t : testsupport::parse_project(project).tracks) names.push_back(t.name);
+    EXPECT_EQ(names, std::vector<std::string>{"Gtr"});
+    EXPECT_EQ(run_state().stats.hidden_left_out, (std::vector<std::string>{"Vox", "Bass"}));
 }
 
 }  // namespace
