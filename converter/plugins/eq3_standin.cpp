@@ -318,22 +318,6 @@ void prepare_eq_fit_points(EqFitWork& work) {
 
 namespace {
 
-// 10 log10(num / den) for a power ratio given as a quotient. Near 0 dB, where the search
-// spends most of its time, it uses the atanh series of the logarithm
-// (ln r = 2 atanh((r - 1) / (r + 1)), accurate to about 1e-8 dB for |u| < 0.125, that is
-// within about 1.1 dB); further out the library's logarithm.
-inline double quotient_db(double num, double den) {
-    const double u = (num - den) / (num + den);
-    if (u > -0.125 && u < 0.125) {
-        // u (1 + x/3 + x^2/5 + x^3/7 + x^4/9) with x = u^2, evaluated in a shallow tree.
-        const double x = u * u, x2 = x * x;
-        const double s =
-            u * ((1.0 + x * (1.0 / 3)) + x2 * ((1.0 / 5 + x * (1.0 / 7)) + x2 * (1.0 / 9)));
-        return 8.685889638065036 * s;  // 20 / ln 10
-    }
-    return 10.0 * std::log10(num / den);
-}
-
 // The scan of eq_fit_error over the scored points, for NB bands (0 for any number, read from
 // nb), with a limit: once the error is known to reach `limit` the scan stops and returns a
 // value of at least `limit`; below the limit the result is the full error.
@@ -367,17 +351,34 @@ double scan_points(const BandMagnitude* coef, size_t nb, const EqFitWork::Points
                 den[i] *= bm.d0 + bm.d1 * c1[i] + bm.d2 * c2[i];
             }
         }
+        // Decibel differences from the atanh series, for the whole chunk at once (plain loops
+        // the compiler vectorises); points further than about 1.1 dB off, and the amplitude
+        // rule, are handled one by one below.
+        double u[kChunk], db[kChunk];
+        const double* tp = p.target_pow.data() + k0;
+        for (size_t i = 0; i < m; ++i) {
+            num[i] = num[i] >= 1e-24 * den[i] ? num[i] : 1e-24 * den[i];  // |H| >= 1e-12
+            const double dt = den[i] * tp[i];
+            u[i] = (num[i] - dt) / (num[i] + dt);
+        }
+        for (size_t i = 0; i < m; ++i) {
+            // 2 atanh u = 2 u (1 + x/3 + x^2/5 + x^3/7 + x^4/9), x = u^2, times 10 / ln 10.
+            const double x = u[i] * u[i], x2 = x * x;
+            db[i] = 8.685889638065036 * u[i] *
+                    ((1.0 + x * (1.0 / 3)) + x2 * ((1.0 / 5 + x * (1.0 / 7)) + x2 * (1.0 / 9)));
+        }
         for (size_t i = 0; i < m; ++i) {
             const size_t k = k0 + i;
-            // |H| is held at 1e-12 at least, that is |H|^2 at 1e-24.
-            const double nu = num[i] >= 1e-24 * den[i] ? num[i] : 1e-24 * den[i];
             double e;
-            if (p.rule[k] == 1)
-                e = 25.0 * std::fabs(p.target_amp[k] - std::sqrt(nu / den[i]));
-            else if (p.rule[k] == 0)
-                e = std::fabs(quotient_db(nu, den[i] * p.target_pow[k]));
-            else  // above the top only an overshoot of more than 3 dB counts
-                e = std::max(0.0, quotient_db(nu, den[i] * p.target_pow[k]) - 3.0);
+            if (p.rule[k] == 1) {
+                e = 25.0 * std::fabs(p.target_amp[k] - std::sqrt(num[i] / den[i]));
+            } else {
+                const double d = (u[i] > -0.125 && u[i] < 0.125)
+                                     ? db[i]
+                                     : 10.0 * std::log10(num[i] / (den[i] * tp[i]));
+                // Above the top only an overshoot of more than 3 dB counts.
+                e = p.rule[k] == 0 ? std::fabs(d) : std::max(0.0, d - 3.0);
+            }
             worst = std::max(worst, e);
             if (mean_mode) {
                 const double e2 = e * e, e4 = e2 * e2;
