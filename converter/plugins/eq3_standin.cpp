@@ -351,9 +351,10 @@ double scan_points(const BandMagnitude* coef, size_t nb, const EqFitWork::Points
                 den[i] *= bm.d0 + bm.d1 * c1[i] + bm.d2 * c2[i];
             }
         }
-        // Decibel differences from the atanh series, for the whole chunk at once (plain loops
-        // the compiler vectorises); points further than about 1.1 dB off, and the amplitude
-        // rule, are handled one by one below.
+        // Decibel differences from the atanh series of the logarithm,
+        // ln r = 2 atanh((r - 1) / (r + 1)), for the whole chunk at once (plain loops the
+        // compiler vectorises); within about 1.1 dB (|u| < 0.125) the series is accurate to
+        // 1e-10 dB, points further off use the library's logarithm, one by one below.
         double u[kChunk], db[kChunk];
         const double* tp = p.target_pow.data() + k0;
         for (size_t i = 0; i < m; ++i) {
