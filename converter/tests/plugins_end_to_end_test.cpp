@@ -1,0 +1,180 @@
+// A built session with a few inserts and a temporary REAPER plug-in cache, converted end to
+// end: the resolution line on the console, the FX chain in the project (through the project
+// checker) and the report's rows for every insert.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "phases/convert_session.h"
+#include "phases/run_state.h"
+#include "support/console_capture.h"
+#include "support/fx_block_reader.h"
+#include "support/mixer_blocks.h"
+#include "support/project_checker.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string kIndexState = "{\n\tindex = 3\n}";
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void put_be32(Bytes& out, uint32_t v) {
+    for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// An insert block (0x1038): channel count, three bytes, the chunk list's length, and one plug-in
+// chunk (size, four unread bytes, the code, a type code, a tag, a 32-byte name, the data).
+BlockNode insert_node(const std::string& code, const std::string& data) {
+    Bytes chunk;
+    put_be32(chunk, static_cast<uint32_t>(56 + data.size()));
+    put_zeros(chunk, 4);
+    put_raw(chunk, code);
+    put_raw(chunk, "ttypctag");
+    std::string name = "Chunk";
+    name.resize(32, '\0');
+    put_raw(chunk, name);
+    put_raw(chunk, data);
+    Bytes payload = {2, 0, 0, 0};
+    put_u32(payload, static_cast<uint32_t>(chunk.size()));
+    payload.insert(payload.end(), chunk.begin(), chunk.end());
+    return block(0x1038, payload);
+}
+
+// A strip row with its name, its output and fader, and its inserts.
+BlockNode strip_with_inserts(const std::string& name, std::vector<BlockNode> inserts) {
+    const std::string out = "Out 1-2";
+    std::vector<BlockNode> children = {strip_name_node(name), output_node(fader_node(0), &out)};
+    for (BlockNode& i : inserts) children.push_back(std::move(i));
+    return block(0x261b, Bytes(2, 0), std::move(children), Bytes(4, 0));
+}
+
+std::string write_session_with_inserts(const TempDir& dir) {
+    SessionSpec spec;
+    spec.audio_files = {{"Gtr.wav", 48000}, {"Bass.wav", 48000}};
+    spec.blocks.push_back(region_list_block({{"Gtr", 0, 0, 48000, 0}, {"Bass", 1, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{"Gtr", {0}}, {"Bass", {1}}}));
+    // Gtr: a plug-in REAPER has, with its stored state, then one that exists only as AAX.
+    spec.blocks.push_back(strip_with_inserts(
+        "Gtr", {insert_node("Xyzwabcd", kIndexState + std::string(7, '\xC1')),
+                insert_node("DigiQwer", std::string(40, '\xC3'))}));
+    spec.blocks.push_back(strip_with_inserts("Bass", {}));
+    spec.blocks.push_back(playlist_list_block({{"Gtr", {{0, 0}}}, {"Bass", {{1, 0}}}}));
+    const std::string path = dir.file("Song.ptx");
+    EXPECT_TRUE(write_session(path, spec));
+    return path;
+}
+
+std::string write_cache(const TempDir& dir) {
+    // "abcd" read as a big-endian number is the plug-in's VST2 id.
+    const std::string path = dir.file("reaper-vstplugins64.ini");
+    std::ofstream(path, std::ios::binary) << "[vstcache]\nPlug.dll=0,1633837924,Plug (Acme)\n";
+    return path;
+}
+
+struct Converted {
+    int rc = -1;
+    std::string console;
+    std::string project;
+    std::string report;
+};
+
+Converted convert(const TempDir& dir, bool with_cache) {
+    ConvertOptions o;
+    o.session_path = write_session_with_inserts(dir);
+    o.output_path = dir.file("out/Song.rpp");
+    o.write_report = true;
+    if (with_cache) o.vstini_path = write_cache(dir);
+    std::filesystem::create_directories(dir.file("out"));
+    ConsoleCapture quiet;
+    ApiResult result;
+    Converted c;
+    c.rc = convert_session(o, &result, nullptr);
+    c.console = result.console_text;
+    c.project = read_text(o.output_path);
+    c.report = read_text(dir.file("out/Song-vantrel-report.txt"));
+    return c;
+}
+
+// The lines of the project's FX chain block of one track.
+std::string chain_of(const std::string& project, const std::string& track) {
+    const size_t named = project.find("    NAME \"" + track + "\"\n");
+    if (named == std::string::npos) return std::string();
+    const size_t open = project.find("    <FXCHAIN\n", named);
+    const size_t next_track = project.find("  <TRACK", named);
+    if (open == std::string::npos || (next_track != std::string::npos && open > next_track))
+        return std::string();
+    return project.substr(open, project.find("\n    >\n", open) + 7 - open);
+}
+
+TEST(PluginsEndToEnd, InsertsArriveInTheChainAndTheReport) {
+    TempDir dir;
+    const Converted c = convert(dir, true);
+    ASSERT_EQ(c.rc, 0) << c.console;
+
+    char line[256];
+    std::snprintf(line, sizeof line, "    %s -> %-46s [%s]\n", "Xyzwabcd", "VST: Plug (Acme)",
+                  "VST2 id");
+    EXPECT_NE(c.console.find(std::string("  plug-in cache: 1 entries from ") +
+                             dir.file("reaper-vstplugins64.ini") + "\n" + line + "\n"),
+              std::string::npos)
+        << c.console;
+
+    const auto problems = check_project(c.project);
+    EXPECT_TRUE(problems.empty()) << join_problems(problems);
+
+    const std::string chain = chain_of(c.project, "Gtr");
+    ASSERT_FALSE(chain.empty()) << c.project;
+    const std::vector<FxEntry> fx = read_fx_entries(chain);
+    ASSERT_EQ(fx.size(), 2u) << chain;
+    EXPECT_EQ(fx[0].kind, "VST");
+    ASSERT_GE(fx[0].open.size(), 2u);
+    EXPECT_EQ(fx[0].open[0], "VST: Plug (Acme)");
+    EXPECT_EQ(fx[0].open[1], "Plug.dll");
+    EXPECT_FALSE(fx[0].bypassed);
+    EXPECT_EQ(fx[0].state, kIndexState);
+    EXPECT_TRUE(fx[1].bypassed);
+    EXPECT_EQ(fx[1].preset, "** Pro Tools only - no VST exists - replace me here");
+    EXPECT_EQ(chain_of(c.project, "Bass"), "");  // no inserts, nothing to stand in
+
+    const size_t rows = c.report.find("\n  Gtr\n");
+    ASSERT_NE(rows, std::string::npos) << c.report;
+    char first[128], second[256];
+    std::snprintf(first, sizeof first, "    %2d %s %-26s\n", 1, "[settings]", "Plug");
+    std::snprintf(second, sizeof second, "    %2d %s %-26s  - %s\n", 2, "[dropped ]", "DigiQwer",
+                  "AAX only - no VST/VST3 version exists");
+    EXPECT_EQ(c.report.substr(rows + 7, std::strlen(first) + std::strlen(second)),
+              std::string(first) + second)
+        << c.report;
+}
+
+TEST(PluginsEndToEnd, WithoutACacheThePlugInIsNotRecognised) {
+    TempDir dir;
+    const Converted c = convert(dir, false);
+    ASSERT_EQ(c.rc, 0) << c.console;
+    const auto problems = check_project(c.project);
+    EXPECT_TRUE(problems.empty()) << join_problems(problems);
+    const std::vector<FxEntry> fx = read_fx_entries(chain_of(c.project, "Gtr"));
+    ASSERT_EQ(fx.size(), 1u);  // only the placeholder
+    ASSERT_EQ(run_state().stats.plugin_report_rows.size(), 2u);
+    EXPECT_EQ(run_state().stats.plugin_report_rows[0].result, 3u);
+    EXPECT_EQ(run_state().stats.plugin_report_rows[1].result, 2u);
+}
+
+}  // namespace
