@@ -7,6 +7,7 @@
 #include "phases/run_state.h"
 #include "readers/media_files.h"
 #include "util/quoting.h"
+#include "writer/item_colour.h"
 #include "writer/item_take_envelope.h"
 
 namespace {
@@ -30,7 +31,8 @@ void write_stretch_markers(std::FILE* out, const ClipItem& clip) {
 
 }  // namespace
 
-void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_count) {
+void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_count,
+                      const ItemColourTrack* colours) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
 
@@ -46,6 +48,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
         ++stats.clips_locked;
     }
     std::fprintf(out, "      SOFFS %.10f\n", clip.offset);
+    write_audio_item_colour(out, clip, lane, colours);
 
     if (lane_count > 0)
         std::fprintf(out, "      YPOS %.6f %.6f 2\n", static_cast<double>(lane) / lane_count,

@@ -8,6 +8,7 @@
 #include "util/quoting.h"
 #include "phases/track_records.h"
 #include "writer/audio_item.h"
+#include "writer/item_colour.h"
 #include "writer/track_comments.h"
 #include "writer/track_mixer.h"
 #include "writer/midi_item.h"
@@ -44,10 +45,11 @@ void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long i
     write_lane_lines(out, track);
     write_track_envelopes(out, track, context.model, routing);
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
-    for (const auto& clip : track.items) write_audio_item(out, clip, 0, lane_count);
+    const ItemColourTrack colours = item_colour_track(track);
+    for (const auto& clip : track.items) write_audio_item(out, clip, 0, lane_count, &colours);
     for (size_t lane = 0; lane < track.playlists.size(); ++lane)
         for (const auto& clip : track.playlists[lane].clips)
-            write_audio_item(out, clip, static_cast<int>(lane) + 1, lane_count);
+            write_audio_item(out, clip, static_cast<int>(lane) + 1, lane_count, &colours);
     write_midi_items(out, track);
     write_note_item(out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));
     std::fprintf(out, "  >\n");

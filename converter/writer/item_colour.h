@@ -1,0 +1,39 @@
+// The COLOR line of an audio item: the clip's own palette colour, the colour an alternate
+// playlist clip borrows from the other clips of its recording, and the tint Pro Tools shows
+// for a clip without a colour under the session's clip colour coding.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+struct ClipItem;
+struct TrackRecord;
+
+// The palette code of the marker in effect at `position` (seconds): the marker colour point
+// with the largest position at most position + 0.000001 (the last listed among equal
+// positions); 35 when there is none.
+int32_t marker_colour_at(double position);
+
+// The facts of one track that its items' colours depend on.
+struct ItemColourTrack {
+    std::string name;        // the written track name
+    std::string strip_name;  // the Pro Tools track name; empty for a lane
+    bool strip_only = false;
+    // Per audio file name, how many of the track's clips (all lanes) carry each colour index.
+    std::map<std::string, std::map<int32_t, int>> counts;
+};
+
+// The colour facts of a track, its colour statistic counted over the clip list and the lanes.
+ItemColourTrack item_colour_track(const TrackRecord& track);
+
+// The colour word of a clip on lane `lane` (0 the clip list), 0 when the item gets no COLOR
+// line; counts the colour in the run's statistics. Without track facts only the clip's own
+// colour index is used.
+uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack* track);
+
+// Writes the clip's COLOR line when it has one (under --no-clip-colors only counts it), after
+// the PTX_DUMP_CLIPCOL line to standard error when that environment variable is set.
+void write_audio_item_colour(std::FILE* out, const ClipItem& clip, int lane,
+                             const ItemColourTrack* track);
