@@ -213,7 +213,8 @@ std::vector<std::string> check_project(const std::string& text) {
             if (time_field) {
                 if (tokens.size() <= time_field)
                     problem(number, key + " without its time");
-                else if (!ten_decimals(tokens[time_field].text))
+                // A bare "0" is the fixed start time some lines carry ("PT 0 <value> 0").
+                else if (tokens[time_field].text != "0" && !ten_decimals(tokens[time_field].text))
                     problem(number, key + " time not written with ten decimals: " +
                                         tokens[time_field].text);
             }
