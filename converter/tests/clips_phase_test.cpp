@@ -286,12 +286,7 @@ TEST_F(ClipsPhase, OversizedMelodyneDocumentIsNotRead) {
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 // Converts an online copy of a sample session and returns the project text.
 std::string convert_sample(const std::string& name, const TempDir& dir,

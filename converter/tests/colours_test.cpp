@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/test_paths.h"
 #include "util/colours.h"
 
 #include <climits>
@@ -220,13 +221,7 @@ std::string written(uint32_t word, bool no_clip_colors, int32_t& suppressed) {
     EXPECT_NE(f, nullptr);
     if (!f) return {};
     write_item_color(f, word, no_clip_colors, suppressed);
-    std::rewind(f);
-    std::string out;
-    char buf[128];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
+    return testsupport::file_text(f);
 }
 
 TEST(WriteItemColor, WritesOrCounts) {

@@ -12,6 +12,7 @@
 
 #include "phases/run_state.h"
 #include "support/project_checker.h"
+#include "support/test_paths.h"
 #include "writer/envelopes.h"
 
 namespace {
@@ -27,12 +28,7 @@ Written envelope(const AutomationLane& lane, int kind, const char* word = "VOLEN
     std::FILE* f = std::tmpfile();
     Written w;
     w.result = write_envelope(f, word, lane, kind, indent, forced);
-    std::fflush(f);
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) w.text.append(buf, n);
-    std::fclose(f);
+    w.text = testsupport::file_text(f);
     return w;
 }
 

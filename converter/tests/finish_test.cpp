@@ -41,12 +41,7 @@ const char* const kCheckEnd =
     "\n  --check: nothing was written. The lines above are what a real\n"
     "      conversion of this session would produce.\n";
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 // A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
 std::string write_kick_session(const TempDir& dir) {

@@ -8,6 +8,7 @@
 #include "phases/run_state.h"
 #include "plugins/fx_blocks.h"
 #include "support/project_checker.h"
+#include "support/test_paths.h"
 #include "util/base64.h"
 #include "util/ids.h"
 
@@ -32,14 +33,7 @@ std::string captured(const std::function<void(FILE*)>& write) {
     FILE* f = std::tmpfile();
     if (!f) return "(no temporary file)";
     write(f);
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
+    return testsupport::file_text(f);
 }
 
 // A project around plug-in entries written at six spaces (a track's chain) and at eight (a

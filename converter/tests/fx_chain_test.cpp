@@ -94,12 +94,7 @@ protected:
         std::FILE* f = std::tmpfile();
         c.written = write_fx_chain(f, map, track, bytes_.data(), bytes_.size(), c.instances,
                                    c.no_state, c.unrecognized, c.defaults, block, pin);
-        std::fflush(f);
-        std::rewind(f);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) c.text.append(buffer, n);
-        std::fclose(f);
+        c.text = testsupport::file_text(f);
         return c;
     }
     const FxSlotText& row(size_t i) { return run_state().stats.plugin_report_rows.at(i); }
@@ -430,12 +425,7 @@ TEST_F(FxChain, TrimPolarityBlock) {
 
 // ---- --dump-corpus -------------------------------------------------------------------------
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 TEST_F(FxChain, DumpCorpusPathHashesBlockThenChunk) {
     const uint8_t block[] = {'a'};

@@ -248,13 +248,7 @@ std::string item_text(const ClipItem& clip, int lane, int lane_count,
                       const ItemColourTrack* track) {
     std::FILE* out = std::tmpfile();
     write_audio_item(out, clip, lane, lane_count, track);
-    std::rewind(out);
-    std::string text;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-    std::fclose(out);
-    return text;
+    return testsupport::file_text(out);
 }
 
 TEST(ItemColour, ColourLineFollowsSourceOffset) {
@@ -283,12 +277,7 @@ TEST(ItemColour, NoClipColorsCountsWhatItLeavesOut) {
     EXPECT_EQ(run_state().stats.clip_colors_suppressed, 2);
 }
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 // Each track's item colours (the COLOR word of each audio or MIDI item, 0 for none).
 std::map<std::string, std::vector<unsigned long>> item_colours(const std::string& project) {

@@ -6,6 +6,7 @@
 
 #include "phases/clip_item.h"
 #include "phases/run_state.h"
+#include "support/test_paths.h"
 #include "writer/item_take_envelope.h"
 
 namespace {
@@ -23,13 +24,7 @@ template <class F>
 std::string written(F&& write) {
     std::FILE* f = std::tmpfile();
     write(f);
-    std::string text;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
+    return testsupport::file_text(f);
 }
 
 size_t count_of(const std::string& text, const std::string& what) {

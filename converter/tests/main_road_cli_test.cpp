@@ -23,12 +23,7 @@ using testsupport::TempDir;
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 RunResult sesquin(std::vector<std::string> args, const std::string& cwd = {}) {
     args.insert(args.begin(), "--no-pause");

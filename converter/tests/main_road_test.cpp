@@ -26,12 +26,7 @@ using testsupport::TempDir;
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 struct Conversion {
     int rc = -1;

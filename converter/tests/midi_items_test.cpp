@@ -69,13 +69,7 @@ TrackInfo overlap_info(uint32_t mode, uint64_t position) {
 std::string written(const TrackRecord& track) {
     std::FILE* f = std::tmpfile();
     write_midi_items(f, track);
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
+    return testsupport::file_text(f);
 }
 
 MidiEvent event(uint64_t position, uint32_t status, uint32_t data1, uint32_t data2) {

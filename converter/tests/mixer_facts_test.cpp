@@ -12,6 +12,7 @@
 #include "phases/track_records.h"
 #include "readers/block_container.h"
 #include "readers/channel_records.h"
+#include "support/test_paths.h"
 #include "util/colours.h"
 
 namespace {
@@ -149,13 +150,7 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
 std::string showinmix_text(const std::string& name, const std::string& strip) {
     std::FILE* f = std::tmpfile();
     write_showinmix(f, name, strip);
-    std::rewind(f);
-    std::string text;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
+    return testsupport::file_text(f);
 }
 
 TEST_F(MixerFacts, HiddenTrackGetsOneShowInMixLinePerName) {

@@ -28,13 +28,6 @@ namespace {
 
 const std::string kIndexState = "{\n\tindex = 3\n}";
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void put_be32(Bytes& out, uint32_t v) {
     for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
 }

@@ -31,23 +31,8 @@ using testsupport::block;
 
 namespace {
 
-std::string file_text(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::file_text;
+using testsupport::read_text;
 
 std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
     std::vector<std::string> out;

@@ -29,12 +29,7 @@ using testsupport::TempDir;
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 // A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
 std::string write_kick_session(const TempDir& dir) {

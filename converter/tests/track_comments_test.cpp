@@ -8,21 +8,13 @@
 
 #include "phases/run_state.h"
 #include "support/project_checker.h"
+#include "support/test_paths.h"
 #include "util/ids.h"
 #include "writer/track_comments.h"
 
 namespace {
 
-std::string file_text(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using testsupport::file_text;
 
 std::string notes() {
     std::FILE* f = std::tmpfile();

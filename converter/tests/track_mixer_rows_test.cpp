@@ -14,6 +14,7 @@
 #include "phases/track_record.h"
 #include "plugins/fx_chain.h"
 #include "support/project_checker.h"
+#include "support/test_paths.h"
 #include "util/colours.h"
 #include "util/ids.h"
 #include "writer/group_flags.h"
@@ -21,16 +22,7 @@
 
 namespace {
 
-std::string file_text(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
-}
+using testsupport::file_text;
 
 // The value after `key ` on the first line that starts with four spaces and `key`.
 std::string row(const std::string& text, const std::string& key) {

@@ -313,12 +313,7 @@ TEST_F(TracksPhase, FreezeRecordsBecomeRendersOfTheirFrozenTrack) {
 
 // ---- The sample sessions ------------------------------------------------------------------
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 std::string convert_corpus(const std::string& session, testsupport::TempDir& dir) {
     testsupport::ConsoleCapture quiet;

@@ -18,12 +18,7 @@ using testsupport::TempDir;
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::read_text;
 
 PluginOutcome outcome(const std::string& plugin, const std::string& maker, uint32_t code,
                       const std::string& build) {

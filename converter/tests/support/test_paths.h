@@ -1,5 +1,6 @@
 // Where the tests find the converter program and the sample sessions.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ std::string corpus_dir();
 std::string corpus_file(const std::string& name);
 // The sesquin program built beside the tests.
 std::string sesquin_exe();
+
+// The whole file as text (bytes unchanged); empty when it cannot be read.
+std::string read_text(const std::string& path);
+// Everything written to the open file `f` (e.g. a std::tmpfile the writer wrote into): flushes,
+// rewinds and reads it, then closes it.
+std::string file_text(std::FILE* f);
 
 // A fresh, empty temporary folder, removed when the object goes.
 class TempDir {
