@@ -1,0 +1,246 @@
+#include "writer/master_bus_pass.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "front/options.h"
+#include "phases/run_state.h"
+#include "phases/session_model.h"
+#include "phases/track_records.h"
+#include "util/colours.h"
+#include "util/ids.h"
+#include "util/quoting.h"
+
+namespace {
+
+constexpr uint32_t kDefaultPeakColour = 16576;  // 0x40C0: REAPER's "no colour"
+
+bool starts_with(const std::string& text, const char* prefix) {
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The whole file in chunks; false on an open or read error.
+bool read_whole_file(const std::string& path, std::string& text) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    const bool ok = std::ferror(in) == 0;
+    std::fclose(in);
+    return ok;
+}
+
+// The receive source number after the first 12 characters of an AUXRECV line: 1 to 6 digits.
+bool receive_number(const std::string& line, size_t& digits_end, long& number) {
+    size_t k = 12;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '9') ++k;
+    if (k == 12 || k - 12 > 6) return false;
+    number = std::stol(line.substr(12, k - 12));
+    digits_end = k;
+    return true;
+}
+
+std::string format(const char* fmt, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, fmt, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string master_bus_text(const std::string& project, const std::string& track_name,
+                            double level_db, uint32_t colour, const std::string& insert_before,
+                            int& senders) {
+    senders = 0;
+    if (project.size() < 16 || project.compare(project.size() - 2, 2, ">\n") != 0) return {};
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < project.size()) {
+        const size_t end = project.find('\n', start);
+        lines.push_back(project.substr(start, end - start));
+        start = end + 1;
+    }
+
+    bool in_track = false, name_seen = false, top_level = false;
+    int depth = 0, track_counter = -1;
+    int insert_index = -1;
+    long insert_line = -1, volume_line = -1, env_first = -1, env_last = -1;
+    int automode = -1;
+    bool env_open = false;
+    std::vector<int> sender_list;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string& line = lines[i];
+        if (starts_with(line, "  <TRACK ")) {
+            ++track_counter;
+            in_track = true;
+            name_seen = false;
+            top_level = depth == 0;
+            if (insert_index < 0) insert_line = static_cast<long>(i);  // the insert track's head
+            continue;
+        }
+        if (in_track) {
+            if (line == "  >") {
+                in_track = false;
+                continue;
+            }
+            if (!name_seen && starts_with(line, "    NAME ")) {
+                if (insert_index < 0 && top_level && !insert_before.empty() &&
+                    line.compare(9, std::string::npos, insert_before) == 0)
+                    insert_index = track_counter;
+                name_seen = true;
+            }
+            if (starts_with(line, "    ISBUS ")) {
+                int a = 0, b = 0;
+                if (std::sscanf(line.c_str() + 10, "%d %d", &a, &b) == 2 && (a == 1 || a == 2))
+                    depth += b;
+                if (depth < 0) return {};
+            }
+            if (top_level && line == "    MAINSEND 1 0") {
+                line = "    MAINSEND 0 0";
+                sender_list.push_back(track_counter);
+            }
+            continue;
+        }
+        if (track_counter >= 0) continue;
+        if (env_open) {
+            if (line == "  >") {
+                env_last = static_cast<long>(i);
+                env_open = false;
+            }
+            continue;
+        }
+        if (starts_with(line, "  MASTER_VOLUME ")) volume_line = static_cast<long>(i);
+        else if (starts_with(line, "  MASTERAUTOMODE ")) automode = std::atoi(line.c_str() + 17);
+        else if (line == "  <MASTERVOLENV2" && env_first < 0) {
+            env_first = static_cast<long>(i);
+            env_open = true;
+        }
+    }
+    if (insert_index < 0) insert_line = -1;
+    if (sender_list.empty() || depth != 0 || env_open || (env_first >= 0) != (env_last >= 0) ||
+        volume_line < 0)
+        return {};
+
+    // REAPER's master stands at unity.
+    std::string& volume = lines[static_cast<size_t>(volume_line)];
+    const size_t value_end = volume.find(' ', 16);
+    if (value_end == std::string::npos) return {};
+    volume = volume.substr(0, 16) + "1.000000000" + volume.substr(value_end);
+
+    const bool has_env = env_first >= 0;
+    std::vector<std::string> env_lines;
+    if (has_env) {
+        const bool arm = automode == 1 || automode == 2 || automode == 4;
+        for (long k = env_first; k <= env_last; ++k) {
+            std::string moved = "  " + lines[static_cast<size_t>(k)];
+            if (k == env_first) moved = "    <VOLENV2";
+            if (arm && moved == "      ARM 0") moved = "      ARM 1";
+            env_lines.push_back(moved);
+        }
+    }
+
+    std::string block = "  <TRACK " + guid_from_seed(72000) + "\n";
+    block += "    NAME " + rpp_quote(track_name) + "\n";
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "    PEAKCOL %lu\n    BEAT -1\n",
+                  static_cast<unsigned long>(colour));
+    block += buffer;
+    std::snprintf(buffer, sizeof buffer, "    AUTOMODE %d\n", has_env && automode >= 0 ? automode : 0);
+    block += buffer;
+    block += format("    VOLPAN %.9f 0 -1 -1.000000 1.000000\n",
+                    has_env ? 1.0 : std::pow(10.0, level_db / 20.0));
+    block += "    MUTESOLO 0 0 0\n    IPHASE 0\n    ISBUS 0 0\n    PANMODE 6\n    NCHAN 2\n    FX 1\n";
+    block += "    TRACKID " + guid_from_seed(72001) + "\n    PERF 0\n    MIDIOUT -1 -1\n    MAINSEND 1 0\n";
+    for (const int sender : sender_list) {
+        const int source = insert_index >= 0 && insert_index <= sender ? sender + 1 : sender;
+        std::snprintf(buffer, sizeof buffer,
+                      "    AUXRECV %d 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n", source);
+        block += buffer;
+    }
+    for (const std::string& line : env_lines) block += line + "\n";
+    block += "  >\n";
+
+    if (lines.back() != ">") return {};
+    if (insert_index >= 0) {
+        for (std::string& line : lines) {
+            if (!starts_with(line, "    AUXRECV ")) continue;
+            size_t digits_end = 0;
+            long number = 0;
+            if (!receive_number(line, digits_end, number)) return {};
+            if (number >= insert_index)
+                line = line.substr(0, 12) + std::to_string(number + 1) + line.substr(digits_end);
+        }
+    }
+
+    std::string out;
+    out.reserve(project.size() + block.size());
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const long at = static_cast<long>(i);
+        if (has_env && at >= env_first && at <= env_last) continue;
+        if (at == insert_line) out += block;
+        out += lines[i];
+        out += '\n';
+    }
+    if (insert_line < 0) out += block;
+    out += ">\n";
+    senders = static_cast<int>(sender_list.size());
+    return out;
+}
+
+int master_bus_pass(const std::string& path, const std::string& track_name, double level_db,
+                    uint32_t colour, const std::string& insert_before, const ReplaceFileOps& ops) {
+    std::string project;
+    if (!read_whole_file(path, project)) return 0;
+    int senders = 0;
+    const std::string rewritten =
+        master_bus_text(project, track_name, level_db, colour, insert_before, senders);
+    if (rewritten.empty() || senders == 0) return 0;
+    return replace_file_safely(path, rewritten, ".mtmp", ".mold", ops) ? senders : 0;
+}
+
+void run_master_bus_pass(const std::string& path, const ConvertOptions& options,
+                         const SessionModel& model) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    stats.master_track_senders = 0;
+    if (options.check_only || options.plain_master || stats.master_inserts_written <= 0 ||
+        stats.master_fader_name.empty() ||
+        !(stats.master_volume_automated || std::fabs(stats.master_gain_db) >= 0.05))
+        return;
+    const std::string& master = stats.master_fader_name;
+
+    // The master fader's colour, from the same tables as a track's.
+    uint32_t colour = kDefaultPeakColour;
+    if (!options.no_track_colors) {
+        int32_t index = 0;
+        const auto record = run.track_colour_records.find(master);
+        if (record != run.track_colour_records.end()) {
+            index = record->second;
+        } else {
+            const auto scheme = run.track_colour_index.find(master);
+            if (scheme != run.track_colour_index.end()) index = scheme->second;
+        }
+        if (index > 0) colour = pt_color(index);
+    }
+
+    // Placed where the master sits in the edit window: before the first written track shown
+    // below it.
+    std::string insert_before;
+    const ViewState* master_view = view_state_ptr(master, master);
+    if (master_view && master_view->display_position > 0) {
+        for (const TrackRecord& track : model.output_tracks) {
+            const ViewState* view = view_state_ptr(track.name, track.strip_name);
+            if (view && view->display_position > master_view->display_position) {
+                insert_before = rpp_quote(track.name);
+                break;
+            }
+        }
+    }
+    stats.master_track_senders =
+        master_bus_pass(path, master + " (Pro Tools master fader)", stats.master_gain_db, colour,
+                        insert_before);
+}

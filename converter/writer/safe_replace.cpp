@@ -1,0 +1,88 @@
+#include "writer/safe_replace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "front/console.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool c_rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool c_remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+// True when the file at `path` holds exactly `text`.
+bool file_holds(const std::string& path, const std::string& text) {
+    std::FILE* in = open_for_reading(path);
+    if (!in) return false;
+    std::string back;
+    char chunk[65536];
+    size_t got = 0;
+    bool same = true;
+    while (same && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        if (back.size() + got > text.size() ||
+            std::memcmp(text.data() + back.size(), chunk, got) != 0)
+            same = false;
+        back.append(chunk, got);
+    }
+    const bool read_error = std::ferror(in) != 0;
+    std::fclose(in);
+    return same && !read_error && back.size() == text.size();
+}
+
+}  // namespace
+
+const ReplaceFileOps& default_replace_ops() {
+    static const ReplaceFileOps ops{c_rename, c_remove};
+    return ops;
+}
+
+bool replace_file_safely(const std::string& path, const std::string& text,
+                         const char* temp_suffix, const char* old_suffix,
+                         const ReplaceFileOps& ops) {
+    const std::string temp = path + temp_suffix;
+    const std::string old = path + old_suffix;
+
+    // The temporary file is created only when its name is free (a file or folder of that name
+    // is someone else's and stays untouched).
+    CreateResult created = CreateResult::failed;
+    std::FILE* out = create_new_file(temp, created);
+    if (!out) return false;
+    const size_t written = std::fwrite(text.data(), 1, text.size(), out);
+    const bool flushed = std::fflush(out) == 0;
+    const bool closed = std::fclose(out) == 0;
+    if (written != text.size() || !flushed || !closed || !file_holds(temp, text)) {
+        ops.remove_file(temp);
+        return false;
+    }
+
+    // The backup name must be free too: reserve it, then free it for the move.
+    CreateResult reserved = CreateResult::failed;
+    std::FILE* probe = create_new_file(old, reserved);
+    if (!probe) {
+        ops.remove_file(temp);
+        return false;
+    }
+    std::fclose(probe);
+    if (!ops.remove_file(old) || !ops.rename_file(path, old)) {
+        ops.remove_file(old);  // the empty reservation, when the project did not move there
+        ops.remove_file(temp);
+        return false;
+    }
+    if (!ops.rename_file(temp, path)) {
+        if (!ops.rename_file(old, path)) {
+            say("  WARNING: the rewritten project could not replace the one written, and the\n"
+                "      written project could not be moved back: it is kept as \"%s\"\n",
+                old.c_str());
+            ops.remove_file(temp);
+            return false;
+        }
+        ops.remove_file(temp);
+        return false;
+    }
+    ops.remove_file(old);
+    return true;
+}

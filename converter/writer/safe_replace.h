@@ -1,0 +1,28 @@
+// Replacing a written project by a rewritten text without ever losing it: the text goes into a
+// temporary file beside the project, is read back and compared, the project moves to a backup
+// name, the temporary file takes the project's name and the backup is deleted. Any failure
+// before the last step leaves the project exactly as it was and removes what this created.
+#pragma once
+
+#include <string>
+
+// The file operations the replacement uses; the defaults are the C library's. Tests swap one
+// for a failing stand-in to show what each failure leaves behind.
+struct ReplaceFileOps {
+    // Moves `from` to `to`; false when it fails.
+    bool (*rename_file)(const std::string& from, const std::string& to);
+    // Deletes the file; false when it fails.
+    bool (*remove_file)(const std::string& path);
+};
+
+// The C library's operations.
+const ReplaceFileOps& default_replace_ops();
+
+// Replaces the file at `path` by `text`, through path + `temp_suffix` and path + `old_suffix`
+// (".mtmp" and ".mold", ...). Names already taken by another file or folder are never
+// overwritten: the replacement then does not start. True when the project now holds `text`;
+// false when it still holds what it held before. When the project cannot be put back after a
+// failed final move (it then lives on under the backup name), one warning names that file.
+bool replace_file_safely(const std::string& path, const std::string& text,
+                         const char* temp_suffix, const char* old_suffix,
+                         const ReplaceFileOps& ops = default_replace_ops());
