@@ -1,0 +1,155 @@
+// Timing of the converter on a large built session: a benchmark that prints the time of every
+// stage (run it from a Release build with --gtest_also_run_disabled_tests), and a scaling check
+// that a session four times larger does not take many times longer, which catches a loop that
+// grows with the square of the session in any build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "front/progress.h"
+#include "phases/convert_session.h"
+#include "support/console_capture.h"
+#include "support/large_session.h"
+#include "support/project_checker.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Notes when each stage starts (the first report of its number).
+class StageClock : public vadodo::Progress {
+public:
+    static constexpr int kStages = 7;
+    Clock::time_point start[kStages];
+    bool seen[kStages] = {};
+    int step(int done, int, const char*) override {
+        if (done >= 0 && done < kStages && !seen[done]) {
+            seen[done] = true;
+            start[done] = Clock::now();
+        }
+        return 0;
+    }
+};
+
+struct Timing {
+    int rc = -1;
+    double total = 0;
+    double stage[6] = {};  // reading, clips, tracks, writing, media, report and finish
+    std::string console;
+};
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+Timing timed_convert(const std::string& session, const std::string& output) {
+    ConvertOptions o;
+    o.session_path = session;
+    o.output_path = output;
+    StageClock clock;
+    ApiResult result;
+    Timing t;
+    const Clock::time_point begin = Clock::now();
+    {
+        testsupport::ConsoleCapture quiet;
+        t.rc = convert_session(o, &result, &clock);
+    }
+    const Clock::time_point end = Clock::now();
+    t.total = seconds(begin, end);
+    t.console = result.console_text;
+    // A stage lasts until the next stage that was reported starts.
+    for (int s = 0; s < 6; ++s) {
+        if (!clock.seen[s]) continue;
+        Clock::time_point next = end;
+        for (int n = s + 1; n < StageClock::kStages; ++n)
+            if (clock.seen[n]) {
+                next = clock.start[n];
+                break;
+            }
+        t.stage[s] = seconds(clock.start[s], next);
+    }
+    return t;
+}
+
+std::string read_text(const std::string& path) {
+    const testsupport::Bytes b = testsupport::read_file(path);
+    return std::string(b.begin(), b.end());
+}
+
+size_t item_count(const std::string& project) {
+    size_t n = 0;
+    for (const auto& track : testsupport::parse_project(project).tracks) n += track.items.size();
+    return n;
+}
+
+void print_timing(const char* what, const Timing& t) {
+    std::printf("%s: total %.3f s | reading %.3f  clips %.3f  tracks %.3f  writing %.3f  "
+                "media %.3f  report+finish %.3f\n",
+                what, t.total, t.stage[0], t.stage[1], t.stage[2], t.stage[3], t.stage[4],
+                t.stage[5]);
+}
+
+TEST(LargeSession, DISABLED_BenchmarkStages) {
+    testsupport::TempDir dir;
+    testsupport::LargeSessionShape shape;  // 200 tracks x 300 clips
+    const std::string session = dir.file("Large.ptx");
+    size_t plain_size = 0;
+    ASSERT_TRUE(testsupport::write_large_session(session, shape, &plain_size));
+    std::printf("session: %d tracks x %d clips, %.1f MB decrypted\n", shape.tracks,
+                shape.clips_per_track, static_cast<double>(plain_size) / (1024.0 * 1024.0));
+    for (int run = 1; run <= 3; ++run) {
+        const Timing t = timed_convert(session, dir.file("Large.rpp"));
+        ASSERT_EQ(t.rc, 0) << t.console;
+        print_timing(("run " + std::to_string(run)).c_str(), t);
+    }
+    const std::string project = read_text(dir.file("Large.rpp"));
+    std::printf("project: %.1f MB, %zu items\n",
+                static_cast<double>(project.size()) / (1024.0 * 1024.0), item_count(project));
+    EXPECT_EQ(item_count(project), static_cast<size_t>(shape.tracks) * shape.clips_per_track);
+}
+
+// Best of two runs, to keep a slow moment of the machine out of the comparison.
+double best_time(const std::string& session, const std::string& output) {
+    double best = 1e9;
+    for (int run = 0; run < 2; ++run) {
+        const Timing t = timed_convert(session, output);
+        EXPECT_EQ(t.rc, 0) << t.console;
+        best = std::min(best, t.total);
+    }
+    return best;
+}
+
+TEST(LargeSession, FourTimesTheSessionTakesAtMostAboutFourTimesAsLong) {
+    testsupport::TempDir dir;
+    testsupport::LargeSessionShape small;
+    small.tracks = 20;
+    small.clips_per_track = 40;
+    testsupport::LargeSessionShape large = small;
+    large.tracks *= 2;
+    large.clips_per_track *= 2;
+    ASSERT_TRUE(testsupport::write_large_session(dir.file("Small.ptx"), small));
+    ASSERT_TRUE(testsupport::write_large_session(dir.file("Large.ptx"), large));
+
+    const double small_time = best_time(dir.file("Small.ptx"), dir.file("Small.rpp"));
+    const double large_time = best_time(dir.file("Large.ptx"), dir.file("Large.rpp"));
+    std::printf("%d clips: %.3f s, %d clips: %.3f s\n", small.tracks * small.clips_per_track,
+                small_time, large.tracks * large.clips_per_track, large_time);
+    // Linear work takes about four times as long; a square term sixteen times. The floor keeps
+    // a small session's fixed costs and timer noise out of the ratio.
+    EXPECT_LE(large_time, 8.0 * std::max(small_time, 0.05));
+
+    // Every clip became an item, and the project is well formed.
+    const std::string project = read_text(dir.file("Large.rpp"));
+    EXPECT_TRUE(testsupport::check_project(project).empty())
+        << testsupport::join_problems(testsupport::check_project(project));
+    EXPECT_EQ(item_count(project), static_cast<size_t>(large.tracks) * large.clips_per_track);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// A large built session for timing the converter: many mono tracks, each with its own strip
+// row and a playlist of many short clips, every clip on its own region, with a fade group after
+// every few clips. Used by the timing tests (large_session_test.cpp); reusable wherever a test
+// needs a session far larger than the samples.
+#pragma once
+
+#include <string>
+
+#include "support/session_builder.h"
+
+namespace testsupport {
+
+struct LargeSessionShape {
+    int tracks = 200;
+    int clips_per_track = 300;
+    int audio_files = 16;     // the clips take their audio from these files in turn
+    int fade_every = 4;       // a fade group after every `fade_every` clips (0: none)
+    int clip_length = 1000;   // samples
+    int clip_spacing = 1500;  // samples between clip starts on a track
+};
+
+// The session's blocks: audio files "Src01.wav"..., regions "T001_C0001"..., tracks
+// "Track 001"..., strip rows and playlists. At most 65535 regions (tracks x clips).
+SessionSpec large_session_spec(const LargeSessionShape& shape);
+
+// Writes the session (and its short silent WAV files) to `ptx_path`; false when it cannot be
+// written or the shape has too many clips. `plain_size`, when given, receives the size of the
+// decrypted session.
+bool write_large_session(const std::string& ptx_path, const LargeSessionShape& shape,
+                         size_t* plain_size = nullptr);
+
+}  // namespace testsupport
