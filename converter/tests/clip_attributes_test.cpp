@@ -9,21 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "loader/ptf_format.h"
 #include "readers/clip_attributes.h"
+#include "support/corpus_sessions.h"
+#include "support/damaged_copies.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
 using namespace testsupport;
 
 namespace {
-
-// The decrypted bytes of a sample session.
-Bytes corpus_bytes(const std::string& name) {
-    PTFFormat ptf;
-    if (ptf.load(corpus_file(name), 48000) != 0 || !ptf.bytes()) return {};
-    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
-}
 
 // A session holding `blocks`, followed by a filler block, so that no block of interest ends the
 // buffer.
@@ -62,7 +56,7 @@ BlockNode clip_block(std::string_view name, Bytes tail = {}) {
 // ---- Sample sessions -----------------------------------------------------------------------
 
 TEST(ClipAttributes, RegionTestFadesAreTheSixFadesBetweenItsClips) {
-    Bytes s = corpus_bytes("RegionTest.ptx");
+    Bytes s = loaded_corpus_bytes("RegionTest.ptx");
     ASSERT_FALSE(s.empty());
     std::vector<FadeRecord> fades;
     read_fades_262f(s.data(), s.size(), fades);
@@ -95,7 +89,7 @@ TEST(ClipAttributes, SampleSessionsGiveOneSyncOffsetPerAudioRegion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.session);
-        Bytes s = corpus_bytes(c.session);
+        Bytes s = loaded_corpus_bytes(c.session);
         ASSERT_FALSE(s.empty());
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
@@ -106,7 +100,7 @@ TEST(ClipAttributes, SampleSessionsGiveOneSyncOffsetPerAudioRegion) {
 }
 
 TEST(ClipAttributes, RegionTestEntriesByNameCarryOffsetAndLength) {
-    Bytes s = corpus_bytes("RegionTest.ptx");
+    Bytes s = loaded_corpus_bytes("RegionTest.ptx");
     ASSERT_FALSE(s.empty());
     std::vector<ClipEntry> entries;
     find_clip_entries_by_name(s.data(), s.size(), "region_name_region", entries);
@@ -405,37 +399,13 @@ void run_clip_attribute_readers(const uint8_t* p, uint64_t n) {
     decode_clip_blocks(p, n, sets, clips);
 }
 
-// Runs `fn` on copies of `s` cut at many lengths and with single bytes changed; each copy is a
-// buffer of exactly its length, so a read past the end is caught by the address sanitizer.
-template <typename Fn>
-void run_on_exact_copy(const uint8_t* p, size_t n, Fn&& fn) {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
-    if (n) std::memcpy(copy.get(), p, n);
-    fn(copy.get(), static_cast<uint64_t>(n));
-}
-
-template <typename Fn>
-void for_each_damaged_copy(const Bytes& s, Fn&& fn) {
-    for (size_t cut = 0; cut <= s.size(); cut += (cut < 256 ? 1 : 97)) run_on_exact_copy(s.data(), cut, fn);
-    Bytes flipped = s;
-    uint32_t rng = 12345;
-    for (int k = 0; k < 300; ++k) {
-        rng = rng * 1103515245u + 12345u;
-        size_t at = (rng >> 8) % s.size();
-        uint8_t old = flipped[at];
-        flipped[at] = static_cast<uint8_t>(old ^ (0xFF >> (k % 8)));
-        run_on_exact_copy(flipped.data(), flipped.size(), fn);
-        if (k % 3) flipped[at] = old;  // keep every third change, so damage accumulates
-    }
-}
-
 }  // namespace
 
 TEST(ClipAttributes, DamagedSessionsAreReadWithinTheirBytes) {
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
         SCOPED_TRACE(name);
-        Bytes s = corpus_bytes(name);
+        Bytes s = loaded_corpus_bytes(name);
         ASSERT_FALSE(s.empty());
-        for_each_damaged_copy(s, run_clip_attribute_readers);
+        for_each_damaged_copy(s, 12345, run_clip_attribute_readers);
     }
 }

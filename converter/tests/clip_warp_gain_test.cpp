@@ -12,6 +12,8 @@
 
 #include "loader/ptf_format.h"
 #include "readers/clip_warp_gain.h"
+#include "support/corpus_sessions.h"
+#include "support/damaged_copies.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -20,12 +22,6 @@ using namespace testsupport;
 namespace {
 
 constexpr uint64_t kZero = 1000000000000ULL;
-
-Bytes corpus_bytes(const std::string& name) {
-    PTFFormat ptf;
-    if (ptf.load(corpus_file(name), 48000) != 0 || !ptf.bytes()) return {};
-    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
-}
 
 Bytes session_with(std::vector<BlockNode> blocks) {
     SessionSpec spec;
@@ -340,39 +336,16 @@ void run_clip_readers(const uint8_t* p, uint64_t n) {
     read_clip_effects(p, n, effects);
 }
 
-template <typename Fn>
-void run_on_exact_copy(const uint8_t* p, size_t n, Fn&& fn) {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
-    if (n) std::memcpy(copy.get(), p, n);
-    fn(copy.get(), static_cast<uint64_t>(n));
-}
-
-// Cut at many lengths, then with bytes changed (every third change kept).
-template <typename Fn>
-void for_each_damaged_copy(const Bytes& s, Fn&& fn) {
-    for (size_t cut = 0; cut <= s.size(); cut += (cut < 256 ? 1 : 97)) run_on_exact_copy(s.data(), cut, fn);
-    Bytes flipped = s;
-    uint32_t rng = 777;
-    for (int k = 0; k < 300; ++k) {
-        rng = rng * 1103515245u + 12345u;
-        size_t at = (rng >> 8) % s.size();
-        uint8_t old = flipped[at];
-        flipped[at] = static_cast<uint8_t>(old ^ (0xFF >> (k % 8)));
-        run_on_exact_copy(flipped.data(), flipped.size(), fn);
-        if (k % 3) flipped[at] = old;
-    }
-}
-
 }  // namespace
 
 TEST(ClipWarpGain, DamagedSessionsAreReadWithinTheirBytes) {
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
         SCOPED_TRACE(name);
-        Bytes s = corpus_bytes(name);
+        Bytes s = loaded_corpus_bytes(name);
         ASSERT_FALSE(s.empty());
-        for_each_damaged_copy(s, run_clip_readers);
+        for_each_damaged_copy(s, 777, run_clip_readers);
     }
     // The built fixtures too: they hold every block these readers take.
     Bytes built = session_with(gain_session_blocks());
-    for_each_damaged_copy(built, run_clip_readers);
+    for_each_damaged_copy(built, 777, run_clip_readers);
 }

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "loader/ptf_format.h"
 #include "readers/markers.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -16,11 +16,7 @@ namespace {
 constexpr uint64_t kZero = 1000000000000ULL;
 constexpr uint64_t kMusical = 0x4000000000000000ULL;  // flag byte of a musical position
 
-Bytes corpus_bytes(const char* name) {
-    PTFFormat f;
-    if (f.unxor(testsupport::corpus_file(name)) != 0 || f.length() == 0) return {};
-    return Bytes(f.bytes(), f.bytes() + f.length());
-}
+using testsupport::decrypted_corpus_bytes;
 
 struct Location {
     std::string name;
@@ -76,7 +72,7 @@ std::vector<MarkerEntry> read(const Bytes& b) {
 }  // namespace
 
 TEST(Markers, RealSessionMarkersAndSelection) {
-    const Bytes b = corpus_bytes("TempoTimeKeySig.ptx");
+    const Bytes b = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     ASSERT_FALSE(b.empty());
     const std::vector<MarkerEntry> m = read(b);
     // Every location is stored twice and the selection once more under another index; each
@@ -99,7 +95,7 @@ TEST(Markers, RealSessionMarkersAndSelection) {
         EXPECT_EQ(e.rgb, -1);
     }
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx"}) {
-        const Bytes other = corpus_bytes(name);
+        const Bytes other = decrypted_corpus_bytes(name);
         EXPECT_TRUE(read(other).empty()) << name;
     }
 }

@@ -7,20 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "loader/ptf_format.h"
 #include "phases/run_state.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
 using namespace testsupport;
 
 namespace {
-
-Bytes corpus_plain(const std::string& name) {
-    PTFFormat ptf;
-    EXPECT_EQ(ptf.unxor(corpus_file(name)), 0) << name;
-    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
-}
 
 Bytes buffer_of(const std::vector<BlockNode>& blocks) {
     Bytes out(3, 0);
@@ -93,7 +87,7 @@ TEST(MediaFiles, AudioFileFoldersFromTheSessionList) {
 
     // The sample session lists one file under its desktop and three under the audio folder.
     std::map<std::string, std::string> corpus;
-    const Bytes t = corpus_plain("TestPTX.ptx");
+    const Bytes t = expect_decrypted_corpus("TestPTX.ptx");
     read_audio_file_list(t.data(), t.size(), corpus);
     EXPECT_EQ(corpus["monoTone.wav"], "Desktop");
     EXPECT_EQ(corpus["stereoTone.R.aif"], "Audio Files");
@@ -300,7 +294,7 @@ TEST(MediaFiles, DamagedCorpusSessionsRunThroughEveryReader) {
         choose_names(b.data(), b.size(), {"Audio 1", "MIDI 1", "monoTone"}, table);
     };
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
-        const Bytes full = corpus_plain(name);
+        const Bytes full = expect_decrypted_corpus(name);
         for (size_t cut = 0; cut < full.size(); cut += 1013) run_all(Bytes(full.begin(), full.begin() + static_cast<long>(cut)));
         for (int round = 0; round < 20; ++round) {
             Bytes flipped = full;

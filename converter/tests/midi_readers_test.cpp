@@ -10,9 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "loader/ptf_format.h"
 #include "readers/midi_readers.h"
 #include "readers/region_lists.h"
+#include "support/corpus_sessions.h"
+#include "support/damaged_copies.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -21,14 +22,6 @@ using namespace testsupport;
 namespace {
 
 constexpr uint64_t kZero = 1000000000000ULL;
-
-Bytes corpus_bytes(const std::string& name, std::vector<AudioFileEntry>* files = nullptr) {
-    PTFFormat ptf;
-    if (ptf.load(corpus_file(name), 48000) != 0 || !ptf.bytes()) return {};
-    if (files)
-        for (const PTFFormat::AudioFile& f : ptf.audio_files()) files->push_back({f.name, f.index});
-    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
-}
 
 Bytes session_with(std::vector<BlockNode> blocks) {
     SessionSpec spec;
@@ -137,7 +130,7 @@ MidiEvent note_event(uint64_t pos, uint32_t status, uint32_t note, uint32_t velo
 
 TEST(MidiReaders, TestPtxNotesAtNineHundredSixtyTicksPerQuarter) {
     std::vector<AudioFileEntry> files;
-    Bytes s = corpus_bytes("TestPTX.ptx", &files);
+    Bytes s = loaded_corpus_bytes("TestPTX.ptx", &files);
     ASSERT_FALSE(s.empty());
     RegionTrackLists lists;
     ASSERT_TRUE(decode_regions_and_tracks(s.data(), s.size(), files, lists));
@@ -411,36 +404,14 @@ void run_midi_readers(const uint8_t* p, uint64_t n) {
     read_instrument_links(p, n, strips, entries, links);
 }
 
-template <typename Fn>
-void run_on_exact_copy(const uint8_t* p, size_t n, Fn&& fn) {
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
-    if (n) std::memcpy(copy.get(), p, n);
-    fn(copy.get(), static_cast<uint64_t>(n));
-}
-
-template <typename Fn>
-void for_each_damaged_copy(const Bytes& s, Fn&& fn) {
-    for (size_t cut = 0; cut <= s.size(); cut += (cut < 256 ? 1 : 97)) run_on_exact_copy(s.data(), cut, fn);
-    Bytes flipped = s;
-    uint32_t rng = 4242;
-    for (int k = 0; k < 300; ++k) {
-        rng = rng * 1103515245u + 12345u;
-        size_t at = (rng >> 8) % s.size();
-        uint8_t old = flipped[at];
-        flipped[at] = static_cast<uint8_t>(old ^ (0xFF >> (k % 8)));
-        run_on_exact_copy(flipped.data(), flipped.size(), fn);
-        if (k % 3) flipped[at] = old;
-    }
-}
-
 }  // namespace
 
 TEST(MidiReaders, DamagedSessionsAreReadWithinTheirBytes) {
     for (const char* name : {"TestPTX.ptx", "RegionTest.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
         SCOPED_TRACE(name);
-        Bytes s = corpus_bytes(name);
+        Bytes s = loaded_corpus_bytes(name);
         ASSERT_FALSE(s.empty());
-        for_each_damaged_copy(s, run_midi_readers);
+        for_each_damaged_copy(s, 4242, run_midi_readers);
     }
     // A built session that holds every list these readers take, cut at every byte.
     Bytes built = session_with({block(0x2000, cat({note_list(2, kZero), sysex_list({{kZero + 10, {0x43, 0x10}}}),

@@ -2,8 +2,8 @@
 // the real sessions and built blocks for the walk rules, loop tags and clip-group matching.
 #include <gtest/gtest.h>
 
-#include "loader/ptf_format.h"
 #include "readers/playlists.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -16,11 +16,7 @@ namespace {
 constexpr uint64_t kZero = 1000000000000ULL;
 constexpr uint64_t kMusical = 0x4000000000000000ULL;  // flag byte of a tick position
 
-Bytes corpus_bytes(const char* name) {
-    PTFFormat f;
-    if (f.unxor(testsupport::corpus_file(name)) != 0 || f.length() == 0) return {};
-    return Bytes(f.bytes(), f.bytes() + f.length());
-}
+using testsupport::decrypted_corpus_bytes;
 
 struct Placement {
     uint32_t region = 0;
@@ -81,7 +77,7 @@ Bytes session_of(const std::vector<BlockNode>& blocks) {
 }  // namespace
 
 TEST(Playlists, RealSessionTimebaseAndPositions) {
-    const Bytes b = corpus_bytes("TempoTimeKeySig.ptx");
+    const Bytes b = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     ASSERT_FALSE(b.empty());
     std::vector<TimebaseRecord> lists;
     std::vector<uint32_t> counts;
@@ -119,7 +115,7 @@ TEST(Playlists, RealSessionFadeReferences) {
     // RegionTest.ptx: every clip and fade of each playlist. The fades (end byte set) name fade
     // records, not regions; read as clips, three of them (Audio 1 at 2650000, Audio 3 at
     // 2240000 twice) would play material Pro Tools does not play.
-    const Bytes b = corpus_bytes("RegionTest.ptx");
+    const Bytes b = decrypted_corpus_bytes("RegionTest.ptx");
     ASSERT_FALSE(b.empty());
     std::vector<PlaylistPlacements> recs;
     read_clip_records(b.data(), b.size(), recs);
@@ -444,7 +440,7 @@ TEST(ClipGroups, NoGroups) {
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(contents.empty());
     for (const char* name : {"TempoTimeKeySig.ptx", "RegionTest.ptx", "TestPTX.ptx"}) {
-        const Bytes real = corpus_bytes(name);
+        const Bytes real = decrypted_corpus_bytes(name);
         read_clip_groups(real.data(), real.size(), entries, contents);
         EXPECT_TRUE(entries.empty()) << name;
         EXPECT_TRUE(contents.empty()) << name;
@@ -473,7 +469,7 @@ TEST(RegionNames, ListWithEmptyName) {
     EXPECT_EQ(names[2].name, "Snare");
     EXPECT_EQ(names[2].value, 7u);
     // The real sessions hold only an empty list block (size 6), which is passed over.
-    const Bytes real = corpus_bytes("TempoTimeKeySig.ptx");
+    const Bytes real = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     read_region_name_list(real.data(), real.size(), names);
     EXPECT_TRUE(names.empty());
 }

@@ -7,6 +7,7 @@
 #include "loader/ptf_format.h"
 #include "phases/run_state.h"
 #include "readers/tempo_map.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -15,13 +16,6 @@ using namespace testsupport;
 namespace {
 
 const uint64_t kZero = 1000000000000ULL;
-
-// The decrypted bytes of a corpus session.
-Bytes corpus_plain(const std::string& name) {
-    PTFFormat ptf;
-    EXPECT_EQ(ptf.unxor(corpus_file(name)), 0) << name;
-    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
-}
 
 RegionTrackLists decode(const Bytes& b, const std::vector<AudioFileEntry>& files = {}) {
     RegionTrackLists out;
@@ -153,7 +147,7 @@ BlockNode midi_playlists_block(const std::vector<MidiPlacementSpec>& placements)
 // ---- Corpus sessions ----
 
 TEST(RegionLists, RegionTestPlaysWhatProToolsPlays) {
-    const Bytes b = corpus_plain("RegionTest.ptx");
+    const Bytes b = expect_decrypted_corpus("RegionTest.ptx");
     const RegionTrackLists l = decode(b, {{"region_name_WAV.wav", 0}});
     ASSERT_EQ(l.audio_regions.size(), 3u);
     struct R { const char* name; int64_t offset, length; };
@@ -189,7 +183,7 @@ TEST(RegionLists, RegionTestPlaysWhatProToolsPlays) {
 }
 
 TEST(RegionLists, TestPtxAudioAndMidi) {
-    const Bytes b = corpus_plain("TestPTX.ptx");
+    const Bytes b = expect_decrypted_corpus("TestPTX.ptx");
     const RegionTrackLists l = decode(b, {{"monoTone.wav", 0},
                                           {"monoTone.1.aif", 1},
                                           {"stereoTone.L.aif", 2},
@@ -251,7 +245,7 @@ TEST(RegionLists, TestPtxAudioAndMidi) {
 }
 
 TEST(RegionLists, TickPositionsKeepTheirFullWidth) {
-    const Bytes b = corpus_plain("TempoTimeKeySig.ptx");
+    const Bytes b = expect_decrypted_corpus("TempoTimeKeySig.ptx");
     const RegionTrackLists l = decode(b, {{"Audio 1_01.wav", 0}});
     std::vector<int64_t> audio1;
     std::vector<uint64_t> audio2_ticks;
@@ -274,7 +268,7 @@ TEST(RegionLists, TickPositionsKeepTheirFullWidth) {
 }
 
 TEST(RegionLists, SessionWithoutMediaDecodesToEmptyLists) {
-    const RegionTrackLists l = decode(corpus_plain("MetadataFields.ptx"));
+    const RegionTrackLists l = decode(expect_decrypted_corpus("MetadataFields.ptx"));
     EXPECT_TRUE(l.audio_regions.empty());
     EXPECT_TRUE(l.audio_placements.empty());
 }
@@ -485,7 +479,7 @@ TEST(RegionLists, DamagedCorpusSessionsOnlyShortenTheLists) {
     std::mt19937 rng(1234);
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx",
                              "MetadataFields.ptx", "goodplaylists2.ptf"}) {
-        const Bytes full = corpus_plain(name);
+        const Bytes full = expect_decrypted_corpus(name);
         for (size_t cut = 0; cut < full.size(); cut += 211) {
             const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
             RegionTrackLists l;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "loader/ptf_format.h"
 #include "readers/tempo_readers.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -20,11 +20,7 @@ constexpr uint64_t kZero = 1000000000000ULL;  // stored tick 0
 constexpr uint64_t kQuarter = 960000;
 constexpr uint64_t kMusical = 0x4000000000000000ULL;  // time-base flag in the eighth byte
 
-Bytes corpus_bytes(const char* name) {
-    PTFFormat f;
-    if (f.unxor(testsupport::corpus_file(name)) != 0 || f.length() == 0) return {};
-    return Bytes(f.bytes(), f.bytes() + f.length());
-}
+using testsupport::decrypted_corpus_bytes;
 
 void put_f64(Bytes& out, double v) {
     uint64_t bits;
@@ -109,7 +105,7 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }  // namespace
 
 TEST(TempoReaders, RealSessionTempoMapInQuarterNotes) {
-    const Bytes b = corpus_bytes("TempoTimeKeySig.ptx");
+    const Bytes b = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     ASSERT_FALSE(b.empty());
     TempoMap map;
     const double session = read_session_tempo(b.data(), b.size(), 0.0, map);
@@ -135,7 +131,7 @@ TEST(TempoReaders, RealSessionTempoMapInQuarterNotes) {
 }
 
 TEST(TempoReaders, RealSessionMeterKeepsPositionsBeyond40Bits) {
-    const Bytes b = corpus_bytes("TempoTimeKeySig.ptx");
+    const Bytes b = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     ASSERT_FALSE(b.empty());
     std::vector<MeterEvent> meters;
     read_meter_events(b.data(), b.size(), meters);
@@ -165,7 +161,7 @@ TEST(TempoReaders, RealSessionMeterKeepsPositionsBeyond40Bits) {
 
 TEST(TempoReaders, SessionsWithoutTempoUse120) {
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx"}) {
-        const Bytes b = corpus_bytes(name);
+        const Bytes b = decrypted_corpus_bytes(name);
         ASSERT_FALSE(b.empty()) << name;
         TempoMap map;
         EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), 0.0, map), 120.0) << name;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "loader/ptf_format.h"
 #include "readers/saved_by.h"
 #include "readers/timecode.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -15,11 +15,7 @@ using testsupport::Bytes;
 
 namespace {
 
-Bytes corpus_bytes(const char* name) {
-    PTFFormat f;
-    if (f.unxor(testsupport::corpus_file(name)) != 0 || f.length() == 0) return {};
-    return Bytes(f.bytes(), f.bytes() + f.length());
-}
+using testsupport::decrypted_corpus_bytes;
 
 Bytes with_padding(const Bytes& block, size_t before = 24, size_t after = 16) {
     Bytes out(before, 0);
@@ -105,7 +101,7 @@ TEST(Timecode, RateAndStartOfRealSessions) {
         {"TestPTX.ptx", 9, 0, 0},  // its block is too short for the stored pair
     };
     for (const Case& c : cases) {
-        const Bytes b = corpus_bytes(c.session);
+        const Bytes b = decrypted_corpus_bytes(c.session);
         ASSERT_FALSE(b.empty()) << c.session;
         int32_t code = 0;
         EXPECT_EQ(read_timecode_rate(b.data(), b.size(), &code), c.start) << c.session;
@@ -186,7 +182,7 @@ TEST(Timecode, NudgeAndGrid) {
             EXPECT_EQ(nudge.bars, 9u) << c.what;
         }
     }
-    const Bytes real = corpus_bytes("TempoTimeKeySig.ptx");
+    const Bytes real = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     BbtValue nudge, grid;
     uint8_t found = 0;
     read_session_start(real.data(), real.size(), nudge, grid, found);
@@ -240,7 +236,7 @@ TEST(SavedBy, ProductVersionAndYear) {
 TEST(SavedBy, RealSessionsStoreNoReleaseAndKeepTheClassicTheme) {
     for (const char* name :
          {"TempoTimeKeySig.ptx", "RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx"}) {
-        const Bytes b = corpus_bytes(name);
+        const Bytes b = decrypted_corpus_bytes(name);
         ASSERT_FALSE(b.empty()) << name;
         SavedBy s;
         find_pro_tools_version_text(b.data(), b.size(), s);
@@ -272,7 +268,7 @@ TEST(VideoRate, StoredRateWithinHalfAPercentOfAKnownRate) {
     const Bytes b = with_padding(two);
     EXPECT_DOUBLE_EQ(read_video_frame_rate(b.data(), b.size()), 25.0);
     for (const char* name : {"TempoTimeKeySig.ptx", "TestPTX.ptx"}) {
-        const Bytes real = corpus_bytes(name);
+        const Bytes real = decrypted_corpus_bytes(name);
         EXPECT_DOUBLE_EQ(read_video_frame_rate(real.data(), real.size()), 0.0) << name;
     }
 }

@@ -9,23 +9,19 @@
 #include <map>
 #include <set>
 
-#include "loader/ptf_format.h"
 #include "readers/markers.h"
 #include "readers/playlists.h"
 #include "readers/saved_by.h"
 #include "readers/tempo_readers.h"
 #include "readers/timecode.h"
+#include "support/corpus_sessions.h"
 #include "support/test_paths.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes corpus_bytes(const char* name) {
-    PTFFormat f;
-    if (f.unxor(testsupport::corpus_file(name)) != 0 || f.length() == 0) return {};
-    return Bytes(f.bytes(), f.bytes() + f.length());
-}
+using testsupport::decrypted_corpus_bytes;
 
 // Runs every reader; returns the number of items found, so the work is not optimised away.
 size_t run_readers(const uint8_t* b, uint64_t n) {
@@ -94,7 +90,7 @@ const char* const kSessions[] = {"TempoTimeKeySig.ptx", "RegionTest.ptx",     "T
 
 TEST(TimelineReadersDamage, TruncatedSessions) {
     for (const char* name : kSessions) {
-        const Bytes whole = corpus_bytes(name);
+        const Bytes whole = decrypted_corpus_bytes(name);
         ASSERT_FALSE(whole.empty()) << name;
         std::set<uint64_t> cuts;
         for (uint64_t c = 0; c < whole.size(); c += 211) cuts.insert(c);
@@ -128,7 +124,7 @@ TEST(TimelineReadersDamage, FlippedBytes) {
         return state >> 33;
     };
     for (const char* name : kSessions) {
-        const Bytes whole = corpus_bytes(name);
+        const Bytes whole = decrypted_corpus_bytes(name);
         ASSERT_FALSE(whole.empty()) << name;
         const std::vector<uint64_t> blocks = interesting_blocks(whole);
         for (int round = 0; round < 120; ++round) {

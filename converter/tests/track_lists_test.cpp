@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "loader/ptf_format.h"
+#include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -13,12 +13,6 @@ using namespace testsupport;
 namespace {
 
 const uint64_t kZero = 1000000000000ULL;
-
-Bytes corpus_plain(const std::string& name) {
-    PTFFormat ptf;
-    EXPECT_EQ(ptf.unxor(corpus_file(name)), 0) << name;
-    return Bytes(ptf.bytes(), ptf.bytes() + ptf.length());
-}
 
 // Blocks laid one after another, with a few bytes of padding before and after.
 Bytes buffer_of(const std::vector<BlockNode>& blocks) {
@@ -87,7 +81,7 @@ BlockNode midi_track(const std::string& name, uint64_t stored_position, uint32_t
 // ---- Corpus sessions ----
 
 TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
-    const Bytes b = corpus_plain("TestPTX.ptx");
+    const Bytes b = expect_decrypted_corpus("TestPTX.ptx");
     int fitted = -1;
     const std::vector<StripListEntry> s = strips_of(b, &fitted);
     EXPECT_EQ(fitted, 1);
@@ -144,7 +138,7 @@ TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
 }
 
 TEST(TrackLists, RegionTestListNamesDifferFromStripNames) {
-    const Bytes b = corpus_plain("RegionTest.ptx");
+    const Bytes b = expect_decrypted_corpus("RegionTest.ptx");
     const std::vector<StripListEntry> s = strips_of(b);
     ASSERT_EQ(s.size(), 4u);
     EXPECT_EQ(s[0].name, "mysticMountain_Act1.L");
@@ -368,7 +362,7 @@ TEST(TrackLists, DamagedCorpusSessionsRunThroughEveryReader) {
         read_midi_group_starts(b.data(), b.size(), mg);
     };
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
-        const Bytes full = corpus_plain(name);
+        const Bytes full = expect_decrypted_corpus(name);
         for (size_t cut = 0; cut < full.size(); cut += 509) run_all(Bytes(full.begin(), full.begin() + static_cast<long>(cut)));
         for (int round = 0; round < 40; ++round) {
             Bytes flipped = full;
