@@ -6,9 +6,12 @@
 #include "phases/run_state.h"
 #include "writer/project_file.h"
 #include "writer/project_header.h"
+#include "writer/ara_blocks.h"
 #include "writer/track_block.h"
 #include "writer/track_mixer.h"
 #include "writer/c_numeric_locale.h"
+#include "writer/video_track_pass.h"
+#include "writer/video_tracks.h"
 #include "writer/writer_context.h"
 
 bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model) {
@@ -32,12 +35,19 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
                           context);
     }
     run.stats.output_tracks = static_cast<int>(count);
+    write_video_tracks(file.stream, ptf.bytes(), ptf.length(), model);
     write_solo_track(file.stream);
+    write_ara_section(file.stream);
     // The chain writer's counts outlive the writer: the report and the usage summary read them.
     run.stats.plugin_instances = context.plugin_instances;
     run.stats.plugins_no_state = context.plugins_no_state;
     run.stats.plugins_unrecognized = context.plugins_unrecognized;
     run.stats.plugins_offline_named = context.plugins_offline_named;
     std::fprintf(file.stream, ">\n");
-    return close_project_file(file);
+    if (!close_project_file(file)) return false;
+    // Post-pass: the video tracks move to the top when the session shows them there.
+    const int video_count = static_cast<int>(run.stats.video_track_names.size());
+    if (!options.check_only && run.stats.video_track_first && video_count > 0)
+        add_receives_pass(file.path, video_count);
+    return true;
 }

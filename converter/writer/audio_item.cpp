@@ -7,6 +7,7 @@
 #include "phases/run_state.h"
 #include "readers/media_files.h"
 #include "util/quoting.h"
+#include "writer/ara_blocks.h"
 #include "writer/item_colour.h"
 #include "writer/item_take_envelope.h"
 
@@ -65,9 +66,13 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     const std::string media = find_media_file(clip.file_name);
     if (media.compare(0, run.audio_dir.size() + 1, run.audio_dir + "/") != 0)
         ++stats.clips_outside_audio_dir;
+    MelodyneItemLines melodyne;
+    if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
+        std::fputs(melodyne.guid_lines.c_str(), out);
     std::fprintf(out, "      <SOURCE WAVE\n        FILE %s\n      >\n", rpp_quote(media).c_str());
     const std::string take_fx =
-        item_take_fx_text(clip, std::string(), static_cast<unsigned long>(stats.items_written));
+        item_take_fx_text(clip, melodyne.take_fx_entry,
+                          static_cast<unsigned long>(stats.items_written));
     if (!take_fx.empty()) std::fputs(take_fx.c_str(), out);
     std::fprintf(out, "    >\n");
     ++stats.items_written;

@@ -8,6 +8,7 @@
 #include "util/quoting.h"
 #include "phases/track_records.h"
 #include "writer/audio_item.h"
+#include "writer/frozen_tracks.h"
 #include "writer/item_colour.h"
 #include "writer/track_comments.h"
 #include "writer/track_mixer.h"
@@ -38,19 +39,27 @@ void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long i
     write_track_mixer_rows(out, track, index, context.model, routing);
     std::fprintf(out, "    NCHAN %d\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n", 2,
                  guid_from_seed(static_cast<uint32_t>(index + 0x2329)).c_str(), 1);
-    write_fx_chain(out, context.inserts, key, bytes, length, context.plugin_instances,
+    // A track kept frozen shows an empty chain; its live chain and items go into the freeze.
+    FrozenTrack frozen;
+    const bool is_frozen = run_state().settings.keep_frozen &&
+                           begin_frozen_track(frozen, out, key, !track.playlists.empty());
+    if (is_frozen) write_frozen_fx_chain(out);
+    std::FILE* chain_out = is_frozen ? frozen.temp : out;
+    write_fx_chain(chain_out, context.inserts, key, bytes, length, context.plugin_instances,
                    context.plugins_no_state, context.plugins_unrecognized,
                    context.plugins_offline_named, "FXCHAIN", false);
 
     write_lane_lines(out, track);
     write_track_envelopes(out, track, context.model, routing);
+    std::FILE* items_out = is_frozen ? frozen.temp : out;
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
     const ItemColourTrack colours = item_colour_track(track);
-    for (const auto& clip : track.items) write_audio_item(out, clip, 0, lane_count, &colours);
+    for (const auto& clip : track.items) write_audio_item(items_out, clip, 0, lane_count, &colours);
     for (size_t lane = 0; lane < track.playlists.size(); ++lane)
         for (const auto& clip : track.playlists[lane].clips)
-            write_audio_item(out, clip, static_cast<int>(lane) + 1, lane_count, &colours);
-    write_midi_items(out, track);
+            write_audio_item(items_out, clip, static_cast<int>(lane) + 1, lane_count, &colours);
+    write_midi_items(items_out, track);
+    if (is_frozen) finish_frozen_track(frozen, index);
     write_note_item(out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));
     std::fprintf(out, "  >\n");
 }

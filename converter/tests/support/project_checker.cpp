@@ -155,7 +155,12 @@ std::vector<std::string> check_project(const std::string& text) {
 
         const bool closes = body == ">";
         const bool opens = body[0] == '<';
-        const size_t depth = open_blocks.size() - (closes && !open_blocks.empty() ? 1 : 0);
+        const size_t enclosing = open_blocks.size() - (closes && !open_blocks.empty() ? 1 : 0);
+        // A FREEZE block holds the frozen track's chain and items as they were written for
+        // the track, at the track's own level: it adds no indentation of its own.
+        size_t depth = enclosing;
+        for (size_t k = 0; k < enclosing; ++k)
+            if (open_blocks[k] == "FREEZE") --depth;
         if (number == 1) {
             if (body.rfind("<REAPER_PROJECT", 0) != 0 || indent != 0)
                 problem(number, "the project does not begin with \"<REAPER_PROJECT\"");
@@ -188,9 +193,14 @@ std::vector<std::string> check_project(const std::string& text) {
             if (non_finite_number(token.text))
                 problem(number, "a number that is not finite: " + token.text);
             if (!token.text.empty() && token.text[0] == '{') {
+                // The ARASRC list names items by their GUIDs: there a GUID must be one that
+                // an item already carries.
+                const bool reference = !open_blocks.empty() && open_blocks.back() == "ARASRC";
                 if (!well_formed_guid(token.text))
                     problem(number, "a malformed GUID: " + token.text);
-                else if (!guids.insert(token.text).second)
+                else if (reference && !guids.count(token.text))
+                    problem(number, "a GUID that names nothing written before: " + token.text);
+                else if (!reference && !guids.insert(token.text).second)
                     problem(number, "a GUID used twice: " + token.text);
             }
         }

@@ -12,14 +12,15 @@
 // - the first line opens "<REAPER_PROJECT", blocks open with "<WORD" and close with a line ">",
 //   they balance, and nothing follows the project's closing line;
 // - each line is indented by exactly two spaces per open block (a closing ">" at its block's
-//   own level);
+//   own level); the content of a FREEZE block stays at the level of the block around it;
 // - REAPER's quoting: tokens are separated by single spaces; a token that begins with ", ' or
 //   ` runs to the next occurrence of that character, which must end the token (a space or the
 //   line's end after it); an unquoted token never holds a quote character at its start;
 // - every number is finite (no "nan", "inf" or the C runtime's "1.#INF" forms);
 // - times are written with "%.10f": POSITION, LENGTH, SOFFS, PROJOFFS values and the length of
 //   FADEIN and FADEOUT have exactly ten decimals;
-// - every GUID token is "{8-4-4-4-12}" in upper-case hex, and no GUID occurs twice.
+// - every GUID token is "{8-4-4-4-12}" in upper-case hex, and no GUID occurs twice, except
+//   in the ARASRC list, whose GUIDs name items written before it.
 #pragma once
 
 #include <string>
