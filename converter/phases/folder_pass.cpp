@@ -1,0 +1,291 @@
+#include "phases/folder_pass.h"
+
+#include <cstdio>
+
+#include "phases/run_state.h"
+#include "phases/track_record.h"
+
+namespace {
+
+constexpr uint32_t kBasicFolder = 11;
+constexpr size_t kMaxNesting = 16;
+
+struct Walk {
+    const std::vector<TrackListEntry>& records;
+    const std::vector<TrackRecord>& tracks;
+    std::vector<int> record_of;  // per output track its record, or -1
+
+    bool is_folder(int r) const { return r >= 0 && records[static_cast<size_t>(r)].folder_flag != 0; }
+    bool is_basic(int r) const {
+        return is_folder(r) && records[static_cast<size_t>(r)].type == kBasicFolder;
+    }
+    // The track opens record r's folder: r is a folder and the track carries its name.
+    bool track_is_folder(size_t j) const {
+        const int r = record_of[j];
+        return is_folder(r) && tracks[j].strip_name == records[static_cast<size_t>(r)].name;
+    }
+};
+
+std::string close_text(int change) {
+    char text[16];
+    std::snprintf(text, sizeof text, "2 %d", change);
+    return text;
+}
+
+// One attempt of the nested method with the given parents. False when the nesting cannot be
+// written (too deep, a cycle, or an order the folders cannot follow).
+bool nested_attempt(const Walk& walk, const std::vector<int>& parent, std::vector<bool>& has_children,
+                    std::vector<std::vector<int>>& chains, std::vector<int>& opened_at,
+                    std::map<int, std::string>& texts) {
+    const size_t n = walk.records.size();
+    has_children.assign(n, false);
+    for (size_t r = 0; r < n; ++r)
+        if (parent[r] >= 0) has_children[static_cast<size_t>(parent[r])] = true;
+    chains.assign(n, {});
+    for (size_t r = 0; r < n; ++r) {
+        std::vector<int> up;
+        for (int p = parent[r]; p >= 0; p = parent[static_cast<size_t>(p)]) {
+            if (up.size() >= kMaxNesting) return false;  // too deep, or a cycle
+            up.push_back(p);
+        }
+        chains[r].assign(up.rbegin(), up.rend());
+    }
+
+    opened_at.assign(n, -1);
+    std::vector<int> stack;
+    std::vector<size_t> depth(walk.tracks.size() + 1, 0);
+    static const std::vector<int> no_chain;
+    for (size_t j = 0; j < walk.tracks.size(); ++j) {
+        const int r = walk.record_of[j];
+        const std::vector<int>& chain = r >= 0 ? chains[static_cast<size_t>(r)] : no_chain;
+        auto is_prefix = [&]() {
+            if (stack.size() > chain.size()) return false;
+            for (size_t k = 0; k < stack.size(); ++k)
+                if (stack[k] != chain[k]) return false;
+            return true;
+        };
+        while (!stack.empty() && !is_prefix()) stack.pop_back();
+        if (!is_prefix()) return false;
+        depth[j] = stack.size();
+        if (r >= 0 && has_children[static_cast<size_t>(r)] && walk.track_is_folder(j) &&
+            opened_at[static_cast<size_t>(r)] < 0) {
+            stack.push_back(r);
+            opened_at[static_cast<size_t>(r)] = static_cast<int>(j);
+        }
+    }
+    texts.clear();
+    for (size_t j = 0; j < walk.tracks.size(); ++j) {
+        const long change = static_cast<long>(depth[j + 1]) - static_cast<long>(depth[j]);
+        if (change > 1) return false;
+        if (change == 1) texts[static_cast<int>(j)] = "1 1";
+        else if (change < 0) texts[static_cast<int>(j)] = close_text(static_cast<int>(change));
+    }
+    return true;
+}
+
+// The top-most ancestor of r that is not a Basic folder, walking at most `steps` parents; -1.
+int outermost_routing_ancestor(const Walk& walk, const std::vector<int>& parent, int r, int steps) {
+    int found = -1;
+    int p = parent[static_cast<size_t>(r)];
+    for (int step = 0; p >= 0 && step < steps; ++step) {
+        if (!walk.is_basic(p)) found = p;
+        p = parent[static_cast<size_t>(p)];
+    }
+    return found;
+}
+
+void one_level(const Walk& walk, FolderLayout& layout) {
+    RunStats& stats = run_state().stats;
+    const std::vector<TrackListEntry>& records = walk.records;
+    const int n = static_cast<int>(records.size());
+    const int track_count = static_cast<int>(walk.tracks.size());
+    bool earlier_folder = false;
+    for (int b = 0; b < n; ++b) {
+        if (!walk.is_folder(b)) continue;
+        int e = b + 1;
+        while (e < n && !walk.is_folder(e)) ++e;
+        const bool unplaced = b > 0 && !walk.is_folder(b - 1) && earlier_folder;
+        earlier_folder = true;
+        if (e == b + 1) {
+            ++stats.folders_empty;
+            continue;
+        }
+        int first = -1, last = -1;
+        for (int j = 0; j < track_count; ++j) {
+            const int r = walk.record_of[static_cast<size_t>(j)];
+            if (first < 0 && r == b) first = j;
+            if (r > b && r < e) last = j;
+        }
+        bool writable = first >= 0 && last >= 0 && first < last;
+        for (int j = first + 1; writable && j < last; ++j) {
+            const int r = walk.record_of[static_cast<size_t>(j)];
+            writable = r >= b && r < e;  // the folder's own record: a lane of the folder track
+        }
+        if (!writable) {
+            ++stats.folders_unwritable;
+            stats.unwritable_folder_names.push_back(records[static_cast<size_t>(b)].name);
+            continue;
+        }
+        layout.texts[first] = "1 1";
+        layout.texts[last] = "2 -1";
+        if (walk.is_basic(b)) ++stats.folders_basic;
+        else ++stats.folders_routing;
+        if (unplaced) ++stats.folders_unplaced;
+    }
+}
+
+}  // namespace
+
+FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool links_read,
+                             const ChildLists& links, const std::vector<TrackRecord>& tracks,
+                             const std::set<std::string>& no_main_send) {
+    RunStats& stats = run_state().stats;
+    FolderLayout layout;
+    Walk walk{records, tracks, std::vector<int>(tracks.size(), -1)};
+
+    // Track-to-record mapping; a track without a strip name (a lane) takes the record of the
+    // track before it.
+    for (size_t j = 0; j < tracks.size(); ++j) {
+        if (!tracks[j].strip_name.empty()) {
+            for (size_t r = 0; r < records.size(); ++r) {
+                if (records[r].name == tracks[j].strip_name) {
+                    walk.record_of[j] = static_cast<int>(r);
+                    break;
+                }
+            }
+        } else if (j > 0) {
+            walk.record_of[j] = walk.record_of[j - 1];
+        }
+        if (walk.track_is_folder(j) && walk.is_basic(walk.record_of[j]))
+            layout.basic_folder_tracks.insert(static_cast<int>(j));
+    }
+
+    bool any_folder = false;
+    for (size_t r = 0; r < records.size(); ++r) any_folder = any_folder || walk.is_folder(static_cast<int>(r));
+    if (!any_folder) {
+        stats.folder_table_state = -1;
+        one_level(walk, layout);
+        return layout;
+    }
+    if (!links_read) {
+        stats.folder_table_state = 0;
+        one_level(walk, layout);
+        return layout;
+    }
+    stats.folder_table_state = links.empty() ? 0 : 1;
+    if (links.empty()) {
+        one_level(walk, layout);
+        return layout;
+    }
+
+    // The links must name every record once, folders as folders, and give every child one
+    // parent.
+    const size_t n = records.size();
+    std::map<uint64_t, int> by_id;
+    bool possible = true;
+    for (size_t r = 0; r < n && possible; ++r) {
+        if (records[r].identifier == 0 || !by_id.emplace(records[r].identifier, static_cast<int>(r)).second)
+            possible = false;
+    }
+    std::vector<int> parent(n, -1);
+    std::vector<bool> had_child_list(n, false);
+    for (const auto& folder : links) {
+        if (!possible) break;
+        const auto f = by_id.find(folder.first);
+        if (f == by_id.end() || !walk.is_folder(f->second)) {
+            possible = false;
+            break;
+        }
+        if (!folder.second.empty()) had_child_list[static_cast<size_t>(f->second)] = true;
+        for (const uint64_t child : folder.second) {
+            const auto c = by_id.find(child);
+            if (c == by_id.end() || parent[static_cast<size_t>(c->second)] >= 0) {
+                possible = false;
+                break;
+            }
+            parent[static_cast<size_t>(c->second)] = f->second;
+        }
+    }
+    if (!possible) {
+        stats.folder_table_state = 0;
+        one_level(walk, layout);
+        return layout;
+    }
+
+    // Moves out of Routing folders (first attempt only).
+    const std::vector<int> linked_parent = parent;
+    std::vector<int> moved_out_of(n, -1);
+    std::vector<bool> marked(n, false);
+    bool any_move = false;
+    for (size_t r = 0; r < n; ++r) {
+        if (!walk.is_basic(static_cast<int>(r))) continue;
+        const int routing = outermost_routing_ancestor(walk, parent, static_cast<int>(r), 32);
+        if (routing < 0) continue;
+        parent[r] = parent[static_cast<size_t>(routing)];
+        moved_out_of[r] = routing;
+        any_move = true;
+    }
+    for (size_t r = 0; r < n; ++r) {
+        if (walk.is_basic(static_cast<int>(r)) || parent[r] < 0 || no_main_send.count(records[r].name))
+            continue;
+        const int routing = outermost_routing_ancestor(walk, parent, static_cast<int>(r), 31);
+        if (routing < 0) continue;
+        parent[r] = parent[static_cast<size_t>(routing)];
+        moved_out_of[r] = routing;
+        marked[r] = true;
+        any_move = true;
+    }
+
+    std::vector<bool> has_children;
+    std::vector<std::vector<int>> chains;
+    std::vector<int> opened_at;
+    std::map<int, std::string> texts;
+    bool ok = nested_attempt(walk, parent, has_children, chains, opened_at, texts);
+    if (!ok && any_move) {
+        for (size_t r = 0; r < n; ++r)
+            if (moved_out_of[r] >= 0)
+                stats.unmovable_in_routing.push_back(
+                    records[r].name + " (in " + records[static_cast<size_t>(moved_out_of[r])].name + ")");
+        parent = linked_parent;
+        moved_out_of.assign(n, -1);
+        marked.assign(n, false);
+        stats.folder_table_state = 0;
+        ok = nested_attempt(walk, parent, has_children, chains, opened_at, texts);
+    }
+    if (!ok) {
+        one_level(walk, layout);
+        return layout;
+    }
+
+    layout.texts = texts;
+    for (size_t r = 0; r < n; ++r) {
+        const int f = static_cast<int>(r);
+        if (!walk.is_folder(f)) continue;
+        const auto text = opened_at[r] >= 0 ? texts.find(opened_at[r]) : texts.end();
+        if (text != texts.end() && text->second == "1 1") {
+            if (walk.is_basic(f)) ++stats.folders_basic;
+            else ++stats.folders_routing;
+            if (!chains[r].empty()) ++stats.folders_nested;
+            if (moved_out_of[r] >= 0 && !marked[r])
+                stats.basic_in_routing.push_back(
+                    records[r].name + " out of " + records[static_cast<size_t>(moved_out_of[r])].name);
+        } else if (has_children[r]) {
+            ++stats.folders_unwritable;
+            stats.unwritable_folder_names.push_back(records[r].name);
+        } else if (had_child_list[r]) {
+            ++stats.folders_routing_plain;
+        } else {
+            ++stats.folders_empty;
+        }
+    }
+    for (size_t r = 0; r < n; ++r)
+        if (marked[r])
+            stats.tracks_out_of_routing.push_back(
+                records[r].name + " out of " + records[static_cast<size_t>(moved_out_of[r])].name);
+    return layout;
+}
+
+std::string folder_text(const FolderLayout& layout, int index) {
+    const auto text = layout.texts.find(index);
+    return text == layout.texts.end() ? "0 0" : text->second;
+}
