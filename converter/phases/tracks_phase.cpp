@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "front/console.h"
 #include "front/options.h"
@@ -108,6 +110,13 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 
 std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes) {
+    std::vector<DecodedTrack> copy = decoded;
+    return merge_decoded_tracks(std::move(copy), keep_alt_takes);
+}
+
+// The clip lists move into the records: a large session's clips are not copied on the way.
+std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decoded,
+                                              bool keep_alt_takes) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
     std::vector<TrackRecord> out;
@@ -122,11 +131,12 @@ std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& d
         if (n == 2 && !any_lane) {
             TrackRecord record = first_of_run(decoded, i, 2);
             record.items.clear();
-            for (ClipItem clip : decoded[i].clips) {
+            record.items.reserve(decoded[i].clips.size() + decoded[j].clips.size());
+            for (ClipItem& clip : decoded[i].clips) {
                 clip.channel_side = -1.0;
                 record.items.push_back(std::move(clip));
             }
-            for (ClipItem clip : decoded[j].clips) {
+            for (ClipItem& clip : decoded[j].clips) {
                 clip.channel_side = 1.0;
                 record.items.push_back(std::move(clip));
             }
@@ -141,7 +151,7 @@ std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& d
             alike = clips_alike(decoded[i].clips, decoded[k].clips);
         if (alike) {
             TrackRecord record = first_of_run(decoded, i, static_cast<int>(n));
-            record.items = decoded[i].clips;
+            record.items = std::move(decoded[i].clips);
             for (ClipItem& clip : record.items) clip.channel_side = 0;
             run.surround_legs[record.name] = static_cast<int>(n);
             out.push_back(std::move(record));
@@ -151,7 +161,7 @@ std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& d
         }
 
         for (size_t k = i; k <= j; ++k) {
-            const DecodedTrack& d = decoded[k];
+            DecodedTrack& d = decoded[k];
             if (d.lane && !keep_alt_takes) continue;
             TrackRecord record = d.record;
             if (d.freeze) {
@@ -173,7 +183,7 @@ std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& d
                 run.track_channels[record.name] = static_cast<int>(n);
                 record.strip_name = record.name;
             }
-            record.items = d.clips;
+            record.items = std::move(d.clips);
             if (n == 2) {
                 record.pan = k == i ? -1.0 : 1.0;
                 record.name += k == i ? " [L]" : " [R]";
@@ -186,17 +196,31 @@ std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& d
 }
 
 std::vector<TrackRecord> fold_lanes_into_parents(const std::vector<TrackRecord>& records) {
+    std::vector<TrackRecord> copy = records;
+    return fold_lanes_into_parents(std::move(copy));
+}
+
+// The records and their clip lists move into the result. The lanes are looked up by their
+// parent's name instead of a pass over all records per parent.
+std::vector<TrackRecord> fold_lanes_into_parents(std::vector<TrackRecord>&& records) {
     RunStats& stats = run_state().stats;
+    std::map<std::string, std::vector<size_t>> lanes_by_parent;  // in record order
+    for (size_t s = 0; s < records.size(); ++s)
+        if (!records[s].parent_strip.empty()) lanes_by_parent[records[s].parent_strip].push_back(s);
     std::vector<bool> used(records.size(), false);
     std::vector<TrackRecord> out;
+    out.reserve(records.size());
     for (size_t r = 0; r < records.size(); ++r) {
         if (used[r] || !records[r].parent_strip.empty()) continue;
         used[r] = true;
-        TrackRecord parent = records[r];
-        if (!parent.strip_name.empty()) {
-            for (size_t s = 0; s < records.size(); ++s) {
-                if (used[s] || records[s].parent_strip != parent.strip_name) continue;
-                parent.playlists.push_back({records[s].lane_playlist, records[s].items});
+        TrackRecord parent = std::move(records[r]);
+        const auto lanes = parent.strip_name.empty() ? lanes_by_parent.end()
+                                                     : lanes_by_parent.find(parent.strip_name);
+        if (lanes != lanes_by_parent.end()) {
+            for (const size_t s : lanes->second) {
+                if (used[s]) continue;
+                parent.playlists.push_back(
+                    {std::move(records[s].lane_playlist), std::move(records[s].items)});
                 used[s] = true;
                 ++stats.fixed_lane_tracks;
             }
@@ -204,7 +228,7 @@ std::vector<TrackRecord> fold_lanes_into_parents(const std::vector<TrackRecord>&
         out.push_back(std::move(parent));
     }
     for (size_t r = 0; r < records.size(); ++r)
-        if (!used[r]) out.push_back(records[r]);
+        if (!used[r]) out.push_back(std::move(records[r]));
     return out;
 }
 

@@ -44,10 +44,13 @@ struct DecodedTrack {
 // when `keep_alt_takes` is off.
 std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes);
+std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decoded,
+                                              bool keep_alt_takes);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
 std::vector<TrackRecord> fold_lanes_into_parents(const std::vector<TrackRecord>& records);
+std::vector<TrackRecord> fold_lanes_into_parents(std::vector<TrackRecord>&& records);
 
 // What the strip-row walk consults beside the rows.
 struct StripRowContext {
