@@ -39,6 +39,9 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
     if (!f) return false;
     bool ok = true;
     try {
+        // One allocation of the file's size: the session bytes are not moved as they grow.
+        const int64_t size = open_file_size(f);
+        if (size > 0) out.reserve(static_cast<size_t>(size));
         uint8_t chunk[65536];
         for (;;) {
             const size_t n = std::fread(chunk, 1, sizeof chunk, f);
