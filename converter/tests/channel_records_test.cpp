@@ -10,12 +10,6 @@ using namespace testsupport;
 
 namespace {
 
-Bytes session_with(std::vector<BlockNode> blocks) {
-    SessionSpec spec;
-    spec.blocks = std::move(blocks);
-    return session_plain_bytes(spec);
-}
-
 // The reference to an index list that a channel stores for its input: the list's name, then
 // four zero bytes, 42, the value halves, and the kind among zero bytes.
 Bytes input_reference(const std::string& name, uint32_t low, uint32_t high, uint8_t kind) {

@@ -19,33 +19,6 @@ using namespace testsupport;
 
 namespace {
 
-// A session holding `blocks`, followed by a filler block, so that no block of interest ends the
-// buffer.
-Bytes session_with(std::vector<BlockNode> blocks) {
-    SessionSpec spec;
-    spec.blocks = std::move(blocks);
-    spec.blocks.push_back(block(0x0001, Bytes(64, 0)));
-    return session_plain_bytes(spec);
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes text(std::string_view s) {
-    Bytes b;
-    put_text(b, s);
-    return b;
-}
-
-Bytes u32s(std::initializer_list<uint32_t> values) {
-    Bytes b;
-    for (uint32_t v : values) put_u32(b, v);
-    return b;
-}
-
 // A clip name block (0x2628): the name, then `tail`.
 BlockNode clip_block(std::string_view name, Bytes tail = {}) {
     return block(0x2628, cat({text(name), tail}));
@@ -135,11 +108,11 @@ BlockNode region_entry(std::string_view name, uint8_t w_offset, uint8_t w_sync, 
 }  // namespace
 
 TEST(ClipAttributes, SyncOffsetIsTheFieldBetweenOffsetAndLength) {
-    Bytes s = session_with({block(0x262A, u32s({3}),
-                                  {region_entry("Kick", 3, 3, 3, 1000, 4410, 88200),
-                                   block(0x1003, Bytes(30, 0)),  // not an entry: stepped over
-                                   region_entry("Snare", 2, 0, 3, 500, 0, 44100),
-                                   region_entry("Hat", 1, 5, 2, 7, 0x0102030405ULL, 300)})});
+    Bytes s = session_with_filler({block(0x262A, u32s({3}),
+                                         {region_entry("Kick", 3, 3, 3, 1000, 4410, 88200),
+                                          block(0x1003, Bytes(30, 0)),  // not an entry: stepped over
+                                          region_entry("Snare", 2, 0, 3, 500, 0, 44100),
+                                          region_entry("Hat", 1, 5, 2, 7, 0x0102030405ULL, 300)})});
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
     read_sync_offsets(s.data(), s.size(), offsets, &names);
@@ -157,7 +130,7 @@ TEST(ClipAttributes, EntriesByNameTakeOnlyTheNameOrTheNameWithADigitSuffix) {
         put_zeros(fields, 8);
         blocks.push_back(clip_block(n, fields));
     }
-    Bytes s = session_with(std::move(blocks));
+    Bytes s = session_with_filler(std::move(blocks));
     std::vector<ClipEntry> entries;
     find_clip_entries_by_name(s.data(), s.size(), "Kick", entries);
     ASSERT_EQ(entries.size(), 2u);
@@ -226,7 +199,7 @@ TEST(ClipAttributes, FadeFormsAndShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes s = session_with({c.fade});
+        Bytes s = session_with_filler({c.fade});
         std::vector<FadeRecord> fades;
         read_fades_262f(s.data(), s.size(), fades);
         ASSERT_EQ(fades.size(), 1u);
@@ -249,7 +222,7 @@ TEST(ClipAttributes, FadeFormsAndShapes) {
 }
 
 TEST(ClipAttributes, FadeWithAWidthAboveFourIsNotListed) {
-    Bytes s = session_with({fade_block(5, 1, 1, 2, 3, 14), fade_block(1, 5, 1, 2, 3, 14)});
+    Bytes s = session_with_filler({fade_block(5, 1, 1, 2, 3, 14), fade_block(1, 5, 1, 2, 3, 14)});
     std::vector<FadeRecord> fades;
     read_fades_262f(s.data(), s.size(), fades);
     EXPECT_TRUE(fades.empty());
@@ -258,12 +231,6 @@ TEST(ClipAttributes, FadeWithAWidthAboveFourIsNotListed) {
 // ---- Gain point lists ----------------------------------------------------------------------
 
 namespace {
-
-Bytes f32(float v) {
-    uint32_t raw;
-    std::memcpy(&raw, &v, 4);
-    return u32s({raw});
-}
 
 // One stored gain list: its size from the points, and `stored_count` as its point count.
 Bytes gain_list(const std::vector<std::pair<uint32_t, float>>& points, uint32_t stored_count) {
@@ -282,7 +249,7 @@ TEST(ClipAttributes, GainListsClampGainsAndTrustTheirSizeOverTheirCount) {
                        gain_list({{0, -145.0f}, {100, 37.0f}, {200, -144.9f}, {300, 36.5f}}, 4),
                        gain_list({{10, -6.0f}, {20, -3.0f}}, 3),  // size 30, count 3
                        gain_list({}, 0)});
-    Bytes s = session_with({block(0x2637, table)});
+    Bytes s = session_with_filler({block(0x2637, table)});
     std::vector<std::vector<GainPoint>> lists;
     uint32_t mismatch = 0;
     read_point_lists_2637(s.data(), s.size(), lists, &mismatch);
@@ -306,7 +273,7 @@ TEST(ClipAttributes, GainListsStopAtTheFirstMalformedList) {
     Bytes bad = gain_list({{1, 1.0f}}, 1);
     set_u32(bad, 4, 21);  // (size - 14) is not a multiple of 8
     Bytes table = cat({u32s({3}), gain_list({{5, -1.0f}}, 1), bad, gain_list({{7, -2.0f}}, 1)});
-    Bytes s = session_with({block(0x2637, table)});
+    Bytes s = session_with_filler({block(0x2637, table)});
     std::vector<std::vector<GainPoint>> lists;
     read_point_lists_2637(s.data(), s.size(), lists);
     ASSERT_EQ(lists.size(), 1u);
@@ -343,12 +310,12 @@ TEST(ClipAttributes, AraEditSetsAndTheClipsThatUseThem) {
     // A container without effects adds no set, and its "ds_" text is not used.
     BlockNode empty = block(0x480C, text("com.celemony.ara.audiomodification"),
                             {slot_block("Slot 2")}, text("ds_unused.mdd"));
-    Bytes s = session_with({melodyne, empty,
-                            clip_entry("Vocal", id16(0x10)),
-                            clip_entry("Vocal.dup", id16(0x10)),
-                            clip_entry("Both", cat({id16(0x20), id16(0x10)})),
-                            clip_entry("Second", id16(0x20)),
-                            clip_entry("Plain", id16(0x30))});
+    Bytes s = session_with_filler({melodyne, empty,
+                                   clip_entry("Vocal", id16(0x10)),
+                                   clip_entry("Vocal.dup", id16(0x10)),
+                                   clip_entry("Both", cat({id16(0x20), id16(0x10)})),
+                                   clip_entry("Second", id16(0x20)),
+                                   clip_entry("Plain", id16(0x30))});
     std::vector<AraEditSet> sets;
     std::map<std::string, uint32_t> clips;
     decode_clip_blocks(s.data(), s.size(), sets, clips);
@@ -369,8 +336,8 @@ TEST(ClipAttributes, AraEditSetsAndTheClipsThatUseThem) {
 }
 
 TEST(ClipAttributes, AraContainerWithoutEffectsAddsNothing) {
-    Bytes s = session_with({block(0x480C, text("x.ara"), {slot_block("S")}, text("ds_doc")),
-                            clip_entry("Vocal", id16(0x10))});
+    Bytes s = session_with_filler({block(0x480C, text("x.ara"), {slot_block("S")}, text("ds_doc")),
+                                   clip_entry("Vocal", id16(0x10))});
     std::vector<AraEditSet> sets = {AraEditSet{}};
     std::map<std::string, uint32_t> clips = {{"old", 1}};
     decode_clip_blocks(s.data(), s.size(), sets, clips);

@@ -23,37 +23,6 @@ namespace {
 
 constexpr uint64_t kZero = 1000000000000ULL;
 
-Bytes session_with(std::vector<BlockNode> blocks) {
-    SessionSpec spec;
-    spec.blocks = std::move(blocks);
-    spec.blocks.push_back(block(0x0001, Bytes(64, 0)));
-    return session_plain_bytes(spec);
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes text(std::string_view s) {
-    Bytes b;
-    put_text(b, s);
-    return b;
-}
-
-Bytes u32s(std::initializer_list<uint32_t> values) {
-    Bytes b;
-    for (uint32_t v : values) put_u32(b, v);
-    return b;
-}
-
-Bytes f32(float v) {
-    uint32_t raw;
-    std::memcpy(&raw, &v, 4);
-    return u32s({raw});
-}
-
 Bytes u64b(uint64_t v) {
     Bytes b;
     put_u64(b, v);
@@ -93,7 +62,7 @@ BlockNode warped_clip(std::string_view name, BlockNode map) {
 }  // namespace
 
 TEST(ClipWarpGain, WarpMapsInTicksAndInSamples) {
-    Bytes s = session_with({
+    Bytes s = session_with_filler({
         warped_clip("Ticks", warp_block(2, 1234, {{kZero, 0}, {kZero + 960000, 48000}})),
         warped_clip("Samples", warp_block(2, 99, {{1000, 0}, {50000, 44100}})),
         warped_clip("One", warp_block(1, 0, {{kZero, 0}, {kZero + 960000, 48000}})),
@@ -133,7 +102,7 @@ TEST(ClipWarpGain, WarpMapsInTicksAndInSamples) {
 }
 
 TEST(ClipWarpGain, SameClipNameLaterBlockWinsInEveryMap) {
-    Bytes s = session_with({
+    Bytes s = session_with_filler({
         warped_clip("Take", warp_block(2, 0, {{10, 0}, {20, 5}})),
         warped_clip("Take", warp_block(2, 7, {{kZero, 0}, {kZero + 480000, 24000}})),
     });
@@ -194,7 +163,7 @@ std::vector<BlockNode> gain_session_blocks() {
 }  // namespace
 
 TEST(ClipWarpGain, ClipGainsAndGainLinesAreBoundThroughTheListIndex) {
-    Bytes s = session_with(gain_session_blocks());
+    Bytes s = session_with_filler(gain_session_blocks());
     std::map<std::string, double> gains;
     read_clip_gains(s.data(), s.size(), gains);
     const std::map<std::string, double> want_gains = {
@@ -255,7 +224,7 @@ TEST(ClipWarpGain, PitchIsSemitonesPlusCentsWithinFourOctaves) {
     };
     std::vector<BlockNode> blocks;
     for (const Case& c : cases) blocks.push_back(pitched_entry(c.name, c.semitones, c.cents));
-    Bytes s = session_with(std::move(blocks));
+    Bytes s = session_with_filler(std::move(blocks));
     std::map<std::string, double> pitch;
     read_clip_pitch(s.data(), s.size(), pitch);
     for (const Case& c : cases) {
@@ -302,8 +271,8 @@ TEST(ClipWarpGain, ClipEffectsAreBoundByTheKeyBeforeTheReference) {
                        fx_entry(77, cat({Bytes(3, 0), px("Gain", 0.5), px("Polarity", 1.0)})),
                        fx_entry(88, Bytes(20, 0x11)),  // no parameter records
                        fx_entry(0x99, px("Mix", 0.25))});
-    Bytes s = session_with({fx_clip("Vocal", 77), block(0x4400, table), fx_clip("Bass", 0),
-                            fx_clip("Keys", 88), fx_clip("Drums", 0x12345), fx_clip("Mixed", 0x99)});
+    Bytes s = session_with_filler({fx_clip("Vocal", 77), block(0x4400, table), fx_clip("Bass", 0),
+                                   fx_clip("Keys", 88), fx_clip("Drums", 0x12345), fx_clip("Mixed", 0x99)});
     std::map<std::string, std::vector<PxRecord>> effects = {{"stale", {}}};
     read_clip_effects(s.data(), s.size(), effects);
     ASSERT_EQ(effects.size(), 2u);
@@ -346,6 +315,6 @@ TEST(ClipWarpGain, DamagedSessionsAreReadWithinTheirBytes) {
         for_each_damaged_copy(s, 777, run_clip_readers);
     }
     // The built fixtures too: they hold every block these readers take.
-    Bytes built = session_with(gain_session_blocks());
+    Bytes built = session_with_filler(gain_session_blocks());
     for_each_damaged_copy(built, 777, run_clip_readers);
 }

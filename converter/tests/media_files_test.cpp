@@ -16,13 +16,6 @@ using namespace testsupport;
 
 namespace {
 
-Bytes buffer_of(const std::vector<BlockNode>& blocks) {
-    Bytes out(3, 0);
-    for (const BlockNode& b : blocks) append_block(out, b);
-    put_zeros(out, 4);
-    return out;
-}
-
 // A 0x103a name list: entries of a name, a four-byte tag and five further bytes.
 struct Entry {
     std::string name;

@@ -23,31 +23,6 @@ namespace {
 
 constexpr uint64_t kZero = 1000000000000ULL;
 
-Bytes session_with(std::vector<BlockNode> blocks) {
-    SessionSpec spec;
-    spec.blocks = std::move(blocks);
-    spec.blocks.push_back(block(0x0001, Bytes(64, 0)));
-    return session_plain_bytes(spec);
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes raw(std::string_view s) {
-    Bytes b;
-    put_raw(b, s);
-    return b;
-}
-
-Bytes text(std::string_view s) {
-    Bytes b;
-    put_text(b, s);
-    return b;
-}
-
 // A stored note list ("MdNLB") announcing `count` notes from `origin`, with the notes stored.
 Bytes note_list(uint32_t count, uint64_t origin) {
     Bytes b = raw("MdNLB");
@@ -186,22 +161,22 @@ TEST(MidiReaders, TestPtxNotesAtNineHundredSixtyTicksPerQuarter) {
 // ---- Controller and SysEx lists ------------------------------------------------------------
 
 TEST(MidiReaders, ControllerAndSysexListsBelongToTheNoteListBeforeThem) {
-    Bytes s = session_with({
+    Bytes s = session_with_filler({
         // Before any note list: ignored.
         block(0x3001, controller_list(2, 1, {{kZero + 5, 100}})),
         block(0x2000, cat({note_list(2, kZero),
-                           sysex_list({{kZero + 10, {0x43, 0x10}}, {kZero + 20, {0x7E}}}),
-                           controller_list(2, 7, {{kZero, 100}, {kZero + 480000, 64}}),
-                           controller_list(1, 0, {{kZero + 5, static_cast<uint32_t>(-8192)}}),
-                           controller_list(3, 0, {{kZero + 6, 1}}),  // kind 3: ignored
-                           controller_list(4, 0, {{kZero + 7, 90}})})),
+                                  sysex_list({{kZero + 10, {0x43, 0x10}}, {kZero + 20, {0x7E}}}),
+                                  controller_list(2, 7, {{kZero, 100}, {kZero + 480000, 64}}),
+                                  controller_list(1, 0, {{kZero + 5, static_cast<uint32_t>(-8192)}}),
+                                  controller_list(3, 0, {{kZero + 6, 1}}),  // kind 3: ignored
+                                  controller_list(4, 0, {{kZero + 7, 90}})})),
         // A note list outside every MIDI block starts nothing, and what follows it is ignored.
         block(0x3002, cat({note_list(1, kZero), controller_list(2, 10, {{kZero + 1, 2}})})),
         block(0x2000, cat({note_list(3, kZero + 960000),
-                           // The second event announces one byte more than it holds: the whole
-                           // list is dropped.
-                           sysex_list({{kZero + 960000, {1, 2, 3}}, {kZero + 960001, {4, 5}, 1}}),
-                           controller_list(2, 11, {{kZero + 960000, 5}})})),
+                                  // The second event announces one byte more than it holds: the whole
+                                  // list is dropped.
+                                  sysex_list({{kZero + 960000, {1, 2, 3}}, {kZero + 960001, {4, 5}, 1}}),
+                                  controller_list(2, 11, {{kZero + 960000, 5}})})),
     });
     std::vector<MidiControllerChunk> chunks(1);
     collect_midi_chunks(s.data(), s.size(), chunks);
@@ -231,7 +206,7 @@ TEST(MidiReaders, ControllerAndSysexListsBelongToTheNoteListBeforeThem) {
 }
 
 TEST(MidiReaders, EmptyNoteListHasNoOrigin) {
-    Bytes s = session_with({block(0x2000, cat({note_list(0, kZero), Bytes(20, 0x33)}))});
+    Bytes s = session_with_filler({block(0x2000, cat({note_list(0, kZero), Bytes(20, 0x33)}))});
     std::vector<MidiControllerChunk> chunks;
     collect_midi_chunks(s.data(), s.size(), chunks);
     ASSERT_EQ(chunks.size(), 1u);
@@ -373,10 +348,10 @@ BlockNode group_block(uint8_t flag) {
 }  // namespace
 
 TEST(MidiReaders, ClipGroupsAreCountedPerMidiTrack) {
-    Bytes s = session_with({block(0x1058, {},
-                                  {block(0x1057, text("MIDI 1"), {group_block(1), group_block(0), group_block(1)}),
-                                   block(0x1057, text("MIDI 2"), {group_block(0)}),
-                                   block(0x1057, text("MIDI 3"), {group_block(1)})})});
+    Bytes s = session_with_filler({block(0x1058, {},
+                                         {block(0x1057, text("MIDI 1"), {group_block(1), group_block(0), group_block(1)}),
+                                          block(0x1057, text("MIDI 2"), {group_block(0)}),
+                                          block(0x1057, text("MIDI 3"), {group_block(1)})})});
     std::map<std::string, int32_t> counts = {{"stale", 4}};
     read_console_midi_info(s.data(), s.size(), counts);
     const std::map<std::string, int32_t> want = {{"MIDI 1", 2}, {"MIDI 3", 1}};
@@ -414,7 +389,7 @@ TEST(MidiReaders, DamagedSessionsAreReadWithinTheirBytes) {
         for_each_damaged_copy(s, 4242, run_midi_readers);
     }
     // A built session that holds every list these readers take, cut at every byte.
-    Bytes built = session_with({block(0x2000, cat({note_list(2, kZero), sysex_list({{kZero + 10, {0x43, 0x10}}}),
-                                                   controller_list(2, 7, {{kZero, 100}})}))});
+    Bytes built = session_with_filler({block(0x2000, cat({note_list(2, kZero), sysex_list({{kZero + 10, {0x43, 0x10}}}),
+                                                          controller_list(2, 7, {{kZero, 100}})}))});
     for (size_t cut = 0; cut <= built.size(); ++cut) run_on_exact_copy(built.data(), cut, run_midi_readers);
 }

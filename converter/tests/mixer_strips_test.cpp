@@ -16,12 +16,6 @@ namespace {
 constexpr size_t kFaderBlockSize = 164;  // 7-byte header + size 157
 constexpr size_t kRawOverhead = 9;       // header and content type of a padding block
 
-Bytes session_with(std::vector<BlockNode> blocks) {
-    SessionSpec spec;
-    spec.blocks = std::move(blocks);
-    return session_plain_bytes(spec);
-}
-
 // A padding block of exactly `total` bytes, optionally carrying `text` at payload offset `at`.
 BlockNode padding(size_t total, const std::string& text = {}, size_t at = 0) {
     Bytes p(total - kRawOverhead, 0);

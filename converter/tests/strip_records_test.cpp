@@ -11,12 +11,6 @@ using namespace testsupport;
 
 namespace {
 
-Bytes session_with(std::vector<BlockNode> blocks) {
-    SessionSpec spec;
-    spec.blocks = std::move(blocks);
-    return session_plain_bytes(spec);
-}
-
 std::vector<StripListEntry> rows_of(const Bytes& s) {
     std::vector<StripListEntry> rows;
     decode_track_lists(s.data(), s.size(), rows);

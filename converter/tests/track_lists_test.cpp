@@ -14,24 +14,6 @@ namespace {
 
 const uint64_t kZero = 1000000000000ULL;
 
-// Blocks laid one after another, with a few bytes of padding before and after.
-Bytes buffer_of(const std::vector<BlockNode>& blocks) {
-    Bytes out(3, 0);
-    for (const BlockNode& b : blocks) append_block(out, b);
-    put_zeros(out, 4);
-    return out;
-}
-
-Bytes text(const std::string& s) {
-    Bytes b;
-    put_text(b, s);
-    return b;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 Bytes u16b(uint16_t v) { Bytes b; put_u16(b, v); return b; }
 Bytes u32b(uint32_t v) { Bytes b; put_u32(b, v); return b; }
 const Bytes kTag = {0x2A, 0, 0, 0};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace testsupport {
 
@@ -28,6 +29,36 @@ void put_text(Bytes& out, std::string_view s) {
 }
 void set_u32(Bytes& out, size_t pos, uint32_t v) {
     for (int k = 0; k < 4; ++k) out.at(pos + k) = static_cast<uint8_t>(v >> (8 * k));
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes raw(std::string_view s) {
+    Bytes b;
+    put_raw(b, s);
+    return b;
+}
+
+Bytes text(std::string_view s) {
+    Bytes b;
+    put_text(b, s);
+    return b;
+}
+
+Bytes u32s(std::initializer_list<uint32_t> values) {
+    Bytes b;
+    for (uint32_t v : values) put_u32(b, v);
+    return b;
+}
+
+Bytes f32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return u32s({bits});
 }
 
 BlockNode block(uint16_t content_type, Bytes payload, std::vector<BlockNode> children,
@@ -226,6 +257,24 @@ Bytes encrypt_session(const Bytes& plain) {
 }
 
 Bytes session_file_bytes(const SessionSpec& spec) { return encrypt_session(session_plain_bytes(spec)); }
+
+Bytes session_with(std::vector<BlockNode> blocks) {
+    SessionSpec spec;
+    spec.blocks = std::move(blocks);
+    return session_plain_bytes(spec);
+}
+
+Bytes session_with_filler(std::vector<BlockNode> blocks) {
+    blocks.push_back(block(0x0001, Bytes(64, 0)));
+    return session_with(std::move(blocks));
+}
+
+Bytes buffer_of(const std::vector<BlockNode>& blocks) {
+    Bytes out(3, 0);
+    for (const BlockNode& b : blocks) append_block(out, b);
+    put_zeros(out, 4);
+    return out;
+}
 
 bool write_file(const std::string& path, const Bytes& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");

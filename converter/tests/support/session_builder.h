@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,13 @@ void put_zeros(Bytes& out, size_t n);
 void put_text(Bytes& out, std::string_view s);  // u32 length, then the bytes (no terminator)
 // Overwrites 4 bytes at `pos` (which must lie inside `out`).
 void set_u32(Bytes& out, size_t pos, uint32_t v);
+
+// ---- Byte strings for payloads --------------------------------------------------------------
+Bytes cat(std::initializer_list<Bytes> parts);       // the parts one after another
+Bytes raw(std::string_view s);                       // the bytes of s, no length
+Bytes text(std::string_view s);                      // u32 length, then the bytes
+Bytes u32s(std::initializer_list<uint32_t> values);  // each as a u32
+Bytes f32(float v);                                  // the float's bits as a u32
 
 // ---- Blocks --------------------------------------------------------------------------------
 struct BlockNode {
@@ -124,6 +132,14 @@ Bytes session_plain_bytes(const SessionSpec& spec);
 Bytes encrypt_session(const Bytes& plain);
 // session_plain_bytes + encrypt_session.
 Bytes session_file_bytes(const SessionSpec& spec);
+// The decrypted bytes of a default session holding `blocks`.
+Bytes session_with(std::vector<BlockNode> blocks);
+// The same with a filler block (0x0001, 64 zero bytes) after `blocks`, so that no block of
+// interest ends the buffer.
+Bytes session_with_filler(std::vector<BlockNode> blocks);
+// A bare buffer of blocks, no session around them: three zero bytes, the blocks, four zero
+// bytes.
+Bytes buffer_of(const std::vector<BlockNode>& blocks);
 
 bool write_file(const std::string& path, const Bytes& bytes);
 // The whole file; empty when it cannot be read.
