@@ -179,7 +179,6 @@ TEST(VideoTrackPass, RewritesTheFileAndLeavesNoTemporaryFiles) {
     EXPECT_FALSE(fs::exists(dir.file("missing.rpp")));
 }
 
-// ---- A built session with a video file, a frozen track and a Melodyne document --------------
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -199,20 +198,41 @@ Bytes id16(uint8_t seed) {
     return b;
 }
 
-// The video file's name list (0x103a) and its placement records (0x1053 / 0x1051 / 0x104f):
-// one placement at `frame` with a stored value that names no clip entry.
-std::vector<BlockNode> video_blocks(const std::string& file, uint64_t frame) {
-    Bytes names = text_of(file);
-    testsupport::put_zeros(names, 8);
+// One placement record (0x1051 holding a 0x104f): the frame, a stored value that names no clip
+// entry, the colour index (-2 none) and the lock flag.
+BlockNode placement_record(uint64_t frame, int16_t colour = -2, bool locked = false) {
     Bytes record(32, 0);
     for (int k = 0; k < 4; ++k) record[2 + k] = static_cast<uint8_t>(0xFFFF >> (8 * k));
     for (int k = 0; k < 5; ++k) record[7 + k] = static_cast<uint8_t>(frame >> (8 * k));
-    record[16] = 0xFE;  // colour index -2: none
-    record[17] = 0xFF;
-    BlockNode placement = block(0x104f, record);
-    BlockNode clip = block(0x1051, Bytes(4, 0), {placement}, Bytes(4, 0));
-    Bytes head = text_of(file);
-    return {block(0x103a, names), block(0x1053, head, {clip}, Bytes(4, 0))};
+    record[16] = static_cast<uint8_t>(colour);
+    record[17] = static_cast<uint8_t>(static_cast<uint16_t>(colour) >> 8);
+    if (locked) record[30] = 1;
+    return block(0x1051, Bytes(4, 0), {block(0x104f, record)}, Bytes(4, 0));
+}
+
+// The video file's name list (0x103a) and its placement records (0x1053): one placement at
+// `frame`.
+std::vector<BlockNode> video_blocks(const std::string& file, uint64_t frame) {
+    Bytes names = text_of(file);
+    testsupport::put_zeros(names, 8);
+    return {block(0x103a, names), block(0x1053, text_of(file), {placement_record(frame)}, Bytes(4, 0))};
+}
+
+// A folder entry list (0x103a) that records where a video file lived: the root, one folder and
+// the file, each as kind byte, u32 id, u32 length and text.
+BlockNode recorded_video_path(const std::string& root, const std::string& folder,
+                              const std::string& file) {
+    Bytes p;
+    auto entry = [&p](uint8_t kind, uint32_t id, const std::string& text) {
+        testsupport::put_u8(p, kind);
+        testsupport::put_u32(p, id);
+        testsupport::put_text(p, text);
+    };
+    entry(0, 0xFFFFFFFFu, root);
+    entry(1, 1, folder);
+    entry(2, 0, file);
+    testsupport::put_zeros(p, 8);
+    return block(0x103a, p);
 }
 
 // The timecode block (0x204d) with rate code 2 (25 fps).
@@ -246,7 +266,73 @@ bool write_melodyne_files(const std::string& folder) {
     return true;
 }
 
-std::string session_with_video_freeze_and_melodyne(const testsupport::TempDir& dir) {
+// The video track writer on built session bytes, its run's folders in a temporary folder.
+class VideoTrackWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_converter_state();
+        RunState& run = run_state();
+        run.audio_dir = dir.file("Audio Files");
+        run.media_root = dir.path();
+        run.stats.video_track_names = {"Video 1"};
+    }
+    std::string written(std::vector<BlockNode> blocks) {
+        testsupport::SessionSpec spec;
+        spec.blocks = std::move(blocks);
+        const Bytes bytes = testsupport::session_plain_bytes(spec);
+        SessionModel model;
+        std::FILE* f = std::tmpfile();
+        write_video_tracks(f, bytes.data(), bytes.size(), model);
+        return testsupport::file_text(f);  // closes it
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(VideoTrackWriter, FileFoundThroughTheRecordedPathWithLockAndColour) {
+    fs::create_directories(dir.file("elsewhere/Film"));
+    ASSERT_TRUE(testsupport::write_file(dir.file("elsewhere/Film/Outside.mov"), Bytes(16, 1)));
+    const std::string text =
+        written({recorded_video_path(dir.file("elsewhere"), "Film", "Outside.mov"),
+                 block(0x1053, text_of("Outside.mov"),
+                       {placement_record(48, 5, true), placement_record(0)}, Bytes(4, 0))});
+    const RunStats& stats = run_state().stats;
+    EXPECT_EQ(stats.video_found_outside, 1);  // once for the track, not per item
+    EXPECT_EQ(stats.video_missing, 0);
+    EXPECT_EQ(stats.video_items, 2);
+    EXPECT_EQ(stats.clips_locked, 1);
+    EXPECT_EQ(stats.video_clips_colored, 1);
+    const std::string first = "    <ITEM\n      POSITION 0.0000000000\n      SNAPOFFS 0\n      LENGTH 2.0000000000\n";
+    const size_t second = text.find("      POSITION 2.0000000000\n");
+    ASSERT_NE(text.find(first), std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_NE(text.find("      LOCK 1\n", second), std::string::npos);
+    EXPECT_EQ(text.find("      LOCK 1\n"), text.find("      LOCK 1\n", second));
+    EXPECT_NE(text.find("      COLOR ", second), std::string::npos);
+    EXPECT_NE(text.find("        FILE \"" + dir.file("elsewhere/Film/Outside.mov") + "\"\n"),
+              std::string::npos);
+    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n" + text + ">\n";
+    EXPECT_TRUE(testsupport::check_project(project).empty())
+        << testsupport::join_problems(testsupport::check_project(project));
+}
+
+TEST_F(VideoTrackWriter, MissingFileIsNamedBareAndUnrecognisedVideoLeavesTheTrackEmpty) {
+    const std::string missing = written(video_blocks("Gone.mov", 24));
+    EXPECT_NE(missing.find("        FILE \"Gone.mov\"\n"), std::string::npos) << missing;
+    EXPECT_EQ(run_state().stats.video_missing, 1);
+
+    reset_converter_state();
+    run_state().stats.video_track_names = {"Video 1"};
+    Bytes names = text_of("Gone.txt");
+    testsupport::put_zeros(names, 8);
+    const std::string empty = written({block(0x103a, names),
+                                       block(0x1053, text_of("Gone.txt"), {placement_record(0)}, Bytes(4, 0))});
+    EXPECT_EQ(empty.find("<ITEM"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("    NAME \"Video 1\"\n"), std::string::npos);
+    EXPECT_EQ(run_state().stats.video_unrecognized, 1);
+}
+
+std::string session_with_video_freeze_and_melodyne(const testsupport::TempDir& dir,
+                                                   bool video_first = true) {
     testsupport::SessionSpec spec;
     spec.audio_files = {{"Vox.wav", 96000}, {"Vox-FZ_01.wav", 96000}};
     const std::vector<testsupport::RegionSpec> regions = {{"Vox", 0, 0, 96000, 0},
@@ -257,8 +343,9 @@ std::string session_with_video_freeze_and_melodyne(const testsupport::TempDir& d
     names.content_type = 0x2632;
     spec.blocks.push_back(names);
     spec.blocks.push_back(testsupport::track_list_block({{"Vox", {0}}, {"?", {1}}}));
-    spec.blocks.push_back(testsupport::strip_row_node("Video 1", 0x2623));
+    if (video_first) spec.blocks.push_back(testsupport::strip_row_node("Video 1", 0x2623));
     spec.blocks.push_back(testsupport::strip_row_node("Vox"));
+    if (!video_first) spec.blocks.push_back(testsupport::strip_row_node("Video 1", 0x2623));
     spec.blocks.push_back(
         testsupport::playlist_list_block({{"Vox", {{0, 48000}}}, {"?", {{1, 48000}}}}));
     spec.blocks.push_back(timecode_25());
@@ -344,6 +431,30 @@ TEST(VideoTracksSession, VideoFrozenTrackAndMelodyneConvertEndToEnd) {
     EXPECT_NE(project.find("  <ARASRC com.celemony.ara.chunk.13 4\n    " + stats.melodyne_clips[0].guid +
                            " \"Vox.wav\"\n"),
               std::string::npos);
+}
+
+TEST(VideoTracksSession, VideoBelowATrackStaysLastAndNoFreezeWithoutKeepFrozen) {
+    testsupport::TempDir dir;
+    const std::string session = session_with_video_freeze_and_melodyne(dir, false);
+    ASSERT_FALSE(session.empty());
+    ConvertOptions o;
+    o.session_path = session;
+    o.output_path = dir.file("out.rpp");
+    ApiResult result;
+    {
+        testsupport::ConsoleCapture quiet;
+        ASSERT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+    }
+    const std::string project = read_text(o.output_path);
+    const auto problems = testsupport::check_project(project);
+    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    const testsupport::ProjectView view = testsupport::parse_project(project);
+    std::vector<std::string> names;
+    for (const auto& t : view.tracks) names.push_back(t.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Vox", "Video 1"}));
+    EXPECT_EQ(project.find("<FREEZE"), std::string::npos);
+    EXPECT_TRUE(run_state().stats.frozen_unfrozen.empty());
+    EXPECT_EQ(run_state().stats.frozen_kept, 0);
 }
 
 TEST(VideoTracksSession, UnderCheckNothingIsWrittenBesideTheSession) {

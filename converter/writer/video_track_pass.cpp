@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "util/ids.h"
+#include "writer/safe_replace.h"
 
 namespace {
 
@@ -36,36 +37,6 @@ bool read_whole_file(const std::string& path, std::string& text) {
     }
     std::fclose(in);
     return ok;
-}
-
-// The file replacement of the post-passes: the text goes to path + temp_suffix first, the
-// project is renamed to path + old_suffix, the temporary file takes the project's name and the
-// old file is deleted. Any failure leaves the project as it was; a failed final rename puts the
-// old file back.
-bool replace_via_temporary(const std::string& path, const std::string& text,
-                           const std::string& temp_suffix, const std::string& old_suffix) {
-    const std::string temp = path + temp_suffix;
-    const std::string old = path + old_suffix;
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return false;
-    const size_t written = std::fwrite(text.data(), 1, text.size(), out);
-    const bool closed = std::fclose(out) == 0;
-    if (written != text.size() || !closed) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    std::remove(old.c_str());
-    if (std::rename(path.c_str(), old.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::rename(old.c_str(), path.c_str());
-        std::remove(temp.c_str());
-        return false;
-    }
-    std::remove(old.c_str());
-    return true;
 }
 
 }  // namespace
@@ -130,5 +101,5 @@ int add_receives_pass(const std::string& project_path, int video_track_count) {
     if (!read_whole_file(project_path, text)) return 0;
     std::string moved;
     if (!move_video_tracks_to_top(text, video_track_count, moved)) return 0;
-    return replace_via_temporary(project_path, moved, ".vtmp", ".vold") ? 1 : 0;
+    return replace_file_safely(project_path, moved, ".vtmp", ".vold") ? 1 : 0;
 }
