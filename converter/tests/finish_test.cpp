@@ -17,6 +17,7 @@
 #include "phases/session_model.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
+#include "support/conversion.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -43,17 +44,7 @@ const char* const kCheckEnd =
 
 using testsupport::read_text;
 
-// A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
-std::string write_kick_session(const TempDir& dir) {
-    testsupport::SessionSpec spec;
-    spec.audio_files = {{"Kick.wav", 48000}};
-    spec.blocks.push_back(testsupport::region_list_block({{"Kick", 0, 0, 48000, 0}}));
-    spec.blocks.push_back(testsupport::track_list_block({{"Kick", {0}}}));
-    spec.blocks.push_back(testsupport::playlist_list_block({{"Kick", {{0, 0}}}}));
-    const std::string path = dir.file("Song.ptx");
-    EXPECT_TRUE(testsupport::write_session(path, spec));
-    return path;
-}
+using testsupport::write_kick_session;
 
 std::string media_lines(const std::string& folder, bool every_other) {
     return std::string("  Media folder written into ") + (every_other ? "every other " : "every ") +

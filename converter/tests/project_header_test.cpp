@@ -18,6 +18,7 @@
 #include "phases/run_state.h"
 #include "phases/session_model.h"
 #include "support/console_capture.h"
+#include "support/conversion.h"
 #include "support/project_checker.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
@@ -265,8 +266,7 @@ const char* comma_locale(const testsupport::TempDir& dir) {
     return nullptr;
 }
 
-std::string convert_corpus(const std::string& session, const testsupport::TempDir& dir,
-                           bool tempo_ramps = false);
+using testsupport::convert_corpus;
 
 TEST(ProjectNumbers, WrittenWithADecimalPointWhateverTheLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
@@ -298,18 +298,6 @@ TEST(ProjectNumbers, WrittenWithADecimalPointWhateverTheLocale) {
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
     EXPECT_NE(text.find("  PANLAW 0.7071312007\n"), std::string::npos);
     EXPECT_NE(text.find("    PT 0.3000000000 51.000000 1\n"), std::string::npos);
-}
-
-std::string convert_corpus(const std::string& session, const testsupport::TempDir& dir,
-                           bool tempo_ramps) {
-    testsupport::ConsoleCapture quiet;
-    ConvertOptions o;
-    o.session_path = testsupport::corpus_file(session);
-    o.output_path = dir.file("out.rpp");
-    o.tempo_ramps = tempo_ramps;
-    ApiResult result;
-    EXPECT_EQ(convert_session(o, &result, nullptr), 0) << session << result.console_text;
-    return read_text(o.output_path);
 }
 
 TEST(ProjectHeader, SampleSessionsPassTheChecker) {

@@ -20,6 +20,7 @@
 #include "phases/run_state.h"
 #include "phases/text_file_output.h"
 #include "support/console_capture.h"
+#include "support/conversion.h"
 #include "support/project_checker.h"
 #include "support/mixer_blocks.h"
 #include "support/session_builder.h"
@@ -31,18 +32,7 @@ namespace {
 
 using testsupport::read_text;
 
-// A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
-std::string write_kick_session(const TempDir& dir) {
-    testsupport::SessionSpec spec;
-    spec.audio_files = {{"Kick.wav", 48000}};
-    spec.blocks.push_back(testsupport::region_list_block({{"Kick", 0, 0, 48000, 0}}));
-    spec.blocks.push_back(testsupport::track_list_block({{"Kick", {0}}}));
-    spec.blocks.push_back(testsupport::strip_row_node("Kick"));  // its mixer strip
-    spec.blocks.push_back(testsupport::playlist_list_block({{"Kick", {{0, 0}}}}));
-    const std::string path = dir.file("Song.ptx");
-    EXPECT_TRUE(testsupport::write_session(path, spec));
-    return path;
-}
+using testsupport::write_kick_session;
 
 struct Conversion {
     int rc = -1;
@@ -104,7 +94,7 @@ TEST(ReportFile, ReportPathTable) {
 
 TEST(ReportFile, CheckRunWritesOnlyTheReportBesideTheProjectItWouldHaveWritten) {
     TempDir dir;
-    const std::string session = write_kick_session(dir);
+    const std::string session = write_kick_session(dir, /*mixer_strip=*/true);
     // Without -o the project would have been Song.rpp beside the session.
     ConvertOptions options;
     options.session_path = session;
@@ -127,7 +117,7 @@ TEST(ReportFile, CheckRunWritesOnlyTheReportBesideTheProjectItWouldHaveWritten) 
 
 TEST(ReportFile, MissingAudioCountsAsNeedingALook) {
     TempDir dir;
-    const std::string session = write_kick_session(dir);
+    const std::string session = write_kick_session(dir, /*mixer_strip=*/true);
     ConvertOptions options;
     options.session_path = session;
     options.output_path = dir.file("p.rpp");
@@ -181,7 +171,7 @@ TEST(ReportFile, NothingToLookAtIsOneLineThatDoesNotCount) {
 TEST(ReportFile, NoReportAndNoSummaryLineWithoutAReader) {
     TempDir dir;
     ConvertOptions options;
-    options.session_path = write_kick_session(dir);
+    options.session_path = write_kick_session(dir, /*mixer_strip=*/true);
     options.output_path = dir.file("p.rpp");
     testsupport::ConsoleCapture console;
     ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
@@ -311,7 +301,7 @@ TEST(ReportFile, HeaderCarriesProblemDepthTimecodeAndTempoMap) {
 TEST(ReportFile, ReportThatCannotBeOpenedIsNamedAndNotHandedBack) {
     TempDir dir;
     ConvertOptions options;
-    options.session_path = write_kick_session(dir);
+    options.session_path = write_kick_session(dir, /*mixer_strip=*/true);
     options.output_path = dir.file("p.rpp");
     options.write_report = true;
     // A folder where the report should go: the file cannot be opened.
@@ -331,7 +321,7 @@ TEST(ReportFile, ReportThatCannotBeOpenedIsNamedAndNotHandedBack) {
 TEST(ReportFile, ReportCutShortByAFullDiskIsRemoved) {
     TempDir dir;
     ConvertOptions options;
-    options.session_path = write_kick_session(dir);
+    options.session_path = write_kick_session(dir, /*mixer_strip=*/true);
     options.output_path = dir.file("p.rpp");
     options.check_only = true;  // the project text goes to the null device
     options.write_report = true;

@@ -15,6 +15,7 @@
 #include "phases/run_state.h"
 #include "phases/tracks_phase.h"
 #include "support/console_capture.h"
+#include "support/conversion.h"
 #include "support/mixer_blocks.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
@@ -315,15 +316,7 @@ TEST_F(TracksPhase, FreezeRecordsBecomeRendersOfTheirFrozenTrack) {
 
 using testsupport::read_text;
 
-std::string convert_corpus(const std::string& session, testsupport::TempDir& dir) {
-    testsupport::ConsoleCapture quiet;
-    ConvertOptions o;
-    o.session_path = testsupport::corpus_file(session);
-    o.output_path = dir.file("out.rpp");
-    ApiResult result;
-    EXPECT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
-    return read_text(o.output_path);
-}
+using testsupport::convert_corpus;
 
 TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
     testsupport::TempDir dir;

@@ -11,6 +11,7 @@
 
 #include "phases/run_state.h"
 #include "phases/usage_summary.h"
+#include "support/conversion.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -31,17 +32,7 @@ PluginOutcome outcome(const std::string& plugin, const std::string& maker, uint3
     return o;
 }
 
-// A session with one track playing one clip of "Kick.wav", which lies in "Audio Files".
-std::string write_kick_session(const TempDir& dir) {
-    testsupport::SessionSpec spec;
-    spec.audio_files = {{"Kick.wav", 48000}};
-    spec.blocks.push_back(testsupport::region_list_block({{"Kick", 0, 0, 48000, 0}}));
-    spec.blocks.push_back(testsupport::track_list_block({{"Kick", {0}}}));
-    spec.blocks.push_back(testsupport::playlist_list_block({{"Kick", {{0, 0}}}}));
-    const std::string path = dir.file("Song.ptx");
-    EXPECT_TRUE(testsupport::write_session(path, spec));
-    return path;
-}
+using testsupport::write_kick_session;
 
 }  // namespace
 
