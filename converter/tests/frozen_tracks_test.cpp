@@ -103,6 +103,17 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
     }
     EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"Audio Files"});
 
+    // A file that already has the temporary name is left as it was, and the track unfrozen.
+    RunState& run = run_state();
+    run.stats.output_path_in_use = out;
+    run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav")};
+    run.surround_panner_texts.clear();
+    ASSERT_TRUE(testsupport::write_file(out + ".freeze.tmp", testsupport::Bytes{'k', 'e', 'e', 'p'}));
+    FrozenTrack taken;
+    EXPECT_FALSE(begin_frozen_track(taken, stdout, "Vox", false));
+    EXPECT_EQ(run.stats.frozen_unfrozen.at("Vox"), "no temporary file could be made beside the project");
+    EXPECT_EQ(read_text(out + ".freeze.tmp"), "keep");
+
     // A track without freeze renders is simply not frozen, and nothing is recorded.
     run_state().stats.frozen_unfrozen.clear();
     FrozenTrack frozen;

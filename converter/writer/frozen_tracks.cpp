@@ -45,8 +45,10 @@ bool begin_frozen_track(FrozenTrack& frozen, std::FILE* project, const std::stri
         if (run.settings.dry_run) {
             temp = std::fopen(null_device_path(), "w+b");
         } else {
+            // Created new only ("x"): a file that already has this name is never truncated
+            // or removed.
             temp_path = run.stats.output_path_in_use + ".freeze.tmp";
-            temp = std::fopen(temp_path.c_str(), "w+b");
+            temp = std::fopen(temp_path.c_str(), "w+bx");
         }
         if (!temp) reason = "no temporary file could be made beside the project";
     }
