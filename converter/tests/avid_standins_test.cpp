@@ -86,12 +86,8 @@ std::vector<ReaEqBandView> bands_of(const FxEntry& e) {
     return b;
 }
 
-void expect_valid_chain(const std::string& chain) {
-    const std::string project =
-        "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + chain + "    >\n  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
-}
+using testsupport::expect_valid_project;
+using testsupport::project_with_track_block;
 
 
 // ---- A Channel Strip insert in session bytes ---------------------------------------------------
@@ -325,7 +321,7 @@ TEST_F(AvidStandins, SevenBandSections) {
     EXPECT_GE(stats.eq_bands_fitted, 1);  // the high-pass near the top needs the search
     EXPECT_LE(stats.eq_bands_fitted, 2);
     EXPECT_GT(stats.eq_worst_db, 0);
-    expect_valid_chain(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
 TEST_F(AvidStandins, OneBandTypes) {
@@ -381,7 +377,7 @@ TEST_F(AvidStandins, OneBandTypes) {
         std::snprintf(sliders, sizeof sliders, "0 0 %.6f 0", first_order_slider_position(c));
         EXPECT_EQ(fx[2].sliders.substr(0, std::string(sliders).size()), sliders);
         EXPECT_EQ(run_state().stats.first_order_parts, 1);
-        expect_valid_chain(text);
+        expect_valid_project(project_with_track_block("FXCHAIN", text));
     }
     // Low-pass, 6 dB/oct at 20 kHz: the -12 dB shelf instead of a JS block.
     {
@@ -439,7 +435,7 @@ TEST_F(AvidStandins, PinFlagsOnTheLastBlockOnly) {
     EXPECT_EQ(text.rfind("      WAK 0 0\n"), pin + 17);
     EXPECT_EQ(text.find("PINFLAGS"), text.rfind("PINFLAGS"));
     EXPECT_GT(pin, text.find("utility/volume"));
-    expect_valid_chain(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
     EXPECT_EQ(write(r, false).find("PINFLAGS"), std::string::npos);
 }
 
@@ -506,7 +502,7 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
     EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
     EXPECT_EQ(out.find("PINFLAGS"), out.rfind("PINFLAGS"));
     EXPECT_NE(out.find("PINFLAGS"), std::string::npos);
-    expect_valid_chain(out);
+    expect_valid_project(project_with_track_block("FXCHAIN", out));
     EXPECT_EQ(run_state().stats.standin_names.at("Channel Strip"), 1);
     EXPECT_EQ(run_state().stats.standins, 1);
 

@@ -61,13 +61,8 @@ ChannelStripSettings bare() {
     return s;
 }
 
-// The written blocks inside a track's FX chain of a minimal project, through the checker.
-void expect_valid_in_project(const std::string& blocks) {
-    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + blocks +
-                                "    >\n  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << "\n" << project;
-}
+using testsupport::expect_valid_project;
+using testsupport::project_with_track_block;
 
 class ChannelStrip : public ::testing::Test {
 protected:
@@ -117,7 +112,7 @@ TEST_F(ChannelStrip, FlatInsertWritesTheTwoEqBlocksOnly) {
         EXPECT_EQ(b.type, 4u);
         EXPECT_EQ(b.enabled, 0u);
     }
-    expect_valid_in_project(w.text);
+    expect_valid_project(project_with_track_block("FXCHAIN", w.text));
 }
 
 TEST_F(ChannelStrip, ReadsTheNamedValues) {
@@ -212,7 +207,7 @@ TEST_F(ChannelStrip, PolarityTrimAndFaderBlocksInOrder) {
     s = bare();
     s.input_trim = 0.0049;
     EXPECT_TRUE(write(s).text.empty());
-    expect_valid_in_project(w.text);
+    expect_valid_project(project_with_track_block("FXCHAIN", w.text));
 }
 
 struct ExpanderCase {
@@ -323,7 +318,7 @@ TEST_F(ChannelStrip, GateWords) {
     EXPECT_EQ(w.notes.count("side chain set to Key with no key input wired: it detects on its "
                             "own signal"),
               0u);
-    expect_valid_in_project(w.text);
+    expect_valid_project(project_with_track_block("FXCHAIN", w.text));
 }
 
 TEST_F(ChannelStrip, CompressorMakeupEdges) {
@@ -556,7 +551,7 @@ TEST_F(ChannelStrip, FullStripPassesTheChecker) {
     EXPECT_EQ(w.counter, 8);
     EXPECT_EQ(w.used, (std::set<std::string>{"polarity", "input trim", "EQ", "filters",
                                              "expander", "compressor", "fader"}));
-    expect_valid_in_project(w.text);
+    expect_valid_project(project_with_track_block("FXCHAIN", w.text));
 }
 
 TEST_F(ChannelStrip, DamagedValuesNeverReachTheText) {
@@ -574,7 +569,7 @@ TEST_F(ChannelStrip, DamagedValuesNeverReachTheText) {
     EXPECT_EQ(w.fx[2].sliders.substr(0, 36), "0.000 4.0000 0 0 3 0.0000 200.0000 -");
     EXPECT_EQ(w.text.find("nan"), std::string::npos);
     EXPECT_EQ(w.text.find("inf"), std::string::npos);
-    expect_valid_in_project(w.text);
+    expect_valid_project(project_with_track_block("FXCHAIN", w.text));
 }
 
 }  // namespace

@@ -44,13 +44,8 @@ double octaves(double freq, double q, double rate) {
     return 2.8853900817779268 * std::asinh(t) * std::sin(w) / w;
 }
 
-// The take FX chain inside an item of a minimal project, through the strict checker.
-void expect_valid_in_project(const std::string& chain) {
-    const std::string project =
-        "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <ITEM\n" + chain + "    >\n  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << "\n" << project;
-}
+using testsupport::expect_valid_project;
+using testsupport::project_with_track_block;
 
 class ClipEffects : public ::testing::Test {
 protected:
@@ -146,7 +141,7 @@ TEST_F(ClipEffects, OneEqGainGivesTheWholeEqBlock) {
     EXPECT_EQ(stats().clip_effect_clips, 1);
     EXPECT_EQ(stats().clip_effect_parts, (std::map<std::string, int>{{"EQ", 1}}));
     EXPECT_EQ(stats().clip_effect_notes, (std::map<std::string, int>{{kEqNote, 1}}));
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("ITEM", text));
 }
 
 struct Conversion {
@@ -178,7 +173,7 @@ TEST_F(ClipEffects, SingleChangedValues) {
         EXPECT_EQ(fx[0].kind, c.kind);
         EXPECT_EQ(fx[0].kind == "JS" ? fx[0].open.at(1) : fx[0].open.at(3), c.display);
         EXPECT_EQ(fx[0].preset, c.preset);
-        expect_valid_in_project(text);
+        expect_valid_project(project_with_track_block("ITEM", text));
     }
     EXPECT_EQ(stats().clip_effect_clips, 6);
     EXPECT_EQ(stats().clip_effect_parts,
@@ -290,7 +285,7 @@ TEST_F(ClipEffects, EverythingMovedPassesTheChecker) {
     EXPECT_TRUE(fx[4].bypassed);
     EXPECT_TRUE(fx[5].bypassed);
     EXPECT_EQ(fx[5].preset, "Clip Effects makeup +15.0 dB");
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("ITEM", text));
 }
 
 TEST_F(ClipEffects, DamagedStoredValuesWriteFiniteBlocks) {
@@ -302,7 +297,7 @@ TEST_F(ClipEffects, DamagedStoredValuesWriteFiniteBlocks) {
     EXPECT_EQ(text.find("nan"), std::string::npos);
     EXPECT_EQ(text.find("inf"), std::string::npos);
     EXPECT_FALSE(read_fx_entries(text).empty());
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("ITEM", text));
 }
 
 }  // namespace

@@ -466,10 +466,7 @@ TEST_F(Dyn3, BlocksAreValidProjectText) {
     std::string chain = run_comp(c).text + run_gate(g).text;
     g.control_values[1] = 80;
     chain += run_gate(g, false, 2, 0x300).text;
-    const std::string project =
-        "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + chain + "    >\n  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    testsupport::expect_valid_project(testsupport::project_with_track_block("FXCHAIN", chain));
 }
 
 }  // namespace

@@ -447,10 +447,7 @@ TEST(ReaEqBlock, UnfittedDesignBytes) {
     EXPECT_EQ(testsupport::u32_at(fx2[0].header, 48), fx2[0].state.size());
 
     // Inside a track's chain the block is valid project text.
-    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + text +
-                                two + "    >\n  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    testsupport::expect_valid_project(testsupport::project_with_track_block("FXCHAIN", text + two));
 }
 
 }  // namespace

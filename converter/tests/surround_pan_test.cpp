@@ -190,13 +190,8 @@ int count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
-// The panner entry inside a track's FX chain of a minimal project, through the strict checker.
-void expect_valid_in_project(const std::string& entry) {
-    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n    <FXCHAIN\n" + entry +
-                                "    >\n  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
-}
+using testsupport::expect_valid_project;
+using testsupport::project_with_track_block;
 
 class SurroundPan : public ::testing::Test {
 protected:
@@ -280,7 +275,7 @@ TEST_F(SurroundPan, MonoSourceBlockLinesAndState) {
     for (size_t i = 0; i + 1 < b.state_lines.size(); ++i)
         EXPECT_EQ(b.state_lines[i].size(), 8u + 172u) << i;
     EXPECT_EQ(run_state().stats.surround_envelopes, 0);
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
 TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
@@ -312,7 +307,7 @@ TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
     EXPECT_EQ(count_of(text, "<PARMENV"), 0);
     EXPECT_EQ(run_state().stats.surround_envelopes, 0);
     EXPECT_EQ(run_state().stats.surround_points, 0);
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
 TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
@@ -333,7 +328,7 @@ TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
     }
     EXPECT_EQ(s.speakers[2].name, "Top");
     EXPECT_EQ(s.speakers[3].name, "");
-    expect_valid_in_project(out);
+    expect_valid_project(project_with_track_block("FXCHAIN", out));
     // Names match exactly: case and trailing bytes count.
     r.legs = {"lfe", "LFE ", "LFE", "Cs"};
     s = read_state(parse_block(write_surround_pan_standin(out, r, 1)).state);
@@ -366,7 +361,7 @@ TEST_F(SurroundPan, OutputsPast32TakeTheHighMaskWord) {
     }
     EXPECT_EQ(h.u32(), b.state.size());
     EXPECT_EQ(read_state(b.state).speakers.size(), 40u);
-    expect_valid_in_project(out);
+    expect_valid_project(project_with_track_block("FXCHAIN", out));
 }
 
 TEST_F(SurroundPan, LfeAtOrBelowTheFloorIsSilent) {
@@ -449,7 +444,7 @@ TEST_F(SurroundPan, OnlyYMovingGivesOnePointPerYPoint) {
 
     EXPECT_EQ(run_state().stats.surround_envelopes, 3);
     EXPECT_EQ(run_state().stats.surround_points, 9);
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
 TEST_F(SurroundPan, TwoMovingLanesOfARowGetSevenPointsPerGap) {
@@ -477,7 +472,7 @@ TEST_F(SurroundPan, TwoMovingLanesOfARowGetSevenPointsPerGap) {
     // The first time is 0: no extra point in front.
     EXPECT_DOUBLE_EQ(envelope_points(text, "_in_1_Y")[0].second, 0.0);
     EXPECT_EQ(run_state().stats.surround_points, 17 + 3 + 3);
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
 TEST_F(SurroundPan, LfeEnvelopeAndCenterInTicks) {
@@ -507,7 +502,7 @@ TEST_F(SurroundPan, LfeEnvelopeAndCenterInTicks) {
     EXPECT_DOUBLE_EQ(lfe[3].second, 0.25);
     EXPECT_NE(text.find("<PARMENV 10:_in_1_LFE 0 1 0.5 \"in 1 LFE / ReaSurroundPan\""),
               std::string::npos);
-    expect_valid_in_project(text);
+    expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
 TEST_F(SurroundPan, SameRouteSameTextAcrossRuns) {

@@ -111,9 +111,7 @@ TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
     EXPECT_EQ(note_item("Nowhere", "Nothing", 6), "");
     EXPECT_EQ(run.stats.comment_items_written, 2);
 
-    const std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n" + item + "  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    testsupport::expect_valid_project(testsupport::project_with_track(item));
 }
 
 TEST_F(TrackComments, NoneModeWritesNothing) {

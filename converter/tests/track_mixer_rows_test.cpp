@@ -370,9 +370,7 @@ TEST_F(TrackMixerRows, TrackEnvelopes) {
     EXPECT_EQ(run_state().stats.automation_points, 5);
     EXPECT_EQ(run_state().stats.automated_tracks, 1);
 
-    std::string project = "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n" + text + "  >\n>\n";
-    const std::vector<std::string> problems = testsupport::check_project(project);
-    EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
+    testsupport::expect_valid_project(testsupport::project_with_track(text));
 
     // Into a surround panner: the pan lane is dropped and counted.
     TrackRoutingFacts surround;

@@ -1,5 +1,7 @@
 #include "support/project_checker.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -239,6 +241,19 @@ std::string join_problems(const std::vector<std::string>& problems) {
     std::string out;
     for (const auto& p : problems) out += p + "\n";
     return out;
+}
+
+std::string project_with_track(const std::string& content) {
+    return "<REAPER_PROJECT 0.1 \"7.0\" 0\n  <TRACK\n" + content + "  >\n>\n";
+}
+
+std::string project_with_track_block(const std::string& block, const std::string& content) {
+    return project_with_track("    <" + block + "\n" + content + "    >\n");
+}
+
+void expect_valid_project(const std::string& project) {
+    const std::vector<std::string> problems = check_project(project);
+    EXPECT_TRUE(problems.empty()) << join_problems(problems) << "\n" << project;
 }
 
 ProjectView parse_project(const std::string& text) {

@@ -34,6 +34,15 @@ std::vector<std::string> check_project(const std::string& text);
 // The problems joined one a line, for a test's failure message.
 std::string join_problems(const std::vector<std::string>& problems);
 
+// A minimal project around one track holding `content` (lines four spaces in), for checking a
+// piece the writer wrote on its own.
+std::string project_with_track(const std::string& content);
+// The same with the track holding one `block` ("FXCHAIN", "ITEM", ...) around `content` (lines
+// six spaces in).
+std::string project_with_track_block(const std::string& block, const std::string& content);
+// check_project on `project`; its problems, and the project, as a test failure.
+void expect_valid_project(const std::string& project);
+
 // The tokens of one project line by REAPER's quoting rules, with the quotes taken off.
 std::vector<std::string> project_tokens(const std::string& line);
 
