@@ -144,14 +144,6 @@ bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64
     return true;
 }
 
-bool block_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit, uint16_t type,
-              BlockEnd rule, BlockHeader& out) {
-    // The cheap byte tests first: most positions fail them.
-    if (!fits(length, pos, 9) || bytes[pos] != kBlockMarker || le16(bytes + pos + 7) != type)
-        return false;
-    return block_header_at(bytes, length, pos, limit, rule, out);
-}
-
 // ---- scan_session_blocks -------------------------------------------------------------------
 
 namespace {

@@ -121,9 +121,14 @@ struct BlockHeader {
 // the buffer. `limit` is clamped to `length`. Fills `out` and returns true when all hold.
 bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
                      BlockEnd rule, BlockHeader& out);
-// As block_header_at, and the content type must be `type`.
-bool block_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit, uint16_t type,
-              BlockEnd rule, BlockHeader& out);
+// As block_header_at, and the content type must be `type`. Inline: the readers call it at every
+// position of the buffer, and the cheap byte tests fail at almost all of them.
+inline bool block_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
+                     uint16_t type, BlockEnd rule, BlockHeader& out) {
+    if (!fits(length, pos, 9) || bytes[pos] != kBlockMarker || le16(bytes + pos + 7) != type)
+        return false;
+    return block_header_at(bytes, length, pos, limit, rule, out);
+}
 
 // ---- Generic readers -----------------------------------------------------------------------
 
