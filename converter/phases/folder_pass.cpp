@@ -289,3 +289,13 @@ std::string folder_text(const FolderLayout& layout, int index) {
     const auto text = layout.texts.find(index);
     return text == layout.texts.end() ? "0 0" : text->second;
 }
+
+FolderLayout prepare_folders(const uint8_t* bytes, uint64_t length,
+                             const std::vector<TrackRecord>& tracks,
+                             const std::set<std::string>& no_main_send) {
+    std::vector<TrackListEntry> records;
+    read_track_records(bytes, length, records);
+    ChildLists links;
+    const bool links_read = read_child_lists(bytes, length, links);
+    return run_folder_pass(records, links_read, links, tracks, no_main_send);
+}

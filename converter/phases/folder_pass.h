@@ -7,6 +7,7 @@
 // play through.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +28,11 @@ struct FolderLayout {
 // elsewhere. Sets folder_table_state and the folder counts and name lists of the run.
 FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool links_read,
                              const ChildLists& links, const std::vector<TrackRecord>& tracks,
+                             const std::set<std::string>& no_main_send);
+
+// Reads the session's track records and folder links and runs the pass.
+FolderLayout prepare_folders(const uint8_t* bytes, uint64_t length,
+                             const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send);
 
 // The ISBUS text of output track `index`: its folder text, else "0 0".

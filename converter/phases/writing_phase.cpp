@@ -3,6 +3,8 @@
 #include "front/console.h"
 #include "front/options.h"
 #include "loader/ptf_format.h"
+#include "phases/folder_pass.h"
+#include "phases/routing_prepass.h"
 #include "phases/run_state.h"
 #include "writer/project_file.h"
 #include "writer/project_header.h"
@@ -10,6 +12,8 @@
 #include "writer/track_block.h"
 #include "writer/track_mixer.h"
 #include "writer/c_numeric_locale.h"
+#include "writer/master_bus_pass.h"
+#include "writer/receives.h"
 #include "writer/video_track_pass.h"
 #include "writer/video_tracks.h"
 #include "writer/writer_context.h"
@@ -28,6 +32,17 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
     write_project_header(file.stream, ptf.bytes(), ptf.length(), context);
 
+    // Routing and folders, before the first track block.
+    const int video_tracks = static_cast<int>(run.stats.video_track_names.size());
+    const RoutingFacts routing =
+        prepare_routing(ptf.bytes(), ptf.length(), model.channels, model.strips,
+                        model.inserts_by_strip, model.output_tracks, model.pair_sides,
+                        video_tracks, options.no_sidechain);
+    context.routing = &routing;
+    const FolderLayout folders = prepare_folders(ptf.bytes(), ptf.length(), model.output_tracks,
+                                                 routing.no_main_send);
+    context.folders = &folders;
+
     const unsigned long count = static_cast<unsigned long>(model.output_tracks.size());
     for (unsigned long i = 0; i < count; ++i) {
         notify_writing_track(i, count);
@@ -36,6 +51,7 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
     }
     run.stats.output_tracks = static_cast<int>(count);
     write_video_tracks(file.stream, ptf.bytes(), ptf.length(), model);
+    write_receive_only_tracks(file.stream, ptf.bytes(), ptf.length(), context);
     write_solo_track(file.stream);
     write_ara_section(file.stream);
     // The chain writer's counts outlive the writer: the report and the usage summary read them.
@@ -49,5 +65,7 @@ bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const Se
     const int video_count = static_cast<int>(run.stats.video_track_names.size());
     if (!options.check_only && run.stats.video_track_first && video_count > 0)
         add_receives_pass(file.path, video_count);
+    // Post-pass: the master fader on a bus track of its own (unless --plain-master).
+    run_master_bus_pass(file.path, options, model);
     return true;
 }

@@ -1,9 +1,23 @@
 #include "writer/receives.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "phases/folder_pass.h"
+#include "phases/routing_prepass.h"
 #include "phases/run_state.h"
+#include "phases/session_model.h"
+#include "phases/track_record.h"
+#include "phases/track_records.h"
+#include "plugins/fx_chain.h"
+#include "plugins/surround_pan.h"
+#include "util/colours.h"
+#include "util/ids.h"
+#include "util/quoting.h"
 #include "writer/envelopes.h"
+#include "writer/group_flags.h"
+#include "writer/track_comments.h"
 
 int write_aux_receive(std::FILE* out, int source_index, double level_db, uint8_t post_fader,
                       const AutomationLane* volume_lane, const AutomationLane* mute_lane,
@@ -24,4 +38,240 @@ int write_aux_receive(std::FILE* out, int source_index, double level_db, uint8_t
         points += write_envelope(out, word, *mute_lane, kEnvelopeMute, "    ", false);
     }
     return points;
+}
+
+namespace {
+
+constexpr uint32_t kDefaultPeakColour = 16576;
+constexpr uint32_t kReceiveOnlyTrackSeed = 0xC351;
+constexpr uint32_t kReceiveOnlyTrackIdSeed = 0xEA61;
+constexpr uint32_t kSurroundPannerSeed = 0x53555200;
+
+std::string key_of(const TrackRecord& track) {
+    return track.strip_name.empty() ? track.name : track.strip_name;
+}
+
+template <class Map>
+const typename Map::mapped_type* find_in(const Map& map, const std::string& name) {
+    const auto found = map.find(name);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+int round_up_even(int n) { return n + (n & 1); }
+
+bool lane_has_points(const AutomationLane& lane) { return !lane.points.empty(); }
+
+uint32_t mask_by_name(const std::map<std::string, uint32_t>& masks, const std::string& name) {
+    const uint32_t* mask = find_in(masks, name);
+    return mask ? *mask : 0;
+}
+
+}  // namespace
+
+TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long index,
+                                      const WriterContext& context) {
+    const RunState& run = run_state();
+    TrackRoutingFacts facts;
+    const std::string key = key_of(track);
+    if (const RoutingFacts* routing = context.routing) {
+        facts.surround_source = routing->surround_routes.count(key) != 0;
+        for (const auto& destination : routing->receives)
+            for (const ReceiveEntry& entry : destination.second)
+                if (entry.source == static_cast<int32_t>(index) && entry.post_fader == 0)
+                    facts.prefader_send_source = true;
+    }
+    if (const int* side = find_in(run.stats.one_side_outputs, track.strip_name)) facts.one_side = *side;
+    if (const FolderLayout* folders = context.folders) {
+        facts.basic_folder = folders->basic_folder_tracks.count(static_cast<int>(index)) != 0;
+        facts.folder_text = folder_text(*folders, static_cast<int>(index));
+    }
+    return facts;
+}
+
+int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
+                       WriterContext& context) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const std::string key = key_of(track);
+    const int32_t self = static_cast<int32_t>(index);
+    const RoutingFacts* routing = context.routing;
+    const StripKeys* keys = routing ? find_in(routing->keys, key) : nullptr;
+
+    // The channel count: key inputs first, then the widths that raise it.
+    int nchan = 2;
+    bool keyed_only = false;
+    if (keys && keys->first_source >= 0 && keys->first_source != self) {
+        nchan = 4 + 2 * static_cast<int>(keys->further_sources.size());
+        keyed_only = true;
+    }
+    const int* width = find_in(run.track_channels, key);
+    if (!width) width = find_in(run.track_channels, track.name);
+    if (width && *width > 2) {
+        nchan = std::max(nchan, *width);
+        keyed_only = false;
+    }
+    if (routing) {
+        if (const int32_t* aux = find_in(routing->aux_input_widths, key)) {
+            nchan = std::max(nchan, round_up_even(*aux));
+            ++stats.surround_aux_wide;
+            keyed_only = false;
+        }
+        if (const SurroundRoute* route = find_in(routing->surround_routes, key)) {
+            std::string text;
+            write_surround_pan_standin(text, *route, static_cast<uint32_t>(index) + kSurroundPannerSeed);
+            run.surround_panner_texts[key] = text;
+            nchan = std::max(nchan, round_up_even(route->width));
+            if (route->stereo) ++stats.surround_stereo_panned;
+            else ++stats.surround_mono_panned;
+            keyed_only = false;
+        }
+        if (const int32_t* alt = find_in(routing->alt_take_channels, key)) {
+            nchan = std::max(nchan, static_cast<int>(*alt));
+            keyed_only = false;
+        }
+    }
+    const bool main_send = !(routing && routing->no_main_send.count(key));
+    std::fprintf(out, "    NCHAN %d\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n", nchan,
+                 guid_from_seed(static_cast<uint32_t>(index + 0x2329)).c_str(), main_send ? 1 : 0);
+    if (keyed_only && main_send) {
+        std::fprintf(out, "    MAINSEND_NCH 2\n");
+        ++stats.keyed_tracks_unpassed;
+    }
+    run.current_nchan = nchan;
+    if (!routing) return nchan;
+
+    // Side-chain keys into channels 3/4, then 5/6, 7/8, ...
+    if (keys && keys->first_source >= 0) {
+        if (keys->first_source != self)
+            std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 2 31:U 4177951 -1 ''\n", keys->first_source);
+        for (size_t k = 0; k < keys->further_sources.size(); ++k)
+            if (keys->further_sources[k] != self)
+                std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 %d 31:U 4177951 -1 ''\n",
+                             keys->further_sources[k], static_cast<int>(2 * k + 4));
+    }
+    if (const auto* feeds = find_in(routing->alt_take_feeds, key))
+        for (const auto& feed : *feeds)
+            if (feed.first != self)
+                std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 31:U 4177951 -1 ''\n", feed.first,
+                             feed.second);
+    if (const auto* sources = find_in(routing->routed_outputs, key)) {
+        for (const int32_t source : *sources)
+            std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 31:U 4177951 -1 ''\n", source, 0);
+        stats.outputs_into_aux += static_cast<int>(sources->size());
+    }
+    return nchan;
+}
+
+bool track_has_key_input(const TrackRecord& track, const WriterContext& context) {
+    if (!context.routing) return false;
+    const StripKeys* keys = find_in(context.routing->keys, key_of(track));
+    return keys && keys->first_source >= 0;
+}
+
+void write_track_receives(std::FILE* out, const TrackRecord& track, unsigned long index,
+                          WriterContext& context) {
+    if (!context.routing) return;
+    const auto* receives = find_in(context.routing->receives, track.name);
+    if (!receives) return;
+    RunStats& stats = run_state().stats;
+    for (const ReceiveEntry& entry : *receives) {
+        if (entry.source == static_cast<int32_t>(index)) continue;
+        stats.send_points += write_aux_receive(out, entry.source, entry.gain_db, entry.post_fader,
+                                               &entry.volume_lane, &entry.mute_lane, entry.pan);
+        ++stats.sends_written;
+    }
+    context.receives_written.insert(track.name);
+}
+
+void write_receive_only_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
+                               WriterContext& context) {
+    if (!context.routing) return;
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const RoutingFacts& routing = *context.routing;
+    uint32_t k = 0;
+    for (const auto& destination : routing.receives) {
+        const std::string& name = destination.first;
+        if (context.receives_written.count(name)) continue;
+        const MixerStripRecord* strip = nullptr;
+        if (context.model)
+            for (const MixerStripRecord& s : context.model->strips)
+                if (s.fader_found && s.name == name) {
+                    strip = &s;
+                    break;
+                }
+        const bool volume_points = strip && lane_has_points(strip->volume_lane);
+        const bool pan_points = strip && lane_has_points(strip->pan_lane);
+        const bool mute_points = strip && lane_has_points(strip->mute_lane);
+
+        uint32_t colour = kDefaultPeakColour;
+        if (!run.settings.no_track_colors) {
+            if (const int32_t* index = find_in(run.track_colour_records, name)) {
+                colour = pt_color(*index);
+                ++stats.tracks_colored;
+            } else {
+                ++stats.tracks_no_color;
+            }
+        }
+        const int32_t automode =
+            view_state_automode(name, name, volume_points || pan_points || mute_points ? 1 : 0);
+        run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
+        std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT -1\n    AUTOMODE %d\n",
+                     guid_from_seed(k + kReceiveOnlyTrackSeed).c_str(), rpp_quote(name).c_str(),
+                     static_cast<unsigned long>(colour), automode);
+
+        const double volume = !strip || volume_points ? 1.0 : std::pow(10.0, strip->gain_db / 20.0);
+        const double pan = !strip || pan_points
+                               ? 0.0
+                               : pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
+        const int mute = strip ? strip->muted : 0;
+        const int solo = track_solo_value(view_state_solo(name, name), mute, mute_points);
+        const int solo_safe = view_state_solo_safe(name, name);
+        const int polarity = track_polarity(name, name);
+        if (strip && strip->stereo)
+            std::fprintf(out,
+                         "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
+                         "    ISBUS 0 0\n    PANMODE 6\n",
+                         volume, pan, strip->pan_left / 100.0, strip->pan_right / 100.0, mute, solo,
+                         solo_safe, polarity);
+        else
+            std::fprintf(out,
+                         "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
+                         "    ISBUS 0 0\n",
+                         volume, pan, mute, solo, solo_safe, polarity);
+        write_showinmix(out, name, name);
+        write_group_flags(out, mask_by_name(run.group_volume_masks, name),
+                          mask_by_name(run.vca_lead_masks, name), mask_by_name(run.vca_follow_masks, name),
+                          mask_by_name(run.group_mute_masks, name), mask_by_name(run.group_solo_masks, name),
+                          mask_by_name(run.group_automode_masks, name));
+        std::fprintf(out, "    FREEMODE 0\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
+                     view_state_height(name, name));
+        const bool main_send = !routing.no_main_send.count(name) && !routing.key_buses.count(name);
+        std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n",
+                     guid_from_seed(k + kReceiveOnlyTrackIdSeed).c_str(), main_send ? 1 : 0);
+
+        run.current_nchan = 2;
+        const StripKeys* keys = find_in(routing.keys, name);
+        write_fx_chain(out, context.inserts, name, bytes, length, context.plugin_instances,
+                       context.plugins_no_state, context.plugins_unrecognized,
+                       context.plugins_offline_named, "FXCHAIN", keys && keys->first_source >= 0);
+        run.current_nchan = -1;
+
+        for (const ReceiveEntry& entry : destination.second) {
+            stats.send_points += write_aux_receive(out, entry.source, entry.gain_db, entry.post_fader,
+                                                   &entry.volume_lane, &entry.mute_lane, entry.pan);
+            ++stats.sends_written;
+        }
+        if (strip) {
+            int points = write_envelope(out, "VOLENV2", strip->volume_lane, kEnvelopeVolume, "    ", false);
+            points += write_envelope(out, "MUTEENV", strip->mute_lane, kEnvelopeMute, "    ", false);
+            points += write_envelope(out, "PANENV2", strip->pan_lane, kEnvelopePan, "    ", false);
+            stats.automation_points += points;
+            if (volume_points || pan_points || mute_points) ++stats.automated_tracks;
+        }
+        write_note_item(out, name, name, k + kReceiveOnlyTrackSeed);
+        std::fprintf(out, "  >\n");
+        ++stats.return_tracks;
+        ++k;
+    }
 }

@@ -13,6 +13,7 @@
 #include "writer/track_comments.h"
 #include "writer/track_mixer.h"
 #include "writer/midi_item.h"
+#include "writer/receives.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long i
 
     // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
     // view state, group flags, pan mode, height.
-    const TrackRoutingFacts routing;
+    const TrackRoutingFacts routing = track_routing_facts(track, index, context);
     write_track_mixer_rows(out, track, index, context.model, routing);
-    std::fprintf(out, "    NCHAN %d\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n", 2,
-                 guid_from_seed(static_cast<uint32_t>(index + 0x2329)).c_str(), 1);
+    // Channel count, main send, side-chain keys, alternate-take feeds and routed outputs.
+    write_routing_rows(out, track, index, context);
     // A track kept frozen shows an empty chain; its live chain and items go into the freeze.
     FrozenTrack frozen;
     const bool is_frozen = run_state().settings.keep_frozen &&
@@ -47,7 +48,9 @@ void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long i
     std::FILE* chain_out = is_frozen ? frozen.temp : out;
     write_fx_chain(chain_out, context.inserts, key, bytes, length, context.plugin_instances,
                    context.plugins_no_state, context.plugins_unrecognized,
-                   context.plugins_offline_named, "FXCHAIN", false);
+                   context.plugins_offline_named, "FXCHAIN", track_has_key_input(track, context));
+    run_state().current_nchan = -1;
+    write_track_receives(out, track, index, context);
 
     write_lane_lines(out, track);
     write_track_envelopes(out, track, context.model, routing);

@@ -2,10 +2,13 @@
 // writer fills and the session facts the blocks share.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "plugins/fx_chain.h"
 
+struct FolderLayout;
+struct RoutingFacts;
 struct SessionModel;
 
 struct WriterContext {
@@ -18,4 +21,8 @@ struct WriterContext {
     int master_inserts_written = 0;
     // The session model the blocks read (mixer strips, output tracks); null in a bare writer.
     const SessionModel* model = nullptr;
+    // Routing and folders, prepared before the first track block; null: no routing, no folders.
+    const RoutingFacts* routing = nullptr;
+    const FolderLayout* folders = nullptr;
+    std::set<std::string> receives_written;  // destinations whose receives a track block wrote
 };

@@ -1,0 +1,453 @@
+#include "phases/routing_prepass.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "front/console.h"
+#include "phases/run_state.h"
+#include "phases/track_record.h"
+#include "platform/platform.h"
+#include "plugins/catalog.h"
+#include "readers/byte_reader.h"
+
+namespace {
+
+constexpr uint64_t kFaderLevelOffset = 10;  // a strip's fader position is its block's P + 10
+
+bool is_alt_takes(const TrackRecord& track) {
+    return track.name.find("[alt takes]") != std::string::npos;
+}
+
+std::string track_key(const TrackRecord& track) {
+    return track.strip_name.empty() ? track.name : track.strip_name;
+}
+
+// The first output track (not an alternate-takes track) whose strip name is `name`; -1 none.
+int32_t first_track_of_strip(const std::vector<TrackRecord>& tracks, const std::string& name) {
+    for (size_t j = 0; j < tracks.size(); ++j)
+        if (tracks[j].strip_name == name && !is_alt_takes(tracks[j])) return static_cast<int32_t>(j);
+    return -1;
+}
+
+const IndexListEntry* index_list_named(const std::vector<IndexListEntry>& lists,
+                                       const std::string& name, bool bus_only) {
+    for (const IndexListEntry& list : lists)
+        if (list.name == name && (!bus_only || list.kind == 2)) return &list;
+    return nullptr;
+}
+
+std::string plugin_name(const PluginRecord& insert) {
+    const CatalogRecord* row = find_catalog_record(plugin_key(insert));
+    return row && row->display_name ? row->display_name : insert.code;
+}
+
+// The key name with a last "." suffix of at most one character taken off (Bus.L -> Bus).
+std::string without_leg_suffix(const std::string& key) {
+    const size_t dot = key.rfind('.');
+    if (dot == std::string::npos || key.size() - dot - 1 > 1) return key;
+    return key.substr(0, dot);
+}
+
+// True when `first` and `second` name the two single-index legs of one two-index bus.
+bool legs_of_one_bus(const std::vector<IndexListEntry>& lists, const std::string& first,
+                     const std::string& second) {
+    const IndexListEntry* a = index_list_named(lists, first, true);
+    const IndexListEntry* b = index_list_named(lists, second, true);
+    if (!a || !b || a->indexes.size() != 1 || b->indexes.size() != 1) return false;
+    for (const IndexListEntry& bus : lists) {
+        if (bus.kind != 2 || bus.indexes.size() != 2) continue;
+        const uint32_t x = a->indexes[0], y = b->indexes[0];
+        if ((bus.indexes[0] == x && bus.indexes[1] == y) ||
+            (bus.indexes[0] == y && bus.indexes[1] == x))
+            return true;
+    }
+    return false;
+}
+
+bool is_channel_word(const std::string& leg) {
+    static const char* const kWords[] = {"L",  "R",  "C",   "Lc",  "Rc",  "Ls",  "Rs",
+                                         "S",  "Cs", "Lss", "Rss", "Lsr", "Rsr", "LFE"};
+    for (const char* word : kWords)
+        if (leg == word) return true;
+    return false;
+}
+
+// Reads the surround panner values of `strip` from its fader block: seven position values
+// 16 bytes into the block (a block of at least 40 bytes), seven more for a stereo strip with a
+// block of at least 68 bytes, and the divergence at 0x4C (at least 80 bytes).
+bool read_surround_panner(const uint8_t* bytes, uint64_t length, const MixerStripRecord& strip,
+                          SurroundRoute& route) {
+    if (!bytes || strip.fader_position < kFaderLevelOffset) return false;
+    const uint64_t p = strip.fader_position - kFaderLevelOffset;
+    if (!fits(length, p, 9) || bytes[p] != 0x5A || le16(bytes + p + 7) != 0x1029) return false;
+    const uint64_t size = le32(bytes + p + 3);
+    if (size < 40 || !fits(length, p, 7 + size)) return false;
+    for (int k = 0; k < 7; ++k) route.positions[k] = static_cast<int32_t>(le32(bytes + p + 16 + 4 * k));
+    if (route.stereo && size >= 68)
+        for (int k = 0; k < 7; ++k)
+            route.positions[7 + k] = static_cast<int32_t>(le32(bytes + p + 44 + 4 * k));
+    if (size >= 80) {
+        const double divergence = static_cast<int32_t>(le32(bytes + p + 0x4C)) / 6553600.0;
+        route.divergence = std::min(1.0, std::max(0.0, divergence));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>& channels,
+                                               const std::vector<MixerStripRecord>& strips) {
+    std::vector<std::string> names;
+    names.reserve(channels.size());
+    for (const ChannelRecord& channel : channels) {
+        std::string name = channel.name;
+        for (const MixerStripRecord& strip : strips) {
+            if (strip.fader_found && strip.fader_position >= channel.start &&
+                strip.fader_position < channel.end) {
+                name = strip.name;
+                break;
+            }
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+RoutingFacts run_routing_prepass(const RoutingInputs& in) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    RoutingFacts facts;
+    static const std::vector<ChannelRecord> no_channels;
+    static const std::vector<MixerStripRecord> no_strips;
+    static const std::vector<IndexListEntry> no_lists;
+    static const std::vector<InsertLink> no_links;
+    static const IdNames no_key_names;
+    static const InsertsByStrip no_inserts;
+    static const std::vector<TrackRecord> no_tracks;
+    static const InsertNameTable no_table;
+    const auto& channels = in.channels ? *in.channels : no_channels;
+    const auto& strips = in.strips ? *in.strips : no_strips;
+    const auto& lists = in.index_lists ? *in.index_lists : no_lists;
+    const auto& links = in.links ? *in.links : no_links;
+    const auto& key_names = in.key_names ? *in.key_names : no_key_names;
+    const auto& inserts = in.inserts ? *in.inserts : no_inserts;
+    const auto& tracks = in.tracks ? *in.tracks : no_tracks;
+    const InsertNameTable& table = in.names ? *in.names : no_table;
+
+    // 1. Channel names, and the strip each channel plays through.
+    const std::vector<std::string> names = routing_channel_names(channels, strips);
+    auto strip_of = [&](const std::string& name) -> const MixerStripRecord* {
+        for (const MixerStripRecord& strip : strips)
+            if (strip.fader_found && strip.name == name) return &strip;
+        return nullptr;
+    };
+
+    // 2. Alternate-take feeds.
+    for (const InsertLink& link : links) {
+        int a = -1, b = -1;
+        for (size_t k = 0; k < channels.size(); ++k) {
+            if (a < 0 && channels[k].start == link.referring_start) a = static_cast<int>(k);
+            if (b < 0 && channels[k].start == link.carrying_start) b = static_cast<int>(k);
+        }
+        if (a < 0 || b < 0) continue;
+        const std::string& b_name = names[static_cast<size_t>(b)];
+        for (size_t j = 0; j < tracks.size(); ++j) {
+            if (tracks[j].strip_name != b_name || !is_alt_takes(tracks[j])) continue;
+            const int32_t value = static_cast<int32_t>(link.pair_end);
+            auto maximum = facts.alt_take_channels.find(b_name);
+            if (maximum == facts.alt_take_channels.end() || value + 1 >= maximum->second)
+                facts.alt_take_channels[b_name] = value + 1;
+            facts.alt_take_feeds[names[static_cast<size_t>(a)]].emplace_back(
+                static_cast<int32_t>(j), value - 1);
+            break;
+        }
+    }
+
+    // 3. Sends into receives.
+    for (size_t k = 0; k < channels.size(); ++k) {
+        const ChannelRecord& channel = channels[k];
+        const std::string& name = names[k];
+        const MixerStripRecord* strip = strip_of(name);
+        for (const SendRecord& send : channel.sends) {
+            int distinct = 0;
+            std::string destination = lookup_name(table, send.destination, &distinct);
+            if (!destination.empty()) {
+                ++stats.outputs_into_aux_by_input;
+                if (!(in.pair_sides && in.pair_sides->count(destination))) ++stats.mono_legs_paired;
+                if (distinct > 1) ++stats.split_bus_sends;
+            } else {
+                destination = send.destination;
+            }
+
+            double pan = 0.0;
+            if (send.pan_channels > 1) {
+                const bool stereo_source = strip ? strip->stereo != 0 : send.pan_right != 0;
+                if (stereo_source) {
+                    if (send.pan_left != -100 || send.pan_right != 100)
+                        stats.stereo_send_pan_tracks.insert(name);
+                } else {
+                    pan = std::min(std::max(send.pan_left, -100), 100) / 100.0;
+                    if (send.pan_left != 0) ++stats.sends_panned;
+                }
+            }
+            if (!send.pan_lane.points.empty() || !send.second_pan_lane.points.empty())
+                ++stats.send_pan_lanes_dropped;
+
+            for (size_t j = 0; j < tracks.size(); ++j) {
+                if (tracks[j].strip_name != name || is_alt_takes(tracks[j])) continue;
+                ReceiveEntry entry;
+                entry.source = static_cast<int32_t>(j);
+                entry.gain_db = send.gain_db;
+                entry.post_fader = send.post_fader;
+                entry.volume_lane = send.volume_lane;
+                entry.mute_lane = send.mute_lane;
+                entry.pan = pan;
+                facts.receives[destination].push_back(std::move(entry));
+            }
+        }
+    }
+
+    // 4. Unlinked multi-mono pairs: two neighbouring inserts of one plug-in keyed off the two
+    // legs of one stereo bus. The second one's key counts as unresolved.
+    std::set<const PluginRecord*> multimono_second;
+    for (const auto& strip : inserts) {
+        const auto& list = strip.second;
+        for (size_t i = 0; i + 1 < list.size(); ++i) {
+            const PluginRecord* first = list[i];
+            const PluginRecord* second = list[i + 1];
+            if (!first || !second || first->key_id < 0 || second->key_id < 0 ||
+                first->key_id == second->key_id)
+                continue;
+            const std::string name = plugin_name(*first);
+            if (name != plugin_name(*second)) continue;
+            const auto a = key_names.find(first->key_id);
+            const auto b = key_names.find(second->key_id);
+            if (a == key_names.end() || b == key_names.end()) continue;
+            if (!legs_of_one_bus(lists, a->second, b->second)) continue;
+            multimono_second.insert(second);
+            say("  NOTE: '%s' carries what looks like ONE unlinked MULTI-MONO\n"
+                "    %s: two records, keyed off '%s' and '%s'. It is written\n"
+                "    as two stereo plug-ins IN SERIES, which compresses twice --\n"
+                "    Pro Tools runs one per channel in parallel. Known gap.\n",
+                strip.first.c_str(), name.c_str(), a->second.c_str(), b->second.c_str());
+        }
+    }
+
+    // 5. Outputs that play into an aux that takes their bus.
+    for (size_t k = 0; k < channels.size(); ++k) {
+        const ChannelRecord& channel = channels[k];
+        if (channel.output_bus.empty()) continue;
+        const std::string destination = lookup_name(table, channel.output_bus);
+        if (destination.empty() || destination == names[k]) continue;
+        const int32_t source = first_track_of_strip(tracks, names[k]);
+        bool destination_written = false;
+        for (const TrackRecord& track : tracks)
+            if (!is_alt_takes(track) && track_key(track) == destination) destination_written = true;
+        if (source < 0 || !destination_written) continue;
+        facts.no_main_send.insert(names[k]);
+        facts.routed_outputs[destination].push_back(source);
+    }
+
+    // 6. Channels without an output.
+    std::set<std::string> listed_without_output;
+    for (size_t k = 0; k < channels.size(); ++k) {
+        if (!channels[k].no_output || first_track_of_strip(tracks, names[k]) < 0) continue;
+        facts.no_main_send.insert(names[k]);
+        if (listed_without_output.insert(names[k]).second) stats.no_output_tracks.push_back(names[k]);
+    }
+
+    // 7. Aux input widths and surround routes.
+    for (size_t k = 0; k < channels.size(); ++k) {
+        const ChannelRecord& channel = channels[k];
+        const std::string& name = names[k];
+        if (channel.input_kind == 2) {
+            const IndexListEntry* input = index_list_named(lists, channel.input_bus, true);
+            if (input && input->indexes.size() > 2) {
+                facts.aux_input_widths[name] = static_cast<int32_t>(input->indexes.size());
+                continue;
+            }
+        }
+        if (channel.output_bus.empty()) continue;
+        const IndexListEntry* bus = index_list_named(lists, channel.output_bus, true);
+        if (!bus || bus->indexes.size() <= 2) continue;
+        const auto recorded = run.track_channels.find(name);
+        if (recorded != run.track_channels.end() && recorded->second > 2) continue;
+
+        SurroundRoute route;
+        route.width = static_cast<int32_t>(bus->indexes.size());
+        std::vector<std::pair<uint32_t, std::string>> legs;
+        for (const IndexListEntry& list : lists) {
+            if (list.kind != 2 || list.indexes.size() != 1 || list.name.size() <= bus->name.size() ||
+                list.name.compare(0, bus->name.size(), bus->name) != 0)
+                continue;
+            std::string leg = list.name.substr(bus->name.size());
+            while (!leg.empty() && (leg[0] == '.' || leg[0] == ' ')) leg.erase(0, 1);
+            legs.emplace_back(list.indexes[0], leg);
+        }
+        std::stable_sort(legs.begin(), legs.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        bool placeable = static_cast<int32_t>(legs.size()) == route.width;
+        for (const auto& leg : legs) {
+            route.legs.push_back(leg.second);
+            placeable = placeable && is_channel_word(leg.second);
+        }
+        const MixerStripRecord* strip = strip_of(name);
+        route.stereo = strip ? strip->stereo : 0;
+        const bool panner = strip && read_surround_panner(in.bytes, in.length, *strip, route);
+        route.panner_found = panner ? 1 : 0;
+        if (environment_has("PTX_DEBUG_SURR"))
+            std::fprintf(stderr, "SURR route %s -> %s W %d legs %d ok %d have %d stereo %d v %d %d %d\n",
+                         name.c_str(), channel.output_bus.c_str(), route.width,
+                         static_cast<int>(legs.size()), placeable ? 1 : 0, panner ? 1 : 0,
+                         static_cast<int>(route.stereo), route.positions[0], route.positions[1],
+                         route.positions[2]);
+        if (placeable && panner) {
+            route.has_level_lane = strip->has_level_lane;
+            route.level_lane = strip->level_lane;
+            route.level_db = strip->has_level_lane ? strip->level_lane.initial / 10.0 : route.level_db;
+            route.position_lanes = strip->position_lanes;
+            facts.surround_routes[name] = std::move(route);
+        } else {
+            ++stats.surround_unplaceable;
+        }
+    }
+
+    // 8. Numbers of the tracks that exist only as send destinations, after the list and the
+    // video tracks, in name order.
+    int32_t next = static_cast<int32_t>(tracks.size()) + in.video_tracks;
+    for (const auto& destination : facts.receives) {
+        bool written = false;
+        for (const TrackRecord& track : tracks) written = written || track.name == destination.first;
+        if (!written) facts.receive_only_numbers[destination.first] = next++;
+    }
+
+    if (in.no_sidechain) return facts;
+
+    // 9. Side-chain keys.
+    auto source_track = [&](const std::string& source) -> int32_t {
+        for (size_t j = 0; j < tracks.size(); ++j)
+            if (tracks[j].name == source || tracks[j].strip_name == source)
+                return static_cast<int32_t>(j);
+        const auto only = facts.receive_only_numbers.find(source);
+        return only != facts.receive_only_numbers.end() ? only->second : -1;
+    };
+    std::set<const PluginRecord*> unresolved;
+    std::set<std::string> unresolvable_keys;
+    for (const auto& strip : inserts) {
+        const auto& list = strip.second;
+        for (size_t position = 0; position < list.size(); ++position) {
+            const PluginRecord* insert = list[position];
+            if (!insert || insert->key_id < 0) continue;
+            const auto key_entry = key_names.find(insert->key_id);
+            if (multimono_second.count(insert) || key_entry == key_names.end()) {
+                ++stats.keys_unresolved;
+                unresolved.insert(insert);
+                continue;
+            }
+            const std::string& key = key_entry->second;
+            const std::string shortened = without_leg_suffix(key);
+            std::string source = lookup_name(table, key);
+            if (source.empty()) {
+                unresolvable_keys.insert(key);
+                source = lookup_name(table, shortened);
+            }
+            const bool looked_up = !source.empty();
+            if (!looked_up) source = key;
+            int32_t index = source_track(source);
+            if (index < 0) {
+                std::string short_source = lookup_name(table, shortened);
+                if (short_source.empty()) short_source = shortened;
+                index = source_track(short_source);
+            }
+            if (index < 0) {
+                ++stats.keys_unresolved;
+                unresolved.insert(insert);
+                continue;
+            }
+            StripKeys& keys = facts.keys[strip.first];
+            const auto found = std::find(keys.key_names.begin(), keys.key_names.end(), key);
+            const size_t p = static_cast<size_t>(found - keys.key_names.begin());
+            const bool is_new = found == keys.key_names.end();
+            if (is_new) keys.key_names.push_back(key);
+            run.key_input_pair[insert] = static_cast<int>(p);
+            if (is_new && p == 0) {
+                keys.first_source = index;
+                keys.first_key_name = key;
+                keys.first_keyed_insert = static_cast<int32_t>(position);
+                ++stats.keys_wired_34;
+            } else if (is_new) {
+                keys.further_sources.push_back(index);
+                ++stats.keys_wired_56;
+            }
+            if (p > 0) run.keyed_inserts.insert(insert);
+            if (!looked_up) facts.key_buses.insert(source);
+        }
+    }
+
+    // 10. Inserts keyed off a source that could not be wired hear the strip's first key;
+    // inserts on the first key take it.
+    for (const auto& strip_keys : facts.keys) {
+        const auto list = inserts.find(strip_keys.first);
+        if (list == inserts.end()) continue;
+        const StripKeys& keys = strip_keys.second;
+        for (size_t position = 0; position < list->second.size(); ++position) {
+            const PluginRecord* insert = list->second[position];
+            if (!insert) continue;
+            if (static_cast<int32_t>(position) > keys.first_keyed_insert && unresolved.count(insert)) {
+                ++stats.keys_foreign;
+                ++stats.keys_foreign_list[plugin_name(*insert)];
+                --stats.keys_unresolved;
+            }
+            const auto key = key_names.find(insert->key_id);
+            if (insert->key_id >= 0 && key != key_names.end() && key->second == keys.first_key_name)
+                run.keyed_inserts.insert(insert);
+        }
+    }
+    // A key the name table cannot resolve that shares a bus channel with a send-only track
+    // makes that track a key bus.
+    for (const std::string& key : unresolvable_keys) {
+        const IndexListEntry* key_list = index_list_named(lists, key, false);
+        if (!key_list) continue;
+        for (const auto& only : facts.receive_only_numbers) {
+            const IndexListEntry* bus = index_list_named(lists, only.first, false);
+            if (!bus) continue;
+            for (const uint32_t index : key_list->indexes)
+                if (std::find(bus->indexes.begin(), bus->indexes.end(), index) != bus->indexes.end())
+                    facts.key_buses.insert(only.first);
+        }
+    }
+    return facts;
+}
+
+RoutingFacts prepare_routing(const uint8_t* bytes, uint64_t length,
+                             const std::vector<ChannelRecord>& channels,
+                             const std::vector<MixerStripRecord>& strips,
+                             const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
+                             const std::map<std::string, int>& pair_sides, int32_t video_tracks,
+                             bool no_sidechain) {
+    const std::vector<std::string> names = routing_channel_names(channels, strips);
+    InsertNameTable table;
+    build_insert_name_table(bytes, length, channels, names, table);
+    std::vector<IndexListEntry> lists;
+    read_block_list(bytes, length, lists);
+    std::vector<InsertLink> links;
+    read_writing_lists(bytes, length, channels, links);
+    IdNames key_names;
+    read_id_names_260e(bytes, length, key_names);
+
+    RoutingInputs in;
+    in.channels = &channels;
+    in.strips = &strips;
+    in.names = &table;
+    in.index_lists = &lists;
+    in.links = &links;
+    in.key_names = &key_names;
+    in.inserts = &inserts;
+    in.tracks = &tracks;
+    in.pair_sides = &pair_sides;
+    in.video_tracks = video_tracks;
+    in.no_sidechain = no_sidechain;
+    in.bytes = bytes;
+    in.length = length;
+    return run_routing_prepass(in);
+}
