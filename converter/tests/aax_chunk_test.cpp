@@ -10,19 +10,18 @@
 #include "plugins/aax_chunk.h"
 #include "plugins/fx_blocks.h"
 #include "plugins/state_kinds.h"
+#include "support/byte_text.h"
 
 namespace {
+
+using testsupport::be_double;
+using testsupport::hex;
 
 // ---- Bytes ----------------------------------------------------------------------------------
 
 std::string le(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string be(uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::string le64(uint64_t v) { return le(uint32_t(v)) + le(uint32_t(v >> 32)); }
-std::string be_double(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return be(uint32_t(bits >> 32)) + be(uint32_t(bits));
-}
 std::string f32(float f) {
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
@@ -32,15 +31,6 @@ std::string zeros(size_t n) { return std::string(n, '\0'); }
 // [|first|] [1] (first) [|second|] [0] (second)
 std::string pair(const std::string& first, const std::string& second) {
     return le(uint32_t(first.size())) + le(1) + first + le(uint32_t(second.size())) + le(0) + second;
-}
-std::string hex(const std::string& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
 }
 
 // ---- Fixtures -------------------------------------------------------------------------------

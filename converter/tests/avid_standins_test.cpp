@@ -14,6 +14,7 @@
 #include "plugins/avid_standins.h"
 #include "plugins/eq3_standin.h"
 #include "plugins/insert_states.h"
+#include "support/byte_text.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
 #include "util/ids.h"
@@ -92,17 +93,9 @@ using testsupport::project_with_track_block;
 
 // ---- A Channel Strip insert in session bytes ---------------------------------------------------
 
-std::string be32(uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-std::string le32(uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-std::string be_double(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return be32(uint32_t(bits >> 32)) + be32(uint32_t(bits));
-}
+using testsupport::be32;
+using testsupport::be_double;
+using testsupport::le32;
 
 // The insert block of a Channel Strip whose chunk header names the given double values: the
 // block header, the chunk list (one "elck" chunk: size, 4 bytes, the code, a type, the tag, a

@@ -9,6 +9,7 @@
 #include "phases/run_state.h"
 #include "plugins/avid_standins.h"
 #include "plugins/eq3_standin.h"
+#include "support/byte_text.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
 #include "util/ids.h"
@@ -29,15 +30,7 @@ EqDesign section(int kind, double freq, double gain, double q, int high, int ord
     return d;
 }
 
-std::string hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using testsupport::hex;
 
 // A hand-made grid: the given frequencies and targets, no first-order stage.
 EqFitWork grid(const std::vector<double>& freqs, const std::vector<double>& targets, double top,

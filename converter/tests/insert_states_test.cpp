@@ -9,24 +9,18 @@
 #include "loader/ptf_format.h"
 #include "plugins/insert_states.h"
 #include "plugins/state_kinds.h"
+#include "support/byte_text.h"
 #include "support/test_paths.h"
 
 namespace {
 
 // ---- Byte fixtures ----------------------------------------------------------------------------
 
-std::string le32(uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
-std::string be32(uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-std::string be64(uint64_t v) { return be32(uint32_t(v >> 32)) + be32(uint32_t(v)); }
-std::string be_double(double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    return be64(bits);
-}
+using testsupport::be32;
+using testsupport::be64;
+using testsupport::be_double;
+using testsupport::le32;
+
 // Bytes from 0xC0 up: no container marker, zlib header or value tag among them.
 std::string binary(size_t n, unsigned seed = 1) {
     std::string s(n, '\0');

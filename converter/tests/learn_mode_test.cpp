@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "front/learn_mode.h"
+#include "support/byte_text.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
 #include "util/base64.h"
 
 namespace {
 
-std::string le32(uint32_t v) {
-    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
+using testsupport::le32;
 
 // A REAPER VST state: 4 bytes, the magic, the input pins and their masks, the output pins and
 // theirs (each mask `width` bytes), the chunk size, 1, the tail word, then the plug-in's state.

@@ -5,46 +5,20 @@
 
 #include "phases/run_state.h"
 #include "plugins/plugin_match.h"
+#include "support/plugin_entries.h"
 
 namespace {
 
-std::string hex(const std::string& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
+using testsupport::vst2;
+using testsupport::vst3;
 
 uint32_t number(const char* four) {
     return (uint32_t(uint8_t(four[0])) << 24) | (uint32_t(uint8_t(four[1])) << 16) |
            (uint32_t(uint8_t(four[2])) << 8) | uint8_t(four[3]);
 }
 
-ReaperPluginEntry vst2(const std::string& file, const std::string& name, uint32_t id) {
-    ReaperPluginEntry e;
-    e.file = file;
-    e.name = name;
-    e.short_name = name.substr(0, name.rfind(" ("));
-    e.unique_id = id;
-    return e;
-}
-
-// A VST3 entry whose class id is the hex of 16 bytes.
-ReaperPluginEntry vst3(const std::string& file, const std::string& name, const std::string& bytes16) {
-    ReaperPluginEntry e = vst2(file, name, 0);
-    e.class_id = hex(bytes16);
-    e.is_vst3 = true;
-    return e;
-}
-
 ReaperPluginEntry clap(const std::string& name, const std::string& id) {
-    ReaperPluginEntry e = vst2("[plugin.clap]", name, 0);
-    e.is_clap = true;
-    e.clap_id = id;
-    return e;
+    return testsupport::clap("[plugin.clap]", name, id);
 }
 
 // "VST", the four-character code, then nine filler bytes (a VST3 compatibility id).

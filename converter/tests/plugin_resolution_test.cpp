@@ -12,42 +12,13 @@
 #include "plugins/plugin_resolution.h"
 #include "plugins/state_kinds.h"
 #include "support/console_capture.h"
+#include "support/plugin_entries.h"
 
 namespace {
 
-std::string hex(const std::string& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
-
-ReaperPluginEntry vst2(const std::string& file, const std::string& name, uint32_t id) {
-    ReaperPluginEntry e;
-    e.file = file;
-    e.name = name;
-    const size_t paren = name.rfind(" (");
-    e.short_name = paren == std::string::npos ? name : name.substr(0, paren);
-    e.unique_id = id;
-    return e;
-}
-
-ReaperPluginEntry vst3(const std::string& file, const std::string& name, const std::string& bytes16) {
-    ReaperPluginEntry e = vst2(file, name, 0);
-    e.class_id = hex(bytes16);
-    e.is_vst3 = true;
-    return e;
-}
-
-ReaperPluginEntry clap(const std::string& file, const std::string& name, const std::string& id) {
-    ReaperPluginEntry e = vst2(file, name, 0);
-    e.is_clap = true;
-    e.clap_id = id;
-    return e;
-}
+using testsupport::clap;
+using testsupport::vst2;
+using testsupport::vst3;
 
 // "VST", the four-character code, then nine filler bytes (a VST3 compatibility id).
 std::string compat_bytes(const char* four) { return std::string("VST") + four + "123456789"; }
