@@ -20,8 +20,13 @@ inline bool type_at(const uint8_t* b, uint64_t len, uint64_t p, uint8_t lo, uint
 std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, uint16_t type) {
     std::vector<uint64_t> out;
     BlockHeader h;
-    for (uint64_t p = 0; p + 10 <= len; ++p)
+    for (uint64_t p = 0; p + 10 <= len; ++p) {
+        // Straight to the next marker byte (positions up to len - 10).
+        const void* m = std::memchr(b + p, kBlockMarker, static_cast<size_t>(len - 9 - p));
+        if (!m) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - b);
         if (block_at(b, len, p, len, type, BlockEnd::may_equal_limit, h)) out.push_back(p);
+    }
     return out;
 }
 
@@ -54,7 +59,11 @@ void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<Strip
         std::vector<uint64_t> active_marks;    // 0x2627 header positions (marker, zero, type)
         std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
         for (uint64_t p = 0; p + 10 <= length; ++p) {
-            if (bytes[p] != kBlockMarker) continue;
+            // Straight to the next marker byte (positions up to length - 10).
+            const void* m =
+                std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
+            if (!m) break;
+            p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
             if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
                 active_marks.push_back(p);
             BlockHeader h;
@@ -176,8 +185,13 @@ void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<Track
     if (!bytes || length <= 9) return;
     BlockHeader list;
     bool found = false;
-    for (uint64_t p = 0; p + 10 <= length && !found; ++p)
+    for (uint64_t p = 0; p + 10 <= length && !found; ++p) {
+        // Straight to the next marker byte (positions up to length - 10).
+        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
+        if (!m) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
         found = block_at(bytes, length, p, length, 0x2519, BlockEnd::may_equal_limit, list);
+    }
     if (!found) return;
     const uint64_t e = list.end();
     if (list.position + 18 >= e) return;
@@ -298,6 +312,10 @@ void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
     if (!bytes || length < 10) return;
     BlockHeader h;
     for (uint64_t p = 0; p + 10 <= length; ++p) {
+        // Straight to the next marker byte (positions up to length - 10).
+        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
+        if (!m) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
         if (!block_at(bytes, length, p, length, 0x202a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t size = h.size;
         if (size < 18) continue;
