@@ -15,6 +15,7 @@
 #include "plugins/eq3_standin.h"
 #include "plugins/insert_states.h"
 #include "support/byte_text.h"
+#include "support/eq_design.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
 #include "util/ids.h"
@@ -27,16 +28,7 @@ using testsupport::ReaEqBandView;
 
 constexpr double kPi = 3.141592653589793;
 
-EqDesign section(int kind, double freq, double gain, double q, int high, int order) {
-    EqDesign d;
-    d.kind = kind;
-    d.freq = freq;
-    d.gain = gain;
-    d.q = q;
-    d.high = static_cast<uint8_t>(high);
-    d.order = order;
-    return d;
-}
+using testsupport::section;
 
 // An EQ3 7-Band with every section out: pass sections in notch mode, flat bells.
 PluginRecord seven_band(uint64_t offset = 0x12345678) {

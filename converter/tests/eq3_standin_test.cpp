@@ -10,6 +10,7 @@
 #include "plugins/avid_standins.h"
 #include "plugins/eq3_standin.h"
 #include "support/byte_text.h"
+#include "support/eq_design.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
 #include "util/ids.h"
@@ -19,18 +20,8 @@ namespace {
 // Fitted values depend on the system's maths library, so they are compared with a tolerance.
 constexpr double kTol = 1e-9;
 
-EqDesign section(int kind, double freq, double gain, double q, int high, int order) {
-    EqDesign d;
-    d.kind = kind;
-    d.freq = freq;
-    d.gain = gain;
-    d.q = q;
-    d.high = static_cast<uint8_t>(high);
-    d.order = order;
-    return d;
-}
-
 using testsupport::hex;
+using testsupport::section;
 
 // A hand-made grid: the given frequencies and targets, no first-order stage.
 EqFitWork grid(const std::vector<double>& freqs, const std::vector<double>& targets, double top,
