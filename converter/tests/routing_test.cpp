@@ -279,3 +279,184 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
 }
 
 }  // namespace
+
+// ---- Built sessions through the converter and the project checker ----------------------------
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "front/options.h"
+#include "phases/convert_session.h"
+#include "support/mixer_blocks.h"
+#include "support/project_checker.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using namespace testsupport;
+
+// The reference to an index list that a channel stores for its input.
+Bytes input_reference(const std::string& name, uint32_t low, uint32_t high) {
+    Bytes b;
+    put_text(b, name);
+    put_u32(b, 0);
+    put_u32(b, 42);
+    put_u32(b, low);
+    put_u32(b, high);
+    put_u8(b, 0);
+    put_u8(b, 2);
+    put_u16(b, 0);
+    return b;
+}
+
+// A strip row with its main output, its sends (bus, level in tenths of a dB, post-fader) and
+// an optional input bus.
+struct SendSpec {
+    std::string bus;
+    int32_t level;
+    uint8_t post;
+};
+BlockNode strip_node(const std::string& name, const std::vector<SendSpec>& sends,
+                     const std::string& input_bus = {}, const std::string& main_out = "Out 1-2") {
+    Bytes payload = encode_block(raw_node(Bytes(2, 0)));
+    payload.push_back(2);
+    std::vector<BlockNode> children = {strip_name_node(name), output_node(fader_node(0), &main_out)};
+    for (const SendSpec& s : sends)
+        children.push_back(output_node(fader_node(s.level, 0, 0, 0, s.post), &s.bus));
+    const Bytes trailer = input_bus.empty() ? Bytes(4, 0) : input_reference(input_bus, 5, 7);
+    return block(0x261b, payload, std::move(children), trailer);
+}
+
+// A track-record entry (0x251a) with its kind, folder flag and identifier.
+BlockNode record_node(const std::string& name, uint16_t type, uint8_t folder, uint64_t id) {
+    Bytes p;
+    put_u16(p, type);
+    put_text(p, name);
+    put_u8(p, 2);
+    put_zeros(p, 5);
+    put_raw(p, std::string_view("*\0\0\0", 4));
+    put_u64(p, id);
+    put_zeros(p, 35);
+    put_u8(p, folder);
+    put_zeros(p, 10);
+    return block(0x251a, p);
+}
+
+// The folder links (0x210c): per folder its children.
+BlockNode links_node(const std::vector<std::pair<uint64_t, std::vector<uint64_t>>>& folders) {
+    Bytes p;
+    put_u32(p, static_cast<uint32_t>(folders.size()));
+    for (const auto& f : folders) {
+        put_zeros(p, 5);
+        put_raw(p, std::string_view("*\0\0\0", 4));
+        put_u64(p, f.first);
+        put_u32(p, static_cast<uint32_t>(f.second.size()));
+        for (const uint64_t child : f.second) {
+            put_zeros(p, 5);
+            put_raw(p, std::string_view("*\0\0\0", 4));
+            put_u64(p, child);
+        }
+    }
+    return block(0x210c, p);
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every receive names an existing track; the folder depth never falls below 0 and ends at 0.
+std::vector<std::string> routing_problems(const std::string& project) {
+    std::vector<std::string> problems;
+    int tracks = 0, depth = 0;
+    std::vector<int> sources;
+    std::istringstream lines(project);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  <TRACK", 0) == 0) ++tracks;
+        int a = 0, b = 0;
+        if (std::sscanf(line.c_str(), "    ISBUS %d %d", &a, &b) == 2) {
+            depth += b;
+            if (depth < 0) problems.push_back("folder depth below 0 at: " + line);
+        }
+        int source = -1;
+        if (std::sscanf(line.c_str(), "    AUXRECV %d", &source) == 1) sources.push_back(source);
+    }
+    if (depth != 0) problems.push_back("folder depth ends at " + std::to_string(depth));
+    for (const int s : sources)
+        if (s < 0 || s >= tracks) problems.push_back("receive from track " + std::to_string(s));
+    return problems;
+}
+
+// The lines of the track block named `name`.
+std::string block_of(const std::string& project, const std::string& name) {
+    const size_t at = project.find("    NAME \"" + name + "\"\n");
+    if (at == std::string::npos) return {};
+    const size_t start = project.rfind("  <TRACK ", at);
+    return project.substr(start, project.find("\n  >\n", at) + 5 - start);
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+    return text.find("\n" + line + "\n") != std::string::npos;
+}
+
+// Gtr and Bass in the Basic folder Band; Gtr sends pre-fader at -6 dB into the bus that the
+// aux Verb takes, and post-fader into a bus no track takes; Bass plays into Verb's bus.
+std::string convert_routed_session(const TempDir& dir) {
+    SessionSpec spec;
+    spec.audio_files = {{"Gtr.wav", 48000}, {"Bass.wav", 48000}};
+    spec.blocks.push_back(region_list_block({{"Gtr", 0, 0, 48000, 0}, {"Bass", 1, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{"Gtr", {0}}, {"Bass", {1}}}));
+    spec.blocks.push_back(index_list_node(2, "Bus 3-4", {3, 4}, 0x0000000700000005ull));
+    spec.blocks.push_back(strip_node("Band", {}));
+    spec.blocks.push_back(strip_node("Gtr", {{"Bus 3-4", -60, 0}, {"FX Return", 0, 1}}));
+    spec.blocks.push_back(strip_node("Bass", {}, {}, "Bus 3-4"));
+    spec.blocks.push_back(strip_node("Verb", {}, "Bus 3-4"));
+    spec.blocks.push_back(block(0x2519, Bytes(4, 0),
+                                {record_node("Band", 11, 1, 1), record_node("Gtr", 0, 0, 2),
+                                 record_node("Bass", 0, 0, 3), record_node("Verb", 0, 0, 4)},
+                                Bytes(4, 0)));
+    spec.blocks.push_back(links_node({{1, {2, 3}}}));
+    spec.blocks.push_back(playlist_list_block({{"Gtr", {{0, 0}}}, {"Bass", {{1, 0}}}}));
+    ConvertOptions o;
+    o.session_path = dir.file("Song.ptx");
+    EXPECT_TRUE(write_session(o.session_path, spec));
+    o.output_path = dir.file("Song.rpp");
+    ConsoleCapture quiet;
+    ApiResult result;
+    EXPECT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+    return read_text(o.output_path);
+}
+
+TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
+    TempDir dir;
+    const std::string project = convert_routed_session(dir);
+    ASSERT_FALSE(project.empty());
+    EXPECT_TRUE(check_project(project).empty()) << join_problems(check_project(project));
+    EXPECT_TRUE(routing_problems(project).empty()) << join_problems(routing_problems(project));
+
+    const std::string band = block_of(project, "Band");
+    EXPECT_TRUE(has_line(band, "    ISBUS 1 1")) << band;
+    EXPECT_TRUE(has_line(band, "    PANMODE 6")) << band;
+    EXPECT_TRUE(has_line(block_of(project, "Gtr"), "    ISBUS 0 0"));
+    const std::string bass = block_of(project, "Bass");
+    EXPECT_TRUE(has_line(bass, "    ISBUS 2 -1")) << bass;
+    EXPECT_TRUE(has_line(bass, "    MAINSEND 0 0")) << bass;  // it plays into Verb instead
+    const std::string verb = block_of(project, "Verb");
+    EXPECT_TRUE(has_line(verb, "    AUXRECV 2 0 1 0 0 0 0 0 0 31:U 4177951 -1 ''")) << verb;
+    EXPECT_TRUE(has_line(verb, "    AUXRECV 1 3 0.5011872336 0 0 0 0 0 0 31:U 4177951 -1 ''"))
+        << verb;
+    // The bus nobody takes becomes a track of its own after the list, receiving from Gtr.
+    const std::string fx = block_of(project, "FX Return");
+    EXPECT_TRUE(has_line(fx, "    AUXRECV 1 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''")) << fx;
+    EXPECT_LT(project.find("NAME \"Verb\""), project.find("NAME \"FX Return\""));
+    EXPECT_EQ(run_state().stats.return_tracks, 1);
+    EXPECT_EQ(run_state().stats.sends_written, 2);
+    EXPECT_EQ(run_state().stats.folders_basic, 1);
+}
+
+}  // namespace
