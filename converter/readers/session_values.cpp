@@ -1,6 +1,7 @@
 #include "readers/session_values.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "phases/run_state.h"
@@ -50,7 +51,11 @@ bool path_end_1028(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& 
 bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
     if (!bytes || length <= 9) return false;
     for (uint64_t p = 0; p + 9 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
+        // Straight to the next marker byte (positions up to length - 9).
+        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 8 - p));
+        if (!m) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+        if (!type_is(bytes, p, 0x28, 0x10)) continue;
         uint64_t t = 0;
         if (!path_end_1028(bytes, length, p, t)) continue;
         const uint64_t end = std::min<uint64_t>(p + 7 + static_cast<uint64_t>(le32(bytes + p + 3)), length);
@@ -68,8 +73,11 @@ int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint
                   uint64_t after_child) {
     if (!bytes || length <= 9) return -1;
     for (uint64_t p = 0; p + 9 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20))
-            continue;
+        // Straight to the next marker byte (positions up to length - 9).
+        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 8 - p));
+        if (!m) break;
+        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+        if (bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size < min_size || !fits(length, p, 7 + size)) continue;
         const uint64_t end = p + 7 + size;

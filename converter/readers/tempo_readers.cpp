@@ -29,7 +29,11 @@ double pattern_tempo(const uint8_t* bytes, uint64_t length, uint64_t o) {
 
 double search_pattern(const uint8_t* bytes, uint64_t length, size_t compared) {
     for (uint64_t o = 0; o + 32 <= length; ++o) {
-        if (bytes[o] != kTempoPattern[0]) continue;
+        // Straight to the next byte that can start the pattern (positions up to length - 32).
+        const void* m =
+            std::memchr(bytes + o, kTempoPattern[0], static_cast<size_t>(length - 31 - o));
+        if (!m) break;
+        o = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
         if (std::memcmp(bytes + o, kTempoPattern, compared) != 0) continue;
         const double qpm = pattern_tempo(bytes, length, o);
         if (qpm > 0.0) return qpm;
