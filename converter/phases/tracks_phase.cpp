@@ -258,6 +258,14 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
     RunStats& stats = run.stats;
     const std::vector<StripListEntry>& rows = *c.rows;
     const auto list_names = rows_by_list_name(rows);
+    // The pool records by strip name, in pool order, for the lookups of the rows.
+    struct PoolList {
+        std::vector<size_t> indexes;
+        size_t next = 0;  // every index before this one is used
+    };
+    std::map<std::string, PoolList> pool_by_strip;
+    for (size_t s = 0; s < pool.size(); ++s)
+        if (!pool[s].strip_name.empty()) pool_by_strip[pool[s].strip_name].indexes.push_back(s);
     std::vector<TrackRecord> out;
     for (size_t r = 0; r < rows.size(); ++r) {
         const StripListEntry& row = rows[r];
@@ -309,11 +317,15 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
             continue;
         }
 
+        // The first unused pool record with this strip name. Records only ever become used, so
+        // each name's list is walked once over the whole pass.
         const auto find_in_pool = [&](const std::string& name) {
-            for (size_t s = 0; s < pool.size(); ++s)
-                if (!pool_used[s] && !pool[s].strip_name.empty() && pool[s].strip_name == name)
-                    return s;
-            return pool.size();
+            const auto it = pool_by_strip.find(name);
+            if (it == pool_by_strip.end()) return pool.size();
+            PoolList& list = it->second;
+            while (list.next < list.indexes.size() && pool_used[list.indexes[list.next]])
+                ++list.next;
+            return list.next < list.indexes.size() ? list.indexes[list.next] : pool.size();
         };
         size_t s = find_in_pool(row.list_name);
         if (s == pool.size() && row.name != row.list_name) {
