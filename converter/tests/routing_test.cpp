@@ -432,6 +432,26 @@ std::string convert_routed_session(const TempDir& dir) {
     return read_text(o.output_path);
 }
 
+TEST(RoutingRows, ASurroundRouteGivesTheTrackItsSourceWidthAndPannerLanes) {
+    reset_converter_state();
+    RoutingFacts facts;
+    SurroundRoute route;
+    route.width = 6;
+    route.stereo = 1;
+    route.position_lanes.assign(7, AutomationLane{});
+    facts.surround_routes["Vox"] = route;
+    WriterContext context;
+    context.routing = &facts;
+    const TrackRoutingFacts vox = track_routing_facts(track("Vox"), 0, context);
+    EXPECT_TRUE(vox.surround_source);
+    EXPECT_TRUE(vox.surround_stereo);
+    EXPECT_EQ(vox.surround_position_lanes, 7);
+    const TrackRoutingFacts plain = track_routing_facts(track("Kick"), 1, context);
+    EXPECT_FALSE(plain.surround_source);
+    EXPECT_FALSE(plain.surround_stereo);
+    EXPECT_EQ(plain.surround_position_lanes, 0);
+}
+
 TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
     TempDir dir;
     const std::string project = convert_routed_session(dir);

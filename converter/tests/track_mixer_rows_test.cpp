@@ -385,6 +385,41 @@ TEST_F(TrackMixerRows, TrackEnvelopes) {
     EXPECT_EQ(envelopes(track("Dry")), "");
 }
 
+TEST_F(TrackMixerRows, SurroundPannerLanesDroppedWithThePan) {
+    struct Case {
+        const char* what;
+        bool pan_points;
+        bool stereo_source;
+        int position_lanes;
+        int pan_dropped;
+        int lanes_dropped;
+    };
+    const Case cases[] = {
+        {"mono source, all seven lanes", true, false, 7, 1, 0},
+        {"mono source, five lanes", true, false, 5, 1, 1},
+        {"mono source, no lanes", true, false, 0, 1, 1},
+        {"stereo source, seven lanes", true, true, 7, 1, 1},
+        {"no pan points", false, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_converter_state();
+        model = SessionModel{};
+        MixerStripRecord s = strip("Vox");
+        s.volume_lane = lane({{48000, -60}});
+        if (c.pan_points) s.pan_lane = lane({{48000, 50}});
+        add(s);
+        TrackRoutingFacts routing;
+        routing.surround_source = true;
+        routing.surround_stereo = c.stereo_source;
+        routing.surround_position_lanes = c.position_lanes;
+        const std::string text = envelopes(track("Vox"), routing);
+        EXPECT_EQ(text.find("PANENV2"), std::string::npos);
+        EXPECT_EQ(run_state().stats.surround_pan_automation_dropped, c.pan_dropped);
+        EXPECT_EQ(run_state().stats.surround_lanes_dropped, c.lanes_dropped);
+    }
+}
+
 TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     MixerValues values;
     values.muted = 1;

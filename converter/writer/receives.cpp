@@ -74,7 +74,11 @@ TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long in
     TrackRoutingFacts facts;
     const std::string key = key_of(track);
     if (const RoutingFacts* routing = context.routing) {
-        facts.surround_source = routing->surround_routes.count(key) != 0;
+        if (const SurroundRoute* route = find_in(routing->surround_routes, key)) {
+            facts.surround_source = true;
+            facts.surround_stereo = route->stereo != 0;
+            facts.surround_position_lanes = static_cast<int>(route->position_lanes.size());
+        }
         for (const auto& destination : routing->receives)
             for (const ReceiveEntry& entry : destination.second)
                 if (entry.source == static_cast<int32_t>(index) && entry.post_fader == 0)

@@ -247,8 +247,13 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
             if (!surround)
                 points += write_envelope(out, "PANENV2", strip.pan_lane, kEnvelopePan, "    ",
                                          false);
-            else if (has_points(strip.pan_lane))
+            else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
+                // A stereo source's panner lanes, and those of a route with five or fewer,
+                // are not carried by the panner stand-in either.
+                if (routing.surround_stereo || routing.surround_position_lanes <= 5)
+                    ++stats.surround_lanes_dropped;
+            }
             points += write_envelope(out, "VOLENV3", strip.trim_lane, kEnvelopeVolume, "    ",
                                      false);
             if (strip.stereo && strip.dual_pan != 0 && !surround &&

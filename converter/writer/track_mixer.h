@@ -14,6 +14,8 @@ struct TrackRecord;
 // special routing.
 struct TrackRoutingFacts {
     bool surround_source = false;        // plays into a surround bus through the surround panner
+    bool surround_stereo = false;        // that surround route has a stereo source
+    int surround_position_lanes = 0;     // the route's per-leg panner position lanes
     int one_side = 0;                    // output to one side only: negative left, positive right
     bool prefader_send_source = false;   // the source of at least one pre-fader send
     bool basic_folder = false;           // a folder track of its own (no strip of its own)
