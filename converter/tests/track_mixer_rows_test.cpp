@@ -420,6 +420,37 @@ TEST_F(TrackMixerRows, SurroundPannerLanesDroppedWithThePan) {
     }
 }
 
+TEST_F(TrackMixerRows, PanEnvelopeOnlyForMonoAndStereoStrips) {
+    struct Case {
+        const char* what;
+        int channels;  // 0: no channel entry
+        bool pan_envelope;
+        int pan_dropped;
+    };
+    const Case cases[] = {
+        {"no channel entry", 0, true, 0},
+        {"mono", 1, true, 0},
+        {"stereo", 2, true, 0},
+        {"three channels", 3, false, 1},
+        {"six channels", 6, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_converter_state();
+        model = SessionModel{};
+        MixerStripRecord s = strip("Wide");
+        s.volume_lane = lane({{48000, -60}});
+        s.pan_lane = lane({{48000, 50}});
+        add(s);
+        if (c.channels) run_state().track_channels["Wide"] = c.channels;
+        const std::string text = envelopes(track("Wide"));
+        EXPECT_EQ(text.find("<PANENV2") != std::string::npos, c.pan_envelope) << text;
+        EXPECT_NE(text.find("<VOLENV2"), std::string::npos);
+        EXPECT_EQ(run_state().stats.surround_pan_automation_dropped, c.pan_dropped);
+        EXPECT_EQ(run_state().stats.surround_lanes_dropped, 0);
+    }
+}
+
 TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     MixerValues values;
     values.muted = 1;

@@ -49,6 +49,13 @@ bool strip_of_track(const MixerStripRecord& strip, const TrackRecord& track) {
     return strip.fader_found && (strip.name == track.strip_name || strip.name == track.name);
 }
 
+// A strip of a track folded from more than two Pro Tools tracks (neither mono nor stereo).
+bool strip_is_multichannel(const MixerStripRecord& strip) {
+    const auto& channels = run_state().track_channels;
+    const auto found = channels.find(strip.name);
+    return found != channels.end() && found->second > 2;
+}
+
 // The first strip, in strip order, with a fader and the track's strip name or name.
 const MixerStripRecord* first_matching_strip(const SessionModel* model, const TrackRecord& track) {
     if (!model) return nullptr;
@@ -243,15 +250,17 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
             points += write_envelope(out, "VOLENV2", strip.volume_lane, kEnvelopeVolume, "    ",
                                      false);
             points += write_envelope(out, "MUTEENV", strip.mute_lane, kEnvelopeMute, "    ", false);
-            // Mixer strips carry no width beyond mono and stereo; a surround panner takes pan.
-            if (!surround)
+            // A strip wider than stereo has no single pan, and a surround panner takes the
+            // pan of its source: neither gets a pan envelope.
+            const bool multichannel = strip_is_multichannel(strip);
+            if (!surround && !multichannel) {
                 points += write_envelope(out, "PANENV2", strip.pan_lane, kEnvelopePan, "    ",
                                          false);
-            else if (has_points(strip.pan_lane)) {
+            } else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
                 // A stereo source's panner lanes, and those of a route with five or fewer,
                 // are not carried by the panner stand-in either.
-                if (routing.surround_stereo || routing.surround_position_lanes <= 5)
+                if (surround && (routing.surround_stereo || routing.surround_position_lanes <= 5))
                     ++stats.surround_lanes_dropped;
             }
             points += write_envelope(out, "VOLENV3", strip.trim_lane, kEnvelopeVolume, "    ",
