@@ -451,6 +451,29 @@ TEST_F(TrackMixerRows, PanEnvelopeOnlyForMonoAndStereoStrips) {
     }
 }
 
+TEST_F(TrackMixerRows, AlternateTakesAndPlaylistsStartMuted) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int unmatched;
+    };
+    const Case cases[] = {
+        {"Vox [alt takes]", "    MUTESOLO 1 0 0\n", 0},
+        {"Take 2 [alt playlist]", "    MUTESOLO 1 0 0\n", 1},
+        {"Vox [alt takes] [alt playlist]", "    MUTESOLO 1 0 0\n", 0},
+        {"Vox", "", 0},
+        {"Vox [lane: Take 2]", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_converter_state();
+        std::FILE* f = std::tmpfile();
+        write_alternate_track_mute(f, track(c.name));
+        EXPECT_EQ(file_text(f), c.text);
+        EXPECT_EQ(run_state().stats.alt_playlists_unmatched, c.unmatched);
+    }
+}
+
 TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     MixerValues values;
     values.muted = 1;

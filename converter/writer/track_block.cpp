@@ -51,6 +51,7 @@ void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long i
                    context.plugins_offline_named, "FXCHAIN", track_has_key_input(track, context));
     run_state().current_nchan = -1;
     write_track_receives(out, track, index, context);
+    write_alternate_track_mute(out, track);
 
     write_lane_lines(out, track);
     write_track_envelopes(out, track, context.model, routing);

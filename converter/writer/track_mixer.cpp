@@ -292,6 +292,17 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
     }
 }
 
+void write_alternate_track_mute(std::FILE* out, const TrackRecord& track) {
+    // Alternate takes and playlists kept as tracks of their own would play on top of the
+    // track they belong to: they start muted.
+    if (track.name.find("[alt takes]") != std::string::npos) {
+        std::fprintf(out, "    MUTESOLO 1 0 0\n");
+    } else if (track.name.find("[alt playlist]") != std::string::npos) {
+        std::fprintf(out, "    MUTESOLO 1 0 0\n");
+        ++run_state().stats.alt_playlists_unmatched;
+    }
+}
+
 void write_solo_track(std::FILE* out) {
     RunStats& stats = run_state().stats;
     if (stats.solo_muted <= 0 || stats.solos_written != 0) return;

@@ -38,6 +38,10 @@ void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned l
 void write_track_envelopes(std::FILE* out, const TrackRecord& track, const SessionModel* model,
                            const TrackRoutingFacts& routing);
 
+// After the receives: the second MUTESOLO line that mutes a track holding alternate takes or
+// an alternate playlist that matched no track (the latter counted as unmatched).
+void write_alternate_track_mute(std::FILE* out, const TrackRecord& track);
+
 // After the last track: one more track that holds a solo when every soloed track had to be
 // written muted with its solo off (REAPER would otherwise play all tracks).
 void write_solo_track(std::FILE* out);
