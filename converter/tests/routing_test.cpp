@@ -452,6 +452,64 @@ TEST(RoutingRows, ASurroundRouteGivesTheTrackItsSourceWidthAndPannerLanes) {
     EXPECT_EQ(plain.surround_position_lanes, 0);
 }
 
+TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> keys;  // first key source, then the further ones; track 1 is itself
+        int key_width;              // the channel entry under the strip name; 0: none
+        int name_width;             // the channel entry under the written name; 0: none
+        int aux_width;              // 0: not an aux with a wide input
+        int alt_channels;           // 0: no alternate-take channel value
+        bool main_send;
+        const char* nchan;
+        bool mainsend_nch;
+    };
+    const Case cases[] = {
+        {"one key", {0}, 0, 0, 0, 0, true, "4", true},
+        {"two keys", {0, 2}, 0, 0, 0, 0, true, "6", true},
+        {"keyed by itself", {1}, 0, 0, 0, 0, true, "2", false},
+        {"one key, stereo entry", {0}, 2, 0, 0, 0, true, "4", true},
+        {"one key, three channels", {0}, 3, 0, 0, 0, true, "4", false},
+        {"one key, six channels", {0}, 6, 0, 0, 0, true, "6", false},
+        {"one key, off the master", {0}, 0, 0, 0, 0, false, "4", false},
+        {"five channels", {}, 5, 0, 0, 0, true, "5", false},
+        {"five channels under the written name", {}, 0, 5, 0, 0, true, "5", false},
+        {"strip name first", {}, 2, 6, 0, 0, true, "2", false},
+        {"aux of three", {0}, 0, 0, 3, 0, true, "4", false},
+        {"alternate takes of three", {}, 0, 0, 0, 3, true, "3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_converter_state();
+        TrackRecord wide = track("Wide");
+        wide.name = "Wide 1";
+        RoutingFacts facts;
+        if (!c.keys.empty()) {
+            StripKeys& keys = facts.keys["Wide"];
+            keys.first_source = c.keys[0];
+            keys.further_sources.assign(c.keys.begin() + 1, c.keys.end());
+        }
+        if (c.key_width) run_state().track_channels["Wide"] = c.key_width;
+        if (c.name_width) run_state().track_channels["Wide 1"] = c.name_width;
+        if (c.aux_width) facts.aux_input_widths["Wide"] = c.aux_width;
+        if (c.alt_channels) facts.alt_take_channels["Wide"] = c.alt_channels;
+        if (!c.main_send) facts.no_main_send.insert("Wide");
+        WriterContext context;
+        context.routing = &facts;
+        int nchan = 0;
+        const std::string rows =
+            printed([&](std::FILE* f) { nchan = write_routing_rows(f, wide, 1, context); });
+        EXPECT_NE(rows.find(std::string("    NCHAN ") + c.nchan + "\n"), std::string::npos) << rows;
+        EXPECT_EQ(std::to_string(nchan), c.nchan);
+        EXPECT_EQ(run_state().current_nchan, nchan);
+        EXPECT_NE(rows.find(c.main_send ? "    MAINSEND 1 0\n" : "    MAINSEND 0 0\n"),
+                  std::string::npos);
+        EXPECT_EQ(rows.find("    MAINSEND_NCH 2\n") != std::string::npos, c.mainsend_nch) << rows;
+        EXPECT_EQ(run_state().stats.keyed_tracks_unpassed, c.mainsend_nch ? 1 : 0);
+        EXPECT_EQ(run_state().stats.surround_aux_wide, c.aux_width ? 1 : 0);
+    }
+}
+
 TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
     TempDir dir;
     const std::string project = convert_routed_session(dir);
