@@ -5,6 +5,8 @@
 #include "media_place.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -542,25 +544,8 @@ TEST(PlaceMedia, PlanFromListingsOfTheFakeLayer) {
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vadodo-media-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        const char* made = ::mkdtemp(buf.data());
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+struct TempDir : vadodo_test::TempDir {
+    TempDir() : vadodo_test::TempDir("vadodo-media") {}
 };
 
 void write_file(const std::string& path, const std::string& bytes) {

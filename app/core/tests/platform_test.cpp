@@ -3,6 +3,8 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,26 +21,8 @@ using namespace vadodo;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vadodo-platform-XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        const char* made = ::mkdtemp(buf.data());
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+struct TempDir : vadodo_test::TempDir {
+    TempDir() : vadodo_test::TempDir("vadodo-platform") {}
 };
 
 void put(const std::string& path, const std::string& bytes) {
