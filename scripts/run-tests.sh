@@ -5,8 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Free disk space at the start, for the record when a build runs out of it.
+df -h . | tail -n 1
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSESQUIN_SANITIZE=ON
+# The test build keeps line tables only (enough for sanitizer reports) and links the converter
+# core as one shared library, so the build stays small on disk.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-g1" -DSESQUIN_SANITIZE=ON -DSESQUIN_SHARED_CORE=ON
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

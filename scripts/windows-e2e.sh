@@ -80,6 +80,21 @@ mkdir -p "$work/bin" "$work/home" "$work/results"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "windows-e2e: creating the Wine prefix"
   timeout 180 "$wine_cmd" wineboot -i >/dev/null 2>&1 || { echo "windows-e2e: wineboot failed" >&2; exit 1; }
+  "$wineserver_cmd" -w >/dev/null 2>&1 || true
+  # A new prefix holds a full copy of every Wine DLL (some 600 MB); each copy that is byte
+  # for byte Wine's own file becomes a link to it, so the prefix costs little disk.
+  for dir in x86_64-windows:system32 i386-windows:syswow64; do
+    src=$(dirname "$(realpath "$wine_cmd")")/../x86_64-linux-gnu/wine/${dir%%:*}
+    [ -d "$src" ] || src=/usr/lib/x86_64-linux-gnu/wine/${dir%%:*}
+    dst="$WINEPREFIX/drive_c/windows/${dir##*:}"
+    [ -d "$src" ] && [ -d "$dst" ] || continue
+    for f in "$dst"/*; do
+      b=${f##*/}
+      if [ -f "$f" ] && [ ! -L "$f" ] && [ -f "$src/$b" ] && cmp -s "$f" "$src/$b"; then
+        ln -sf "$(realpath "$src/$b")" "$f"
+      fi
+    done
+  done
 fi
 # One wine server for all the runs; stopped when the script ends.
 "$wineserver_cmd" -p >/dev/null 2>&1 || true
