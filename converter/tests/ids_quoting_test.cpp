@@ -22,6 +22,8 @@ TEST(RppQuote, ChoosesTheFirstFreeQuote) {
         {"a\"b'c`d", "\"a_b'c`d\""},
         {"line\r\nbreak\there", "\"line  break here\""},
         {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+        // A NUL byte from a damaged name must not cut the token short or reach the file.
+        {std::string("ab\0cd", 5), "\"ab cd\""},
     };
     for (const auto& c : cases) EXPECT_EQ(rpp_quote(c.in), c.out) << c.in;
 }

@@ -10,7 +10,7 @@ std::string rpp_quote(const std::string& text) {
     out.push_back(q);
     for (char c : text) {
         if (c == q) out.push_back('_');
-        else if (c == '\t' || c == '\n' || c == '\r') out.push_back(' ');
+        else if (c == '\t' || c == '\n' || c == '\r' || c == '\0') out.push_back(' ');
         else out.push_back(c);
     }
     out.push_back(q);

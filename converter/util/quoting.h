@@ -3,5 +3,6 @@
 #include <string>
 
 // The text between the first of ", ', ` that it does not contain (" when it holds all three);
-// that quote character inside becomes "_", tabs and line ends become spaces.
+// that quote character inside becomes "_", tabs, line ends and NUL bytes become spaces (a
+// NUL would end the token early wherever it is written as C text).
 std::string rpp_quote(const std::string& text);

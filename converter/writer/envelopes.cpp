@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "phases/run_state.h"
 #include "plugins/plugin_time.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -115,8 +117,18 @@ int write_envelope(std::FILE* out, const char* block_word, const AutomationLane&
 
     const bool ticks = lane.ticks != 0;
     const double sample = 1.0 / (run.session_rate > 0 ? run.session_rate : 48000.0);
-    std::fprintf(out, "%s  PT %.10f %.9f %d\n", indent, 0.0,
-                 envelope_point_value(lane.initial, kind), shape);
+    std::string text;
+    const auto point_line = [&text, indent](double time, double value, int point_shape) {
+        text += indent;
+        text += "  PT ";
+        append_fixed(text, time, 10);
+        text += ' ';
+        append_fixed(text, value, 9);
+        text += ' ';
+        append_int(text, point_shape);
+        text += '\n';
+    };
+    point_line(0.0, envelope_point_value(lane.initial, kind), shape);
     for (size_t k = 0; k < lane.points.size(); ++k) {
         const LanePoint& point = lane.points[k];
         const double time = seconds_at(point.position, ticks);
@@ -128,7 +140,7 @@ int write_envelope(std::FILE* out, const char* block_word, const AutomationLane&
                 const double t = seconds_at(
                     prev.position + fraction * (point.position - prev.position), ticks);
                 if (t < last_time + sample || t > time - sample) continue;
-                std::fprintf(out, "%s  PT %.10f %.9f 0\n", indent, t, volume_factor(db));
+                point_line(t, volume_factor(db), 0);
                 last_time = t;
                 ++written;
             }
@@ -137,10 +149,11 @@ int write_envelope(std::FILE* out, const char* block_word, const AutomationLane&
                 run.stats.volume_ramp_points_added += written;
             }
         }
-        std::fprintf(out, "%s  PT %.10f %.9f %d\n", indent, time,
-                     envelope_point_value(point.value, kind), shape);
+        point_line(time, envelope_point_value(point.value, kind), shape);
     }
-    std::fprintf(out, "%s>\n", indent);
+    text += indent;
+    text += ">\n";
+    std::fwrite(text.data(), 1, text.size(), out);
     return static_cast<int>(lane.points.size());
 }
 

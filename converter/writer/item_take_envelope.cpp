@@ -9,6 +9,7 @@
 #include "phases/fades.h"
 #include "phases/run_state.h"
 #include "plugins/clip_effects.h"
+#include "util/number_text.h"
 #include "writer/clip_envelopes.h"
 
 namespace {
@@ -71,6 +72,15 @@ void write_envelope_head(std::FILE* out) {
                  "        LANEHEIGHT 0 0\n        ARM 0\n        DEFSHAPE 0 -1 -1\n");
 }
 
+// One take envelope point: "PT <time> <gain> 0".
+void append_point(std::string& text, double time, double gain) {
+    text += "        PT ";
+    append_fixed(text, time, 10);
+    text += ' ';
+    append_fixed(text, gain, 9);
+    text += " 0\n";
+}
+
 }  // namespace
 
 ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
@@ -87,14 +97,24 @@ ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
             ++stats.fades_inexact;
     }
     const double zero = 0.0;
-    std::fprintf(out, "      LOOP 0\n      ALLTAKES 0\n      FADEIN %g %.10f 0 %g 0 %g 0\n",
-                 fades.in_drawn ? zero : clip.fade_in_shape, fades.in_drawn ? zero : clip.fade_in_len,
-                 fades.in_drawn ? zero : clip.fade_in_shape, fades.in_drawn ? zero : clip.fade_in_curve);
-    std::fprintf(out, "      FADEOUT %g %.10f 0 %g 0 %g 0\n",
-                 fades.out_drawn ? zero : clip.fade_out_shape,
-                 fades.out_drawn ? zero : clip.fade_out_len,
-                 fades.out_drawn ? zero : clip.fade_out_shape,
-                 fades.out_drawn ? zero : clip.fade_out_curve);
+    std::string text = "      LOOP 0\n      ALLTAKES 0\n";
+    const auto fade_line = [&text](const char* word, double shape, double length, double curve) {
+        text += word;
+        append_general(text, shape);
+        text += ' ';
+        append_fixed(text, length, 10);
+        text += " 0 ";
+        append_general(text, shape);
+        text += " 0 ";
+        append_general(text, curve);
+        text += " 0\n";
+    };
+    fade_line("      FADEIN ", fades.in_drawn ? zero : clip.fade_in_shape,
+              fades.in_drawn ? zero : clip.fade_in_len, fades.in_drawn ? zero : clip.fade_in_curve);
+    fade_line("      FADEOUT ", fades.out_drawn ? zero : clip.fade_out_shape,
+              fades.out_drawn ? zero : clip.fade_out_len,
+              fades.out_drawn ? zero : clip.fade_out_curve);
+    std::fwrite(text.data(), 1, text.size(), out);
     return fades;
 }
 
@@ -112,7 +132,8 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
     std::vector<std::pair<double, double>> steps;
     if (!drawn) {
         int added = 0;
-        std::fprintf(out, "        PT %.10f %.9f 0\n", gains[0].first, std::pow(10.0, gains[0].second / 20));
+        std::string text;
+        append_point(text, gains[0].first, std::pow(10.0, gains[0].second / 20));
         for (size_t i = 1; i < gains.size(); ++i) {
             const auto& a = gains[i - 1];
             const auto& b = gains[i];
@@ -121,13 +142,14 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
             for (const auto& [f, db] : steps) {
                 const double t = a.first + (b.first - a.first) * f;
                 if (t < last + 1.0 / rate || t > b.first - 1.0 / rate) continue;
-                std::fprintf(out, "        PT %.10f %.9f 0\n", t, std::pow(10.0, db / 20));
+                append_point(text, t, std::pow(10.0, db / 20));
                 last = t;
                 ++added;
             }
-            std::fprintf(out, "        PT %.10f %.9f 0\n", b.first, std::pow(10.0, b.second / 20));
+            append_point(text, b.first, std::pow(10.0, b.second / 20));
         }
-        std::fprintf(out, "      >\n");
+        text += "      >\n";
+        std::fwrite(text.data(), 1, text.size(), out);
         if (added) {
             ++stats.clip_gain_ramps;
             stats.clip_gain_ramp_points += added;
@@ -168,6 +190,7 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
             times.push_back((gains[i - 1].first + (gains[i].first - gains[i - 1].first) * f) / r);
     }
     std::sort(times.begin(), times.end());
+    std::string text;
     double previous = -1.0;
     for (double t : times) {
         t = std::clamp(t, 0.0, length);
@@ -179,10 +202,11 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
             g *= pt_fade_gain(clip.fade_out_pt[0], clip.fade_out_pt[1], clip.fade_out_pt[2], false,
                               (t - (length - fo)) / fo);
         if (!gains.empty()) g *= std::pow(10.0, gain_db_at(gains, t * r) / 20);
-        std::fprintf(out, "        PT %.10f %.9f 0\n", t * r, g);
+        append_point(text, t * r, g);
         previous = t;
     }
-    std::fprintf(out, "      >\n");
+    text += "      >\n";
+    std::fwrite(text.data(), 1, text.size(), out);
     if (gains.size() >= 2) ++stats.clip_gain_envelopes;
 }
 

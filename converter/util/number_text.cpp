@@ -1,0 +1,47 @@
+#include "util/number_text.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+namespace {
+
+// Room for any double in fixed notation with up to 17 decimals (309 integer digits, sign,
+// point); to_chars reports a shortfall and printf then writes the text instead.
+constexpr size_t kRoom = 352;
+
+void append_chars(std::string& out, double value, std::chars_format format, int precision,
+                  const char* printf_format) {
+    char buffer[kRoom];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    if (r.ec == std::errc()) {
+        out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+        return;
+    }
+    const int n = std::snprintf(buffer, sizeof buffer, printf_format, precision, value);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+        out.append(buffer, static_cast<size_t>(n));
+        return;
+    }
+    std::string big(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+    std::snprintf(big.data(), big.size(), printf_format, precision, value);
+    big.pop_back();
+    out += big;
+}
+
+}  // namespace
+
+void append_fixed(std::string& out, double value, int decimals) {
+    append_chars(out, value, std::chars_format::fixed, decimals, "%.*f");
+}
+
+void append_general(std::string& out, double value, int digits) {
+    append_chars(out, value, std::chars_format::general, digits, "%.*g");
+}
+
+void append_int(std::string& out, long long value) {
+    char buffer[24];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+}
