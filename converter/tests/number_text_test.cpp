@@ -1,0 +1,81 @@
+// The project's number text must be printf's, character for character: REAPER reads it back
+// and the tests compare projects byte for byte with earlier runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "util/number_text.h"
+
+namespace {
+
+std::string printed(const char* format, int precision, double v) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, precision, v);
+    return buffer;
+}
+
+std::string fixed(double v, int decimals) {
+    std::string s = "x";
+    append_fixed(s, v, decimals);
+    return s.substr(1);
+}
+
+std::string general(double v, int digits) {
+    std::string s = "x";
+    append_general(s, v, digits);
+    return s.substr(1);
+}
+
+const int kPrecisions[] = {6, 9, 10};
+
+TEST(NumberText, EdgeValuesAsPrintfWritesThem) {
+    const double values[] = {0.0, -0.0, 5e-11, 0.00000000005, 1.00000000005, 2.5, 0.5,
+                             1e-7, 123456789012.0, 1e300, -1e300,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (double v : values)
+        for (int p : kPrecisions) {
+            EXPECT_EQ(fixed(v, p), printed("%.*f", p, v)) << p;
+            EXPECT_EQ(general(v, p), printed("%.*g", p, v)) << p;
+        }
+    EXPECT_EQ(general(0.25, 6), "0.25");
+    EXPECT_EQ(fixed(1.0 / 3.0, 10), "0.3333333333");
+}
+
+TEST(NumberText, RandomValuesAsPrintfWritesThem) {
+    std::mt19937_64 random(20261227);
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        if (i % 2) {
+            const uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+        } else {
+            // Values of the size a project holds: seconds, gains, ratios.
+            v = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80));
+        }
+        const int p = kPrecisions[i % 3];
+        ASSERT_EQ(fixed(v, p), printed("%.*f", p, v));
+        ASSERT_EQ(general(v, p), printed("%.*g", p, v));
+    }
+}
+
+TEST(NumberText, IntegersAsPrintfWritesThem) {
+    for (long long v : {0LL, 1LL, -1LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
+        std::string s;
+        append_int(s, v);
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%lld", v);
+        EXPECT_EQ(s, buffer);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Writes the large timing session ("Large.ptx", 200 tracks x 300 clips, with its silent WAV
+// files) into a folder, for timing the converter from the command line.
+//
+//   make_large_session <folder>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/large_session.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_large_session <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = folder + "/Large.ptx";
+    size_t plain_size = 0;
+    if (!testsupport::write_large_session(path, testsupport::LargeSessionShape{}, &plain_size)) {
+        std::fprintf(stderr, "Could not write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("Wrote: %s (%zu bytes decrypted)\n", path.c_str(), plain_size);
+    return 0;
+}
