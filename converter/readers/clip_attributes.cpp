@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/session_values.h"
 
@@ -52,6 +53,10 @@ void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64
     if (length < 14) return;
     uint64_t p = 0;
     while (p + 14 <= length) {
+        if (bytes[p] != 0x5A) {
+            p = next_byte_at(bytes, p, length - 13, 0x5A);
+            continue;
+        }
         bool is_list = bytes[p] == 0x5A &&
                        (type_at(bytes, length, p, 0x262a) || type_at(bytes, length, p, 0x100b));
         uint64_t e = 0;
@@ -67,7 +72,7 @@ void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64
         uint64_t c = p + 9;
         while (c + 22 < e) {
             if (bytes[c] != 0x5A) {
-                ++c;
+                c = next_byte_at(bytes, c, e - 22, 0x5A);
                 continue;
             }
             uint64_t x = c + 7 + static_cast<uint64_t>(le32(bytes + c + 3));
@@ -111,8 +116,11 @@ void find_clip_entries_by_name(const uint8_t* bytes, uint64_t length, const std:
                                std::vector<ClipEntry>& out) {
     if (length < 10) return;
     const uint64_t want = name.size();
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28 || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length - 2;  // the 0x28 at P+7, P + 10 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x28); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x28)) {
+        const uint64_t p = i - 7;
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
         uint64_t s = le32(bytes + p + 3);
         if (s < 12 || s > 4000 || p + 9 + s > length) continue;
         uint64_t n = le32(bytes + p + 9);
@@ -139,8 +147,11 @@ void find_clip_entries_by_name(const uint8_t* bytes, uint64_t length, const std:
 
 void read_fades_262f(const uint8_t* bytes, uint64_t length, std::vector<FadeRecord>& out) {
     if (length <= 37) return;
-    for (uint64_t p = 0; p + 38 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x2F || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length - 30;  // the 0x2F at P+7, P + 38 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x2F); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x2F)) {
+        const uint64_t p = i - 7;
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
         uint64_t size = le32(bytes + p + 3);
         if (size == 0 || p + 7 + size > length) continue;
         const uint64_t L = size + 7;  // the block's length from P
@@ -212,8 +223,11 @@ void read_point_lists_2637(const uint8_t* bytes, uint64_t length,
     uint64_t p = 0;
     bool found = false;
     uint64_t count = 0;
-    for (; p + 20 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x37 || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length - 12;  // the 0x37 at P+7, P + 20 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x37); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x37)) {
+        p = i - 7;
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
         count = le32(bytes + p + 9);
         if (count <= 100000) {
             found = true;
@@ -343,6 +357,10 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
     std::unordered_map<std::string, std::vector<uint32_t>> pending;
     uint64_t p = 0;
     while (p + 9 < length) {
+        if (bytes[p] != 0x5A) {
+            p = next_byte_at(bytes, p, length - 9, 0x5A);
+            continue;
+        }
         uint64_t e = 0;
         std::string container_name;
         if (!ara_block_at(bytes, length, p, length, 0x480c, e) ||
@@ -371,7 +389,11 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
 
     std::vector<uint64_t> hit_pos;
     std::vector<uint32_t> hit_set;
+    // Only positions whose first two bytes begin some identifier are looked up.
+    std::vector<uint8_t> first_two(65536, 0);
+    for (const EffectKey& k : unique) first_two[k.id[0] | (k.id[1] << 8)] = 1;
     for (uint64_t q = 0; q + 16 <= length; ++q) {
+        if (!first_two[bytes[q] | (bytes[q + 1] << 8)]) continue;
         EffectKey probe;
         std::memcpy(probe.id, bytes + q, 16);
         auto it = std::lower_bound(unique.begin(), unique.end(), probe, key_less);
@@ -396,8 +418,11 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
         return best;
     };
 
-    for (uint64_t p2 = 0; p2 + 10 <= length; ++p2) {
-        if (bytes[p2] != 0x5A || bytes[p2 + 7] != 0x29 || bytes[p2 + 8] != 0x26) continue;
+    const uint64_t stop = length - 2;  // the 0x29 at P2+7, P2 + 10 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x29)) {
+        const uint64_t p2 = i - 7;
+        if (bytes[p2] != 0x5A || bytes[p2 + 8] != 0x26) continue;
         uint64_t size = le32(bytes + p2 + 3);
         uint64_t end = p2 + 7 + size;
         if (size <= 23 || end > length) continue;

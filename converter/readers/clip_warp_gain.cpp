@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/printable_text.h"
 
 namespace {
@@ -18,8 +19,11 @@ constexpr uint64_t kSampleMapLimit = 500000000000ULL;
 std::vector<uint64_t> content_positions(const uint8_t* bytes, uint64_t length, uint16_t type) {
     std::vector<uint64_t> out;
     const uint8_t lo = type & 0xFF, hi = type >> 8;
-    for (uint64_t q = 7; q + 2 <= length; ++q)
-        if (bytes[q] == lo && bytes[q + 1] == hi && bytes[q - 7] == 0x5A) out.push_back(q);
+    if (length < 9) return out;
+    const uint64_t stop = length - 1;  // q + 2 <= length
+    for (uint64_t q = next_byte_at(bytes, 7, stop, lo); q < stop;
+         q = next_byte_at(bytes, q + 1, stop, lo))
+        if (bytes[q + 1] == hi && bytes[q - 7] == 0x5A) out.push_back(q);
     return out;
 }
 
@@ -58,11 +62,14 @@ std::map<std::string, uint32_t> bind_gain_lists(const uint8_t* bytes, uint64_t l
     // Every place of the six bytes FF FF 04 00 04 00, ascending.
     static const uint8_t kMark[6] = {0xFF, 0xFF, 0x04, 0x00, 0x04, 0x00};
     std::vector<uint64_t> marks;
-    for (uint64_t j = 0; j + 6 <= length; ++j)
-        if (bytes[j] == 0xFF && std::memcmp(bytes + j, kMark, 6) == 0) marks.push_back(j);
+    for (uint64_t j = next_byte_at(bytes, 0, length - 5, 0xFF); j < length - 5;
+         j = next_byte_at(bytes, j + 1, length - 5, 0xFF))
+        if (std::memcmp(bytes + j, kMark, 6) == 0) marks.push_back(j);
 
-    for (uint64_t i = 7; i + 14 <= length; ++i) {
-        if (bytes[i] != 0x28 || bytes[i + 1] != 0x26) continue;
+    const uint64_t stop = length - 13;  // i + 14 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x28); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x28)) {
+        if (bytes[i + 1] != 0x26) continue;
         const uint64_t p = i - 7;
         if (bytes[p] != 0x5A) continue;
         uint64_t s = le32(bytes + p + 3);
@@ -179,8 +186,10 @@ void read_clip_gain_lines(const uint8_t* bytes, uint64_t length,
 void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& pitch) {
     if (length < 18) return;
     const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
-    for (uint64_t i = 7; i + 11 <= length; ++i) {
-        if (bytes[i] != 0x29 || bytes[i + 1] != 0x26) continue;
+    const uint64_t stop = length - 10;  // i + 11 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x29)) {
+        if (bytes[i + 1] != 0x26) continue;
         const uint64_t p = i - 7;
         if (bytes[p] != 0x5A) continue;
         uint64_t s = le32(bytes + p + 3);
@@ -218,6 +227,10 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
     std::unordered_map<uint64_t, std::vector<PxRecord>> settings;
     uint64_t u = 0;
     while (u + 10 < length) {
+        if (bytes[u] != 0x5A) {
+            u = next_byte_at(bytes, u, length - 10, 0x5A);
+            continue;
+        }
         bool is_table = bytes[u] == 0x5A && bytes[u + 7] == 0x00 && bytes[u + 8] == 0x44;
         uint64_t s = is_table ? le32(bytes + u + 3) : 0;
         uint64_t e = u + 7 + s;
@@ -245,12 +258,19 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
     // Binding: a clip entry (0x2629 with its 0x2628 name block at P+9) refers to its settings by
     // the key stored right before its first 0x4403 block.
     std::vector<uint64_t> refs;  // 0x4403 block markers
-    for (uint64_t r = 0; r + 9 <= length; ++r)
-        if (bytes[r] == 0x5A && bytes[r + 7] == 0x03 && bytes[r + 8] == 0x44) refs.push_back(r);
+    if (length >= 9) {
+        const uint64_t stop = length - 8;  // r + 9 <= length
+        for (uint64_t r = next_byte_at(bytes, 0, stop, 0x5A); r < stop;
+             r = next_byte_at(bytes, r + 1, stop, 0x5A))
+            if (bytes[r + 7] == 0x03 && bytes[r + 8] == 0x44) refs.push_back(r);
+    }
 
     std::map<std::string, uint64_t> bound;
-    for (uint64_t p = 0; p + 22 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x29 || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length >= 22 ? length - 14 : 0;  // the 0x29 at P+7, P + 22 <= length
+    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x29)) {
+        const uint64_t p = i - 7;
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
         uint64_t s = le32(bytes + p + 3);
         if (s <= 23 || p + 7 + s > length) continue;
         if (bytes[p + 9] != 0x5A || bytes[p + 16] != 0x28 || bytes[p + 17] != 0x26) continue;
