@@ -1,6 +1,7 @@
 #include "readers/playlists.h"
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 
@@ -76,6 +77,16 @@ bool playlist_candidate(const uint8_t* bytes, uint64_t p) {
     return bytes[p] == 0x5A && bytes[p + 7] == 0x52 && bytes[p + 8] == 0x10;
 }
 
+// The next playlist candidate P at or after `from` with P + 18 <= length, or a position past
+// that range (only the 0x52 content-type byte is searched for; the rest is tested here).
+uint64_t next_playlist_candidate(const uint8_t* bytes, uint64_t length, uint64_t from) {
+    const uint64_t stop = length - 10;  // the 0x52 at P+7, P + 18 <= length
+    for (uint64_t i = next_byte_at(bytes, from + 7, stop, 0x52); i < stop;
+         i = next_byte_at(bytes, i + 1, stop, 0x52))
+        if (playlist_candidate(bytes, i - 7)) return i - 7;
+    return length;
+}
+
 // The end byte of a placement D in a group G of size s: the byte at the smaller of the
 // placement's end and the group's last byte, when that lies before `limit`.
 bool end_byte(const uint8_t* bytes, uint64_t limit, uint64_t g, uint32_t s, uint64_t d,
@@ -100,8 +111,8 @@ void read_clip_lists(const uint8_t* bytes, uint64_t length, std::vector<Timebase
                      std::vector<uint32_t>* child_counts) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
-    for (uint64_t p = 0; p + 18 <= length && budget > 0; ++p) {
-        if (!playlist_candidate(bytes, p)) continue;
+    for (uint64_t p = next_playlist_candidate(bytes, length, 0); p + 18 <= length && budget > 0;
+         p = next_playlist_candidate(bytes, length, p + 1)) {
         Walk w;
         if (!walk_playlist(bytes, length, p, w, budget, [](uint64_t, uint32_t) {})) continue;
         TimebaseRecord r;
@@ -117,8 +128,8 @@ void read_clip_records(const uint8_t* bytes, uint64_t length,
     if (length < 18) return;
     uint64_t budget = work_budget(length);
     PlaylistPlacements rec;
-    for (uint64_t p = 0; p + 18 <= length && budget > 0; ++p) {
-        if (!playlist_candidate(bytes, p)) continue;
+    for (uint64_t p = next_playlist_candidate(bytes, length, 0); p + 18 <= length && budget > 0;
+         p = next_playlist_candidate(bytes, length, p + 1)) {
         rec = PlaylistPlacements();
         Walk w;
         const bool ok = walk_playlist(bytes, length, p, w, budget, [&](uint64_t g, uint32_t s) {
@@ -152,7 +163,10 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
     out.clear();
     if (length < 23) return;
     uint64_t budget = work_budget(length);
-    for (uint64_t p = 9; p + 14 <= length && budget > 0; ++p) {
+    const uint64_t stop = length - 6;  // the 0x4F at P+7, P + 14 <= length
+    for (uint64_t i = next_byte_at(bytes, 16, stop, 0x4F); i < stop && budget > 0;
+         i = next_byte_at(bytes, i + 1, stop, 0x4F)) {
+        const uint64_t p = i - 7;
         if (bytes[p] != 0x5A || bytes[p + 2] != 0) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size <= 15) continue;
@@ -190,8 +204,10 @@ void read_group_entries(const uint8_t* bytes, uint64_t length,
                         std::vector<ClipGroupEntry>& entries) {
     uint64_t p = 0;
     uint64_t f = 0;
-    for (; p + 14 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x2C || bytes[p + 8] != 0x26) continue;
+    for (uint64_t i = next_byte_at(bytes, 7, length - 6, 0x2C); i < length - 6;
+         i = next_byte_at(bytes, i + 1, length - 6, 0x2C)) {
+        p = i - 7;  // P + 14 <= length
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
         if (end > length) continue;
         f = end;
@@ -241,8 +257,10 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
                          std::vector<ClipGroupContent>& contents) {
     uint64_t p = 0;
     uint64_t f = 0;
-    for (; p + 14 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28 || bytes[p + 8] != 0x24) continue;
+    for (uint64_t i = next_byte_at(bytes, 8, length - 5, 0x24); i < length - 5;
+         i = next_byte_at(bytes, i + 1, length - 5, 0x24)) {
+        p = i - 8;  // P + 14 <= length
+        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
         if (end > length) continue;
         f = end;
@@ -252,7 +270,7 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
     uint64_t budget = work_budget(length);
     for (uint64_t q = p + 9; q + 17 < f && budget > 0;) {
         if (!playlist_candidate(bytes, q)) {
-            ++q;
+            q = next_byte_at(bytes, q + 1, f - 17, 0x5A);
             continue;
         }
         const uint64_t n = le32(bytes + q + 9);
@@ -416,7 +434,8 @@ void read_region_name_list(const uint8_t* bytes, uint64_t length,
     if (length <= 9) return;
     uint64_t p = 0;
     uint64_t e = 0;
-    for (; p + 10 <= length; ++p) {
+    for (; p + 10 <= length; p = next_byte_at(bytes, p + 1, length - 9, 0x5A)) {
+        if (bytes[p] != 0x5A) continue;
         const uint64_t end = block_end_at(bytes, length, p, length, 0x2632);
         if (end == 0 || le32(bytes + p + 3) <= 7) continue;
         e = end;
@@ -427,7 +446,7 @@ void read_region_name_list(const uint8_t* bytes, uint64_t length,
         if (bytes[q] != 0x5A || bytes[q + 7] != 0x29 || bytes[q + 8] != 0x26 ||
             bytes[q + 9] != 0x5A || bytes[q + 16] != 0x28 || bytes[q + 17] != 0x26 ||
             !fits(e, q + 18, 4)) {
-            ++q;
+            q = next_byte_at(bytes, q + 1, e - 18, 0x5A);
             continue;
         }
         const uint64_t n = le32(bytes + q + 18);
