@@ -29,6 +29,36 @@ PlacementKey clip_key(const ClipItem& clip) {
     return {clip.region_index, static_cast<uint64_t>(clip.placement_pos)};
 }
 
+// Sorts clips by a key exactly as std::sort over the clips with the same ordering would: the
+// same introsort runs over (key, index) pairs, so it makes the same comparisons and leaves clips
+// of equal keys in the same order, and each clip is moved once instead of at every swap. A
+// list already in strictly increasing order is left as it is (its sorted order is unique).
+template <typename Key, typename KeyOf>
+void sort_clips_by(std::vector<ClipItem>& clips, KeyOf key_of) {
+    const size_t n = clips.size();
+    if (n < 2) return;
+    std::vector<std::pair<Key, size_t>> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) keys.emplace_back(key_of(clips[i]), i);
+    bool strictly_sorted = true;
+    for (size_t i = 1; i < n && strictly_sorted; ++i)
+        if (!(keys[i - 1].first < keys[i].first)) strictly_sorted = false;
+    if (strictly_sorted) return;
+    std::sort(keys.begin(), keys.end(),
+              [](const std::pair<Key, size_t>& a, const std::pair<Key, size_t>& b) {
+                  return a.first < b.first;
+              });
+    std::vector<ClipItem> sorted;
+    sorted.reserve(n);
+    for (const auto& k : keys) sorted.push_back(std::move(clips[k.second]));
+    clips = std::move(sorted);
+}
+
+// The clips in start order (clip_start_less).
+void sort_clips_by_start(std::vector<ClipItem>& clips) {
+    sort_clips_by<double>(clips, [](const ClipItem& c) { return c.start; });
+}
+
 bool is_group_entry(const PlaylistPlacements& q, size_t j) { return q.flag_27[j] != 0; }
 bool is_fade_reference(const PlaylistPlacements& q, size_t j) { return q.end_byte_set[j] != 0; }
 bool is_clip_entry(const PlaylistPlacements& q, size_t j) { return q.end_byte_zero[j] != 0; }
@@ -183,7 +213,7 @@ void place_on_timeline(const ClipsWork& work, SessionModel& model) {
             if (clip.sync_offset > 0) clip.start -= clip.sync_offset;
             if (clip.start < 0) clip.start = 0;
         }
-        std::sort(clips.begin(), clips.end(), clip_start_less);
+        sort_clips_by_start(clips);
     }
 }
 
@@ -638,7 +668,7 @@ void bind_fades(ClipsWork& work, SessionModel& model) {
                 ++stats.fades_not_understood;
             }
         }
-        std::sort(clips.begin(), clips.end(), clip_start_less);
+        sort_clips_by_start(clips);
     }
 }
 
@@ -709,7 +739,7 @@ void write_out_loops(ClipsWork& work, SessionModel& model) {
         }
         if (!copies.empty()) {
             for (auto& c : copies) clips.push_back(std::move(c));
-            std::sort(clips.begin(), clips.end(), clip_start_less);
+            sort_clips_by_start(clips);
         }
     }
     for (size_t i = 0; i < tags.size(); ++i) {
@@ -807,7 +837,7 @@ int clips_timebase_by_positions(const std::vector<ClipItem>& clips) {
 }
 
 bool choose_stacked_clips(std::vector<ClipItem>& clips) {
-    std::sort(clips.begin(), clips.end(), clip_start_less);
+    sort_clips_by_start(clips);
     bool all_entries = true;
     for (const auto& clip : clips)
         if (clip.entry_index < 0) all_entries = false;
@@ -835,7 +865,7 @@ bool choose_stacked_clips(std::vector<ClipItem>& clips) {
         i = end;
     }
     clips = std::move(chosen);
-    std::sort(clips.begin(), clips.end(), clip_start_less);
+    sort_clips_by_start(clips);
     return false;
 }
 
@@ -889,10 +919,9 @@ void trim_clip_head(ClipItem& clip, double c, double rate) {
 void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate) {
     RunStats& stats = run_state().stats;
     const double h = 0.5 / rate;
-    std::sort(clips.begin(), clips.end(), [](const ClipItem& a, const ClipItem& b) {
-        if (a.entry_index != b.entry_index) return a.entry_index < b.entry_index;
-        return a.start < b.start;
-    });
+    // By entry index, then start.
+    sort_clips_by<std::pair<int32_t, double>>(
+        clips, [](const ClipItem& c) { return std::make_pair(c.entry_index, c.start); });
     double frontier = -1e18;
     for (size_t i = 0; i < clips.size(); ++i) {
         ClipItem& x = clips[i];
@@ -929,7 +958,7 @@ void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate) {
             frontier = e;
         }
     }
-    std::sort(clips.begin(), clips.end(), clip_start_less);
+    sort_clips_by_start(clips);
 }
 
 void resolve_overlaps_by_start(std::vector<ClipItem>& clips, double rate) {
