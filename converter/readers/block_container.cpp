@@ -204,7 +204,9 @@ void scan_session_blocks(const uint8_t* bytes, uint64_t length,
     if (!bytes || length <= 13) return;
     BlockHeader list;
     bool found = false;
-    for (uint64_t p = 0; p <= length - 14 && !found; ++p)
+    const uint64_t last = length - 13;  // the positions p <= length - 14
+    for (uint64_t p = next_block_marker(bytes, 0, last); p < last && !found;
+         p = next_block_marker(bytes, p + 1, last))
         found = block_at(bytes, length, p, length, 0x2004, BlockEnd::may_equal_limit, list);
     if (!found) return;
     const uint64_t e = list.end();

@@ -49,6 +49,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,15 @@ inline bool block_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64
     if (!fits(length, pos, 9) || bytes[pos] != kBlockMarker || le16(bytes + pos + 7) != type)
         return false;
     return block_header_at(bytes, length, pos, limit, rule, out);
+}
+
+// The first position in [from, to) holding the block marker, or `to` when there is none. The
+// linear scans use it to step over the bytes that cannot start a block in one search instead
+// of testing them one at a time; `to` must not pass the buffer's length.
+inline uint64_t next_block_marker(const uint8_t* bytes, uint64_t from, uint64_t to) {
+    if (from >= to) return to;
+    const void* hit = std::memchr(bytes + from, kBlockMarker, static_cast<size_t>(to - from));
+    return hit ? static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) : to;
 }
 
 // ---- Generic readers -----------------------------------------------------------------------
