@@ -177,7 +177,10 @@ private:
         std::vector<Seen> listed;
         std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
         if (len_ < 10) return;
-        for (uint64_t p = 0; p + 10 <= len_; ++p) {
+        // Every position p with p + 10 <= len_ that holds a marker.
+        const uint64_t last = len_ - 9;
+        for (uint64_t p = next_block_marker(b_, 0, last); p < last;
+             p = next_block_marker(b_, p + 1, last)) {
             BlockHeader h;
             if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) continue;
             switch (h.content_type) {
@@ -307,11 +310,22 @@ private:
                                    return t.region.index == kNoRegion;
                                }),
                 v.end());
-        std::stable_sort(v.begin(), v.end(),
-                         [](const TrackRegionRecord& a, const TrackRegionRecord& b) {
-                             return a.track_index < b.track_index;
-                         });
         if (v.empty()) return;
+        // Stable order by track: the small (track, position) keys are sorted, then each record
+        // is moved once into its place.
+        if (!std::is_sorted(v.begin(), v.end(),
+                            [](const TrackRegionRecord& a, const TrackRegionRecord& b) {
+                                return a.track_index < b.track_index;
+                            })) {
+            std::vector<std::pair<uint16_t, size_t>> keys(v.size());
+            for (size_t i = 0; i < v.size(); ++i)
+                keys[i] = {v[i].track_index, i};
+            std::sort(keys.begin(), keys.end());
+            std::vector<TrackRegionRecord> sorted;
+            sorted.reserve(v.size());
+            for (const auto& k : keys) sorted.push_back(std::move(v[k.second]));
+            v.swap(sorted);
+        }
         uint16_t prev_orig = v[0].track_index;
         uint16_t next = 0;
         v[0].track_index = 0;
