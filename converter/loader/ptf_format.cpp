@@ -1,5 +1,6 @@
 #include "loader/ptf_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -99,10 +100,17 @@ int PTFFormat::decrypt(const uint8_t* data, uint64_t size) {
         return kNotDecrypted;
     }
     std::memcpy(bytes_.data(), data, kHeaderSize);
-    for (uint64_t p = kHeaderSize; p < size; ++p) {
-        const unsigned i = kind == kCipherOld ? static_cast<unsigned>(p & 0xFF)
-                                              : static_cast<unsigned>((p >> 12) & 0xFF);
-        bytes_[p] = data[p] ^ key[i];
+    uint8_t* out = bytes_.data();
+    if (kind == kCipherOld) {
+        for (uint64_t p = kHeaderSize; p < size; ++p)
+            out[p] = data[p] ^ key[p & 0xFF];
+    } else {
+        // One key byte for each run of 4096 positions: XOR the run with it in one tight loop.
+        for (uint64_t p = kHeaderSize; p < size;) {
+            const uint8_t k = key[(p >> 12) & 0xFF];
+            const uint64_t run_end = std::min<uint64_t>(size, (p | 0xFFF) + 1);
+            for (; p < run_end; ++p) out[p] = data[p] ^ k;
+        }
     }
     big_endian_ = bytes_[kByteOrderAt] != 0;
     return kLoaded;
