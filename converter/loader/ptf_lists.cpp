@@ -372,8 +372,18 @@ bool PtfListReader::read_regions_and_tracks() {
     tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
                                 [](const Track& t) { return t.region.index == kNoRegion; }),
                  tracks.end());
-    std::stable_sort(tracks.begin(), tracks.end(),
-                     [](const Track& a, const Track& b) { return a.index < b.index; });
+    // Stable order by index: the small (index, position) keys are sorted, then each track is
+    // moved once into its place.
+    if (!std::is_sorted(tracks.begin(), tracks.end(),
+                        [](const Track& a, const Track& b) { return a.index < b.index; })) {
+        std::vector<std::pair<uint16_t, size_t>> keys(tracks.size());
+        for (size_t i = 0; i < tracks.size(); ++i) keys[i] = {tracks[i].index, i};
+        std::sort(keys.begin(), keys.end());
+        std::vector<Track> sorted;
+        sorted.reserve(tracks.size());
+        for (const auto& k : keys) sorted.push_back(std::move(tracks[k.second]));
+        tracks.swap(sorted);
+    }
     uint16_t next = 0, previous = 0;
     for (size_t i = 0; i < tracks.size(); ++i) {
         const uint16_t stored = tracks[i].index;
