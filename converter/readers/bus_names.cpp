@@ -1,9 +1,10 @@
 #include "readers/bus_names.h"
 
 #include <algorithm>
-#include <functional>
-#include <map>
+#include <cstring>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "readers/byte_reader.h"
 #include "readers/media_files.h"
@@ -38,8 +39,10 @@ bool split_bus_pair_label(const std::string& label, std::string& first, std::str
 
 void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
     if (!bytes) return;
-    // Candidate texts, keyed so that a view into the buffer can be looked up without a copy.
-    std::map<std::string, Candidate, std::less<>> candidates;
+    // Candidate texts, keyed by views into the buffer (which outlives this call): one hash
+    // lookup per printable text and no copy of it.
+    std::unordered_map<std::string_view, Candidate> candidates;
+    std::unordered_set<std::string_view> rejected;  // texts that name a path or a file
     bool lengths[41] = {};
     for (uint64_t p = 0; fits(length, p, 4); ++p) {
         const uint64_t n = le32(bytes + p);
@@ -47,12 +50,15 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
         const uint8_t* text = bytes + p + 4;
         if (!printable_run(text, n)) continue;
         const std::string_view view(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
-        if (view.find('.') != std::string_view::npos) continue;
+        if (std::memchr(text, '.', static_cast<size_t>(n))) continue;
         auto it = candidates.find(view);
         if (it == candidates.end()) {
-            const std::string name(view);
-            if (looks_like_path_or_file(name)) continue;
-            it = candidates.emplace(name, Candidate{}).first;
+            if (rejected.count(view)) continue;
+            if (looks_like_path_or_file(std::string(view))) {
+                rejected.insert(view);
+                continue;
+            }
+            it = candidates.emplace(view, Candidate{}).first;
             lengths[n] = true;
         }
         ++it->second.count;
@@ -60,25 +66,33 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
     if (candidates.empty()) return;
 
     // Side marks: a candidate stored right before ".L" or ".R".
+    const char* const text = reinterpret_cast<const char*>(bytes);
     for (uint64_t i = 0; i + 1 < length; ++i) {
-        if (bytes[i] != '.' || (bytes[i + 1] != 'L' && bytes[i + 1] != 'R')) continue;
+        const void* dot = std::memchr(bytes + i, '.', static_cast<size_t>(length - 1 - i));
+        if (!dot) break;
+        i = static_cast<uint64_t>(static_cast<const uint8_t*>(dot) - bytes);
+        if (bytes[i + 1] != 'L' && bytes[i + 1] != 'R') continue;
         const bool left = bytes[i + 1] == 'L';
         for (uint64_t n = 3; n <= 40 && n <= i; ++n) {
             if (!lengths[n]) continue;
-            auto it = candidates.find(std::string_view(
-                reinterpret_cast<const char*>(bytes + i - n), static_cast<size_t>(n)));
+            auto it = candidates.find(std::string_view(text + i - n, static_cast<size_t>(n)));
             if (it == candidates.end()) continue;
             (left ? it->second.left : it->second.right) = true;
         }
     }
 
-    for (const auto& [name, mark] : candidates) {
+    // The buses, then in ascending byte order of their names.
+    std::vector<std::string_view> found;
+    for (const auto& [view, mark] : candidates) {
+        const std::string name(view);
         std::string first, second;
         if (split_bus_pair_label(name, first, second)) {
-            if (candidates.count(first) && candidates.count(second)) out.push_back(name);
+            if (candidates.count(first) && candidates.count(second)) found.push_back(view);
             continue;
         }
         if (name.compare(0, 4, "Bus ") == 0) continue;
-        if (mark.left && mark.right) out.push_back(name);
+        if (mark.left && mark.right) found.push_back(view);
     }
+    std::sort(found.begin(), found.end());
+    for (const std::string_view name : found) out.emplace_back(name);
 }
