@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "phases/run_state.h"
@@ -49,7 +50,9 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
                           std::map<std::string, std::string>& folders) {
     if (!bytes || length <= 9) return;
     BlockHeader h;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
+    const uint64_t last = length - 9;  // the positions p with p + 10 <= length
+    for (uint64_t p = next_block_marker(bytes, 0, last); p < last;
+         p = next_block_marker(bytes, p + 1, last)) {
         if (!block_at(bytes, length, p, length, 0x103a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t x = h.end();
         if (p + 22 > x) continue;
@@ -253,21 +256,26 @@ bool file_exists(const std::string& path) { return !find_readable_file(path).emp
 bool looks_like_path_or_file(const std::string& text) {
     if (text.size() < 2) return true;
     if (text.find_first_of(":\\/") != std::string::npos) return true;
-    static const char* const kFolders[] = {
+    // Views, so that each test compares the lengths first and needs no strlen.
+    static constexpr std::string_view kFolders[] = {
         "Users", "Documents", "AppData", "Roaming", "Local", "Temp", "Pro Tools",
         "Pro Tools Projects", "Audio Files", "Plug-In Settings", "Avid", "Music", "Desktop",
         "Video Files", "Bounced Files", "Session File Backups", "WaveCache.wfm",
         "Rendered Files"};
-    for (const char* f : kFolders)
-        if (text == f) return true;
-    const size_t dot = text.rfind('.');
-    if (dot != std::string::npos && dot + 1 < text.size()) {
-        std::string ext = text.substr(dot + 1);
-        for (char& c : ext) c = ascii_lower(c);
-        static const char* const kExtensions[] = {"wav", "aif", "aiff", "mp3",
-                                                  "ptx", "pio", "tfx", "wfm"};
-        for (const char* e : kExtensions)
-            if (ext == e) return true;
+    const std::string_view view(text);
+    for (const std::string_view f : kFolders)
+        if (view == f) return true;
+    const size_t dot = view.rfind('.');
+    if (dot != std::string_view::npos && dot + 1 < view.size()) {
+        const std::string_view ext = view.substr(dot + 1);
+        static constexpr std::string_view kExtensions[] = {"wav", "aif", "aiff", "mp3",
+                                                           "ptx", "pio", "tfx", "wfm"};
+        for (const std::string_view e : kExtensions) {
+            if (ext.size() != e.size()) continue;
+            bool same = true;
+            for (size_t k = 0; k < e.size() && same; ++k) same = ascii_lower(ext[k]) == e[k];
+            if (same) return true;
+        }
     }
     return false;
 }
