@@ -124,15 +124,18 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
 
     // Positions of every 0x260e header, for the enclosure test of each fader block.
     std::vector<uint64_t> name_blocks;
-    for (uint64_t q = 0; q + 9 <= length; ++q)
-        if (bytes[q] == kBlockMarker && bytes[q + 2] == 0 && bytes[q + 7] == 0x0E &&
-            bytes[q + 8] == 0x26)
+    const uint64_t last_header = length - 8;  // the positions q with q + 9 <= length
+    for (uint64_t q = next_block_marker(bytes, 0, last_header); q < last_header;
+         q = next_block_marker(bytes, q + 1, last_header))
+        if (bytes[q + 2] == 0 && bytes[q + 7] == 0x0E && bytes[q + 8] == 0x26)
             name_blocks.push_back(q);
 
     std::vector<AcceptedFader> accepted;
     std::vector<bool> owns(track_names.size(), false);
     size_t first_row = 0;  // every row below this index has ended before the current field
-    for (uint64_t p = 0; p + 27 <= length; ++p) {
+    const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
+    for (uint64_t p = next_block_marker(bytes, 0, last_fader); p < last_fader;
+         p = next_block_marker(bytes, p + 1, last_fader)) {
         int32_t level = 0;
         if (!fader_block_at(bytes, length, p, level)) continue;
         const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
