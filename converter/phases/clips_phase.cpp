@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 #include "front/options.h"
@@ -259,6 +260,7 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
 void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fade_clips) {
     RunStats& stats = run_state().stats;
     const size_t fade_count = work.fades.size();
+    constexpr size_t kNone = static_cast<size_t>(-1);
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
@@ -267,35 +269,61 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
         auto recognised_fade = [&](size_t j) {
             return is_fade_reference(*q, j) && q->region_index[j] < fade_count;
         };
+        auto entry_key = [&](size_t j) {
+            return PlacementKey{q->region_index[j], q->raw_position[j]};
+        };
 
-        std::map<PlacementKey, std::vector<bool>> flags;
-        std::multiset<PlacementKey> fade_refs, clip_keys;
-        std::set<PlacementKey> layer1, layer2, locked;
-        std::map<PlacementKey, int> counts;
-        std::map<uint32_t, int> region_counts;
-        std::map<PlacementKey, int32_t> colours;
+        // The placement keys of the entries (group entries left out), sorted, each once; the
+        // facts of one key are kept at its index.
+        std::vector<PlacementKey> keys;
+        keys.reserve(n);
+        for (size_t j = 0; j < n; ++j)
+            if (!is_group_entry(*q, j)) keys.push_back(entry_key(j));
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        auto index_of = [&](const PlacementKey& key) {
+            const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+            return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin()) : kNone;
+        };
+        const size_t k_count = keys.size();
+
+        // The entries of each key in entry order: entries[first[k] .. first[k + 1]).
+        std::vector<size_t> key_of(n, kNone), first(k_count + 1, 0), entries(n);
         for (size_t j = 0; j < n; ++j) {
             if (is_group_entry(*q, j)) continue;
-            const PlacementKey key{q->region_index[j], q->raw_position[j]};
-            flags[key].push_back(recognised_fade(j));
+            key_of[j] = index_of(entry_key(j));
+            ++first[key_of[j] + 1];
         }
+        for (size_t k = 0; k < k_count; ++k) first[k + 1] += first[k];
+        {
+            std::vector<size_t> fill(first.begin(), first.end() - 1);
+            for (size_t j = 0; j < n; ++j)
+                if (key_of[j] != kNone) entries[fill[key_of[j]]++] = j;
+        }
+
+        std::vector<char> fade_ref(k_count, 0), clip_key_seen(k_count, 0), layer1(k_count, 0),
+            layer2(k_count, 0), locked(k_count, 0), has_colour(k_count, 0);
+        std::vector<int> counts(k_count, 0);
+        std::vector<int32_t> colours(k_count, 0);
+        std::unordered_map<uint32_t, int> region_counts;
         for (size_t j = 0; j < n; ++j) {
-            if (is_group_entry(*q, j)) continue;
-            const PlacementKey key{q->region_index[j], q->raw_position[j]};
+            const size_t k = key_of[j];
+            if (k == kNone) continue;
             if (recognised_fade(j)) {
-                fade_refs.insert(key);
+                fade_ref[k] = 1;
                 continue;
             }
-            clip_keys.insert(key);
+            clip_key_seen[k] = 1;
             if (!is_clip_entry(*q, j)) continue;
-            if (q->byte_24[j] == 1) layer1.insert(key);
-            if (q->byte_24[j] == 2) layer2.insert(key);
-            ++counts[key];
-            ++region_counts[key.first];
-            if (q->locked[j]) locked.insert(key);
+            if (q->byte_24[j] == 1) layer1[k] = 1;
+            if (q->byte_24[j] == 2) layer2[k] = 1;
+            ++counts[k];
+            ++region_counts[keys[k].first];
+            if (q->locked[j]) locked[k] = 1;
             const int32_t colour = static_cast<int32_t>(q->value[j]);
-            if (colour != -2 && !colours.count(key)) {
-                colours[key] = colour;
+            if (colour != -2 && !has_colour[k]) {
+                colours[k] = colour;
+                has_colour[k] = 1;
                 ++stats.colored_placements;
             }
         }
@@ -306,60 +334,67 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
 
         // Item 4: fade clips, and the clips that match an entry.
         std::vector<char> fade_clip(clips.size(), 0), matched(clips.size(), 0);
-        std::map<PlacementKey, size_t> seen;
+        std::vector<size_t> clip_index(clips.size(), kNone), seen(k_count, 0);
         for (size_t i = 0; i < clips.size(); ++i) {
             const PlacementKey key = clip_key(clips[i]);
-            const size_t nth = seen[key]++;
-            if (!keep_fade_clips) {
-                const bool in_fr = fade_refs.count(key) != 0;
-                const bool in_cl = clip_keys.count(key) != 0;
-                const auto f = flags.find(key);
-                const bool flagged = f != flags.end() && nth < f->second.size() && f->second[nth];
+            const size_t own = index_of(key);
+            clip_index[i] = own;
+            if (!keep_fade_clips && own != kNone) {
+                // The nth clip of a key goes with the nth entry of that key.
+                const size_t nth = seen[own]++;
+                const bool in_fr = fade_ref[own] != 0;
+                const bool in_cl = clip_key_seen[own] != 0;
+                const size_t listed = first[own + 1] - first[own];
+                const bool flagged = nth < listed && recognised_fade(entries[first[own] + nth]);
                 if ((in_fr && !in_cl) || (in_fr && in_cl && flagged)) {
                     fade_clip[i] = 1;
                     continue;
                 }
             }
-            PlacementKey match = key;
+            size_t match = own;
             bool have = false;
-            const auto own = counts.find(key);
-            if (own != counts.end() && own->second > 0) {
+            if (own != kNone && counts[own] > 0) {
                 have = true;
             } else {
                 const uint64_t pos = key.second;
                 const uint64_t from = pos >= 64 ? pos - 64 : 0;
                 uint64_t best = 65;
-                for (auto it = counts.lower_bound({key.first, from});
-                     it != counts.end() && it->first.first == key.first &&
-                     it->first.second <= pos + 64;
-                     ++it) {
-                    if (it->second <= 0) continue;
+                for (size_t k = static_cast<size_t>(
+                         std::lower_bound(keys.begin(), keys.end(), PlacementKey{key.first, from}) -
+                         keys.begin());
+                     k < k_count && keys[k].first == key.first && keys[k].second <= pos + 64; ++k) {
+                    if (counts[k] <= 0) continue;
                     const uint64_t distance =
-                        it->first.second > pos ? it->first.second - pos : pos - it->first.second;
+                        keys[k].second > pos ? keys[k].second - pos : pos - keys[k].second;
                     if (distance < 65 && distance < best) {
                         best = distance;
-                        match = it->first;
+                        match = k;
                         have = true;
                     }
                 }
             }
-            if (have && region_counts[key.first] > 0) {
-                --counts[match];
-                --region_counts[key.first];
-                matched[i] = 1;
+            if (have) {
+                int& left = region_counts[key.first];
+                if (left > 0) {
+                    --counts[match];
+                    --left;
+                    matched[i] = 1;
+                }
             }
         }
 
-        // Item 5: the survivors with their entry facts.
+        // Item 5: the survivors with their entry facts. A clip is moved out only when it
+        // survives, so the list is replaced whenever one was.
         std::vector<ClipItem> kept;
-        std::vector<char> taken(n, 0);
+        kept.reserve(clips.size());
+        std::vector<size_t> next_entry(first.begin(), first.end() - 1);
         int deleted = 0;
         for (size_t i = 0; i < clips.size(); ++i) {
             if (fade_clip[i]) {
                 ++stats.fades_dropped_as_clips;
                 continue;
             }
-            ClipItem clip = clips[i];
+            ClipItem& clip = clips[i];
             const PlacementKey key = clip_key(clip);
             if (!matched[i]) {
                 int& left = region_counts[key.first];
@@ -370,23 +405,25 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                     continue;
                 }
             }
-            clip.layer_over_next = layer1.count(key) ? 1 : 0;
-            clip.layer_over_prev = layer2.count(key) ? 1 : 0;
-            const auto colour = colours.find(key);
-            if (colour != colours.end()) clip.color_index = colour->second;
-            clip.locked = locked.count(key) ? 1 : 0;
-            for (size_t j = 0; j < n; ++j) {
-                if (taken[j] || !is_clip_entry(*q, j) || is_group_entry(*q, j) ||
-                    is_fade_reference(*q, j) || q->region_index[j] != clip.region_index ||
-                    q->raw_position[j] != static_cast<uint64_t>(clip.placement_pos))
-                    continue;
-                taken[j] = 1;
-                clip.entry_index = static_cast<int32_t>(j);
-                const bool next_fade_out =
-                    j + 1 < n && recognised_fade(j + 1) &&
-                    work.fades[q->region_index[j + 1]].kind == 2;
-                clip.tail_kept = q->byte_24[j] == 1 || next_fade_out ? 1 : 0;
-                break;
+            const size_t k = clip_index[i];
+            clip.layer_over_next = k != kNone && layer1[k] ? 1 : 0;
+            clip.layer_over_prev = k != kNone && layer2[k] ? 1 : 0;
+            if (k != kNone && has_colour[k]) clip.color_index = colours[k];
+            clip.locked = k != kNone && locked[k] ? 1 : 0;
+            if (k != kNone) {
+                // The first entry of the key not taken yet that places a clip.
+                size_t& at = next_entry[k];
+                while (at < first[k + 1] &&
+                       (!is_clip_entry(*q, entries[at]) || is_fade_reference(*q, entries[at])))
+                    ++at;
+                if (at < first[k + 1]) {
+                    const size_t j = entries[at++];
+                    clip.entry_index = static_cast<int32_t>(j);
+                    const bool next_fade_out =
+                        j + 1 < n && recognised_fade(j + 1) &&
+                        work.fades[q->region_index[j + 1]].kind == 2;
+                    clip.tail_kept = q->byte_24[j] == 1 || next_fade_out ? 1 : 0;
+                }
             }
             kept.push_back(std::move(clip));
         }
