@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "util/base64.h"
 
@@ -102,6 +103,10 @@ void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<Midi
     bool outside = false;
     uint64_t x = 0;
     while (x + 17 < length) {
+        // Every list tag starts with 'M': go straight to the next one.
+        const void* tag = std::memchr(bytes + x, 'M', static_cast<size_t>(length - 17 - x));
+        if (!tag) break;
+        x = static_cast<uint64_t>(static_cast<const uint8_t*>(tag) - bytes);
         if (text_at(bytes, length, x, "MdNLB")) {
             while (started < ranges.size() && ranges[started].first < x)
                 reach = std::max(reach, ranges[started++].second);
@@ -178,8 +183,10 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
                            std::vector<InstrumentLink>& out) {
     out.clear();
     std::vector<uint64_t> candidates;  // markers of blocks of content type 0x2036 with a size
-    for (uint64_t c = 0; c + 9 <= length; ++c)
-        if (bytes[c] == 0x5A && bytes[c + 2] == 0 && bytes[c + 7] == 0x36 && bytes[c + 8] == 0x20 &&
+    const uint64_t last = length >= 8 ? length - 8 : 0;  // the positions c with c + 9 <= length
+    for (uint64_t c = next_block_marker(bytes, 0, last); c < last;
+         c = next_block_marker(bytes, c + 1, last))
+        if (bytes[c + 2] == 0 && bytes[c + 7] == 0x36 && bytes[c + 8] == 0x20 &&
             le32(bytes + c + 3) != 0)
             candidates.push_back(c);
 
