@@ -12,6 +12,12 @@
 
 namespace {
 
+// The number of positions p with p + width <= length: the scans below test the positions
+// before this bound.
+inline uint64_t positions_below(uint64_t length, uint64_t width) {
+    return length >= width ? length - width + 1 : 0;
+}
+
 inline bool type_is(const uint8_t* bytes, uint64_t p, uint8_t low, uint8_t high) {
     return bytes[p + 7] == low && bytes[p + 8] == high;
 }
@@ -94,8 +100,10 @@ int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint
 
 int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return -1;
-    for (uint64_t p = 0; p + 9 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20))
+    const uint64_t scan_end = positions_below(length, 9);
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20))
             continue;
         if (le32(bytes + p + 3) != 31 || p + 38 > length) continue;
         const uint8_t v = bytes[p + 29];
@@ -121,8 +129,10 @@ int32_t read_flag_1028(const uint8_t* bytes, uint64_t length) {
 
 int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length < 11) return 0;
-    for (uint64_t p = 0; p + 11 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
+    const uint64_t scan_end = positions_below(length, 11);
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (!type_is(bytes, p, 0x28, 0x10)) continue;
         if (le32(bytes + p + 3) < 4) continue;
         return bytes[p + 9];
     }
@@ -139,8 +149,10 @@ int32_t read_flag_20a2_b(const uint8_t* bytes, uint64_t length) {
 
 int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return -1;
-    for (uint64_t p = 0; p + 9 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x0A, 0x27)) continue;
+    const uint64_t scan_end = positions_below(length, 9);
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (!type_is(bytes, p, 0x0A, 0x27)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size <= 7 || !fits(length, p, 9 + size)) continue;
         return bytes[p + 13];
@@ -151,8 +163,10 @@ int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
 void read_value_block(const uint8_t* bytes, uint64_t length,
                       std::map<std::string, std::string>& plugin_id_names) {
     if (!bytes) return;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x17, 0x10)) continue;
+    const uint64_t scan_end = positions_below(length, 10);
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (!type_is(bytes, p, 0x17, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 14 || s > 4000 || !fits(length, p, 9 + s)) continue;
         for (uint64_t k = 1; k <= 2; ++k) {
@@ -179,8 +193,10 @@ void read_records_2104(const uint8_t* bytes, uint64_t length,
     if (length <= 17) return;
 
     size_t k = 0;
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x15, 0x20)) continue;
+    const uint64_t scan_end = positions_below(length, 18);
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (!type_is(bytes, p, 0x15, 0x20)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
         const uint64_t x = p + 7 + size;
@@ -225,8 +241,10 @@ void read_records_2104(const uint8_t* bytes, uint64_t length,
 
 void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
     if (!bytes) return;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1A, 0x25)) continue;
+    const uint64_t scan_end = positions_below(length, 10);
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (!type_is(bytes, p, 0x1A, 0x25)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 73 || s > 152 || !fits(length, p, 9 + s)) continue;
         const uint64_t n = le32(bytes + p + 11);
@@ -246,8 +264,10 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
         uint64_t identifier;
     };
     std::vector<Item> items;
-    for (uint64_t p = 0; p + 22 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x14, 0x10)) continue;
+    const uint64_t item_scan_end = positions_below(length, 22);
+    for (uint64_t p = next_block_marker(bytes, 0, item_scan_end); p < item_scan_end;
+         p = next_block_marker(bytes, p + 1, item_scan_end)) {
+        if (!type_is(bytes, p, 0x14, 0x10)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
         const uint64_t x = p + 7 + size;
@@ -275,8 +295,10 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
 
     // Pass 2: each channel block (0x261c) links the items whose identifier it holds to the
     // strip whose fader lies inside it.
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1C, 0x26)) continue;
+    const uint64_t channel_scan_end = positions_below(length, 18);
+    for (uint64_t p = next_block_marker(bytes, 0, channel_scan_end); p < channel_scan_end;
+         p = next_block_marker(bytes, p + 1, channel_scan_end)) {
+        if (!type_is(bytes, p, 0x1C, 0x26)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
         const uint64_t x = p + 7 + size;
