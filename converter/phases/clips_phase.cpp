@@ -223,6 +223,10 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
+        bool any_group = false;
+        for (size_t j = 0; j < entry_count(*q) && !any_group; ++j)
+            any_group = is_group_entry(*q, j);
+        if (!any_group) continue;  // nothing to drop: the sets below would hold no group
         std::multiset<PlacementKey> groups, fades;
         std::set<PlacementKey> others;
         for (size_t j = 0; j < entry_count(*q); ++j) {
