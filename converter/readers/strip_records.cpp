@@ -4,6 +4,7 @@
 
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 
 namespace {
 
@@ -64,6 +65,17 @@ void read_row_modes(const uint8_t* bytes, uint64_t length, const StripListEntry&
     }
 }
 
+// The block-marker positions p with p + `room` <= length, in order: the scans below test a
+// header only where its marker byte is.
+template <typename Visit>
+void for_each_marker(const uint8_t* bytes, uint64_t length, uint64_t room, Visit visit) {
+    if (length < room) return;
+    const uint64_t end = length - room + 1;
+    for (uint64_t p = next_byte_at(bytes, 0, end, kBlockMarker); p < end;
+         p = next_byte_at(bytes, p + 1, end, kBlockMarker))
+        visit(p);
+}
+
 }  // namespace
 
 void read_track_routing(const uint8_t* bytes, uint64_t length,
@@ -72,12 +84,12 @@ void read_track_routing(const uint8_t* bytes, uint64_t length,
     if (!bytes || length < 10) return;
 
     std::vector<ViewState> records;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (!header_of_type(bytes, p, 0x15, 0x20)) continue;
+    for_each_marker(bytes, length, 10, [&](uint64_t p) {
+        if (!header_of_type(bytes, p, 0x15, 0x20)) return;
         const uint64_t s = le32(bytes + p + 3);
-        if (s == 0 || !fits(length, p, 7 + s)) continue;
+        if (s == 0 || !fits(length, p, 7 + s)) return;
         records.push_back(view_record(bytes, length, p, p + 7 + s, s));
-    }
+    });
 
     // Which record belongs to which row: by order when the counts agree, else by name through
     // the track list.
@@ -111,11 +123,11 @@ void read_records_2502(const uint8_t* bytes, uint64_t length,
     if (!bytes) return;
 
     std::vector<uint64_t> blocks;
-    for (uint64_t p = 0; p + 9 <= length; ++p) {
-        if (!header_of_type(bytes, p, 0x02, 0x25)) continue;
+    for_each_marker(bytes, length, 9, [&](uint64_t p) {
+        if (!header_of_type(bytes, p, 0x02, 0x25)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s > 152 && fits(length, p, 7 + s)) blocks.push_back(p);
-    }
+    });
 
     // The session keeps one more record after the tracks' own (its default for new tracks),
     // so a block is a track's only when another listed block follows it.
@@ -153,12 +165,12 @@ void read_records_2502(const uint8_t* bytes, uint64_t length,
 void read_records_261c(const uint8_t* bytes, uint64_t length,
                        const std::vector<StripListEntry>& rows, std::set<std::string>& out) {
     if (!bytes) return;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (!header_of_type(bytes, p, 0x1C, 0x26)) continue;
+    for_each_marker(bytes, length, 10, [&](uint64_t p) {
+        if (!header_of_type(bytes, p, 0x1C, 0x26)) return;
         const uint64_t s = le32(bytes + p + 3);
-        if (s == 0 || !fits(length, p, 7 + s)) continue;
+        if (s == 0 || !fits(length, p, 7 + s)) return;
         const uint64_t e = p + 7 + s;
-        if (p + 18 >= e) continue;
+        if (p + 18 >= e) return;
         uint64_t q = p + 9;
         bool found = false;
         for (; q + 10 < e; ++q)
@@ -166,23 +178,23 @@ void read_records_261c(const uint8_t* bytes, uint64_t length,
                 found = true;
                 break;
             }
-        if (!found || bytes[q - 1] != 0 || bytes[q - 2] != 0) continue;
+        if (!found || bytes[q - 1] != 0 || bytes[q - 2] != 0) return;
         for (const StripListEntry& row : rows) {
             if (!(row.start < p && e <= row.end)) continue;
             if (!row.list_name.empty()) out.insert(row.list_name);
             if (!row.name.empty()) out.insert(row.name);
             break;
         }
-    }
+    });
 }
 
 void read_records_2514(const uint8_t* bytes, uint64_t length,
                        const std::vector<StripListEntry>& rows, std::map<int, uint32_t>& out) {
     if (!bytes) return;
-    for (uint64_t p = 0; p + 14 <= length; ++p) {
-        if (!header_of_type(bytes, p, 0x14, 0x25)) continue;
+    for_each_marker(bytes, length, 14, [&](uint64_t p) {
+        if (!header_of_type(bytes, p, 0x14, 0x25)) return;
         const uint64_t s = le32(bytes + p + 3);
-        if (s <= 12 || !fits(length, p, 7 + s)) continue;
+        if (s <= 12 || !fits(length, p, 7 + s)) return;
         const uint64_t e = p + 7 + s;
         for (size_t i = 0; i < rows.size(); ++i) {
             const StripListEntry& row = rows[i];
@@ -190,5 +202,5 @@ void read_records_2514(const uint8_t* bytes, uint64_t length,
             out[static_cast<int>(i)] = le32(bytes + p + 9);
             break;
         }
-    }
+    });
 }
