@@ -5,6 +5,7 @@
 
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/tempo_map.h"
 
@@ -14,6 +15,15 @@ namespace {
 inline bool type_at(const uint8_t* b, uint64_t len, uint64_t p, uint8_t lo, uint8_t hi) {
     return p + 9 <= len && b[p] == kBlockMarker && b[p + 7] == lo && b[p + 8] == hi;
 }
+
+// The first block-marker position at or after `from` and before `end` (or `end`): the scans
+// test a header only where its marker byte is.
+inline uint64_t next_marker(const uint8_t* b, uint64_t from, uint64_t end) {
+    return next_byte_at(b, from, end, kBlockMarker);
+}
+
+// One past the last position p with p + room <= len (0 when there is none).
+inline uint64_t scan_end(uint64_t len, uint64_t room) { return len >= room ? len - room + 1 : 0; }
 
 // Positions whose block header passes the linear-scan test with the buffer as limit, for one
 // content type, in ascending order.
@@ -226,7 +236,9 @@ bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
     if (!bytes || length <= 9) return false;
     BlockHeader h;
     bool found = false;
-    for (uint64_t p = 0; p + 10 <= length && !found; ++p)
+    const uint64_t scan_to = scan_end(length, 10);
+    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to && !found;
+         p = next_marker(bytes, p + 1, scan_to))
         found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
                 h.size > 5;
     if (!found) return false;
@@ -262,9 +274,13 @@ bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
 std::string read_master_name(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 17) return std::string();
     std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
-    for (uint64_t m = 0; m + 9 <= length; ++m)
+    const uint64_t marks_to = scan_end(length, 9);
+    for (uint64_t m = next_marker(bytes, 0, marks_to); m < marks_to;
+         m = next_marker(bytes, m + 1, marks_to))
         if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
+    const uint64_t scan_to = scan_end(length, 18);
+    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to;
+         p = next_marker(bytes, p + 1, scan_to)) {
         if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
         const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
         if (e > length || p + 21 >= e) continue;
@@ -375,7 +391,9 @@ void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {
 void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackInfo>& out,
                       int* before_zero) {
     if (!bytes || length < 18) return;
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
+    const uint64_t scan_to = scan_end(length, 18);
+    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to;
+         p = next_marker(bytes, p + 1, scan_to)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t n = le32(bytes + p + 9);
         if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
@@ -421,7 +439,9 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
 void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
                             std::vector<MidiGroupStart>& out) {
     if (!bytes || length < 10) return;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
+    const uint64_t scan_to = scan_end(length, 10);
+    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to;
+         p = next_marker(bytes, p + 1, scan_to)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 12 || s > 400000 || p + 9 + s > length) continue;
@@ -429,12 +449,16 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
         if (n < 1 || n > 200 || s < n + 8 || !printable_run(bytes + p + 13, n)) continue;
         const std::string name = text_of(bytes + p + 13, n);
         const uint64_t end = p + 9 + s;
-        for (uint64_t g = p + 13 + n; g + 9 < end; ++g) {
+        const uint64_t groups_to = end - 9;  // positions g with g + 9 < end
+        for (uint64_t g = next_marker(bytes, p + 13 + n, groups_to); g < groups_to;
+             g = next_marker(bytes, g + 1, groups_to)) {
             if (!type_at(bytes, length, g, 0x56, 0x10)) continue;
             const uint64_t t = le32(bytes + g + 3);
             if (t < 20 || t > 4000 || g + 9 + t > length) continue;
             const uint64_t group_end = g + 9 + t;
-            for (uint64_t d = g + 9; d + 11 < group_end; ++d) {
+            const uint64_t entries_to = group_end - 11;  // positions d with d + 11 < group_end
+            for (uint64_t d = next_marker(bytes, g + 9, entries_to); d < entries_to;
+                 d = next_marker(bytes, d + 1, entries_to)) {
                 if (!type_at(bytes, length, d, 0x4F, 0x10)) continue;
                 const uint64_t u = le32(bytes + d + 3);
                 if (u <= 11 || d + 9 + u > length) continue;
