@@ -248,12 +248,30 @@ bool is_pure_click_track(const StripRowContext& c, size_t row) {
            !has_sends_or_hardware(c, n, entry.name);
 }
 
-std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
-                                             const std::vector<TrackRecord>& pool,
-                                             std::vector<bool>& pool_used,
-                                             const std::vector<TrackRecord>& midi,
-                                             std::vector<bool>& midi_used,
-                                             std::set<std::string>& inactive_names) {
+namespace {
+
+// A placed pool record for the output: it moves out when the pool may give it up (`movable`,
+// the same vector as `pool`), else it is copied. Its names are put back into the pool, where
+// the rest of the walk reads them; its clip lists go with it.
+TrackRecord placed_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
+                          size_t t) {
+    if (!movable) return pool[t];
+    TrackRecord& source = (*movable)[t];
+    TrackRecord record = std::move(source);
+    source.name = record.name;
+    source.strip_name = record.strip_name;
+    source.parent_strip = record.parent_strip;
+    source.lane_playlist = record.lane_playlist;
+    source.frozen_owner = record.frozen_owner;
+    return record;
+}
+
+std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<TrackRecord>& pool,
+                                    std::vector<TrackRecord>* movable,
+                                    std::vector<bool>& pool_used,
+                                    const std::vector<TrackRecord>& midi,
+                                    std::vector<bool>& midi_used,
+                                    std::set<std::string>& inactive_names) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
     const std::vector<StripListEntry>& rows = *c.rows;
@@ -344,7 +362,7 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
                 if (!belongs) break;
                 if (pool_used[t]) continue;
                 pool_used[t] = true;
-                out.push_back(pool[t]);
+                out.push_back(placed_record(pool, movable, t));
             }
             if (pure_click && click_ii && c.no_click) stats.click_with_other.push_back(n);
         } else if (pure_click && c.no_click) {
@@ -355,6 +373,26 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
+                                             const std::vector<TrackRecord>& pool,
+                                             std::vector<bool>& pool_used,
+                                             const std::vector<TrackRecord>& midi,
+                                             std::vector<bool>& midi_used,
+                                             std::set<std::string>& inactive_names) {
+    return place_rows(c, pool, nullptr, pool_used, midi, midi_used, inactive_names);
+}
+
+std::vector<TrackRecord> take_by_strip_rows(const StripRowContext& c,
+                                            std::vector<TrackRecord>& pool,
+                                            std::vector<bool>& pool_used,
+                                            const std::vector<TrackRecord>& midi,
+                                            std::vector<bool>& midi_used,
+                                            std::set<std::string>& inactive_names) {
+    return place_rows(c, pool, &pool, pool_used, midi, midi_used, inactive_names);
 }
 
 int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
@@ -576,9 +614,13 @@ std::map<std::string, std::set<std::string>> needs_relation(
 }
 
 // The tracks of the decoded region lists, with the clips phase's findings.
-std::vector<DecodedTrack> decoded_tracks(const SessionModel& model) {
+// The clip lists move out of model.clips_by_track (nothing reads them after this phase); a track
+// listed more than once gets copies until its last listing.
+std::vector<DecodedTrack> decoded_tracks(SessionModel& model) {
     const RunStats& stats = run_state().stats;
     const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
+    std::map<uint16_t, size_t> last_listing;
+    for (size_t i = 0; i < model.track_order.size(); ++i) last_listing[model.track_order[i]] = i;
     std::vector<DecodedTrack> decoded;
     for (size_t i = 0; i < model.track_order.size(); ++i) {
         const uint16_t index = model.track_order[i];
@@ -587,7 +629,12 @@ std::vector<DecodedTrack> decoded_tracks(const SessionModel& model) {
         DecodedTrack d;
         d.record = record->second;
         const auto clips = model.clips_by_track.find(index);
-        if (clips != model.clips_by_track.end()) d.clips = clips->second;
+        if (clips != model.clips_by_track.end()) {
+            if (last_listing[index] == i)
+                d.clips = std::move(clips->second);
+            else
+                d.clips = clips->second;
+        }
         if (i < stats.alt_playlist_flags.size()) {
             d.lane = stats.alt_playlist_flags[i] != 0;
         } else if (i < model.playlist_names.size() && !model.playlist_names[i].empty()) {
@@ -660,7 +707,7 @@ void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, Sessi
     std::vector<bool> pool_used(audio.size(), false), midi_used(midi.size(), false);
     std::set<std::string> inactive(inactive_list.begin(), inactive_list.end());
     std::vector<TrackRecord> out =
-        place_by_strip_rows(context, audio, pool_used, midi, midi_used, inactive);
+        take_by_strip_rows(context, audio, pool_used, midi, midi_used, inactive);
 
     const int folded = fold_remaining_lanes(out, audio, pool_used);
     if (folded != 0)

@@ -26,7 +26,8 @@
 class PTFFormat;
 struct ConvertOptions;
 
-// Runs the whole phase and leaves the output list in model.output_tracks.
+// Runs the whole phase and leaves the output list in model.output_tracks; the clip lists of
+// model.clips_by_track move into it.
 void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
 
 // One decoded track with what the clips phase found out about it.
@@ -75,6 +76,14 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& context,
                                              const std::vector<TrackRecord>& midi,
                                              std::vector<bool>& midi_used,
                                              std::set<std::string>& inactive_names);
+// As place_by_strip_rows, and the placed records move out of `pool` with their clip lists;
+// only their names stay there (all the later passes read of a used record).
+std::vector<TrackRecord> take_by_strip_rows(const StripRowContext& context,
+                                            std::vector<TrackRecord>& pool,
+                                            std::vector<bool>& pool_used,
+                                            const std::vector<TrackRecord>& midi,
+                                            std::vector<bool>& midi_used,
+                                            std::set<std::string>& inactive_names);
 
 // Folds the pool's lanes that are still unplaced into the output track of their parent;
 // returns the number folded.
