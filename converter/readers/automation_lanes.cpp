@@ -77,8 +77,10 @@ void read_automation_lanes(const uint8_t* bytes, uint64_t length,
     if (!bytes || length < 18) return;
 
     std::vector<Container> containers;
-    for (uint64_t p = 0; p + 18 <= length; ++p) {
-        if (bytes[p] != kBlockMarker || bytes[p + 8] != 0x26) continue;
+    const uint64_t scan_end = length - 17;  // the positions p with p + 18 <= length
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
+        if (bytes[p + 8] != 0x26) continue;
         const uint8_t low = bytes[p + 7];
         if (low != 0x1B && low != 0x1D && low != 0x20 && low != 0x21) continue;
         const uint64_t size = le32(bytes + p + 3);

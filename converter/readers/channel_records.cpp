@@ -21,8 +21,9 @@ struct HeaderLists {
 
 HeaderLists list_headers(const uint8_t* bytes, uint64_t length) {
     HeaderLists lists;
-    for (uint64_t p = 0; p + 9 <= length; ++p) {
-        if (bytes[p] != kBlockMarker) continue;
+    const uint64_t scan_end = length >= 8 ? length - 8 : 0;  // the positions p + 9 <= length
+    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
+         p = next_block_marker(bytes, p + 1, scan_end)) {
         BlockHeader h;
         if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) continue;
         switch (h.content_type) {
