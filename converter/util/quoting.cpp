@@ -1,26 +1,27 @@
 #include "util/quoting.h"
 
+#include <cstring>
+
 std::string rpp_quote(const std::string& text) {
-    // One pass finds which quote characters the text holds.
-    bool has_double = false, has_single = false, has_back = false;
-    for (const char c : text) {
-        has_double = has_double || c == '"';
-        has_single = has_single || c == '\'';
-        has_back = has_back || c == '`';
-    }
+    const char* const from = text.data();
+    const size_t size = text.size();
+    const auto holds = [from, size](char c) { return std::memchr(from, c, size) != nullptr; };
     char q = '"';
-    if (has_double) {
-        if (!has_single) q = '\'';
-        else if (!has_back) q = '`';
+    if (holds('"')) {
+        if (!holds('\'')) q = '\'';
+        else if (!holds('`')) q = '`';
     }
-    // Written into a buffer of its final size: names and paths are quoted once per item.
-    std::string out(text.size() + 2, q);
-    char* to = out.data() + 1;
-    for (const char c : text) {
-        char o = c;
-        if (c == q) o = '_';
-        else if (c == '\t' || c == '\n' || c == '\r' || c == '\0') o = ' ';
-        *to++ = o;
+    // Copied whole into a buffer of its final size, then the few characters that cannot stay
+    // are replaced: names and paths are quoted once per item.
+    std::string out(size + 2, q);
+    char* const to = out.data() + 1;
+    if (size != 0) std::memcpy(to, from, size);
+    for (size_t k = 0; k < size; ++k) {
+        const char c = to[k];
+        if (c == q) to[k] = '_';
+        else if (static_cast<unsigned char>(c) <= '\r' &&
+                 (c == '\t' || c == '\n' || c == '\r' || c == '\0'))
+            to[k] = ' ';
     }
     return out;
 }
