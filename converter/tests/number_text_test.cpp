@@ -68,6 +68,20 @@ TEST(NumberText, RandomValuesAsPrintfWritesThem) {
     }
 }
 
+TEST(NumberText, WholeNumberShortcutAsPrintfWritesThem) {
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 7.0, 999999.0, 1000000.0, -999999.0,
+                             9999999999.0, 10000000000.0, 123456789012345.0, 1e15, 1e16,
+                             0.5, -2.5, 1e-300, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (double v : values)
+        for (int p : {1, 6, 9, 10, 17}) {
+            std::string s = "x";
+            append_general_whole(s, v, p);
+            EXPECT_EQ(s.substr(1), printed("%.*g", p, v)) << v << " " << p;
+        }
+}
+
 TEST(NumberText, IntegersAsPrintfWritesThem) {
     for (long long v : {0LL, 1LL, -1LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
         std::string s;

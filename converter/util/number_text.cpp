@@ -1,6 +1,7 @@
 #include "util/number_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -44,4 +45,17 @@ void append_int(std::string& out, long long value) {
     char buffer[24];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+}
+
+void append_general_whole(std::string& out, double value, int digits) {
+    // Below 10^digits (and 10^15, where every double is still exact as a long long) "%g" writes
+    // a whole number's digits; -0 keeps its sign through the formatter.
+    double bound = 1.0;
+    for (int k = 0; k < digits && k < 15; ++k) bound *= 10.0;
+    if (value > -bound && value < bound && value == std::trunc(value) &&
+        !(value == 0.0 && std::signbit(value))) {
+        append_int(out, static_cast<long long>(value));
+        return;
+    }
+    append_general(out, value, digits);
 }

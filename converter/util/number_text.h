@@ -13,3 +13,7 @@ void append_general(std::string& out, double value, int digits = 6);
 
 // Appends `value` as "%d" / "%lld" would.
 void append_int(std::string& out, long long value);
+
+// As append_general, with a shortcut for the whole numbers that "%.<digits>g" writes as plain
+// digits (fade shapes, zero offsets): those skip the float formatter.
+void append_general_whole(std::string& out, double value, int digits = 6);

@@ -47,7 +47,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     std::string text = "    <ITEM\n      POSITION ";
     append_fixed(text, clip.start, 10);
     text += "\n      SNAPOFFS ";
-    append_general(text, snap, 10);
+    append_general_whole(text, snap, 10);
     text += "\n      LENGTH ";
     append_fixed(text, clip.length, 10);
     text += '\n';
@@ -86,7 +86,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
         text = "      VOLPAN ";
         append_fixed(text, std::pow(10.0, clip.gain_db / 20.0), 9);
         text += ' ';
-        append_general(text, clip.channel_side);
+        append_general_whole(text, clip.channel_side);
         text += clip.polarity ? " -1 -1\n" : " 1 -1\n";
         std::fwrite(text.data(), 1, text.size(), out);
     }

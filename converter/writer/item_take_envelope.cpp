@@ -100,13 +100,13 @@ ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
     std::string text = "      LOOP 0\n      ALLTAKES 0\n";
     const auto fade_line = [&text](const char* word, double shape, double length, double curve) {
         text += word;
-        append_general(text, shape);
+        append_general_whole(text, shape);
         text += ' ';
         append_fixed(text, length, 10);
         text += " 0 ";
-        append_general(text, shape);
+        append_general_whole(text, shape);
         text += " 0 ";
-        append_general(text, curve);
+        append_general_whole(text, curve);
         text += " 0\n";
     };
     fade_line("      FADEIN ", fades.in_drawn ? zero : clip.fade_in_shape,
