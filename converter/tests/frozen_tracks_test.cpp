@@ -16,6 +16,7 @@
 #include "support/test_paths.h"
 #include "util/ids.h"
 #include "writer/frozen_tracks.h"
+#include "writer/project_file.h"
 
 namespace {
 
@@ -189,6 +190,32 @@ TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
     EXPECT_EQ(stat(null_device_path(), &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
     EXPECT_EQ(run.stats.frozen_kept, 1);
+}
+
+// A freeze block whose temporary file fills up (here /dev/full) would drop the track's chain
+// and items from the project: the project then counts as not written and is removed.
+TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
+    std::FILE* full = std::fopen("/dev/full", "w+b");
+    if (!full) GTEST_SKIP() << "no /dev/full here";
+    RunState& run = run_state();
+    ProjectFile project;
+    project.path = dir.file("out.rpp");
+    project.stream = std::fopen(project.path.c_str(), "wb");
+    ASSERT_NE(project.stream, nullptr);
+
+    FrozenTrack frozen;
+    frozen.active = true;
+    frozen.project = project.stream;
+    frozen.temp = full;
+    frozen.renders = {render("Vox-FZ_01.wav")};
+    frozen.render_path = run.audio_dir + "/Vox-FZ_01.wav";
+    frozen.render_seconds = 1.0;
+    std::fprintf(frozen.temp, "    <ITEM\n      NAME Take\n    >\n");
+    finish_frozen_track(frozen, 0);  // must not copy /dev/full's endless zeros either
+    EXPECT_TRUE(run.stats.project_text_lost);
+
+    EXPECT_FALSE(close_project_file(project));
+    EXPECT_FALSE(fs::exists(dir.file("out.rpp")));
 }
 
 TEST(FrozenTracksChecker, FreezeContentSitsAtTheTrackLevel) {

@@ -74,13 +74,21 @@ void finish_frozen_track(FrozenTrack& frozen, unsigned long track_index) {
     if (!frozen.active) return;
     std::FILE* out = frozen.project;
     std::fprintf(out, "    <FREEZE 0\n");
-    std::rewind(frozen.temp);
-    std::vector<char> buffer(65536);
-    for (;;) {
-        const size_t got = std::fread(buffer.data(), 1, buffer.size(), frozen.temp);
-        if (got == 0) break;
-        std::fwrite(buffer.data(), 1, got, out);
+    // The freeze block holds the track's chain and items: when its temporary file could not
+    // take them all (a full disk), the project would lose them, so the run's project counts as
+    // not written.
+    bool copied = std::fflush(frozen.temp) == 0 && std::ferror(frozen.temp) == 0;
+    if (copied) {
+        std::rewind(frozen.temp);
+        std::vector<char> buffer(65536);
+        for (;;) {
+            const size_t got = std::fread(buffer.data(), 1, buffer.size(), frozen.temp);
+            if (got == 0) break;
+            std::fwrite(buffer.data(), 1, got, out);
+        }
+        copied = std::ferror(frozen.temp) == 0;
     }
+    if (!copied) run_state().stats.project_text_lost = true;
     std::fclose(frozen.temp);
     frozen.temp = nullptr;
     // The null device is only closed, never removed.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "front/console.h"
+#include "phases/run_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -102,6 +103,7 @@ bool close_project_file(ProjectFile& file) {
     if (!file.stream) return false;
     bool ok = std::fflush(file.stream) == 0;
     ok = std::ferror(file.stream) == 0 && ok;
+    ok = !run_state().stats.project_text_lost && ok;
     ok = std::fclose(file.stream) == 0 && ok;
     file.stream = nullptr;
     if (ok) return true;

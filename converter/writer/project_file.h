@@ -35,6 +35,6 @@ bool open_project_file(const std::string& output_option, const std::string& sess
                        bool overwrite, bool check, ProjectFile& out);
 
 // Flushes and closes the file. When anything could not be written (a full disk, a failed
-// close), prints "\nCould not write %s\n", removes the partial file (never the null device nor
+// close, a freeze block whose temporary file failed), prints "\nCould not write %s\n", removes the partial file (never the null device nor
 // anything that is not a regular file) and returns false.
 bool close_project_file(ProjectFile& file);
