@@ -4,6 +4,7 @@
 #include <set>
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 
@@ -65,8 +66,12 @@ void read_named_ranges_2077(const uint8_t* bytes, uint64_t length,
     // Blocks are also looked for inside blocks; the colour searches of crafted nested blocks
     // stop at this budget, which real sessions stay far below.
     uint64_t budget = 2 * length + 65536;
-    for (uint64_t p = 0; p + 48 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x77 || bytes[p + 8] != 0x20) continue;
+    const uint64_t scan_end = length - 47;  // positions p with p + 48 <= length
+    for (uint64_t p = 0; p < scan_end; ++p) {
+        // Straight to the next position whose content-type low byte (at P+7) fits.
+        p = next_byte_at(bytes, p + 7, scan_end + 7, 0x77) - 7;
+        if (p >= scan_end) break;
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x20) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);

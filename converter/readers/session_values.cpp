@@ -7,6 +7,7 @@
 #include "phases/run_state.h"
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/strip_records.h"
 
@@ -20,6 +21,14 @@ inline uint64_t positions_below(uint64_t length, uint64_t width) {
 
 inline bool type_is(const uint8_t* bytes, uint64_t p, uint8_t low, uint8_t high) {
     return bytes[p + 7] == low && bytes[p + 8] == high;
+}
+
+// The first position p in [from, scan_end) whose byte at P+7 is `low` (the low byte of a
+// block's content type), or scan_end. Most blocks share a few content types, so a type's low
+// byte is far rarer than the marker and the scans below test only those candidates.
+inline uint64_t next_type_low(const uint8_t* bytes, uint64_t from, uint64_t scan_end,
+                              uint8_t low) {
+    return next_byte_at(bytes, from + 7, scan_end + 7, low) - 7;
 }
 
 // The session-format block (0x1028) holds the audio file format at +9, the bit depth at +10
@@ -56,12 +65,10 @@ bool path_end_1028(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& 
 // not there, and the search goes on.
 bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
     if (!bytes || length <= 9) return false;
-    for (uint64_t p = 0; p + 9 <= length; ++p) {
-        // Straight to the next marker byte (positions up to length - 9).
-        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 8 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
-        if (!type_is(bytes, p, 0x28, 0x10)) continue;
+    const uint64_t scan_end = positions_below(length, 9);
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x28); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0x28)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
         uint64_t t = 0;
         if (!path_end_1028(bytes, length, p, t)) continue;
         const uint64_t end = std::min<uint64_t>(p + 7 + static_cast<uint64_t>(le32(bytes + p + 3)), length);
@@ -78,12 +85,11 @@ bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t&
 int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint64_t plain_offset,
                   uint64_t after_child) {
     if (!bytes || length <= 9) return -1;
-    for (uint64_t p = 0; p + 9 <= length; ++p) {
-        // Straight to the next marker byte (positions up to length - 9).
-        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 8 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
-        if (bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20)) continue;
+    const uint64_t scan_end = positions_below(length, 9);
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0xA2); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0xA2)) {
+        if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20))
+            continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size < min_size || !fits(length, p, 7 + size)) continue;
         const uint64_t end = p + 7 + size;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 
 namespace {
 
@@ -81,8 +82,12 @@ void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
     // add up to far more than the session's size; real sessions stay far below this budget.
     uint64_t budget = 2 * length + 65536;
     TempoMap list;
-    for (uint64_t p = 0; p + 88 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28 || bytes[p + 8] != 0x20) continue;
+    const uint64_t scan_end = length - 87;  // positions p with p + 88 <= length
+    for (uint64_t p = 0; p < scan_end; ++p) {
+        // Straight to the next position whose content-type high byte (at P+8) fits.
+        p = next_byte_at(bytes, p + 8, scan_end + 8, 0x20) - 8;
+        if (p >= scan_end) break;
+        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);
@@ -111,8 +116,12 @@ void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
 
 void read_meter_events(const uint8_t* bytes, uint64_t length, std::vector<MeterEvent>& out) {
     if (length < 32) return;
-    for (uint64_t p = 0; p + 32 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x29 || bytes[p + 8] != 0x20) continue;
+    const uint64_t scan_end = length - 31;  // positions p with p + 32 <= length
+    for (uint64_t p = 0; p < scan_end; ++p) {
+        // Straight to the next position whose content-type high byte (at P+8) fits.
+        p = next_byte_at(bytes, p + 8, scan_end + 8, 0x20) - 8;
+        if (p >= scan_end) break;
+        if (bytes[p] != 0x5A || bytes[p + 7] != 0x29) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);

@@ -5,11 +5,18 @@
 #include <cstring>
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 
 namespace {
 
 bool is_204d_at(const uint8_t* bytes, uint64_t p) {
     return bytes[p] == 0x5A && bytes[p + 7] == 0x4D && bytes[p + 8] == 0x20;
+}
+
+// The first position p in [from, scan_end) whose byte at P+7 is `low` (the low byte of a
+// block's content type), or scan_end: block scans test only those candidates.
+uint64_t next_type_low(const uint8_t* bytes, uint64_t from, uint64_t scan_end, uint8_t low) {
+    return next_byte_at(bytes, from + 7, scan_end + 7, low) - 7;
 }
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -55,7 +62,9 @@ bool match_bbt(const uint8_t* t, uint64_t n, uint64_t i, BbtValue& v, uint64_t& 
 uint32_t read_timecode_rate(const uint8_t* bytes, uint64_t length, int32_t* rate_code) {
     if (rate_code) *rate_code = -1;
     if (length <= 9) return 0;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
+    const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x4D); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0x4D)) {
         if (!is_204d_at(bytes, p) || u32_at(bytes, length, p + 3) < 22) continue;
         // The rate code at P+9 and the start at P+18 to P+21 must lie in the buffer.
         if (!fits(length, p + 18, 4)) continue;
@@ -69,7 +78,9 @@ int32_t read_value_204d(const uint8_t* bytes, uint64_t length, int32_t* code, ui
     if (code) *code = -1;
     if (frames) *frames = 0;
     if (length < 10) return 0;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
+    const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x4D); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0x4D)) {
         if (!is_204d_at(bytes, p)) continue;
         const uint32_t size = u32_at(bytes, length, p + 3);
         if (size <= 21) continue;
@@ -114,8 +125,10 @@ void read_session_start(const uint8_t* bytes, uint64_t length, BbtValue& nudge, 
                         uint8_t& found) {
     found = 0;
     if (length <= 9) return;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x66 || bytes[p + 8] != 0x20) continue;
+    const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x66); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0x66)) {
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x20) continue;
         const uint32_t s = le32(bytes + p + 3);
         if (s < 24 || s > 4000 || p + 9 + s > length) continue;
 
@@ -148,8 +161,10 @@ double read_video_frame_rate(const uint8_t* bytes, uint64_t length) {
     static const double kRates[] = {23.976, 24.0, 25.0, 29.97, 30.0,
                                     47.952, 48.0, 50.0, 59.94, 60.0};
     if (length <= 9) return 0.0;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x19 || bytes[p + 8] != 0x25) continue;
+    const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x19); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0x19)) {
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x25) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size < 12 || p + 9 + static_cast<uint64_t>(size) > length) continue;
         const uint64_t bits = le64(bytes + p + 11);
