@@ -1,5 +1,7 @@
 #include "util/colours.h"
 
+#include <cstring>
+
 
 namespace {
 
@@ -151,10 +153,31 @@ uint32_t theme_color_swap(uint32_t c, int32_t& dark_measured, int32_t& dark_deri
     return map_bytes(c, [](uint32_t v) { return clamp_byte(v * 0.487 - 35.0); });
 }
 
+namespace {
+
+// Writes the item colour line for `word` into `line` (room for 32 bytes) and returns its
+// length; the number is the plain decimal of the word.
+size_t format_item_color_line(uint32_t word, char* line) {
+    static const char kHead[] = "      COLOR ";
+    static const char kTail[] = " R\n";
+    std::memcpy(line, kHead, sizeof kHead - 1);
+    char* at = line + (sizeof kHead - 1);
+    char digits[10];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + word % 10);
+        word /= 10;
+    } while (word != 0);
+    while (count > 0) *at++ = digits[--count];
+    std::memcpy(at, kTail, sizeof kTail - 1);
+    return static_cast<size_t>(at - line) + (sizeof kTail - 1);
+}
+
+}  // namespace
+
 std::string item_color_line(uint32_t word) {
-    char line[48];
-    std::snprintf(line, sizeof line, "      COLOR %lu R\n", static_cast<unsigned long>(word));
-    return line;
+    char line[32];
+    return std::string(line, format_item_color_line(word, line));
 }
 
 void write_item_color(std::FILE* out, uint32_t word, bool no_clip_colors,
@@ -163,7 +186,8 @@ void write_item_color(std::FILE* out, uint32_t word, bool no_clip_colors,
         ++clip_colors_suppressed;
         return;
     }
-    std::fputs(item_color_line(word).c_str(), out);
+    char line[32];
+    std::fwrite(line, 1, format_item_color_line(word, line), out);
 }
 
 bool saved_by_has_dark_theme(int32_t year, const std::string& version) {
