@@ -122,6 +122,7 @@ ItemColourTrack item_colour_track(const TrackRecord& track) {
     };
     count(track.items);
     for (const Playlist& lane : track.playlists) count(lane.clips);
+    facts.dump_clip_colours = environment_has("PTX_DUMP_CLIPCOL") ? 1 : 0;
     return facts;
 }
 
@@ -156,7 +157,9 @@ uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack
 
 void write_audio_item_colour(std::FILE* out, const ClipItem& clip, int lane,
                              const ItemColourTrack* track) {
-    if (environment_has("PTX_DUMP_CLIPCOL"))
+    const bool dump = track && track->dump_clip_colours >= 0 ? track->dump_clip_colours == 1
+                                                             : environment_has("PTX_DUMP_CLIPCOL");
+    if (dump)
         std::fprintf(stderr, "CLIPCOL %d | %s | %s\n", static_cast<int>(clip.color_index),
                      track ? track->name.c_str() : "", clip.name.c_str());
     RunState& run = run_state();
