@@ -431,7 +431,7 @@ RoutingFacts prepare_routing(const uint8_t* bytes, uint64_t length,
     std::vector<IndexListEntry> lists;
     read_block_list(bytes, length, lists);
     std::vector<InsertLink> links;
-    read_writing_lists(bytes, length, channels, links);
+    read_writing_lists(bytes, length, lists, channels, links);
     IdNames key_names;
     read_id_names_260e(bytes, length, key_names);
 

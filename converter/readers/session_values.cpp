@@ -23,12 +23,17 @@ inline bool type_is(const uint8_t* bytes, uint64_t p, uint8_t low, uint8_t high)
     return bytes[p + 7] == low && bytes[p + 8] == high;
 }
 
-// The first position p in [from, scan_end) whose byte at P+7 is `low` (the low byte of a
-// block's content type), or scan_end. Most blocks share a few content types, so a type's low
-// byte is far rarer than the marker and the scans below test only those candidates.
+// The first position p in [from, scan_end) whose byte at P+`at` is `value`, or scan_end; the
+// caller keeps scan_end + at within the buffer. Most blocks share a few content types, so one
+// byte of the wanted type (at P+7 or P+8) is far rarer than the marker, and the scans below
+// test only the positions holding it.
+inline uint64_t next_type_byte(const uint8_t* bytes, uint64_t from, uint64_t scan_end,
+                               uint64_t at, uint8_t value) {
+    return next_byte_at(bytes, from + at, scan_end + at, value) - at;
+}
 inline uint64_t next_type_low(const uint8_t* bytes, uint64_t from, uint64_t scan_end,
                               uint8_t low) {
-    return next_byte_at(bytes, from + 7, scan_end + 7, low) - 7;
+    return next_type_byte(bytes, from, scan_end, 7, low);
 }
 
 // The session-format block (0x1028) holds the audio file format at +9, the bit depth at +10
@@ -107,10 +112,9 @@ int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint
 int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
-        if (bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20))
-            continue;
+    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x55); p < scan_end;
+         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x55)) {
+        if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20)) continue;
         if (le32(bytes + p + 3) != 31 || p + 38 > length) continue;
         const uint8_t v = bytes[p + 29];
         return v == 1 ? 1 : v == 0 ? 0 : -1;
@@ -156,9 +160,9 @@ int32_t read_flag_20a2_b(const uint8_t* bytes, uint64_t length) {
 int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
-        if (!type_is(bytes, p, 0x0A, 0x27)) continue;
+    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 8, 0x27); p < scan_end;
+         p = next_type_byte(bytes, p + 1, scan_end, 8, 0x27)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x0A, 0x27)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size <= 7 || !fits(length, p, 9 + size)) continue;
         return bytes[p + 13];
@@ -170,9 +174,9 @@ void read_value_block(const uint8_t* bytes, uint64_t length,
                       std::map<std::string, std::string>& plugin_id_names) {
     if (!bytes) return;
     const uint64_t scan_end = positions_below(length, 10);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
-        if (!type_is(bytes, p, 0x17, 0x10)) continue;
+    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x17); p < scan_end;
+         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x17)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x17, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 14 || s > 4000 || !fits(length, p, 9 + s)) continue;
         for (uint64_t k = 1; k <= 2; ++k) {
@@ -200,9 +204,9 @@ void read_records_2104(const uint8_t* bytes, uint64_t length,
 
     size_t k = 0;
     const uint64_t scan_end = positions_below(length, 18);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
-        if (!type_is(bytes, p, 0x15, 0x20)) continue;
+    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x15); p < scan_end;
+         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x15)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x15, 0x20)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
         const uint64_t x = p + 7 + size;
@@ -212,8 +216,10 @@ void read_records_2104(const uint8_t* bytes, uint64_t length,
         // Children: the first one, and the first of content type 0x2104.
         bool have_first = false, have_colour_child = false;
         uint64_t e1 = 0, s2 = 0, e2 = 0;
-        for (uint64_t c = p + 9; c + 9 < x && !(have_first && have_colour_child); ++c) {
-            if (bytes[c] != kBlockMarker) continue;
+        const uint64_t child_end = x - 9;  // children start where c + 9 < x
+        for (uint64_t c = next_block_marker(bytes, p + 9, child_end);
+             c < child_end && !(have_first && have_colour_child);
+             c = next_block_marker(bytes, c + 1, child_end)) {
             const uint64_t m = le32(bytes + c + 3);
             if (m == 0 || c + 7 + m > x) continue;
             if (!have_first) {
@@ -248,9 +254,9 @@ void read_records_2104(const uint8_t* bytes, uint64_t length,
 void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
     if (!bytes) return;
     const uint64_t scan_end = positions_below(length, 10);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
-        if (!type_is(bytes, p, 0x1A, 0x25)) continue;
+    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x1A); p < scan_end;
+         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x1A)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1A, 0x25)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 73 || s > 152 || !fits(length, p, 9 + s)) continue;
         const uint64_t n = le32(bytes + p + 11);
@@ -271,9 +277,9 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     };
     std::vector<Item> items;
     const uint64_t item_scan_end = positions_below(length, 22);
-    for (uint64_t p = next_block_marker(bytes, 0, item_scan_end); p < item_scan_end;
-         p = next_block_marker(bytes, p + 1, item_scan_end)) {
-        if (!type_is(bytes, p, 0x14, 0x10)) continue;
+    for (uint64_t p = next_type_byte(bytes, 0, item_scan_end, 7, 0x14); p < item_scan_end;
+         p = next_type_byte(bytes, p + 1, item_scan_end, 7, 0x14)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x14, 0x10)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
         const uint64_t x = p + 7 + size;
@@ -302,9 +308,9 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     // Pass 2: each channel block (0x261c) links the items whose identifier it holds to the
     // strip whose fader lies inside it.
     const uint64_t channel_scan_end = positions_below(length, 18);
-    for (uint64_t p = next_block_marker(bytes, 0, channel_scan_end); p < channel_scan_end;
-         p = next_block_marker(bytes, p + 1, channel_scan_end)) {
-        if (!type_is(bytes, p, 0x1C, 0x26)) continue;
+    for (uint64_t p = next_type_byte(bytes, 0, channel_scan_end, 7, 0x1C); p < channel_scan_end;
+         p = next_type_byte(bytes, p + 1, channel_scan_end, 7, 0x1C)) {
+        if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1C, 0x26)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
         const uint64_t x = p + 7 + size;
@@ -344,7 +350,13 @@ void read_writing_lists(const uint8_t* bytes, uint64_t length,
     if (!bytes) return;
     std::vector<IndexListEntry> lists;
     read_block_list(bytes, length, lists);
+    read_writing_lists(bytes, length, lists, channels, out);
+}
 
+void read_writing_lists(const uint8_t* bytes, uint64_t length,
+                        const std::vector<IndexListEntry>& lists,
+                        const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out) {
+    if (!bytes) return;
     // Every "*" 0 0 0 tag with the eight bytes after it, by those bytes, in one pass.
     std::unordered_map<uint64_t, std::vector<uint64_t>> tags;
     bool any = false;

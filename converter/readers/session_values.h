@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "readers/block_container.h"
 #include "readers/channel_records.h"
 #include "readers/mixer_strips.h"
 #include "readers/track_lists.h"
@@ -72,6 +73,10 @@ void read_writing_indexes(const uint8_t* bytes, uint64_t length,
                           const std::vector<StripListEntry>& rows, std::vector<uint32_t>& out);
 // One link per kind-6 index list whose first index is at least 1.
 void read_writing_lists(const uint8_t* bytes, uint64_t length,
+                        const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out);
+// The same from the index lists the caller already read with read_block_list.
+void read_writing_lists(const uint8_t* bytes, uint64_t length,
+                        const std::vector<IndexListEntry>& lists,
                         const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out);
 // The "px" records of a byte range (a clip's), in order; `out` is cleared first.
 void read_px_records(const uint8_t* bytes, uint64_t length, std::vector<PxRecord>& out);
