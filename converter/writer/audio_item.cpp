@@ -44,7 +44,10 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     const double snap =
         clip.sync_offset > 0 && clip.sync_offset < clip.length ? clip.sync_offset : 0.0;
     if (clip.sync_offset > 0) ++stats.clips_sync_point;
-    std::string text = "    <ITEM\n      POSITION ";
+    // One line buffer for all items: its capacity carries over, so an item's lines are built
+    // without allocating.
+    static thread_local std::string text;
+    text = "    <ITEM\n      POSITION ";
     append_fixed(text, clip.start, 10);
     text += "\n      SNAPOFFS ";
     append_general_whole(text, snap, 10);
@@ -93,8 +96,11 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     write_take_volume_envelope(out, clip, fades);
 
     const std::string media = find_media_file(clip.file_name);
-    if (media.compare(0, run.audio_dir.size() + 1, run.audio_dir + "/") != 0)
-        ++stats.clips_outside_audio_dir;
+    const std::string& audio_dir = run.audio_dir;
+    const bool in_audio_dir = media.size() > audio_dir.size() &&
+                              media.compare(0, audio_dir.size(), audio_dir) == 0 &&
+                              media[audio_dir.size()] == '/';
+    if (!in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
     if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
         std::fputs(melodyne.guid_lines.c_str(), out);

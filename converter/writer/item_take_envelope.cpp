@@ -97,7 +97,11 @@ ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
             ++stats.fades_inexact;
     }
     const double zero = 0.0;
-    std::string text = "      LOOP 0\n      ALLTAKES 0\n";
+    // One line buffer for all items: its capacity carries over, so the lines are built without
+    // allocating.
+    static thread_local std::string buffer;
+    std::string& text = buffer;
+    text = "      LOOP 0\n      ALLTAKES 0\n";
     const auto fade_line = [&text](const char* word, double shape, double length, double curve) {
         text += word;
         append_general_whole(text, shape);
