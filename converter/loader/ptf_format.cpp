@@ -64,6 +64,8 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
 
 void PTFFormat::clear() {
     std::vector<uint8_t>().swap(bytes_);
+    std::vector<SessionBlock>().swap(tree_);
+    has_tree_ = false;
     rate_ = 0;
     version_ = 0;
     big_endian_ = false;
@@ -193,14 +195,14 @@ int PTFFormat::load_bytes(const uint8_t* data, uint64_t size, int64_t target_rat
     if (!allow_unknown_version && (version_ < 5 || version_ > 12)) return kVersionRefused;
 
     const ByteOrder order = big_endian_ ? ByteOrder::big : ByteOrder::little;
-    std::vector<SessionBlock> top;
     try {
-        top = parse_top_level_blocks(bytes_.data(), bytes_.size(), order);
+        tree_ = parse_top_level_blocks(bytes_.data(), bytes_.size(), order);
     } catch (const std::bad_alloc&) {
         return kNotParsed;
     }
+    has_tree_ = true;
 
-    PtfListReader reader(*this, top);
+    PtfListReader reader(*this, tree_);
     int rc = kNotParsed;
     try {
         rc = reader.read(target_rate);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/block_container.h"
+
 class PTFFormat {
 public:
     // Result codes of load().
@@ -113,6 +115,11 @@ public:
     const std::vector<Track>& tracks() const { return tracks_; }
     const std::vector<Track>& midi_tracks() const { return midi_tracks_; }
 
+    // The top-level block tree load() parsed from the decrypted bytes (in the session's byte
+    // order), kept so later readers need not parse it again; null when load() stopped before
+    // parsing it.
+    const std::vector<SessionBlock>* block_tree() const { return has_tree_ ? &tree_ : nullptr; }
+
 private:
     void clear();
     int decrypt(const uint8_t* data, uint64_t size);
@@ -127,6 +134,8 @@ private:
     std::vector<Region> midi_regions_;
     std::vector<Track> tracks_;
     std::vector<Track> midi_tracks_;
+    std::vector<SessionBlock> tree_;
+    bool has_tree_ = false;
 
     friend class PtfListReader;
 };

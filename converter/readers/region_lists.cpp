@@ -79,11 +79,10 @@ private:
 class Decoder {
 public:
     Decoder(const uint8_t* b, uint64_t len, const std::vector<AudioFileEntry>& files,
-            RegionTrackLists& out)
-        : b_(b), len_(len), files_(files), out_(out) {}
+            RegionTrackLists& out, const std::vector<SessionBlock>& top)
+        : b_(b), len_(len), files_(files), out_(out), top_(top) {}
 
     void run() {
-        top_ = parse_top_level_blocks(b_, len_);
         audio_regions();
         audio_track_names();
         strip_kinds();
@@ -534,7 +533,7 @@ private:
     uint64_t len_;
     const std::vector<AudioFileEntry>& files_;
     RegionTrackLists& out_;
-    std::vector<SessionBlock> top_;
+    const std::vector<SessionBlock>& top_;
     std::vector<uint16_t> kinds_;
     std::vector<MidiNoteChunk> chunks_;
     std::unordered_map<uint64_t, std::pair<size_t, uint64_t>> chunk_at_;  // tag -> chunk, resume
@@ -549,14 +548,19 @@ private:
 
 bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
                                const std::vector<AudioFileEntry>& audio_files,
-                               RegionTrackLists& out) {
+                               RegionTrackLists& out, const std::vector<SessionBlock>* tree) {
     out.audio_regions.clear();
     out.midi_regions.clear();
     out.audio_placements.clear();
     out.midi_placements.clear();
     out.midi_positions_before_zero = 0;
     if (!bytes || length < 65 || bytes[17] != 0) return false;
-    Decoder(bytes, length, audio_files, out).run();
+    if (tree) {
+        Decoder(bytes, length, audio_files, out, *tree).run();
+    } else {
+        const std::vector<SessionBlock> top = parse_top_level_blocks(bytes, length);
+        Decoder(bytes, length, audio_files, out, top).run();
+    }
     return true;
 }
 
@@ -595,7 +599,10 @@ void read_regions_and_tracks(const PTFFormat& ptf, RegionTrackLists& out) {
     std::vector<AudioFileEntry> files;
     files.reserve(ptf.audio_files().size());
     for (const PTFFormat::AudioFile& f : ptf.audio_files()) files.push_back({f.name, f.index});
-    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, out)) {
+    // The loader's tree is the one the decoder would parse: both start at byte 20 and the
+    // decoder takes little-endian sessions only.
+    const std::vector<SessionBlock>* tree = ptf.big_endian() ? nullptr : ptf.block_tree();
+    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, out, tree)) {
         run_state().stats.midi_positions_before_zero += out.midi_positions_before_zero;
         return;
     }

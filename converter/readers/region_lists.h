@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/block_container.h"
+
 class PTFFormat;
 
 // The stored value of tick 0 on the session's musical axis.
@@ -82,9 +84,12 @@ struct AudioFileEntry {
 // The converter's own decoder. Empties the four lists; returns false without filling anything
 // when the session is shorter than 65 bytes or not little-endian (byte 17 not 0); otherwise
 // fills the lists from the block tree and returns true. Never reads outside the buffer.
+// `tree`, when given, is the session's top-level block tree as parse_top_level_blocks() returns
+// it for these bytes (little-endian, from byte 20); without it the tree is parsed here.
 bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
                                const std::vector<AudioFileEntry>& audio_files,
-                               RegionTrackLists& out);
+                               RegionTrackLists& out,
+                               const std::vector<SessionBlock>* tree = nullptr);
 
 // Fills `out` for a loaded session: the own decoder over the session's bytes, or, when it
 // declines the session, the loader's decoded region, track and MIDI-track lists (then the MIDI

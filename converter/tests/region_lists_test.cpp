@@ -301,6 +301,61 @@ TEST(RegionLists, BigEndianSessionFallsBackOnTheLoaderLists) {
     EXPECT_TRUE(l.midi_regions.empty());
 }
 
+namespace {
+
+// Every field of a list of regions or placements, one line each, for comparing two decodings.
+std::string summary(const RegionRecord& r) {
+    std::string s = std::to_string(r.index) + "|" + r.name + "|" + std::to_string(r.start) + "|" +
+                    std::to_string(r.offset) + "|" + std::to_string(r.length) + "|" +
+                    std::to_string(r.placement_flag) + "|" + r.file_name + "|" +
+                    std::to_string(r.file_index) + "|" + std::to_string(r.file_position) + "|" +
+                    std::to_string(r.file_length) + "|" + std::to_string(r.chunk);
+    for (const MidiNote& n : r.notes)
+        s += "|" + std::to_string(n.position) + "," + std::to_string(n.length) + "," +
+             std::to_string(n.note) + "," + std::to_string(n.velocity);
+    return s;
+}
+
+std::string summary(const RegionTrackLists& l) {
+    std::string s;
+    for (const RegionRecord& r : l.audio_regions) s += "A " + summary(r) + "\n";
+    for (const RegionRecord& r : l.midi_regions) s += "M " + summary(r) + "\n";
+    for (const auto* list : {&l.audio_placements, &l.midi_placements})
+        for (const TrackRegionRecord& t : *list)
+            s += "P " + t.track_name + "|" + std::to_string(t.track_index) + "|" +
+                 std::to_string(t.playlist) + "|" + summary(t.region) + "\n";
+    return s + std::to_string(l.midi_positions_before_zero);
+}
+
+}  // namespace
+
+TEST(RegionLists, LoaderTreeDecodesLikeAFreshParse) {
+    for (const char* name : {"TestPTX.ptx", "RegionTest.ptx", "TempoTimeKeySig.ptx"}) {
+        SCOPED_TRACE(name);
+        PTFFormat ptf;
+        ASSERT_EQ(ptf.load(corpus_file(name), 48000), 0);
+        ASSERT_NE(ptf.block_tree(), nullptr);
+        EXPECT_EQ(ptf.block_tree()->size(),
+                  parse_top_level_blocks(ptf.bytes(), ptf.length()).size());
+        std::vector<AudioFileEntry> files;
+        for (const PTFFormat::AudioFile& f : ptf.audio_files()) files.push_back({f.name, f.index});
+        RegionTrackLists fresh, shared;
+        ASSERT_TRUE(decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, fresh));
+        ASSERT_TRUE(
+            decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, shared, ptf.block_tree()));
+        EXPECT_FALSE(fresh.audio_placements.empty());
+        EXPECT_EQ(summary(shared), summary(fresh));
+    }
+}
+
+TEST(RegionLists, LoaderKeepsNoTreeWhenItStopsBeforeParsing) {
+    PTFFormat ptf;
+    ASSERT_EQ(ptf.load(corpus_file("TestPTX.ptx"), 48000), 0);
+    ASSERT_NE(ptf.block_tree(), nullptr);
+    EXPECT_EQ(ptf.load("/nonexistent/none.ptx", 48000), PTFFormat::kNotDecrypted);
+    EXPECT_EQ(ptf.block_tree(), nullptr);
+}
+
 // ---- Built sessions ----
 
 TEST(RegionLists, DeclinesShortOrBigEndianBuffers) {
