@@ -45,16 +45,24 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
     std::unordered_set<std::string_view> rejected;  // texts that name a path or a file
     bool lengths[41] = {};
     for (uint64_t p = 0; fits(length, p, 4); ++p) {
-        const uint64_t n = le32(bytes + p);
-        if (n < 3 || n > 40 || !fits(length, p + 4, n)) continue;
+        // A length of 3 to 40 has zero in its three high bytes. A nonzero byte at p+3 rules out
+        // the positions p, p+1 and p+2 at once, so the next one worth testing is p+3.
+        if (bytes[p + 3] != 0) {
+            p += 2;
+            continue;
+        }
+        const uint8_t low = bytes[p];
+        if (low < 3 || low > 40 || bytes[p + 1] != 0 || bytes[p + 2] != 0) continue;
+        const uint64_t n = low;
+        if (!fits(length, p + 4, n)) continue;
         const uint8_t* text = bytes + p + 4;
-        if (!printable_run(text, n)) continue;
+        if (!is_printable_byte(text[0]) || !printable_run(text, n)) continue;
         const std::string_view view(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
         if (std::memchr(text, '.', static_cast<size_t>(n))) continue;
         auto it = candidates.find(view);
         if (it == candidates.end()) {
             if (rejected.count(view)) continue;
-            if (looks_like_path_or_file(std::string(view))) {
+            if (looks_like_path_or_file(view)) {
                 rejected.insert(view);
                 continue;
             }
@@ -84,6 +92,10 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
     // The buses, then in ascending byte order of their names.
     std::vector<std::string_view> found;
     for (const auto& [view, mark] : candidates) {
+        if (view.substr(0, 4) != "Bus ") {
+            if (mark.left && mark.right) found.push_back(view);
+            continue;
+        }
         const std::string name(view);
         std::string first, second;
         if (split_bus_pair_label(name, first, second)) {

@@ -253,16 +253,17 @@ double wav_seconds(const std::string& path) {
 
 bool file_exists(const std::string& path) { return !find_readable_file(path).empty(); }
 
-bool looks_like_path_or_file(const std::string& text) {
+bool looks_like_path_or_file(std::string_view text) {
     if (text.size() < 2) return true;
-    if (text.find_first_of(":\\/") != std::string::npos) return true;
+    for (const char c : text)  // one pass, without a search of the separator set per byte
+        if (c == ':' || c == '\\' || c == '/') return true;
     // Views, so that each test compares the lengths first and needs no strlen.
     static constexpr std::string_view kFolders[] = {
         "Users", "Documents", "AppData", "Roaming", "Local", "Temp", "Pro Tools",
         "Pro Tools Projects", "Audio Files", "Plug-In Settings", "Avid", "Music", "Desktop",
         "Video Files", "Bounced Files", "Session File Backups", "WaveCache.wfm",
         "Rendered Files"};
-    const std::string_view view(text);
+    const std::string_view view = text;
     for (const std::string_view f : kFolders)
         if (view == f) return true;
     const size_t dot = view.rfind('.');

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One placement of a video file on the video track.
@@ -53,4 +54,4 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
                   std::vector<std::string>& out);
 
 // True for texts that are paths, file names or the standard folder names, not track names.
-bool looks_like_path_or_file(const std::string& text);
+bool looks_like_path_or_file(std::string_view text);
