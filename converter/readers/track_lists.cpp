@@ -74,6 +74,8 @@ void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<Strip
                 std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
             if (!m) break;
             p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+            // Every content type taken here is 0x25xx or 0x26xx: other blocks need no header.
+            if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) continue;
             if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
                 active_marks.push_back(p);
             BlockHeader h;
