@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 
 constexpr uint8_t kBlockMarker = 0x5A;
 constexpr uint64_t kBlockHeaderSize = 7;
@@ -135,9 +136,7 @@ inline bool block_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64
 // linear scans use it to step over the bytes that cannot start a block in one search instead
 // of testing them one at a time; `to` must not pass the buffer's length.
 inline uint64_t next_block_marker(const uint8_t* bytes, uint64_t from, uint64_t to) {
-    if (from >= to) return to;
-    const void* hit = std::memchr(bytes + from, kBlockMarker, static_cast<size_t>(to - from));
-    return hit ? static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) : to;
+    return next_byte_at(bytes, from, to, kBlockMarker);
 }
 
 // ---- Generic readers -----------------------------------------------------------------------

@@ -23,19 +23,6 @@ inline bool type_is(const uint8_t* bytes, uint64_t p, uint8_t low, uint8_t high)
     return bytes[p + 7] == low && bytes[p + 8] == high;
 }
 
-// The first position p in [from, scan_end) whose byte at P+`at` is `value`, or scan_end; the
-// caller keeps scan_end + at within the buffer. Most blocks share a few content types, so one
-// byte of the wanted type (at P+7 or P+8) is far rarer than the marker, and the scans below
-// test only the positions holding it.
-inline uint64_t next_type_byte(const uint8_t* bytes, uint64_t from, uint64_t scan_end,
-                               uint64_t at, uint8_t value) {
-    return next_byte_at(bytes, from + at, scan_end + at, value) - at;
-}
-inline uint64_t next_type_low(const uint8_t* bytes, uint64_t from, uint64_t scan_end,
-                              uint8_t low) {
-    return next_type_byte(bytes, from, scan_end, 7, low);
-}
-
 // The session-format block (0x1028) holds the audio file format at +9, the bit depth at +10
 // and the rate at +11, then the path of the I/O settings file Pro Tools last used (a u32
 // count at +21 and that many length-prefixed texts), then the recording settings. The path is

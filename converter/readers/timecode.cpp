@@ -13,12 +13,6 @@ bool is_204d_at(const uint8_t* bytes, uint64_t p) {
     return bytes[p] == 0x5A && bytes[p + 7] == 0x4D && bytes[p + 8] == 0x20;
 }
 
-// The first position p in [from, scan_end) whose byte at P+7 is `low` (the low byte of a
-// block's content type), or scan_end: block scans test only those candidates.
-uint64_t next_type_low(const uint8_t* bytes, uint64_t from, uint64_t scan_end, uint8_t low) {
-    return next_byte_at(bytes, from + 7, scan_end + 7, low) - 7;
-}
-
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool digit_or_space(uint8_t c) { return is_digit(c) || c == ' '; }
 

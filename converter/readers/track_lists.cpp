@@ -16,12 +16,6 @@ inline bool type_at(const uint8_t* b, uint64_t len, uint64_t p, uint8_t lo, uint
     return p + 9 <= len && b[p] == kBlockMarker && b[p + 7] == lo && b[p + 8] == hi;
 }
 
-// The first block-marker position at or after `from` and before `end` (or `end`): the scans
-// test a header only where its marker byte is.
-inline uint64_t next_marker(const uint8_t* b, uint64_t from, uint64_t end) {
-    return next_byte_at(b, from, end, kBlockMarker);
-}
-
 // One past the last position p with p + room <= len (0 when there is none).
 inline uint64_t scan_end(uint64_t len, uint64_t room) { return len >= room ? len - room + 1 : 0; }
 
@@ -239,8 +233,8 @@ bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
     BlockHeader h;
     bool found = false;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to && !found;
-         p = next_marker(bytes, p + 1, scan_to))
+    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to && !found;
+         p = next_block_marker(bytes, p + 1, scan_to))
         found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
                 h.size > 5;
     if (!found) return false;
@@ -277,12 +271,12 @@ std::string read_master_name(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 17) return std::string();
     std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
     const uint64_t marks_to = scan_end(length, 9);
-    for (uint64_t m = next_marker(bytes, 0, marks_to); m < marks_to;
-         m = next_marker(bytes, m + 1, marks_to))
+    for (uint64_t m = next_block_marker(bytes, 0, marks_to); m < marks_to;
+         m = next_block_marker(bytes, m + 1, marks_to))
         if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
+         p = next_block_marker(bytes, p + 1, scan_to)) {
         if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
         const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
         if (e > length || p + 21 >= e) continue;
@@ -394,8 +388,8 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
                       int* before_zero) {
     if (!bytes || length < 18) return;
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
+         p = next_block_marker(bytes, p + 1, scan_to)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t n = le32(bytes + p + 9);
         if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
@@ -442,8 +436,8 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
                             std::vector<MidiGroupStart>& out) {
     if (!bytes || length < 10) return;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
+         p = next_block_marker(bytes, p + 1, scan_to)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 12 || s > 400000 || p + 9 + s > length) continue;
@@ -452,15 +446,15 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
         const std::string name = text_of(bytes + p + 13, n);
         const uint64_t end = p + 9 + s;
         const uint64_t groups_to = end - 9;  // positions g with g + 9 < end
-        for (uint64_t g = next_marker(bytes, p + 13 + n, groups_to); g < groups_to;
-             g = next_marker(bytes, g + 1, groups_to)) {
+        for (uint64_t g = next_block_marker(bytes, p + 13 + n, groups_to); g < groups_to;
+             g = next_block_marker(bytes, g + 1, groups_to)) {
             if (!type_at(bytes, length, g, 0x56, 0x10)) continue;
             const uint64_t t = le32(bytes + g + 3);
             if (t < 20 || t > 4000 || g + 9 + t > length) continue;
             const uint64_t group_end = g + 9 + t;
             const uint64_t entries_to = group_end - 11;  // positions d with d + 11 < group_end
-            for (uint64_t d = next_marker(bytes, g + 9, entries_to); d < entries_to;
-                 d = next_marker(bytes, d + 1, entries_to)) {
+            for (uint64_t d = next_block_marker(bytes, g + 9, entries_to); d < entries_to;
+                 d = next_block_marker(bytes, d + 1, entries_to)) {
                 if (!type_at(bytes, length, d, 0x4F, 0x10)) continue;
                 const uint64_t u = le32(bytes + d + 3);
                 if (u <= 11 || d + 9 + u > length) continue;
