@@ -7,6 +7,12 @@ packages=(
   clang libclang-rt-14-dev
   zlib1g-dev
   g++-mingw-w64-x86-64-posix wine64 wine
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev qt6-qpa-plugins
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
+  qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qttest qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
+  xvfb xauth libssl-dev openssl python3
 )
 missing=()
 for p in "${packages[@]}"; do

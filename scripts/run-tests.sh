@@ -15,6 +15,8 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The application's tests draw offscreen, with the software scene graph.
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 # The sample sessions are read in place: no test may write beside them.
 corpus=${SESQUIN_SHARED:-$(pwd)/../shared}/corpus
 corpus_before=$(ls -la "$corpus")
