@@ -1,12 +1,14 @@
 #include "writer/midi_item.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "phases/run_state.h"
 #include "phases/track_record.h"
 #include "readers/midi_readers.h"
+#include "readers/tempo_map.h"
 #include "util/colours.h"
 #include "util/quoting.h"
 
@@ -98,7 +100,8 @@ RealtimeEffect realtime_effect(const std::string& key, const std::string& name) 
     return fx;
 }
 
-void write_events(std::FILE* out, const MidiChunk& chunk, const RealtimeEffect& fx) {
+// Writes the events; returns the item tick of the last one written (0 when none is).
+int64_t write_events(std::FILE* out, const MidiChunk& chunk, const RealtimeEffect& fx) {
     RunStats& stats = run_state().stats;
     int64_t previous = 0;
     for (const MidiEvent& e : chunk.events) {
@@ -135,6 +138,28 @@ void write_events(std::FILE* out, const MidiChunk& chunk, const RealtimeEffect& 
         else if (e.status == 0x90)
             ++stats.midi_notes_written;
     }
+    return previous;
+}
+
+// Item ticks (960 per quarter note) of a length in session ticks, rounded to nearest.
+int64_t item_ticks_of(double session_ticks) {
+    const double ticks = std::floor(session_ticks / 1000.0 + 0.5);
+    if (!(ticks > 0)) return 0;
+    return ticks < static_cast<double>(INT64_MAX / 4) ? static_cast<int64_t>(ticks) : INT64_MAX / 4;
+}
+
+// The delta of the closing All Notes Off. The source ends where the item ends: the data
+// before the item (its source offset, which the events count from, at the session tempo) and
+// the item's quarter notes through the tempo map. A clip whose events run past its end (or
+// whose notes lengthened it) ends one tick after its last event instead.
+int64_t closing_delta(const MidiChunk& chunk, int64_t last, const TimeBase& time_base) {
+    const bool lengthened = chunk.own_length >= 0 && chunk.length > chunk.own_length;
+    if (lengthened || !std::isfinite(chunk.position) || !std::isfinite(chunk.length)) return 1;
+    const double before =
+        chunk.offset > 0 ? chunk.offset * time_base.default_bpm * kTicksPerQuarter / 60.0 : 0.0;
+    const double inside = span_seconds_to_ticks(time_base, chunk.position, chunk.length);
+    const int64_t end = item_ticks_of(before + inside);
+    return end >= last ? end - last : 1;
 }
 
 }  // namespace
@@ -143,6 +168,8 @@ void write_midi_items(std::FILE* out, const TrackRecord& track) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
+    TimeBase time_base;
+    set_time_base(time_base, run.tempo_map, run.session_tempo, run.session_rate);
     for (const MidiChunk& chunk : track.midi_chunks) {
         if (!(chunk.length > 0)) continue;
         std::fprintf(out, "    <ITEM\n      POSITION %.10f\n      SNAPOFFS 0\n      LENGTH %.10f\n",
@@ -163,7 +190,8 @@ void write_midi_items(std::FILE* out, const TrackRecord& track) {
                      rpp_quote(chunk.name).c_str(), 960);
         if (const StripPatch* patch = find_either(run.midi_patch_table, track.name, track.strip_name))
             write_patch_lines(out, chunk, *patch, key);
-        write_events(out, chunk, realtime_effect(key, track.name));
-        std::fprintf(out, "        E 1 b0 7b 00\n      >\n    >\n");
+        const int64_t last = write_events(out, chunk, realtime_effect(key, track.name));
+        std::fprintf(out, "        E %lld b0 7b 00\n      >\n    >\n",
+                     static_cast<long long>(closing_delta(chunk, last, time_base)));
     }
 }

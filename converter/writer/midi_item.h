@@ -1,6 +1,7 @@
 // The MIDI clips of a track as project items with in-line MIDI sources: the track's Pro Tools
 // patch at the start of each item, its Real-Time Properties (transpose, velocity, delay)
-// applied to the stored events, SysEx as Base64 blocks, and an All Notes Off at the end.
+// applied to the stored events, SysEx as Base64 blocks, and an All Notes Off at the end of the
+// source, which is as long as the item.
 #pragma once
 
 #include <cstdio>

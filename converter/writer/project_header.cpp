@@ -188,7 +188,10 @@ void write_master_strip(std::FILE* out, const std::string& master_name,
     }
     if (!std::isfinite(factor)) factor = 1.0;
 
-    std::fprintf(out, "  MASTERMUTESOLO %d\n  MASTER_NCH 2 2\n", mute);
+    // The master plays to the first pair of hardware outputs at unity, as REAPER saves it;
+    // without the line a project may open with a master that plays nowhere.
+    std::fprintf(out, "  MASTERMUTESOLO %d\n  MASTERHWOUT 0 0 1 0 0 0 0 -1\n  MASTER_NCH 2 2\n",
+                 mute);
     const int32_t code = stats.pan_law_code;
     std::fprintf(out, "  PANLAW %.10f\n", pan_law_value(code));
     std::fputs(pan_law_flags_line(code), out);

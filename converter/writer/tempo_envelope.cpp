@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "phases/run_state.h"
+#include "util/ids.h"
 
 namespace {
 
 constexpr double kLongestRampStep = 2.0;  // seconds; longer steps are real tempo changes
 constexpr double kSameTime = 1e-7;        // a meter change this close to a point lands on it
+constexpr uint32_t kTempoEnvelopeSeed = 0x54454E56;  // the envelope's GUID
 
 int sign_of(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
@@ -248,7 +250,12 @@ void write_tempo_envelope(std::FILE* out, const TempoMap& map,
     const std::vector<TempoPoint> points =
         build_tempo_points(map, meters, session_tempo, rate, tempo_ramps, stats, has_block);
     if (!has_block) return;
-    std::fprintf(out, "  <TEMPOENVEX\n");
+    // The head REAPER writes for every envelope; the tempo map's changes count only on an
+    // active envelope.
+    std::fprintf(out,
+                 "  <TEMPOENVEX\n    EGUID %s\n    ACT 1 -1\n    VIS 1 0 1\n    LANEHEIGHT 0 0\n"
+                 "    ARM 0\n    DEFSHAPE 1 -1 -1\n",
+                 guid_from_seed(kTempoEnvelopeSeed).c_str());
     for (const TempoPoint& p : points) {
         if (p.flags == 0)
             std::fprintf(out, "    PT %.10f %.6f %d\n", p.time, p.bpm, p.shape);

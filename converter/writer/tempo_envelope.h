@@ -31,7 +31,8 @@ std::vector<TempoPoint> build_tempo_points(const TempoMap& map,
                                            double session_tempo, double rate, bool tempo_ramps,
                                            RunStats& stats, bool& has_block);
 
-// Writes the TEMPOENVEX block, or nothing for a single tempo without meter changes.
+// Writes the TEMPOENVEX block (the envelope head, then the points), or nothing for a single
+// tempo without meter changes.
 void write_tempo_envelope(std::FILE* out, const TempoMap& map,
                           const std::vector<MeterEvent>& meters, double session_tempo,
                           double rate, bool tempo_ramps, RunStats& stats);
