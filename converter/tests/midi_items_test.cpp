@@ -104,6 +104,13 @@ std::vector<std::string> event_lines(const std::string& text) {
     return lines;
 }
 
+// The source's length in ticks: the deltas of its event lines added up.
+uint64_t source_ticks(const std::vector<std::string>& lines) {
+    uint64_t ticks = 0;
+    for (const std::string& line : lines) ticks += std::stoull(testsupport::project_tokens(line)[1]);
+    return ticks;
+}
+
 class MidiTracks : public ::testing::Test {
 protected:
     void SetUp() override { reset_converter_state(); }
@@ -292,7 +299,7 @@ TEST_F(MidiTracks, PatchLinesComeFirstAndAnEmptyItemEndsWithAllNotesOff) {
     run_state().midi_patch_table["Synth"] = StripPatch{100, 64, 5};
     EXPECT_EQ(event_lines(written(midi_track({}))),
               (std::vector<std::string>{"E 0 b0 07 64", "E 0 b0 0a 40", "E 0 c0 05 00",
-                                        "E 1 b0 7b 00"}));
+                                        "E 3840 b0 7b 00"}));
     EXPECT_EQ(run_state().stats.midi_fader_pan_cc, 1);
 
     // A volume controller on the first channel replaces the patch volume; on another channel
@@ -339,7 +346,7 @@ TEST_F(MidiTracks, RealTimePropertiesTransposeScaleAndDelay) {
         run_state().realtime_props_table["Synth"] = k.props;
         std::vector<std::string> lines = event_lines(written(midi_track(k.events)));
         ASSERT_FALSE(lines.empty()) << k.what;
-        EXPECT_EQ(lines.back(), "E 1 b0 7b 00") << k.what;
+        EXPECT_EQ(source_ticks(lines), 3840u) << k.what;  // the two seconds of the item
         lines.pop_back();
         EXPECT_EQ(lines, k.lines) << k.what;
     }
@@ -367,6 +374,47 @@ TEST_F(MidiTracks, SourceOffsetAndRealTimeCountsPerTrack) {
     EXPECT_EQ(run_state().stats.midi_notes_written, 3);
 }
 
+TEST_F(MidiTracks, SourceEndsWhereTheItemEnds) {
+    struct Case {
+        const char* what;
+        std::vector<MidiEvent> events;
+        double offset;       // seconds of MIDI data before the item
+        double own_length;   // the clip's length before its notes lengthened it; -1 unknown
+        TempoMap map;
+        std::string closing;
+        uint64_t ticks;      // the source's length
+    };
+    // The item lies at 1 s and lasts 2 s; the session tempo is 120.
+    const Case cases[] = {
+        {"empty item: four quarter notes", {}, 0, -1, {}, "E 3840 b0 7b 00", 3840},
+        {"a note that ends early", {event(0, 0x90, 60, 100), event(960, 0x80, 60, 0)}, 0, 2.0,
+         {}, "E 2880 b0 7b 00", 3840},
+        {"a note that ends at the end", {event(0, 0x90, 60, 100), event(3840, 0x80, 60, 0)}, 0,
+         2.0, {}, "E 0 b0 7b 00", 3840},
+        {"half a second of data before the item", {event(960, 0x90, 60, 100)}, 0.5, 2.0, {},
+         "E 3840 b0 7b 00", 4800},
+        {"60 BPM from 0.5 s: two quarter notes", {}, 0, 2.0, {{0, 120}, {960000, 60}},
+         "E 1920 b0 7b 00", 1920},
+        {"notes lengthened the clip: one tick after the last event",
+         {event(0, 0x90, 60, 100), event(3900, 0x80, 60, 0)}, 0, 1.9, {}, "E 1 b0 7b 00", 3901},
+        {"an event past the end: one tick after it", {event(4000, 0xB0, 1, 0)}, 0, 2.0, {},
+         "E 1 b0 7b 00", 4001},
+    };
+    for (const Case& k : cases) {
+        reset_converter_state();
+        run_state().session_tempo = 120;
+        run_state().tempo_map = k.map;
+        TrackRecord t = midi_track(k.events);
+        t.midi_chunks[0].offset = k.offset;
+        t.midi_chunks[0].own_length = k.own_length;
+        const std::vector<std::string> lines = event_lines(written(t));
+        ASSERT_FALSE(lines.empty()) << k.what;
+        EXPECT_EQ(lines.back(), k.closing) << k.what;
+        EXPECT_EQ(source_ticks(lines), k.ticks) << k.what;
+        testsupport::expect_valid_project(testsupport::project_with_track(written(t)));
+    }
+}
+
 TEST_F(MidiTracks, SysexIsWrittenAsABase64Block) {
     MidiEvent sysex = event(10, 0xF0, 0, 0);
     sysex.sysex = {0x7E, 0x7F, 0x09, 0x01};
@@ -382,6 +430,7 @@ struct ItemNotes {
     std::vector<std::pair<uint64_t, uint64_t>> notes;  // (on tick, length) with note numbers below
     std::vector<int> numbers;
     std::string last_line;
+    uint64_t ticks = 0;  // the deltas added up
 };
 
 // The notes of every MIDI item, in absolute item ticks.
@@ -394,7 +443,7 @@ std::vector<ItemNotes> midi_items_of(const std::string& project) {
     while (std::getline(in, line)) {
         if (line.rfind("    NAME ", 0) == 0) track = testsupport::project_tokens(line)[1];
         if (line == "      <SOURCE MIDI") {
-            items.push_back({track, {}, {}, {}});
+            items.push_back({track, {}, {}, {}, 0});
             tick = 0;
             open.clear();
         }
@@ -402,6 +451,7 @@ std::vector<ItemNotes> midi_items_of(const std::string& project) {
         const auto tokens = testsupport::project_tokens(line);
         items.back().last_line = line.substr(8);
         tick += std::stoull(tokens[1]);
+        items.back().ticks = tick;
         const int status = std::stoi(tokens[2], nullptr, 16);
         const int number = std::stoi(tokens[3], nullptr, 16);
         if (status == 0x90) open[number] = tick;
@@ -446,15 +496,17 @@ TEST(MidiItemsCorpus, TestPtxNotesLandWhereTheSessionPutsThem) {
     midi3 = {{0, 2160}, {2400, 2880}, {5520, 3360}, {8880, 720}};
     n3 = {67, 73, 64, 68};
 
-    const std::vector<ItemNotes> expected = {{"MIDI 1", midi1, n1, "E 1 b0 7b 00"},
-                                             {"MIDI 2", midi2, n2, "E 1 b0 7b 00"},
-                                             {"MIDI 3", midi3, n3, "E 1 b0 7b 00"}};
+    // Each source lasts as long as its item: one bar, one bar and three bars at 120 BPM.
+    const std::vector<ItemNotes> expected = {{"MIDI 1", midi1, n1, "E 1200 b0 7b 00", 3840},
+                                             {"MIDI 2", midi2, n2, "E 0 b0 7b 00", 3840},
+                                             {"MIDI 3", midi3, n3, "E 1920 b0 7b 00", 11520}};
     for (size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(expected[k].track);
         EXPECT_EQ(items[k].track, expected[k].track);
         EXPECT_EQ(items[k].notes, expected[k].notes);
         EXPECT_EQ(items[k].numbers, expected[k].numbers);
         EXPECT_EQ(items[k].last_line, expected[k].last_line);
+        EXPECT_EQ(items[k].ticks, expected[k].ticks);
     }
 }
 

@@ -34,13 +34,55 @@ const char* const kGood =
     "  >\n"
     ">\n";
 
-// kGood with one line replaced.
-std::string with_line(int line, const std::string& replacement) {
-    std::string text = kGood;
+// A master section, a tempo envelope and a MIDI item, as the converter writes them.
+const char* const kGoodMusic =
+    "<REAPER_PROJECT 0.1 \"7.0\" 0\n"
+    "  <TEMPOENVEX\n"
+    "    EGUID {8CA3492F-D0CB-1AD9-E986-E3B5D7AEF53B}\n"
+    "    ACT 1 -1\n"
+    "    VIS 1 0 1\n"
+    "    LANEHEIGHT 0 0\n"
+    "    ARM 0\n"
+    "    DEFSHAPE 1 -1 -1\n"
+    "    PT 0.0000000000 120.000000 1\n"
+    "  >\n"
+    "  MASTERMUTESOLO 0\n"
+    "  MASTERHWOUT 0 0 1 0 0 0 0 -1\n"
+    "  MASTER_NCH 2 2\n"
+    "  <TRACK {3C6EF36A-27F2-CA46-3B01-C6AE80CD33F2}\n"
+    "    <ITEM\n"
+    "      <SOURCE MIDI\n"
+    "        HASDATA 1 960 QN\n"
+    "        E 0 90 3c 64\n"
+    "        <X 10 0\n"
+    "          8H5/CQH3\n"
+    "        >\n"
+    "        Em 470 80 3c 00\n"
+    "        E 3360 b0 7b 00\n"
+    "      >\n"
+    "    >\n"
+    "  >\n"
+    ">\n";
+
+// `text` with one line replaced.
+std::string with_line(const std::string& base, int line, const std::string& replacement) {
+    std::string text = base;
     size_t pos = 0;
     for (int k = 1; k < line; ++k) pos = text.find('\n', pos) + 1;
     const size_t end = text.find('\n', pos);
     return text.substr(0, pos) + replacement + text.substr(end);
+}
+
+// kGood with one line replaced.
+std::string with_line(int line, const std::string& replacement) {
+    return with_line(kGood, line, replacement);
+}
+
+// `text` without the given line.
+std::string without_line(const std::string& base, int line) {
+    size_t pos = 0;
+    for (int k = 1; k < line; ++k) pos = base.find('\n', pos) + 1;
+    return base.substr(0, pos) + base.substr(base.find('\n', pos) + 1);
 }
 
 }  // namespace
@@ -87,6 +129,38 @@ TEST(ProjectChecker, EachFaultIsReportedOnItsLine) {
         bool found = false;
         for (const auto& p : problems) found = found || p.rfind(c.want, 0) == 0;
         EXPECT_TRUE(found) << "wanted: " << c.want << "\ngot:\n" << join_problems(problems);
+    }
+}
+
+TEST(ProjectChecker, MasterOutputTempoHeadAndMidiSourceEnd) {
+    const auto problems = check_project(kGoodMusic);
+    EXPECT_TRUE(problems.empty()) << join_problems(problems);
+    struct Case {
+        std::string text;
+        std::string want;  // the start of a problem
+    };
+    const std::string good = kGoodMusic;
+    const size_t master = good.find("  MASTER_NCH");
+    const std::vector<Case> cases = {
+        {without_line(good, 12), "line 11: a master section without its MASTERHWOUT line"},
+        {good.substr(0, master) + "  MASTERHWOUT 0 0 1 0 0 0 0 -1\n" + good.substr(master),
+         "line 13: a second MASTERHWOUT line"},
+        {with_line(good, 12, "  MASTERHWOUT 0 0 1"), "line 12: MASTERHWOUT without its eight"},
+        {without_line(good, 3), "line 3: the tempo envelope's head needs EGUID here, not ACT"},
+        {with_line(good, 6, "    ARM 0"), "line 6: the tempo envelope's head needs LANEHEIGHT"},
+        {good.substr(0, good.find("    VIS")) + "  >\n" + good.substr(good.find("  MASTERMUTE")),
+         "line 5: the tempo envelope ends without its head"},
+        {with_line(good, 23, "        E 3360 b0 7b 01"),
+         "line 24: the MIDI source does not end with an All Notes Off"},
+        {without_line(good, 23), "line 23: the MIDI source does not end with an All Notes Off"},
+        {with_line(good, 22, "        Em -470 80 3c 00"), "line 22: a MIDI event without a whole"},
+        {with_line(good, 18, "        E 0 90 3c"), "line 18: a MIDI event without a whole"},
+    };
+    for (const auto& c : cases) {
+        const auto found_problems = check_project(c.text);
+        bool found = false;
+        for (const auto& p : found_problems) found = found || p.rfind(c.want, 0) == 0;
+        EXPECT_TRUE(found) << "wanted: " << c.want << "\ngot:\n" << join_problems(found_problems);
     }
 }
 

@@ -3,6 +3,7 @@
 // locale, and the sample sessions' headers through the project checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cmath>
@@ -211,7 +212,9 @@ TEST(MasterStrip, LevelMuteAndEnvelopes) {
     model.strips.push_back(strip_named("Master 1", -6, true));
 
     std::string text = header_with(bytes, model);
-    EXPECT_NE(text.find("  MASTERMUTESOLO 1\n  MASTER_NCH 2 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  MASTERMUTESOLO 1\n  MASTERHWOUT 0 0 1 0 0 0 0 -1\n  MASTER_NCH 2 2\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("  MASTER_VOLUME 0.501187234 0.000000 -1 -1.000000 1.000000\n"),
               std::string::npos)
         << text;
@@ -312,6 +315,11 @@ TEST(ProjectHeader, SampleSessionsPassTheChecker) {
             EXPECT_EQ(text.compare(0, head.size(), head), 0) << name;
             EXPECT_EQ(lines_starting(text, "  <RECORD_CFG").size(), 1u) << name;
             EXPECT_EQ(lines_starting(text, "  PANLAW ").size(), 1u) << name;
+            // The master plays to the first hardware outputs: one line, after its mute.
+            EXPECT_EQ(lines_starting(text, "  MASTERHWOUT ").size(), 1u) << name;
+            EXPECT_NE(text.find("\n  MASTERHWOUT 0 0 1 0 0 0 0 -1\n  MASTER_NCH 2 2\n"),
+                      std::string::npos)
+                << name;
         }
     }
     reset_converter_state();
@@ -323,11 +331,17 @@ TEST(ProjectHeader, TempoTimeKeySigCarriesItsTempoMapAndMarkers) {
     EXPECT_NE(text.find("  TEMPO 50 4 4\n"), std::string::npos);
     const size_t tempo_block = text.find("  <TEMPOENVEX\n");
     ASSERT_NE(tempo_block, std::string::npos);
-    EXPECT_EQ(text.find("    PT 0.0000000000 50.000000 1 262148 0 1\n"), tempo_block + 14);
-    // 23 tempo events and five meter changes between them.
+    // The envelope head, then the points from the first one on.
+    const std::string head =
+        "  <TEMPOENVEX\n    EGUID {8CA3492F-D0CB-1AD9-E986-E3B5D7AEF53B}\n    ACT 1 -1\n"
+        "    VIS 1 0 1\n    LANEHEIGHT 0 0\n    ARM 0\n    DEFSHAPE 1 -1 -1\n";
+    EXPECT_EQ(text.compare(tempo_block, head.size(), head), 0) << text.substr(tempo_block, 400);
+    EXPECT_EQ(text.find("    PT 0.0000000000 50.000000 1 262148 0 1\n"), tempo_block + head.size());
+    // 23 tempo events and five meter changes between them, and nothing else after the head.
     const size_t block_end = text.find("\n  >\n", tempo_block);
-    const std::vector<std::string> tempo_points =
-        lines_starting(text.substr(tempo_block, block_end - tempo_block), "    PT ");
+    const std::string block = text.substr(tempo_block, block_end + 1 - tempo_block);
+    const std::vector<std::string> tempo_points = lines_starting(block, "    PT ");
+    EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 7 + 28);
     EXPECT_EQ(tempo_points.size(), 28u);
 
     // The markers with their names at their positions: 3839994 ticks lies six ticks before the

@@ -114,11 +114,13 @@ TEST(TempoEnvelope, WrittenLines) {
     write_tempo_envelope(f, {{0, 100}, {960000, 90}}, {meter(0, 4, 4), meter(960000, 5, 4)}, 100,
                          48000, false, stats);
     std::rewind(f);
-    char buf[512] = {};
+    char buf[1024] = {};
     const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
     std::fclose(f);
     EXPECT_EQ(std::string(buf, n),
-              "  <TEMPOENVEX\n    PT 0.0000000000 100.000000 1 262148 0 1\n"
+              "  <TEMPOENVEX\n    EGUID {8CA3492F-D0CB-1AD9-E986-E3B5D7AEF53B}\n    ACT 1 -1\n"
+              "    VIS 1 0 1\n    LANEHEIGHT 0 0\n    ARM 0\n    DEFSHAPE 1 -1 -1\n"
+              "    PT 0.0000000000 100.000000 1 262148 0 1\n"
               "    PT 0.6000000000 90.000000 1 262149 0 1\n  >\n");
 }
 

@@ -96,6 +96,14 @@ bool non_finite_number(const std::string& t) {
     return end == t.c_str() + t.size() && !std::isfinite(v);
 }
 
+bool whole_number(const std::string& t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The head every envelope carries before its points, in REAPER's order.
+constexpr const char* kTempoHead[] = {"EGUID", "ACT", "VIS", "LANEHEIGHT", "ARM", "DEFSHAPE"};
+constexpr size_t kTempoHeadLines = sizeof kTempoHead / sizeof kTempoHead[0];
+
 }  // namespace
 
 std::vector<std::string> project_tokens(const std::string& line) {
@@ -121,6 +129,11 @@ std::vector<std::string> check_project(const std::string& text) {
     std::vector<std::string> open_blocks;
     std::set<std::string> guids;
     bool closed = false;
+    int master_mute_line = 0;    // the project-level MASTERMUTESOLO line; 0 when none
+    int master_output_line = 0;  // the project-level MASTERHWOUT line; 0 when none
+    size_t tempo_head = 0;       // head lines seen in the open TEMPOENVEX block
+    int midi_source_line = 0;    // the open "<SOURCE MIDI" line; 0 when none is open
+    bool midi_closed = false;    // its last event so far is an All Notes Off
     int number = 0;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -177,14 +190,57 @@ std::vector<std::string> check_project(const std::string& text) {
             if (open_blocks.empty()) {
                 problem(number, "\">\" closes no block");
             } else {
+                if (open_blocks.back() == "TEMPOENVEX" && tempo_head < kTempoHeadLines)
+                    problem(number, "the tempo envelope ends without its head");
+                if (open_blocks.back() == "SOURCE" && midi_source_line) {
+                    if (!midi_closed)
+                        problem(number, "the MIDI source does not end with an All Notes Off");
+                    midi_source_line = 0;
+                }
                 open_blocks.pop_back();
                 if (open_blocks.empty()) closed = true;
             }
             continue;
         }
+        const std::string inside = open_blocks.empty() ? std::string() : open_blocks.back();
+        const std::string key = tokens.empty() || tokens[0].quoted ? std::string() : tokens[0].text;
+        // The tempo envelope opens with the same head as every other envelope.
+        if (inside == "TEMPOENVEX" && tempo_head < kTempoHeadLines) {
+            if (key == kTempoHead[tempo_head]) {
+                ++tempo_head;
+            } else {
+                problem(number, std::string("the tempo envelope's head needs ") +
+                                    kTempoHead[tempo_head] + " here, not " + key);
+                tempo_head = kTempoHeadLines;  // one report per block
+            }
+        }
+        // A MIDI source: whole deltas, and an All Notes Off as its last event.
+        if (inside == "SOURCE" && midi_source_line) {
+            if (key == "E" || key == "Em") {
+                if (tokens.size() != 5 || !whole_number(tokens[1].text))
+                    problem(number, "a MIDI event without a whole delta and three bytes");
+                midi_closed = key == "E" && tokens.size() == 5 && tokens[2].text == "b0" &&
+                              tokens[3].text == "7b" && tokens[4].text == "00";
+            } else if (key == "<X") {
+                midi_closed = false;
+            }
+        }
+        // The master section sends the master to the hardware outputs, once.
+        if (open_blocks.size() == 1 && key == "MASTERMUTESOLO" && !master_mute_line)
+            master_mute_line = number;
+        if (open_blocks.size() == 1 && key == "MASTERHWOUT") {
+            if (master_output_line) problem(number, "a second MASTERHWOUT line");
+            else master_output_line = number;
+            if (tokens.size() != 9) problem(number, "MASTERHWOUT without its eight fields");
+        }
         if (opens) {
             if (body.size() < 2 || body[1] == ' ') problem(number, "a block without a word");
             open_blocks.push_back(tokens.empty() ? std::string() : tokens[0].text.substr(1));
+            if (open_blocks.back() == "TEMPOENVEX") tempo_head = 0;
+            if (open_blocks.back() == "SOURCE" && tokens.size() > 1 && tokens[1].text == "MIDI") {
+                midi_source_line = number;
+                midi_closed = false;
+            }
         }
 
         for (size_t k = 0; k < tokens.size(); ++k) {
@@ -207,8 +263,7 @@ std::vector<std::string> check_project(const std::string& text) {
             }
         }
 
-        if (!tokens.empty() && !tokens[0].quoted) {
-            const std::string& key = tokens[0].text;
+        if (!key.empty()) {
             size_t time_field = 0;
             if (key == "POSITION" || key == "LENGTH" || key == "SOFFS" || key == "PROJOFFS" ||
                 key == "PT")
@@ -234,6 +289,8 @@ std::vector<std::string> check_project(const std::string& text) {
     }
     if (!closed && !open_blocks.empty())
         problem(number, std::to_string(open_blocks.size()) + " block(s) left open");
+    if (master_mute_line && !master_output_line)
+        problem(master_mute_line, "a master section without its MASTERHWOUT line");
     return problems;
 }
 

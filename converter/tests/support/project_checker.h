@@ -21,6 +21,11 @@
 //   FADEIN and FADEOUT have exactly ten decimals;
 // - every GUID token is "{8-4-4-4-12}" in upper-case hex, and no GUID occurs twice, except
 //   in the ARASRC list, whose GUIDs name items written before it.
+// - a master section (a project-level MASTERMUTESOLO line) has one MASTERHWOUT line of eight
+//   fields; no project has two;
+// - a TEMPOENVEX block opens with the envelope head EGUID, ACT, VIS, LANEHEIGHT, ARM, DEFSHAPE;
+// - the events of a "<SOURCE MIDI" block have whole deltas, and its last event is the closing
+//   All Notes Off ("E n b0 7b 00").
 #pragma once
 
 #include <string>
