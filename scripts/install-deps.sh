@@ -1,6 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. Safe to run again.
 set -euo pipefail
+
+# The outside REAPER project parser the second-opinion test runs: the npm package rppp at a
+# pinned version, installed into build/rppp (never globally). Runs first: the Debian
+# step below ends the script early when nothing is missing. Node.js comes from Debian only
+# when no node/npm is on the PATH already (Debian's packages conflict with other installs).
+rppp_version=0.4.0
+rppp_dir="$(cd "$(dirname "$0")/.." && pwd)/build/rppp"
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    nodejs npm >/dev/null
+fi
+if [ "$(cat "$rppp_dir/node_modules/rppp/package.json" 2>/dev/null |
+      sed -n 's/^ *"version": *"\([^"]*\)".*/\1/p')" != "$rppp_version" ]; then
+  mkdir -p "$rppp_dir"
+  npm install --prefix "$rppp_dir" --no-save --no-audit --no-fund --loglevel=error \
+    "rppp@$rppp_version" >/dev/null
+fi
+
 packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev

@@ -38,7 +38,7 @@ std::string track(int index, const std::string& name, const std::string& isbus =
 }
 
 std::string receive(int source) {
-    return "    AUXRECV " + std::to_string(source) + " 3 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n";
+    return "    AUXRECV " + std::to_string(source) + " 3 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n";
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -73,8 +73,8 @@ TEST(MasterBusText, MovesTheLevelOntoATrackThatTheTopLevelTracksPlayThrough) {
                        "    MUTESOLO 0 0 0\n    IPHASE 0\n    ISBUS 0 0\n    PANMODE 6\n    NCHAN 2\n"
                        "    FX 1\n    TRACKID " + guid_from_seed(72001) +
                        "\n    PERF 0\n    MIDIOUT -1 -1\n    MAINSEND 1 0\n"
-                       "    AUXRECV 0 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n"
-                       "    AUXRECV 2 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n  >\n");
+                       "    AUXRECV 0 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n"
+                       "    AUXRECV 2 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n  >\n");
     // The folder top and the plain track send to the new track; the child keeps its send.
     EXPECT_TRUE(has_line(block_of(out, "Drums"), "    MAINSEND 0 0"));
     EXPECT_TRUE(has_line(block_of(out, "Kick"), "    MAINSEND 1 0"));
@@ -123,7 +123,7 @@ TEST(MasterBusText, GoesBeforeTheTrackThatFollowsTheMasterAndRenumbersTheReceive
     EXPECT_TRUE(has_line(bus, "    PEAKCOL 123"));
     for (const int source : {0, 2, 3})
         EXPECT_TRUE(has_line(bus, "    AUXRECV " + std::to_string(source) +
-                                      " 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''"))
+                                      " 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''"))
             << source;
 }
 

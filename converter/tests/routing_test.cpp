@@ -52,11 +52,11 @@ TEST(AuxReceive, LevelModeAndMute) {
         int muted_count;
     } cases[] = {
         {"post-fader at 0 dB", 0.0, 1, &on, 0.0,
-         "    AUXRECV 2 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n", 0},
+         "    AUXRECV 2 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0},
         {"pre-fader at -6 dB panned", -6.0, 0, nullptr, -0.3,
-         "    AUXRECV 2 3 0.5011872336 -0.3 0 0 0 0 0 31:U 4177951 -1 ''\n", 0},
+         "    AUXRECV 2 3 0.5011872336 -0.3 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0},
         {"switched off without mute automation", 0.0, 1, &off, 0.0,
-         "    AUXRECV 2 0 1.0000000000 0 1 0 0 0 0 31:U 4177951 -1 ''\n", 1},
+         "    AUXRECV 2 0 1.0000000000 0 1 0 0 0 0 -1:U 4177951 -1 ''\n", 1},
     };
     for (const auto& c : cases) {
         reset_converter_state();
@@ -77,7 +77,7 @@ TEST(AuxReceive, AutomationBecomesEnvelopesUnderTheReceive) {
     int points = 0;
     const std::string text = printed(
         [&](std::FILE* f) { points = write_aux_receive(f, 4, 0.0, 1, &volume, &mute, 0.0); });
-    EXPECT_EQ(text.rfind("    AUXRECV 4 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n", 0), 0u);
+    EXPECT_EQ(text.rfind("    AUXRECV 4 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0), 0u);
     EXPECT_NE(text.find("    <AUXVOLENV 4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    <AUXMUTEENV 4\n"), std::string::npos) << text;
     EXPECT_EQ(points, 3);
@@ -205,7 +205,7 @@ TEST(RoutingPrepass, AnOutputTakenByAnAuxInputLeavesTheMasterAndAReceiveOnlyDest
     WriterContext context;
     context.routing = &facts;
     const std::string aux = printed([&](std::FILE* f) { write_routing_rows(f, s.tracks[1], 1, context); });
-    EXPECT_NE(aux.find("    MAINSEND 1 0\n    AUXRECV 0 0 1 0 0 0 0 0 0 31:U 4177951 -1 ''\n"),
+    EXPECT_NE(aux.find("    MAINSEND 1 0\n    AUXRECV 0 0 1 0 0 0 0 0 0 -1:U 4177951 -1 ''\n"),
               std::string::npos)
         << aux;
     const std::string kick = printed([&](std::FILE* f) { write_routing_rows(f, s.tracks[0], 0, context); });
@@ -267,8 +267,8 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
     const std::string rows = printed([&](std::FILE* f) { write_routing_rows(f, s.tracks[2], 2, context); });
     EXPECT_NE(rows.find("    NCHAN 6\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("    MAINSEND 1 0\n    MAINSEND_NCH 2\n"
-                        "    AUXRECV 0 1 1 0 0 0 0 0 2 31:U 4177951 -1 ''\n"
-                        "    AUXRECV 1 1 1 0 0 0 0 0 4 31:U 4177951 -1 ''\n"),
+                        "    AUXRECV 0 1 1 0 0 0 0 0 2 -1:U 4177951 -1 ''\n"
+                        "    AUXRECV 1 1 1 0 0 0 0 0 4 -1:U 4177951 -1 ''\n"),
               std::string::npos)
         << rows;
 
@@ -525,12 +525,12 @@ TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
     EXPECT_TRUE(has_line(bass, "    ISBUS 2 -1")) << bass;
     EXPECT_TRUE(has_line(bass, "    MAINSEND 0 0")) << bass;  // it plays into Verb instead
     const std::string verb = block_of(project, "Verb");
-    EXPECT_TRUE(has_line(verb, "    AUXRECV 2 0 1 0 0 0 0 0 0 31:U 4177951 -1 ''")) << verb;
-    EXPECT_TRUE(has_line(verb, "    AUXRECV 1 3 0.5011872336 0 0 0 0 0 0 31:U 4177951 -1 ''"))
+    EXPECT_TRUE(has_line(verb, "    AUXRECV 2 0 1 0 0 0 0 0 0 -1:U 4177951 -1 ''")) << verb;
+    EXPECT_TRUE(has_line(verb, "    AUXRECV 1 3 0.5011872336 0 0 0 0 0 0 -1:U 4177951 -1 ''"))
         << verb;
     // The bus nobody takes becomes a track of its own after the list, receiving from Gtr.
     const std::string fx = block_of(project, "FX Return");
-    EXPECT_TRUE(has_line(fx, "    AUXRECV 1 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''")) << fx;
+    EXPECT_TRUE(has_line(fx, "    AUXRECV 1 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''")) << fx;
     EXPECT_LT(project.find("NAME \"Verb\""), project.find("NAME \"FX Return\""));
     EXPECT_EQ(run_state().stats.return_tracks, 1);
     EXPECT_EQ(run_state().stats.sends_written, 2);

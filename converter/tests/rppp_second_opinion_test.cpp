@@ -1,7 +1,8 @@
 // An outside second opinion: the npm package rppp, a REAPER project parser, reads every
-// converted sample session to the same tracks and items as the project checker's view. Runs
-// when node finds rppp (through NODE_PATH, or SESQUIN_RPPP_DIR naming a folder that holds
-// node_modules/rppp); skipped otherwise.
+// converted sample session and every built session's project to the same tracks and items as
+// the project checker's view. node finds rppp in SESQUIN_RPPP_DIR's node_modules, in the
+// build's rppp folder (where scripts/install-deps.sh installs it), or through NODE_PATH; the
+// test is skipped only when none of them holds it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "front/options.h"
 #include "phases/convert_session.h"
 #include "support/console_capture.h"
+#include "support/mix_sessions.h"
+#include "support/private_home.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
 
@@ -24,6 +27,7 @@ namespace {
 testsupport::RunResult node(const std::vector<std::string>& args) {
     std::string path;
     if (const char* dir = std::getenv("SESQUIN_RPPP_DIR")) path = std::string(dir) + "/node_modules";
+    path += (path.empty() ? "" : ":") + std::string(SESQUIN_RPPP_BUILD_DIR) + "/node_modules";
     if (const char* more = std::getenv("NODE_PATH")) path += (path.empty() ? "" : ":") + std::string(more);
     std::vector<std::string> all = {"NODE_PATH=" + path, "node"};
     all.insert(all.end(), args.begin(), args.end());
@@ -52,49 +56,71 @@ std::vector<std::vector<std::string>> split_lines(const std::string& text) {
 
 }  // namespace
 
-TEST(RpppSecondOpinion, SampleSessionsReadAlike) {
+// Converts `session` to `out` in-process (with `vstini` as the plug-in cache when given).
+void convert(const std::string& session, const std::string& out, const std::string& vstini = "",
+             bool aax_slots = true) {
+    testsupport::ConsoleCapture quiet;
+    ConvertOptions options;
+    options.session_path = session;
+    options.output_path = out;
+    options.program_path = testsupport::private_program_path();
+    options.vstini_path = vstini;
+    options.aax_slots = aax_slots;
+    options.placeholders = aax_slots;
+    ApiResult result;
+    ASSERT_EQ(convert_session(options, &result, nullptr), 0) << result.console_text;
+}
+
+// rppp's reading of the project at `out` against the project checker's view of it.
+void expect_read_alike(const std::string& script, const std::string& out) {
+    const std::string text = testsupport::read_text(out);
+    EXPECT_TRUE(testsupport::check_project(text).empty());
+    const testsupport::ProjectView view = testsupport::parse_project(text);
+    ASSERT_FALSE(view.tracks.empty());
+
+    const testsupport::RunResult r = node({script, out});
+    ASSERT_EQ(r.exit_code, 0) << r.err << text;
+    const auto rows = split_lines(r.out);
+    size_t row = 0;
+    for (const auto& track : view.tracks) {
+        ASSERT_LT(row, rows.size());
+        ASSERT_EQ(rows[row].size(), 2u);
+        EXPECT_EQ(rows[row][0], "TRACK");
+        EXPECT_EQ(rows[row][1], track.name);
+        ++row;
+        for (const auto& item : track.items) {
+            ASSERT_LT(row, rows.size());
+            const auto& f = rows[row++];
+            ASSERT_EQ(f.size(), 6u);
+            EXPECT_EQ(f[0], "ITEM");
+            EXPECT_NEAR(std::strtod(f[1].c_str(), nullptr), item.position, 1e-9);
+            EXPECT_NEAR(std::strtod(f[2].c_str(), nullptr), item.length, 1e-9);
+            EXPECT_NEAR(std::strtod(f[3].c_str(), nullptr), item.source_offset, 1e-9);
+            EXPECT_EQ(f[4], item.name);
+            EXPECT_EQ(f[5], item.file);
+        }
+    }
+    EXPECT_EQ(row, rows.size());
+}
+
+TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
     if (!rppp_available()) GTEST_SKIP() << "node with the rppp package not found";
-    const std::string script =
-        (std::filesystem::path(__FILE__).parent_path() / "support" / "rppp_view.js").string();
+    const std::string script = std::string(SESQUIN_TEST_SOURCE_DIR) + "/support/rppp_view.js";
     testsupport::TempDir dir;
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx"}) {
         SCOPED_TRACE(name);
         const std::string out = dir.file(std::string(name) + ".rpp");
-        {
-            testsupport::ConsoleCapture quiet;
-            ConvertOptions options;
-            options.session_path = testsupport::corpus_file(name);
-            options.output_path = out;
-            ApiResult result;
-            ASSERT_EQ(convert_session(options, &result, nullptr), 0);
-        }
-        std::ifstream in(out, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const testsupport::ProjectView view = testsupport::parse_project(text.str());
-
-        const testsupport::RunResult r = node({script, out});
-        ASSERT_EQ(r.exit_code, 0) << r.err;
-        const auto rows = split_lines(r.out);
-        size_t row = 0;
-        for (const auto& track : view.tracks) {
-            ASSERT_LT(row, rows.size());
-            ASSERT_EQ(rows[row].size(), 2u);
-            EXPECT_EQ(rows[row][0], "TRACK");
-            EXPECT_EQ(rows[row][1], track.name);
-            ++row;
-            for (const auto& item : track.items) {
-                ASSERT_LT(row, rows.size());
-                const auto& f = rows[row++];
-                ASSERT_EQ(f.size(), 6u);
-                EXPECT_EQ(f[0], "ITEM");
-                EXPECT_NEAR(std::strtod(f[1].c_str(), nullptr), item.position, 1e-9);
-                EXPECT_NEAR(std::strtod(f[2].c_str(), nullptr), item.length, 1e-9);
-                EXPECT_NEAR(std::strtod(f[3].c_str(), nullptr), item.source_offset, 1e-9);
-                EXPECT_EQ(f[4], item.name);
-                EXPECT_EQ(f[5], item.file);
-            }
-        }
-        EXPECT_EQ(row, rows.size());
+        convert(testsupport::corpus_file(name), out);
+        expect_read_alike(script, out);
+    }
+    {
+        // Without the named AAX-only slot and the inserts at their defaults: rppp's grammar wants
+        // three Base64 parts in every VST block, and those hold two (the slot its header and
+        // four-byte state, an insert at its defaults its header and program record).
+        SCOPED_TRACE("built insert chain");
+        const std::string out = dir.file("Chain.rpp");
+        convert(testsupport::write_insert_chain_session(dir), out,
+                testsupport::write_plugin_caches(dir), false);
+        expect_read_alike(script, out);
     }
 }

@@ -115,7 +115,7 @@ std::string project_of(const std::vector<std::string>& names,
         text += "  <TRACK " + guid_from_seed(seed) + "\n    NAME \"" + names[i] + "\"\n";
         if (i < receives.size())
             for (int source : receives[i])
-                text += "    AUXRECV " + std::to_string(source) + " 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n";
+                text += "    AUXRECV " + std::to_string(source) + " 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n";
         text += "  >\n";
     }
     return text + ">\n";

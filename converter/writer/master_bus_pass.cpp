@@ -158,7 +158,7 @@ std::string master_bus_text(const std::string& project, const std::string& track
     for (const int sender : sender_list) {
         const int source = insert_index >= 0 && insert_index <= sender ? sender + 1 : sender;
         std::snprintf(buffer, sizeof buffer,
-                      "    AUXRECV %d 0 1.0000000000 0 0 0 0 0 0 31:U 4177951 -1 ''\n", source);
+                      "    AUXRECV %d 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", source);
         block += buffer;
     }
     for (const std::string& line : env_lines) block += line + "\n";

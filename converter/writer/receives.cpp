@@ -25,7 +25,7 @@ int write_aux_receive(std::FILE* out, int source_index, double level_db, uint8_t
     // A send switched off in Pro Tools without mute automation: written muted.
     const bool muted = mute_lane && mute_lane->points.empty() && mute_lane->initial != 0;
     if (muted) ++run_state().stats.sends_written_muted;
-    std::fprintf(out, "    AUXRECV %d %d %.10f %g %d 0 0 0 0 31:U 4177951 -1 ''\n", source_index,
+    std::fprintf(out, "    AUXRECV %d %d %.10f %g %d 0 0 0 0 -1:U 4177951 -1 ''\n", source_index,
                  post_fader ? 0 : 3, std::pow(10.0, level_db / 20.0), pan, muted ? 1 : 0);
     int points = 0;
     char word[32];
@@ -147,20 +147,20 @@ int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long i
     // Side-chain keys into channels 3/4, then 5/6, 7/8, ...
     if (keys && keys->first_source >= 0) {
         if (keys->first_source != self)
-            std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 2 31:U 4177951 -1 ''\n", keys->first_source);
+            std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 2 -1:U 4177951 -1 ''\n", keys->first_source);
         for (size_t k = 0; k < keys->further_sources.size(); ++k)
             if (keys->further_sources[k] != self)
-                std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 %d 31:U 4177951 -1 ''\n",
+                std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 %d -1:U 4177951 -1 ''\n",
                              keys->further_sources[k], static_cast<int>(2 * k + 4));
     }
     if (const auto* feeds = find_in(routing->alt_take_feeds, key))
         for (const auto& feed : *feeds)
             if (feed.first != self)
-                std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 31:U 4177951 -1 ''\n", feed.first,
+                std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", feed.first,
                              feed.second);
     if (const auto* sources = find_in(routing->routed_outputs, key)) {
         for (const int32_t source : *sources)
-            std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 31:U 4177951 -1 ''\n", source, 0);
+            std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source, 0);
         stats.outputs_into_aux += static_cast<int>(sources->size());
     }
     return nchan;

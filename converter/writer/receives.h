@@ -3,6 +3,10 @@
 // post-fader mode and mute, and the send's volume and mute automation as envelopes under it;
 // and the other routing lines of the track blocks, with the tracks that exist only as send
 // destinations.
+//
+// Every AUXRECV line the converter writes (here and in the post-passes) carries "-1:U" in its
+// tenth field, the receive's pan law: -1 is the project's default law, as REAPER writes the
+// sends it saves itself (0.5 would be -6 dB, 1 would be 0 dB).
 #pragma once
 
 #include <cstdint>

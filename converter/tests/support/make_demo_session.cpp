@@ -1,11 +1,13 @@
 // Writes a small demo session: "Demo.ptx" with one silent two-second WAV in "Audio Files", one
-// clip of it and one mono track that plays the clip twice.
+// clip of it and one mono track that plays the clip twice, with what Pro Tools writes for such a
+// track: its mixer strip row, and a clip colour on the palette grid.
 //
 //   make_demo_session <folder>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/mixer_blocks.h"
 #include "support/session_builder.h"
 
 int main(int argc, char** argv) {
@@ -22,8 +24,10 @@ int main(int argc, char** argv) {
     spec.audio_files = {{"Demo Tone.wav", 96000}};
     spec.blocks.push_back(testsupport::region_list_block({{"Demo Tone", 0, 0, 96000, 0}}));
     spec.blocks.push_back(testsupport::track_list_block({{"Audio 1", {0}}}));
-    spec.blocks.push_back(
-        testsupport::playlist_list_block({{"Audio 1", {{0, 0}, {0, 144000}}}}));
+    spec.blocks.push_back(testsupport::strip_row_node("Audio 1"));
+    // Palette index 60: row 2, column 12 of Pro Tools' clip colour grid.
+    spec.blocks.push_back(testsupport::playlist_list_block(
+        {{"Audio 1", {{0, 0, false, 60}, {0, 144000, false, 60}}}}));
 
     const std::string path = folder + "/Demo.ptx";
     if (!testsupport::write_session(path, spec)) {

@@ -199,6 +199,8 @@ BlockNode playlist_list_block(const std::vector<PlaylistSpec>& playlists) {
             put_u8(clip, 0);
             put_n5(clip, p.position);
             put_zeros(clip, 23);
+            clip[16] = static_cast<uint8_t>(p.colour);  // at +25 of the placement block
+            clip[17] = static_cast<uint8_t>(static_cast<uint16_t>(p.colour) >> 8);
             Bytes flag;
             put_u8(flag, p.fade ? 1 : 0);
             put_u8(flag, 1);

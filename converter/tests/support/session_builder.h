@@ -100,6 +100,7 @@ struct PlacementSpec {
     uint16_t region_index = 0;
     uint32_t position = 0;  // in samples
     bool fade = false;      // stored as a fade group, which the loader passes over
+    int16_t colour = 0;     // the clip's palette index (+25 of the placement); 0 is off the grid
 };
 struct PlaylistSpec {
     std::string track_name;
