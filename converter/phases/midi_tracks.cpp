@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kSessionZero = 1e12;  // the stored value of tick 0
-
 struct OverlapEntry {
     uint64_t position = 0;
     uint32_t mode = 0;
@@ -167,10 +165,12 @@ MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, Trac
     double start_tick = static_cast<double>(region.start);
     double end_tick = start_tick + clip_length;
 
+    // A clip group stored well below the session's tick 0 sits on a sample-based track: its
+    // start is a sample position, however far along the timeline it lies. Without a rate no
+    // sample position can be placed.
     uint64_t stored = 0;
     const bool sample_based = find_group_start(details, p.track_name, region.index, stored) &&
-                              static_cast<double>(stored) < kSessionZero &&
-                              static_cast<double>(stored) < 86400.0 * rate;
+                              stored < kSamplePositionLimit && rate > 0;
     if (sample_based) {
         run.sample_based_midi_tracks.insert(p.track_name);
         ++stats.midi_clips_sample_based;

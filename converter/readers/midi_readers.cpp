@@ -6,6 +6,7 @@
 
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
+#include "readers/tempo_readers.h"
 #include "util/base64.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool read_sysex_list(const uint8_t* bytes, uint64_t length, uint64_t x,
     for (uint64_t k = 0; k < count; ++k) {
         uint64_t d = le32(bytes + y + 15);
         MidiSysexEvent ev;
-        ev.position = le_n(bytes + y, 5);
+        ev.position = full_position_at(bytes, length, y);
         ev.data.assign(bytes + y + 19, bytes + y + 19 + d);
         out.push_back(std::move(ev));
         y += 19 + d;
@@ -70,7 +71,7 @@ bool read_controller_list(const uint8_t* bytes, uint64_t length, uint64_t x,
         MidiControllerEvent ev;
         ev.kind = kind;
         ev.controller = static_cast<uint8_t>(field >> 8);
-        ev.position = le_n(bytes + a + 24 + 12 * k, 5);
+        ev.position = full_position_at(bytes, length, a + 24 + 12 * k);
         ev.value = le32(bytes + a + 32 + 12 * k);
         out.push_back(ev);
     }
@@ -113,7 +114,8 @@ void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<Midi
             if (reach > x) {
                 MidiControllerChunk chunk;
                 chunk.note_count = le32(bytes + x + 11);
-                if (chunk.note_count != 0 && x + 20 < length) chunk.origin = le_n(bytes + x + 15, 5);
+                if (chunk.note_count != 0 && x + 20 < length)
+                    chunk.origin = full_position_at(bytes, length, x + 15);
                 out.push_back(std::move(chunk));
                 outside = false;
             } else {

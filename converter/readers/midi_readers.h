@@ -3,8 +3,10 @@
 // item writer takes, the links of MIDI tracks to instruments on other tracks, and the count of
 // MIDI clip groups per track.
 //
-// Session MIDI positions are ticks at 960000 per quarter note (stored as 40-bit numbers offset
-// by 10^12); item events are in ticks at 960 per quarter note from the item's start.
+// Session MIDI positions are ticks at 960000 per quarter note, offset by 10^12 and stored in
+// eight bytes whose eighth holds time-base flags; they are read at their full 56 bits so a list
+// beyond 2^40 never wraps. Item events are in ticks at 960 per quarter note from the item's
+// start.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +21,13 @@
 struct MidiControllerEvent {
     uint8_t kind = 0;        // 1 pitch bend, 2 control change, 4 channel pressure
     uint8_t controller = 0;  // control changes only
-    uint64_t position = 0;   // session ticks, 40 bits as stored
+    uint64_t position = 0;   // session ticks, full stored width
     uint32_t value = 0;      // pitch bend: signed bend around 0; otherwise the low 7 bits count
 };
 
 // One SysEx message of a note list.
 struct MidiSysexEvent {
-    uint64_t position = 0;      // session ticks, 40 bits as stored
+    uint64_t position = 0;      // session ticks, full stored width
     std::vector<uint8_t> data;  // the body without the leading F0 and the trailing F7
 };
 

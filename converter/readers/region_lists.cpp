@@ -10,6 +10,7 @@
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "readers/tempo_map.h"
+#include "readers/tempo_readers.h"
 
 namespace {
 
@@ -27,12 +28,19 @@ std::string clamped_text(const uint8_t* b, uint64_t len, uint64_t pos, uint64_t&
     return std::string(reinterpret_cast<const char*>(b + start), static_cast<size_t>(n));
 }
 
-// A little-endian number of `width` bytes at `pos`: 0 unless the width is 1 to 5 and all its
-// bytes lie in the buffer.
-int64_t width_number(const uint8_t* b, uint64_t len, uint64_t pos, unsigned width) {
-    if (width < 1 || width > 5 || !fits(len, pos, width)) return 0;
+// A little-endian number of `width` bytes at `pos`: 0 unless the width is 1 to `widest` and
+// all its bytes lie in the buffer.
+int64_t width_number(const uint8_t* b, uint64_t len, uint64_t pos, unsigned width,
+                     unsigned widest) {
+    if (width < 1 || width > widest || !fits(len, pos, width)) return 0;
     return static_cast<int64_t>(le_n(b + pos, width));
 }
+
+// Audio regions hold numbers of up to five bytes. A MIDI region's numbers are tick positions
+// from 10^12, which take a sixth byte once a clip lies beyond 2^40; they are read up to eight
+// bytes so a clip far along the timeline keeps its start.
+constexpr unsigned kAudioWidest = 5;
+constexpr unsigned kMidiWidest = 8;
 
 // The three-field encoding after a name: width nibbles at E+1..E+3, numbers packed from E+5.
 struct ThreeFields {
@@ -41,7 +49,7 @@ struct ThreeFields {
     int64_t third = 0;   // start (audio)
 };
 
-ThreeFields read_three_fields(const uint8_t* b, uint64_t len, uint64_t e) {
+ThreeFields read_three_fields(const uint8_t* b, uint64_t len, uint64_t e, unsigned widest) {
     ThreeFields f;
     if (e + 5 > len) return f;
     const unsigned w1 = b[e + 1] >> 4;
@@ -51,9 +59,9 @@ ThreeFields read_three_fields(const uint8_t* b, uint64_t len, uint64_t e) {
     const uint64_t p1 = e + 5;
     const uint64_t p2 = p1 + w1 + gap;
     const uint64_t p3 = p2 + w2;
-    f.first = width_number(b, len, p1, w1);
-    f.second = width_number(b, len, p2, w2);
-    f.third = width_number(b, len, p3, w3);
+    f.first = width_number(b, len, p1, w1, widest);
+    f.second = width_number(b, len, p2, w2, widest);
+    f.third = width_number(b, len, p3, w3, widest);
     return f;
 }
 
@@ -110,7 +118,7 @@ private:
                 const uint64_t q = c.payload;
                 uint64_t n = 0;
                 if (q + 15 <= len_) r.name = clamped_text(b_, len_, q + 11, n);
-                const ThreeFields f = read_three_fields(b_, len_, q + 15 + n);
+                const ThreeFields f = read_three_fields(b_, len_, q + 15 + n, kAudioWidest);
                 r.offset = f.first;
                 r.length = f.second;
                 r.start = f.third;
@@ -374,7 +382,8 @@ private:
         }
         MidiNoteChunk chunk;
         const uint32_t count = le32(b_ + m + 11);
-        chunk.start = le_n(b_ + m + 15, 5);
+        // Positions and lengths at their full width (seven bytes and a time-base flag byte).
+        chunk.start = full_position_at(b_, len_, m + 15);
         uint64_t e = m + 15;
         uint64_t resume = m + 15;
         if (e < len_ && count != 0 && m + 33 <= len_) {
@@ -385,9 +394,9 @@ private:
                     break;
                 }
                 MidiNote note;
-                note.position = static_cast<int64_t>(le_n(b_ + e, 5) - chunk.start);
+                note.position = static_cast<int64_t>(full_position_at(b_, len_, e) - chunk.start);
                 note.note = b_[e + 8];
-                note.length = static_cast<int64_t>(le_n(b_ + e + 9, 5));
+                note.length = static_cast<int64_t>(full_position_at(b_, len_, e + 9));
                 note.velocity = b_[e + 17];
                 const int64_t end = note.position + note.length;
                 if (end > 0 && static_cast<uint64_t>(end) > chunk.end) chunk.end = end;
@@ -424,7 +433,7 @@ private:
                     uint64_t n = 0;
                     RegionRecord r;
                     if (q + 6 <= len_) r.name = clamped_text(b_, len_, q + 2, n);
-                    const ThreeFields f = read_three_fields(b_, len_, q + 6 + n);
+                    const ThreeFields f = read_three_fields(b_, len_, q + 6 + n, kMidiWidest);
                     if (!fits(len_, g.end(), 4)) continue;
                     const uint32_t chunk = le32(b_ + g.end());
                     if (chunk >= chunks_.size()) continue;
@@ -498,16 +507,19 @@ private:
                     for (const SessionBlock& e : group.children) {
                         if (e.content_type != 0x104f || e.payload + 14 > len_) continue;
                         const uint32_t raw = le32(b_ + e.payload + 4);
-                        const uint64_t position = le_n(b_ + e.payload + 9, 5);
+                        const uint64_t position = full_position_at(b_, len_, e.payload + 9);
                         const size_t* tp = midi_track_first_.find(index);
                         if (!tp) continue;
                         const size_t* rp = midi_region_by_index_.find(raw & 0xFFFF);
                         if (!rp) continue;
                         TrackRegionRecord copy = out_.midi_placements[*tp];
                         copy.region = out_.midi_regions[*rp];
-                        // A position before tick 0 plays at tick 0; it is not mirrored.
+                        // A position before tick 0 plays at tick 0; it is not mirrored. A
+                        // sample position (a sample-based track) is not a tick before 0: the
+                        // tracks phase places such a clip from its group's stored start.
                         const StoredTick tick = stored_tick_position(position);
-                        if (tick.before_zero) ++out_.midi_positions_before_zero;
+                        if (tick.before_zero && position >= kSamplePositionLimit)
+                            ++out_.midi_positions_before_zero;
                         copy.region.start = static_cast<int64_t>(tick.ticks);
                         copy.region.placement_flag = flag;
                         if (copy.region.index == kNoRegion) continue;

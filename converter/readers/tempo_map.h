@@ -20,6 +20,11 @@ constexpr double kDefaultRate = 48000.0;
 // unsigned numbers offset by 10^12: the stored value 10^12 is tick 0.
 constexpr uint64_t kStoredTickZero = 1000000000000ULL;
 
+// Stored MIDI positions below this value are sample positions, not ticks before tick 0: a
+// musical position before the session start lies just below 10^12, while a sample position
+// never comes near it (5 x 10^11 samples are more than 30 days at 192 kHz).
+constexpr uint64_t kSamplePositionLimit = 500000000000ULL;
+
 // A stored tick position turned into ticks from the session start.
 struct StoredTick {
     uint64_t ticks = 0;        // full width, never wrapped

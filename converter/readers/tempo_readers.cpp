@@ -57,6 +57,11 @@ uint64_t stored_position_at(const uint8_t* bytes, uint64_t length, uint64_t pos)
     return le64(bytes + pos) & 0x00FFFFFFFFFFFFFFULL;
 }
 
+uint64_t full_position_at(const uint8_t* bytes, uint64_t length, uint64_t pos) {
+    if (fits(length, pos, 8)) return stored_position_at(bytes, length, pos);
+    return n5_at(bytes, length, pos);
+}
+
 double find_session_tempo(const uint8_t* bytes, uint64_t length) {
     if (length <= 31) return kDefaultBpm;
     double qpm = search_pattern(bytes, length, sizeof kTempoPattern);

@@ -33,6 +33,12 @@ double tempo_in_quarter_notes(double stored_bpm, uint64_t beat_ticks);
 // musical position), so it is not part of the number.
 uint64_t stored_position_at(const uint8_t* bytes, uint64_t length, uint64_t pos);
 
+// A stored position whose field may be cut short by the end of the buffer: the 56-bit value of
+// stored_position_at when all eight bytes fit, else the five-byte number, else 0. MIDI
+// placements, clip-group starts, notes and controller events are read this way, so a tick
+// position beyond 2^40 (10^12 + about 14 hours at 120 BPM) never wraps.
+uint64_t full_position_at(const uint8_t* bytes, uint64_t length, uint64_t pos);
+
 // The session tempo stored with the session's first tempo event, in quarter notes a minute:
 // the first record matching the 24-byte tempo pattern whose tempo is accepted, else the first
 // matching only its first 20 bytes, else 120.

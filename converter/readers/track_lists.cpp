@@ -8,6 +8,7 @@
 #include "readers/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/tempo_map.h"
+#include "readers/tempo_readers.h"
 
 namespace {
 
@@ -419,9 +420,11 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
                                          ? 1
                                          : 0);
                 info.bytes.push_back(bytes[d + 24]);
-                // A position before tick 0 is put at tick 0, not mirrored after it.
-                const StoredTick tick = stored_tick_position(le_n(bytes + d + 16, 5));
-                if (tick.before_zero) ++clamped;
+                // A position before tick 0 is put at tick 0, not mirrored after it; a sample
+                // position is not counted as one.
+                const uint64_t stored = full_position_at(bytes, length, d + 16);
+                const StoredTick tick = stored_tick_position(stored);
+                if (tick.before_zero && stored >= kSamplePositionLimit) ++clamped;
                 info.positions.push_back(tick.ticks);
             }
             c += kBlockHeaderSize + le32(bytes + c + 3);
@@ -458,7 +461,7 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
                 if (!type_at(bytes, length, d, 0x4F, 0x10)) continue;
                 const uint64_t u = le32(bytes + d + 3);
                 if (u <= 11 || d + 9 + u > length) continue;
-                out.push_back({name, le32(bytes + d + 11), le_n(bytes + d + 16, 5)});
+                out.push_back({name, le32(bytes + d + 11), full_position_at(bytes, length, d + 16)});
                 break;
             }
         }

@@ -81,7 +81,7 @@ struct TrackInfo {
 struct MidiGroupStart {
     std::string track_name;
     uint32_t region_index = 0;
-    uint64_t position = 0;  // the raw stored five-byte value
+    uint64_t position = 0;  // the raw stored value, full width (samples, or 10^12 + ticks)
 };
 
 // The channel strips in byte order, appended to `strips`. `names_fitted` (when given) is set to
