@@ -9,7 +9,8 @@
 // Audio placements keep the full stored position (five bytes): on a tick-based track that is
 // 10^12 + ticks, which lies beyond 2^32 and must not be cut to 32 bits; readers/tempo_map.h's
 // stored_tick_position() turns it into ticks. MIDI placements are already in ticks from the
-// session's tick 0.
+// session's tick 0; their stored positions, and the note lists' positions and lengths, are read
+// at their full 56 bits, so a clip beyond 2^40 (10^12 + ticks) keeps its place and its notes.
 #pragma once
 
 #include <cstdint>
