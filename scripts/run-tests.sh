@@ -27,6 +27,12 @@ if [ "$(ls -la "$corpus")" != "$corpus_before" ]; then
   exit 1
 fi
 
+# Screenshots of the shared controls and menus in real windows, kept under build/shots/ for
+# review; a drawing failure fails the run.
+if command -v xvfb-run >/dev/null 2>&1; then
+  bash scripts/ui-shots.sh build/test
+fi
+
 # The Windows program: cross-built with MinGW-w64 (static, with its manifest), then run under
 # Wine beside the Linux build on the same command lines and compared; the core library's
 # portable tests run under Wine too.

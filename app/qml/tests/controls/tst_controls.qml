@@ -1,0 +1,205 @@
+import QtQuick
+import QtTest
+import Sesquin
+
+TestCase {
+    id: testCase
+    name: "Controls"
+    width: 480
+    height: 320
+    visible: true
+    when: windowShown
+
+    function cleanup() {
+        Theme.mode = "dark"
+        Theme.motion = 1.0
+    }
+
+    Component { id: toggleComp; Toggle { width: 320 } }
+    Component {
+        id: ownedToggle
+        Toggle {
+            property bool setting: false
+            width: 320
+            label: "Copy media"
+            checked: setting
+            onToggled: function(on) { setting = on }
+        }
+    }
+    Component { id: checkboxComp; Checkbox {} }
+    Component { id: buttonComp; TextButton { label: "Save" } }
+    Component { id: dotComp; Dot {} }
+    Component { id: arrowComp; ArrowGlyph {} }
+    Component { id: spyComp; SignalSpy {} }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComp, testCase, { target: target, signalName: signalName })
+    }
+
+    function test_toggle_click_changes_nothing_until_the_owner_writes() {
+        var t = createTemporaryObject(toggleComp, testCase, { label: "Copy media" })
+        var toggled = spy(t, "toggled")
+        mouseClick(t, 17, 10)            // the track
+        compare(toggled.count, 1)
+        compare(toggled.signalArguments[0][0], true)
+        compare(t.checked, false)
+        mouseClick(t, 60, 10)            // the label
+        compare(toggled.count, 2)
+        compare(t.checked, false)
+
+        var owned = createTemporaryObject(ownedToggle, testCase, { y: 100 })
+        mouseClick(owned, 17, 10)
+        compare(owned.checked, true)
+        mouseClick(owned, 17, 10)
+        compare(owned.checked, false)
+    }
+
+    function test_toggle_disabled_emits_nothing() {
+        var t = createTemporaryObject(toggleComp, testCase, { label: "Off", enabled: false })
+        var toggled = spy(t, "toggled")
+        mouseClick(t, 17, 10)
+        compare(toggled.count, 0)
+    }
+
+    function test_toggle_dot_data() {
+        return [
+            { tag: "away from default, resets", flagged: true, defaultOn: false, checked: true, dotResets: true, shown: true, resets: 1, flash: true },
+            { tag: "indicator only", flagged: true, defaultOn: false, checked: true, dotResets: false, shown: true, resets: 0, flash: false },
+            { tag: "at default", flagged: true, defaultOn: true, checked: true, dotResets: true, shown: false, resets: 0, flash: false },
+            { tag: "not flagged", flagged: false, defaultOn: false, checked: true, dotResets: true, shown: false, resets: 0, flash: false }
+        ]
+    }
+    function test_toggle_dot(row) {
+        var t = createTemporaryObject(toggleComp, testCase, {
+            label: "Short", flagged: row.flagged, defaultOn: row.defaultOn,
+            checked: row.checked, dotResets: row.dotResets })
+        compare(t.flashWanted, row.flash)
+        var toggled = spy(t, "toggled")
+        var resets = spy(t, "resetRequested")
+        var dotItem = findChild(t, "changedDot")
+        verify(dotItem !== null)
+        compare(dotItem.visible, row.shown)
+        if (!row.shown)
+            return
+        var p = dotItem.mapToItem(t, dotItem.width / 2, dotItem.height / 2)
+        mouseClick(t, p.x + 5, p.y)      // inside the 6 px reach around the dot
+        compare(resets.count, row.resets)
+        compare(toggled.count, 0)
+    }
+
+    function test_toggle_without_line_has_no_consequence_area() {
+        var t = createTemporaryObject(toggleComp, testCase, { label: "Plain" })
+        compare(t.implicitHeight, 20)
+        var withLine = createTemporaryObject(toggleComp, testCase, { label: "Plain", line: "Does a thing." })
+        compare(withLine.implicitHeight, 20 + 2 + 2 * 1.35 * 12)
+    }
+
+    function test_toggle_swap_goes_straight_to_the_final_words() {
+        var t = createTemporaryObject(toggleComp, testCase, {
+            label: "Copy media", line: "Copies the media.", lineOff: "Reads in place." })
+        compare(t.shownLine, "Reads in place.")
+        var shown = spy(t, "shownLineChanged")
+        // The switch flips and, in the same pass, the on-sentence changes.
+        t.checked = true
+        t.line = "Copies 2 GB of media."
+        tryCompare(t, "shownLine", "Copies 2 GB of media.", 1000)
+        tryCompare(t, "swapRunning", false, 1000)
+        wait(50)
+        compare(shown.count, 1)
+
+        // lineOff empty: the line stays in both states and no swap starts.
+        var same = createTemporaryObject(toggleComp, testCase, { label: "x", line: "Always this." })
+        var sameSpy = spy(same, "shownLineChanged")
+        same.checked = true
+        wait(50)
+        compare(same.swapRunning, false)
+        compare(sameSpy.count, 0)
+    }
+
+    function test_toggle_text_arriving_while_fading_in_gets_one_more_swap() {
+        var t = createTemporaryObject(toggleComp, testCase, {
+            label: "Copy media", line: "On.", lineOff: "Off." })
+        var shown = spy(t, "shownLineChanged")
+        t.checked = true
+        tryCompare(t, "swapReplaced", true, 1000)    // now fading in
+        t.line = "On, with more."
+        tryCompare(t, "shownLine", "On, with more.", 2000)
+        tryCompare(t, "swapRunning", false, 1000)
+        compare(shown.count, 2)
+    }
+
+    function test_checkbox_data() {
+        return [
+            { tag: "14", size: 14, leg: 2, lift: 1 },
+            { tag: "18", size: 18, leg: 2.34, lift: 1 },
+            { tag: "30", size: 30, leg: 3.9, lift: 2 }
+        ]
+    }
+    function test_checkbox(row) {
+        var c = createTemporaryObject(checkboxComp, testCase, { x: 20, y: 20, size: row.size })
+        fuzzyCompare(c.legWidth, row.leg, 0.001)
+        compare(c.lift, row.lift)
+        var toggled = spy(c, "toggled")
+        mouseClick(c, -4, -4)            // within the 6 px margin
+        compare(toggled.count, 1)
+        compare(toggled.signalArguments[0][0], true)
+        compare(c.checked, false)
+        mouseClick(c, -9, -9)            // beyond it
+        compare(toggled.count, 1)
+    }
+
+    function test_text_button_disabled_ignores_clicks() {
+        var b = createTemporaryObject(buttonComp, testCase)
+        var clicked = spy(b, "clicked")
+        mouseClick(b)
+        compare(clicked.count, 1)
+        b.enabled = false
+        compare(b.opacity, 0.4)
+        mouseClick(b)
+        compare(clicked.count, 1)
+        compare(b.implicitHeight, 28)
+    }
+
+    function test_dot_tone_map_data() {
+        return [
+            { tag: "attention", tone: "attention", dark: "#f0c24b", light: "#e8b100" },
+            { tag: "ok", tone: "ok", dark: "#7cc48c", light: "#43b866" },
+            { tag: "danger", tone: "danger", dark: "#dd7676", light: "#e05252" },
+            { tag: "accent", tone: "accent", dark: "#6db8a7", light: "#3aa88d" },
+            { tag: "faint keeps its own colour", tone: "textFaint", dark: "#9494a0", light: "#6f6f7a" }
+        ]
+    }
+    function test_dot_tone_map(row) {
+        var d = createTemporaryObject(dotComp, testCase)
+        d.tone = Qt.binding(function() { return Theme[row.tone] })
+        verify(Qt.colorEqual(d.fill, row.dark), String(d.fill))
+        tryVerify(function() { return Qt.colorEqual(d.color, row.dark) }, 1000)
+        Theme.beginSwitch()
+        Theme.mode = "light"
+        verify(Qt.colorEqual(d.fill, row.light), String(d.fill))
+        wait(20)
+        verify(Qt.colorEqual(d.color, row.light), String(d.color))
+    }
+
+    function test_dot_pulse_stops_fully_opaque() {
+        var d = createTemporaryObject(dotComp, testCase, { pulsing: true })
+        tryVerify(function() { return d.opacity < 0.8 }, 2000)
+        d.pulsing = false
+        compare(d.opacity, 1.0)
+        wait(50)
+        compare(d.opacity, 1.0)
+    }
+
+    function test_arrow_head_data() {
+        return [
+            { tag: "implicit 30x14", w: 0, h: 0, head: 11.2 },
+            { tag: "40x14, bound by the height", w: 40, h: 14, head: 11.2 },
+            { tag: "20x14, bound by the width", w: 20, h: 14, head: 9 }
+        ]
+    }
+    function test_arrow_head(row) {
+        var a = createTemporaryObject(arrowComp, testCase)
+        if (row.w > 0) { a.width = row.w; a.height = row.h }
+        fuzzyCompare(a.head, row.head, 0.0001)
+    }
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Screenshots of the interface by area, taken in real windows under Xvfb and saved as PNG
+# under build/shots/ for review.
+#   scripts/ui-shots.sh [BUILD_DIR] AREA...    (default build dir: build/test; default: all areas)
+# Areas: controls (every shared control, both looks), menus (an open menu, an edit menu over
+# a field and a tool tip).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/test
+if [ $# -gt 0 ] && [ -d "$1" ]; then
+  build=$1
+  shift
+fi
+areas=("$@")
+[ ${#areas[@]} -eq 0 ] && areas=(controls)
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "ui-shots: xvfb-run is not installed" >&2
+  exit 1
+fi
+shots=$(pwd)/build/shots
+mkdir -p "$shots"
+# A real X window brings in the desktop bus, whose library keeps an allocation to the end of
+# the process; leak reports from it are not ours.
+supp="$build/ui-shots-lsan.supp"
+printf 'leak:libdbus-1.so\n' > "$supp"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$supp")" && pwd)/$(basename "$supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# area -> test binary and the QML file that draws it
+shoot() {
+  local binary=$1 file=$2
+  [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
+  VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
+    xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
+}
+
+for area in "${areas[@]}"; do
+  case "$area" in
+    controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
+    menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
+    *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
+  esac
+done
+ls -1 "$shots"
