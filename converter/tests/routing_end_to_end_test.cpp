@@ -1,4 +1,4 @@
-// A built session with sends, a Routing folder, a Basic folder and a VCA, converted end to end:
+// A built session with sends, a keyed insert, a Routing folder, a Basic folder and a VCA, converted end to end:
 // the project passes the strict checker, the tracks keep the edit window's order, every receive
 // names a track of the project, the folders balance, and the summary and the report count what
 // the project holds.
@@ -13,6 +13,7 @@
 #include "phases/convert_session.h"
 #include "support/console_capture.h"
 #include "support/mix_checks.h"
+#include "support/mix_sessions.h"
 #include "support/private_home.h"
 #include "support/project_checker.h"
 #include "support/routing_session.h"
@@ -34,6 +35,7 @@ Converted convert(const TempDir& dir) {
     o.session_path = write_routing_session(dir);
     o.output_path = dir.file("out/Routing.rpp");
     o.program_path = private_program_path();
+    o.vstini_path = write_plugin_caches(dir);  // Verb's keyed insert is installed
     o.write_report = true;
     std::filesystem::create_directories(dir.file("out"));
     ConsoleCapture quiet;
@@ -84,6 +86,10 @@ TEST(RoutingEndToEnd, SendsFoldersAndVcaHoldTogether) {
               std::string::npos)
         << verb;
     EXPECT_NE(verb.find("    <AUXMUTEENV 1\n"), std::string::npos) << verb;
+    // Verb's insert is keyed from Kick (track 3): four channels, Kick into channels 3/4.
+    EXPECT_EQ(line_of(verb, "NCHAN")[1], "4");
+    EXPECT_NE(verb.find("    AUXRECV 3 1 1 0 0 0 0 0 2 -1:U 4177951 -1 ''\n"), std::string::npos)
+        << verb;
     // Kick plays into its Routing folder, not into the master.
     EXPECT_EQ(line_of(track_block(r.project, "Kick"), "MAINSEND")[1], "0");
     EXPECT_EQ(read_track_routing(r.project)[2].receives_from, std::vector<int>{3});
@@ -103,7 +109,7 @@ TEST(RoutingEndToEnd, SendsFoldersAndVcaHoldTogether) {
          {"  2 sends into 0 return tracks\n", "      1 send(s) panned off center, carried\n",
           "  1 send pan automation lane(s) NOT carried: the send keeps its\n",
           "  1 track output(s) routed into the aux that takes their bus\n",
-          "  3 send automation points\n", "      \"VCA grp\"  [VCA: VCA 1]  ->  Vox, Kick\n",
+          "  3 send automation points\n", "  1 sidechain key inputs wired to channels 3/4\n", "      \"VCA grp\"  [VCA: VCA 1]  ->  Vox, Kick\n",
           "      1 VCA group(s) written as REAPER VCA links. The master is\n",
           "  2 folder track(s): 1 Routing folder(s) written as REAPER folders whose\n",
           "      1 Basic folder(s) as REAPER folders with nothing in the path.\n"})

@@ -1,5 +1,6 @@
 #include "support/routing_session.h"
 
+#include "support/mix_sessions.h"
 #include "support/mixer_blocks.h"
 #include "support/session_builder.h"
 #include "support/track_table.h"
@@ -69,9 +70,13 @@ std::string write_routing_session(const TempDir& dir) {
                                 {raw_node(input_bus_bytes("Drums Bus", kDrumsBus)),
                                  main_output("Out 1-2")}));
     spec.blocks.push_back(strip(0x261b, "Kick", {main_output("Drums Bus", -30)}));
+    // Verb: an insert whose side chain is keyed from Kick (the name block after the insert
+    // names its key source), then the insert's bypass block.
     spec.blocks.push_back(strip(0x261b, "Verb",
                                 {raw_node(input_bus_bytes("Verb Bus", kVerbBus)),
-                                 main_output("Out 1-2")}));
+                                 main_output("Out 1-2"),
+                                 plugin_insert_node("Xyzwabcd", kChainState + std::string(7, '\xC3')),
+                                 bus_name_node("Kick", 7), raw_node({0}), block(0x2614, Bytes(4, 0))}));
     spec.blocks.push_back(strip(0x261f, "VCA 1", {main_output("Out 1-2", -40)}));
     // The VCA group, stored twice as Pro Tools stores every group: Vox (row 1) and Kick (row 3)
     // follow the VCA master (row 5).
