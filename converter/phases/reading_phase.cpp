@@ -373,8 +373,15 @@ void read_mixer_and_inserts(const uint8_t* bytes, uint64_t length, const Convert
     read_block_list(bytes, length, index_lists);
     find_pair_sides(model.channels, index_lists, model.strips, model.pair_sides);
 
+    // A VCA master has a fader but no pan, and its lanes are not read: its width is not a
+    // question, so it is never listed as a strip of unrecognised width.
+    std::vector<StripListEntry> rows;
+    decode_track_lists(bytes, length, rows);
+    std::set<std::string> vca_masters;
+    for (const StripListEntry& row : rows)
+        if (row.kind == kStripVca) vca_masters.insert(row.list_name.empty() ? row.name : row.list_name);
     for (const MixerStripRecord& s : model.strips) {
-        if (!s.fader_found || model.pair_sides.count(s.name)) continue;
+        if (!s.fader_found || model.pair_sides.count(s.name) || vca_masters.count(s.name)) continue;
         // Mono and stereo strips, with or without a trim lane (3: a mono strip saved without
         // one), and the master's two.
         if (s.lane_count >= 2 && s.lane_count <= 5) continue;

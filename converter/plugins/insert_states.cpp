@@ -407,6 +407,8 @@ void decode_one(const uint8_t* data, uint64_t size, const BlockIndex& index, siz
         const uint16_t id = u16_at(data, size, *at + 9);
         if (id != 0xFFFF) r.name_id = id;
     }
+    // The id-name table names the insert's key-input source under that same id.
+    r.key_id = static_cast<int32_t>(r.name_id);
     r.inactive = block_end < size && data[block_end] == 0;
     if (const uint64_t* at = first_at_or_after(index.bypass_offsets, e))
         r.bypassed = *at > 0 && data[*at - 1] == 1;

@@ -349,7 +349,7 @@ TEST(ClipAttributes, AraContainerWithoutEffectsAddsNothing) {
 
 namespace {
 
-void run_clip_attribute_readers(const uint8_t* p, uint64_t n) {
+size_t run_clip_attribute_readers(const uint8_t* p, uint64_t n) {
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
     read_sync_offsets(p, n, offsets, &names);
@@ -364,6 +364,8 @@ void run_clip_attribute_readers(const uint8_t* p, uint64_t n) {
     std::vector<AraEditSet> sets;
     std::map<std::string, uint32_t> clips;
     decode_clip_blocks(p, n, sets, clips);
+    return offsets.size() + entries.size() + fades.size() + lists.size() + sets.size() +
+           clips.size();
 }
 
 }  // namespace
@@ -373,6 +375,6 @@ TEST(ClipAttributes, DamagedSessionsAreReadWithinTheirBytes) {
         SCOPED_TRACE(name);
         Bytes s = loaded_corpus_bytes(name);
         ASSERT_FALSE(s.empty());
-        for_each_damaged_copy(s, 12345, run_clip_attribute_readers);
+        expect_damage_never_adds_records(s, 12345, run_clip_attribute_readers);
     }
 }

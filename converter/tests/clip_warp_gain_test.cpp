@@ -291,7 +291,7 @@ TEST(ClipWarpGain, ClipEffectsAreBoundByTheKeyBeforeTheReference) {
 
 namespace {
 
-void run_clip_readers(const uint8_t* p, uint64_t n) {
+size_t run_clip_readers(const uint8_t* p, uint64_t n) {
     std::map<std::string, std::vector<WarpPoint>> maps;
     std::map<std::string, double> origins, gains, pitch;
     std::set<std::string> in_samples;
@@ -303,6 +303,7 @@ void run_clip_readers(const uint8_t* p, uint64_t n) {
     read_clip_pitch(p, n, pitch);
     std::map<std::string, std::vector<PxRecord>> effects;
     read_clip_effects(p, n, effects);
+    return maps.size() + gains.size() + lines.size() + pitch.size() + effects.size();
 }
 
 }  // namespace
@@ -312,9 +313,9 @@ TEST(ClipWarpGain, DamagedSessionsAreReadWithinTheirBytes) {
         SCOPED_TRACE(name);
         Bytes s = loaded_corpus_bytes(name);
         ASSERT_FALSE(s.empty());
-        for_each_damaged_copy(s, 777, run_clip_readers);
+        expect_damage_never_adds_records(s, 777, run_clip_readers);
     }
     // The built fixtures too: they hold every block these readers take.
     Bytes built = session_with_filler(gain_session_blocks());
-    for_each_damaged_copy(built, 777, run_clip_readers);
+    expect_damage_never_adds_records(built, 777, run_clip_readers);
 }

@@ -362,7 +362,7 @@ TEST(MidiReaders, ClipGroupsAreCountedPerMidiTrack) {
 
 namespace {
 
-void run_midi_readers(const uint8_t* p, uint64_t n) {
+size_t run_midi_readers(const uint8_t* p, uint64_t n) {
     std::vector<MidiControllerChunk> chunks;
     collect_midi_chunks(p, n, chunks);
     std::map<std::string, int32_t> counts;
@@ -377,6 +377,7 @@ void run_midi_readers(const uint8_t* p, uint64_t n) {
     entries[2].has_identifier = 1;
     std::vector<InstrumentLink> links;
     read_instrument_links(p, n, strips, entries, links);
+    return chunks.size() + counts.size() + links.size();
 }
 
 }  // namespace
@@ -386,10 +387,15 @@ TEST(MidiReaders, DamagedSessionsAreReadWithinTheirBytes) {
         SCOPED_TRACE(name);
         Bytes s = loaded_corpus_bytes(name);
         ASSERT_FALSE(s.empty());
-        for_each_damaged_copy(s, 4242, run_midi_readers);
+        expect_damage_never_adds_records(s, 4242, run_midi_readers);
     }
     // A built session that holds every list these readers take, cut at every byte.
     Bytes built = session_with_filler({block(0x2000, cat({note_list(2, kZero), sysex_list({{kZero + 10, {0x43, 0x10}}}),
                                                           controller_list(2, 7, {{kZero, 100}})}))});
-    for (size_t cut = 0; cut <= built.size(); ++cut) run_on_exact_copy(built.data(), cut, run_midi_readers);
+    const size_t whole = run_midi_readers(built.data(), built.size());
+    EXPECT_GT(whole, 0u);
+    for (size_t cut = 0; cut <= built.size(); ++cut)
+        run_on_exact_copy(built.data(), cut, [&](const uint8_t* p, uint64_t n) {
+            EXPECT_LE(run_midi_readers(p, n), whole) << "cut at " << cut;
+        });
 }

@@ -58,8 +58,9 @@ Mixer read_mixer(const Bytes& s) {
 }
 
 // Every reader of this group on one buffer, which must be exactly `length` bytes long so the
-// sanitizers see any read past its end.
-void run_every_reader(const uint8_t* b, uint64_t n) {
+// sanitizers see any read past its end. Returns how many records the lists hold that a cut copy
+// can only lose (strip rows, buses, channels, names, colours, links and px records).
+size_t run_every_reader(const uint8_t* b, uint64_t n) {
     std::vector<StripListEntry> rows;
     decode_track_lists(b, n, rows);
     std::vector<std::string> buses;
@@ -107,6 +108,8 @@ void run_every_reader(const uint8_t* b, uint64_t n) {
     read_px_records(b, n, px);
     double x, y, z;
     for (uint64_t p = 0; p + 5 <= n && p < 64; ++p) read_packed_triple(b, p, n, x, y, z);
+    return rows.size() + buses.size() + channels.size() + ids.size() + colours.size() +
+           inactive.size() + insert_links.size() + px.size();
 }
 
 const char* const kSessions[] = {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx",
@@ -221,10 +224,13 @@ TEST(MixerCorpus, TruncatedSessionsGiveShorterListsAndNoFault) {
     for (const char* name : kSessions) {
         const Bytes s = decrypted(name);
         ASSERT_FALSE(s.empty()) << name;
+        const size_t whole = run_every_reader(s.data(), s.size());
+        EXPECT_GT(whole, 1u) << name;
         const uint64_t step = s.size() / 97 + 1;
         for (uint64_t cut = 0; cut <= s.size(); cut += step) {
             const Bytes part(s.begin(), s.begin() + static_cast<long>(cut));
-            run_every_reader(part.empty() ? nullptr : part.data(), part.size());
+            EXPECT_LE(run_every_reader(part.empty() ? nullptr : part.data(), part.size()), whole)
+                << name << " cut at " << cut;
         }
         // Cuts right inside the mixer strips, where most of these blocks sit.
         std::vector<StripListEntry> rows;
@@ -232,7 +238,8 @@ TEST(MixerCorpus, TruncatedSessionsGiveShorterListsAndNoFault) {
         for (const StripListEntry& r : rows) {
             for (uint64_t cut = r.start; cut < r.end && cut <= s.size(); cut += 61) {
                 const Bytes part(s.begin(), s.begin() + static_cast<long>(cut));
-                run_every_reader(part.data(), part.size());
+                EXPECT_LE(run_every_reader(part.data(), part.size()), whole)
+                    << name << " cut at " << cut;
             }
         }
     }

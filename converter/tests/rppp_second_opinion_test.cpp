@@ -19,6 +19,7 @@
 #include "support/mix_sessions.h"
 #include "support/private_home.h"
 #include "support/project_checker.h"
+#include "support/routing_session.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -121,6 +122,12 @@ TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
         const std::string out = dir.file("Chain.rpp");
         convert(testsupport::write_insert_chain_session(dir), out,
                 testsupport::write_plugin_caches(dir), false);
+        expect_read_alike(script, out);
+    }
+    {
+        SCOPED_TRACE("built routing session");
+        const std::string out = dir.file("Routing.rpp");
+        convert(testsupport::write_routing_session(dir), out);
         expect_read_alike(script, out);
     }
 }

@@ -23,4 +23,14 @@ void run_on_exact_copy(const uint8_t* p, size_t n, const ByteReader& fn);
 // change is kept, so damage accumulates.
 void for_each_damaged_copy(const Bytes& s, uint32_t seed, const ByteReader& fn);
 
+// A reader that says how many records it found.
+using CountingReader = std::function<size_t(const uint8_t* data, uint64_t size)>;
+
+// for_each_damaged_copy with a promise checked on every copy: a cut copy never gives more
+// records than the whole session `s`, and a copy with changed bytes never more than the whole
+// session plus `changed_slack` (a changed byte can make one more text or block look valid).
+// A broken promise is a test failure naming the copy.
+void expect_damage_never_adds_records(const Bytes& s, uint32_t seed, const CountingReader& fn,
+                                      size_t changed_slack = 0);
+
 }  // namespace testsupport
