@@ -755,6 +755,7 @@ signals:
     // Background checks and check reports
     void reportProgress();
 private:
+    QString dataParent() const;
     void migrateDataFolder();
     void fixDataFolderCase();
     void findReaperFolder();

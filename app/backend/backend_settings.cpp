@@ -1,8 +1,17 @@
 // Settings, per-session overrides and presets.
 #include "backend/backend.h"
 
-void Backend::loadConfig() {}
-void Backend::saveConfig() const {}
+#include "platform.h"
+
+// The settings file: a first start (or an unreadable file) is a first boot.
+void Backend::loadConfig() {
+    std::string text;
+    firstBoot_ = !vadodo::read_text_file(dataDir_ + "/vantrel.cfg", text);
+    config_ = firstBoot_ ? vadodo::Config() : vadodo::Config::parse(text);
+}
+
+// A failed write is ignored: the next change saves again.
+void Backend::saveConfig() const { config_.save(dataDir_ + "/vantrel.cfg"); }
 void Backend::loadPresets() {}
 QString Backend::flaggedText() const { return {}; }
 int Backend::flaggedCount() const { return 0; }
@@ -61,7 +70,7 @@ void Backend::setViewNow(int) {}
 bool Backend::drawerNow() const { return false; }
 void Backend::setDrawerNow(bool) {}
 int Backend::presetRev() const { return 0; }
-bool Backend::firstBoot() const { return false; }
+bool Backend::firstBoot() const { return firstBoot_; }
 void Backend::resetFlagged() {}
 void Backend::restoreDefaults() {}
 QString Backend::globalSetting(const QString&) const { return {}; }

@@ -8,7 +8,7 @@ double Backend::lockupAspect() const { return 0.0; }
 double Backend::lockupTagRatio() const { return 0.0; }
 bool Backend::eventFilter(QObject* watched, QEvent* event) { return QObject::eventFilter(watched, event); }
 void Backend::installPopupPressFilter() {}
-void Backend::setNativeWindow(quintptr) {}
+void Backend::setNativeWindow(quintptr handle) { nativeWindow_ = handle; }
 void Backend::perfMark(const QString&, double) {}
 void Backend::macTakeZoomButton(QObject*) {}
 QVariantMap Backend::fitRect(QObject*) const { return {}; }
