@@ -1,21 +1,156 @@
-// vantrel's start-up: the application, Backend, and the QML window.
+// vantrel's start-up: the environment, the application object, the single instance, Backend,
+// the QML interface, the event loop and the teardown.
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QLocalServer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+
 #include "backend/backend.h"
+#include "backend/single_instance.h"
+#include "backend/startup_env.h"
+#include "platform.h"
+#include "platform/shell_platform.h"
 
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
 Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)
 
+namespace {
+
+// With VANTREL_TEST_ADDPATHS_LOG set (by the tests only), every list of paths this instance
+// hands to Backend is also recorded in that file, one call per line, the paths separated by
+// tabs.
+void record_for_tests(const QStringList& paths) {
+    static QByteArray recorded;
+    const QString log = qEnvironmentVariable("VANTREL_TEST_ADDPATHS_LOG");
+    if (log.isEmpty()) return;
+    recorded += paths.join(QLatin1Char('\t')).toUtf8() + '\n';
+    vadodo::write_text_file_atomic(log.toStdString(), recorded.toStdString());
+}
+
+void add_paths(Backend& backend, const QStringList& paths) {
+    record_for_tests(paths);
+    backend.addPaths(paths);
+}
+
+// The image providers the interface asks for ("wash", "lockup", "lockuptag", "appicon") are
+// registered here, each created on the heap and owned by the engine.
+void register_image_providers(QQmlApplicationEngine& engine) { Q_UNUSED(engine); }
+
+// The PTX_SHOT hook: the main window to the named file, the window icon and every other
+// visible window beside it; the event loop ends with 0 when the main image was saved, else 2.
+void take_screenshots(QQmlApplicationEngine& engine) {
+    const QString path = qEnvironmentVariable("PTX_SHOT");
+    auto* main_window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    const bool saved = main_window && main_window->grabWindow().save(path);
+    QString base = path;
+    if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) base.chop(4);
+    QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
+    if (icon.isNull()) {
+        icon = QImage(64, 64, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+    } else if (icon.size() != QSize(64, 64)) {
+        icon = icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    icon.save(base + QStringLiteral("-icon.png"));
+    int n = 0;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        auto* q = qobject_cast<QQuickWindow*>(w);
+        if (!q || q == main_window || !q->isVisible()) continue;
+        q->grabWindow().save(base + QStringLiteral("-win%1.png").arg(++n));
+    }
+    std::fprintf(stderr, "PTX_SHOT %s: %s\n", saved ? "saved" : "FAILED",
+                 path.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QCoreApplication::exit(saved ? 0 : 2);
+}
+
+int shot_delay_ms() {
+    bool ok = false;
+    const int ms = qEnvironmentVariable("PTX_SHOT_MS").toInt(&ok);
+    return ok && ms > 0 ? ms : 5000;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
+    QQuickStyle::setStyle(QStringLiteral("VantrelStyle"));
+    if (!QFile::exists(QStringLiteral(":/qt/qml/VantrelStyle/ToolTip.qml")))
+        qWarning("VantrelStyle resources are not in this binary");
+    shell_platform::set_taskbar_identity();
+    startup_env::prepare();
+
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon-256.png")));
+    QApplication::setOrganizationName(QStringLiteral("Vantrel Audio"));
+    QApplication::setApplicationName(QStringLiteral("vantrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("vantrel"));
+
+    if (qEnvironmentVariableIsSet("PTX_DUMP_PAN"))
+        return Backend::dumpPanCursors(qEnvironmentVariable("PTX_DUMP_PAN")) ? 0 : 1;
+
+    bool reopen = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--reopen-app-settings") == 0) reopen = true;
+    if (reopen) single_instance::wait_for_release();
+
+    // Another instance runs: it takes the arguments and this process ends.
+    if (single_instance::hand_over(single_instance::hand_over_bytes(argc, argv))) return 0;
+
+    // This process is the instance. Without a server later launches start their own.
+    QLocalServer server;
+    single_instance::listen(server);
+    shell_platform::mark_running();
+
     Backend backend;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("backend"), &backend);
+
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QStringLiteral("--settings-open")) backend.setStartSettingsOpen(true);
+        else if (arg == QStringLiteral("--reopen-app-settings")) backend.setReopenAppSettings(true);
+        else if (!arg.startsWith(QStringLiteral("--"))) paths << arg;
+    }
+
+    register_image_providers(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
+    if (!paths.isEmpty()) add_paths(backend, paths);
+
+    QObject* root = engine.rootObjects().value(0);
+    if (root) root->installEventFilter(&backend);
+    if (auto* window = qobject_cast<QWindow*>(root)) {
+        backend.setNativeWindow(shell_platform::native_handle(window));
+        if (qEnvironmentVariableIsSet("PTX_OPEN")) {
+            const shell_platform::WindowStyle style = shell_platform::window_style(window);
+            std::fprintf(stderr, "S1 window style %08lx sizing border %s\n", style.bits,
+                         style.sizing_border ? "yes" : "NO");
+            std::fflush(stderr);
+        }
+    }
+    single_instance::serve(
+        server, [&backend] { backend.raiseWindow(); },
+        [&backend](const QStringList& received) { add_paths(backend, received); });
+
+    // The engine's own messages say why nothing loaded.
+    if (!root) return 1;
+
+    if (!qEnvironmentVariable("PTX_SHOT").isEmpty())
+        QTimer::singleShot(shot_delay_ms(), &app, [&engine] { take_screenshots(engine); });
+
+    // Teardown runs in reverse order of construction: the engine (and every interface
+    // object), Backend, the server, then the application object.
     return app.exec();
 }

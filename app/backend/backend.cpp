@@ -1,7 +1,273 @@
+// Backend's construction, data folder, timers and teardown, and the members of the start-up
+// and of the published shell values.
 #include "backend/backend.h"
 
-Backend::Backend(QObject* parent) : QObject(parent) {}
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform.h"
+#include "platform/shell_platform.h"
+
+namespace {
+
+// The text size in percent that this process runs with: QT_SCALE_FACTOR times 100, rounded
+// half away from zero; 0 for a value that is not a number; 100 without the variable.
+int scale_percent_from_env() {
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return 100;
+    bool ok = false;
+    const double f = qEnvironmentVariable("QT_SCALE_FACTOR").trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(f)) return 0;
+    return static_cast<int>(std::round(f * 100.0));
+}
+
+}  // namespace
+
+Backend::Backend(QObject* parent)
+    : QObject(parent), libraryModel_(this), queueModel_(this) {
+    textScaleNow_ = scale_percent_from_env();
+
+    // Menus close when another program comes to the front.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive) return;
+            std::fputs("MENU close: the app is no longer in front\n", stderr);
+            std::fflush(stderr);
+            emit pressedOffTheApp();
+        });
+    }
+
+    // The queue: bulk-change end, autosave 600 ms after the first change of a burst, and a
+    // paused run follows edits.
+    bulkEndTimer_.setSingleShot(true);
+    bulkEndTimer_.setInterval(0);
+    connect(&bulkEndTimer_, &QTimer::timeout, this, [this] {
+        bulkQueueChange_ = false;
+        emit bulkQueueChangeChanged();
+    });
+    queueSaveTimer_.setSingleShot(true);
+    queueSaveTimer_.setInterval(600);
+    connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueue);
+    connect(this, &Backend::queueChanged, this, [this] {
+        if (!queueSaveTimer_.isActive()) queueSaveTimer_.start();
+        if (converting() && paused()) resyncRun();
+    });
+    markReadTimer_.setSingleShot(true);
+    markReadTimer_.setInterval(0);
+    connect(&markReadTimer_, &QTimer::timeout, this, &Backend::markSelectedRead);
+
+    dataDir_ = vadodo::app_data_dir(vadodo::env_appdata(), vadodo::running_on_windows(),
+                                    vadodo::running_on_macos(), "vantrel");
+    migrateDataFolder();
+    fixDataFolderCase();
+    vadodo::RealFileOps().mkdir_p(dataDir_);
+    const std::string cfg = dataDir_ + "/vantrel.cfg";
+    const std::string old_cfg = dataDir_ + "/sesquin.cfg";
+    if (!vadodo::file_exists(cfg) && vadodo::file_exists(old_cfg))
+        QFile::rename(QString::fromStdString(old_cfg), QString::fromStdString(cfg));
+
+    // Every change of the library's shape moves the layout revision.
+    auto bump_layout = [this] {
+        ++libraryLayoutRev_;
+        emit libraryLayoutChanged();
+    };
+    connect(&libraryModel_, &QAbstractItemModel::modelReset, this, bump_layout);
+    connect(&libraryModel_, &QAbstractItemModel::rowsInserted, this, bump_layout);
+    connect(&libraryModel_, &QAbstractItemModel::rowsRemoved, this, bump_layout);
+    connect(this, &Backend::foldersChanged, this, bump_layout);
+    connect(this, &Backend::libraryChanged, this, bump_layout);
+
+    loadConfig();
+    checkLastRunEnded();
+    firstScanTimer_.setSingleShot(true);
+    firstScanTimer_.setInterval(150);
+    connect(&firstScanTimer_, &QTimer::timeout, this, &Backend::scanLibrary);
+    if (!libraryRoot().isEmpty()) firstScanTimer_.start();
+    loadSeeds();
+    loadPresets();
+    loadConversions();
+    loadQueue();
+    if (firstBoot_) saveConfig();
+
+    findReaperFolder();
+
+    copyProgressTimer_.setInterval(100);
+    connect(&copyProgressTimer_, &QTimer::timeout, this, &Backend::publishCopyProgress);
+    sweepTimer_.setSingleShot(true);
+    sweepTimer_.setInterval(0);
+    connect(&sweepTimer_, &QTimer::timeout, this, &Backend::restartSweep);
+    preflightTimer_.setInterval(420);
+    connect(&preflightTimer_, &QTimer::timeout, this, &Backend::preflightTick);
+    hangTimer_.setSingleShot(true);
+    hangTimer_.setInterval(600000);
+    connect(&hangTimer_, &QTimer::timeout, this, &Backend::onProcTimeout);
+}
+
+// Nothing is saved or stopped here: the members are released in reverse order.
 Backend::~Backend() = default;
 
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+bool is_dir(const QString& path) { return QFileInfo(path).isDir(); }
+
+// A rename that never replaces an existing file or folder.
+bool rename_new(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return false;
+    return QDir().rename(from, to);
+}
+
+void print_line(const QByteArray& line) {
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+QString Backend::dataParent() const { return QFileInfo(q(dataDir_)).path(); }
+
+// Older versions kept their data in <parent>/Vantrel/vantrel or <parent>/Vantrel/sesquin. The
+// old folder moves in as a whole when there is no data folder yet, else entry by entry; a
+// data folder that already holds settings is never touched.
+void Backend::migrateDataFolder() {
+    const QString parent = dataParent();
+    const QString data = q(dataDir_);
+    QString old = parent + QStringLiteral("/Vantrel/vantrel");
+    if (!is_dir(old)) old = parent + QStringLiteral("/Vantrel/sesquin");
+    if (!is_dir(old)) return;
+    if (QFileInfo::exists(data + QStringLiteral("/vantrel.cfg")) ||
+        QFileInfo::exists(data + QStringLiteral("/sesquin.cfg")))
+        return;
+
+    const QString moving = parent + QStringLiteral("/vantrel-moving");
+    bool ok = rename_new(old, moving);
+    if (ok) {
+        QDir().rmdir(parent + QStringLiteral("/Vantrel"));  // only when empty
+        if (!QFileInfo::exists(data)) {
+            ok = rename_new(moving, data);
+        } else {
+            const QStringList entries = QDir(moving).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+            for (const QString& e : entries)
+                if (!rename_new(moving + QLatin1Char('/') + e, data + QLatin1Char('/') + e)) ok = false;
+            QDir().rmdir(moving);  // only when empty
+        }
+    }
+    print_line(QByteArray("data folder: ") + (ok ? "moved" : "could NOT move") + ' ' +
+               old.toLocal8Bit() + " -> " + data.toLocal8Bit() + '\n');
+}
+
+// A folder whose name differs from "vantrel" only in case becomes the data folder, but only
+// while no folder of exactly that name exists: on a case-sensitive file system the two are
+// different folders, and the real one is never replaced.
+void Backend::fixDataFolderCase() {
+    const QString parent = dataParent();
+    const QString data = q(dataDir_);
+    const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (names.contains(QStringLiteral("vantrel"))) return;
+    for (const QString& name : names) {
+        if (name.compare(QStringLiteral("vantrel"), Qt::CaseInsensitive) != 0) continue;
+        const QString temp = parent + QStringLiteral("/vantrel-renaming");
+        const bool ok = rename_new(parent + QLatin1Char('/') + name, temp) && rename_new(temp, data);
+        print_line(QByteArray("data folder: ") + (ok ? "corrected" : "could NOT correct") +
+                   " the name " + name.toLocal8Bit() + " -> vantrel\n");
+        if (ok) return;
+    }
+}
+
+// REAPER's projects folder: the first reaper.ini that names one; when REAPER's settings exist
+// but name none, its default under the Documents folder.
+void Backend::findReaperFolder() {
+    bool any_read = false;
+    for (const std::string& ini : vadodo::reaper_ini_candidates(vadodo::env_appdata(), vadodo::env_home())) {
+        std::string text;
+        if (!vadodo::read_text_file(ini, text)) continue;
+        any_read = true;
+        const std::string dir = vadodo::reaper_default_project_dir(text);
+        if (!dir.empty()) {
+            queue_.settings.reaper_dir = dir;
+            return;
+        }
+    }
+    if (!any_read) return;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) return;
+    queue_.settings.reaper_dir = QDir::toNativeSeparators(docs + QStringLiteral("/REAPER Media")).toStdString();
+    reaperDirIsDefault_ = true;
+}
+
+QString Backend::appDataDir() const { return QString::fromStdString(dataDir_); }
 QString Backend::appVersion() const { return QStringLiteral("1.0.2"); }
+QString Backend::devStartOpen() const {
+    return devTools() ? qEnvironmentVariable("PTX_OPEN") : QString();
+}
+bool Backend::startSettingsOpen() const { return startSettingsOpen_; }
+int Backend::textScaleNow() const { return textScaleNow_; }
+
+bool Backend::takeReopenAppSettings() {
+    const bool was = reopenAppSettings_;
+    reopenAppSettings_ = false;
+    return was;
+}
+
+namespace {
+
+// Ticks of the restart watchdog, for the whole process.
+int g_restart_ticks = 0;
+
+// Ends a quitting process whose event loop does not stop: modal windows are closed and the
+// loop is asked to end again on every tick; the sixth tick ends the process.
+void restart_watchdog_tick() {
+    if (++g_restart_ticks > 5) {
+        std::fputs("RESTART the event loop did not stop; ending the process\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->modality() != Qt::NonModal) w->close();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+bool Backend::startRestartedCopy() {
+    if (converting()) return false;
+    saveConfig();
+    saveQueue();
+    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                                 {QStringLiteral("--reopen-app-settings")});
+    std::fprintf(stderr, "RESTART new copy %s\n", started ? "started" : "did NOT start");
+    std::fflush(stderr);
+    if (!started) return false;
+    stopBackgroundCheck();
+    QCoreApplication* app = QCoreApplication::instance();
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    auto* watchdog = new QTimer(app);
+    watchdog->setInterval(250);
+    QObject::connect(watchdog, &QTimer::timeout, app, restart_watchdog_tick);
+    watchdog->start();
+    return true;
+}
+
+void Backend::raiseWindow() { shell_platform::raise_window(nativeWindow_); }
+
+QString Backend::bytesText(qint64 bytes) const {
+    if (bytes <= 0) return {};
+    const QLocale c = QLocale::c();
+    if (bytes < 1048576LL) return c.toString(double(bytes) / 1024.0, 'f', 0) + QStringLiteral(" KB");
+    if (bytes < 1073741824LL)
+        return c.toString(double(bytes) / 1048576.0, 'f', 0) + QStringLiteral(" MB");
+    return c.toString(double(bytes) / 1073741824.0, 'f', 1) + QStringLiteral(" GB");
+}

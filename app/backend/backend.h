@@ -1,17 +1,795 @@
-// Backend: the one object the QML interface talks to. Its members live in files by concern
-// (backend_*.cpp beside this header); this header holds its whole QML interface.
+// Backend: the one object the QML interface talks to. This header holds its whole QML
+// interface (properties, invokables, slots and signals); the members live in files by concern
+// beside it: backend.cpp (construction, data folder, timers, teardown, the start-up members),
+// backend_settings.cpp, backend_queue.cpp, backend_library.cpp, backend_runs.cpp,
+// backend_checks.cpp, backend_history.cpp, backend_service.cpp and backend_window.cpp.
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
+#include "appstate.h"
+#include "models/conversions_model.h"
+#include "models/library_model.h"
+#include "models/queue_model.h"
+#include "queue.h"
+
+class QEvent;
+
 
 class Backend : public QObject {
     Q_OBJECT
+    // notify settingsChanged
+    Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
+    Q_PROPERTY(QString suffixPreview READ suffixPreview NOTIFY settingsChanged)
+    Q_PROPERTY(QString suffixFolder READ suffixFolder NOTIFY settingsChanged)
+    Q_PROPERTY(QString suffixFile READ suffixFile NOTIFY settingsChanged)
+    Q_PROPERTY(QString suffixStem READ suffixStem NOTIFY settingsChanged)
+    Q_PROPERTY(QString suffixSanitized READ suffixSanitized NOTIFY settingsChanged)
+    Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY settingsChanged)
+    Q_PROPERTY(int flaggedCount READ flaggedCount NOTIFY settingsChanged)
+    Q_PROPERTY(bool destinationUnset READ destinationUnset NOTIFY settingsChanged)
+    Q_PROPERTY(bool copyMedia READ copyMedia WRITE setCopyMedia NOTIFY settingsChanged)
+    Q_PROPERTY(bool shareAudio READ shareAudio WRITE setShareAudio NOTIFY settingsChanged)
+    Q_PROPERTY(int destMode READ destMode WRITE setDestMode NOTIFY settingsChanged)
+    Q_PROPERTY(QString destPath READ destPath WRITE setDestPath NOTIFY settingsChanged)
+    Q_PROPERTY(QString nameSuffix READ nameSuffix WRITE setNameSuffix NOTIFY settingsChanged)
+    Q_PROPERTY(bool revealFolder READ revealFolder WRITE setRevealFolder NOTIFY settingsChanged)
+    Q_PROPERTY(bool notifyFinish READ notifyFinish WRITE setNotifyFinish NOTIFY settingsChanged)
+    Q_PROPERTY(bool noClick READ noClick WRITE setNoClick NOTIFY settingsChanged)
+    Q_PROPERTY(bool skipHidden READ skipHidden WRITE setSkipHidden NOTIFY settingsChanged)
+    Q_PROPERTY(bool skipInactive READ skipInactive WRITE setSkipInactive NOTIFY settingsChanged)
+    Q_PROPERTY(bool keepFrozen READ keepFrozen WRITE setKeepFrozen NOTIFY settingsChanged)
+    Q_PROPERTY(bool plainFades READ plainFades WRITE setPlainFades NOTIFY settingsChanged)
+    Q_PROPERTY(bool plainMaster READ plainMaster WRITE setPlainMaster NOTIFY settingsChanged)
+    Q_PROPERTY(bool dropAltTakes READ dropAltTakes WRITE setDropAltTakes NOTIFY settingsChanged)
+    Q_PROPERTY(bool noStretch READ noStretch WRITE setNoStretch NOTIFY settingsChanged)
+    Q_PROPERTY(bool keepInaudible READ keepInaudible WRITE setKeepInaudible NOTIFY settingsChanged)
+    Q_PROPERTY(bool truncateMidi READ truncateMidi WRITE setTruncateMidi NOTIFY settingsChanged)
+    Q_PROPERTY(bool noPlaceholders READ noPlaceholders WRITE setNoPlaceholders NOTIFY settingsChanged)
+    Q_PROPERTY(bool preferClap READ preferClap WRITE setPreferClap NOTIFY settingsChanged)
+    Q_PROPERTY(bool noStandIns READ noStandIns WRITE setNoStandIns NOTIFY settingsChanged)
+    Q_PROPERTY(bool tempoRamps READ tempoRamps WRITE setTempoRamps NOTIFY settingsChanged)
+    Q_PROPERTY(bool noTrackColors READ noTrackColors WRITE setNoTrackColors NOTIFY settingsChanged)
+    Q_PROPERTY(bool noClipColors READ noClipColors WRITE setNoClipColors NOTIFY settingsChanged)
+    Q_PROPERTY(int ptTheme READ ptTheme WRITE setPtTheme NOTIFY settingsChanged)
+    Q_PROPERTY(int commentsMode READ commentsMode WRITE setCommentsMode NOTIFY settingsChanged)
+    Q_PROPERTY(int bypassedMode READ bypassedMode WRITE setBypassedMode NOTIFY settingsChanged)
+    Q_PROPERTY(bool checkUpdatesOnLaunch READ checkUpdatesOnLaunch WRITE setCheckUpdatesOnLaunch NOTIFY settingsChanged)
+    Q_PROPERTY(bool tourSeen READ tourSeen WRITE setTourSeen NOTIFY settingsChanged)
+    Q_PROPERTY(int startView READ startView WRITE setStartView NOTIFY settingsChanged)
+    Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY settingsChanged)
+    Q_PROPERTY(int textScale READ textScale WRITE setTextScale NOTIFY settingsChanged)
+    // notify queueChanged
+    Q_PROPERTY(QString copyMediaLine READ copyMediaLine NOTIFY queueChanged)
+    Q_PROPERTY(QString destDisplay READ destDisplay NOTIFY queueChanged)
+    Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
+    Q_PROPERTY(int checkedCount READ checkedCount NOTIFY queueChanged)
+    Q_PROPERTY(QString queueBytesText READ queueBytesText NOTIFY queueChanged)
+    Q_PROPERTY(int collisionCount READ collisionCount NOTIFY queueChanged)
+    Q_PROPERTY(int collisionRowCount READ collisionRowCount NOTIFY queueChanged)
+    Q_PROPERTY(int queueMarkedCount READ queueMarkedCount NOTIFY queueChanged)
+    Q_PROPERTY(int attentionRowCount READ attentionRowCount NOTIFY queueChanged)
+    Q_PROPERTY(int customRowCount READ customRowCount NOTIFY queueChanged)
+    Q_PROPERTY(bool hasCopiedSettings READ hasCopiedSettings NOTIFY queueChanged)
+    Q_PROPERTY(QString copiedSettingsText READ copiedSettingsText NOTIFY queueChanged)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY queueChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY queueChanged)
+    Q_PROPERTY(int attentionCount READ attentionCount NOTIFY queueChanged)
+    Q_PROPERTY(int preflightPending READ preflightPending NOTIFY queueChanged)
+    Q_PROPERTY(int preflightTotal READ preflightTotal NOTIFY queueChanged)
+    Q_PROPERTY(int queueCurrent READ queueCurrent WRITE setQueueCurrent NOTIFY queueChanged)
+    // notify convertChanged
+    Q_PROPERTY(bool converting READ converting NOTIFY convertChanged)
+    Q_PROPERTY(bool settingsLocked READ settingsLocked NOTIFY convertChanged)
+    Q_PROPERTY(bool converterFound READ converterFound NOTIFY convertChanged)
+    Q_PROPERTY(QString converterPath READ converterPath NOTIFY convertChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY convertChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY convertChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY convertChanged)
+    Q_PROPERTY(QString progressSub READ progressSub NOTIFY convertChanged)
+    Q_PROPERTY(bool copying READ copying NOTIFY convertChanged)
+    Q_PROPERTY(double copyProgress READ copyProgress NOTIFY convertChanged)
+    Q_PROPERTY(QString etaText READ etaText NOTIFY convertChanged)
+    Q_PROPERTY(bool queueLocked READ queueLocked NOTIFY convertChanged)
+    Q_PROPERTY(bool cancelling READ cancelling NOTIFY convertChanged)
+    // notify selectionChanged
+    Q_PROPERTY(QString selectedReportTitle READ selectedReportTitle NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedReportText READ selectedReportText NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedOutput READ selectedOutput NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedReportPath READ selectedReportPath NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedExists READ selectedExists NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedReportExists READ selectedReportExists NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedProblem READ selectedProblem NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedProblemSent READ selectedProblemSent NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedProblemId READ selectedProblemId NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedConverted READ selectedConverted NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedSource READ selectedSource NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectedSourceExists READ selectedSourceExists NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedConversion READ selectedConversion WRITE setSelectedConversion NOTIFY selectionChanged)
+    // notify conversionsChanged
+    Q_PROPERTY(int conversionCount READ conversionCount NOTIFY conversionsChanged)
+    Q_PROPERTY(int unreadCount READ unreadCount NOTIFY conversionsChanged)
+    Q_PROPERTY(int markedConversionCount READ markedConversionCount NOTIFY conversionsChanged)
+    Q_PROPERTY(int totalConversionCount READ totalConversionCount NOTIFY conversionsChanged)
+    Q_PROPERTY(QString revealTarget READ revealTarget NOTIFY conversionsChanged)
+    Q_PROPERTY(QString attachReportTitle READ attachReportTitle NOTIFY conversionsChanged)
+    Q_PROPERTY(bool showAllConversions READ showAllConversions WRITE setShowAllConversions NOTIFY conversionsChanged)
+    Q_PROPERTY(QString conversionFilter READ conversionFilter WRITE setConversionFilter NOTIFY conversionsChanged)
+    // notify libraryChanged
+    Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
+    Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY libraryChanged)
+    Q_PROPERTY(int backupCount READ backupCount NOTIFY libraryChanged)
+    Q_PROPERTY(bool scanned READ scanned NOTIFY libraryChanged)
+    Q_PROPERTY(QString libraryRoot READ libraryRoot WRITE setLibraryRoot NOTIFY libraryChanged)
+    Q_PROPERTY(bool showBackups READ showBackups WRITE setShowBackups NOTIFY libraryChanged)
+    Q_PROPERTY(bool showHidden READ showHidden WRITE setShowHidden NOTIFY libraryChanged)
+    Q_PROPERTY(int libraryOnly READ libraryOnly WRITE setLibraryOnly NOTIFY libraryChanged)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY libraryChanged)
+    Q_PROPERTY(bool groupByFolder READ groupByFolder WRITE setGroupByFolder NOTIFY libraryChanged)
+    Q_PROPERTY(int librarySort READ librarySort WRITE setLibrarySort NOTIFY libraryChanged)
+    Q_PROPERTY(QString typeFilter READ typeFilter WRITE setTypeFilter NOTIFY libraryChanged)
+    // notify foldersChanged
+    Q_PROPERTY(int folderRev READ folderRev NOTIFY foldersChanged)
+    Q_PROPERTY(bool anyOpen READ anyOpen NOTIFY foldersChanged)
+    Q_PROPERTY(bool allOpen READ allOpen NOTIFY foldersChanged)
+    Q_PROPERTY(bool allExpanded READ allExpanded WRITE setAllExpanded NOTIFY foldersChanged)
+    // notify reportProgress
+    Q_PROPERTY(bool reportBusy READ reportBusy NOTIFY reportProgress)
+    Q_PROPERTY(int reportDone READ reportDone NOTIFY reportProgress)
+    Q_PROPERTY(int reportTotal READ reportTotal NOTIFY reportProgress)
+    // notify updateStateChanged
+    Q_PROPERTY(bool updateInstallable READ updateInstallable NOTIFY updateStateChanged)
+    Q_PROPERTY(bool updateNeedsTerms READ updateNeedsTerms NOTIFY updateStateChanged)
+    // notify usageChanged
+    Q_PROPERTY(bool usageAsked READ usageAsked NOTIFY usageChanged)
+    Q_PROPERTY(bool usageShare READ usageShare WRITE setUsageShare NOTIFY usageChanged)
+    // notify viewRestored
+    Q_PROPERTY(int viewNow READ viewNow WRITE setViewNow NOTIFY viewRestored)
+    Q_PROPERTY(bool drawerNow READ drawerNow WRITE setDrawerNow NOTIFY viewRestored)
+    // notify libraryLayoutChanged
+    Q_PROPERTY(int libraryLayoutRev READ libraryLayoutRev NOTIFY libraryLayoutChanged)
+    // notify libraryCurrentChanged
+    Q_PROPERTY(int libraryCurrent READ libraryCurrent WRITE setLibraryCurrent NOTIFY libraryCurrentChanged)
+    // notify presetsChanged
+    Q_PROPERTY(int presetRev READ presetRev NOTIFY presetsChanged)
+    // notify scanningChanged
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+    // notify bulkQueueChangeChanged
+    Q_PROPERTY(bool bulkQueueChange READ bulkQueueChange NOTIFY bulkQueueChangeChanged)
+    // notify converterProbed
+    Q_PROPERTY(QStringList missingFlags READ missingFlags NOTIFY converterProbed)
+    // notify crashOfferChanged
+    Q_PROPERTY(bool crashOffer READ crashOffer WRITE setCrashOffer NOTIFY crashOfferChanged)
+    // notify dragScrollingChanged
+    Q_PROPERTY(bool dragScrolling READ dragScrolling WRITE setDragScrolling NOTIFY dragScrollingChanged)
+    // notify uiDarkChanged
+    Q_PROPERTY(bool uiDark MEMBER uiDark_ NOTIFY uiDarkChanged)
+    // constant
+    Q_PROPERTY(LibraryModel* libraryModel READ libraryModel CONSTANT)
+    Q_PROPERTY(QueueModel* queueModel READ queueModel CONSTANT)
+    Q_PROPERTY(ConversionsModel* conversionsModel READ conversionsModel CONSTANT)
+    Q_PROPERTY(bool firstBoot READ firstBoot CONSTANT)
+    Q_PROPERTY(bool devTools READ devTools CONSTANT)
+    Q_PROPERTY(QString appDataDir READ appDataDir CONSTANT)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(int appBuildNumber READ appBuildNumber CONSTANT)
+    Q_PROPERTY(double lockupAspect READ lockupAspect CONSTANT)
+    Q_PROPERTY(double lockupTagRatio READ lockupTagRatio CONSTANT)
+    Q_PROPERTY(bool usageFeature READ usageFeature CONSTANT)
+    Q_PROPERTY(QString appBuild READ appBuild CONSTANT)
+    Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+    Q_PROPERTY(QString contactEmail READ contactEmail CONSTANT)
+    Q_PROPERTY(QString websiteUrl READ websiteUrl CONSTANT)
+    Q_PROPERTY(QString devStartOpen READ devStartOpen CONSTANT)
+    Q_PROPERTY(bool startSettingsOpen READ startSettingsOpen CONSTANT)
+    Q_PROPERTY(int textScaleNow READ textScaleNow CONSTANT)
 
 public:
     explicit Backend(QObject* parent = nullptr);
     ~Backend() override;
 
+    // Set by the start-up before the interface loads: "--settings-open" and
+    // "--reopen-app-settings" on the command line.
+    void setStartSettingsOpen(bool on) { startSettingsOpen_ = on; }
+    void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
+    quintptr nativeWindow() const { return nativeWindow_; }
+
+    // The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB
+    // (one decimal), 1024-based, in the C locale.
+    QString bytesText(qint64 bytes) const;
+
+    // The data folder (UTF-8, "/" separators, no trailing separator).
+    const std::string& dataDir() const { return dataDir_; }
+    // REAPER's projects folder as found at construction, and whether it is the guessed
+    // default (REAPER is installed but names no folder).
+    const std::string& reaperDir() const { return queue_.settings.reaper_dir; }
+    bool reaperDirIsDefault() const { return reaperDirIsDefault_; }
+
+    // The loads of the constructor, each owned by its concern.
+    void loadConfig();
+    void saveConfig() const;
+    void checkLastRunEnded();
+    void loadSeeds();
+    void loadPresets();
+    void stopBackgroundCheck();
+    void resyncRun();
+    void restartSweep();
+    void preflightTick();
+    void publishCopyProgress();
+
+    // Start-up, restart and the shell values: property accessors
+    QString appDataDir() const;
     QString appVersion() const;
+    QString devStartOpen() const;
+    bool startSettingsOpen() const;
+    int textScaleNow() const;
+    // Settings, per-session overrides and presets: property accessors
+    QString flaggedText() const;
+    int flaggedCount() const;
+    bool revealFolder() const;
+    void setRevealFolder(bool v);
+    bool notifyFinish() const;
+    void setNotifyFinish(bool v);
+    bool noClick() const;
+    void setNoClick(bool v);
+    bool skipHidden() const;
+    void setSkipHidden(bool v);
+    bool skipInactive() const;
+    void setSkipInactive(bool v);
+    bool keepFrozen() const;
+    void setKeepFrozen(bool v);
+    bool plainFades() const;
+    void setPlainFades(bool v);
+    bool plainMaster() const;
+    void setPlainMaster(bool v);
+    bool dropAltTakes() const;
+    void setDropAltTakes(bool v);
+    bool noStretch() const;
+    void setNoStretch(bool v);
+    bool keepInaudible() const;
+    void setKeepInaudible(bool v);
+    bool truncateMidi() const;
+    void setTruncateMidi(bool v);
+    bool noPlaceholders() const;
+    void setNoPlaceholders(bool v);
+    bool preferClap() const;
+    void setPreferClap(bool v);
+    bool noStandIns() const;
+    void setNoStandIns(bool v);
+    bool tempoRamps() const;
+    void setTempoRamps(bool v);
+    bool noTrackColors() const;
+    void setNoTrackColors(bool v);
+    bool noClipColors() const;
+    void setNoClipColors(bool v);
+    int ptTheme() const;
+    void setPtTheme(int v);
+    int commentsMode() const;
+    void setCommentsMode(int v);
+    int bypassedMode() const;
+    void setBypassedMode(int v);
+    bool tourSeen() const;
+    void setTourSeen(bool v);
+    int startView() const;
+    void setStartView(int v);
+    QString themeMode() const;
+    void setThemeMode(const QString& v);
+    int textScale() const;
+    void setTextScale(int v);
+    int viewNow() const;
+    void setViewNow(int v);
+    bool drawerNow() const;
+    void setDrawerNow(bool v);
+    int presetRev() const;
+    bool firstBoot() const;
+    // The queue: document, adding, editing, ticks and marks, undo, destinations: property accessors
+    QString destSource() const;
+    QString suffixPreview() const;
+    QString suffixFolder() const;
+    QString suffixFile() const;
+    QString suffixStem() const;
+    QString suffixSanitized() const;
+    bool destinationUnset() const;
+    bool copyMedia() const;
+    void setCopyMedia(bool v);
+    bool shareAudio() const;
+    void setShareAudio(bool v);
+    int destMode() const;
+    void setDestMode(int v);
+    QString destPath() const;
+    void setDestPath(const QString& v);
+    QString nameSuffix() const;
+    void setNameSuffix(const QString& v);
+    QString copyMediaLine() const;
+    QString destDisplay() const;
+    int queueCount() const;
+    int checkedCount() const;
+    QString queueBytesText() const;
+    int collisionCount() const;
+    int attentionCount() const;
+    QueueModel* queueModel() const;
+    // The session library: scan, grouping and geometry: property accessors
+    int libraryCount() const;
+    int hiddenCount() const;
+    int backupCount() const;
+    bool scanned() const;
+    QString libraryRoot() const;
+    void setLibraryRoot(const QString& v);
+    bool showBackups() const;
+    void setShowBackups(bool v);
+    bool showHidden() const;
+    void setShowHidden(bool v);
+    int libraryOnly() const;
+    void setLibraryOnly(int v);
+    QString filter() const;
+    void setFilter(const QString& v);
+    bool groupByFolder() const;
+    void setGroupByFolder(bool v);
+    int librarySort() const;
+    void setLibrarySort(int v);
+    QString typeFilter() const;
+    void setTypeFilter(const QString& v);
+    int folderRev() const;
+    bool anyOpen() const;
+    bool allOpen() const;
+    bool allExpanded() const;
+    void setAllExpanded(bool v);
+    int libraryLayoutRev() const;
+    bool scanning() const;
+    LibraryModel* libraryModel() const;
+    // Runs: starting, following, pausing, the converter and media copies: property accessors
+    bool converting() const;
+    bool converterFound() const;
+    QString converterPath() const;
+    double progress() const;
+    QString progressText() const;
+    bool paused() const;
+    QString progressSub() const;
+    bool copying() const;
+    double copyProgress() const;
+    QString revealTarget() const;
+    QStringList missingFlags() const;
+    // Conversion history, its list and the selected conversion: property accessors
+    QString selectedReportTitle() const;
+    QString selectedReportText() const;
+    QString selectedOutput() const;
+    QString selectedReportPath() const;
+    bool selectedExists() const;
+    bool selectedReportExists() const;
+    QString selectedProblem() const;
+    QString selectedProblemSent() const;
+    QString selectedProblemId() const;
+    bool selectedConverted() const;
+    QString selectedSource() const;
+    bool selectedSourceExists() const;
+    int selectedConversion() const;
+    void setSelectedConversion(int v);
+    int conversionCount() const;
+    QString attachReportTitle() const;
+    ConversionsModel* conversionsModel() const;
+    // Crash marker, updates, usage summaries, desktop services, problem reports and feedback: property accessors
+    bool checkUpdatesOnLaunch() const;
+    void setCheckUpdatesOnLaunch(bool v);
+    bool updateInstallable() const;
+    bool updateNeedsTerms() const;
+    bool usageAsked() const;
+    bool usageShare() const;
+    void setUsageShare(bool v);
+    bool crashOffer() const;
+    void setCrashOffer(bool v);
+    int appBuildNumber() const;
+    bool usageFeature() const;
+    QString appBuild() const;
+    QString supportEmail() const;
+    QString contactEmail() const;
+    QString websiteUrl() const;
+    // Event filters, native window services, cursors and image hooks: property accessors
+    bool dragScrolling() const;
+    void setDragScrolling(bool v);
+    bool devTools() const;
+    double lockupAspect() const;
+    double lockupTagRatio() const;
+
+    // Start-up, restart and the shell values
+    Q_INVOKABLE bool takeReopenAppSettings();
+    Q_INVOKABLE bool startRestartedCopy();
+    // Runs: starting, following, pausing, the converter and media copies
+    Q_INVOKABLE int lastRunMade() const;
+    Q_INVOKABLE void togglePause();
+    // Conversion history, its list and the selected conversion
+    Q_INVOKABLE void markConversion(int i, bool on);
+    Q_INVOKABLE bool conversionMarked(int i) const;
+    Q_INVOKABLE void markConversionRange(int a, int b);
+    Q_INVOKABLE void markConversionRangeAdd(int a, int b);
+    Q_INVOKABLE void clearConversionMarks();
+    Q_INVOKABLE void markAllConversions();
+    Q_INVOKABLE void setShowAllConversions(bool v);
+    Q_INVOKABLE void setConversionFilter(const QString& q);
+    // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
+    Q_INVOKABLE QString crashDetails() const;
+    Q_INVOKABLE QString crashDetailsFor(const QString& during) const;
+    Q_INVOKABLE void devFactoryRestart();
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE bool isNewer(const QString& candidate) const;
+    Q_INVOKABLE QString skippedVersion() const;
+    Q_INVOKABLE void skipVersion(const QString& v);
+    Q_INVOKABLE QString licenseFilesDir() const;
+    Q_INVOKABLE QVariantList releaseNotes() const;
+    Q_INVOKABLE QString takeUpgradedFrom();
+    Q_INVOKABLE int compareVersions(const QString& a, const QString& b) const;
+    Q_INVOKABLE void downloadUpdate();
+    Q_INVOKABLE void cancelUpdateDownload();
+    Q_INVOKABLE bool installUpdate();
+    Q_INVOKABLE bool updateSelfTest() const;
+    Q_INVOKABLE void fetchUpdateTerms();
+    Q_INVOKABLE void acceptUpdateTerms();
+    Q_INVOKABLE QString devMacUpdateTarget(const QString& bundle, const QString& home) const;
+    Q_INVOKABLE void answerUsage(bool yes);
+    Q_INVOKABLE QString lastUsageSummary() const;
+    Q_INVOKABLE QString clipboardText() const;
+    Q_INVOKABLE QString localPath(const QUrl& url) const;
+    Q_INVOKABLE QString fileUrl(const QString& path) const;
+    Q_INVOKABLE QString devMailtoText(const QString& subject, const QString& body) const;
+    Q_INVOKABLE QStringList runProblemIds() const;
+    Q_INVOKABLE QVariantList problemInfo(const QStringList& ids) const;
+    Q_INVOKABLE QString problemReportText(const QStringList& ids, const QString& comment, bool includeSession) const;
+    Q_INVOKABLE QString sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession);
+    Q_INVOKABLE void openMailTo(const QString& to, const QString& subject, const QString& body);
+    Q_INVOKABLE void sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession, const QString& replyTo);
+    Q_INVOKABLE void sendMessageOnline(const QString& description, bool includeDetails, bool feedback, bool attachConversion, const QString& replyTo);
+    // Event filters, native window services, cursors and image hooks
+    Q_INVOKABLE void macTakeZoomButton(QObject* window);
+    Q_INVOKABLE QVariantMap fitRect(QObject* window) const;
+    Q_INVOKABLE QVariantMap screenArea(QObject* window) const;
+    Q_INVOKABLE void setWindowBackdrop(QObject* window, const QColor& colour);
+    Q_INVOKABLE void windowNote(const QString& line);
+    Q_INVOKABLE QString windowState(QObject* window, QObject* over) const;
+    Q_INVOKABLE bool windowShown(QObject* window) const;
+    Q_INVOKABLE void windowForceShow(QObject* window);
+    Q_INVOKABLE bool textScaleFits(QObject* window, int scale) const;
+    Q_INVOKABLE void devGrabFrames(const QString& folder, int count);
+    Q_INVOKABLE void devWheel(double x, double y, int delta);
+    Q_INVOKABLE void devMove(double x, double y);
+    Q_INVOKABLE void devRightClick(double x, double y);
+    Q_INVOKABLE void devClick(double x, double y);
+    Q_INVOKABLE void devDrag(double x1, double y1, double x2, double y2);
+    Q_INVOKABLE void devHideNative(QObject* window);
+    Q_INVOKABLE void devPressOn(QObject* item);
+    Q_INVOKABLE void devType(const QString& text);
+    Q_INVOKABLE void devSetLogoIcon(const QVariant& image);
+
+public slots:
+    // Start-up, restart and the shell values
+    void raiseWindow();
+    // Settings, per-session overrides and presets
+    void resetFlagged();
+    void restoreDefaults();
+    QString globalSetting(const QString& key) const;
+    void resetAllOverrides();
+    void restoreRowDefaults(int i);
+    int customRowCount() const;
+    void clearAllCustom();
+    int nextCustomRow(int after) const;
+    bool rowCustom(int i) const;
+    bool rowHasSettings(int i) const;
+    bool rowReportOverridden(int row) const;
+    void setRowOverride(int row, const QString& key, const QString& value);
+    void clearRowOverrides(int row);
+    void clearRowSettingsOrMarked(int row);
+    void pasteRowSettingsMany(const QVariantList& rows);
+    bool anySettingsIn(int row) const;
+    void pinRowSuffix(int row, const QString& v);
+    bool rowSuffixPinned(int row) const;
+    void copyRowSettings(int row);
+    void pasteRowSettings(int row);
+    bool hasCopiedSettings() const;
+    QString copiedSettingsText() const;
+    QString rowOverride(int row, const QString& key) const;
+    QString overridesText(int row) const;
+    bool rowDestOverridden(int row) const;
+    int rowOverrideCount(int row) const;
+    QStringList presetNames(bool row) const;
+    bool presetExists(const QString& name, bool row) const;
+    void savePreset(const QString& name, bool row, int rowIndex);
+    void applyPreset(const QString& name, bool row, int rowIndex);
+    void deletePreset(const QString& name, bool row);
+    QString presetSummary(const QString& name, bool row) const;
+    int presetChangeCount(const QString& name, bool row) const;
+    QString activePreset(bool row, int rowIndex) const;
+    void clearPreset(bool row, int rowIndex);
+    // The queue: document, adding, editing, ticks and marks, undo, destinations
+    void saveQueue() const;
+    void loadQueue();
+    void addToQueue(int libraryIndex);
+    void toggleInQueue(int libraryIndex);
+    void revealInQueue(int libraryIndex);
+    void queueAllVisible();
+    void addPaths(const QStringList& paths);
+    void addFolderToQueue(const QString& groupPath);
+    void addHeaderToQueue(const QString& header);
+    void addUrls(const QList<QUrl>& urls);
+    bool allQueued(const QStringList& paths) const;
+    void pasteFromClipboard();
+    void copyCheckedPaths();
+    void removeRow(int i);
+    void duplicateRow(int i);
+    void moveRow(int from, int to);
+    void setRowName(int i, const QString& name);
+    void clearQueue();
+    void removeDuplicates();
+    void requestRename(int row);
+    void removeRowOrMarked(int row);
+    void removeRowKeyboard(int row);
+    void duplicateRowN(int i, int count, const QString& base, const QString& dest);
+    QVariantList duplicatePlan(const QVariantList& sources, const QStringList& names, const QStringList& dests);
+    void sortQueue(int key, bool descending);
+    void removeCurrent();
+    void setChecked(int i, bool on);
+    void setAllChecked(bool on);
+    int queueMarkedCount() const;
+    bool queueMarked(int row) const;
+    void setQueueMarked(int row, bool on);
+    void markQueueRange(int a, int b);
+    void clearQueueMarks();
+    void markAllQueue();
+    bool bulkQueueChange() const;
+    void beginBulk();
+    void endBulk();
+    int firstMarkedQueueRow() const;
+    void setCheckedRowOrMarked(int row, bool on);
+    int attentionRowCount() const;
+    int nextAttentionRow(int after) const;
+    int selectAnchor(int pane) const;
+    void setSelectAnchor(int pane, int row);
+    void revealRow(int i);
+    int queueFindCount(const QString& text) const;
+    int queueFindNext(const QString& text, int after) const;
+    void setQueueFilterText(const QString& text);
+    bool queueRowShown(int i) const;
+    QVariantList queueFindRuns(const QString& text) const;
+    void setQueueView(int first, int last);
+    QString devRowState(int i) const;
+    QVariantList queueMarkedRows() const;
+    QString rowDisplayName(int row) const;
+    int queueCurrent() const;
+    void setQueueCurrent(int i);
+    void moveQueueCurrent(int delta, bool extend = false);
+    void toggleCheckedSelection();
+    bool rowChecked(int row) const;
+    void toggleCurrent();
+    void setCheckedRange(int a, int b, bool on);
+    void markQueueRangeAdd(int a, int b);
+    int selectionCountFor(int row) const;
+    QVariantMap rowDetails(int row) const;
+    void pushUndoForView();
+    void beginGesture();
+    void endGesture();
+    void cancelGesture();
+    void beginRowEdit();
+    void cancelRowEdit();
+    void restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
+    void pushUndo();
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    void setRowDestination(int i, const QString& dir);
+    void clearRowDestination(int i);
+    void markAllCollisions();
+    int nextCollisionRow(int after) const;
+    int collisionRowCount() const;
+    QString rowReportDir(int row) const;
+    void setRowReportDir(int i, const QString& dir);
+    void clearRowReportDir(int i);
+    QString fileNameFor(const QString& name) const;
+    QString rowDestination(int row) const;
+    bool outputTaken(int src, const QString& name) const;
+    QString destDescribe(int mode) const;
+    // The session library: scan, grouping and geometry
+    void scanLibrary();
+    void rescanLibraryFresh();
+    void clearLibrary();
+    void chooseLibraryFolder(const QUrl& folder);
+    void hideSession(int libraryIndex);
+    void unhideSession(int libraryIndex);
+    void unhideAll();
+    bool typeShown(const QString& ext) const;
+    void setTypeShown(const QString& ext, bool on);
+    bool isCollapsed(const QString& folder) const;
+    void toggleFolder(const QString& folder);
+    QString folderHeader(const QString& folder) const;
+    QString folderLabel(const QString& folder) const;
+    QStringList headerLinesAt(const QString& folder, int rev) const;
+    bool headerShown(const QString& header, int rev) const;
+    QString headerTrail(const QString& header) const;
+    bool folderShown(const QString& folder, int rev) const;
+    bool isHeaderCollapsed(const QString& header) const;
+    int sessionsUnderHeader(const QString& header, int rev) const;
+    void toggleHeader(const QString& header);
+    int sessionsInFolder(const QString& folder, int rev) const;
+    QString folderPath(const QString& folder) const;
+    int libraryCurrent() const;
+    void setLibraryCurrent(int i);
+    void moveLibraryCurrent(int delta);
+    void toggleLibraryCurrent();
+    void setLibraryMetrics(int oneLine, int twoLine, int section, int header);
+    double libraryExactHeight();
+    double libraryRowTop(int row);
+    int libraryRowAt(double y);
+    // Runs: starting, following, pausing, the converter and media copies
+    void convert();
+    void cancel();
+    bool queueLocked() const;
+    bool settingsLocked() const;
+    bool cancelling() const;
+    QString etaText() const;
+    void startNext();
+    void onProcFinished(int exitCode, QProcess::ExitStatus status);
+    void onCopyDone(bool ok, const QString& error, int bytesWritten);
+    void onProcTimeout();
+    // Background checks and check reports
+    int preflightPending() const;
+    int preflightTotal() const;
+    bool reportBusy() const;
+    int reportDone() const;
+    int reportTotal() const;
+    void previewReport(int row);
+    void saveReports(const QString& folder);
+    void checkQueueAgain();
+    bool saveReportText(const QString& file, const QString& text);
+    QString saveReportAs(const QString& title, const QString& text);
+    int reportableCount() const;
+    void rebuildPreflight();
+    // Conversion history, its list and the selected conversion
+    int unreadCount() const;
+    int markedConversionCount() const;
+    bool showAllConversions() const;
+    QString conversionFilter() const;
+    void clampSelection();
+    int totalConversionCount() const;
+    void markAllRead();
+    void relocateSelected(const QString& path);
+    void relocateSelectedReport(const QString& path);
+    QString deletePlan() const;
+    int deleteLastCopyCount() const;
+    QString firstLastCopyFolder() const;
+    QString deleteSharedNote() const;
+    void deleteMarkedConversions();
+    void saveConversions() const;
+    void loadConversions();
+    void markSelectedRead();
+    // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
+    void openPath(const QString& path);
+    void revealPath(const QString& path);
+    void copyText(const QString& text);
+    void openUrl(const QString& url);
+    QString bugReportText(const QString& description, bool includeDetails, bool feedback, bool attachConversion) const;
+    QString writeReportFile(const QString& description, bool includeDetails, bool feedback, bool attachConversion) const;
+    void openMail(const QString& subject, const QString& body);
+    // Event filters, native window services, cursors and image hooks
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void installPopupPressFilter();
+    void setNativeWindow(quintptr handle);
+    void perfMark(const QString& mark, double ms);
+    QPointF cursorPos() const;
+    void setPanCursor(int dir, int axes);
+    void setGrabCursor(bool on);
+    void setScrollDragCursor(bool on);
+    static bool dumpPanCursors(const QString& folder);
+
+signals:
+    // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
+    void crashOfferChanged();
+    void lastRunEndedUnexpectedly();
+    void updateCheck(bool ok, const QString& latest, const QString& url, const QString& notes, const QString& error);
+    void updateStateChanged();
+    void updateDownloadProgress(qlonglong got, qlonglong total);
+    void updateDownloadDone(bool ok, const QString& message);
+    void updateTermsReady(bool ok, const QString& text, const QString& message);
+    void usageChanged();
+    // Event filters, native window services, cursors and image hooks
+    void pointerPressed(double x, double y, int button, int modifiers);
+    void pointerReleased();
+    void pointerLanded(bool onControl);
+    void popupWindowPressedOutside(QWindow* window);
+    void appPressedOn(QWindow* window);
+    void pressedOffTheApp();
+    void uiDarkChanged();
+    void zoomRequested();
+    void dragScrollingChanged();
+    void devPressTick(int n);
+    void devPressRemove(int n);
+    // Settings, per-session overrides and presets
+    void settingsChanged();
+    void presetsChanged();
+    // The queue: document, adding, editing, ticks and marks, undo, destinations
+    void queueChanged();
+    void olderSessionsRefused(const QStringList& names);
+    void rowUpdated(int i);
+    void renameRequested(int row);
+    void bulkQueueChangeChanged();
+    void rowRevealed(int i);
+    void copiesShown(int first);
+    void rowNudged(int i);
+    void viewRestored();
+    // The session library: scan, grouping and geometry
+    void libraryChanged();
+    void scanningChanged();
+    void foldersChanged();
+    void libraryLayoutChanged();
+    void libraryCurrentChanged();
+    // Runs: starting, following, pausing, the converter and media copies
+    void converterProbed();
+    void convertChanged();
+    // Conversion history, its list and the selected conversion
+    void conversionsChanged();
+    // Runs: starting, following, pausing, the converter and media copies
+    void conversionsFinished();
+    // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
+    void problemReportSent(bool ok, const QString& id, const QStringList& omitted, const QString& message);
+    void messageSent(bool ok, const QString& id, const QString& message);
+    // Runs: starting, following, pausing, the converter and media copies
+    void problemsFound(int count);
+    // Conversion history, its list and the selected conversion
+    void selectionChanged();
+    // Background checks and check reports
+    void reportReady(int row, const QString& title, const QString& destination, const QString& text);
+    void reportsFinished(int written, const QString& folder);
+    // Conversion history, its list and the selected conversion
+    void conversionsDeleted(int gone, const QString& trouble);
+    // Background checks and check reports
+    void reportProgress();
+private:
+    QString dataParent() const;
+    void migrateDataFolder();
+    void fixDataFolderCase();
+    void findReaperFolder();
+
+    // Models, held by value; the library and queue models read Backend's containers.
+    LibraryModel libraryModel_;
+    QueueModel queueModel_;
+    ConversionsModel conversionsModel_;
+
+    vadodo::Queue queue_;
+    vadodo::Config config_;
+
+    // Shell values.
+    std::string dataDir_;
+    int textScaleNow_ = 100;
+    bool startSettingsOpen_ = false;
+    bool reopenAppSettings_ = false;
+    quintptr nativeWindow_ = 0;
+    bool firstBoot_ = false;
+    bool reaperDirIsDefault_ = false;
+    bool uiDark_ = true;
+    std::string libraryRoot_;
+    int libraryLayoutRev_ = 0;
+    bool bulkQueueChange_ = false;
+    bool converting_ = false;
+
+    // The nine timers.
+    QTimer firstScanTimer_;
+    QTimer queueSaveTimer_;
+    QTimer bulkEndTimer_;
+    QTimer preflightTimer_;
+    QTimer sweepTimer_;
+    QTimer hangTimer_;
+    QTimer copyProgressTimer_;
+    QTimer markReadTimer_;
+    QTimer heartbeatTimer_;
 };

@@ -1,0 +1,117 @@
+#include "backend/single_instance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <QRegularExpression>
+#else
+#include <unistd.h>
+#endif
+
+namespace single_instance {
+
+QString socket_name() {
+#ifdef Q_OS_WIN
+    // Named pipes live in one namespace per session; the user name keeps users apart.
+    QString user = qEnvironmentVariable("USERNAME");
+    user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QStringLiteral("vantrel.instance.") + user;
+#else
+    return QStringLiteral("vantrel.instance.") + QString::number(::getuid());
+#endif
+}
+
+QByteArray hand_over_bytes(int argc, char** argv) {
+    QByteArray out;
+    for (int i = 1; i < argc; ++i) {
+        out += argv[i];
+        out += '\n';
+    }
+    return out;
+}
+
+QStringList paths_in(const QList<QByteArray>& lines) {
+    QStringList out;
+    for (const QByteArray& line : lines) {
+        const QString text = QString::fromLocal8Bit(line).trimmed();
+        if (text.isEmpty() || text.startsWith(QStringLiteral("--"))) continue;
+        out << text;
+    }
+    return out;
+}
+
+QList<QByteArray> LineBuffer::feed(const QByteArray& bytes) {
+    pending_ += bytes;
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype nl; (nl = pending_.indexOf('\n', start)) >= 0; start = nl + 1)
+        lines << pending_.mid(start, nl - start);
+    pending_.remove(0, start);
+    return lines;
+}
+
+QList<QByteArray> LineBuffer::flush() {
+    QList<QByteArray> lines;
+    if (!pending_.isEmpty()) lines << pending_;
+    pending_.clear();
+    return lines;
+}
+
+void wait_for_release(int attempts) {
+    for (int i = 0; i < attempts; ++i) {
+        QLocalSocket probe;
+        probe.connectToServer(socket_name(), QIODevice::ReadWrite);
+        if (!probe.waitForConnected(100)) return;
+        probe.disconnectFromServer();
+        QThread::msleep(200);
+    }
+}
+
+bool hand_over(const QByteArray& bytes) {
+    QLocalSocket socket;
+    socket.connectToServer(socket_name(), QIODevice::ReadWrite);
+    if (!socket.waitForConnected(300)) return false;
+    if (!bytes.isEmpty()) {
+        socket.write(bytes);
+        socket.waitForBytesWritten(300);
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(300);
+    return true;
+}
+
+bool listen(QLocalServer& server) {
+    QLocalServer::removeServer(socket_name());
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    return server.listen(socket_name());
+}
+
+void serve(QLocalServer& server, std::function<void()> raise,
+           std::function<void(const QStringList&)> add_paths) {
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, raise, add_paths] {
+        QLocalSocket* socket = server.nextPendingConnection();
+        if (!socket) return;
+        auto buffer = std::make_shared<LineBuffer>();
+        auto deliver = [add_paths](const QList<QByteArray>& lines) {
+            const QStringList paths = paths_in(lines);
+            if (!paths.isEmpty()) add_paths(paths);
+        };
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer, deliver] {
+            deliver(buffer->feed(socket->readAll()));
+        });
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, deliver] {
+            // Bytes that came with the disconnect are read here too.
+            QList<QByteArray> lines = buffer->feed(socket->readAll());
+            lines += buffer->flush();
+            deliver(lines);
+            socket->deleteLater();
+        });
+        raise();
+    });
+}
+
+}  // namespace single_instance

@@ -1,0 +1,25 @@
+// The queue as a list model for the QML layer. It holds no rows of its own: every value is
+// read from Backend's queue when the view asks.
+#pragma once
+
+#include <QAbstractListModel>
+
+class Backend;
+
+class QueueModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit QueueModel(Backend* backend, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Every role of one row changed.
+    void rowChanged(int row);
+    // The rows changed as a whole.
+    void resetAll();
+
+private:
+    Backend* backend_;
+};

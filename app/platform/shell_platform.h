@@ -1,0 +1,32 @@
+// The application's own system calls: the taskbar identity, the running-instance mark, the
+// main window's native handle, raising that window, and its style bits for diagnostics. One
+// implementation per system (shell_platform_<system>.cpp).
+#pragma once
+
+#include <QtGlobal>
+
+class QWindow;
+
+namespace shell_platform {
+
+// Groups the application's windows under its own identity in the taskbar or dock. Called
+// before the application object exists.
+void set_taskbar_identity();
+
+// Marks, for other programs, that an instance runs; held until the process ends.
+void mark_running();
+
+// The window's native handle; creates the native window when there is none yet.
+quintptr native_handle(QWindow* window);
+
+// Brings the window with that native handle to the front: restores it when minimised, raises
+// it and asks for the focus. Nothing for 0 or an unknown handle.
+void raise_window(quintptr handle);
+
+struct WindowStyle {
+    unsigned long bits = 0;      // the system's style bits of the window
+    bool sizing_border = false;  // the user can resize it by its border
+};
+WindowStyle window_style(QWindow* window);
+
+}  // namespace shell_platform

@@ -1,0 +1,50 @@
+// Windows: the explicit taskbar identity, a named mutex for the running instance, and the
+// main window raised and described through user32.
+#include "platform/shell_platform.h"
+
+#include <QWindow>
+
+#include <windows.h>
+
+namespace shell_platform {
+
+void set_taskbar_identity() {
+    HMODULE shell = ::LoadLibraryW(L"shell32.dll");
+    if (!shell) return;
+    using SetId = HRESULT(WINAPI*)(PCWSTR);
+    auto set_id = reinterpret_cast<SetId>(
+        reinterpret_cast<void*>(::GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
+    if (set_id) set_id(L"VantrelAudio.vantrel");
+}
+
+void mark_running() {
+    // Never closed: the system releases it when the process ends.
+    ::CreateMutexW(nullptr, FALSE, L"Local\\VantrelAudio.vantrel.running");
+}
+
+quintptr native_handle(QWindow* window) {
+    return window ? static_cast<quintptr>(window->winId()) : 0;
+}
+
+void raise_window(quintptr handle) {
+    if (handle == 0) return;
+    HWND hwnd = reinterpret_cast<HWND>(handle);
+    if (::IsIconic(hwnd)) ::ShowWindow(hwnd, SW_RESTORE);
+    ::SetForegroundWindow(hwnd);
+    if (::GetForegroundWindow() != hwnd) {
+        const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW;
+        ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, keep);
+        ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    }
+}
+
+WindowStyle window_style(QWindow* window) {
+    WindowStyle s;
+    if (!window) return s;
+    const LONG_PTR style = ::GetWindowLongPtrW(reinterpret_cast<HWND>(window->winId()), GWL_STYLE);
+    s.bits = static_cast<unsigned long>(style);
+    s.sizing_border = (style & WS_THICKFRAME) != 0;
+    return s;
+}
+
+}  // namespace shell_platform
