@@ -18,6 +18,9 @@
 #include "backend/backend.h"
 #include "backend/single_instance.h"
 #include "backend/startup_env.h"
+#include "images/appicon_provider.h"
+#include "images/lockup_provider.h"
+#include "images/wash_provider.h"
 #include "platform.h"
 #include "platform/shell_platform.h"
 
@@ -44,7 +47,12 @@ void add_paths(Backend& backend, const QStringList& paths) {
 
 // The image providers the interface asks for ("wash", "lockup", "lockuptag", "appicon") are
 // registered here, each created on the heap and owned by the engine.
-void register_image_providers(QQmlApplicationEngine& engine) { Q_UNUSED(engine); }
+void register_image_providers(QQmlApplicationEngine& engine) {
+    engine.addImageProvider(QStringLiteral("wash"), new WashImageProvider);
+    engine.addImageProvider(QStringLiteral("lockup"), new LockupImageProvider(false));
+    engine.addImageProvider(QStringLiteral("lockuptag"), new LockupImageProvider(true));
+    engine.addImageProvider(QStringLiteral("appicon"), new AppIconProvider);
+}
 
 // The PTX_SHOT hook: the main window to the named file, the window icon and every other
 // visible window beside it; the event loop ends with 0 when the main image was saved, else 2.

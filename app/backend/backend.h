@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "appstate.h"
+#include "images/cursors.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
@@ -792,4 +794,8 @@ private:
     QTimer copyProgressTimer_;
     QTimer markReadTimer_;
     QTimer heartbeatTimer_;
+
+    // ---- cursors and the window icon ----
+    OverrideCursors cursors_;
+    QImage logoIcon_;
 };

@@ -1,11 +1,7 @@
-// Event filters, native window services and diagnostics, cursors and the image hooks.
+// Event filters, native window services and diagnostics.
 #include "backend/backend.h"
 
-bool Backend::dragScrolling() const { return false; }
-void Backend::setDragScrolling(bool) {}
 bool Backend::devTools() const { return false; }
-double Backend::lockupAspect() const { return 0.0; }
-double Backend::lockupTagRatio() const { return 0.0; }
 bool Backend::eventFilter(QObject* watched, QEvent* event) { return QObject::eventFilter(watched, event); }
 void Backend::installPopupPressFilter() {}
 void Backend::setNativeWindow(quintptr handle) { nativeWindow_ = handle; }
@@ -19,11 +15,6 @@ QString Backend::windowState(QObject*, QObject*) const { return {}; }
 bool Backend::windowShown(QObject*) const { return false; }
 void Backend::windowForceShow(QObject*) {}
 bool Backend::textScaleFits(QObject*, int) const { return false; }
-QPointF Backend::cursorPos() const { return {}; }
-void Backend::setPanCursor(int, int) {}
-void Backend::setGrabCursor(bool) {}
-void Backend::setScrollDragCursor(bool) {}
-bool Backend::dumpPanCursors(const QString&) { return false; }
 void Backend::devGrabFrames(const QString&, int) {}
 void Backend::devWheel(double, double, int) {}
 void Backend::devMove(double, double) {}
@@ -33,4 +24,3 @@ void Backend::devDrag(double, double, double, double) {}
 void Backend::devHideNative(QObject*) {}
 void Backend::devPressOn(QObject*) {}
 void Backend::devType(const QString&) {}
-void Backend::devSetLogoIcon(const QVariant&) {}
