@@ -1,23 +1,93 @@
-// The conversion history as a list model for the QML layer. It holds the records and the
-// filtered order itself.
+// The conversion history as a list model for the QML layer. It owns the records (newest run
+// first), the rows shown after the filter and the newest-run restriction, the marked rows
+// and the read state. A row is a position in the shown list, not a record index.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QList>
 
+#include <vector>
+
+#include "backend/conversion.h"
+
 class ConversionsModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    enum Role {
+        NameRole = Qt::UserRole + 1,  // 257
+        OutputRole,
+        FolderRole,
+        WhenRole,
+        SummaryRole,
+        OkRole,
+        ExistsRole,
+        UnreadRole,
+        RunIdRole,
+        SeverityRole,
+        MarkedRole,
+        RunFirstRole,
+        ProblemRole,
+        ProblemSentRole,  // 270
+    };
+
     explicit ConversionsModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Replaces the marked rows.
-    void setMarks(const QList<int>& marks);
+    // The records, shown or not, and the shown rows as record indices.
+    const std::vector<Conversion>& records() const { return records_; }
+    const std::vector<int>& rows() const { return rows_; }
+    // The record shown at a row; null outside the shown list.
+    const Conversion* at(int row) const;
+
+    bool showAll() const { return showAll_; }
+    const QString& filter() const { return filter_; }
+    void setShowAll(bool on);
+    void setFilter(const QString& text);
+
+    // Inserts the record by run (newest first), then by name without regard to case, after
+    // records of an equal name; rebuilds the shown list.
+    void add(const Conversion& c);
+    // Replaces every record; rebuilds the shown list.
+    void loadAll(std::vector<Conversion> records);
+    // The first record with this problem id; null for an empty id or none. Valid until the
+    // records next change.
+    const Conversion* byProblemId(const QString& id) const;
+
+    // Marks: rows of the shown list, in the order they were marked.
+    bool marked(int row) const { return marks_.contains(row); }
+    int markedCount() const { return int(marks_.size()); }
+    QList<int> markedRows() const { return marks_; }
     const QList<int>& marks() const { return marks_; }
+    void setMarks(const QList<int>& marks);
+    void markAll();
+    void clearMarks();
+    void markRange(int a, int b, bool add);
+    void setMarked(int row, bool on);
+
+    int unreadCount() const;
+    // Clears every unread flag; returns how many changed.
+    int markAllRead();
+    void markRead(int row);
+
+    // Re-reads whether the row's project and report are on disk.
+    void restat(int row);
+    void relocate(int row, const QString& output, const QString& folder);
+    void relocateReport(int row, const QString& report);
+    void markProblemSent(const QString& id, const QString& date);
 
 private:
+    bool passes_(const Conversion& c) const;
+    void rebuild_();
+    bool validRow_(int row) const { return row >= 0 && row < int(rows_.size()); }
+    void signalRows_(int first, int last, const QList<int>& roles);
+    void signalAll_(int role);
+
+    std::vector<Conversion> records_;
+    std::vector<int> rows_;
     QList<int> marks_;
+    bool showAll_ = true;
+    QString filter_;
 };

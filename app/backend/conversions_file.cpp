@@ -1,0 +1,121 @@
+#include "backend/conversions_file.h"
+
+#include <QStringList>
+
+#include <climits>
+
+#include "backend/seeded_report.h"
+#include "platform.h"
+
+namespace {
+
+// One cell of a tab-separated line: tab, line feed and carriage return become spaces.
+QString cell(QString s) {
+    for (QChar& c : s)
+        if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
+    return s;
+}
+
+// A decimal int32, optionally signed; 0 for anything else, a number too big included.
+int int_field(const QString& s) {
+    const QByteArray b = s.toLatin1();
+    int i = 0;
+    bool negative = false;
+    if (i < b.size() && (b[i] == '-' || b[i] == '+')) negative = b[i++] == '-';
+    if (i >= b.size()) return 0;
+    long long v = 0;
+    for (; i < b.size(); ++i) {
+        if (b[i] < '0' || b[i] > '9') return 0;
+        v = v * 10 + (b[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return 0;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return 0;
+    return static_cast<int>(v);
+}
+
+bool exists_at(const QString& path) {
+    return !path.isEmpty() && vadodo::file_exists(path.toStdString());
+}
+
+}  // namespace
+
+QString conversionKey(const Conversion& c) {
+    if (!c.output.isEmpty()) return c.output.toLower();
+    const QChar sep(0x0001);
+    return sep + c.problemId + sep + c.when + sep + c.name + sep + c.source + sep +
+           QString::number(c.runId);
+}
+
+std::string conversions_text(const std::vector<Conversion>& records) {
+    QString text;
+    for (const Conversion& c : records) {
+        const QStringList fields = {
+            QString::number(c.runId), cell(c.when), cell(c.name), cell(c.source),
+            cell(c.output), cell(c.folder), cell(c.report), cell(c.summary),
+            c.ok ? QStringLiteral("1") : QStringLiteral("0"), QString::number(c.severity),
+            c.unread ? QStringLiteral("1") : QStringLiteral("0"), cell(c.problem),
+            cell(c.detail), cell(c.problemSent), cell(c.problemId)};
+        text += fields.join(u'\t');
+        text += u'\n';
+    }
+    return text.toStdString();
+}
+
+bool write_conversions_file(const std::string& path, const std::vector<Conversion>& records) {
+    return vadodo::write_text_file_atomic(path, conversions_text(records));
+}
+
+LoadedConversions parse_conversions_text(const std::string& text) {
+    LoadedConversions out;
+    const QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() < 11) continue;
+        Conversion c;
+        c.runId = int_field(f[0]);
+        c.when = f[1];
+        c.name = f[2];
+        c.source = f[3];
+        c.output = f[4];
+        c.folder = f[5];
+        c.report = f[6];
+        c.summary = f[7];
+        c.ok = f[8] == QLatin1String("1");
+        c.severity = int_field(f[9]);
+        c.unread = f[10] == QLatin1String("1");
+        if (f.size() >= 15) {
+            c.problem = f[11];
+            c.detail = f[12];
+            c.problemSent = f[13];
+            c.problemId = f[14];
+        }
+        c.exists = exists_at(c.output);
+        c.reportExists = exists_at(c.report);
+        if (c.runId > out.maxRunId) out.maxRunId = c.runId;
+        out.records.push_back(std::move(c));
+    }
+    return out;
+}
+
+void complete_summaries(std::vector<Conversion>& records, int max_reads) {
+    int attempts = 0;
+    for (auto it = records.rbegin(); it != records.rend() && attempts < max_reads; ++it) {
+        Conversion& c = *it;
+        if (c.severity != 1 || !c.ok || c.summary.contains(QChar(0x001F)) || !c.reportExists)
+            continue;
+        ++attempts;
+        std::string text;
+        if (!vadodo::read_text_file(c.report.toStdString(), text)) continue;
+        const SeededReport r = parse_report_text(text);
+        if (!r.look.isEmpty()) c.summary += QChar(0x001F) + r.look.first();
+    }
+}
+
+bool read_conversions_file(const std::string& path, LoadedConversions& out) {
+    std::string text;
+    if (!vadodo::read_text_file(path, text)) return false;
+    out = parse_conversions_text(text);
+    complete_summaries(out.records);
+    return true;
+}

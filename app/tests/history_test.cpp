@@ -1,0 +1,517 @@
+// The history's plain parts: reading a converter report into its counts and "needs a look"
+// lines, the counts wording, conversions.tsv written and read back, and the conversions list
+// model's order, filter and marks.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "backend/conversions_file.h"
+#include "backend/seeded_report.h"
+#include "models/conversions_model.h"
+#include "platform.h"
+#include "support/test_env.h"
+
+namespace {
+
+const QChar kUnit(0x001F);
+
+std::string write_file(const QString& path, const std::string& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), qint64(text.size()));
+    return path.toStdString();
+}
+
+// ---- report parsing ------------------------------------------------------------------------
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    int tracks, plugins, withSettings;
+    QStringList look;
+    std::string stem;
+};
+
+const std::string kHead =
+    "source   C:\\Sessions\\Song Final.ptx\n"
+    "\n"
+    "12 tracks (10 audio/aux, 2 instrument), 40 clips, 7 MIDI notes\n"
+    "PLUG-INS\n"
+    "  5 instance(s) found, 3 written with their settings\n"
+    "\n";
+
+std::vector<ParseCase> parse_cases() {
+    return {
+        {"not a report", "hello\nworld", 0, 0, 0, {}, ""},
+        {"empty text", "", 0, 0, 0, {}, ""},
+        {"counts and stem", kHead, 12, 5, 3, {}, "song final"},
+        {"later source line wins", "source   /a/One.ptx\nsource   /b/Two.PTX\n", 0, 0, 0, {}, "two"},
+        {"tracks line must start with a digit", "  9 tracks (1 audio)\n", 0, 0, 0, {}, ""},
+        {"aax group counts plug-in lines, not their instances",
+         kHead + "NEEDS A LOOK\n"
+                 "  AAX ONLY - no VST/VST3 version of these exists, so no converter\n"
+                 "  can move them. Print or commit these tracks in Pro Tools:\n"
+                 "    Pro-Q 3                  x2\n"
+                 "    Avid Pro Compressor      x1\n"
+                 "    2 of these processed audio, so that much of the mix\n"
+                 "    is not carried.\n"
+                 "\nPICTURE AND WIDE TRACKS\n",
+         12, 5, 3, {"2 AAX-only plug-ins left out"}, "song final"},
+        {"audio files, plural and singular",
+         "NEEDS A LOOK\n"
+         "  2 referenced audio file(s) not in \"Audio Files\" or beside it:\n"
+         "    a.wav\n    b.wav\n"
+         "\nNEEDS A LOOK\n"
+         "  1 referenced audio file(s) not in \"Audio Files\" or beside it:\n"
+         "    c.wav\n",
+         0, 0, 0, {"2 audio files not found", "1 audio file not found"}, ""},
+        {"nothing heading gives no line",
+         "NEEDS A LOOK\n  nothing - everything in this session was carried across\n\n", 0, 0, 0,
+         {}, ""},
+        {"five groups keep four",
+         "NEEDS A LOOK\n"
+         "  placed OFFLINE - named, settings not carried (reasons above):\n    A  x1\n"
+         "  not recognized. An Avid stock plug-in is AAX only and cannot\n    B\n    C\n"
+         "  installed in Pro Tools but NOT for REAPER on this machine\n    D  x3\n"
+         "  3 unlinked multi-mono instance(s) - only channel 1's settings\n    E\n"
+         "  2 fade record(s) not understood\n    F\n",
+         0, 0, 0,
+         {"1 plug-in offline, settings not carried", "2 plug-ins not recognized",
+          "1 plug-in not installed for REAPER", "3 unlinked multi-mono instance(s)"},
+         ""},
+        {"heading without items takes the next heading as its continuation",
+         "NEEDS A LOOK\n  placed OFFLINE - one\n  AAX ONLY - two\n    X x1\n", 0, 0, 0,
+         {"1 plug-in offline, settings not carried"}, ""},
+        {"own heading cut at '. ' and '--', zero count plural",
+         "NEEDS A LOOK\n  Strange thing. More words\n    i\n  Other--tail\n    y\n"
+         "  AAX ONLY - x\n    None of these\n",
+         0, 0, 0, {"Strange thing", "Other", "0 AAX-only plug-ins left out"}, ""},
+        {"a left-margin line ends the section; later counts still read",
+         "NEEDS A LOOK\n  placed OFFLINE\n    A x1\nPRIVACY\n  placed OFFLINE\n    B x1\n"
+         "3 tracks (3 audio/aux, 0 instrument)\n",
+         3, 0, 0, {"1 plug-in offline, settings not carried"}, ""},
+        {"instance count only after a space and x",
+         "NEEDS A LOOK\n  AAX ONLY\n    Ax2\n    B x\n    x5\n    C x7 \r\n", 0, 0, 0,
+         {"2 AAX-only plug-ins left out"}, ""},
+    };
+}
+
+TEST(ReportParse, Table) {
+    for (const ParseCase& c : parse_cases()) {
+        SCOPED_TRACE(c.name);
+        std::string stem = "unset";
+        const SeededReport r = parse_report_text(c.text, &stem);
+        EXPECT_TRUE(r.hasReport);
+        EXPECT_EQ(r.tracks, c.tracks);
+        EXPECT_EQ(r.plugins, c.plugins);
+        EXPECT_EQ(r.withSettings, c.withSettings);
+        EXPECT_EQ(r.look, c.look);
+        EXPECT_EQ(stem, c.stem);
+        EXPECT_EQ(r.text, QString::fromStdString(c.text));
+    }
+}
+
+// Reports the in-tree converter writes for the sample sessions.
+TEST(ReportParse, ConverterReportsOfTheCorpus) {
+    struct Expect {
+        const char* session;
+        int tracks;
+        QStringList look;
+    };
+    const Expect kExpect[] = {
+        {"RegionTest.ptx", 4, {"1 audio file not found"}},
+        {"TestPTX.ptx", 5, {"4 audio files not found"}},
+        {"TempoTimeKeySig.ptx", 2, {"1 audio file not found"}},
+        {"MetadataFields.ptx", 0, {}},
+    };
+    const QString out = vantrel_test::home() + QStringLiteral("/reports");
+    QDir().mkpath(out);
+    for (const Expect& e : kExpect) {
+        SCOPED_TRACE(e.session);
+        const QString session = vantrel_test::shared_dir() + QStringLiteral("/corpus/") + e.session;
+        const QString project = out + u'/' + QFileInfo(session).completeBaseName() + ".rpp";
+        QProcess p;
+        p.start(vantrel_test::sesquin_path(), {"--no-pause", "-o", project, session, "--check",
+                                               "--report"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const std::string report = existing_report_for(project.toStdString());
+        std::string text;
+        ASSERT_TRUE(vadodo::read_text_file(report, text)) << report;
+        std::string stem;
+        const SeededReport r = parse_report_text(text, &stem);
+        EXPECT_EQ(r.tracks, e.tracks);
+        EXPECT_EQ(r.plugins, 0);
+        EXPECT_EQ(r.look, e.look);
+        EXPECT_EQ(stem, ascii_lower(QFileInfo(session).completeBaseName().toStdString()));
+    }
+}
+
+TEST(ReportParse, CountsWording) {
+    EXPECT_EQ(countTracks(1), "1 track");
+    EXPECT_EQ(countTracks(0), "0 tracks");
+    EXPECT_EQ(countPlugins(1, 1), "1 plug-in, 1 with settings");
+    EXPECT_EQ(countPlugins(0, 0), "0 plug-ins, 0 with settings");
+    EXPECT_EQ(countsText(12, 5, 3), QString::fromUtf8("12 tracks \u00B7 5 plug-ins, 3 with settings"));
+    EXPECT_EQ(countsText(1, 1, 1), QString::fromUtf8("1 track \u00B7 1 plug-in, 1 with settings"));
+}
+
+TEST(ReportParse, ExistingReportPrefersTheCurrentName) {
+    const QString dir = vantrel_test::home() + QStringLiteral("/p");
+    const std::string project = (dir + "/Song.rpp").toStdString();
+    EXPECT_EQ(existing_report_for(project), (dir + "/Song-vantrel-report.txt").toStdString());
+    write_file(dir + "/Song-sesquin-report.txt", "old");
+    EXPECT_EQ(existing_report_for(project), (dir + "/Song-sesquin-report.txt").toStdString());
+    write_file(dir + "/Song-vantrel-report.txt", "new");
+    EXPECT_EQ(existing_report_for(project), (dir + "/Song-vantrel-report.txt").toStdString());
+}
+
+TEST(ReportParse, SeedFolderStoresReportsByStem) {
+    const QString dir = vantrel_test::home() + QStringLiteral("/sweep");
+    write_file(dir + "/a-report.txt", "source   /x/Song Final.ptx\n3 tracks (3 audio/aux)\n");
+    write_file(dir + "/b-report.txt", "no source line here\n");
+    write_file(dir + "/c-notes.txt", "source   /x/Other.ptx\n");
+    std::map<std::string, SeededReport> seeds;
+    EXPECT_EQ(load_seed_reports(dir.toStdString(), seeds), 1);
+    ASSERT_EQ(seeds.size(), 1u);
+    EXPECT_EQ(seeds["song final"].tracks, 3);
+    EXPECT_EQ(load_seed_reports((dir + "/missing").toStdString(), seeds), 0);
+}
+
+// ---- conversions.tsv -----------------------------------------------------------------------
+
+Conversion record(int run, const QString& name) {
+    Conversion c;
+    c.runId = run;
+    c.name = name;
+    c.when = QStringLiteral("2024-05-01 10:00");
+    return c;
+}
+
+TEST(ConversionsFile, RoundTripKeepsEveryStoredField) {
+    Conversion c = record(7, QStringLiteral("Na\tme\nx"));
+    c.source = "/s/a.ptx";
+    c.output = "/o/a/a.rpp";
+    c.folder = "/o/a";
+    c.report = "/o/a/a-vantrel-report.txt";
+    c.summary = QStringLiteral("3 tracks") + kUnit + QStringLiteral("1 audio file not found");
+    c.ok = false;
+    c.severity = 2;
+    c.unread = false;
+    c.problem = "crash: x\r";
+    c.detail = "Writing track 1 of 2";
+    c.problemSent = "2024-05-02";
+    c.problemId = "1700000000000-1";
+    const std::string path = (vantrel_test::home() + "/conversions.tsv").toStdString();
+    ASSERT_TRUE(write_conversions_file(path, {c, record(6, "b")}));
+    std::string text;
+    ASSERT_TRUE(vadodo::read_text_file(path, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 28);  // 15 fields a line
+
+    LoadedConversions back;
+    ASSERT_TRUE(read_conversions_file(path, back));
+    ASSERT_EQ(back.records.size(), 2u);
+    EXPECT_EQ(back.maxRunId, 7);
+    const Conversion& r = back.records[0];
+    EXPECT_EQ(r.name, "Na me x");
+    EXPECT_EQ(r.summary, c.summary);
+    EXPECT_EQ(r.problem, "crash: x ");
+    EXPECT_EQ(r.detail, c.detail);
+    EXPECT_EQ(r.problemSent, c.problemSent);
+    EXPECT_EQ(r.problemId, c.problemId);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.unread);
+    EXPECT_EQ(r.severity, 2);
+    EXPECT_FALSE(r.exists);
+    EXPECT_EQ(back.records[1].name, "b");
+
+    ASSERT_TRUE(write_conversions_file(path, {}));
+    ASSERT_TRUE(vadodo::read_text_file(path, text));
+    EXPECT_TRUE(text.empty());
+    ASSERT_TRUE(read_conversions_file(path, back));
+    EXPECT_TRUE(back.records.empty());
+    EXPECT_EQ(back.maxRunId, 0);
+}
+
+TEST(ConversionsFile, MalformedLinesAndFields) {
+    const QString project = vantrel_test::home() + "/p/A.rpp";
+    write_file(project, "<REAPER_PROJECT\n");
+    const std::string text =
+        "1\tw\tten fields\ts\to\tf\tr\tsum\t1\t0\n"                          // 10: dropped
+        "x\tw\tbad run\ts\t" + project.toStdString() + "\tf\t\tsum\ttrue\t1\t1\n"  // 11 fields
+        "99999999999\tw\ttoo big\ts\to\tf\tr\tsum\t1\t99999999999\t 1\tp\td\n"   // 14 fields
+        "\n"
+        "4\tw\tfull\ts\t\tf\t\tsum\t1\t-1\t1\tp\td\tsent\tid\textra\n"          // 16 fields
+        "3\tw\tno final lf\ts\t\t\t\tsum\t0\t0\t1\t\t\t\t";
+    const LoadedConversions l = parse_conversions_text(text);
+    ASSERT_EQ(l.records.size(), 4u);
+    EXPECT_EQ(l.maxRunId, 4);
+    EXPECT_EQ(l.records[0].name, "bad run");
+    EXPECT_EQ(l.records[0].runId, 0);
+    EXPECT_FALSE(l.records[0].ok);  // "true" is not "1"
+    EXPECT_TRUE(l.records[0].exists);
+    EXPECT_FALSE(l.records[0].reportExists);
+    EXPECT_EQ(l.records[1].runId, 0);
+    EXPECT_EQ(l.records[1].severity, 0);
+    EXPECT_FALSE(l.records[1].unread);  // " 1" is not "1"
+    EXPECT_TRUE(l.records[1].problem.isEmpty());  // fewer than 15 fields
+    EXPECT_FALSE(l.records[1].exists);
+    EXPECT_EQ(l.records[2].severity, -1);
+    EXPECT_EQ(l.records[2].problemId, "id");
+    EXPECT_EQ(l.records[3].name, "no final lf");
+    // The next write gives every record all 15 fields.
+    const std::string again = conversions_text(l.records);
+    EXPECT_EQ(std::count(again.begin(), again.end(), '\t'), 4 * 14);
+}
+
+TEST(ConversionsFile, MissingFileLeavesTheOutputAlone) {
+    LoadedConversions out;
+    out.maxRunId = 9;
+    EXPECT_FALSE(read_conversions_file((vantrel_test::home() + "/none.tsv").toStdString(), out));
+    EXPECT_EQ(out.maxRunId, 9);
+}
+
+TEST(ConversionsFile, CompletionReadsAtMost300ReportsFromTheEnd) {
+    const QString report = vantrel_test::home() + "/r/A-vantrel-report.txt";
+    write_file(report, "NEEDS A LOOK\n  placed OFFLINE - x\n    P x1\n");
+    const QString quiet = vantrel_test::home() + "/r/B-vantrel-report.txt";
+    write_file(quiet, "NEEDS A LOOK\n  nothing - everything\n");
+    std::vector<Conversion> recs;
+    for (int i = 0; i < 400; ++i) {
+        Conversion c = record(1, QString::number(i));
+        c.severity = 1;
+        c.summary = "s";
+        c.report = report;
+        c.reportExists = true;
+        recs.push_back(c);
+    }
+    Conversion done = record(1, "done");  // already has its reason: not read again
+    done.severity = 1;
+    done.summary = QStringLiteral("s") + kUnit + "kept";
+    done.report = report;
+    done.reportExists = true;
+    Conversion failed = recs.back();  // not converted: never read
+    failed.ok = false;
+    recs.push_back(done);
+    recs.push_back(failed);
+
+    complete_summaries(recs);
+    const QString completed = QStringLiteral("s") + kUnit + "1 plug-in offline, settings not carried";
+    EXPECT_EQ(recs[99].summary, "s");  // the 301st attempt from the end is not made
+    EXPECT_EQ(recs[100].summary, completed);
+    EXPECT_EQ(recs[399].summary, completed);
+    EXPECT_EQ(recs[400].summary, done.summary);
+    EXPECT_EQ(recs[401].summary, "s");
+
+    // A report with nothing to look at leaves the summary as it was.
+    Conversion calm = record(1, "calm");
+    calm.severity = 1;
+    calm.summary = "s";
+    calm.report = quiet;
+    calm.reportExists = true;
+    std::vector<Conversion> one{calm};
+    complete_summaries(one);
+    EXPECT_EQ(one[0].summary, "s");
+}
+
+TEST(ConversionsFile, KeysIgnoreCaseOfTheProjectPath) {
+    Conversion a = record(1, "a");
+    Conversion b = a;
+    a.output = "/X/Song.rpp";
+    b.output = "/x/song.RPP";
+    EXPECT_EQ(conversionKey(a), conversionKey(b));
+    Conversion c = record(1, "a");
+    Conversion d = record(2, "a");
+    EXPECT_NE(conversionKey(c), conversionKey(d));
+}
+
+// ---- the list model ------------------------------------------------------------------------
+
+// Marks as a std::vector: comparing two empty QLists trips the sanitizer inside Qt's header.
+std::vector<int> marks_of(const ConversionsModel& m) {
+    const QList<int> l = m.markedRows();
+    return std::vector<int>(l.begin(), l.end());
+}
+
+QStringList names_of(const ConversionsModel& m) {
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r), ConversionsModel::NameRole).toString();
+    return out;
+}
+
+TEST(ConversionsModelTest, InsertionOrder) {
+    struct Case {
+        int run;
+        const char* name;
+        QStringList expect;
+    };
+    const Case kCases[] = {
+        {7, "C", {"b", "C", "d", "a"}},
+        {8, "z", {"z", "b", "d", "a"}},
+        {6, "A", {"b", "d", "a", "A"}},  // an equal name goes after
+        {5, "q", {"b", "d", "a", "q"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ConversionsModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        m.loadAll({record(7, "b"), record(7, "d"), record(6, "a")});
+        m.add(record(c.run, c.name));
+        EXPECT_EQ(names_of(m), c.expect);
+    }
+}
+
+TEST(ConversionsModelTest, RolesAndBounds) {
+    ConversionsModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Conversion a = record(2, "a");
+    a.problem = "crash: x";
+    m.loadAll({a, record(2, "b"), record(1, "c")});
+    const QHash<int, QByteArray> names = m.roleNames();
+    EXPECT_EQ(names.size(), 14);
+    EXPECT_EQ(names.value(257), "name");
+    EXPECT_EQ(names.value(270), "problemSent");
+    EXPECT_TRUE(m.data(m.index(0), 269).toBool());
+    EXPECT_FALSE(m.data(m.index(1), 269).toBool());
+    EXPECT_TRUE(m.data(m.index(0), 268).toBool());
+    EXPECT_FALSE(m.data(m.index(1), 268).toBool());
+    EXPECT_TRUE(m.data(m.index(2), 268).toBool());
+    EXPECT_EQ(m.data(m.index(2), 265).toInt(), 1);
+    EXPECT_FALSE(m.data(m.index(0), 271).isValid());
+    EXPECT_FALSE(m.data(m.index(0), 256).isValid());
+    EXPECT_FALSE(m.data(m.index(3), 257).isValid());
+}
+
+TEST(ConversionsModelTest, FilterAndNewestRun) {
+    ConversionsModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Conversion a = record(3, "Alpha");
+    a.when = "2024-05-03 09:00";
+    Conversion b = record(3, "beta");
+    b.when = "2024-06-01 09:00";
+    b.folder = "/alpha/folder";
+    b.summary = "alpha summary";
+    Conversion c = record(2, "gamma");
+    c.output = "/out/ALPHA.rpp";
+    c.when = "2024-05-20 10:00";
+    c.unread = false;
+    m.loadAll({a, b, c});
+
+    m.setFilter("2024-05");
+    EXPECT_EQ(names_of(m), QStringList({"Alpha", "gamma"}));
+    m.setFilter("alpha");  // name or output, never folder or summary
+    EXPECT_EQ(names_of(m), QStringList({"Alpha", "gamma"}));
+    EXPECT_EQ(m.unreadCount(), 2);  // counts filtered records too
+
+    m.setMarked(1, true);
+    m.setFilter("alpha");  // the same text keeps the marks
+    EXPECT_EQ(marks_of(m), std::vector<int>({1}));
+    m.setFilter("Alpha");  // another text rebuilds and clears them
+    EXPECT_TRUE(marks_of(m).empty());
+
+    m.setFilter("2024-05");  // runFirst is judged between neighbouring shown rows
+    EXPECT_TRUE(m.data(m.index(1), ConversionsModel::RunFirstRole).toBool());
+    m.setFilter("");
+    m.setShowAll(false);
+    EXPECT_EQ(names_of(m), QStringList({"Alpha", "beta"}));
+    EXPECT_TRUE(m.data(m.index(0), ConversionsModel::RunFirstRole).toBool());
+    EXPECT_FALSE(m.data(m.index(1), ConversionsModel::RunFirstRole).toBool());
+}
+
+TEST(ConversionsModelTest, MarkRanges) {
+    struct Case {
+        const char* name;
+        QList<int> before;
+        int a, b;
+        bool add;
+        QList<int> expect;
+    };
+    const Case kCases[] = {
+        {"reversed range replaces", {8}, 5, 2, false, {2, 3, 4, 5}},
+        {"clamped range adds after earlier marks", {7, 1}, -3, 100, true,
+         {7, 1, 0, 2, 3, 4, 5, 6, 8, 9}},
+        {"single row", {}, 4, 4, false, {4}},
+        {"range past the end only", {3}, 12, 20, false, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ConversionsModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        std::vector<Conversion> recs;
+        for (int i = 0; i < 10; ++i) recs.push_back(record(1, QString(QChar('a' + i))));
+        m.loadAll(recs);
+        m.setMarks(c.before);
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        m.markRange(c.a, c.b, c.add);
+        EXPECT_EQ(marks_of(m), std::vector<int>(c.expect.begin(), c.expect.end()));
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+        EXPECT_EQ(changed[0][1].toModelIndex().row(), 9);
+    }
+}
+
+TEST(ConversionsModelTest, MarkEdits) {
+    ConversionsModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.markRange(0, 3, false);  // empty list: nothing
+    m.markAll();
+    m.clearMarks();
+    EXPECT_EQ(changed.size(), 0);
+
+    m.loadAll({record(1, "a"), record(1, "b"), record(1, "c"), record(1, "d"), record(1, "e")});
+    m.setMarked(4, true);
+    m.setMarked(1, true);
+    m.setMarked(1, true);  // already marked
+    m.setMarked(9, true);  // outside
+    EXPECT_EQ(marks_of(m), std::vector<int>({4, 1}));
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_TRUE(m.data(m.index(4), ConversionsModel::MarkedRole).toBool());
+    m.setMarked(4, false);
+    EXPECT_EQ(marks_of(m), std::vector<int>({1}));
+    m.markAll();
+    EXPECT_EQ(m.markedCount(), 5);
+    m.add(record(1, "f"));  // any rebuild clears the marks
+    EXPECT_EQ(m.markedCount(), 0);
+}
+
+TEST(ConversionsModelTest, ReadStateFlagsAndProblemSent) {
+    ConversionsModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Conversion a = record(1, "a");
+    a.problemId = "1-1";
+    Conversion b = record(1, "b");
+    b.output = write_file(vantrel_test::home() + "/o/b.rpp", "x").c_str();
+    m.loadAll({a, b, record(1, "c")});
+    m.setFilter("b");
+    EXPECT_EQ(m.markAllRead(), 3);
+    EXPECT_EQ(m.markAllRead(), 0);
+    EXPECT_EQ(m.unreadCount(), 0);
+
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    m.restat(0);
+    EXPECT_TRUE(m.data(m.index(0), ConversionsModel::ExistsRole).toBool());
+    m.restat(0);  // unchanged: no signal
+    EXPECT_EQ(changed.size(), 1);
+
+    m.markProblemSent("1-1", "2024-05-02");  // filtered out: changes without a signal
+    m.markProblemSent("nope", "2024-05-02");
+    m.markProblemSent("", "2024-05-02");
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(m.byProblemId("1-1")->problemSent, "2024-05-02");
+    EXPECT_EQ(m.byProblemId(""), nullptr);
+    EXPECT_TRUE(m.records()[2].problemSent.isEmpty());
+}
+
+}  // namespace
