@@ -20,11 +20,14 @@
 #include <QVariantMap>
 #include <QWindow>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "appstate.h"
 #include "images/cursors.h"
+#include "backend/conversion.h"
+#include "backend/seeded_report.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
@@ -694,6 +697,44 @@ public slots:
     void setScrollDragCursor(bool on);
     static bool dumpPanCursors(const QString& folder);
 
+public:
+    // ---- history: reports, the verdict cache and closing rows into the history ----
+    // A converter report (UTF-8) parsed; `stem` receives its session's lower-cased file stem.
+    static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);
+    // The cached report of a session (UTF-8 path): its own, else a seed report of its stem,
+    // else an empty record. Valid while the record stays in the cache.
+    const SeededReport& seeded(const std::string& sessionPath) const;
+    // Stores the session's report and stamps the session file's size and time.
+    void rememberReport(const std::string& sessionPath, const SeededReport& report);
+    // Whether the cached report still describes the session file on disk.
+    bool seedFresh(const std::string& sessionPath) const;
+    // The counts text of a queued session ("" when nothing is known).
+    QString rowCounts(const std::string& sessionPath) const;
+    // A converted row (its project written at `written`, UTF-8) becomes a history record and
+    // leaves the queue.
+    void retireRow(int row, const std::string& written);
+    // Marks the row failed (state 5) with its message; callers save and signal.
+    void failRow(int row, const QString& message);
+    // Adds a history record of a failed conversion of the row; the row stays queued.
+    void addFailedConversion(int row, const QString& message, const QString& problem);
+    // "<ms since the epoch>-<counter>", the counter counting the ids of this process.
+    QString newProblemId() const;
+    // The text shown as a record's report.
+    QString reportTextFor(const Conversion* r) const;
+
+    // Test hooks.
+    vadodo::Queue& queueForHistoryTest() { return queue_; }
+    void setRunFactsForTest(int id, const std::map<std::string, long>& summary,
+                            const QString& problem, const QString& phase) {
+        runId_ = id;
+        runSummary_ = summary;
+        rowProblem_ = problem;
+        phaseText_ = phase;
+    }
+    int runIdForTest() const { return runId_; }
+    int runConvertedForTest() const { return runConverted_; }
+    bool runOneFolderForTest() const { return runOneFolder_; }
+
 signals:
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
     void crashOfferChanged();
@@ -798,4 +839,17 @@ private:
     // ---- cursors and the window icon ----
     OverrideCursors cursors_;
     QImage logoIcon_;
+    // ---- history ----
+    int selectedConversion_ = -1;
+    std::map<std::string, SeededReport> seededReports_;  // "p:"+lowered path, or a seed's stem
+    std::map<std::string, std::string> seedStamps_;      // "p:"+lowered path -> "size|mtime"
+    std::map<std::string, QString> restoredCounts_;      // "p:"+lowered path -> queue.tsv counts
+    // The run's facts that closing a row reads and advances; the run sets them.
+    int runId_ = 0;                              // the latest run, restored from the history
+    std::map<std::string, long> runSummary_;     // the current row's "summary" pairs
+    QString rowProblem_;                         // problem text of the row being closed
+    QString phaseText_;                          // last phase shown for the current row
+    int runConverted_ = 0;
+    bool runOneFolder_ = true;
+    std::string runFolder_;
 };

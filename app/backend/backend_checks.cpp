@@ -1,7 +1,6 @@
 // Background checks of queued sessions and their check reports.
 #include "backend/backend.h"
 
-void Backend::loadSeeds() {}
 void Backend::stopBackgroundCheck() {}
 void Backend::restartSweep() {}
 void Backend::preflightTick() {}

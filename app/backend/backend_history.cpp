@@ -1,45 +1,458 @@
-// The conversion history, its list and the selected conversion.
+// The conversion history, its list and the selected conversion; the verdict cache of parsed
+// converter reports; closing a finished row into the history.
 #include "backend/backend.h"
 
-QString Backend::selectedReportTitle() const { return {}; }
-QString Backend::selectedReportText() const { return {}; }
-QString Backend::selectedOutput() const { return {}; }
-QString Backend::selectedReportPath() const { return {}; }
-bool Backend::selectedExists() const { return false; }
-bool Backend::selectedReportExists() const { return false; }
-QString Backend::selectedProblem() const { return {}; }
-QString Backend::selectedProblemSent() const { return {}; }
-QString Backend::selectedProblemId() const { return {}; }
-bool Backend::selectedConverted() const { return false; }
-QString Backend::selectedSource() const { return {}; }
-bool Backend::selectedSourceExists() const { return false; }
-int Backend::selectedConversion() const { return -1; }
-void Backend::setSelectedConversion(int) {}
-int Backend::conversionCount() const { return 0; }
-QString Backend::attachReportTitle() const { return {}; }
-ConversionsModel* Backend::conversionsModel() const { return {}; }
-int Backend::unreadCount() const { return 0; }
-int Backend::markedConversionCount() const { return 0; }
-void Backend::markConversion(int, bool) {}
-bool Backend::conversionMarked(int) const { return false; }
-void Backend::markConversionRange(int, int) {}
-void Backend::markConversionRangeAdd(int, int) {}
-void Backend::clearConversionMarks() {}
-void Backend::markAllConversions() {}
-bool Backend::showAllConversions() const { return false; }
-void Backend::setShowAllConversions(bool) {}
-QString Backend::conversionFilter() const { return {}; }
-void Backend::setConversionFilter(const QString&) {}
-void Backend::clampSelection() {}
-int Backend::totalConversionCount() const { return 0; }
-void Backend::markAllRead() {}
-void Backend::relocateSelected(const QString&) {}
-void Backend::relocateSelectedReport(const QString&) {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+#include "backend/conversions_file.h"
+#include "platform.h"
+#include "session_scan.h"
+
+namespace {
+
+QString native(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+std::string conversions_path(const std::string& data_dir) { return data_dir + "/conversions.tsv"; }
+
+// Moves a report into `dest`, replacing a file there only once the new one is in place: the
+// report first goes to a temporary name beside the target, then over it. Returns where the
+// report is afterwards: `dest`, or where it was when any step failed (the file at the target
+// is then untouched).
+QString move_report(const QString& report, const QString& dest) {
+    const QString tmp = dest + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(tmp);
+    if (!QFile::rename(report, tmp)) return report;
+    std::error_code ec;
+    std::filesystem::rename(QFileInfo(tmp).filesystemAbsoluteFilePath(),
+                            QFileInfo(dest).filesystemAbsoluteFilePath(), ec);
+    if (!ec) return dest;
+    return QFile::rename(tmp, report) ? report : tmp;
+}
+
+// The first shown row whose record has this project path or problem id; -1 for none.
+int row_of(const ConversionsModel& m, const QString& output, const QString& problemId) {
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const Conversion* c = m.at(r);
+        if ((!output.isEmpty() && c->output == output) ||
+            (!problemId.isEmpty() && c->problemId == problemId))
+            return r;
+    }
+    return -1;
+}
+
+bool has_key(const std::map<std::string, long>& m, const char* key) { return m.count(key) > 0; }
+
+}  // namespace
+
+// ---- the verdict cache ----------------------------------------------------------------------
+
+SeededReport Backend::parseReportText(const std::string& text, std::string* stem) {
+    return parse_report_text(text, stem);
+}
+
+const SeededReport& Backend::seeded(const std::string& sessionPath) const {
+    static const SeededReport none;
+    auto it = seededReports_.find(report_key(sessionPath));
+    if (it != seededReports_.end()) return it->second;
+    it = seededReports_.find(ascii_lower(vadodo::path_stem(sessionPath)));
+    if (it != seededReports_.end()) return it->second;
+    return none;
+}
+
+void Backend::rememberReport(const std::string& sessionPath, const SeededReport& report) {
+    const std::string key = report_key(sessionPath);
+    seededReports_[key] = report;
+    long long size = -1, mtime = -1;
+    if (vadodo::file_stat(sessionPath, size, mtime))
+        seedStamps_[key] = std::to_string(size) + "|" + std::to_string(mtime);
+    else
+        seedStamps_.erase(key);
+}
+
+bool Backend::seedFresh(const std::string& sessionPath) const {
+    if (!seeded(sessionPath).hasReport) return false;
+    const auto it = seedStamps_.find(report_key(sessionPath));
+    if (it == seedStamps_.end()) return true;
+    long long size = -1, mtime = -1;
+    if (!vadodo::file_stat(sessionPath, size, mtime)) return true;
+    return it->second == std::to_string(size) + "|" + std::to_string(mtime);
+}
+
+void Backend::loadSeeds() {
+#ifdef VANTREL_DEVELOPER_BUILD
+    // Ready-made reports of a developer's sweep, beside the build tree. Never searched in a
+    // release, where such a folder could feed the queue planted verdicts.
+    const std::string app_dir = QCoreApplication::applicationDirPath().toStdString();
+    for (const char* up : {"/../../out/sweep", "/../../../out/sweep"}) {
+        const std::string folder = app_dir + up;
+        if (!QFileInfo(QString::fromStdString(folder)).isDir()) continue;
+        load_seed_reports(folder, seededReports_);
+        return;
+    }
+#endif
+}
+
+QString Backend::rowCounts(const std::string& sessionPath) const {
+    const SeededReport& r = seeded(sessionPath);
+    if (r.hasReport) return countsText(r.tracks, r.plugins, r.withSettings);
+    const auto it = restoredCounts_.find(report_key(sessionPath));
+    return it == restoredCounts_.end() ? QString() : it->second;
+}
+
+// ---- closing rows into the history ----------------------------------------------------------
+
+QString Backend::newProblemId() const {
+    static int counter = 0;
+    return QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter);
+}
+
+void Backend::retireRow(int row, const std::string& written) {
+    if (row < 0 || row >= int(queue_.rows.size())) return;
+    const std::string session = queue_.rows[row].path;
+    const std::string report_dir = queue_.rows[row].report_dir_override;
+
+    Conversion c;
+    c.name = QString::fromStdString(queue_.project_name(row));
+    c.source = QString::fromStdString(session);
+    c.output = native(written);
+    c.folder = native(vadodo::path_dir(written));
+    c.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+
+    std::string report = existing_report_for(written);
+    if (!report_dir.empty()) {
+        const QString dir = native(report_dir);
+        QDir().mkpath(dir);
+        const std::string dest = report_dir + "/" + vadodo::path_file(report);
+        const QString from = QString::fromStdString(report);
+        const QString to = QString::fromStdString(dest);
+        if (vadodo::file_exists(report) &&
+            QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
+            report = move_report(from, to).toStdString();
+    }
+    c.report = native(report);
+
+    std::string text;
+    if (vadodo::read_text_file(report, text)) rememberReport(session, parseReportText(text));
+
+    const SeededReport verdict = seeded(session);
+    bool needs_look = false;
+    if (verdict.hasReport) {
+        c.summary = countsText(verdict.tracks, verdict.plugins, verdict.withSettings);
+        needs_look = !verdict.look.isEmpty();
+    } else {
+        c.summary = QStringLiteral("Converted");
+    }
+    c.exists = vadodo::file_exists(written);
+    c.reportExists = vadodo::file_exists(report);
+
+    if (has_key(runSummary_, "tracks") && has_key(runSummary_, "fx") &&
+        has_key(runSummary_, "written")) {
+        c.summary = countsText(int(runSummary_.at("tracks")), int(runSummary_.at("fx")),
+                               int(runSummary_.at("written")));
+        if (has_key(runSummary_, "needs_look")) needs_look = runSummary_.at("needs_look") > 0;
+    }
+    c.severity = needs_look ? 1 : 0;
+    if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
+        c.summary += QChar(0x001F) + verdict.look.first();
+
+    const std::string above = vadodo::path_dir(vadodo::path_dir(written));
+    if (runFolder_.empty())
+        runFolder_ = above;
+    else if (ascii_lower(runFolder_) != ascii_lower(above))
+        runOneFolder_ = false;
+    ++runConverted_;
+
+    c.runId = runId_;
+    if (!rowProblem_.isEmpty()) {
+        c.problem = rowProblem_;
+        c.detail = phaseText_;
+        c.problemId = newProblemId();
+    }
+
+    const Conversion* was = conversionsModel_.at(selectedConversion_);
+    const QString was_output = was ? was->output : QString();
+    const QString was_problem = was ? was->problemId : QString();
+    conversionsModel_.add(c);
+    saveConversions();
+    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
+
+    queueModel_.beginRemoveRow(row);
+    queue_.remove_at(row);
+    queueModel_.endRemoveRow();
+    // A converted row cannot come back: the undo history ends here (emptied with the undo
+    // stacks once they exist).
+
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+void Backend::failRow(int row, const QString& message) {
+    if (row < 0 || row >= int(queue_.rows.size())) return;
+    queue_.rows[row].state = static_cast<std::int32_t>(vadodo::RowState::failed);
+    queue_.rows[row].note = message.toStdString();
+    queueModel_.rowChanged(row);
+}
+
+void Backend::addFailedConversion(int row, const QString& /*message*/, const QString& problem) {
+    if (row < 0 || row >= int(queue_.rows.size())) return;
+    Conversion c;
+    c.name = QString::fromStdString(queue_.project_name(row));
+    c.source = QString::fromStdString(queue_.rows[row].path);
+    c.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    c.summary = QStringLiteral("Didn\u2019t convert");
+    c.ok = false;
+    c.severity = 2;
+    c.unread = true;
+    c.runId = runId_;
+    c.problem = problem;
+    c.detail = phaseText_;
+    c.problemId = newProblemId();
+
+    const Conversion* was = conversionsModel_.at(selectedConversion_);
+    const QString was_output = was ? was->output : QString();
+    const QString was_problem = was ? was->problemId : QString();
+    conversionsModel_.add(c);
+    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
+    saveConversions();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+// ---- the history file -----------------------------------------------------------------------
+
+void Backend::saveConversions() const {
+    write_conversions_file(conversions_path(dataDir_), conversionsModel_.records());
+}
+
+void Backend::loadConversions() {
+    LoadedConversions loaded;
+    if (!read_conversions_file(conversions_path(dataDir_), loaded)) return;
+    conversionsModel_.loadAll(std::move(loaded.records));
+    runId_ = loaded.maxRunId;
+}
+
+// ---- the list and its marks -----------------------------------------------------------------
+
+ConversionsModel* Backend::conversionsModel() const {
+    return const_cast<ConversionsModel*>(&conversionsModel_);
+}
+int Backend::conversionCount() const { return conversionsModel_.rowCount(); }
+int Backend::totalConversionCount() const { return int(conversionsModel_.records().size()); }
+int Backend::unreadCount() const { return conversionsModel_.unreadCount(); }
+int Backend::markedConversionCount() const { return conversionsModel_.markedCount(); }
+bool Backend::conversionMarked(int i) const { return conversionsModel_.marked(i); }
+
+void Backend::markConversion(int i, bool on) {
+    if (on == conversionsModel_.marked(i)) return;
+    pushUndo();
+    conversionsModel_.setMarked(i, on);
+    emit conversionsChanged();
+}
+
+void Backend::markConversionRange(int a, int b) {
+    pushUndo();
+    conversionsModel_.markRange(a, b, false);
+    emit conversionsChanged();
+}
+
+void Backend::markConversionRangeAdd(int a, int b) {
+    pushUndo();
+    conversionsModel_.markRange(a, b, true);
+    emit conversionsChanged();
+}
+
+void Backend::clearConversionMarks() {
+    if (conversionsModel_.markedCount() == 0) return;
+    pushUndo();
+    setSelectAnchor(1, -1);
+    conversionsModel_.clearMarks();
+    emit conversionsChanged();
+}
+
+void Backend::markAllConversions() {
+    if (conversionsModel_.markedCount() == conversionsModel_.rowCount()) return;
+    pushUndo();
+    setSelectAnchor(1, -1);
+    conversionsModel_.markAll();
+    emit conversionsChanged();
+}
+
+bool Backend::showAllConversions() const { return conversionsModel_.showAll(); }
+void Backend::setShowAllConversions(bool v) {
+    conversionsModel_.setShowAll(v);
+    clampSelection();
+}
+
+QString Backend::conversionFilter() const { return conversionsModel_.filter(); }
+void Backend::setConversionFilter(const QString& q) {
+    conversionsModel_.setFilter(q);
+    clampSelection();
+}
+
+void Backend::clampSelection() {
+    if (conversionsModel_.rowCount() == 0 || selectedConversion_ >= conversionsModel_.rowCount())
+        selectedConversion_ = -1;
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+// ---- the selected conversion ----------------------------------------------------------------
+
+int Backend::selectedConversion() const { return selectedConversion_; }
+
+void Backend::setSelectedConversion(int v) {
+    if (v == selectedConversion_) return;
+    if (v < 0) {
+        selectedConversion_ = -1;
+        markReadTimer_.stop();
+        emit selectionChanged();
+        return;
+    }
+    if (v >= conversionCount()) return;
+    selectedConversion_ = v;
+    conversionsModel_.restat(v);
+    markReadTimer_.start();
+    emit selectionChanged();
+}
+
+namespace {
+const Conversion* selected_of(const ConversionsModel& m, int row) { return m.at(row); }
+}  // namespace
+
+QString Backend::selectedReportTitle() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->name : QString();
+}
+QString Backend::selectedReportText() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? reportTextFor(c) : QString();
+}
+QString Backend::selectedOutput() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->output : QString();
+}
+QString Backend::selectedReportPath() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->report : QString();
+}
+bool Backend::selectedExists() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c && c->exists;
+}
+bool Backend::selectedReportExists() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c && c->reportExists;
+}
+QString Backend::selectedProblem() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->problem : QString();
+}
+QString Backend::selectedProblemSent() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->problemSent : QString();
+}
+QString Backend::selectedProblemId() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->problemId : QString();
+}
+bool Backend::selectedConverted() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c && c->ok;
+}
+QString Backend::selectedSource() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c ? c->source : QString();
+}
+bool Backend::selectedSourceExists() const {
+    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    return c && !c->source.isEmpty() && vadodo::file_exists(c->source.toStdString());
+}
+
+QString Backend::attachReportTitle() const {
+    const QList<int>& marks = conversionsModel_.marks();
+    if (marks.size() == 1) {
+        const Conversion* c = conversionsModel_.at(marks.first());
+        return c ? c->name : QString();
+    }
+    if (marks.isEmpty()) return selectedReportTitle();
+    return {};
+}
+
+void Backend::markSelectedRead() {
+    if (const Conversion* c = conversionsModel_.at(selectedConversion_); c && c->unread)
+        conversionsModel_.markRead(selectedConversion_);
+    saveConversions();
+    emit conversionsChanged();
+}
+
+void Backend::markAllRead() {
+    if (conversionsModel_.markAllRead() == 0) return;
+    saveConversions();
+    emit conversionsChanged();
+}
+
+void Backend::relocateSelected(const QString& path) {
+    if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
+    const QString project = QDir::toNativeSeparators(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    conversionsModel_.relocate(selectedConversion_, project, folder);
+    saveConversions();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+void Backend::relocateSelectedReport(const QString& path) {
+    if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
+    conversionsModel_.relocateReport(selectedConversion_, QDir::toNativeSeparators(path));
+    saveConversions();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+QString Backend::reportTextFor(const Conversion* r) const {
+    if (!r) return {};
+    if (r->ok) {
+        if (r->reportExists && !r->report.isEmpty()) {
+            QFile f(r->report);
+            if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
+        }
+        const SeededReport& cached = seeded(r->source.toStdString());
+        if (cached.hasReport) return cached.text;
+        return QStringLiteral(
+            "No report was found for this conversion.\n\nThe report is saved next to the "
+            "project as <name>-vantrel-report.txt. If the report was moved, use Find the "
+            "report\u2026 to locate the file.");
+    }
+    QString t = QStringLiteral("This session did not convert.\n\n");
+    if (!r->problem.isEmpty()) {
+        const int colon = r->problem.indexOf(QStringLiteral(": "));
+        t += QStringLiteral("What happened:  ") +
+             (colon < 0 ? r->problem : r->problem.mid(colon + 2)) + u'\n';
+    }
+    if (!r->detail.isEmpty()) t += QStringLiteral("While:          ") + r->detail + u'\n';
+    t += QStringLiteral("Session:        ") + QDir::toNativeSeparators(r->source) +
+         QStringLiteral("\n\n");
+    t += QStringLiteral(
+        "The session is still in the queue to try again. A problem report is how problems like "
+        "this one get fixed.\n");
+    return t;
+}
+
+// ---- deleting conversions (not built yet) ---------------------------------------------------
+
 QString Backend::deletePlan() const { return {}; }
 int Backend::deleteLastCopyCount() const { return 0; }
 QString Backend::firstLastCopyFolder() const { return {}; }
 QString Backend::deleteSharedNote() const { return {}; }
 void Backend::deleteMarkedConversions() {}
-void Backend::saveConversions() const {}
-void Backend::loadConversions() {}
-void Backend::markSelectedRead() {}

@@ -19,6 +19,9 @@ public:
     void rowChanged(int row);
     // The rows changed as a whole.
     void resetAll();
+    // Around the removal of one row from Backend's queue.
+    void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
+    void endRemoveRow() { endRemoveRows(); }
 
 private:
     Backend* backend_;
