@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,7 +16,9 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "backend/backend.h"
 #include "backend/crash_marker.h"
@@ -209,10 +212,49 @@ TEST(UpdateVersions, CompareAndIsNewer) {
     EXPECT_LT(b.compareVersions("1.2 beta 2", "1.2 beta 10"), 0);
 }
 
+void save_config(const std::map<std::string, std::string>& values) {
+    vadodo::Config config;
+    for (const auto& [k, v] : values) config.set(k, v);
+    QDir().mkpath(data_dir());
+    ASSERT_TRUE(config.save((data_dir() + "/vantrel.cfg").toStdString()));
+}
+
 TEST(UpdateVersions, UpgradedFromIsAnsweredOnce) {
-    Backend b;
-    EXPECT_EQ(b.takeUpgradedFrom(), "");  // first launch
-    EXPECT_EQ(b.takeUpgradedFrom(), "");
+    const struct {
+        const char* seen;
+        const char* first;
+    } cases[] = {{"", ""}, {"1.0.1", "1.0.1"}, {"1.0.2", ""}, {"1.1", ""}};
+    for (const auto& c : cases) {
+        if (*c.seen) save_config({{"whatsnew.seen", c.seen}});
+        else QFile::remove(data_dir() + "/vantrel.cfg");
+        Backend b;
+        EXPECT_EQ(b.takeUpgradedFrom(), c.first) << c.seen;
+        EXPECT_EQ(b.takeUpgradedFrom(), "") << c.seen;
+        Backend next;  // "1.0.2" was stored
+        EXPECT_EQ(next.takeUpgradedFrom(), "") << c.seen;
+    }
+}
+
+TEST(ServiceBase, OnlyHttpsOrLoopbackHttpIsTaken) {
+    const struct {
+        const char* base;
+        const char* usage;
+        QString want_base;
+        QString want_usage;
+    } cases[] = {
+        {"", "", "https://vantrel.audio", "https://vantrel.audio"},
+        {"https://updates.example.org/", "", "https://updates.example.org", "https://updates.example.org"},
+        {"http://updates.example.org", "", "https://vantrel.audio", "https://vantrel.audio"},
+        {"http://127.0.0.1:8443", "ftp://127.0.0.1", "http://127.0.0.1:8443", "http://127.0.0.1:8443"},
+        {"", "https://usage.example.org", "https://vantrel.audio", "https://usage.example.org"},
+    };
+    for (const auto& c : cases) {
+        save_config({{"service.base", c.base}, {"service.usage_base", c.usage}});
+        Backend b;
+        EXPECT_EQ(b.websiteUrl(), "https://vantrel.audio");
+        EXPECT_EQ(b.serviceBase(), c.want_base) << c.base;
+        EXPECT_EQ(b.serviceBase("service.usage_base"), c.want_usage) << c.base << " " << c.usage;
+    }
 }
 
 TEST(ReleaseNotes, LineGrammar) {
@@ -420,10 +462,15 @@ TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
 TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
     Release r;
     r.installer = QByteArray(10, 'h');
-    offer(r, manifest(r));
+    // A copy that accepted nothing holds the agreement it was installed with.
+    Release base = r;
+    base.terms_version = "1.0";
+    offer(base, manifest(base));
     EXPECT_EQ(backend_->acceptedTermsVersion(), "1.0");
-    EXPECT_TRUE(backend_->updateNeedsTerms());
+    EXPECT_FALSE(backend_->updateNeedsTerms());
 
+    offer(r, manifest(r));
+    EXPECT_TRUE(backend_->updateNeedsTerms());
     QSignalSpy ready(backend_.get(), &Backend::updateTermsReady);
     backend_->fetchUpdateTerms();
     ASSERT_TRUE(ready.wait(10000));
@@ -434,6 +481,7 @@ TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
     backend_->fetchUpdateTerms();
     ASSERT_TRUE(ready.wait(10000));
     EXPECT_FALSE(ready[1][0].toBool());
+    EXPECT_TRUE(ready[1][1].toString().isEmpty());
     EXPECT_EQ(ready[1][2].toString(), "The new license agreement does not match the update file.");
 
     server_.remove_route("GET", "/terms.txt");
@@ -447,17 +495,14 @@ TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
     EXPECT_EQ(backend_->acceptedTermsVersion(), "1.1");
     EXPECT_FALSE(backend_->updateNeedsTerms());
 
-    // An offered agreement "1.0" needs nothing from a copy that accepted nothing.
-    Release base = r;
-    base.terms_version = "1.0";
-    Backend fresh;
-    fresh.setTestServiceBase(server_.base());
-    fresh.setTestSslConfiguration(server_.ssl_configuration());
-    server_.set_route("GET", "/latest.json", ok_route(QJsonDocument(manifest(base)).toJson()));
-    QSignalSpy checked(&fresh, &Backend::updateCheck);
-    fresh.checkForUpdates();
-    ASSERT_TRUE(checked.wait(10000));
-    EXPECT_FALSE(fresh.updateNeedsTerms());
+    // The acceptance lasts across runs, with its local time in ISO form.
+    backend_.reset();
+    Backend next;
+    EXPECT_EQ(next.acceptedTermsVersion(), "1.1");
+    const QString cfg = QString::fromUtf8(read_all(data_dir() + "/vantrel.cfg"));
+    const QRegularExpression when(QStringLiteral("terms\\.accepted_on\\W+\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\s*$"),
+                                  QRegularExpression::MultilineOption);
+    EXPECT_TRUE(when.match(cfg).hasMatch()) << cfg.toStdString();
 }
 
 TEST(UpdateSelfTestLine, PassesWithAcceptedRefusedPass) {
@@ -631,13 +676,14 @@ TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
 }
 
 TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
-    // The settings of the next start: sharing on, the offer switched off.
     backend_->setUsageShare(true);
     QSignalSpy offer_changed(backend_.get(), &Backend::crashOfferChanged);
     backend_->setCrashOffer(true);  // already so: nothing
     EXPECT_EQ(offer_changed.count(), 0);
     backend_->setCrashOffer(false);
     EXPECT_EQ(offer_changed.count(), 1);
+    backend_.reset();
+
     const struct {
         QByteArray marker;
         QString word;
@@ -647,20 +693,37 @@ TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
     int n = 0;
     for (const auto& c : cases) {
         write_file(data_dir() + "/running.json", c.marker);
-        QSignalSpy crashed(backend_.get(), &Backend::lastRunEndedUnexpectedly);
         QElapsedTimer t;
         t.start();
-        backend_->checkLastRunEnded();
-        EXPECT_TRUE(backend_->crashDetails().endsWith(vantrel::crash_phrase(c.word)));
+        Backend next;  // the next start, with sharing on and the offer off
+        next.setTestServiceBase(server_.base());
+        next.setTestSslConfiguration(server_.ssl_configuration());
+        QSignalSpy crashed(&next, &Backend::lastRunEndedUnexpectedly);
+        EXPECT_FALSE(next.crashOffer());
+        EXPECT_TRUE(next.crashDetails().endsWith(vantrel::crash_phrase(c.word)));
         const QJsonObject body = posted(++n);
         EXPECT_GE(t.elapsed(), 2900);
         EXPECT_EQ(body["event"].toString(), "app-ended-unexpectedly");
         EXPECT_EQ(body["during"].toString(), c.word);
         EXPECT_EQ(body["app"].toString(), "1.0.2");
-        EXPECT_EQ(crashed.count(), 0);  // the offer is off
-        EXPECT_EQ(backend_->lastUsageSummary(),
+        EXPECT_EQ(crashed.count(), 0);
+        EXPECT_EQ(next.lastUsageSummary(),
                   QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
     }
+}
+
+TEST_F(UsageTest, NoInstallIdMeansNoEvent) {
+    backend_.reset();
+    save_config({{"usage.share", "true"}});
+    write_file(data_dir() + "/running.json", R"({"during":"converting"})");
+    Backend next;
+    next.setTestServiceBase(server_.base());
+    next.setTestSslConfiguration(server_.ssl_configuration());
+    QSignalSpy crashed(&next, &Backend::lastRunEndedUnexpectedly);
+    EXPECT_TRUE(next.crashDetails().endsWith("closed unexpectedly while converting"));
+    QTest::qWait(3500);
+    EXPECT_EQ(crashed.count(), 1);
+    EXPECT_TRUE(server_.requests_to("POST", "/v1/usage").isEmpty());
 }
 
 }  // namespace
