@@ -21,18 +21,13 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <cerrno>
 #include <cstdio>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "backend/crash_marker.h"
 #include "backend/release_notes.h"
 #include "backend/update_manifest.h"
 #include "backend/usage_summary.h"
+#include "platform/private_files.h"
 #include "updateverify/updateverify.h"
 
 namespace {
@@ -60,36 +55,6 @@ bool usable_base(const QString& text) {
 
 void remove_file(const QString& path) {
     if (!path.isEmpty()) QFile::remove(path);
-}
-
-// The same file as the open handle: no one put another file at the path in between.
-bool same_file(const QFile& handle, const QString& path) {
-#ifndef Q_OS_WIN
-    struct stat a {};
-    struct stat b {};
-    if (::fstat(handle.handle(), &a) != 0 || ::lstat(QFile::encodeName(path).constData(), &b) != 0)
-        return false;
-    return S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-#else
-    Q_UNUSED(handle);
-    return QFileInfo(path).isFile();
-#endif
-}
-
-// A folder of this user only, mode 0700: made when missing; a folder that someone else owns, or
-// a link, is refused.
-bool private_folder(const QString& dir) {
-    const QByteArray native = QFile::encodeName(dir);
-#ifndef Q_OS_WIN
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) return false;
-    return true;
-#else
-    return QDir().mkpath(dir);
-#endif
 }
 
 }  // namespace
@@ -342,7 +307,7 @@ void Backend::downloadUpdate() {
         emit updateDownloadDone(false, QStringLiteral("The download could not be saved in ") +
                                            QDir::toNativeSeparators(folder) + QStringLiteral("."));
     };
-    if (!private_folder(folder)) {
+    if (!private_files::make_private_folder(folder)) {
         cannot_save();
         return;
     }
@@ -440,7 +405,7 @@ bool Backend::installUpdate() {
     QFile file(path);
     QString error;
     bool ok = verifyOpenUpdateFile(file, &error);
-    if (ok && !same_file(file, path)) {
+    if (ok && !private_files::same_file(file, path)) {
         ok = false;
         error = QStringLiteral("The download could not be read back.");
     }
