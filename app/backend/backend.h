@@ -5,8 +5,11 @@
 // backend_checks.cpp, backend_history.cpp, backend_service.cpp and backend_window.cpp.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
+#include <QNetworkRequest>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -28,6 +31,7 @@
 #include "images/cursors.h"
 #include "backend/conversion.h"
 #include "backend/seeded_report.h"
+#include "backend/service_state.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
@@ -852,4 +856,46 @@ private:
     int runConverted_ = 0;
     bool runOneFolder_ = true;
     std::string runFolder_;
+    // ---- updates, usage summaries and the running marker ----
+public:
+    using UpdateEntry = vantrel::UpdateOffer;
+    // The offered release of the last usable update manifest.
+    const UpdateEntry& offeredUpdate() const { return service_.offer; }
+    // The check of a downloaded installer against the offered release: size, SHA-256, then the
+    // signature; false with `error` set to the reason.
+    bool verifyUpdateFile(const QString& path, QString* error) const;
+    QByteArray updatePublicKey() const;
+    // The agreement version this copy accepted, never below "1.0".
+    QString acceptedTermsVersion() const;
+    QJsonObject usageEnvelope() const;
+    void postUsage(const QJsonObject& body);
+    // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
+    void sendUsageSummary(const QString& endReason);
+    // Set by the run code when a conversion asks the converter for a usage file ("" for none);
+    // and the converter program that the run uses.
+    void setRunUsageFile(const QString& path) { service_.usageFile = path; }
+    void setUsageConverterProgram(const QString& path) { service_.converterProgram = path; }
+    // The https base of the vendor's service for a cfg key ("service.base",
+    // "service.usage_base", "service.report_base"), falling back to "service.base" and then to
+    // websiteUrl. Only https is taken, or http to a loopback host.
+    QString serviceBase(const char* key = "service.base") const;
+    // A request with the program's common headers and a transfer time-out.
+    QNetworkRequest serviceRequest(const QUrl& url, int timeoutMs) const;
+    QNetworkAccessManager* network();
+
+    // Test hooks: the service base, the TLS configuration of every request, the update key
+    // and the download's stall time-out.
+    void setTestServiceBase(const QString& base) { service_.testServiceBase = base; }
+    void setTestSslConfiguration(const QSslConfiguration& config) { service_.testSsl = config; }
+    void setTestUpdatePublicKey(const QByteArray& key) { service_.testUpdateKey = key; }
+    void setTestDownloadTimeout(int ms) { service_.downloadTimeoutMs = ms; }
+
+private:
+    void heartbeat();
+    void removeRunningMarker();
+    void finishDownload(QNetworkReply* reply);
+    bool verifyOpenUpdateFile(QFile& file, QString* error) const;
+    QString updateFolder() const;
+
+    ServiceState service_;
 };

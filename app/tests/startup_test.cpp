@@ -74,7 +74,9 @@ TEST(DataFolder, OldFolderMovesInWholeWhenThereIsNoDataFolder) {
         write_file(old + QStringLiteral("/.hidden"), "h");
         std::unique_ptr<Backend> b;
         const QByteArray err = start(b);
-        EXPECT_EQ(entries(data_dir()), (QStringList{QStringLiteral(".hidden"), QStringLiteral("vantrel.cfg")}));
+        // running.json is the running marker, written at start.
+        EXPECT_EQ(entries(data_dir()), (QStringList{QStringLiteral(".hidden"), QStringLiteral("running.json"),
+                                                    QStringLiteral("vantrel.cfg")}));
         EXPECT_FALSE(exists(config_dir() + QStringLiteral("/Vantrel")));
         EXPECT_FALSE(exists(config_dir() + QStringLiteral("/vantrel-moving")));
         EXPECT_TRUE(err.contains(("data folder: moved " + old + " -> " + data_dir() + "\n").toLocal8Bit()))
@@ -129,7 +131,7 @@ TEST(DataFolder, FolderInAnotherCaseBesideTheRealOneStaysUntouched) {
     const QByteArray err = start(b);
     EXPECT_FALSE(err.contains("data folder:")) << err.constData();
     EXPECT_EQ(read_file(config_dir() + QStringLiteral("/Vantrel/notes.txt")), "someone else's");
-    EXPECT_EQ(entries(data_dir()), QStringList{QStringLiteral("vantrel.cfg")});
+    EXPECT_EQ(entries(data_dir()), (QStringList{QStringLiteral("running.json"), QStringLiteral("vantrel.cfg")}));
 }
 
 TEST(ReaperFolder, FoundFromTheFirstSettingsFileThatNamesOne) {

@@ -1,0 +1,729 @@
+// Updates, usage summaries and the running marker, through the real Backend against a
+// loopback HTTPS server and openssl-made keys.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backend/backend.h"
+#include "backend/crash_marker.h"
+#include "backend/release_notes.h"
+#include "support/https_test_server.h"
+#include "support/test_env.h"
+#include "support/p256_test_keys.h"
+#include "updateverify/updateverify.h"
+
+using vantrel_test::HttpsTestServer;
+using vantrel_test::Route;
+
+namespace {
+
+QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString sha_hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+Route ok_route(const QByteArray& body) {
+    Route r;
+    r.body = body;
+    return r;
+}
+
+// A release on the server: the installer, its manifest entry and a signature made with `key`.
+struct Release {
+    QString version = QStringLiteral("1.0.3");
+    QByteArray installer;
+    QString terms_version = QStringLiteral("1.1");
+    QByteArray terms_text = "The agreement, version 1.1.";
+    bool paid = false;
+};
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(server_.start(&error)) << error.toStdString();
+        ASSERT_TRUE(vantrel_test::make_p256_key(server_.dir(), &key_));
+        backend_ = std::make_unique<Backend>();
+        backend_->setTestServiceBase(server_.base());
+        backend_->setTestSslConfiguration(server_.ssl_configuration());
+        backend_->setTestUpdatePublicKey(key_.public_xy);
+    }
+    void TearDown() override {
+        backend_.reset();
+        server_.stop();
+    }
+
+    // The manifest of `r`, its installer served at /dl/installer, signed over `signed_version`
+    // (the release's own when empty) with `signer` (the test key when null).
+    QJsonObject manifest(const Release& r, const QString& signed_version = {},
+                         const vantrel_test::P256Key* signer = nullptr) {
+        const QString sha = sha_hex(r.installer);
+        const QString terms_sha = sha_hex(r.terms_text);
+        const QByteArray text = vantrel::signed_update_text(
+            signed_version.isEmpty() ? r.version : signed_version, QStringLiteral("linux-x64"),
+            r.installer.size(), sha, r.paid, r.terms_version, terms_sha);
+        const QByteArray sig = vantrel_test::sign_p256(signer ? *signer : key_, text);
+        return QJsonObject{
+            {"version", r.version},
+            {"url", "https://example.invalid/release"},
+            {"notes", "Fixes."},
+            {"paid", r.paid},
+            {"downloads",
+             QJsonObject{{"linux-x64", QJsonObject{{"url", server_.base() + "/dl/installer"},
+                                                   {"size", double(r.installer.size())},
+                                                   {"sha256", sha.toUpper()},
+                                                   {"sig", QString::fromLatin1(sig.toBase64())}}}}},
+            {"terms", QJsonObject{{"version", r.terms_version},
+                                  {"url", server_.base() + "/terms.txt"},
+                                  {"sha256", terms_sha}}}};
+    }
+
+    // Serves `m` as the manifest and runs one check; the check's arguments.
+    QList<QVariant> check(const QByteArray& body, int status = 200) {
+        Route r = ok_route(body);
+        r.status = status;
+        server_.set_route("GET", "/latest.json", r);
+        QSignalSpy spy(backend_.get(), &Backend::updateCheck);
+        backend_->checkForUpdates();
+        EXPECT_TRUE(spy.wait(10000));
+        return spy.isEmpty() ? QList<QVariant>() : spy.first();
+    }
+    void offer(const Release& r, const QJsonObject& m) {
+        server_.set_route("GET", "/dl/installer", ok_route(r.installer));
+        server_.set_route("GET", "/terms.txt", ok_route(r.terms_text));
+        const auto args = check(QJsonDocument(m).toJson());
+        ASSERT_FALSE(args.isEmpty());
+        ASSERT_TRUE(args[0].toBool()) << args[4].toString().toStdString();
+    }
+    // Runs one download to its end; its (ok, message).
+    std::pair<bool, QString> download() {
+        QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
+        backend_->downloadUpdate();
+        if (done.isEmpty()) EXPECT_TRUE(done.wait(15000));
+        if (done.isEmpty()) return {false, QStringLiteral("no answer")};
+        return {done.first()[0].toBool(), done.first()[1].toString()};
+    }
+    QString folder() const { return QDir::tempPath() + QStringLiteral("/vantrel-update"); }
+    QStringList folder_files() const { return QDir(folder()).entryList(QDir::Files); }
+
+    HttpsTestServer server_;
+    vantrel_test::P256Key key_;
+    std::unique_ptr<Backend> backend_;
+};
+
+// ---- the update check ----
+
+TEST_F(ServiceTest, ManifestCases) {
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool ok;
+        QString latest;
+        QString error;
+    };
+    const Case cases[] = {
+        {"version with spaces", R"({"version":"  1.0.3 ","url":"u","notes":"n"})", true, "1.0.3", ""},
+        {"an array", R"([{"version":"1.0.3"}])", false, "", "The update file could not be read."},
+        {"plain text", "version 1.0.3", false, "", "The update file could not be read."},
+        {"numeric version", R"({"version":103})", false, "", "The update file names no version."},
+        {"blank version", R"({"version":"  "})", false, "", "The update file names no version."},
+    };
+    for (const Case& c : cases) {
+        const auto args = check(c.body);
+        ASSERT_EQ(args.size(), 5) << c.name;
+        EXPECT_EQ(args[0].toBool(), c.ok) << c.name;
+        EXPECT_EQ(args[1].toString(), c.latest) << c.name;
+        EXPECT_EQ(args[4].toString(), c.error) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(args[2].toString(), "u");
+            EXPECT_EQ(args[3].toString(), "n");
+        }
+    }
+    const auto requests = server_.requests_to("GET", "/latest.json");
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests[0].headers.value("user-agent"), "vantrel/1.0.2");
+    EXPECT_EQ(requests[0].headers.value("accept-language"), "*");
+}
+
+TEST_F(ServiceTest, OfferIsFilledClearedAndKeptOnErrors) {
+    Release r;
+    r.installer = QByteArray(3000, 'i');
+    offer(r, manifest(r));
+    const Backend::UpdateEntry o = backend_->offeredUpdate();
+    EXPECT_EQ(o.version, "1.0.3");
+    EXPECT_EQ(o.size, 3000);
+    EXPECT_EQ(o.sha256, sha_hex(r.installer));  // lower-cased
+    EXPECT_EQ(o.termsVersion, "1.1");
+    EXPECT_TRUE(backend_->updateInstallable());
+
+    // A failing check leaves the offer and says nothing of a new state.
+    QSignalSpy state(backend_.get(), &Backend::updateStateChanged);
+    const auto failed = check("nope", 500);
+    EXPECT_FALSE(failed[0].toBool());
+    EXPECT_FALSE(failed[4].toString().isEmpty());
+    EXPECT_TRUE(failed[1].toString().isEmpty());
+    EXPECT_EQ(state.count(), 0);
+    EXPECT_EQ(backend_->offeredUpdate().version, "1.0.3");
+
+    // No entry for this platform: ok, and nothing offered.
+    const auto bare = check(R"({"version":"1.0.4","downloads":{"windows-x64":{"url":"https://x"}}})");
+    EXPECT_TRUE(bare[0].toBool());
+    EXPECT_EQ(state.count(), 1);
+    const Backend::UpdateEntry none = backend_->offeredUpdate();
+    EXPECT_TRUE(none.version.isEmpty() && none.url.isEmpty() && none.sig.isEmpty());
+    EXPECT_EQ(none.size, 0);
+    EXPECT_FALSE(backend_->updateInstallable());
+}
+
+TEST(UpdateVersions, CompareAndIsNewer) {
+    Backend b;
+    for (const char* v : {"1.0.10", "v1.0.3"}) EXPECT_TRUE(b.isNewer(v)) << v;
+    for (const char* v : {"1.0.2", "1.0.2 beta", "1.0"}) EXPECT_FALSE(b.isNewer(v)) << v;
+    EXPECT_EQ(b.compareVersions("1.1", "1.1.0"), 0);
+    EXPECT_LT(b.compareVersions("1.2 beta 2", "1.2 beta 10"), 0);
+}
+
+void save_config(const std::map<std::string, std::string>& values) {
+    vadodo::Config config;
+    for (const auto& [k, v] : values) config.set(k, v);
+    QDir().mkpath(data_dir());
+    ASSERT_TRUE(config.save((data_dir() + "/vantrel.cfg").toStdString()));
+}
+
+TEST(UpdateVersions, UpgradedFromIsAnsweredOnce) {
+    const struct {
+        const char* seen;
+        const char* first;
+    } cases[] = {{"", ""}, {"1.0.1", "1.0.1"}, {"1.0.2", ""}, {"1.1", ""}};
+    for (const auto& c : cases) {
+        if (*c.seen) save_config({{"whatsnew.seen", c.seen}});
+        else QFile::remove(data_dir() + "/vantrel.cfg");
+        Backend b;
+        EXPECT_EQ(b.takeUpgradedFrom(), c.first) << c.seen;
+        EXPECT_EQ(b.takeUpgradedFrom(), "") << c.seen;
+        Backend next;  // "1.0.2" was stored
+        EXPECT_EQ(next.takeUpgradedFrom(), "") << c.seen;
+    }
+}
+
+TEST(ServiceBase, OnlyHttpsOrLoopbackHttpIsTaken) {
+    const struct {
+        const char* base;
+        const char* usage;
+        QString want_base;
+        QString want_usage;
+    } cases[] = {
+        {"", "", "https://vantrel.audio", "https://vantrel.audio"},
+        {"https://updates.example.org/", "", "https://updates.example.org", "https://updates.example.org"},
+        {"http://updates.example.org", "", "https://vantrel.audio", "https://vantrel.audio"},
+        {"http://127.0.0.1:8443", "ftp://127.0.0.1", "http://127.0.0.1:8443", "http://127.0.0.1:8443"},
+        {"", "https://usage.example.org", "https://vantrel.audio", "https://usage.example.org"},
+    };
+    for (const auto& c : cases) {
+        save_config({{"service.base", c.base}, {"service.usage_base", c.usage}});
+        Backend b;
+        EXPECT_EQ(b.websiteUrl(), "https://vantrel.audio");
+        EXPECT_EQ(b.serviceBase(), c.want_base) << c.base;
+        EXPECT_EQ(b.serviceBase("service.usage_base"), c.want_usage) << c.base << " " << c.usage;
+    }
+}
+
+TEST(ReleaseNotes, LineGrammar) {
+    const QVariantList notes = vantrel::parse_release_notes(QStringLiteral(
+        "- dropped before any version\n"
+        "## 1.0.2\n"
+        "// a comment\n"
+        "- before any group\n"
+        "### New\n"
+        "   - spaced item   \n"
+        "     continued here\n"
+        "### Empty\n"
+        "## 1.0.1\n"
+        "## 1.0.0\n"
+        "### Fixed\n"
+        "stray line with no item\n"
+        "- one\n"));
+    ASSERT_EQ(notes.size(), 3);
+    const QVariantMap v2 = notes[0].toMap();
+    EXPECT_EQ(v2["version"].toString(), "1.0.2");
+    const QVariantList g = v2["groups"].toList();
+    ASSERT_EQ(g.size(), 3);
+    EXPECT_FALSE(g[0].toMap().contains("name"));
+    EXPECT_EQ(g[0].toMap()["items"].toStringList(), QStringList{"before any group"});
+    EXPECT_EQ(g[1].toMap()["name"].toString(), "New");
+    EXPECT_EQ(g[1].toMap()["items"].toStringList(), QStringList{"spaced item continued here"});
+    EXPECT_EQ(g[2].toMap()["name"].toString(), "Empty");
+    EXPECT_TRUE(g[2].toMap()["items"].toStringList().isEmpty());
+    EXPECT_TRUE(notes[1].toMap()["groups"].toList().isEmpty());
+    EXPECT_EQ(notes[2].toMap()["groups"].toList()[0].toMap()["items"].toStringList(), QStringList{"one"});
+}
+
+// ---- download, check and install ----
+
+TEST_F(ServiceTest, DownloadVerifiesAndIsReusedForTheSameVersion) {
+    Release r;
+    r.installer = QByteArray(200000, 'a');
+    offer(r, manifest(r));
+    QSignalSpy progress(backend_.get(), &Backend::updateDownloadProgress);
+    const auto [ok, message] = download();
+    EXPECT_TRUE(ok) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last()[0].toLongLong(), 200000);
+    EXPECT_EQ(progress.last()[1].toLongLong(), 200000);
+    EXPECT_EQ(folder_files(), QStringList{"vantrel-update"});
+    const auto perms = QFileInfo(folder()).permissions();
+    EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    EXPECT_EQ(read_all(folder() + "/vantrel-update"), r.installer);
+
+    const auto again = download();
+    EXPECT_TRUE(again.first);
+    EXPECT_EQ(server_.requests_to("GET", "/dl/installer").size(), 1);
+}
+
+TEST_F(ServiceTest, NoContentLengthReportsTheManifestSize) {
+    Release r;
+    r.installer = QByteArray(50000, 'b');
+    offer(r, manifest(r));
+    Route nl = ok_route(r.installer);
+    nl.no_length = true;
+    server_.set_route("GET", "/dl/installer", nl);
+    QSignalSpy progress(backend_.get(), &Backend::updateDownloadProgress);
+    EXPECT_TRUE(download().first);
+    ASSERT_FALSE(progress.isEmpty());
+    for (const auto& p : progress) EXPECT_EQ(p[1].toLongLong(), 50000);
+}
+
+TEST_F(ServiceTest, RefusedDownloadsLeaveNoFile) {
+    Release r;
+    r.installer = QByteArray(4096, 'c');
+    QByteArray changed = r.installer;
+    changed[100] = 'd';
+    vantrel_test::P256Key stranger;
+    ASSERT_TRUE(vantrel_test::make_p256_key(server_.dir(), &stranger));
+    struct Case {
+        const char* name;
+        QJsonObject manifest;
+        QByteArray served;
+        QString message;
+    };
+    const QString unsigned_msg = "The download is not signed by Vantrel Audio.";
+    const Case cases[] = {
+        {"one changed byte", manifest(r), changed,
+         "The download does not match the fingerprint in the update file."},
+        {"a byte short", manifest(r), r.installer.left(4095),
+         "The download is 4095 bytes, and the update file says 4096."},
+        {"signed for another version", manifest(r, "1.0.4"), r.installer, unsigned_msg},
+        {"signed with another key", manifest(r, {}, &stranger), r.installer, unsigned_msg},
+    };
+    for (const Case& c : cases) {
+        offer(r, c.manifest);
+        server_.set_route("GET", "/dl/installer", ok_route(c.served));
+        const auto [ok, message] = download();
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_TRUE(folder_files().isEmpty()) << c.name;
+    }
+    // Another agreement hash than the one signed.
+    QJsonObject m = manifest(r);
+    QJsonObject terms = m["terms"].toObject();
+    terms["sha256"] = QString(64, 'e');
+    m["terms"] = terms;
+    offer(r, m);
+    EXPECT_EQ(download().second, unsigned_msg);
+}
+
+TEST_F(ServiceTest, UnsafeAddressesAreNotFetched) {
+    Release r;
+    r.installer = QByteArray(1000, 'f');
+    QJsonObject m = manifest(r);
+    QJsonObject downloads = m["downloads"].toObject();
+    QJsonObject entry = downloads["linux-x64"].toObject();
+    entry["url"] = "http://127.0.0.1:" + QString::number(server_.port()) + "/dl/installer";
+    downloads["linux-x64"] = entry;
+    m["downloads"] = downloads;
+    QJsonObject terms = m["terms"].toObject();
+    terms["url"] = "http://127.0.0.1:" + QString::number(server_.port()) + "/terms.txt";
+    m["terms"] = terms;
+    offer(r, m);
+    EXPECT_FALSE(backend_->updateInstallable());
+    EXPECT_EQ(download().second, "This update can only be downloaded from the website.");
+
+    QSignalSpy terms_ready(backend_.get(), &Backend::updateTermsReady);
+    backend_->fetchUpdateTerms();
+    ASSERT_EQ(terms_ready.count(), 1);
+    EXPECT_FALSE(terms_ready[0][0].toBool());
+    EXPECT_EQ(terms_ready[0][2].toString(), "The new license agreement could not be fetched safely.");
+    EXPECT_TRUE(server_.requests_to("GET", "/dl/installer").isEmpty());
+    EXPECT_TRUE(server_.requests_to("GET", "/terms.txt").isEmpty());
+
+    // A redirect from https to http is not followed.
+    offer(r, manifest(r));
+    Route redirect;
+    redirect.status = 302;
+    redirect.headers.insert("Location", "http://127.0.0.1:" + QString::number(server_.port()) + "/plain");
+    server_.set_route("GET", "/dl/installer", redirect);
+    const auto [ok, message] = download();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(message.startsWith("The download stopped: ")) << message.toStdString();
+    EXPECT_TRUE(folder_files().isEmpty());
+}
+
+TEST_F(ServiceTest, CancelAndStall) {
+    Release r;
+    r.installer = QByteArray(100000, 'g');
+    offer(r, manifest(r));
+    Route stall = ok_route(r.installer);
+    stall.stall_after = 1000;
+    stall.stall_ms = 20000;
+    server_.set_route("GET", "/dl/installer", stall);
+
+    QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
+    backend_->downloadUpdate();
+    ASSERT_TRUE(server_.wait_for_requests("GET", "/dl/installer"));
+    QTest::qWait(500);  // the first bytes are in
+    EXPECT_EQ(folder_files(), QStringList{"vantrel-update.part"});
+    backend_->cancelUpdateDownload();
+    EXPECT_TRUE(folder_files().isEmpty());
+    QTest::qWait(300);
+    EXPECT_EQ(done.count(), 0);
+
+    // A stall ends the download with a message once no data has come for the time-out.
+    backend_->setTestDownloadTimeout(800);
+    const auto [ok, message] = download();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(message.startsWith("The download stopped: ")) << message.toStdString();
+    EXPECT_TRUE(folder_files().isEmpty());
+    EXPECT_EQ(server_.requests_to("GET", "/dl/installer").size(), 2);
+
+    // Afterwards a download starts afresh.
+    server_.set_route("GET", "/dl/installer", ok_route(r.installer));
+    EXPECT_TRUE(download().first);
+}
+
+TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
+    const QString log = server_.dir() + "/installer-args.txt";
+    Release r;
+    r.installer = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toUtf8() + "'\n";
+    offer(r, manifest(r));
+    ASSERT_TRUE(download().first);
+    const QString installed = folder() + "/vantrel-update";
+    ASSERT_TRUE(backend_->installUpdate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read_all(log).endsWith("/RELAUNCH\n"); }, 10000));
+    EXPECT_EQ(read_all(log), "/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/RELAUNCH\n");
+
+    // Altered on disk after the check: refused, reported, removed and forgotten.
+    QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QByteArray altered = r.installer;
+    altered[altered.size() - 2] = 'X';
+    write_file(installed, altered);
+    QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
+    EXPECT_FALSE(backend_->installUpdate());
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_FALSE(done[0][0].toBool());
+    EXPECT_EQ(done[0][1].toString(), "The download does not match the fingerprint in the update file.");
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_FALSE(backend_->installUpdate());
+    EXPECT_TRUE(download().first);
+    EXPECT_EQ(server_.requests_to("GET", "/dl/installer").size(), 2);
+}
+
+TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
+    Release r;
+    r.installer = QByteArray(10, 'h');
+    // A copy that accepted nothing holds the agreement it was installed with.
+    Release base = r;
+    base.terms_version = "1.0";
+    offer(base, manifest(base));
+    EXPECT_EQ(backend_->acceptedTermsVersion(), "1.0");
+    EXPECT_FALSE(backend_->updateNeedsTerms());
+
+    offer(r, manifest(r));
+    EXPECT_TRUE(backend_->updateNeedsTerms());
+    QSignalSpy ready(backend_.get(), &Backend::updateTermsReady);
+    backend_->fetchUpdateTerms();
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(ready[0][0].toBool());
+    EXPECT_EQ(ready[0][1].toString(), QString::fromUtf8(r.terms_text));
+
+    server_.set_route("GET", "/terms.txt", ok_route("Another agreement."));
+    backend_->fetchUpdateTerms();
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_FALSE(ready[1][0].toBool());
+    EXPECT_TRUE(ready[1][1].toString().isEmpty());
+    EXPECT_EQ(ready[1][2].toString(), "The new license agreement does not match the update file.");
+
+    server_.remove_route("GET", "/terms.txt");
+    backend_->fetchUpdateTerms();
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(ready[2][2].toString().startsWith("The new license agreement could not be downloaded: "));
+
+    QSignalSpy state(backend_.get(), &Backend::updateStateChanged);
+    backend_->acceptUpdateTerms();
+    EXPECT_EQ(state.count(), 1);
+    EXPECT_EQ(backend_->acceptedTermsVersion(), "1.1");
+    EXPECT_FALSE(backend_->updateNeedsTerms());
+
+    // The acceptance lasts across runs, with its local time in ISO form.
+    backend_.reset();
+    Backend next;
+    EXPECT_EQ(next.acceptedTermsVersion(), "1.1");
+    const QString cfg = QString::fromUtf8(read_all(data_dir() + "/vantrel.cfg"));
+    const QRegularExpression when(QStringLiteral("terms\\.accepted_on\\W+\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\s*$"),
+                                  QRegularExpression::MultilineOption);
+    EXPECT_TRUE(when.match(cfg).hasMatch()) << cfg.toStdString();
+}
+
+TEST(UpdateSelfTestLine, PassesWithAcceptedRefusedPass) {
+    Backend b;
+    ::testing::internal::CaptureStderr();
+    const bool passed = b.updateSelfTest();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(passed);
+    EXPECT_NE(err.find("T522 update signature self-test: good accepted, tampered refused -> PASS\n"),
+              std::string::npos);
+}
+
+// ---- usage summaries ----
+
+class UsageTest : public ServiceTest {
+protected:
+    QString usage_file(const QByteArray& bytes) {
+        const QString path = QDir::tempPath() + "/vantrel-usage-1-1.json";
+        write_file(path, bytes);
+        return path;
+    }
+    QString script(const QString& name, const QByteArray& body) {
+        const QString path = server_.dir() + "/" + name;
+        write_file(path, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+    QJsonObject posted(int n) {
+        EXPECT_TRUE(server_.wait_for_requests("POST", "/v1/usage", n));
+        const auto all = server_.requests_to("POST", "/v1/usage");
+        return all.size() >= n ? QJsonDocument::fromJson(all[n - 1].body).object() : QJsonObject();
+    }
+};
+
+TEST_F(UsageTest, SummaryIsWrappedPostedAndShown) {
+    backend_->setUsageShare(true);
+    const QString id = backend_->usageEnvelope()["install"].toString();
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_FALSE(id.contains('{'));
+
+    const QString file = usage_file(R"({"tracks":12,"plugins":{"kept":3}})");
+    backend_->setRunUsageFile(file);
+    backend_->sendUsageSummary(QString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QJsonObject body = posted(1);
+    EXPECT_EQ(body["summary"].toObject(), QJsonDocument::fromJson(R"({"tracks":12,"plugins":{"kept":3}})").object());
+    EXPECT_EQ(body["schema"].toString(), "vantrel-usage 1");
+    EXPECT_EQ(body["install"].toString(), id);
+    EXPECT_EQ(body["app"].toString(), "1.0.2");
+    EXPECT_TRUE(body["app_build"].isDouble());
+    EXPECT_EQ(body["app_build"].toInt(), 308);
+    EXPECT_EQ(body["os"].toString(), "linux");
+    EXPECT_EQ(body["os_version"].toString(), QSysInfo::productVersion());
+    EXPECT_EQ(body.size(), 7);
+    const auto req = server_.requests_to("POST", "/v1/usage")[0];
+    EXPECT_EQ(req.headers.value("content-type"), "application/json");
+    EXPECT_EQ(req.headers.value("user-agent"), "vantrel/1.0.2");
+    EXPECT_EQ(req.body, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(read_all(data_dir() + "/usage-last.json"), req.body);
+    EXPECT_EQ(backend_->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+}
+
+TEST_F(UsageTest, SizeLimitArraysAndNormalEnds) {
+    backend_->setUsageShare(true);
+    const QByteArray head = R"({"pad":")";
+    const QByteArray tail = R"("})";
+    const QByteArray at_limit = head + QByteArray(65536 - head.size() - tail.size(), 'p') + tail;
+    ASSERT_EQ(at_limit.size(), 65536);
+    backend_->setRunUsageFile(usage_file(at_limit));
+    backend_->sendUsageSummary(QString());
+    EXPECT_EQ(posted(1)["summary"].toObject()["pad"].toString().size(), at_limit.size() - 10);
+
+    const QByteArray over = head + QByteArray(65537 - head.size() - tail.size(), 'p') + tail;
+    for (const QByteArray& bytes : {over, QByteArray("[1,2]"), QByteArray()}) {
+        const QString file = usage_file(bytes);
+        backend_->setRunUsageFile(file);
+        backend_->sendUsageSummary(QString());  // a normal end: nothing stands in for no file
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    // Sharing off: the file is still removed, nothing goes out.
+    backend_->setUsageShare(false);
+    const QString file = usage_file(R"({"a":1})");
+    backend_->setRunUsageFile(file);
+    backend_->sendUsageSummary(QString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    QTest::qWait(500);
+    EXPECT_EQ(server_.requests_to("POST", "/v1/usage").size(), 1);
+}
+
+TEST_F(UsageTest, CrashOrHangWithoutAFileSendsTheMinimalSummary) {
+    backend_->setUsageShare(true);
+    struct Case {
+        const char* reason;
+        QByteArray converter;
+        QString version;
+        int build;
+    };
+    const Case cases[] = {
+        {"crashed", "echo 'sesquin 2.4.1 (build 77) linux-x64'\n", "2.4.1", 77},
+        {"timed-out", "sleep 20\n", "unknown", 0},
+        {"crashed", "echo 'sesquin 2.4.1 (build 99999999999)'\n", "2.4.1", 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        backend_->setUsageConverterProgram(script(QStringLiteral("conv%1").arg(n), c.converter));
+        backend_->setRunUsageFile(QDir::tempPath() + "/vantrel-usage-missing.json");
+        backend_->sendUsageSummary(c.reason);
+        const QJsonObject s = posted(++n)["summary"].toObject();
+        EXPECT_EQ(s["schema"].toString(), "vantrel-usage 1") << c.reason;
+        EXPECT_EQ(s["converter"].toString(), c.version) << c.reason;
+        EXPECT_EQ(s["build"].toInt(-1), c.build) << c.reason;
+        EXPECT_EQ(s["result"].toString(), c.reason);
+        EXPECT_EQ(s.size(), 4);
+    }
+}
+
+TEST_F(UsageTest, SwitchingSharing) {
+    QSignalSpy changed(backend_.get(), &Backend::usageChanged);
+    backend_->answerUsage(false);
+    EXPECT_TRUE(backend_->usageAsked());
+    EXPECT_FALSE(backend_->usageShare());
+    EXPECT_TRUE(backend_->usageEnvelope()["install"].toString().isEmpty());
+    backend_->setUsageShare(true);
+    const QString first = backend_->usageEnvelope()["install"].toString();
+    backend_->setUsageShare(true);
+    EXPECT_EQ(backend_->usageEnvelope()["install"].toString(), first);
+    EXPECT_EQ(changed.count(), 3);
+    backend_->postUsage(QJsonObject{{"x", 1}});
+    EXPECT_FALSE(backend_->lastUsageSummary().isEmpty());
+    backend_->setUsageShare(false);
+    EXPECT_FALSE(QFileInfo::exists(data_dir() + "/usage-last.json"));
+    EXPECT_TRUE(backend_->lastUsageSummary().isEmpty());
+    EXPECT_TRUE(backend_->usageEnvelope()["install"].toString().isEmpty());
+    backend_->setUsageShare(true);
+    EXPECT_NE(backend_->usageEnvelope()["install"].toString(), first);
+}
+
+// ---- the running marker ----
+
+TEST(RunningMarker, ActivityWords) {
+    EXPECT_EQ(vantrel::activity_word(true, true), "converting");
+    EXPECT_EQ(vantrel::activity_word(false, true), "scanning");
+    EXPECT_EQ(vantrel::activity_word(false, false), "idle");
+    EXPECT_EQ(vantrel::marker_content("idle"), R"({"during":"idle"})");
+}
+
+TEST(RunningMarker, OrderlyStartWritesIdleAndQuitRemovesIt) {
+    Backend b;
+    QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
+    const QString marker = data_dir() + "/running.json";
+    EXPECT_EQ(read_all(marker), R"({"during":"idle"})");
+    EXPECT_TRUE(b.crashDetails().isEmpty());
+    QTest::qWait(1700);
+    EXPECT_EQ(crashed.count(), 0);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
+    write_file(data_dir() + "/running.json", R"({"during":"scanning"})");
+    Backend b;
+    QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
+    EXPECT_EQ(b.crashDetails(), "vantrel 1.0.2 (build 308) | " + QSysInfo::prettyProductName() +
+                                    " | closed unexpectedly while scanning the library");
+    EXPECT_EQ(read_all(data_dir() + "/running.json"), R"({"during":"idle"})");
+    QTest::qWait(1300);
+    EXPECT_EQ(crashed.count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return crashed.count() == 1; }, 1500));
+    QTest::qWait(300);
+    EXPECT_EQ(crashed.count(), 1);
+}
+
+TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
+    backend_->setUsageShare(true);
+    QSignalSpy offer_changed(backend_.get(), &Backend::crashOfferChanged);
+    backend_->setCrashOffer(true);  // already so: nothing
+    EXPECT_EQ(offer_changed.count(), 0);
+    backend_->setCrashOffer(false);
+    EXPECT_EQ(offer_changed.count(), 1);
+    backend_.reset();
+
+    const struct {
+        QByteArray marker;
+        QString word;
+    } cases[] = {{R"({"during":"scanning"})", "scanning"},
+                 {R"({"during":7})", "unknown"},
+                 {"not json", "unknown"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        write_file(data_dir() + "/running.json", c.marker);
+        QElapsedTimer t;
+        t.start();
+        Backend next;  // the next start, with sharing on and the offer off
+        next.setTestServiceBase(server_.base());
+        next.setTestSslConfiguration(server_.ssl_configuration());
+        QSignalSpy crashed(&next, &Backend::lastRunEndedUnexpectedly);
+        EXPECT_FALSE(next.crashOffer());
+        EXPECT_TRUE(next.crashDetails().endsWith(vantrel::crash_phrase(c.word)));
+        const QJsonObject body = posted(++n);
+        EXPECT_GE(t.elapsed(), 2900);
+        EXPECT_EQ(body["event"].toString(), "app-ended-unexpectedly");
+        EXPECT_EQ(body["during"].toString(), c.word);
+        EXPECT_EQ(body["app"].toString(), "1.0.2");
+        EXPECT_EQ(crashed.count(), 0);
+        EXPECT_EQ(next.lastUsageSummary(),
+                  QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+    }
+}
+
+TEST_F(UsageTest, NoInstallIdMeansNoEvent) {
+    backend_.reset();
+    save_config({{"usage.share", "true"}});
+    write_file(data_dir() + "/running.json", R"({"during":"converting"})");
+    Backend next;
+    next.setTestServiceBase(server_.base());
+    next.setTestSslConfiguration(server_.ssl_configuration());
+    QSignalSpy crashed(&next, &Backend::lastRunEndedUnexpectedly);
+    EXPECT_TRUE(next.crashDetails().endsWith("closed unexpectedly while converting"));
+    QTest::qWait(3500);
+    EXPECT_EQ(crashed.count(), 1);
+    EXPECT_TRUE(server_.requests_to("POST", "/v1/usage").isEmpty());
+}
+
+}  // namespace
