@@ -47,6 +47,9 @@ void print_closing_lines(int code, StderrProgress& progress) {
 int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
     StdoutSink stdout_sink;
     SinkScope sink_scope(sink ? sink : &stdout_sink);
+    // Past the file-size limit a write fails and is cleaned up after, rather than ending the
+    // program halfway through a file.
+    keep_running_past_file_size_limit();
 
     if (!plugin_catalog_built()) init_plugin_catalog();
 
@@ -93,8 +96,10 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
     if (cl.progress) print_closing_lines(code, progress);
 
     if (!options.usage_json_path.empty() && !options.check_only && !options.list_only) {
-        if (!write_usage_file(options.usage_json_path, code, run_state().usage_body))
-            say("  could not write the usage summary file\n");
+        std::string failure;
+        if (!write_usage_file(options.usage_json_path, code, run_state().usage_body, &failure))
+            say("  could not write the usage summary file %s (%s)\n",
+                options.usage_json_path.c_str(), failure.c_str());
     }
 
     if (cl.convert_twice && code == 0) {

@@ -20,7 +20,12 @@ std::string usage_envelope(int code, const std::string& body) {
     return text;
 }
 
-bool write_usage_file(const std::string& path, int code, const std::string& body) {
-    // A summary that cannot be written whole is removed rather than left cut short.
-    return write_text_file(path, usage_envelope(code, body)) == TextFileWrite::written;
+bool write_usage_file(const std::string& path, int code, const std::string& body,
+                      std::string* failure) {
+    // A summary that cannot be written whole is never left cut short.
+    int error = 0;
+    if (write_text_file(path, usage_envelope(code, body), &error) == TextFileWrite::written)
+        return true;
+    if (failure) *failure = text_file_failure(path, error);
+    return false;
 }

@@ -36,8 +36,12 @@ void note_long_clips(const PTFFormat& ptf, const SessionModel& model) {
 void write_wanted_params(const std::string& path) {
     std::string text;
     for (const auto& name : run_state().stats.wanted_param_builds) text += name + "\n";
-    // Nothing is said either way; a list that cannot be written whole is not left half-written.
-    write_text_file(path, text);
+    // Nothing is said when it is written; a list that cannot be written whole is not left
+    // half-written, and the line says why.
+    int error = 0;
+    if (write_text_file(path, text, &error) != TextFileWrite::written)
+        say("  could not write the --want-params list %s (%s)\n", path.c_str(),
+            text_file_failure(path, error).c_str());
 }
 
 }  // namespace

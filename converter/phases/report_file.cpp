@@ -591,8 +591,10 @@ void run_report_phase(const PTFFormat& ptf, const ConvertOptions& options,
     if (!options.write_report) return;
 
     const std::string path = report_path_for(project_path);
-    if (write_text_file(path, text) != TextFileWrite::written) {
-        say("  could not write report: %s\n", path.c_str());
+    int error = 0;
+    if (write_text_file(path, text, &error) != TextFileWrite::written) {
+        say("  could not write report: %s (%s)\n", path.c_str(),
+            text_file_failure(path, error).c_str());
         return;
     }
     if (result) result->report_path = path;

@@ -16,6 +16,11 @@ std::string program_folder(const std::string& argv0);
 // True when `path` names an existing regular file (not a folder or a device).
 bool is_regular_file(const std::string& path);
 
+// What an existing path names: nothing (or nothing that can be seen), a regular file, a folder,
+// or something else (a device, a pipe, a socket).
+enum class PathKind { none, regular, folder, other };
+PathKind path_kind(const std::string& path);
+
 // Whether the console window is held open at exit unless --pause/--no-pause says otherwise:
 // on for Windows, where a dropped file opens a console that would vanish; off elsewhere.
 bool pause_on_exit_default();
@@ -49,3 +54,9 @@ std::FILE* create_new_file(const std::string& path, CreateResult& result);
 std::string absolute_path(const std::string& path);
 // True when both paths name one existing file (the same file through two names included).
 bool same_file(const std::string& a, const std::string& b);
+// Moves the file `from` to `to`, replacing a file already at `to` in one step. False when it
+// fails, with errno saying why.
+bool replace_file(const std::string& from, const std::string& to);
+// A write past the process's file-size limit then fails with an error (EFBIG) that the writer
+// sees and cleans up after, instead of ending the process (POSIX SIGXFSZ; nothing on Windows).
+void keep_running_past_file_size_limit();

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <cstdio>
 #include <strings.h>
 #include <vector>
 #include <sys/stat.h>
@@ -30,6 +32,14 @@ std::string program_folder(const std::string& argv0) {
 bool is_regular_file(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+PathKind path_kind(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return PathKind::none;
+    if (S_ISREG(st.st_mode)) return PathKind::regular;
+    if (S_ISDIR(st.st_mode)) return PathKind::folder;
+    return PathKind::other;
 }
 
 bool pause_on_exit_default() { return false; }
@@ -143,4 +153,10 @@ bool same_file(const std::string& a, const std::string& b) {
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+bool replace_file(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void keep_running_past_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 #endif

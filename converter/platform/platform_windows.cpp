@@ -71,6 +71,24 @@ bool is_regular_file(const std::string& path) {
     return (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+PathKind path_kind(const std::string& path) {
+    if (path.empty()) return PathKind::none;
+    DWORD attrs = GetFileAttributesW(long_path(path).c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) {
+        // Devices such as NUL have no attributes on older systems but do open.
+        HANDLE h = CreateFileW(long_path(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return PathKind::none;
+        const DWORD type = GetFileType(h);
+        CloseHandle(h);
+        return type == FILE_TYPE_DISK ? PathKind::regular : PathKind::other;
+    }
+    if (attrs & FILE_ATTRIBUTE_DIRECTORY) return PathKind::folder;
+    if (attrs & FILE_ATTRIBUTE_DEVICE) return PathKind::other;
+    return PathKind::regular;
+}
+
 bool pause_on_exit_default() { return true; }
 
 std::string environment_value(const char* name) {
@@ -163,4 +181,20 @@ bool same_file(const std::string& a, const std::string& b) {
     return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
+
+bool replace_file(const std::string& from, const std::string& to) {
+    if (MoveFileExW(long_path(from).c_str(), long_path(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    switch (GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND: errno = ENOENT; break;
+    default: errno = EACCES; break;
+    }
+    return false;
+}
+
+void keep_running_past_file_size_limit() {}
 #endif

@@ -282,7 +282,8 @@ TEST(CommandLineProgram, UsageFileOfAFailedRun) {
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_EQ(bad.out,
               "\n  No such file:\n    missing.ptx\n\n  If the name has spaces, put it in quotes:\n"
-              "    sesquin \"My Song.ptx\"\n  could not write the usage summary file\n");
+              "    sesquin \"My Song.ptx\"\n  could not write the usage summary file " +
+                  dir.file("no/such/folder/u.json") + " (no such folder)\n");
 }
 
 // ---- Option scan ------------------------------------------------------------------------------

@@ -199,9 +199,7 @@ TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
     if (!full) GTEST_SKIP() << "no /dev/full here";
     RunState& run = run_state();
     ProjectFile project;
-    project.path = dir.file("out.rpp");
-    project.stream = std::fopen(project.path.c_str(), "wb");
-    ASSERT_NE(project.stream, nullptr);
+    ASSERT_TRUE(open_project_file(dir.file("out.rpp"), dir.file("s.ptx"), false, false, project));
 
     FrozenTrack frozen;
     frozen.active = true;
@@ -216,6 +214,7 @@ TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
 
     EXPECT_FALSE(close_project_file(project));
     EXPECT_FALSE(fs::exists(dir.file("out.rpp")));
+    EXPECT_FALSE(fs::exists(project.temp_path));
 }
 
 TEST(FrozenTracksChecker, FreezeContentSitsAtTheTrackLevel) {

@@ -1,11 +1,12 @@
 // The project file's name and opening: the default name beside the session, the first free
 // " (n)" name when the name is taken (decided by creating the file, so nothing that exists is
-// ever written over), --overwrite, the session itself never overwritten, and write errors
-// reported as such with the partial file removed.
+// ever written over), --overwrite, the session itself never overwritten, names that are no
+// project file refused, and write errors reported with their cause, nothing partial left.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,12 +146,13 @@ TEST(OutputName, DotsInFolderNames) {
 }
 
 TEST(OutputName, TheSessionFileIsNeverTheProject) {
+    // A session without an extension: its own name is a name the project could take.
     TempDir dir;
-    const std::string session = dir.file("Song.ptx");
+    const std::string session = dir.file("Song");
     put_session(session);
     const std::string bytes = read_text(session);
     // Named directly and through another spelling of the same file.
-    for (const std::string& out : {session, dir.path() + "/./Song.ptx"}) {
+    for (const std::string& out : {session, dir.path() + "/./Song"}) {
         SCOPED_TRACE(out);
         Outcome run = convert(session, out, true);
         EXPECT_EQ(run.rc, 1);
@@ -162,7 +164,53 @@ TEST(OutputName, TheSessionFileIsNeverTheProject) {
     Outcome run = convert(session, session);
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(read_text(session), bytes);
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("Song (1).ptx")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("Song (1)")));
+}
+
+TEST(OutputName, NamesThatAreNoProjectFileAreRefused) {
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    const std::string bytes = read_text(session);
+    std::filesystem::create_directories(dir.file("folder.rpp"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.rpp").c_str(), 0644), 0);
+    struct Case {
+        std::string out;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {session, "has a Pro Tools session's extension"},
+        {dir.file("Other.PTF"), "has a Pro Tools session's extension"},
+        {dir.file("Other.pts"), "has a Pro Tools session's extension"},
+        {dir.file("folder.rpp"), "is a folder, not a file"},
+        {dir.file("pipe.rpp"), "is a device or a pipe, not a file"},
+        {"/dev/null", "is a device or a pipe, not a file"},
+    };
+    for (const Case& c : cases)
+        for (const bool overwrite : {false, true})
+            for (const bool check : {false, true}) {
+                SCOPED_TRACE(c.out + (overwrite ? " --overwrite" : "") + (check ? " --check" : ""));
+                testsupport::ConsoleCapture quiet;
+                ConvertOptions options;
+                options.session_path = session;
+                options.output_path = c.out;
+                options.overwrite = overwrite;
+                options.check_only = check;
+                ApiResult result;
+                EXPECT_EQ(convert_session(options, &result, nullptr), 1);
+                const std::string& console = result.console_text;
+                EXPECT_NE(console.find("\n  " + c.out + " " + c.why), std::string::npos) << console;
+                EXPECT_TRUE(ends_with(console, "\nCould not write " + c.out + "\n")) << console;
+                EXPECT_EQ(console.find("Wrote:"), std::string::npos);
+            }
+    EXPECT_EQ(read_text(session), bytes);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.rpp")));
+    // Nothing numbered was written beside any of them.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Song.ptx", "folder.rpp", "pipe.rpp"}));
 }
 
 TEST(OutputName, EveryNumberedNameTaken) {
@@ -201,35 +249,46 @@ TEST(OutputName, AFolderThatCannotBeWrittenInFailsTheRun) {
     const std::string out = dir.file("no/such/folder/Song.rpp");
     Outcome run = convert(session, out);
     EXPECT_EQ(run.rc, 1);
-    EXPECT_TRUE(ends_with(run.console, "\nCould not write " + out + "\n")) << run.console;
+    EXPECT_TRUE(ends_with(run.console, "\nCould not write " + out +
+                                           " (no such folder; no file was left under that name)\n"))
+        << run.console;
     EXPECT_EQ(run.console.find("Read:"), std::string::npos);  // no summary after the failure
 }
 
-TEST(OutputName, AWriteErrorIsNotReportedAsWritten) {
-    // A full disk: every write fails when the stream is flushed.
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    TempDir dir;
-    const std::string session = dir.file("Song.ptx");
-    put_session(session);
-    Outcome run = convert(session, "/dev/full", true);
-    EXPECT_EQ(run.rc, 1);
-    EXPECT_TRUE(ends_with(run.console, "\nCould not write /dev/full\n")) << run.console;
-    EXPECT_EQ(run.console.find("Wrote:"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // not a regular file: never removed
-}
-
-TEST(OutputName, APartialProjectIsRemoved) {
-    // The file-size limit cuts the project after its first kilobyte, as a full disk would.
-    TempDir dir;
-    const std::string session = dir.file("Song.ptx");
-    put_session(session);
-    const std::string out = dir.file("Song.rpp");
-    const testsupport::RunResult r = testsupport::run_program(
-        "/bin/sh",
-        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", testsupport::sesquin_exe(),
-         "--no-pause", session, "-o", out});
-    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    EXPECT_TRUE(ends_with(r.out, "\nCould not write " + out + "\n")) << r.out;
-    EXPECT_EQ(r.out.find("Wrote:"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(out));
+TEST(OutputName, APartialProjectLeavesNothingBehind) {
+    // The file-size limit cuts the project after its first kilobyte, as a full disk would:
+    // with the limit's signal ignored by the caller or not, with a new name or over an earlier
+    // project, nothing partial is left and the earlier project keeps every byte.
+    struct Case {
+        bool caller_ignores_signal;
+        bool earlier;
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.caller_ignores_signal ? "trap" : "no trap") +
+                     (c.earlier ? ", earlier project" : ", new name"));
+        TempDir dir;
+        const std::string session = dir.file("Song.ptx");
+        put_session(session);
+        const std::string out = dir.file("Song.rpp");
+        const std::string earlier = "<REAPER_PROJECT 0.1 \"7.0\" 0\n>\n";
+        if (c.earlier) write_text(out, earlier);
+        std::vector<std::string> args = {
+            "-c",
+            std::string(c.caller_ignores_signal ? "trap '' XFSZ; " : "") +
+                "ulimit -f 2; exec \"$0\" \"$@\"",
+            testsupport::sesquin_exe(), "--no-pause", session, "-o", out};
+        if (c.earlier) args.push_back("--overwrite");
+        const testsupport::RunResult r = testsupport::run_program("/bin/sh", args);
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        const std::string kept =
+            c.earlier ? "the earlier file is kept unchanged" : "no file was left under that name";
+        EXPECT_TRUE(ends_with(r.out, "\nCould not write " + out + " (file too large; " + kept + ")\n"))
+            << r.out;
+        EXPECT_EQ(r.out.find("Wrote:"), std::string::npos);
+        if (c.earlier)
+            EXPECT_EQ(read_text(out), earlier);
+        else
+            EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+    }
 }

@@ -311,40 +311,52 @@ TEST(ReportFile, ReportThatCannotBeOpenedIsNamedAndNotHandedBack) {
     EXPECT_EQ(run.result.report_path, "");
     EXPECT_FALSE(run.result.report_text.empty());
     const std::string path = dir.file("p-vantrel-report.txt");
-    EXPECT_NE(run.result.console_text.find("  could not write report: " + path + "\n"),
+    EXPECT_NE(run.result.console_text.find("  could not write report: " + path +
+                                           " (it is a folder)\n"),
               std::string::npos)
         << run.result.console_text;
     EXPECT_EQ(run.result.console_text.find("report written"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST(ReportFile, ReportCutShortByAFullDiskIsRemoved) {
-    TempDir dir;
-    ConvertOptions options;
-    options.session_path = write_kick_session(dir, /*mixer_strip=*/true);
-    options.output_path = dir.file("p.rpp");
-    options.check_only = true;  // the project text goes to the null device
-    options.write_report = true;
+TEST(ReportFile, ReportCutShortByAFullDiskKeepsTheEarlierReport) {
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier report" : "no earlier report");
+        TempDir dir;
+        ConvertOptions options;
+        options.session_path = write_kick_session(dir, /*mixer_strip=*/true);
+        options.output_path = dir.file("p.rpp");
+        options.check_only = true;  // the project text goes to the null device
+        options.write_report = true;
+        const std::string path = dir.file("p-vantrel-report.txt");
+        const std::string earlier_text = "the report of an earlier run\n";
+        if (earlier) std::ofstream(path, std::ios::binary) << earlier_text;
 
-    // A file size limit stands in for a full disk: the report's write fails part-way.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Conversion run = convert(options);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+        // A file size limit stands in for a full disk: the report's write fails part-way.
+        struct rlimit saved;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 200;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const Conversion run = convert(options);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(run.rc, 0);
-    const std::string path = dir.file("p-vantrel-report.txt");
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(run.result.report_path, "");
-    EXPECT_NE(run.result.console_text.find("  could not write report: " + path + "\n"),
-              std::string::npos)
-        << run.result.console_text;
-    EXPECT_EQ(run.result.console_text.find("report written"), std::string::npos);
+        EXPECT_EQ(run.rc, 0);
+        if (earlier)
+            EXPECT_EQ(read_text(path), earlier_text);
+        else
+            EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_EQ(run.result.report_path, "");
+        const std::string cause =
+            earlier ? " (file too large; the earlier file is kept unchanged)\n" : " (file too large)\n";
+        EXPECT_NE(run.result.console_text.find("  could not write report: " + path + cause),
+                  std::string::npos)
+            << run.result.console_text;
+        EXPECT_EQ(run.result.console_text.find("report written"), std::string::npos);
+    }
 }
 
 TEST(TextFileOutput, WholeFileOrNothing) {

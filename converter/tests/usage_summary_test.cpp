@@ -234,6 +234,8 @@ TEST(UsageSummary, FileCutShortIsNotLeftBehind) {
         {"--no-pause", write_kick_session(dir), "-o", dir.file("p.rpp"), "--usage-json",
          "/dev/full"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.out.find("  could not write the usage summary file\n"), std::string::npos)
+    EXPECT_NE(r.out.find("  could not write the usage summary file /dev/full (no space left on "
+                         "the drive)\n"),
+              std::string::npos)
         << r.out;
 }

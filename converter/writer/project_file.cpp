@@ -1,16 +1,29 @@
 #include "writer/project_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "front/console.h"
 #include "phases/run_state.h"
 #include "platform/platform.h"
+#include "util/error_text.h"
+#include "writer/safe_replace.h"
 
 namespace {
 
 constexpr int kMaxNumberedNames = 9999;
 
 void say_could_not_write(const std::string& path) { say("\nCould not write %s\n", path.c_str()); }
+
+const char* kept_text(bool earlier_kept) {
+    return earlier_kept ? "the earlier file is kept unchanged" : "no file was left under that name";
+}
+
+// The failure line with the system's cause and what became of the name.
+void say_could_not_write(const std::string& path, int error, bool earlier_kept) {
+    say("\nCould not write %s (%s; %s)\n", path.c_str(), file_error_text(error).c_str(),
+        kept_text(earlier_kept));
+}
 
 }  // namespace
 
@@ -40,23 +53,50 @@ std::string numbered_path(const std::string& path, int n) {
     return stem + suffix + extension;
 }
 
+std::string unwritable_project_name(const std::string& path) {
+    std::string stem, extension;
+    split_extension(path, stem, extension);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (extension == ".ptx" || extension == ".ptf" || extension == ".pts")
+        return "has a Pro Tools session's extension; the project is not written under it "
+               "(name it .rpp)";
+    switch (path_kind(path)) {
+    case PathKind::folder: return "is a folder, not a file; give -o the project file's name";
+    case PathKind::other:
+        return "is a device or a pipe, not a file; the project is written only to a file";
+    default: return std::string();
+    }
+}
+
 bool open_project_file(const std::string& output_option, const std::string& session_path,
                        bool overwrite, bool check, ProjectFile& out) {
     out = ProjectFile{};
     const std::string path =
         output_option.empty() ? default_project_path(session_path) : output_option;
 
+    if (!output_option.empty()) {
+        const std::string why = unwritable_project_name(output_option);
+        if (!why.empty()) {
+            say("\n  %s %s.\n", output_option.c_str(), why.c_str());
+            say_could_not_write(output_option);
+            return false;
+        }
+    }
+
     if (check) {
         out.path = null_device_path();
         out.null_device = true;
+        errno = 0;
         out.stream = std::fopen(out.path.c_str(), "wb");
         if (!out.stream) {
-            say_could_not_write(out.path);
+            say_could_not_write(out.path, errno, false);
             return false;
         }
         return true;
     }
 
+    std::string chosen = path;
     if (overwrite) {
         // Writing over the session would destroy what is being converted.
         if (same_file(path, session_path)) {
@@ -64,50 +104,67 @@ bool open_project_file(const std::string& output_option, const std::string& sess
             say_could_not_write(path);
             return false;
         }
-        out.path = path;
-        out.stream = std::fopen(path.c_str(), "wb");
-        if (!out.stream) {
+    } else {
+        CreateResult result = CreateResult::failed;
+        errno = 0;
+        std::FILE* stream = create_new_file(path, result);
+        int error = errno;
+        for (int n = 1; result == CreateResult::exists && n <= kMaxNumberedNames; ++n) {
+            chosen = numbered_path(path, n);
+            errno = 0;
+            stream = create_new_file(chosen, result);
+            error = errno;
+        }
+        if (result == CreateResult::exists) {
+            say("\n  %s already exists, and so do all its numbered names up to (%d)\n"
+                "  (--overwrite to replace it)\n",
+                path.c_str(), kMaxNumberedNames);
             say_could_not_write(path);
             return false;
         }
-        return true;
+        if (!stream) {
+            say_could_not_write(chosen, error, false);
+            return false;
+        }
+        // The empty file holds the name until the complete project replaces it.
+        std::fclose(stream);
+        out.reserved = true;
+        if (chosen != path)
+            say("\n  %s already exists - writing %s instead\n  (--overwrite to replace it)\n",
+                path.c_str(), chosen.c_str());
     }
-
-    CreateResult result = CreateResult::failed;
-    std::FILE* stream = create_new_file(path, result);
-    std::string chosen = path;
-    for (int n = 1; result == CreateResult::exists && n <= kMaxNumberedNames; ++n) {
-        chosen = numbered_path(path, n);
-        stream = create_new_file(chosen, result);
-    }
-    if (result == CreateResult::exists) {
-        say("\n  %s already exists, and so do all its numbered names up to (%d)\n"
-            "  (--overwrite to replace it)\n",
-            path.c_str(), kMaxNumberedNames);
-        say_could_not_write(path);
-        return false;
-    }
-    if (!stream) {
-        say_could_not_write(chosen);
-        return false;
-    }
-    if (chosen != path)
-        say("\n  %s already exists - writing %s instead\n  (--overwrite to replace it)\n",
-            path.c_str(), chosen.c_str());
     out.path = chosen;
-    out.stream = stream;
+    out.stream = create_temp_beside(chosen, out.temp_path);
+    if (!out.stream) {
+        const int error = errno;
+        if (out.reserved) std::remove(chosen.c_str());
+        say_could_not_write(chosen, error, !out.reserved && is_regular_file(chosen));
+        return false;
+    }
     return true;
 }
 
 bool close_project_file(ProjectFile& file) {
     if (!file.stream) return false;
-    bool ok = std::fflush(file.stream) == 0;
-    ok = std::ferror(file.stream) == 0 && ok;
-    ok = !run_state().stats.project_text_lost && ok;
-    ok = std::fclose(file.stream) == 0 && ok;
+    int error = 0;
+    bool ok = close_checked(file.stream, error);
     file.stream = nullptr;
-    if (ok) return true;
-    say_could_not_write(file.path);
-    if (!file.null_device && is_regular_file(file.path)) std::remove(file.path.c_str());
+    if (run_state().stats.project_text_lost) ok = false;
+    if (file.null_device) {
+        if (!ok) say_could_not_write(file.path, error, false);
+        return ok;
+    }
+    if (ok) {
+        errno = 0;
+        if (replace_file(file.temp_path, file.path)) return true;
+        error = errno;
+    }
+    std::remove(file.temp_path.c_str());
+    if (file.reserved && is_regular_file(file.path)) std::remove(file.path.c_str());
+    if (run_state().stats.project_text_lost && error == 0)
+        say("\nCould not write %s (part of the project could not be written; %s)\n",
+            file.path.c_str(), kept_text(!file.reserved && is_regular_file(file.path)));
+    else
+        say_could_not_write(file.path, error, !file.reserved && is_regular_file(file.path));
     return false;
 }

@@ -4,6 +4,11 @@
 // with " (n)" added to the stem, and a name counts as free only when the file could be created
 // new (so an existing file, readable or not, is never written over, and two runs cannot both
 // take one name). Under --check the project text goes to the null device.
+//
+// The project text goes into a temporary file beside the project and takes the project's name
+// only once it is complete and its flush and close went through: a project that cannot be
+// written whole (a full drive, the file-size limit) leaves an earlier project of the name
+// exactly as it was, and no partial file behind.
 #pragma once
 
 #include <cstdio>
@@ -25,16 +30,24 @@ struct ProjectFile {
     std::FILE* stream = nullptr;
     std::string path;           // the path in use (the null device under --check)
     bool null_device = false;
+    std::string temp_path;      // where the text goes until it is complete
+    bool reserved = false;      // `path` was created new (empty) to take the name
 };
 
-// Decides the path and opens it: -o, else the default path; with `overwrite` it is opened for
-// writing (but never when it is the session file itself); without it (and not under `check`)
-// it or the first free " (n)" name is created new, with the message that says so. Returns
-// false after printing "\nCould not write %s\n" when no file could be opened.
+// Why a project name cannot be written at all, or empty when it can: a name with a session's
+// extension (".ptx", ".ptf", ".pts", any case), or an existing folder, device or pipe.
+std::string unwritable_project_name(const std::string& path);
+
+// Decides the path and opens its temporary file: -o, else the default path; with `overwrite`
+// the path itself (but never the session file itself); without it (and not under `check`) it
+// or the first free " (n)" name is created new, with the message that says so. A name that
+// unwritable_project_name refuses is refused, also under `check`. Returns false after printing
+// "\nCould not write %s" and the cause when nothing could be opened.
 bool open_project_file(const std::string& output_option, const std::string& session_path,
                        bool overwrite, bool check, ProjectFile& out);
 
-// Flushes and closes the file. When anything could not be written (a full disk, a failed
-// close, a freeze block whose temporary file failed), prints "\nCould not write %s\n", removes the partial file (never the null device nor
-// anything that is not a regular file) and returns false.
+// Flushes and closes the file and moves the complete text onto the project's name. When
+// anything could not be written (a full disk, the file-size limit, a failed close, a freeze
+// block whose temporary file failed), prints "\nCould not write %s" with the cause and what
+// was kept, removes the temporary file (and a name this run created), and returns false.
 bool close_project_file(ProjectFile& file);

@@ -1,5 +1,6 @@
 #include "writer/safe_replace.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,44 @@ bool file_holds(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+std::FILE* create_temp_beside(const std::string& path, std::string& temp_path) {
+    constexpr int kMoreNames = 99;
+    for (int n = 0; n <= kMoreNames; ++n) {
+        temp_path = path + ".tmp" + (n == 0 ? std::string() : std::to_string(n));
+        CreateResult result = CreateResult::failed;
+        errno = 0;
+        std::FILE* file = create_new_file(temp_path, result);
+        if (file) return file;
+        if (result != CreateResult::exists) return nullptr;
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+bool close_checked(std::FILE* file, int& error) {
+    error = 0;
+    if (!file) return false;
+    errno = 0;
+    bool ok = std::fflush(file) == 0;
+    if (!ok) error = errno;
+    if (std::ferror(file)) {
+        // An earlier write failed and its error number is long gone: one more byte, written
+        // through at once, meets the same condition again (a full drive, the size limit).
+        if (ok) {
+            std::clearerr(file);
+            errno = 0;
+            if (std::fputc('\n', file) == EOF || std::fflush(file) != 0) error = errno;
+        }
+        ok = false;
+    }
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        if (ok) error = errno;
+        ok = false;
+    }
+    return ok;
+}
 
 const ReplaceFileOps& default_replace_ops() {
     static const ReplaceFileOps ops{c_rename, c_remove};

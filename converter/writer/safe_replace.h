@@ -4,7 +4,18 @@
 // before the last step leaves the project exactly as it was and removes what this created.
 #pragma once
 
+#include <cstdio>
 #include <string>
+
+// A new temporary file beside `path`, for binary writing: path + ".tmp", or path + ".tmp1" to
+// ".tmp99" when that name is taken (an existing file or folder of the name is never opened).
+// Sets `temp_path`; null, with errno saying why, when none could be created.
+std::FILE* create_temp_beside(const std::string& path, std::string& temp_path);
+
+// Flushes and closes `file` (always closed). False when anything written to it since it was
+// opened was lost, or the flush or the close failed; `error` is then the C library's error
+// number of the failure (0 when it cannot be found).
+bool close_checked(std::FILE* file, int& error);
 
 // The file operations the replacement uses; the defaults are the C library's. Tests swap one
 // for a failing stand-in to show what each failure leaves behind.

@@ -1,0 +1,8 @@
+// The words a console line uses for why a file could not be written or read, from the C
+// library's error number.
+#pragma once
+#include <string>
+
+// "no space left on the drive", "permission denied", "no such folder", "file too large", ...;
+// the C library's own text for a number without words of ours, "a write error" for 0.
+std::string file_error_text(int error_number);
