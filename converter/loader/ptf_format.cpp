@@ -31,33 +31,47 @@ constexpr uint64_t kVersionBlockAt = 0x1F;
 constexpr uint8_t kCipherOld = 0x01;  // Pro Tools 5 to 9 (.pts, .ptf)
 constexpr uint8_t kCipherNew = 0x05;  // Pro Tools 10 and later (.ptx)
 
-// Reads a whole file into `out`. Only regular files are read: a folder or a pipe would fail or
-// block. False when the file cannot be opened or read, or memory runs out.
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
-    if (!is_regular_file(path)) return false;
+bool known_cipher(uint8_t kind) { return kind == kCipherOld || kind == kCipherNew; }
+
+// Reads a session file into `out`, still encrypted. The 20-byte header and then the size are
+// looked at first, so a file that is no session, or one far larger than any session, is
+// refused before anything more is read. Only regular files are read: a folder or a pipe would fail or
+// block.
+int read_session_file(const std::string& path, std::vector<uint8_t>& out) {
+    std::vector<uint8_t>().swap(out);
+    if (!is_regular_file(path)) return PTFFormat::kNotDecrypted;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bool ok = true;
-    try {
-        // One allocation of the file's size: the session bytes are not moved as they grow.
-        const int64_t size = open_file_size(f);
-        if (size > 0) out.reserve(static_cast<size_t>(size));
-        uint8_t chunk[65536];
-        for (;;) {
-            const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-            out.insert(out.end(), chunk, chunk + n);
-            if (n < sizeof chunk) {
-                ok = !std::ferror(f);
-                break;
-            }
+    if (!f) return PTFFormat::kNotDecrypted;
+    const int64_t size = open_file_size(f);
+    uint8_t head[kHeaderSize];
+    int rc = PTFFormat::kLoaded;
+    if (size < 0) {
+        rc = PTFFormat::kNotDecrypted;
+    } else if (static_cast<uint64_t>(size) < kHeaderSize ||
+               std::fread(head, 1, kHeaderSize, f) != kHeaderSize ||
+               !known_cipher(head[kCipherKindAt])) {
+        rc = PTFFormat::kNotDecrypted;
+    } else if (static_cast<uint64_t>(size) > PTFFormat::kMaxSessionBytes) {
+        rc = PTFFormat::kTooLarge;
+    } else {
+        try {
+            out.resize(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+            rc = PTFFormat::kOutOfMemory;
         }
-    } catch (const std::bad_alloc&) {
-        ok = false;
+    }
+    if (rc == PTFFormat::kLoaded) {
+        std::memcpy(out.data(), head, kHeaderSize);
+        const size_t rest = out.size() - kHeaderSize;
+        // The file may have changed size since it was measured: exactly its bytes or nothing.
+        uint8_t extra = 0;
+        if (std::fread(out.data() + kHeaderSize, 1, rest, f) != rest || std::ferror(f) ||
+            std::fread(&extra, 1, 1, f) != 0)
+            rc = PTFFormat::kNotDecrypted;
     }
     std::fclose(f);
-    if (!ok) std::vector<uint8_t>().swap(out);
-    return ok;
+    if (rc != PTFFormat::kLoaded) std::vector<uint8_t>().swap(out);
+    return rc;
 }
 
 }  // namespace
@@ -76,16 +90,17 @@ void PTFFormat::clear() {
     midi_tracks_.clear();
 }
 
-// Decrypts the file bytes into bytes_. The first 20 bytes are copied; every later byte is
-// XORed with a key-table entry. The key table is k * d (mod 256), where the step d follows from
-// the seed byte: for the old cipher d * 53 = seed (mod 256), for the new one e * 11 = seed and
+// Decrypts bytes_ in place. The first 20 bytes stay as they are; every later byte is XORed
+// with a key-table entry. The key table is k * d (mod 256), where the step d follows from the
+// seed byte: for the old cipher d * 53 = seed (mod 256), for the new one e * 11 = seed and
 // d = -e (mod 256). The old cipher picks the entry by position mod 256, the new one by
 // (position / 4096) mod 256.
-int PTFFormat::decrypt(const uint8_t* data, uint64_t size) {
-    std::vector<uint8_t>().swap(bytes_);
-    if (!data || size < kHeaderSize) return kNotDecrypted;
-    const uint8_t kind = data[kCipherKindAt];
-    const uint8_t seed = data[kCipherSeedAt];
+int PTFFormat::decrypt() {
+    const uint64_t size = bytes_.size();
+    if (size < kHeaderSize) return kNotDecrypted;
+    uint8_t* out = bytes_.data();
+    const uint8_t kind = out[kCipherKindAt];
+    const uint8_t seed = out[kCipherSeedAt];
     uint8_t d;
     if (kind == kCipherOld)
         d = static_cast<uint8_t>(seed * 29u);  // 29 is the inverse of 53 mod 256
@@ -95,26 +110,30 @@ int PTFFormat::decrypt(const uint8_t* data, uint64_t size) {
         return kNotDecrypted;
     uint8_t key[256];
     for (unsigned k = 0; k < 256; ++k) key[k] = static_cast<uint8_t>(k * d);
-    try {
-        bytes_.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-        std::vector<uint8_t>().swap(bytes_);
-        return kNotDecrypted;
-    }
-    std::memcpy(bytes_.data(), data, kHeaderSize);
-    uint8_t* out = bytes_.data();
     if (kind == kCipherOld) {
-        for (uint64_t p = kHeaderSize; p < size; ++p)
-            out[p] = data[p] ^ key[p & 0xFF];
+        for (uint64_t p = kHeaderSize; p < size; ++p) out[p] ^= key[p & 0xFF];
     } else {
         // One key byte for each run of 4096 positions: XOR the run with it in one tight loop.
         for (uint64_t p = kHeaderSize; p < size;) {
             const uint8_t k = key[(p >> 12) & 0xFF];
             const uint64_t run_end = std::min<uint64_t>(size, (p | 0xFFF) + 1);
-            for (; p < run_end; ++p) out[p] = data[p] ^ k;
+            for (; p < run_end; ++p) out[p] ^= k;
         }
     }
     big_endian_ = bytes_[kByteOrderAt] != 0;
+    return kLoaded;
+}
+
+int PTFFormat::take_bytes(const uint8_t* data, uint64_t size) {
+    clear();
+    if (!data || size < kHeaderSize || !known_cipher(data[kCipherKindAt])) return kNotDecrypted;
+    if (size > kMaxSessionBytes) return kTooLarge;  // after the header, as a file is read
+    try {
+        bytes_.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+        clear();
+        return kOutOfMemory;
+    }
     return kLoaded;
 }
 
@@ -157,9 +176,8 @@ int PTFFormat::find_version() {
     return kLoaded;
 }
 
-int PTFFormat::unxor_bytes(const uint8_t* data, uint64_t size) {
-    clear();
-    if (decrypt(data, size) != kLoaded) {
+int PTFFormat::unxor_after_read(int read_result) {
+    if (read_result != kLoaded || decrypt() != kLoaded) {
         clear();
         return kNotDecrypted;
     }
@@ -167,27 +185,36 @@ int PTFFormat::unxor_bytes(const uint8_t* data, uint64_t size) {
     return kLoaded;
 }
 
+int PTFFormat::unxor_bytes(const uint8_t* data, uint64_t size) {
+    return unxor_after_read(take_bytes(data, size));
+}
+
 int PTFFormat::unxor(const std::string& path) {
-    std::vector<uint8_t> raw;
-    if (!read_whole_file(path, raw)) {
-        clear();
-        return kNotDecrypted;
-    }
-    return unxor_bytes(raw.data(), raw.size());
+    clear();
+    return unxor_after_read(read_session_file(path, bytes_));
 }
 
 int PTFFormat::load(const std::string& path, int64_t target_rate) {
-    std::vector<uint8_t> raw;
-    if (!read_whole_file(path, raw)) {
+    clear();
+    const int rc = read_session_file(path, bytes_);
+    if (rc != kLoaded) {
         clear();
-        return kNotDecrypted;
+        return rc;
     }
-    return load_bytes(raw.data(), raw.size(), target_rate);
+    return load_read_bytes(target_rate);
 }
 
 int PTFFormat::load_bytes(const uint8_t* data, uint64_t size, int64_t target_rate) {
-    clear();
-    if (decrypt(data, size) != kLoaded) {
+    const int rc = take_bytes(data, size);
+    if (rc != kLoaded) {
+        clear();
+        return rc;
+    }
+    return load_read_bytes(target_rate);
+}
+
+int PTFFormat::load_read_bytes(int64_t target_rate) {
+    if (decrypt() != kLoaded) {
         clear();
         return kNotDecrypted;
     }
@@ -198,7 +225,7 @@ int PTFFormat::load_bytes(const uint8_t* data, uint64_t size, int64_t target_rat
     try {
         tree_ = parse_top_level_blocks(bytes_.data(), bytes_.size(), order);
     } catch (const std::bad_alloc&) {
-        return kNotParsed;
+        return kOutOfMemory;
     }
     has_tree_ = true;
 
@@ -207,7 +234,7 @@ int PTFFormat::load_bytes(const uint8_t* data, uint64_t size, int64_t target_rat
     try {
         rc = reader.read(target_rate);
     } catch (const std::bad_alloc&) {
-        rc = kNotParsed;
+        rc = kOutOfMemory;
     }
     if (rc != kLoaded) {
         audio_files_.clear();

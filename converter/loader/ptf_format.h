@@ -31,7 +31,13 @@ public:
         kNoVersion = -2,       // no readable version marker
         kVersionRefused = -3,  // a version outside 5 to 12 (unless allow_unknown_version)
         kNotParsed = -4,       // decrypted, but no usable rate, audio-file list or region list
+        kTooLarge = -5,        // larger than kMaxSessionBytes: no session is that large
+        kOutOfMemory = -6,     // memory ran out while the session was read or decoded
     };
+
+    // The largest session file read: 1 GiB, several times the largest real sessions (a session
+    // of thousands of tracks and clips stays in the tens of megabytes).
+    static constexpr uint64_t kMaxSessionBytes = uint64_t{1} << 30;
 
     // One audio file of the session.
     struct AudioFile {
@@ -80,7 +86,10 @@ public:
     PTFFormat& operator=(const PTFFormat&) = delete;
 
     // Reads the file and loads it (see load_bytes). A file that cannot be opened or read, or is
-    // not a regular file (a folder, a pipe, a device), gives -1. `target_rate` scales the
+    // not a regular file (a folder, a pipe, a device), gives -1; so does one whose 20-byte
+    // header names no known cipher, without the rest being read. A session file larger than
+    // kMaxSessionBytes gives -5 before more than its header is read, and memory running out gives -6. The
+    // file is held once, decrypted in place. `target_rate` scales the
     // fallback lists' positions to that rate (exactly, in integers); at the session's own rate
     // they are the stored values.
     int load(const std::string& path, int64_t target_rate);
@@ -122,8 +131,11 @@ public:
 
 private:
     void clear();
-    int decrypt(const uint8_t* data, uint64_t size);
+    int take_bytes(const uint8_t* data, uint64_t size);
+    int decrypt();
     int find_version();
+    int load_read_bytes(int64_t target_rate);
+    int unxor_after_read(int read_result);
 
     std::vector<uint8_t> bytes_;
     int64_t rate_ = 0;

@@ -49,6 +49,15 @@ bool is_empty_file(const std::string& path) {
     return empty;
 }
 
+// The file's size in bytes; 0 when it cannot be found.
+unsigned long long session_file_size(const std::string& path) {
+    FILE* f = open_session_file(path);
+    if (!f) return 0;
+    const int64_t size = open_file_size(f);
+    std::fclose(f);
+    return size > 0 ? static_cast<unsigned long long>(size) : 0;
+}
+
 const char* unreadable_reason(int rc) {
     switch (rc) {
     case -2: return "has no readable version marker";
@@ -158,6 +167,26 @@ bool open_session(const std::string& session_path, PTFFormat& ptf) {
                     "to convert.\n");
             return false;
         }
+        if (rc == PTFFormat::kTooLarge) {
+            const unsigned long long size = session_file_size(session_path);
+            say("\n  Could not read: %s\n  Reason: the file is %llu bytes, larger than any Pro Tools "
+                "session.\n          This tool reads session files of up to 1 GiB (%llu bytes).\n",
+                path, size, static_cast<unsigned long long>(PTFFormat::kMaxSessionBytes));
+            if (current_progress)
+                say("\n  Not converted: the file is %llu bytes, larger than any Pro Tools session "
+                    "(up to 1 GiB is read).\n",
+                    size);
+            return false;
+        }
+        if (rc == PTFFormat::kOutOfMemory) {
+            const unsigned long long size = session_file_size(session_path);
+            say("\n  Could not read: %s\n  Reason: there was not enough memory to read this "
+                "%llu-byte session.\n          Close other programs and convert it again.\n",
+                path, size);
+            if (current_progress)
+                say("\n  Not converted: there was not enough memory to read the session.\n");
+            return false;
+        }
         const char* reason = unreadable_reason(rc);
         say("\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n", path, reason, rc);
         diagnose_unreadable(session_path, rc, reason);
@@ -198,8 +227,23 @@ DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
     }
     if (furthest == 0) return v;
     if (furthest < length) {
-        v.kind = DamageVerdict::incomplete;
         v.trailing = length - furthest;
+        // The chain of blocks from the first header: when it runs whole up to the furthest end
+        // and no block header starts anywhere after it, the bytes there are trailing data
+        // (padding a copy or a sync added), not a block cut short.
+        uint64_t pos = 0;
+        while (pos + 9 < length && !(bytes[pos] == 0x5A && bytes[pos + 2] == 0)) ++pos;
+        uint64_t end = 0;
+        while (pos < furthest && header_end(bytes, length, pos, end) && end <= furthest) pos = end;
+        bool header_after = false;
+        for (uint64_t p = furthest; p < length && !header_after; ++p) {
+            const void* hit = std::memchr(bytes + p, 0x5A, static_cast<size_t>(length - p));
+            if (!hit) break;
+            p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
+            header_after = header_end(bytes, length, p, end);
+        }
+        v.kind = pos == furthest && !header_after ? DamageVerdict::trailing_data
+                                                  : DamageVerdict::incomplete;
         return v;
     }
 
@@ -223,13 +267,18 @@ const char* damage_word(DamageVerdict::Kind kind) {
     switch (kind) {
     case DamageVerdict::incomplete: return "incomplete";
     case DamageVerdict::damaged: return "damaged";
+    case DamageVerdict::trailing_data: return "none";  // the structure is whole
     default: return "none";
     }
 }
 
 void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only) {
     if (check_only) say("damage %s\n", damage_word(verdict.kind));
-    if (verdict.kind == DamageVerdict::incomplete) {
+    if (verdict.kind == DamageVerdict::trailing_data) {
+        say("  note: %llu byte(s) of trailing data follow the session's last block. They\n"
+            "      belong to no block and are left out; the session itself is whole.\n",
+            static_cast<unsigned long long>(verdict.trailing));
+    } else if (verdict.kind == DamageVerdict::incomplete) {
         say("  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      %llu byte(s) after the last "
             "complete block. The file was very\n      likely truncated in a copy or a sync. "
             "Tracks, clips and\n      automation may be MISSING from this conversion.\n      "

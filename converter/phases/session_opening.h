@@ -18,9 +18,10 @@ bool open_session(const std::string& session_path, PTFFormat& ptf);
 
 // What the damage scan found.
 struct DamageVerdict {
-    enum Kind { none, incomplete, damaged };
+    // trailing_data: the chain of blocks is whole and other bytes follow its end.
+    enum Kind { none, incomplete, damaged, trailing_data };
     Kind kind = none;
-    uint64_t trailing = 0;  // incomplete: bytes after the last complete block
+    uint64_t trailing = 0;  // incomplete, trailing_data: bytes after the last complete block
     uint64_t at = 0;        // damaged: where the chain of blocks breaks
 };
 
@@ -29,8 +30,10 @@ struct DamageVerdict {
 // first header on.
 DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length);
 
-// The verdict's word: "none", "incomplete" or "damaged".
+// The verdict's word: "none", "incomplete" or "damaged" (trailing data is "none": the
+// session's structure is whole).
 const char* damage_word(DamageVerdict::Kind kind);
 
-// Prints "damage <word>" under a check run, then the warning for an incomplete or damaged file.
+// Prints "damage <word>" under a check run, then the warning for an incomplete or damaged file,
+// or the note on trailing data.
 void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only);

@@ -297,6 +297,76 @@ TEST(SessionOpening, DamageLineAndWarnings) {
     EXPECT_NE(broken_check.console.find("breaks at byte 1461, 4% of the way in"), std::string::npos);
 }
 
+TEST(SessionOpening, HeaderAndSizeAreCheckedBeforeTheFileIsRead) {
+    // Sparse files: a file of zeros and a real session padded, both past the size cap. Neither
+    // is read whole (the zeros are not a session, the padded one is too large to be one).
+    testsupport::TempDir dir;
+    const std::string zeros = dir.file("zeros.ptx");
+    const std::string padded = dir.file("padded.ptx");
+    ASSERT_TRUE(testsupport::write_file(padded, region_test()));
+    ASSERT_TRUE(testsupport::write_file(zeros, Bytes{}));
+    const uint64_t past_cap = PTFFormat::kMaxSessionBytes + 1;
+    std::filesystem::resize_file(zeros, uint64_t{2} << 30);
+    std::filesystem::resize_file(padded, past_cap);
+
+    PTFFormat p;
+    EXPECT_EQ(p.load(zeros, 48000), PTFFormat::kNotDecrypted);
+    EXPECT_EQ(p.length(), 0u);
+    EXPECT_EQ(p.load(padded, 48000), PTFFormat::kTooLarge);
+    EXPECT_EQ(p.length(), 0u);
+    EXPECT_EQ(p.unxor(padded), PTFFormat::kNotDecrypted);
+
+    const RunOutcome not_session = convert(zeros, false);
+    EXPECT_EQ(not_session.rc, 1);
+    EXPECT_NE(not_session.console.find("could not be decrypted - is this really a Pro Tools "
+                                       "session file?.  (code -1)\n  Decryption: FAILED\n"),
+              std::string::npos)
+        << not_session.console;
+
+    for (const bool with_progress : {false, true}) {
+        const RunOutcome large = convert(padded, with_progress);
+        EXPECT_EQ(large.rc, 1);
+        std::string expected = "\n  Could not read: " + padded + "\n  Reason: the file is " +
+                               std::to_string(past_cap) +
+                               " bytes, larger than any Pro Tools session.\n          This tool "
+                               "reads session files of up to 1 GiB (1073741824 bytes).\n";
+        if (with_progress)
+            expected += "\n  Not converted: the file is " + std::to_string(past_cap) +
+                        " bytes, larger than any Pro Tools session (up to 1 GiB is read).\n";
+        EXPECT_EQ(large.console, expected);
+        EXPECT_EQ(large.problem_kind, "");
+    }
+}
+
+TEST(SessionOpening, BytesAfterTheLastBlockAreTrailingData) {
+    testsupport::TempDir dir;
+    Bytes raw = region_test();
+    const size_t whole = raw.size();
+    raw.resize(whole + 5000, 0);  // as a copy that pre-allocates and stops short leaves it
+    const std::string padded = dir.file("padded.ptx");
+    ASSERT_TRUE(testsupport::write_file(padded, raw));
+    const std::string plain = dir.file("plain.ptx");
+    ASSERT_TRUE(testsupport::write_file(plain, region_test()));
+
+    PTFFormat p;
+    ASSERT_EQ(p.load(padded, 48000), 0);
+    const DamageVerdict v = scan_session_damage(p.bytes(), p.length());
+    EXPECT_EQ(v.kind, DamageVerdict::trailing_data);
+    EXPECT_EQ(v.trailing, 5000u);
+
+    const RunOutcome check = convert(padded, false, true);
+    EXPECT_EQ(check.rc, 0);
+    EXPECT_EQ(before_summary(check.console),
+              "damage none\n  note: 5000 byte(s) of trailing data follow the session's last "
+              "block. They\n      belong to no block and are left out; the session itself is "
+              "whole.\n");
+    // The project is the one of the session without the padding.
+    ASSERT_EQ(convert(padded, false).rc, 0);
+    const std::string from_padded = testsupport::read_text(output_dir().file("out.rpp"));
+    ASSERT_EQ(convert(plain, false).rc, 0);
+    EXPECT_EQ(from_padded, testsupport::read_text(output_dir().file("out.rpp")));
+}
+
 TEST(SessionDamage, ScanOfSmallBuffers) {
     // Too short to scan, no header at all, and a chain that tiles its buffer.
     const Bytes tiny(9, 0x5A);
@@ -321,6 +391,17 @@ TEST(SessionDamage, ScanOfSmallBuffers) {
     const DamageVerdict t = scan_session_damage(tail.data(), tail.size());
     EXPECT_EQ(t.kind, DamageVerdict::incomplete);
     EXPECT_EQ(t.trailing, 10u);
+    // Zeros after a whole chain are trailing data; a block header among them that runs past the
+    // end makes the file one cut short.
+    Bytes zeros_after = chain;
+    zeros_after.resize(chain.size() + 12, 0);
+    const DamageVerdict z = scan_session_damage(zeros_after.data(), zeros_after.size());
+    EXPECT_EQ(z.kind, DamageVerdict::trailing_data);
+    EXPECT_EQ(z.trailing, 12u);
+    Bytes cut_after_zeros = zeros_after;
+    cut_after_zeros.insert(cut_after_zeros.end(), {0x5A, 0, 0, 0x40, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(scan_session_damage(cut_after_zeros.data(), cut_after_zeros.size()).kind,
+              DamageVerdict::incomplete);
 }
 
 TEST(ConvertSession, EmptyPathAndResultReset) {
