@@ -73,6 +73,13 @@ std::string join_words(const std::vector<std::string>& words, size_t from, size_
     return out;
 }
 
+// "\n  --tempo "abc" is not a value it takes (it takes ...);\n      ... is used.\n"
+std::string value_note(const std::string& option, const std::string& value, const char* takes,
+                       const char* instead) {
+    return "\n  " + option + " \"" + value + "\" is not a value it takes (it takes " + takes +
+           ");\n      " + instead + ".\n";
+}
+
 }  // namespace
 
 double parse_tempo_word(const std::string& word) {
@@ -147,6 +154,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args, bool pause_
             o.audio_dir_given = true;
         } else if (has_value && w == "--tempo") {
             o.tempo_bpm = parse_tempo_word(args[++i]);
+            if (o.tempo_bpm == 0.0)
+                cl.value_notes.push_back(value_note(w, args[i], "a number of BPM above 0 and at most 999",
+                                                    "the session's own tempo is used"));
         } else if (has_value && w == "--vstini") {
             o.vstini_path = args[++i];
         } else if (has_value && w == "--params") {
@@ -161,9 +171,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args, bool pause_
         } else if (has_value && w == "--pt-theme") {
             const std::string& v = args[++i];
             o.pt_theme = (v == "classic" || v == "light") ? 1 : v == "dark" ? 2 : 0;
+            if (o.pt_theme == 0 && v != "auto")
+                cl.value_notes.push_back(value_note(w, v, "auto, classic or dark",
+                                                    "clip colours follow the session (auto)"));
         } else if (has_value && w == "--comments") {
             const std::string& v = args[++i];
             o.comments_mode = v == "item" ? 0 : v == "none" ? 2 : 1;
+            if (o.comments_mode == 1 && v != "project")
+                cl.value_notes.push_back(value_note(w, v, "project, item or none",
+                                                    "comments go into the project notes (project)"));
         } else if (w[0] == '-') {
             cl.action = CommandAction::Unknown;
             cl.unknown_word = w;

@@ -25,6 +25,9 @@ struct CommandLine {
     bool pause_on_exit = false;            // as set when the scan ended
     bool dump_corpus_given = false;
     std::string dump_corpus_dir;
+    // One console text per option value the converter does not take (the default is used),
+    // naming the values it takes.
+    std::vector<std::string> value_notes;
 };
 
 // Scans the words after the program name once, left to right. --help, -h and --version end the

@@ -80,6 +80,7 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
     case CommandAction::Convert:
         break;
     }
+    for (const std::string& note : cl.value_notes) say("%s", note.c_str());
 
     options.session_path = join_session_words(cl.positional);
     if (!options.audio_dir_given && !options.session_path.empty())

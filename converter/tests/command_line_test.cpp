@@ -468,6 +468,44 @@ TEST_F(MainFlow, SessionPathAndAudioFolder) {
     EXPECT_EQ(sink_.text, "");
 }
 
+TEST_F(MainFlow, OptionValuesNotTakenAreNamedAndTheDefaultIsUsed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string note;  // empty: a value the converter takes, nothing said
+    };
+    const std::vector<Case> cases = {
+        {{"--tempo", "abc"},
+         "\n  --tempo \"abc\" is not a value it takes (it takes a number of BPM above 0 and at "
+         "most 999);\n      the session's own tempo is used.\n"},
+        {{"--tempo", "1200"},
+         "\n  --tempo \"1200\" is not a value it takes (it takes a number of BPM above 0 and at "
+         "most 999);\n      the session's own tempo is used.\n"},
+        {{"--comments", "bogus"},
+         "\n  --comments \"bogus\" is not a value it takes (it takes project, item or none);\n"
+         "      comments go into the project notes (project).\n"},
+        {{"--pt-theme", "bogus"},
+         "\n  --pt-theme \"bogus\" is not a value it takes (it takes auto, classic or dark);\n"
+         "      clip colours follow the session (auto).\n"},
+        {{"--tempo", "97.5"}, ""},
+        {{"--comments", "project"}, ""},
+        {{"--comments", "none"}, ""},
+        {{"--pt-theme", "auto"}, ""},
+        {{"--pt-theme", "light"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        sink_.text.clear();
+        std::vector<std::string> args = c.args;
+        args.push_back("Song.ptx");
+        EXPECT_EQ(run(args), 0);  // the conversion goes on
+        EXPECT_EQ(sink_.text, c.note);
+    }
+    ASSERT_EQ(fake_.calls.size(), cases.size());
+    EXPECT_EQ(fake_.calls[0].tempo_bpm, 0.0);
+    EXPECT_EQ(fake_.calls[2].comments_mode, 1);
+    EXPECT_EQ(fake_.calls[3].pt_theme, 0);
+}
+
 TEST_F(MainFlow, ClosingLinesUnderProgress) {
     fake_.problem_kind = "unmatched-tracks";
     fake_.problem_detail = "2 tracks";
