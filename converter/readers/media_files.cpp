@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "phases/clip_gain_effects.h"
 #include "phases/run_state.h"
 #include "platform/platform.h"
 #include "readers/block_container.h"
@@ -86,8 +87,11 @@ std::string find_media_file(const std::string& name) {
     std::string result = find_readable_file(first);
     if (result.empty() && !rs.media_root.empty()) {
         std::vector<std::string> candidates;
+        // A folder name from the session is searched only when it stays inside the media root
+        // (no separators, no "..", no drive): "../elsewhere" is not a folder of this session.
         auto listed = rs.audio_file_folders.find(name);
-        if (listed != rs.audio_file_folders.end()) candidates.push_back(listed->second);
+        if (listed != rs.audio_file_folders.end() && ara_name_stays_inside(listed->second))
+            candidates.push_back(listed->second);
         candidates.push_back("Rendered Files");
         candidates.push_back("Bounced Files");
         candidates.push_back("Audio Files");

@@ -2,7 +2,21 @@
 
 #include <cstring>
 
-std::string rpp_quote(const std::string& text) {
+#include "util/project_text.h"
+
+namespace {
+
+// True when a byte of `text` is a control character or not ASCII: the text then goes through
+// the project-text rule first.
+bool needs_project_text_rule(const std::string& text) {
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F) return true;
+    }
+    return false;
+}
+
+std::string quote(const std::string& text) {
     const char* const from = text.data();
     const size_t size = text.size();
     const auto holds = [from, size](char c) { return std::memchr(from, c, size) != nullptr; };
@@ -24,4 +38,10 @@ std::string rpp_quote(const std::string& text) {
             to[k] = ' ';
     }
     return out;
+}
+
+}  // namespace
+
+std::string rpp_quote(const std::string& text) {
+    return needs_project_text_rule(text) ? quote(to_project_text(text)) : quote(text);
 }

@@ -2,6 +2,7 @@
 
 #include "phases/run_state.h"
 #include "util/ids.h"
+#include "util/project_text.h"
 
 namespace {
 
@@ -15,8 +16,15 @@ void append_line(const std::string& line, std::vector<std::string>& out) {
 
 }  // namespace
 
-void split_note_lines(const std::string& text, std::vector<std::string>& out) {
+void split_note_lines(const std::string& raw, std::vector<std::string>& out) {
     const size_t first = out.size();
+    // Valid UTF-8 first; the ASCII control characters are left to the rules below.
+    static const std::string c0_controls = [] {
+        std::string all;
+        for (char c = 0; c < 0x20; ++c) all.push_back(c);
+        return all;
+    }();
+    const std::string text = to_project_text(raw, c0_controls);
     std::string line;
     for (const char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);
@@ -42,7 +50,8 @@ void write_project_notes(std::FILE* out) {
         split_note_lines(comment, lines);
         for (size_t i = 0; i < lines.size(); ++i) {
             if (i == 0)
-                std::fprintf(out, "    |%s%s%s\n", track.c_str(), ": ", lines[i].c_str());
+                std::fprintf(out, "    |%s%s%s\n", to_project_text(track).c_str(), ": ",
+                             lines[i].c_str());
             else
                 std::fprintf(out, "    |%s%s%s\n", "    ", "", lines[i].c_str());
         }

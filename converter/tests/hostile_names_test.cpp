@@ -1,0 +1,128 @@
+// Names from a session that would break the project or point outside the session's folders:
+// bytes that are not UTF-8 and control bytes in names, paths and notes, and a folder name that
+// climbs out of the session folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "front/api_result.h"
+#include "front/options.h"
+#include "phases/convert_session.h"
+#include "support/console_capture.h"
+#include "support/session_builder.h"
+#include "support/test_paths.h"
+#include "util/project_text.h"
+#include "util/quoting.h"
+#include "writer/track_comments.h"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+// Converts with the project beside the session; the project's text ("" when none).
+std::string convert_to_text(const std::string& session, const std::string& project) {
+    ConsoleCapture quiet;
+    ConvertOptions options;
+    options.session_path = session;
+    options.output_path = project;
+    ApiResult result;
+    EXPECT_EQ(convert_session(options, &result, nullptr), 0) << result.console_text;
+    return read_text(project);
+}
+
+// Every line of `project` that starts (after its indent) with `word`.
+std::vector<std::string> lines_with(const std::string& project, const std::string& word) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < project.size()) {
+        size_t end = project.find('\n', at);
+        if (end == std::string::npos) end = project.size();
+        const std::string line = project.substr(at, end - at);
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && line.compare(first, word.size(), word) == 0)
+            out.push_back(line.substr(first));
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ProjectText, InvalidBytesAndControlsAreReplaced) {
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"Lead Vox", "Lead Vox"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB8"},
+        {"caf\xE9", "caf" + kFffd},                          // Latin-1, not UTF-8
+        {"\x80x\xBF", kFffd + "x" + kFffd},                  // stray continuation bytes
+        {"cut \xE2\x82", "cut " + kFffd + kFffd},            // a sequence cut short
+        {"\xC0\xAF", kFffd + kFffd},                         // overlong "/"
+        {"\xED\xA0\x80", kFffd + kFffd + kFffd},             // a surrogate
+        {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd}, // past U+10FFFF
+        {"bell\x07 esc\x1B del\x7F", "bell  esc  del "},
+        {"c1\xC2\x85", "c1 "},                               // NEL, a C1 control
+        {std::string("nul\0", 4), "nul "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(to_project_text(c.in), c.out);
+        EXPECT_TRUE(is_project_text(to_project_text(c.in)));
+        EXPECT_EQ(is_project_text(c.in), c.in == c.out);
+        EXPECT_EQ(rpp_quote(c.in), "\"" + c.out + "\"");
+    }
+    EXPECT_EQ(to_project_text("a\tb\n", "\t"), "a\tb ");
+}
+
+TEST(ProjectText, NoteLinesAreValidText) {
+    std::vector<std::string> lines;
+    split_note_lines("first \xFF line\r\nsecond\x01\x7F\xC2\x9F\n>", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first " + kFffd + " line", "second  ", " >"}));
+}
+
+TEST(HostileNames, NamesPathsAndFoldersInTheProject) {
+    TempDir dir;
+    const std::string session = dir.file("session/Song.ptx");
+    // A clip and a file name with bytes that are no UTF-8 and control bytes (the track readers
+    // themselves take only printable track names).
+    const std::string track = "Kick";
+    const std::string region = "Hit\x1B\xC3(";
+    const std::string file = "K\xE9.wav";
+    SessionSpec spec;
+    // Snare.wav first: the file-list reader records the folder of every file but the list's last.
+    spec.audio_files = {{"Snare.wav", 48000}, {file, 48000}};
+    spec.blocks.push_back(region_list_block({{region, 1, 0, 48000, 0}, {"Snare", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{track, {0}}, {"Snare", {1}}}));
+    spec.blocks.push_back(playlist_list_block({{track, {{0, 0}}}, {"Snare", {{1, 0}}}}));
+    // The session lists its files under a folder that climbs out of the session folder.
+    Bytes plain = session_plain_bytes(spec);
+    const std::string listed = "Audio Files", hostile = "../outside";
+    ASSERT_EQ(listed.size(), hostile.size() + 1);
+    const auto at = std::search(plain.begin(), plain.end(), listed.begin(), listed.end());
+    ASSERT_NE(at, plain.end());
+    std::copy(hostile.begin(), hostile.end(), at);
+    *(at + static_cast<std::ptrdiff_t>(hostile.size())) = '1';
+    std::filesystem::create_directories(dir.file("session"));
+    ASSERT_TRUE(write_file(session, encrypt_session(plain)));
+    // Snare.wav is found only in the folder outside.
+    std::filesystem::create_directories(dir.file("outside1"));
+    ASSERT_TRUE(write_file(dir.file("outside1/Snare.wav"), Bytes(64, 0)));
+
+    const std::string project = convert_to_text(session, dir.file("session/Song.rpp"));
+    ASSERT_FALSE(project.empty());
+    EXPECT_TRUE(is_project_text(project, "\n")) << project;
+    const std::vector<std::string> names = lines_with(project, "NAME ");
+    EXPECT_NE(std::find(names.begin(), names.end(), "NAME \"Hit " + kFffd + "(\""), names.end())
+        << project;
+    const std::vector<std::string> files = lines_with(project, "FILE ");
+    EXPECT_EQ(files, (std::vector<std::string>{
+                         "FILE \"" + dir.file("session/Audio Files/K" + kFffd + ".wav") + "\"",
+                         "FILE \"" + dir.file("session/Audio Files/Snare.wav") + "\""}))
+        << project;
+}

@@ -1,0 +1,85 @@
+#include "util/project_text.h"
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the valid UTF-8 sequence at `p` (1 to 4), or 0 when none starts there. `code`
+// is its code point.
+size_t sequence_at(const unsigned char* p, size_t left, unsigned& code) {
+    const unsigned c = p[0];
+    if (c < 0x80) {
+        code = c;
+        return 1;
+    }
+    size_t n;
+    unsigned min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        min = 0x80;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        min = 0x800;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < n) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool is_control(unsigned code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+bool allowed_control(unsigned code, std::string_view allowed) {
+    return code < 0x80 && allowed.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool is_project_text(std::string_view text, std::string_view allowed) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = p[i];
+        if (c >= 0x20 && c < 0x7F) {
+            ++i;
+            continue;
+        }
+        unsigned code = 0;
+        const size_t n = sequence_at(p + i, text.size() - i, code);
+        if (n == 0 || (is_control(code) && !allowed_control(code, allowed))) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string to_project_text(std::string_view text, std::string_view allowed) {
+    if (is_project_text(text, allowed)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        unsigned code = 0;
+        const size_t n = sequence_at(p + i, text.size() - i, code);
+        if (n == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        if (is_control(code) && !allowed_control(code, allowed))
+            out += ' ';
+        else
+            out.append(text.data() + i, n);
+        i += n;
+    }
+    return out;
+}
