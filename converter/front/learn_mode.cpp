@@ -5,6 +5,7 @@
 
 #include "front/console.h"
 #include "front/options.h"
+#include "phases/text_file_output.h"
 #include "platform/platform.h"
 #include "util/base64.h"
 
@@ -36,6 +37,20 @@ std::string next_rpp_token(const std::string& line, size_t& pos) {
 }
 
 namespace {
+
+// The whole learned-plug-in table; false when it cannot be read.
+bool read_table(const std::string& path, std::string& text) {
+    text.clear();
+    if (!is_regular_file(path)) return false;
+    std::FILE* in = open_for_reading(path);
+    if (!in) return false;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok;
+}
 
 // sesquin-plugins.txt separates its fields with " | " and holds one plug-in per line, and its
 // reader trims blanks from every field: a signature must survive that unchanged.
@@ -182,18 +197,21 @@ int run_learn_mode(const std::string& chain_path, const std::string& aax_sign,
             "with wrong routing, send this\n             .RfxChain file.\n",
             static_cast<unsigned>(magic), static_cast<unsigned>(header.size()));
 
+    // The table is rewritten whole through a temporary file: a write that fails part-way
+    // (a full drive) leaves the table as it was, never with half a line at its end.
     const std::string table = plugins_txt_path(program_path);
-    std::FILE* out = std::fopen(table.c_str(), "a");
-    if (!out) {
-        say("  cannot write %s\n", table.c_str());
+    std::string text;
+    if (path_kind(table) != PathKind::none && !read_table(table, text)) {
+        say("  cannot write %s (it cannot be read to add the line)\n", table.c_str());
         return 1;
     }
-    std::fprintf(out, "%s | %s | %s | %s | %u | %u | %u%s\n", aax_sign.c_str(),
-                 chain.display.c_str(), chain.file.c_str(), chain.ident.c_str(), pins.in,
-                 pins.out, pins.tail, writable_state ? " | Default Setting" : "");
-    const bool written = std::fclose(out) == 0;
-    if (!written) {
-        say("  cannot write %s\n", table.c_str());
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, " | %u | %u | %u", pins.in, pins.out, pins.tail);
+    text += aax_sign + " | " + chain.display + " | " + chain.file + " | " + chain.ident + numbers +
+            (writable_state ? " | Default Setting" : "") + "\n";
+    int error = 0;
+    if (write_text_file(table, text, &error) != TextFileWrite::written) {
+        say("  cannot write %s (%s)\n", table.c_str(), text_file_failure(table, error).c_str());
         return 1;
     }
     say("\n  appended to %s\n", table.c_str());

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -181,8 +185,34 @@ TEST_F(LearnMode, UnreadableChainAndUnwritableTable) {
     program_ = dir_.file("no such folder/sesquin");
     EXPECT_EQ(learn(path), 1);
     EXPECT_NE(console_.text().find("  cannot write " + dir_.file("no such folder/sesquin-plugins.txt") +
-                                   "\n"),
+                                   " (no such folder)\n"),
               std::string::npos);
+}
+
+TEST_F(LearnMode, ATableThatCannotTakeTheLineStaysAsItWas) {
+    // The file-size limit stands in for a full drive: the table grows past it part-way.
+    const std::string earlier = "Earlier1 | Old | Old.vst3 | 1{2} | 2 | 2 | 0\n";
+    std::ofstream(dir_.file("sesquin-plugins.txt"), std::ios::binary) << earlier;
+    const std::string path = write_chain(chain(vst_state(0xFEED5EEF, 2, 2, 8, 7, fabfilter_state())));
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = earlier.size() + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int rc = learn(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(table(), earlier);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("sesquin-plugins.txt.tmp")));
+    EXPECT_NE(console_.text().find("  cannot write " + dir_.file("sesquin-plugins.txt") +
+                                   " (file too large; the earlier file is kept unchanged)\n"),
+              std::string::npos)
+        << console_.text();
+    // With room again the line is added after the earlier ones.
+    ASSERT_EQ(learn(path), 0);
+    EXPECT_EQ(table().rfind(earlier + "FabFPQ3a | ", 0), 0u);
 }
 
 TEST(LearnModeTokens, NextRppToken) {
