@@ -22,6 +22,13 @@ public:
     // Around the removal of one row from Backend's queue.
     void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
     void endRemoveRow() { endRemoveRows(); }
+    // The roles that depend on the whole queue changed for every row (ticks, sharing, sizes,
+    // destinations, names, collisions); the marks changed for every row.
+    void runChanged_();
+    void marksChanged_();
+
+    // Backend announces the rows it inserts and removes itself.
+    friend class Backend;
 
 private:
     Backend* backend_;
