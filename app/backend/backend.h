@@ -914,8 +914,9 @@ public:
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
     // The queue's side of a change of the destination mode, the chosen folder or Copy media,
-    // after the setting changed and before the setter's signals: the revision moves, failed
-    // rows are retried, the folders are tested and the rows' destinations are re-read.
+    // after the setting changed (and, for the mode, after applyCopyForDest) and before the
+    // setter's signals: the revision moves, failed rows are retried, the folders are tested
+    // and the rows' destinations are re-read.
     void destinationsChanged();
     // The rows an action on `row` applies to: the marks when it is marked, else the row.
     QList<int> selectionFor(int row) const;

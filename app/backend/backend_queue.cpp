@@ -135,9 +135,9 @@ void Backend::addPaths(const QStringList& paths) {
                 ++coming;
         const int first = int(queue_.rows.size());
         if (coming > 0) {
-            queueModel_.beginInsertRows(QModelIndex(), first, first + coming - 1);
+            queueModel_.beginInsert(first, first + coming - 1);
             queue_.add(candidates, results);
-            queueModel_.endInsertRows();
+            queueModel_.endInsert();
             ++queueRev_;
             for (int i = first; i < int(queue_.rows.size()); ++i) {
                 mediaBytesFor(queue_.rows[std::size_t(i)].path);
@@ -228,9 +228,9 @@ bool Backend::rowMatchesPath(int row, const std::string& foldedPath) const {
 }
 
 void Backend::removeOneRow(int k) {
-    queueModel_.beginRemoveRows(QModelIndex(), k, k);
+    queueModel_.beginRemove(k, k);
     queue_.remove_at(std::size_t(k));
-    queueModel_.endRemoveRows();
+    queueModel_.endRemove();
     QList<int> marks;
     for (int m : queueMarks_) {
         if (m == k) continue;

@@ -22,13 +22,16 @@ public:
     // Around the removal of one row from Backend's queue.
     void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
     void endRemoveRow() { endRemoveRows(); }
-    // The roles that depend on the whole queue changed for every row (ticks, sharing, sizes,
-    // destinations, names, collisions); the marks changed for every row.
+    // The roles that depend on the whole queue changed for every row.
     void runChanged_();
+    // The marks changed.
     void marksChanged_();
 
-    // Backend announces the rows it inserts and removes itself.
-    friend class Backend;
+    // Insertions and removals, announced by the operation that makes them around its change.
+    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void endInsert() { endInsertRows(); }
+    void beginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void endRemove() { endRemoveRows(); }
 
 private:
     Backend* backend_;
