@@ -898,4 +898,75 @@ private:
     QString updateFolder() const;
 
     ServiceState service_;
+    // ---- adding sessions, destinations, ticks and marks ----
+public:
+    // The media size of a session (UTF-8 path): the files of its audio folder and its videos,
+    // measured once per audio folder for the life of the process.
+    long long mediaBytesFor(const std::string& path);
+    // Rows writing a project file an earlier ticked row already writes; 0 while no folder
+    // is chosen.
+    int countCollisions() const;
+    bool rowCollides(int row) const;
+    // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
+    int sharedCount(int row) const;
+    // Fails every ticked row whose destination folder cannot be written.
+    void checkDestinations();
+    // Copy media takes the choice remembered for the current destination mode.
+    void applyCopyForDest();
+    // The queue's side of a change of the destination mode, the chosen folder or Copy media,
+    // after the setting changed (and, for the mode, after applyCopyForDest) and before the
+    // setter's signals: the revision moves, failed rows are retried, the folders are tested
+    // and the rows' destinations are re-read.
+    void destinationsChanged();
+    // The rows an action on `row` applies to: the marks when it is marked, else the row.
+    QList<int> selectionFor(int row) const;
+    // The revision of the queue's rows and destinations.
+    std::uint32_t queueRev() const { return queueRev_; }
+    void bumpQueueRev() { ++queueRev_; }
+    const QList<int>& queueMarks() const { return queueMarks_; }
+
+    // Test hooks.
+    vadodo::Queue& queueForTest() { return queue_; }
+    void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
+        libraryViewStandIn_ = std::move(rows);
+    }
+
+private:
+    // The same session path as the queue compares it: ASCII letters folded.
+    bool rowMatchesPath(int row, const std::string& foldedPath) const;
+    // Removes one row, keeping the marks and the current row on their sessions.
+    void removeOneRow(int row);
+    // The rows holding the find text (already trimmed).
+    bool rowHolds(int row, const QString& text) const;
+    // The ticks of the given rows set; one undo step and the tick refreshes.
+    void setTicks(const QList<int>& rows, bool on);
+    void refreshMarks(const QList<int>& before);
+
+    std::uint32_t queueRev_ = 1;
+    QList<int> queueMarks_;
+    int queueCurrent_ = -1;
+    int queueAnchor_ = -1;
+    int conversionsAnchor_ = -1;
+    QString queueFilter_;
+    int queueViewFirst_ = 0;
+    int queueViewLast_ = -1;
+    mutable std::vector<int> sharedCounts_;
+    mutable std::uint32_t sharedCountsRev_ = 0;
+    std::map<std::string, long long> mediaBytesCache_;
+
+    // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
+public:
+    void retryFailedRows();
+    void schedulePreflight(int i);
+    // Takes the row out of the list of rows waiting for a background check.
+    void unschedulePreflight(int row);
+    // Drops the snapshot the last pushUndo recorded, when it recorded one.
+    void takeBackUndo();
+    // The rows of the library list and the header folders above a group folder.
+    const std::vector<vadodo::SessionEntry>& libraryView() const;
+    std::vector<std::string> headerAncestors(const std::string& groupFolder) const;
+
+private:
+    bool copyForMode_[3] = {true, false, true};
+    std::vector<vadodo::SessionEntry> libraryViewStandIn_;
 };

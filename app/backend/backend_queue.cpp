@@ -2,13 +2,18 @@
 // hooks, undo and redo, destinations and collisions.
 #include "backend/backend.h"
 
-QString Backend::destSource() const { return {}; }
-QString Backend::suffixPreview() const { return {}; }
-QString Backend::suffixFolder() const { return {}; }
-QString Backend::suffixFile() const { return {}; }
-QString Backend::suffixStem() const { return {}; }
-QString Backend::suffixSanitized() const { return {}; }
-bool Backend::destinationUnset() const { return false; }
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <set>
+
+#include "backend/text_helpers.h"
+#include "platform.h"
+
 bool Backend::copyMedia() const { return false; }
 void Backend::setCopyMedia(bool) {}
 bool Backend::shareAudio() const { return false; }
@@ -19,27 +24,10 @@ QString Backend::destPath() const { return {}; }
 void Backend::setDestPath(const QString&) {}
 QString Backend::nameSuffix() const { return {}; }
 void Backend::setNameSuffix(const QString&) {}
-QString Backend::copyMediaLine() const { return {}; }
-QString Backend::destDisplay() const { return {}; }
 int Backend::queueCount() const { return 0; }
-int Backend::checkedCount() const { return 0; }
-QString Backend::queueBytesText() const { return {}; }
-int Backend::collisionCount() const { return 0; }
-int Backend::attentionCount() const { return 0; }
 QueueModel* Backend::queueModel() const { return {}; }
 void Backend::saveQueue() const {}
 void Backend::loadQueue() {}
-void Backend::addToQueue(int) {}
-void Backend::toggleInQueue(int) {}
-void Backend::revealInQueue(int) {}
-void Backend::queueAllVisible() {}
-void Backend::addPaths(const QStringList&) {}
-void Backend::addFolderToQueue(const QString&) {}
-void Backend::addHeaderToQueue(const QString&) {}
-void Backend::addUrls(const QList<QUrl>&) {}
-bool Backend::allQueued(const QStringList&) const { return false; }
-void Backend::pasteFromClipboard() {}
-void Backend::copyCheckedPaths() {}
 void Backend::removeRow(int) {}
 void Backend::duplicateRow(int) {}
 void Backend::moveRow(int, int) {}
@@ -53,42 +41,6 @@ void Backend::duplicateRowN(int, int, const QString&, const QString&) {}
 QVariantList Backend::duplicatePlan(const QVariantList&, const QStringList&, const QStringList&) { return {}; }
 void Backend::sortQueue(int, bool) {}
 void Backend::removeCurrent() {}
-void Backend::setChecked(int, bool) {}
-void Backend::setAllChecked(bool) {}
-int Backend::queueMarkedCount() const { return 0; }
-bool Backend::queueMarked(int) const { return false; }
-void Backend::setQueueMarked(int, bool) {}
-void Backend::markQueueRange(int, int) {}
-void Backend::clearQueueMarks() {}
-void Backend::markAllQueue() {}
-bool Backend::bulkQueueChange() const { return false; }
-void Backend::beginBulk() {}
-void Backend::endBulk() {}
-int Backend::firstMarkedQueueRow() const { return -1; }
-void Backend::setCheckedRowOrMarked(int, bool) {}
-int Backend::attentionRowCount() const { return 0; }
-int Backend::nextAttentionRow(int) const { return -1; }
-int Backend::selectAnchor(int) const { return -1; }
-void Backend::setSelectAnchor(int, int) {}
-void Backend::revealRow(int) {}
-int Backend::queueFindCount(const QString&) const { return 0; }
-int Backend::queueFindNext(const QString&, int) const { return -1; }
-void Backend::setQueueFilterText(const QString&) {}
-bool Backend::queueRowShown(int) const { return false; }
-QVariantList Backend::queueFindRuns(const QString&) const { return {}; }
-void Backend::setQueueView(int, int) {}
-QString Backend::devRowState(int) const { return {}; }
-QVariantList Backend::queueMarkedRows() const { return {}; }
-QString Backend::rowDisplayName(int) const { return {}; }
-int Backend::queueCurrent() const { return -1; }
-void Backend::setQueueCurrent(int) {}
-void Backend::moveQueueCurrent(int, bool) {}
-void Backend::toggleCheckedSelection() {}
-bool Backend::rowChecked(int) const { return false; }
-void Backend::toggleCurrent() {}
-void Backend::setCheckedRange(int, int, bool) {}
-void Backend::markQueueRangeAdd(int, int) {}
-int Backend::selectionCountFor(int) const { return 0; }
 QVariantMap Backend::rowDetails(int) const { return {}; }
 void Backend::pushUndoForView() {}
 void Backend::beginGesture() {}
@@ -102,15 +54,268 @@ void Backend::undo() {}
 void Backend::redo() {}
 bool Backend::canUndo() const { return false; }
 bool Backend::canRedo() const { return false; }
-void Backend::setRowDestination(int, const QString&) {}
-void Backend::clearRowDestination(int) {}
-void Backend::markAllCollisions() {}
-int Backend::nextCollisionRow(int) const { return -1; }
-int Backend::collisionRowCount() const { return 0; }
-QString Backend::rowReportDir(int) const { return {}; }
-void Backend::setRowReportDir(int, const QString&) {}
-void Backend::clearRowReportDir(int) {}
-QString Backend::fileNameFor(const QString&) const { return {}; }
-QString Backend::rowDestination(int) const { return {}; }
-bool Backend::outputTaken(int, const QString&) const { return false; }
-QString Backend::destDescribe(int) const { return {}; }
+
+// ---- Adding sessions ----
+
+
+namespace {
+
+// A path as the queue keeps it: "/" separators (a "\\" too, on every system), UTF-8,
+// separator runs collapsed.
+std::string queue_form(const QString& path) {
+    return tidy_path(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString());
+}
+
+bool is_older_session(const std::string& path) {
+    return ends_with_ci(path, ".ptf") || ends_with_ci(path, ".pts");
+}
+
+// The first bytes of the file judged; a file too short to tell (or unreadable) is no session.
+vadodo::SniffResult sniff_file(const std::string& path) {
+    unsigned char head[64];
+    const unsigned long long n = vadodo::read_head(path, head, sizeof head);
+    const vadodo::SniffResult r = vadodo::sniff_session(head, n);
+    return r == vadodo::SniffResult::too_short ? vadodo::SniffResult::other_format : r;
+}
+
+// The ".ptx" files below a folder, in listing order, automatic backups left out.
+void sessions_below(const QString& folder, QStringList& out) {
+    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY);
+    std::vector<std::string> files;
+    if (!lister.list_files(folder.toStdString(), files)) return;
+    for (const std::string& f : files)
+        if (ends_with_ci(f, ".ptx") && !vadodo::is_auto_backup(f)) out << QString::fromStdString(f);
+}
+
+// Dropped files in the order a person reads them: by folder, then by name, numbers by value.
+void sort_dropped(QStringList& paths) {
+    struct Record {
+        std::string folder, name;
+        QString path;
+    };
+    std::vector<Record> records;
+    records.reserve(std::size_t(paths.size()));
+    for (const QString& p : paths) {
+        const QFileInfo info(p);
+        records.push_back({lower(QDir::fromNativeSeparators(info.absolutePath()).toStdString()),
+                           lower(info.completeBaseName().toStdString()), p});
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+        if (a.folder != b.folder) return vadodo::natural_less(a.folder, b.folder);
+        return vadodo::natural_less(a.name, b.name);
+    });
+    paths.clear();
+    for (const Record& r : records) paths << r.path;
+}
+
+}  // namespace
+
+void Backend::addPaths(const QStringList& paths) {
+    if (queueLocked()) return;
+    QStringList older;
+    std::vector<std::string> candidates;
+    std::vector<vadodo::SniffResult> results;
+    for (const QString& given : paths) {
+        const std::string path = queue_form(given);
+        if (is_older_session(path)) {
+            older << QString::fromStdString(vadodo::path_file(given.toStdString()));
+            continue;
+        }
+        candidates.push_back(path);
+        results.push_back(sniff_file(path));
+    }
+
+    if (!candidates.empty()) {
+        pushUndo();
+        // How many rows the call makes, so the model hears of them before they exist.
+        std::set<std::string> queued = queue_.queued_paths();
+        int coming = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (results[i] != vadodo::SniffResult::other_format && queued.insert(lower(candidates[i])).second)
+                ++coming;
+        const int first = int(queue_.rows.size());
+        if (coming > 0) {
+            queueModel_.beginInsert(first, first + coming - 1);
+            queue_.add(candidates, results);
+            queueModel_.endInsert();
+            ++queueRev_;
+            for (int i = first; i < int(queue_.rows.size()); ++i) {
+                mediaBytesFor(queue_.rows[std::size_t(i)].path);
+                schedulePreflight(i);
+            }
+        } else {
+            takeBackUndo();
+        }
+    }
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+    if (!older.isEmpty()) emit olderSessionsRefused(older);
+}
+
+void Backend::addUrls(const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty()) continue;
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            sessions_below(path, paths);
+        else
+            paths << path;
+    }
+    if (paths.size() >= 2) sort_dropped(paths);
+    addPaths(paths);
+}
+
+void Backend::addToQueue(int libraryIndex) {
+    const auto& view = libraryView();
+    if (libraryIndex < 0 || libraryIndex >= int(view.size())) return;
+    addPaths({QString::fromStdString(view[std::size_t(libraryIndex)].path)});
+}
+
+void Backend::addFolderToQueue(const QString& groupPath) {
+    const std::string group = groupPath.toStdString();
+    QStringList paths;
+    for (const vadodo::SessionEntry& e : libraryView())
+        if (!e.hidden && vadodo::project_dir_of(e.dir) == group) paths << QString::fromStdString(e.path);
+    if (!paths.isEmpty()) addPaths(paths);
+}
+
+void Backend::addHeaderToQueue(const QString& header) {
+    const std::string wanted = lower(header.toStdString());
+    if (wanted.empty()) return;
+    QStringList paths;
+    for (const vadodo::SessionEntry& e : libraryView()) {
+        if (e.hidden) continue;
+        for (const std::string& a : headerAncestors(vadodo::project_dir_of(e.dir))) {
+            if (lower(a) != wanted) continue;
+            paths << QString::fromStdString(e.path);
+            break;
+        }
+    }
+    if (!paths.isEmpty()) addPaths(paths);
+}
+
+void Backend::queueAllVisible() {
+    QStringList paths;
+    for (const vadodo::SessionEntry& e : libraryView())
+        if (!e.hidden && !queue_.contains(e.path)) paths << QString::fromStdString(e.path);
+    if (!paths.isEmpty()) addPaths(paths);
+}
+
+void Backend::pasteFromClipboard() {
+    if (queueLocked()) return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.trimmed().isEmpty()) return;
+    static const QRegularExpression line_ends(QStringLiteral("[\r\n]+"));
+    QStringList paths;
+    for (QString piece : text.split(line_ends, Qt::SkipEmptyParts)) {
+        piece = piece.trimmed();
+        if (piece.size() >= 2 && piece.startsWith(QLatin1Char('"')) && piece.endsWith(QLatin1Char('"')))
+            piece = piece.mid(1, piece.size() - 2);
+        // A file manager copies files as URLs.
+        if (piece.startsWith(QStringLiteral("file://"), Qt::CaseInsensitive)) {
+            const QUrl url(piece);
+            piece = url.isLocalFile() ? url.toLocalFile() : QString();
+        }
+        if (!piece.isEmpty()) paths << piece;
+    }
+    if (!paths.isEmpty()) addPaths(paths);
+}
+
+bool Backend::rowMatchesPath(int row, const std::string& foldedPath) const {
+    return lower(queue_.rows[std::size_t(row)].path) == foldedPath;
+}
+
+void Backend::removeOneRow(int k) {
+    queueModel_.beginRemove(k, k);
+    queue_.remove_at(std::size_t(k));
+    queueModel_.endRemove();
+    QList<int> marks;
+    for (int m : queueMarks_) {
+        if (m == k) continue;
+        marks << (m > k ? m - 1 : m);
+    }
+    queueMarks_ = marks;
+    if (queueCurrent_ == k)
+        queueCurrent_ = -1;
+    else if (queueCurrent_ > k)
+        --queueCurrent_;
+}
+
+void Backend::toggleInQueue(int libraryIndex) {
+    const auto& view = libraryView();
+    if (queueLocked() || libraryIndex < 0 || libraryIndex >= int(view.size())) return;
+    const std::string path = lower(view[std::size_t(libraryIndex)].path);
+    QList<int> matches;
+    for (int i = 0; i < int(queue_.rows.size()); ++i)
+        if (rowMatchesPath(i, path)) matches << i;
+    if (matches.isEmpty()) {
+        addToQueue(libraryIndex);
+        return;
+    }
+    if (matches.size() >= 2) {
+        revealInQueue(libraryIndex);
+        return;
+    }
+    const int k = matches.first();
+    const vadodo::QueueRow& row = queue_.rows[std::size_t(k)];
+    if (converting() || !row.name_override.empty() || !row.dest_override.empty()) {
+        emit rowNudged(k);
+        return;
+    }
+    pushUndo();
+    removeOneRow(k);
+    rebuildPreflight();
+    ++queueRev_;
+    queueModel_.runChanged_();
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+}
+
+void Backend::revealInQueue(int libraryIndex) {
+    const auto& view = libraryView();
+    if (libraryIndex < 0 || libraryIndex >= int(view.size())) return;
+    const std::string path = lower(view[std::size_t(libraryIndex)].path);
+    QList<int> matches;
+    for (int i = 0; i < int(queue_.rows.size()); ++i)
+        if (rowMatchesPath(i, path)) matches << i;
+    if (matches.isEmpty()) return;
+    QList<int> sorted = queueMarks_;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted != matches) {
+        pushUndo();
+        queueAnchor_ = matches.first();
+        queueMarks_ = matches;
+        queueModel_.runChanged_();
+        queueModel_.marksChanged_();
+        emit queueChanged();
+    }
+    emit copiesShown(matches.first());
+}
+
+bool Backend::allQueued(const QStringList& paths) const {
+    if (paths.isEmpty()) return false;
+    const std::set<std::string> queued = queue_.queued_paths();
+    for (const QString& p : paths) {
+        if (QFileInfo(p).isDir()) return false;
+        if (!queued.count(lower(queue_form(p)))) return false;
+    }
+    return true;
+}
+
+void Backend::copyCheckedPaths() {
+    QStringList paths;
+    const int n = int(queue_.rows.size());
+    if (!queueMarks_.isEmpty()) {
+        QList<int> rows = queueMarks_;
+        std::sort(rows.begin(), rows.end());
+        for (int r : rows)
+            if (r >= 0 && r < n) paths << QString::fromStdString(queue_.rows[std::size_t(r)].path);
+    } else {
+        for (const vadodo::QueueRow& r : queue_.rows)
+            if (r.checked) paths << QString::fromStdString(r.path);
+    }
+    for (QString& p : paths) p = QDir::toNativeSeparators(p);
+    if (!paths.isEmpty()) QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
+}

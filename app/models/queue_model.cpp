@@ -22,3 +22,17 @@ void QueueModel::resetAll() {
     beginResetModel();
     endResetModel();
 }
+
+void QueueModel::runChanged_() {
+    const int n = rowCount();
+    if (n == 0) return;
+    // checked, sharedWith, bytesText, dest, destIsDefault, overridden, renamed, displayName,
+    // collides
+    emit dataChanged(index(0), index(n - 1), {260, 273, 268, 264, 265, 266, 267, 258, 269});
+}
+
+void QueueModel::marksChanged_() {
+    const int n = rowCount();
+    if (n == 0) return;
+    emit dataChanged(index(0), index(n - 1), {276});
+}

@@ -22,6 +22,16 @@ public:
     // Around the removal of one row from Backend's queue.
     void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
     void endRemoveRow() { endRemoveRows(); }
+    // The roles that depend on the whole queue changed for every row.
+    void runChanged_();
+    // The marks changed.
+    void marksChanged_();
+
+    // Insertions and removals, announced by the operation that makes them around its change.
+    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void endInsert() { endInsertRows(); }
+    void beginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void endRemove() { endRemoveRows(); }
 
 private:
     Backend* backend_;

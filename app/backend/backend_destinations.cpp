@@ -1,0 +1,313 @@
+// Where converted projects go: the destination texts, a row's own folders, the name-suffix
+// preview, rows that would write the same project, the write test of the destination
+// folders, Copy media per destination mode, shared audio and media sizes.
+#include "backend/backend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <set>
+
+#include "backend/text_helpers.h"
+#include "platform.h"
+
+namespace {
+
+QString native(const std::string& utf8) { return QDir::toNativeSeparators(QString::fromStdString(utf8)); }
+
+// A folder typed or chosen by the user, as the queue keeps it.
+std::string kept_folder(const QString& dir) {
+    return QDir::fromNativeSeparators(dir.trimmed()).toStdString();
+}
+
+const char* const kPlaceholderStem = "Session";
+
+// Whether a file and a folder can be made in the folder. Both test entries are removed again.
+bool folder_writable(const QString& folder) {
+    const QString file = folder + QStringLiteral("/.vantrel-write-test");
+    // A leftover entry of an earlier test goes first; a link there is removed, never followed.
+    const QFileInfo old(file);
+    if (old.isSymLink() || old.isFile()) QFile::remove(file);
+    QFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    probe.close();
+    probe.remove();
+    QDir dir(folder);
+    const QString sub = QStringLiteral(".vantrel-write-test-dir");
+    if (!dir.mkdir(sub)) return false;
+    dir.rmdir(sub);
+    return true;
+}
+
+// The nearest existing folder on the way to the one that holds the path; empty when none.
+QString nearest_existing_folder(const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) return {};
+        folder = parent;
+    }
+    return folder;
+}
+
+// The video files of a session; filled by the queue model's helper once it is in place.
+void session_videos(const std::string&, std::vector<std::string>&) {}
+
+}  // namespace
+
+// ---- Destination texts ----
+
+bool Backend::destinationUnset() const {
+    return queue_.settings.dest_mode == 2 && queue_.settings.dest_path.empty();
+}
+
+QString Backend::destSource() const {
+    if (queue_.settings.dest_mode != 0) return {};
+    if (queue_.settings.reaper_dir.empty())
+        return QStringLiteral("REAPER's projects folder was not found on this machine, so each project lands beside its session.");
+    if (reaperDirIsDefault_) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
+    return QStringLiteral("From REAPER's own settings (reaper.ini).");
+}
+
+QString Backend::destDescribe(int mode) const {
+    QString tail;
+    if (queue_.settings.media_mode != 1) {
+        tail = QStringLiteral("holding the project and its report; the media stays where it is.");
+    } else {
+        std::size_t most = 0;
+        for (const vadodo::MediaShare& s : queue_.media_sharing()) most = std::max(most, s.rows.size());
+        tail = most > 1
+                   ? QStringLiteral("holding the project and its report. The media %1 of them share is copied once, into one folder they all point at.")
+                         .arg(most)
+                   : QStringLiteral("holding the project, its report and a copy of its media.");
+    }
+    QString head;
+    if (mode == 0) {
+        head = queue_.settings.reaper_dir.empty()
+                   ? QStringLiteral("REAPER's projects folder was not found, so each project gets its own folder next to its session, ")
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_.settings.reaper_dir) +
+                         QStringLiteral(", ");
+    } else if (mode == 2) {
+        head = queue_.settings.dest_path.empty()
+                   ? QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_.settings.dest_path) +
+                         QStringLiteral(", ");
+    } else {
+        head = QStringLiteral("Each project gets its own folder next to its Pro Tools session, ");
+    }
+    return head + tail;
+}
+
+QString Backend::destDisplay() const { return destDescribe(queue_.settings.dest_mode); }
+
+// ---- Name-suffix preview ----
+
+QString Backend::suffixStem() const { return QString::fromLatin1(kPlaceholderStem); }
+
+QString Backend::suffixFolder() const {
+    return QString::fromStdString(
+        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_.settings.suffix));
+}
+
+QString Backend::suffixSanitized() const {
+    const QString folder = suffixFolder();
+    return folder.startsWith(QLatin1String(kPlaceholderStem)) ? folder.mid(7) : QString();
+}
+
+QString Backend::suffixFile() const { return suffixFolder() + QStringLiteral(".rpp"); }
+
+QString Backend::suffixPreview() const { return suffixFolder() + QLatin1Char('/') + suffixFile(); }
+
+QString Backend::fileNameFor(const QString& name) const {
+    return QString::fromStdString(vadodo::sanitize_filename(name.trimmed().left(100).toStdString()));
+}
+
+bool Backend::outputTaken(int src, const QString& name) const {
+    if (src < 0 || src >= int(queue_.rows.size())) return false;
+    return queue_.output_taken(std::size_t(src), name.trimmed().toStdString());
+}
+
+// ---- A row's own destination and report folder ----
+
+QString Backend::rowDestination(int row) const {
+    if (row < 0 || row >= int(queue_.rows.size())) return {};
+    return native(queue_.resolve_dir(std::size_t(row)));
+}
+
+QString Backend::rowReportDir(int row) const {
+    if (row < 0 || row >= int(queue_.rows.size())) return {};
+    return native(queue_.rows[std::size_t(row)].report_dir_override);
+}
+
+void Backend::setRowDestination(int i, const QString& dir) {
+    const QList<int> rows = selectionFor(i);
+    if (rows.isEmpty()) return;
+    pushUndo();
+    const std::string folder = kept_folder(dir);
+    for (int r : rows) queue_.set_dest_override(std::size_t(r), folder);
+    if (!converting()) retryFailedRows();
+    checkDestinations();
+    ++queueRev_;
+    queueModel_.runChanged_();
+    emit queueChanged();
+    for (int r : rows) emit rowUpdated(r);
+}
+
+void Backend::clearRowDestination(int i) { setRowDestination(i, QString()); }
+
+void Backend::setRowReportDir(int i, const QString& dir) {
+    const QList<int> rows = selectionFor(i);
+    if (rows.isEmpty()) return;
+    pushUndo();
+    const std::string folder = kept_folder(dir);
+    for (int r : rows) queue_.rows[std::size_t(r)].report_dir_override = folder;
+    emit queueChanged();
+    for (int r : rows) emit rowUpdated(r);
+}
+
+void Backend::clearRowReportDir(int i) { setRowReportDir(i, QString()); }
+
+// ---- Collisions ----
+
+int Backend::countCollisions() const {
+    if (destinationUnset()) return 0;
+    return int(queue_.collisions().size());
+}
+
+int Backend::collisionCount() const { return countCollisions(); }
+
+bool Backend::rowCollides(int row) const {
+    if (row < 0 || destinationUnset()) return false;
+    for (const vadodo::Collision& c : queue_.collisions())
+        if (c.first_row == std::uint64_t(row) || c.row == std::uint64_t(row)) return true;
+    return false;
+}
+
+int Backend::collisionRowCount() const {
+    if (destinationUnset()) return 0;
+    std::set<std::uint64_t> rows;
+    for (const vadodo::Collision& c : queue_.collisions()) {
+        rows.insert(c.first_row);
+        rows.insert(c.row);
+    }
+    return int(rows.size());
+}
+
+int Backend::nextCollisionRow(int after) const {
+    std::set<std::uint64_t> rows;
+    for (const vadodo::Collision& c : queue_.collisions()) {
+        rows.insert(c.first_row);
+        rows.insert(c.row);
+    }
+    if (rows.empty()) return -1;
+    for (std::uint64_t r : rows)
+        if (after < 0 || r > std::uint64_t(after)) return int(r);
+    return int(*rows.begin());
+}
+
+void Backend::markAllCollisions() {
+    queueMarks_.clear();
+    for (int r = 0; r < int(queue_.rows.size()); ++r)
+        if (rowCollides(r)) queueMarks_ << r;
+    queueModel_.runChanged_();
+    queueModel_.marksChanged_();
+    emit queueChanged();
+}
+
+// ---- The write test ----
+
+void Backend::checkDestinations() {
+    if (converting() || destinationUnset()) return;
+    QHash<QString, bool> tested;
+    for (int i = 0; i < int(queue_.rows.size()); ++i) {
+        const vadodo::QueueRow& row = queue_.rows[std::size_t(i)];
+        if (!row.checked || row.provisional || row.state == std::int32_t(vadodo::RowState::failed)) continue;
+        const std::string out = queue_.resolve_out(std::size_t(i));
+        if (out.empty()) continue;
+        const QString folder = nearest_existing_folder(QString::fromStdString(out));
+        if (folder.isEmpty()) continue;
+        auto it = tested.find(folder);
+        if (it == tested.end()) it = tested.insert(folder, folder_writable(folder));
+        if (it.value()) continue;
+        QString name = QFileInfo(folder).fileName();
+        if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
+        unschedulePreflight(i);
+        failRow(i, QStringLiteral("The folder %1 is write-protected. Click this row's destination to change the "
+                                  "folder, or change \u201CProjects go\u201D below.")
+                       .arg(name));
+    }
+}
+
+// ---- Copy media per destination mode ----
+
+void Backend::applyCopyForDest() {
+    const int mode = queue_.settings.dest_mode;
+    if (mode < 0 || mode > 2) return;
+    const int wanted = copyForMode_[mode] ? 1 : 0;
+    if (queue_.settings.media_mode == wanted) return;
+    queue_.settings.media_mode = wanted;
+    saveConfig();
+    emit settingsChanged();
+    emit queueChanged();
+}
+
+void Backend::destinationsChanged() {
+    ++queueRev_;
+    retryFailedRows();
+    checkDestinations();
+    queueModel_.runChanged_();
+}
+
+// ---- Shared audio and media sizes ----
+
+int Backend::sharedCount(int row) const {
+    if (sharedCountsRev_ != queueRev_) {
+        sharedCounts_.assign(queue_.rows.size(), 1);
+        for (const vadodo::MediaShare& s : queue_.media_sharing())
+            for (std::uint64_t r : s.rows)
+                if (r < sharedCounts_.size()) sharedCounts_[r] = int(s.rows.size());
+        sharedCountsRev_ = queueRev_;
+    }
+    if (row < 0 || row >= int(sharedCounts_.size())) return 1;
+    return sharedCounts_[std::size_t(row)];
+}
+
+long long Backend::mediaBytesFor(const std::string& path) {
+    const std::string audio = vadodo::audio_dir_of(path);
+    const std::string key = lower(audio);
+    const auto cached = mediaBytesCache_.find(key);
+    if (cached != mediaBytesCache_.end()) return cached->second;
+    long long total = 0;
+    auto add = [&total](const std::string& file) {
+        long long size = 0, mtime = 0;
+        if (vadodo::file_stat(file, size, mtime) && size > 0) total += size;
+    };
+    std::vector<std::string> files;
+    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
+    if (lister.list_files(audio, files))
+        for (const std::string& f : files) add(f);
+    std::vector<std::string> videos;
+    session_videos(path, videos);
+    for (const std::string& v : videos) add(v);
+    mediaBytesCache_[key] = total;
+    return total;
+}
+
+QString Backend::queueBytesText() const {
+    long long total = 0;
+    for (const vadodo::MediaShare& s : queue_.media_sharing()) {
+        const auto it = mediaBytesCache_.find(lower(s.audio_dir));
+        if (it != mediaBytesCache_.end()) total += it->second;
+    }
+    return bytesText(total);
+}
+
+QString Backend::copyMediaLine() const {
+    QString line = QStringLiteral("Stays working if the Pro Tools folder\nis moved or archived.");
+    const QString bytes = queueBytesText();
+    if (!bytes.isEmpty()) line += QStringLiteral(" Adds ") + bytes + QLatin1Char('.');
+    return line;
+}

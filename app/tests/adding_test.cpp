@@ -1,0 +1,765 @@
+// Sessions entering the queue (drops, folders, pastes, library clicks, a second launch), where
+// each row's project goes (names, destination texts, collisions, the write test, shared audio
+// and media sizes), and the ticks, marks, current row and find of the queue.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "backend/single_instance.h"
+#include "support/test_env.h"
+
+namespace {
+
+// The start of a Pro Tools session as the signature test reads it.
+const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
+
+QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
+
+QString write_file(const QString& rel, const QByteArray& bytes) {
+    const QString path = home_path(rel);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+QString session(const QString& rel) { return write_file(rel, kSessionHead); }
+
+std::vector<std::string> queued_paths(Backend& b) {
+    std::vector<std::string> out;
+    for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.path);
+    return out;
+}
+
+std::vector<std::string> queued_stems(Backend& b) {
+    std::vector<std::string> out;
+    for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.stem);
+    return out;
+}
+
+QList<QUrl> urls(const QStringList& paths) {
+    QList<QUrl> out;
+    for (const QString& p : paths) out << QUrl::fromLocalFile(p);
+    return out;
+}
+
+// Rows of the given session paths, ticked, appended directly.
+void put_rows(Backend& b, const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+        vadodo::QueueRow row;
+        row.path = p;
+        row.stem = vadodo::path_stem(p);
+        row.checked = true;
+        b.queueForTest().rows.push_back(row);
+    }
+    b.bumpQueueRev();
+}
+
+std::vector<int> ints(const QVariantList& list) {
+    std::vector<int> out;
+    for (const QVariant& v : list) out.push_back(v.toInt());
+    return out;
+}
+
+}  // namespace
+
+// ---- Adding ----
+
+TEST(Adding, FolderDropTakesItsSessionsAndSkipsBackupsAndOlderFormats) {
+    session(QStringLiteral("drop/a.ptx"));
+    session(QStringLiteral("drop/B.PTX"));
+    session(QStringLiteral("drop/a.ptf"));
+    session(QStringLiteral("drop/a.bak.001.ptx"));
+    session(QStringLiteral("drop/Session File Backups/a.ptx"));
+    write_file(QStringLiteral("drop/notes.txt"), "hello");
+    Backend b;
+    QSignalSpy changed(&b, &Backend::queueChanged);
+    QSignalSpy older(&b, &Backend::olderSessionsRefused);
+    b.addUrls(urls({home_path(QStringLiteral("drop"))}));
+    const std::string dir = home_path(QStringLiteral("drop")).toStdString();
+    EXPECT_EQ(queued_paths(b), (std::vector<std::string>{dir + "/a.ptx", dir + "/B.PTX"}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(older.count(), 0);
+    for (const vadodo::QueueRow& r : b.queueForTest().rows) EXPECT_TRUE(r.checked);
+}
+
+TEST(Adding, FolderThatCannotBeListedAddsNothing) {
+    Backend b;
+    b.addUrls(urls({home_path(QStringLiteral("no such folder"))}));
+    b.addUrls({QUrl(QStringLiteral("https://example.invalid/a.ptx"))});
+    EXPECT_TRUE(b.queueForTest().rows.empty());
+}
+
+TEST(Adding, DroppedFilesAreQueuedInNaturalOrder) {
+    struct Case {
+        QStringList files;  // in the order they are dropped
+        std::vector<std::string> stems;
+    } cases[] = {
+        {{"n/Take 10.ptx", "n/take 9b.ptx", "n/Take 9.ptx"}, {"Take 9", "take 9b", "Take 10"}},
+        {{"m/Mix02.ptx", "m/Mix2.ptx"}, {"Mix2", "Mix02"}},
+        {{"song 10/x.ptx", "song 2/y.ptx", "song 2/a.ptx"}, {"a", "y", "x"}},
+    };
+    for (const Case& c : cases) {
+        Backend b;
+        QStringList paths;
+        for (const QString& f : c.files) paths << session(f);
+        b.addUrls(urls(paths));
+        EXPECT_EQ(queued_stems(b), c.stems) << c.files.join(QLatin1Char(',')).toStdString();
+        b.queueForTest().rows.clear();
+    }
+}
+
+TEST(Adding, OlderSessionsAreNamedOnceAfterTheQueueChanged) {
+    const QString old_one = session(QStringLiteral("o/old.pts"));
+    const QString fresh = session(QStringLiteral("o/new.ptx"));
+    const QString older_too = session(QStringLiteral("o/Older.PTF"));
+    Backend b;
+    QStringList order;
+    QStringList names;
+    QObject::connect(&b, &Backend::queueChanged, [&] { order << QStringLiteral("queueChanged"); });
+    QObject::connect(&b, &Backend::olderSessionsRefused, [&](const QStringList& n) {
+        order << QStringLiteral("older");
+        names = n;
+    });
+    b.addPaths({old_one, fresh, older_too});
+    EXPECT_EQ(queued_stems(b), std::vector<std::string>{"new"});
+    EXPECT_EQ(order, (QStringList{QStringLiteral("queueChanged"), QStringLiteral("older")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("old.pts"), QStringLiteral("Older.PTF")}));
+}
+
+TEST(Adding, OnlyFilesThatMayBeSessionsAreQueued) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool queued;
+    } cases[] = {
+        {"session.ptx", kSessionHead, true},
+        {"text.ptx", "just some text that matches no known format", true},
+        {"image.ptx", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false},
+        {"one byte.ptx", "x", false},
+        {"empty.ptx", "", false},
+        {"project.ptx", "<REAPER_PROJECT 0.1", false},
+    };
+    for (const Case& c : cases) {
+        Backend b;
+        b.addPaths({write_file(QString::fromLatin1(c.name), c.bytes)});
+        EXPECT_EQ(b.queueForTest().rows.size(), c.queued ? 1u : 0u) << c.name;
+    }
+    Backend b;
+    b.addPaths({home_path(QStringLiteral("missing.ptx"))});
+    EXPECT_TRUE(b.queueForTest().rows.empty());
+}
+
+TEST(Adding, PathsAlreadyQueuedAreSkippedButTheQueueStillAnnouncesTheCall) {
+    const QString a = session(QStringLiteral("d/Song.ptx"));
+    Backend b;
+    b.addPaths({a, a});
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    // Backslashes and doubled separators reach the queue as single "/".
+    QString other_case = a;
+    other_case.replace(QStringLiteral("/Song.ptx"), QStringLiteral("//SONG.ptx"));
+    QSignalSpy changed(&b, &Backend::queueChanged);
+    const std::uint32_t rev = b.queueRev();
+    b.addPaths({other_case, QString(other_case).replace(QLatin1Char('/'), QLatin1Char('\\'))});
+    EXPECT_EQ(b.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(b.queueRev(), rev);
+
+    Backend fresh;
+    fresh.addPaths({QString(a).replace(QStringLiteral("/Song.ptx"), QStringLiteral("//Song.ptx"))
+                        .replace(QLatin1Char('/'), QLatin1Char('\\'))});
+    EXPECT_EQ(queued_paths(fresh), std::vector<std::string>{a.toStdString()});
+}
+
+TEST(Adding, PastedTextWithQuotesUrlsAndCrLfGivesCleanPaths) {
+    const QString a = session(QStringLiteral("p/First Song.ptx"));
+    const QString c = session(QStringLiteral("p/Third.ptx"));
+    const QString d = session(QStringLiteral("p/Fourth.ptx"));
+    Backend b;
+    QGuiApplication::clipboard()->setText(QLatin1Char('"') + a + QStringLiteral("\"\r\n\r\n  ") +
+                                          QUrl::fromLocalFile(c).toString() + QStringLiteral("\r\r\n") + d +
+                                          QStringLiteral("\n"));
+    b.pasteFromClipboard();
+    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"First Song", "Third", "Fourth"}));
+
+    // White space alone adds nothing and announces nothing.
+    QSignalSpy changed(&b, &Backend::queueChanged);
+    QGuiApplication::clipboard()->setText(QStringLiteral(" \r\n\t"));
+    b.pasteFromClipboard();
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
+    Backend b;
+    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    b.queueForTest().rows[1].checked = false;
+    b.copyCheckedPaths();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/s/a.ptx\n/s/c.ptx"));
+    b.setQueueMarked(2, true);
+    b.setQueueMarked(1, true);
+    b.copyCheckedPaths();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/s/b.ptx\n/s/c.ptx"));
+    // Nothing marked and nothing ticked leaves the clipboard as it was.
+    b.clearQueueMarks();
+    b.setAllChecked(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    b.copyCheckedPaths();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST(Adding, AllQueuedAnswersOnlyWhenEveryPathIsAQueuedFile) {
+    const QString a = session(QStringLiteral("q/A.ptx"));
+    const QString c = session(QStringLiteral("q/C.ptx"));
+    Backend b;
+    b.addPaths({a, c});
+    EXPECT_FALSE(b.allQueued({}));
+    EXPECT_FALSE(b.allQueued({a, home_path(QStringLiteral("q"))}));
+    EXPECT_FALSE(b.allQueued({a, home_path(QStringLiteral("q/B.ptx"))}));
+    EXPECT_TRUE(b.allQueued({QString(a).replace(QLatin1Char('/'), QLatin1Char('\\')),
+                             QString(c).replace(QLatin1Char('/'), QLatin1Char('\\')).toLower()}));
+}
+
+TEST(Adding, LibraryClickAddsRemovesNudgesOrShowsCopies) {
+    const QString a = session(QStringLiteral("lib/A.ptx"));
+    const QString c = session(QStringLiteral("lib/C.ptx"));
+    Backend b;
+    std::vector<vadodo::SessionEntry> view = {vadodo::classify(a.toStdString()),
+                                              vadodo::classify(c.toStdString())};
+    b.setLibraryViewForTest(view);
+    QSignalSpy nudged(&b, &Backend::rowNudged);
+    QSignalSpy shown(&b, &Backend::copiesShown);
+
+    b.toggleInQueue(0);  // not queued: added
+    b.toggleInQueue(1);
+    put_rows(b, {"/other/x.ptx"});
+    ASSERT_EQ(queued_stems(b), (std::vector<std::string>{"A", "C", "x"}));
+
+    // Queued once, nothing of its own: taken out, and the marks after it stay on their sessions.
+    b.setQueueMarked(2, true);
+    b.setQueueCurrent(2);
+    b.toggleInQueue(0);
+    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"C", "x"}));
+    EXPECT_EQ(ints(b.queueMarkedRows()), std::vector<int>{1});
+    EXPECT_EQ(b.queueCurrent(), 1);
+
+    // A name of its own keeps the row in; the view is told to show it.
+    b.queueForTest().rows[0].name_override = "Mine";
+    b.toggleInQueue(1);
+    EXPECT_EQ(b.queueForTest().rows.size(), 2u);
+    ASSERT_EQ(nudged.count(), 1);
+    EXPECT_EQ(nudged.takeFirst().at(0).toInt(), 0);
+
+    // Queued twice: both rows become the marks and the first is shown.
+    put_rows(b, {c.toStdString()});
+    b.toggleInQueue(1);
+    EXPECT_EQ(b.queueForTest().rows.size(), 3u);
+    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 2}));
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.takeFirst().at(0).toInt(), 0);
+    EXPECT_EQ(b.selectAnchor(0), 0);
+}
+
+TEST(Adding, LibraryFolderAndQueueAllSkipHiddenSessions) {
+    const QString a = session(QStringLiteral("g/Song/A.ptx"));
+    const QString bak = session(QStringLiteral("g/Song/Session File Backups/A.bak.001.ptx"));
+    const QString hid = session(QStringLiteral("g/Song/H.ptx"));
+    const QString other = session(QStringLiteral("g/Other/O.ptx"));
+    Backend b;
+    std::vector<vadodo::SessionEntry> view;
+    for (const QString& p : {a, bak, hid, other}) view.push_back(vadodo::classify(p.toStdString()));
+    view[2].hidden = true;
+    b.setLibraryViewForTest(view);
+    b.addFolderToQueue(home_path(QStringLiteral("g/Song")));
+    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"A", "A.bak.001"}));
+    QSignalSpy changed(&b, &Backend::queueChanged);
+    b.addFolderToQueue(home_path(QStringLiteral("g/None")));
+    EXPECT_EQ(changed.count(), 0);
+    b.queueAllVisible();
+    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"A", "A.bak.001", "O"}));
+}
+
+// ---- Where each project goes ----
+
+TEST(Destinations, CollisionsCountRowsWritingOneProject) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> paths;
+        std::vector<std::string> names;  // name overrides, "" for none
+        std::vector<bool> ticked;
+        int count, rows;
+    } cases[] = {
+        {"two of one session", {"/s/Song.ptx", "/s/Song.ptx"}, {"", ""}, {true, true}, 1, 2},
+        {"three of one session", {"/s/Song.ptx", "/s/Song.ptx", "/s/Song.ptx"}, {"", "", ""}, {true, true, true}, 2, 3},
+        {"one of two unticked", {"/s/Song.ptx", "/s/Song.ptx"}, {"", ""}, {true, false}, 0, 0},
+        {"names differing in case", {"/s/a.ptx", "/s/b.ptx"}, {"Mix", "mix"}, {true, true}, 1, 2},
+        {"names that sanitise alike", {"/s/a.ptx", "/s/b.ptx"}, {"Mix:1", "Mix-1"}, {true, true}, 1, 2},
+        {"different folders", {"/s/Song.ptx", "/t/Song.ptx"}, {"", ""}, {true, true}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Backend b;
+        put_rows(b, c.paths);
+        for (std::size_t i = 0; i < c.paths.size(); ++i) {
+            b.queueForTest().rows[i].name_override = c.names[i];
+            b.queueForTest().rows[i].checked = c.ticked[i];
+        }
+        EXPECT_EQ(b.collisionCount(), c.count) << c.what;
+        EXPECT_EQ(b.collisionRowCount(), c.rows) << c.what;
+        int colliding = 0;
+        for (int r = 0; r < int(c.paths.size()); ++r) colliding += b.rowCollides(r);
+        EXPECT_EQ(colliding, c.rows) << c.what;
+    }
+}
+
+TEST(Destinations, CollisionWalkWrapsAndMarkAllMarksEveryCollidingRow) {
+    Backend b;
+    put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/A.ptx", "/s/C.ptx", "/s/B.ptx"});
+    EXPECT_EQ(b.nextCollisionRow(-1), 0);
+    EXPECT_EQ(b.nextCollisionRow(0), 1);
+    EXPECT_EQ(b.nextCollisionRow(2), 4);
+    EXPECT_EQ(b.nextCollisionRow(4), 0);
+    EXPECT_EQ(b.nextCollisionRow(99), 0);
+    b.setQueueMarked(3, true);
+    b.markAllCollisions();
+    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 1, 2, 4}));
+
+    // A chosen-folder destination with no folder chosen yet: nothing collides.
+    b.queueForTest().settings.dest_mode = 2;
+    EXPECT_TRUE(b.destinationUnset());
+    EXPECT_EQ(b.collisionCount(), 0);
+    EXPECT_EQ(b.collisionRowCount(), 0);
+    EXPECT_FALSE(b.rowCollides(0));
+    EXPECT_EQ(b.rowDestination(1), QString());
+    EXPECT_TRUE(b.destDisplay().startsWith(
+        QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")));
+    b.queueForTest().settings.dest_path = "/out";
+    EXPECT_FALSE(b.destinationUnset());
+    EXPECT_EQ(b.collisionCount(), 2);
+    EXPECT_EQ(b.nextCollisionRow(-1), 0);
+}
+
+TEST(Destinations, ReservedDeviceNamesAndEmptyNamesAreMadeSafe) {
+    Backend b;
+    put_rows(b, {"/s/CON.ptx", "/s/x.ptx"});
+    b.queueForTest().rows[1].name_override = ". . ";
+    EXPECT_EQ(b.rowDisplayName(0), QStringLiteral("CON_"));
+    EXPECT_EQ(b.queueForTest().resolve_out(0), "/s/CON_/CON_.rpp");
+    EXPECT_EQ(b.rowDisplayName(1), QStringLiteral("untitled"));
+    EXPECT_EQ(b.fileNameFor(QStringLiteral("  con  ")), QStringLiteral("con_"));
+    EXPECT_EQ(b.fileNameFor(QString(150, QLatin1Char('a')) + QLatin1Char(':')), QString(100, QLatin1Char('a')));
+    EXPECT_TRUE(b.outputTaken(1, QStringLiteral(" con_ ")));
+    EXPECT_FALSE(b.outputTaken(1, QStringLiteral("other")));
+    EXPECT_FALSE(b.outputTaken(7, QStringLiteral("CON_")));
+}
+
+TEST(Destinations, SuffixPreviewShowsWhatWillBeWritten) {
+    struct Case {
+        const char* suffix;
+        const char* folder;
+        const char* sanitized;
+    } cases[] = {
+        {" mix:1 ", "Session mix-1", " mix-1"},
+        {".", "Session", ""},
+        {"", "Session", ""},
+        {"_v2", "Session_v2", "_v2"},
+    };
+    for (const Case& c : cases) {
+        Backend b;
+        b.queueForTest().settings.suffix = c.suffix;
+        const QString folder = QString::fromUtf8(c.folder);
+        EXPECT_EQ(b.suffixStem(), QStringLiteral("Session"));
+        EXPECT_EQ(b.suffixFolder(), folder) << c.suffix;
+        EXPECT_EQ(b.suffixSanitized(), QString::fromUtf8(c.sanitized)) << c.suffix;
+        EXPECT_EQ(b.suffixFile(), folder + QStringLiteral(".rpp"));
+        EXPECT_EQ(b.suffixPreview(), folder + QLatin1Char('/') + folder + QStringLiteral(".rpp"));
+    }
+}
+
+TEST(Destinations, ReaperFolderSourceHasOneSentencePerCase) {
+    const QString ini = QStringLiteral(".config/REAPER/reaper.ini");
+    struct Case {
+        const char* ini;  // nullptr: no reaper.ini
+        const char* source;
+        const char* head;
+    } cases[] = {
+        {nullptr, "REAPER's projects folder was not found on this machine, so each project lands beside its session.",
+         "REAPER's projects folder was not found, so each project gets its own folder next to its session, "},
+        {"[REAPER]\nlastproject=x\n", "REAPER's own default, as REAPER has no projects folder set.",
+         "Each project gets its own folder inside "},
+        {"[REAPER]\ndefsavepath=/music/projects\n", "From REAPER's own settings (reaper.ini).",
+         "Each project gets its own folder inside /music/projects, "},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(home_path(ini));
+        if (c.ini) write_file(ini, c.ini);
+        Backend b;
+        b.queueForTest().settings.dest_mode = 1;
+        EXPECT_EQ(b.destSource(), QString());
+        b.queueForTest().settings.dest_mode = 0;
+        EXPECT_EQ(b.destSource(), QString::fromUtf8(c.source));
+        EXPECT_TRUE(b.destDisplay().startsWith(QString::fromUtf8(c.head))) << b.destDisplay().toStdString();
+        EXPECT_TRUE(b.destDisplay().endsWith(QStringLiteral("holding the project and its report; the media stays where it is.")));
+    }
+    Backend b;
+    EXPECT_EQ(b.destDescribe(1), QStringLiteral("Each project gets its own folder next to its Pro Tools session, "
+                                                "holding the project and its report; the media stays where it is."));
+}
+
+namespace {
+
+std::string write_protected(const char* name) {
+    return std::string("The folder ") + name +
+           " is write-protected. Click this row's destination to change the folder, or change "
+           "\xE2\x80\x9CProjects go\xE2\x80\x9D below.";
+}
+
+}  // namespace
+
+TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the super-user can write into a read-only folder";
+    const QString locked = home_path(QStringLiteral("locked"));
+    const QString open = home_path(QStringLiteral("open"));
+    QDir().mkpath(locked);
+    QDir().mkpath(open);
+    Backend b;
+    put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
+    auto& rows = b.queueForTest().rows;
+    rows[0].dest_override = (locked + QStringLiteral("/not yet/made")).toStdString();  // judged by "locked"
+    rows[1].dest_override = open.toStdString();
+    rows[2].dest_override = locked.toStdString();
+    rows[2].checked = false;  // not tested
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    b.checkDestinations();
+    EXPECT_EQ(rows[0].state, 5);
+    EXPECT_EQ(rows[0].note, write_protected("locked"));
+    EXPECT_EQ(rows[1].state, 0);
+    EXPECT_EQ(rows[2].state, 0);
+    for (const QString& dir : {locked, open}) {
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+            << dir.toStdString();
+    }
+
+    // A change of destination retries the failed rows and tests again.
+    rows[0].dest_override = open.toStdString();
+    b.destinationsChanged();
+    EXPECT_EQ(rows[0].state, 0);
+    EXPECT_EQ(rows[0].note, "");
+    rows[1].dest_override = locked.toStdString();
+    b.destinationsChanged();
+    EXPECT_EQ(rows[1].state, 5);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
+    const QString taken = home_path(QStringLiteral("taken"));
+    const QString open = home_path(QStringLiteral("open"));
+    QDir().mkpath(taken + QStringLiteral("/.vantrel-write-test-dir"));
+    QDir().mkpath(open);
+    Backend b;
+    put_rows(b, {"/s/A.ptx", "/s/B.ptx"});
+    auto& rows = b.queueForTest().rows;
+    rows[0].dest_override = taken.toStdString();
+    rows[1].dest_override = open.toStdString();
+    b.checkDestinations();
+    EXPECT_EQ(rows[0].state, 5);
+    EXPECT_EQ(rows[0].note, write_protected("taken"));
+    EXPECT_EQ(rows[1].state, 0);
+    EXPECT_EQ(QDir(taken).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".vantrel-write-test-dir")});
+    EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
+    const QString open = home_path(QStringLiteral("open"));
+    QDir().mkpath(open);
+    const QString victim = write_file(QStringLiteral("victim.txt"), "keep me");
+    ASSERT_TRUE(QFile::link(victim, open + QStringLiteral("/.vantrel-write-test")));
+    Backend b;
+    put_rows(b, {"/s/A.ptx"});
+    b.queueForTest().rows[0].dest_override = open.toStdString();
+    b.checkDestinations();
+    EXPECT_EQ(b.queueForTest().rows[0].state, 0);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(open + QStringLiteral("/.vantrel-write-test")).isSymLink());
+}
+
+TEST(Destinations, SharedAudioCountsAndMediaSizes) {
+    const QString a = session(QStringLiteral("proj/A.ptx"));
+    const QString c = session(QStringLiteral("proj/C.ptx"));
+    const QString d = session(QStringLiteral("proj/E.ptx"));
+    write_file(QStringLiteral("proj/Audio Files/tone.wav"), QByteArray(2048, 'a'));
+    write_file(QStringLiteral("proj/Audio Files/takes/take.wav"), QByteArray(1024, 'b'));
+    write_file(QStringLiteral("proj/Audio Files/empty.wav"), QByteArray());
+    session(QStringLiteral("bare/Bare.ptx"));
+    Backend b;
+    b.addPaths({a, c, d});
+    EXPECT_EQ(b.mediaBytesFor(a.toStdString()), 3072);
+    EXPECT_EQ(b.mediaBytesFor(home_path(QStringLiteral("bare/Bare.ptx")).toStdString()), 0);
+    EXPECT_EQ(b.bytesText(b.mediaBytesFor(home_path(QStringLiteral("bare/Bare.ptx")).toStdString())), QString());
+
+    // Copy media off: nothing shared, nothing copied.
+    const QString first = QStringLiteral("Stays working if the Pro Tools folder\nis moved or archived.");
+    EXPECT_EQ(b.queueBytesText(), QString());
+    EXPECT_EQ(b.copyMediaLine(), first);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(b.sharedCount(r), 1);
+
+    // Copy media and one shared copy: the three rows share, the folder counts once.
+    b.queueForTest().settings.media_mode = 1;
+    b.queueForTest().settings.share_audio = true;
+    b.bumpQueueRev();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(b.sharedCount(r), 3);
+    EXPECT_EQ(b.sharedCount(3), 1);
+    EXPECT_EQ(b.sharedCount(-1), 1);
+    EXPECT_EQ(b.queueBytesText(), QStringLiteral("3 KB"));
+    EXPECT_EQ(b.copyMediaLine(), first + QStringLiteral(" Adds 3 KB."));
+    EXPECT_TRUE(b.destDisplay().endsWith(QStringLiteral(
+        "holding the project and its report. The media 3 of them share is copied once, into one folder they all point at.")));
+
+    // Each row its own copy.
+    b.queueForTest().settings.share_audio = false;
+    b.bumpQueueRev();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(b.sharedCount(r), 1);
+    EXPECT_EQ(b.queueBytesText(), QStringLiteral("9 KB"));
+    EXPECT_TRUE(b.destDisplay().endsWith(QStringLiteral("holding the project, its report and a copy of its media.")));
+
+    // An unticked row copies nothing.
+    b.setChecked(1, false);
+    EXPECT_EQ(b.queueBytesText(), QStringLiteral("6 KB"));
+}
+
+TEST(Destinations, CopyMediaFollowsTheChoiceRememberedForTheMode) {
+    Backend b;
+    QSignalSpy settings(&b, &Backend::settingsChanged);
+    b.queueForTest().settings.dest_mode = 0;  // remembered: copy
+    b.queueForTest().settings.media_mode = 0;
+    b.applyCopyForDest();
+    EXPECT_EQ(b.queueForTest().settings.media_mode, 1);
+    EXPECT_EQ(settings.count(), 1);
+    b.applyCopyForDest();
+    EXPECT_EQ(settings.count(), 1);
+    b.queueForTest().settings.dest_mode = 1;  // remembered: leave the media
+    b.applyCopyForDest();
+    EXPECT_EQ(b.queueForTest().settings.media_mode, 0);
+    b.queueForTest().settings.dest_mode = 7;
+    b.applyCopyForDest();
+    EXPECT_EQ(b.queueForTest().settings.media_mode, 0);
+}
+
+TEST(Destinations, RowDestinationAndReportFolderApplyToTheSelection) {
+    Backend b;
+    put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
+    b.setQueueMarked(0, true);
+    b.setQueueMarked(2, true);
+    QSignalSpy updated(&b, &Backend::rowUpdated);
+    b.setRowDestination(2, QStringLiteral("  /out/here  "));
+    EXPECT_EQ(b.rowDestination(0), QStringLiteral("/out/here"));
+    EXPECT_EQ(b.rowDestination(1), QStringLiteral("/s"));
+    EXPECT_EQ(b.rowDestination(2), QStringLiteral("/out/here"));
+    EXPECT_EQ(updated.count(), 2);
+    b.setRowReportDir(1, QStringLiteral("/reports"));
+    EXPECT_EQ(b.rowReportDir(1), QStringLiteral("/reports"));
+    EXPECT_EQ(b.rowReportDir(0), QString());
+    b.clearRowDestination(0);
+    EXPECT_EQ(b.rowDestination(2), QStringLiteral("/s"));
+    EXPECT_EQ(b.rowDestination(9), QString());
+}
+
+// ---- Ticks, marks, current row and find ----
+
+TEST(Marks, CurrentRowWrapsAndShiftExtendsTheMarks) {
+    Backend b;
+    b.moveQueueCurrent(1);
+    EXPECT_EQ(b.queueCurrent(), -1);
+    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
+    b.moveQueueCurrent(1);
+    EXPECT_EQ(b.queueCurrent(), 0);
+    b.moveQueueCurrent(-1);
+    EXPECT_EQ(b.queueCurrent(), 2);
+    EXPECT_EQ(ints(b.queueMarkedRows()), std::vector<int>{2});
+    b.moveQueueCurrent(1);
+    EXPECT_EQ(b.queueCurrent(), 0);
+    b.moveQueueCurrent(1, true);
+    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 1}));
+    b.setQueueCurrent(99);
+    EXPECT_EQ(b.queueCurrent(), 2);
+    b.setQueueCurrent(-5);
+    EXPECT_EQ(b.queueCurrent(), -1);
+}
+
+TEST(Marks, RangesMarkOnlyTheRowsTheFilterShows) {
+    Backend b;
+    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/Keep 1.ptx", "/s/c.ptx", "/s/d.ptx", "/s/keep 2.ptx"});
+    b.setQueueFilterText(QStringLiteral("  KEEP "));
+    EXPECT_FALSE(b.queueRowShown(0));
+    EXPECT_TRUE(b.queueRowShown(2));
+    b.markQueueRange(9, 0);
+    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{2, 5}));
+    b.setQueueFilterText(QString());
+    b.markQueueRangeAdd(0, 1);
+    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 1, 2, 5}));
+    b.markQueueRange(3, 4);
+    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{3, 4}));
+    EXPECT_EQ(b.selectionCountFor(3), 2);
+    EXPECT_EQ(b.selectionCountFor(0), 1);
+    EXPECT_EQ(b.selectionCountFor(6), 0);
+    EXPECT_EQ(b.firstMarkedQueueRow(), 3);
+    b.markAllQueue();
+    EXPECT_EQ(b.queueMarkedCount(), 6);
+    b.clearQueueMarks();
+    EXPECT_EQ(b.queueMarkedCount(), 0);
+    EXPECT_EQ(b.firstMarkedQueueRow(), -1);
+}
+
+TEST(Marks, TicksOfRangesMarksAndTheCurrentRow) {
+    Backend b;
+    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx", "/s/d.ptx"});
+    b.setCheckedRange(2, -4, false);
+    EXPECT_EQ(b.checkedCount(), 1);
+    EXPECT_FALSE(b.rowChecked(0));
+    EXPECT_TRUE(b.rowChecked(3));
+    b.setQueueMarked(0, true);
+    b.setQueueMarked(3, true);
+    b.toggleCheckedSelection();  // one of them unticked: all ticked
+    EXPECT_TRUE(b.rowChecked(0));
+    EXPECT_TRUE(b.rowChecked(3));
+    b.toggleCheckedSelection();
+    EXPECT_FALSE(b.rowChecked(0));
+    EXPECT_FALSE(b.rowChecked(3));
+    b.setCheckedRowOrMarked(3, true);
+    EXPECT_EQ(b.checkedCount(), 2);
+    b.setQueueCurrent(1);
+    b.toggleCurrent();
+    EXPECT_TRUE(b.rowChecked(1));
+    const std::uint32_t rev = b.queueRev();
+    b.setChecked(2, true);
+    EXPECT_GT(b.queueRev(), rev);
+    EXPECT_EQ(b.checkedCount(), 4);
+    EXPECT_FALSE(b.rowChecked(4));
+}
+
+TEST(Marks, FindCountsNextAndRuns) {
+    Backend b;
+    // Rows holding "mix": 0, 1, 2, 5, 7, 8 (by stem or by output name).
+    put_rows(b, {"/s/Mix a.ptx", "/s/mix b.ptx", "/s/MIX c.ptx", "/s/d.ptx", "/s/e.ptx", "/s/f mix.ptx",
+                 "/s/g.ptx", "/s/h.ptx", "/s/i.ptx"});
+    b.queueForTest().rows[7].name_override = "Final Mix";
+    b.queueForTest().rows[8].name_override = "Remix";
+    EXPECT_EQ(b.queueFindCount(QStringLiteral(" MIX ")), 6);
+    EXPECT_EQ(b.queueFindCount(QStringLiteral("  ")), 0);
+    EXPECT_EQ(ints(b.queueFindRuns(QStringLiteral("mix"))), (std::vector<int>{0, 3, 5, 1, 7, 2}));
+    EXPECT_TRUE(b.queueFindRuns(QString()).isEmpty());
+    struct Case {
+        const char* text;
+        int after, next;
+    } cases[] = {
+        {"mix", -1, 0}, {"mix", 2, 5}, {"mix", 8, 0}, {"f mix", 5, 5},
+        {"d", 3, 3},    {"d", 0, 3},   {"d", 5, 3},        {"nothing", 3, -1}, {"", 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(b.queueFindNext(QString::fromUtf8(c.text), c.after), c.next) << c.text << " after " << c.after;
+}
+
+TEST(Marks, AttentionRowsAndTheBulkFlag) {
+    Backend b;
+    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
+    b.queueForTest().rows[0].state = 3;
+    b.queueForTest().rows[2].state = 3;
+    b.queueForTest().rows[2].checked = false;
+    EXPECT_EQ(b.attentionRowCount(), 2);
+    EXPECT_EQ(b.attentionCount(), 1);
+    EXPECT_EQ(b.nextAttentionRow(0), 2);
+    EXPECT_EQ(b.nextAttentionRow(2), 0);
+
+    QSignalSpy bulk(&b, &Backend::bulkQueueChangeChanged);
+    b.beginBulk();
+    b.beginBulk();
+    EXPECT_TRUE(b.bulkQueueChange());
+    b.endBulk();
+    EXPECT_TRUE(b.bulkQueueChange());  // until the event loop turns once
+    EXPECT_TRUE(bulk.wait(1000));
+    EXPECT_FALSE(b.bulkQueueChange());
+    EXPECT_EQ(bulk.count(), 2);
+}
+
+// ---- A second launch ----
+
+namespace {
+
+bool wait_until(const std::function<bool()>& ready, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!ready()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
+    const QString folder = home_path(QStringLiteral("Demo Song"));
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    const QString demo = folder + QStringLiteral("/Demo.ptx");
+    QString data;
+    bool saves_queue = false;
+    {
+        // The same session handed to a Backend in this process is queued; whether this build
+        // already writes queue.tsv decides what the two processes can show.
+        Backend probe;
+        probe.addPaths({demo});
+        ASSERT_EQ(queued_paths(probe), std::vector<std::string>{demo.toStdString()});
+        data = QString::fromStdString(probe.dataDir());
+        probe.saveQueue();
+        saves_queue = QFileInfo::exists(data + QStringLiteral("/queue.tsv"));
+        probe.queueForTest().rows.clear();
+    }
+    QFile::remove(data + QStringLiteral("/queue.tsv"));
+
+    const QString log = home_path(QStringLiteral("addpaths.log"));
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTREL_TEST_ADDPATHS_LOG"), log);
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(vantrel_test::vantrel_path(), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString socket = QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name();
+    EXPECT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 30000));
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(vantrel_test::vantrel_path(), {demo});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+
+    EXPECT_TRUE(wait_until([&] { return read_all(log) == (demo + QLatin1Char('\n')).toUtf8(); }, 10000));
+    if (saves_queue) {
+        EXPECT_TRUE(wait_until([&] { return read_all(data + QStringLiteral("/queue.tsv")).startsWith((demo + QLatin1Char('\t')).toUtf8()); },
+                               10000));
+    }
+    first.kill();
+    first.waitForFinished(10000);
+}
