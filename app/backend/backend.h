@@ -23,6 +23,8 @@
 #include <QVariantMap>
 #include <QWindow>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "backend/conversion.h"
 #include "backend/seeded_report.h"
 #include "backend/service_state.h"
+#include "backend/settings_edit.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
@@ -231,7 +234,7 @@ public:
 
     // The loads of the constructor, each owned by its concern.
     void loadConfig();
-    void saveConfig() const;
+    void saveConfig();
     void checkLastRunEnded();
     void loadSeeds();
     void loadPresets();
@@ -969,4 +972,73 @@ public:
 private:
     bool copyForMode_[3] = {true, false, true};
     std::vector<vadodo::SessionEntry> libraryViewStandIn_;
+    // ---- settings, the saved queue and the queue list model ----
+public:
+    // The settings part of an undo snapshot: the queue settings and the configuration text.
+    struct SettingsSnap {
+        vadodo::QueueSettings settings;
+        std::string configText;
+    };
+    // The whole settings, for an undo snapshot.
+    SettingsSnap settingsSnap() const;
+    // One settings change as one undo step: begin before the change, end after the save.
+    void beginSettingsEdit();
+    void endSettingsEdit();
+    // Undo and redo put the settings of a snapshot back (tab, theme, tour and converter stay).
+    void restoreSettings(const SettingsSnap& snap);
+    // The strip's setters: a switch written "true"/"false", a number as decimal text.
+    void setFlag(const std::string& key, bool on);
+    void setInt(const std::string& key, int value);
+    // The labels behind flaggedText and flaggedCount.
+    QStringList dottedLabels() const;
+    const vadodo::Config& config() const { return config_; }
+    const vadodo::Queue& queue() const { return queue_; }
+    // The copy-media choice remembered for destination mode 0, 1 or 2.
+    bool copyForMode(int mode) const { return mode >= 0 && mode < 3 && copyForMode_[mode]; }
+    // The line under a row's name; the caller passes a row inside the queue.
+    QString stateText(int i) const;
+
+    // Moves a row in the queue itself, for the queue model's move notification.
+    void moveQueueRow(int from, int to) { queue_.move_row(std::uint64_t(from), std::uint64_t(to)); }
+
+    // Test hooks.
+    void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
+        queueWriter_ = std::move(w);
+    }
+
+private:
+    // The library's settings as the settings file holds them (the root is libraryRoot_).
+    struct LibraryPrefs {
+        bool groupByFolder = false;
+        int sort = 0;
+        int only = 0;
+        bool showBackups = false;
+        std::vector<std::string> hidden;
+    };
+    bool tourSeen_ = false;
+    int viewNow_ = 0;
+    bool drawerNow_ = false;
+    LibraryPrefs libraryPrefs_;
+    // Copies the fields kept outside the store (queue, copy-media, library and tour
+    // settings) into a store, in the order the file has always been written in.
+    void copyMirroredFields(vadodo::Config& config) const;
+    // Writes queue.tsv; replaced in tests.
+    std::function<bool(const std::string&, const std::string&)> queueWriter_;
+
+    // ---- stand-ins for members of concerns still to come (undo, the converter probe) ----
+public:
+    struct UndoSnapshot {
+        SettingsSnap settings;
+    };
+    void probeConverter();
+    std::vector<UndoSnapshot>& undoStackForTest() { return undoStack_; }
+    std::vector<UndoSnapshot>& redoStackForTest() { return redoStack_; }
+
+private:
+    std::int32_t converterBuild_ = 0;
+    std::vector<UndoSnapshot> undoStack_;
+    std::vector<UndoSnapshot> redoStack_;
+    bool undoHeld_ = false;
+    std::uint32_t undoPushes_ = 0;
+    SettingsEdit<UndoSnapshot> settingsEdit_;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 
+#include "backend/session_videos.h"
 #include "backend/text_helpers.h"
 #include "platform.h"
 
@@ -54,8 +55,6 @@ QString nearest_existing_folder(const QString& path) {
 }
 
 // The video files of a session; filled by the queue model's helper once it is in place.
-void session_videos(const std::string&, std::vector<std::string>&) {}
-
 }  // namespace
 
 // ---- Destination texts ----
@@ -290,7 +289,7 @@ long long Backend::mediaBytesFor(const std::string& path) {
     if (lister.list_files(audio, files))
         for (const std::string& f : files) add(f);
     std::vector<std::string> videos;
-    session_videos(path, videos);
+    ptx_session_videos(path, videos);
     for (const std::string& v : videos) add(v);
     mediaBytesCache_[key] = total;
     return total;

@@ -16,18 +16,10 @@
 
 bool Backend::copyMedia() const { return false; }
 void Backend::setCopyMedia(bool) {}
-bool Backend::shareAudio() const { return false; }
-void Backend::setShareAudio(bool) {}
 int Backend::destMode() const { return 0; }
 void Backend::setDestMode(int) {}
 QString Backend::destPath() const { return {}; }
 void Backend::setDestPath(const QString&) {}
-QString Backend::nameSuffix() const { return {}; }
-void Backend::setNameSuffix(const QString&) {}
-int Backend::queueCount() const { return 0; }
-QueueModel* Backend::queueModel() const { return {}; }
-void Backend::saveQueue() const {}
-void Backend::loadQueue() {}
 void Backend::removeRow(int) {}
 void Backend::duplicateRow(int) {}
 void Backend::moveRow(int, int) {}
@@ -41,7 +33,6 @@ void Backend::duplicateRowN(int, int, const QString&, const QString&) {}
 QVariantList Backend::duplicatePlan(const QVariantList&, const QStringList&, const QStringList&) { return {}; }
 void Backend::sortQueue(int, bool) {}
 void Backend::removeCurrent() {}
-QVariantMap Backend::rowDetails(int) const { return {}; }
 void Backend::pushUndoForView() {}
 void Backend::beginGesture() {}
 void Backend::endGesture() {}

@@ -1,21 +1,91 @@
 #include "models/queue_model.h"
 
+#include <QDir>
+
+#include "backend/backend.h"
+#include "backend/seeded_report.h"
+
 QueueModel::QueueModel(Backend* backend, QObject* parent)
     : QAbstractListModel(parent), backend_(backend) {}
 
+QueueModel::~QueueModel() = default;
+
+// A flat list: a valid parent has no rows.
 int QueueModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return 0;
+    return static_cast<int>(backend_->queue().rows.size());
 }
 
-QVariant QueueModel::data(const QModelIndex&, int) const { return {}; }
+QVariant QueueModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.model() != this || index.column() != 0) return {};
+    const int i = index.row();
+    if (i < 0 || i >= rowCount() || role < NameRole || role > PendingRole) return {};
+    const vadodo::Queue& queue = backend_->queue();
+    const vadodo::QueueRow& row = queue.rows[static_cast<std::size_t>(i)];
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    switch (role) {
+    case NameRole: return text(row.stem);
+    case DisplayNameRole: return text(queue.project_name(std::uint64_t(i)));
+    case PathRole: return text(row.path);
+    case CheckedRole: return row.checked;
+    case StateRole: return row.state;
+    case StateTextRole: return backend_->stateText(i);
+    case NoteRole: return text(row.note);
+    case DestRole: return QDir::toNativeSeparators(text(queue.resolve_dir(std::uint64_t(i))));
+    case DestIsDefaultRole: return row.dest_override.empty();
+    case OverriddenRole: return !row.dest_override.empty();
+    case RenamedRole: return !row.name_override.empty();
+    case BytesTextRole: return backend_->bytesText(backend_->mediaBytesFor(row.path));
+    case CollidesRole: return backend_->rowCollides(i);
+    case TracksRole: {
+        const SeededReport& r = backend_->seeded(row.path);
+        return r.hasReport ? r.tracks : 0;
+    }
+    case FxTextRole: {
+        const SeededReport& r = backend_->seeded(row.path);
+        return r.hasReport ? countPlugins(r.plugins, r.withSettings) : QString();
+    }
+    case HasReportRole: return backend_->seeded(row.path).hasReport;
+    case SharedWithRole: return backend_->sharedCount(i);
+    case OverrideCountRole: return static_cast<int>(row.overrides.size());
+    case OverridesTextRole: return backend_->overridesText(i);
+    case MarkedRole: return backend_->queueMarked(i);
+    case PendingRole: return row.provisional;
+    }
+    return {};
+}
 
-QHash<int, QByteArray> QueueModel::roleNames() const { return {}; }
+QHash<int, QByteArray> QueueModel::roleNames() const {
+    return {
+        {NameRole, "name"},
+        {DisplayNameRole, "displayName"},
+        {PathRole, "path"},
+        {CheckedRole, "checked"},
+        {StateRole, "state"},
+        {StateTextRole, "stateText"},
+        {NoteRole, "note"},
+        {DestRole, "dest"},
+        {DestIsDefaultRole, "destIsDefault"},
+        {OverriddenRole, "overridden"},
+        {RenamedRole, "renamed"},
+        {BytesTextRole, "bytesText"},
+        {CollidesRole, "collides"},
+        {TracksRole, "tracks"},
+        {FxTextRole, "fxText"},
+        {HasReportRole, "hasReport"},
+        {SharedWithRole, "sharedWith"},
+        {OverrideCountRole, "overrideCount"},
+        {OverridesTextRole, "overridesText"},
+        {MarkedRole, "marked"},
+        {PendingRole, "pending"},
+    };
+}
 
 void QueueModel::rowChanged(int row) {
+    backend_->bumpQueueRev();
     if (row < 0 || row >= rowCount()) return;
     const QModelIndex i = index(row);
-    emit dataChanged(i, i);
+    emit dataChanged(i, i, {});
 }
 
 void QueueModel::resetAll() {
@@ -26,13 +96,23 @@ void QueueModel::resetAll() {
 void QueueModel::runChanged_() {
     const int n = rowCount();
     if (n == 0) return;
-    // checked, sharedWith, bytesText, dest, destIsDefault, overridden, renamed, displayName,
-    // collides
-    emit dataChanged(index(0), index(n - 1), {260, 273, 268, 264, 265, 266, 267, 258, 269});
+    emit dataChanged(index(0), index(n - 1),
+                     {CheckedRole, SharedWithRole, BytesTextRole, DestRole, DestIsDefaultRole,
+                      OverriddenRole, RenamedRole, DisplayNameRole, CollidesRole});
 }
 
 void QueueModel::marksChanged_() {
     const int n = rowCount();
     if (n == 0) return;
-    emit dataChanged(index(0), index(n - 1), {276});
+    emit dataChanged(index(0), index(n - 1), {MarkedRole});
+}
+
+bool QueueModel::rowMoved_(int from, int to) {
+    const int n = rowCount();
+    if (from < 0 || from >= n || to < 0 || to >= n) return false;
+    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
+        return false;
+    backend_->moveQueueRow(from, to);
+    endMoveRows();
+    return true;
 }

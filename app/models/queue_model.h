@@ -9,13 +9,39 @@ class Backend;
 class QueueModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // Role numbers are part of the interface: Qt's first user role on, in this order.
+    enum Role {
+        NameRole = Qt::UserRole + 1,  // 257
+        DisplayNameRole,
+        PathRole,
+        CheckedRole,
+        StateRole,
+        StateTextRole,
+        NoteRole,
+        DestRole,
+        DestIsDefaultRole,
+        OverriddenRole,
+        RenamedRole,
+        BytesTextRole,
+        CollidesRole,
+        TracksRole,
+        FxTextRole,
+        HasReportRole,
+        SharedWithRole,
+        OverrideCountRole,
+        OverridesTextRole,
+        MarkedRole,
+        PendingRole,  // 277
+    };
+
     explicit QueueModel(Backend* backend, QObject* parent = nullptr);
+    ~QueueModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Every role of one row changed.
+    // Every role of one row changed; moves the queue's revision on.
     void rowChanged(int row);
     // The rows changed as a whole.
     void resetAll();
@@ -26,6 +52,9 @@ public:
     void runChanged_();
     // The marks changed.
     void marksChanged_();
+    // Moves one row (to end at index `to`) with the model's move notification; false when the
+    // move is refused and nothing moved.
+    bool rowMoved_(int from, int to);
 
     // Insertions and removals, announced by the operation that makes them around its change.
     void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }

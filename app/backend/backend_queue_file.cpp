@@ -1,0 +1,109 @@
+// The saved queue (queue.tsv in the data folder): writing it, reading it back at start with
+// the verdicts that still hold, and the state line under each row.
+#include "backend/backend.h"
+
+#include <cstdio>
+#include <set>
+
+#include "backend/seeded_report.h"
+#include "backend/queue_file.h"
+#include "backend/text_helpers.h"
+#include "platform.h"
+
+namespace {
+
+bool holds_verdict(const vadodo::QueueRow& row) {
+    return row.state == static_cast<std::int32_t>(vadodo::RowState::ready) ||
+           row.state == static_cast<std::int32_t>(vadodo::RowState::attention);
+}
+
+}  // namespace
+
+// The whole file, written through a temporary file and a rename so a crash mid-write leaves
+// the previous file whole. Provisional copies are not saved. A failed write is not reported.
+void Backend::saveQueue() const {
+    std::string text;
+    for (const vadodo::QueueRow& row : queue_.rows) {
+        if (row.provisional) continue;
+        const std::string counts = holds_verdict(row) ? rowCounts(row.path).toStdString() : std::string();
+        text += queue_file::queue_line(row, counts, converterBuild_);
+    }
+    const std::string path = dataDir_ + "/queue.tsv";
+    if (queueWriter_)
+        queueWriter_(path, text);
+    else
+        vadodo::write_text_file_atomic(path, text);
+}
+
+// Every saved line comes back as a row of its own, so several rows of one session (with their
+// own names, destinations and pins) survive a restart. Lines whose session was already queued
+// before this load are skipped.
+void Backend::loadQueue() {
+    std::string text;
+    if (!vadodo::read_text_file(dataDir_ + "/queue.tsv", text)) return;
+    const std::vector<std::vector<std::string>> lines = queue_file::split_queue_text(text);
+    if (lines.empty()) return;
+
+    probeConverter();
+    const std::int32_t build = converterBuild_;
+
+    const std::size_t first = queue_.rows.size();
+    std::set<std::string> queued_before;
+    for (const vadodo::QueueRow& row : queue_.rows) queued_before.insert(lower(row.path));
+    int made = 0;
+    int kept = 0;
+    for (const std::vector<std::string>& fields : lines) {
+        queue_file::RestoredRow r = queue_file::restore_row(fields, build);
+        if (queued_before.count(lower(r.row.path))) continue;
+        if (r.verdict) {
+            restoredCounts_[report_key(r.row.path)] = QString::fromStdString(r.counts);
+            ++kept;
+        }
+        queue_.insert_row(queue_.rows.size(), r.row);
+        ++made;
+    }
+    std::fprintf(stderr, "queue: %d rows restored, %d verdicts kept, %d to check (converter build %d)\n",
+                 made, kept, made - kept, static_cast<int>(build));
+    std::fflush(stderr);
+
+    ++queueRev_;
+    queueModel_.resetAll();
+    for (std::size_t i = first; i < queue_.rows.size(); ++i) {
+        mediaBytesFor(queue_.rows[i].path);
+        schedulePreflight(static_cast<int>(i));
+    }
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+}
+
+// Formats cached values only: the report cache and the counts restored verdicts brought.
+// A needs-a-look row holds U+001F between its counts and its problem.
+QString Backend::stateText(int i) const {
+    if (i < 0 || i >= static_cast<int>(queue_.rows.size())) return {};
+    const vadodo::QueueRow& row = queue_.rows[static_cast<std::size_t>(i)];
+    const QChar sep(0x1f);
+    switch (static_cast<vadodo::RowState>(row.state)) {
+    case vadodo::RowState::pending:
+        return {};
+    case vadodo::RowState::checking:
+        return QStringLiteral("Checking\u2026");
+    case vadodo::RowState::ready: {
+        const QString counts = rowCounts(row.path);
+        return counts.isEmpty() ? QStringLiteral("Ready") : counts;
+    }
+    case vadodo::RowState::attention: {
+        const QString counts = rowCounts(row.path);
+        const SeededReport& report = seeded(row.path);
+        if (report.hasReport) return counts + sep + (report.look.isEmpty() ? QString() : report.look.first());
+        const QString note = QString::fromStdString(row.note);
+        return counts.isEmpty() ? note : counts + sep + note;
+    }
+    case vadodo::RowState::converted:
+        return QStringLiteral("Converted");
+    case vadodo::RowState::failed:
+        return QString::fromStdString(row.note);
+    case vadodo::RowState::converting:
+        return QStringLiteral("Converting\u2026");
+    }
+    return {};
+}

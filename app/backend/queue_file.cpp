@@ -1,0 +1,166 @@
+#include "backend/queue_file.h"
+
+#include <QString>
+
+#include <limits>
+
+#include "backend/setting_keys.h"
+#include "backend/text_helpers.h"
+#include "session_scan.h"
+
+namespace queue_file {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trim(const std::string& s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && is_space(s[b])) ++b;
+    while (e > b && is_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string safe(const std::string& text) {
+    return tsvSafe(QString::fromStdString(text)).toStdString();
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(sep, start);
+        if (at == std::string::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+std::int64_t number_or_zero(const std::string& field) {
+    std::int64_t v = 0;
+    return read_int64(field, v) ? v : 0;
+}
+
+bool is_verdict(std::int32_t state) {
+    return state == static_cast<std::int32_t>(vadodo::RowState::ready) ||
+           state == static_cast<std::int32_t>(vadodo::RowState::attention);
+}
+
+}  // namespace
+
+bool read_int64(const std::string& field, std::int64_t& out) {
+    const std::string t = trim(field);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    if (i >= t.size()) return false;
+    std::uint64_t v = 0;
+    const std::uint64_t limit = negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                         : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return false;
+        const unsigned d = unsigned(t[i] - '0');
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    out = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
+    return true;
+}
+
+std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
+                       std::int32_t converter_build) {
+    std::string pins;
+    for (const auto& [key, value] : row.overrides) {
+        if (!pins.empty()) pins += ';';
+        pins += key + '=' + value;
+    }
+    const bool verdict = is_verdict(row.state);
+    const std::string fields[12] = {
+        safe(row.path),
+        row.checked ? "1" : "0",
+        safe(row.name_override),
+        safe(row.dest_override),
+        safe(pins),
+        safe(row.report_dir_override),
+        verdict ? std::to_string(row.state) : "0",
+        safe(row.note),
+        verdict ? std::to_string(row.session_mtime) : "0",
+        verdict ? std::to_string(row.session_size) : "0",
+        verdict ? safe(counts) : std::string(),
+        verdict ? std::to_string(converter_build) : "0",
+    };
+    std::string line;
+    for (int i = 0; i < 12; ++i) {
+        if (i) line += '\t';
+        line += fields[i];
+    }
+    line += '\n';
+    return line;
+}
+
+std::vector<std::vector<std::string>> split_queue_text(const std::string& text) {
+    std::vector<std::vector<std::string>> out;
+    for (std::string line : split(text, '\n')) {
+        if (trim(line).empty()) continue;
+        if (line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields = split(line, '\t');
+        if (fields.size() < 5) continue;
+        out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+std::map<std::string, std::string> parse_pins(const std::string& field) {
+    std::map<std::string, std::string> pins;
+    for (const std::string& piece : split(field, ';')) {
+        const std::size_t eq = piece.find('=');
+        if (eq == std::string::npos || eq == 0) continue;
+        pins[piece.substr(0, eq)] = piece.substr(eq + 1);
+    }
+    pins.erase("fx.no_predict");
+    for (const std::string& key : setting_keys::kRemovedSettings) pins.erase(key);
+    return pins;
+}
+
+RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converter_build) {
+    RestoredRow r;
+    vadodo::QueueRow& row = r.row;
+    row.path = tidy_path(f.at(0));
+    row.stem = vadodo::path_stem(row.path);
+    row.checked = f.at(1) == "1";
+    row.name_override = f.at(2);
+    row.dest_override = f.at(3);
+    row.overrides = parse_pins(f.at(4));
+    if (f.size() > 5) row.report_dir_override = f[5];
+
+    bool build_holds = true;
+    if (converter_build > 0) {
+        std::int64_t build = 0;
+        build_holds = f.size() >= 12 && read_int64(f[11], build) &&
+                      build >= std::numeric_limits<std::int32_t>::min() &&
+                      build <= std::numeric_limits<std::int32_t>::max() && build == converter_build;
+    }
+    const bool has_counts = f.size() >= 11 && !trim(f[10]).empty();
+    const std::int64_t state = f.size() > 6 ? number_or_zero(f[6]) : 0;
+    if (build_holds && has_counts && (state == 2 || state == 3)) {
+        r.verdict = true;
+        row.state = static_cast<std::int32_t>(state);
+        row.note = f[7];
+        row.session_mtime = number_or_zero(f[8]);
+        row.session_size = number_or_zero(f[9]);
+        r.counts = trim(f[10]);
+    }
+    return r;
+}
+
+std::string rowKey(const vadodo::QueueRow& row) {
+    return row.path + '\x1f' + row.name_override + '\x1f' + row.dest_override;
+}
+
+}  // namespace queue_file

@@ -1,0 +1,47 @@
+// queue.tsv, the saved queue: one line per row, 12 TAB-separated fields, LF after every line,
+// no header. Text fields are made tab-safe; a row's check verdict (ready or needs a look) is
+// written with the session's stamp, its counts text and the converter build that made it,
+// and comes back only while that build and a counts text hold.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "queue.h"
+
+namespace queue_file {
+
+// The saved line of one row, LF included. `counts` and `converter_build` are written only for
+// a row holding a verdict (state 2 or 3).
+std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
+                       std::int32_t converter_build);
+
+// The fields of every line that can make a row, in file order: blank lines and lines of fewer
+// than 5 fields are left out. A CR before a line's LF is not part of its last field.
+std::vector<std::vector<std::string>> split_queue_text(const std::string& text);
+
+// The pins of a saved pins field: "key=value" pieces joined by ";". A piece without "=" or
+// starting with it is ignored, a value may hold "=", a later key wins; the retired settings
+// and "fx.no_predict" are dropped.
+std::map<std::string, std::string> parse_pins(const std::string& field);
+
+// What one saved line restores.
+struct RestoredRow {
+    vadodo::QueueRow row;      // ticked only for exactly "1"; pending unless the verdict holds
+    bool verdict = false;      // the verdict came back
+    std::string counts;        // its counts text (trimmed), when it did
+};
+
+// The row of a line's fields (at least 5). The verdict is kept only when the line names
+// `converter_build` (any build when it is 0), has a counts text and a state of 2 or 3.
+RestoredRow restore_row(const std::vector<std::string>& fields, std::int32_t converter_build);
+
+// A decimal number of the whole (trimmed) field; false for anything else or an overflow.
+bool read_int64(const std::string& field, std::int64_t& out);
+
+// A row's identity for undo and sorting: path, 0x1F, name override, 0x1F, destination override.
+std::string rowKey(const vadodo::QueueRow& row);
+
+}  // namespace queue_file
