@@ -327,6 +327,8 @@ void Backend::resetFlagged() {
     if (converting()) return;
     beginSettingsEdit();
     for (const std::string& key : config_.active_flagged()) config_.set(key, "false");
+    // A tempo override reads as switched on with any value but 0, "false" included.
+    for (const std::string& key : config_.active_flagged()) config_.set(key, "0");
     for (const char* key : {"fx.prefer_clap", "timeline.tempo_ramps", "fx.no_stand_ins",
                             "comments.mode", "fx.bypassed", "color.no_track", "color.no_clip"})
         config_.erase(key);

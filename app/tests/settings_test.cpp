@@ -1,0 +1,758 @@
+// Settings (vantrel.cfg: loading, migrations, setters, edits as undo steps, defaults and the
+// changed-settings line), the saved queue (queue.tsv: its exact form, restoring rows and
+// verdicts, the autosave, writes that never touch the old file in place), the queue list
+// model with the session details, and the video files of a session.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "backend/backend.h"
+#include "backend/queue_file.h"
+#include "backend/session_videos.h"
+#include "backend/settings_edit.h"
+#include "support/capture_stderr.h"
+#include "support/test_env.h"
+
+namespace {
+
+QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
+QString cfg_path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }
+QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Constructs Backend and gives back what it printed on standard error.
+QByteArray start(std::unique_ptr<Backend>& backend) {
+    return vantrel_test::capture_stderr([&] { backend = std::make_unique<Backend>(); });
+}
+
+std::unique_ptr<Backend> started() {
+    std::unique_ptr<Backend> b;
+    start(b);
+    return b;
+}
+
+// The settings file's lines, as a set of "key = value" texts.
+QStringList cfg_lines() {
+    return QString::fromUtf8(read_file(cfg_path())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+vadodo::QueueRow row_of(const std::string& path, bool checked = true) {
+    vadodo::QueueRow r;
+    r.path = path;
+    r.stem = vadodo::path_stem(path);
+    r.checked = checked;
+    return r;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = line.find('\t', start);
+        out.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+}  // namespace
+
+// ---- vantrel.cfg -----------------------------------------------------------
+
+TEST(SettingsFile, LoadDropsOldKeysKeepsUnknownOnesAndTheSaveWritesTheMigration) {
+    write_file(cfg_path(),
+               "fx.predict = 1\nfx.no_predict = 1\nhelp.predict_ack = true\nhelp.predict_seen = true\n"
+               "content.no_fades = true\nfx.prefer_vst2 = true\nclips.recover_deleted = 1\n"
+               "my.own.key = kept as it is\nmedia.move = true\nmedia.copy.beside = true\n"
+               "ui.theme = light\n");
+    auto b = started();
+    EXPECT_FALSE(b->firstBoot());
+    b->setNoClick(true);  // any change writes the whole file
+    const QStringList lines = cfg_lines();
+    for (const char* gone : {"fx.predict", "fx.no_predict", "help.predict_ack", "help.predict_seen",
+                             "content.no_fades", "fx.prefer_vst2", "clips.recover_deleted", "media.move"})
+        for (const QString& l : lines) EXPECT_FALSE(l.startsWith(QLatin1String(gone) + ' ')) << l.toStdString();
+    EXPECT_TRUE(lines.contains("my.own.key = kept as it is"));
+    EXPECT_TRUE(lines.contains("ui.theme = light"));
+    EXPECT_TRUE(lines.contains("content.no_click = true"));
+    // From before the per-mode keys: the choices start from their defaults again.
+    EXPECT_TRUE(lines.contains("media.copy.rev = 2"));
+    EXPECT_TRUE(lines.contains("media.copy.reaper = true"));
+    EXPECT_TRUE(lines.contains("media.copy.beside = false"));
+    EXPECT_TRUE(lines.contains("media.copy.folder = true"));
+    EXPECT_TRUE(lines.contains("dest.mode = 1"));
+
+    // A second start reads back exactly what was written.
+    const QByteArray written = read_file(cfg_path());
+    b.reset();
+    b = started();
+    b->setNoClick(true);
+    EXPECT_EQ(read_file(cfg_path()), written);
+}
+
+TEST(SettingsFile, CopyMediaChoicesPerMode) {
+    struct Case {
+        const char* name;
+        const char* cfg;
+        bool reaper, beside, folder;
+        int media_mode;  // the queue's copy-media flag for the stored destination mode
+    } cases[] = {
+        {"defaults (first start)", "", true, false, true, 0},
+        {"old file, per-mode keys ignored",
+         "media.copy.reaper = false\nmedia.copy.beside = true\nmedia.copy.folder = false\ndest.mode = 0\n",
+         true, false, true, 1},
+        {"legacy choice seeds all three",
+         "media.copy.rev = 2\nmedia.copy_set = true\nmedia.copy = false\ndest.mode = 2\n", false, false,
+         false, 0},
+        {"legacy seed only without per-mode keys",
+         "media.copy.rev = 2\nmedia.copy_set = true\nmedia.copy = false\nmedia.copy.beside = true\n",
+         true, true, true, 1},
+        {"beside off whatever media.copy says",
+         "media.copy.rev = 2\ndest.mode = 1\nmedia.copy.beside = false\nmedia.copy = true\n", true, false,
+         true, 0},
+        {"mode outside 0..2 keeps copying on",
+         "media.copy.rev = 2\ndest.mode = 7\nmedia.copy.reaper = false\nmedia.copy.beside = false\n"
+         "media.copy.folder = false\n",
+         false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cfg_path());
+        if (*c.cfg) write_file(cfg_path(), c.cfg);
+        auto b = started();
+        EXPECT_EQ(b->copyForMode(0), c.reaper);
+        EXPECT_EQ(b->copyForMode(1), c.beside);
+        EXPECT_EQ(b->copyForMode(2), c.folder);
+        EXPECT_EQ(b->queue().settings.media_mode, c.media_mode);
+    }
+}
+
+TEST(SettingsFile, FirstStartDefaults) {
+    auto b = started();
+    EXPECT_TRUE(b->firstBoot());
+    EXPECT_EQ(b->queue().settings.dest_mode, 1);
+    EXPECT_TRUE(b->queue().settings.share_audio);
+    EXPECT_TRUE(b->revealFolder());
+    EXPECT_TRUE(b->notifyFinish());
+    EXPECT_FALSE(b->noClick());
+    EXPECT_EQ(b->themeMode(), "dark");
+    EXPECT_EQ(b->textScale(), 100);
+    EXPECT_EQ(b->startView(), 0);
+    EXPECT_EQ(b->flaggedCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(cfg_path()));
+}
+
+TEST(SettingsFile, AFileThatCannotBeWrittenIsIgnoredAndTheOldOneStaysWhole) {
+    write_file(cfg_path(), "ui.theme = light\n");
+    auto b = started();
+    const QByteArray before = read_file(cfg_path());
+    ASSERT_TRUE(QDir().mkpath(cfg_path() + QStringLiteral(".tmp")));  // the temporary file's name
+    b->setNoClick(true);
+    EXPECT_TRUE(b->noClick());  // the change holds in memory
+    EXPECT_EQ(read_file(cfg_path()), before);
+    QDir(cfg_path() + QStringLiteral(".tmp")).removeRecursively();
+    b->setNoClipColors(true);  // the next change saves everything
+    EXPECT_TRUE(cfg_lines().contains("content.no_click = true"));
+}
+
+// ---- Setters ---------------------------------------------------------------
+
+TEST(Setters, StripSwitchesWriteTrueAndFalse) {
+    auto b = started();
+    QSignalSpy changed(b.get(), &Backend::settingsChanged);
+    b->setKeepFrozen(true);
+    EXPECT_TRUE(b->keepFrozen());
+    b->setKeepFrozen(false);
+    EXPECT_TRUE(cfg_lines().contains("tracks.keep_frozen = false"));  // present, not absent
+    b->setNoStandIns(true);
+    EXPECT_TRUE(cfg_lines().contains("fx.no_stand_ins = true"));  // the key keeps its own sense
+    b->setBypassedMode(-1);
+    EXPECT_TRUE(cfg_lines().contains("fx.bypassed = -1"));
+    b->setBypassedMode(2);
+    EXPECT_EQ(b->bypassedMode(), 2);
+    EXPECT_EQ(changed.count(), 5);
+}
+
+TEST(Setters, InterfaceSettingsNormaliseTheirValues) {
+    write_file(cfg_path(), "ui.view = 1\nui.theme = light\nui.text_scale = 125\n");
+    auto b = started();
+    QSignalSpy changed(b.get(), &Backend::settingsChanged);
+
+    b->setStartView(2);
+    EXPECT_TRUE(cfg_lines().contains("ui.view = 0"));
+    EXPECT_EQ(changed.count(), 0);  // the start view emits nothing
+
+    b->setTextScale(110);
+    EXPECT_TRUE(cfg_lines().contains("ui.text_scale = 100"));
+    EXPECT_EQ(changed.count(), 1);
+    b->setTextScale(100);
+    EXPECT_EQ(changed.count(), 1);  // same value: nothing
+
+    b->setThemeMode(QStringLiteral("Dark"));
+    EXPECT_TRUE(cfg_lines().contains("ui.theme = system"));
+    b->setThemeMode(QStringLiteral("dark"));
+    EXPECT_EQ(b->themeMode(), "dark");
+    EXPECT_EQ(changed.count(), 3);
+
+    b->setTourSeen(true);
+    EXPECT_TRUE(cfg_lines().contains("help.tour_seen = true"));
+    b->setTourSeen(true);
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST(Setters, RestoreDefaultsClearsTheStripOnly) {
+    write_file(cfg_path(),
+               "media.copy.rev = 2\ncontent.no_click = true\nfx.prefer_clap = true\ncomments.mode = 2\n"
+               "color.no_clip = true\nmedia.share_audio = false\noutput.reveal_folder = false\n"
+               "notify.on_finish = false\noutput.suffix = _rpp\nclips.pt_theme = 2\ndest.mode = 2\n"
+               "dest.path = /out\nmedia.copy.folder = false\nlibrary.sort = 1\nui.theme = light\n"
+               "converter.path = /opt/sesquin\n");
+    auto b = started();
+    QSignalSpy queue_changed(b.get(), &Backend::queueChanged);
+    const std::uint32_t rev = b->queueRev();
+    b->restoreDefaults();
+    const QStringList lines = cfg_lines();
+    for (const QString& l : lines) {
+        EXPECT_FALSE(l.startsWith("content.no_click ")) << l.toStdString();
+        EXPECT_FALSE(l.startsWith("fx.prefer_clap ")) << l.toStdString();
+        EXPECT_FALSE(l.startsWith("comments.mode ")) << l.toStdString();
+        EXPECT_FALSE(l.startsWith("color.no_clip ")) << l.toStdString();
+    }
+    for (const char* kept : {"media.share_audio = true", "output.reveal_folder = true", "notify.on_finish = true",
+                             "output.suffix = ", "clips.pt_theme = 2", "dest.mode = 2", "dest.path = /out",
+                             "media.copy.folder = false", "library.sort = 1", "ui.theme = light",
+                             "converter.path = /opt/sesquin"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(kept))) << kept;
+    EXPECT_TRUE(b->queue().settings.share_audio);
+    EXPECT_TRUE(b->queue().settings.suffix.empty());
+    EXPECT_GT(b->queueRev(), rev);
+    EXPECT_GE(queue_changed.count(), 1);
+}
+
+TEST(Setters, ChangedSettingsLineAndItsReset) {
+    write_file(cfg_path(),
+               "midi.truncate_to_clip = yes\ncontent.no_click = 1\ntempo.override = 120\n"
+               "fx.skip_bypassed = on\nfx.prefer_clap = true\nfx.no_stand_ins = true\ncomments.mode = 1\n"
+               "fx.bypassed = 2\ncolor.no_track = true\n");
+    auto b = started();
+    EXPECT_EQ(b->flaggedText(),
+              QStringLiteral("Click tracks omitted \u00b7 Bypassed plug-ins skipped \u00b7 MIDI notes cut at clip edge"
+                             " \u00b7 tempo.override \u00b7 CLAP preferred \u00b7 Avid plug-ins not replaced"
+                             " \u00b7 Comments as items \u00b7 Bypassed plug-ins left out \u00b7 Track colors left out"));
+    EXPECT_EQ(b->flaggedCount(), 9);
+    EXPECT_EQ(b->globalSetting("comments.mode"), "1");
+    EXPECT_EQ(b->globalSetting("midi.truncate_to_clip"), "1");
+    EXPECT_EQ(b->globalSetting("fx.bypassed"), "2");
+    EXPECT_EQ(b->globalSetting("master.plain"), "0");
+
+    b->resetFlagged();
+    EXPECT_EQ(b->flaggedCount(), 0) << b->flaggedText().toStdString();
+    EXPECT_TRUE(cfg_lines().contains("content.no_click = false"));
+    EXPECT_TRUE(cfg_lines().contains("tempo.override = 0"));  // "false" would still count as on
+    EXPECT_EQ(b->globalSetting("comments.mode"), "0");
+    EXPECT_EQ(b->globalSetting("output.suffix"), "");
+}
+
+// ---- Settings edits as undo steps ------------------------------------------
+
+TEST(SettingsEdits, AnEditThatChangedNothingTakesItsStepBackAndKeepsRedo) {
+    struct Snap {
+        int id;
+    };
+    std::vector<Snap> undo{{1}};
+    std::vector<Snap> redo{{7}, {8}};
+    std::uint32_t pushes = 3;
+    SettingsEdit<Snap> edit;
+    // What the undo step does: record one snapshot and drop the redo history.
+    const auto push = [&] {
+        undo.push_back({2});
+        redo.clear();
+        ++pushes;
+    };
+
+    open_settings_edit(edit, "a = 1\n", redo, pushes);
+    push();
+    EXPECT_TRUE(close_settings_edit(edit, "a = 1\n", undo, redo, pushes));
+    ASSERT_EQ(undo.size(), 1u);
+    EXPECT_EQ(undo[0].id, 1);
+    ASSERT_EQ(redo.size(), 2u);
+    EXPECT_EQ(redo[1].id, 8);
+
+    open_settings_edit(edit, "a = 1\n", redo, pushes);
+    push();
+    EXPECT_FALSE(close_settings_edit(edit, "a = 2\n", undo, redo, pushes));
+    EXPECT_EQ(undo.size(), 2u);
+    EXPECT_TRUE(redo.empty());
+
+    // No step taken (a gesture holds the history): nothing is taken off.
+    redo = {{9}};
+    open_settings_edit(edit, "a = 2\n", redo, pushes);
+    EXPECT_TRUE(close_settings_edit(edit, "a = 2\n", undo, redo, pushes));
+    EXPECT_EQ(undo.size(), 2u);
+    ASSERT_EQ(redo.size(), 1u);
+    EXPECT_EQ(redo[0].id, 9);
+}
+
+TEST(SettingsEdits, WritingASettingsOwnValueLeavesTheHistoryAlone) {
+    auto b = started();
+    b->undoStackForTest().push_back({});
+    b->redoStackForTest().push_back({});
+    QSignalSpy queue_changed(b.get(), &Backend::queueChanged);
+    b->setCommentsMode(0);     // absent reads 0, but writing "0" is a change of the text
+    b->setCommentsMode(0);     // now the same text: no step
+    EXPECT_EQ(b->undoStackForTest().size(), 1u);
+    EXPECT_EQ(b->redoStackForTest().size(), 1u);
+    EXPECT_GE(queue_changed.count(), 1);  // the taken-back step is announced
+}
+
+TEST(SettingsEdits, UndoOfSettingsKeepsTabThemeTourAndConverter) {
+    write_file(cfg_path(), "ui.view = 1\nconverter.path = /a\n");
+    auto b = started();
+    const Backend::SettingsSnap before = b->settingsSnap();
+    b->setNoClick(true);
+    b->setThemeMode(QStringLiteral("light"));
+    b->setTourSeen(true);
+    b->setStartView(0);
+    b->restoreSettings(before);
+    EXPECT_FALSE(b->noClick());
+    EXPECT_EQ(b->themeMode(), "light");
+    EXPECT_TRUE(b->tourSeen());
+    EXPECT_EQ(b->startView(), 0);
+    EXPECT_TRUE(cfg_lines().contains("converter.path = /a"));
+    EXPECT_FALSE(cfg_lines().contains("content.no_click = true"));
+}
+
+// ---- queue.tsv: its form ---------------------------------------------------
+
+TEST(QueueFile, OneTickedRowIsOneGoldenLine) {
+    auto b = started();
+    b->queueForTest().rows.push_back(row_of("/s/Song.ptx"));
+    b->saveQueue();
+    EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Song.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
+}
+
+TEST(QueueFile, EmptyQueueAndProvisionalRowsWriteNothing) {
+    auto b = started();
+    write_file(queue_path(), "old\n");
+    b->saveQueue();
+    EXPECT_TRUE(QFileInfo::exists(queue_path()));
+    EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
+    vadodo::QueueRow pending = row_of("/s/A.ptx");
+    pending.provisional = true;
+    b->queueForTest().rows.push_back(pending);
+    b->saveQueue();
+    EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
+}
+
+TEST(QueueFile, FreeTextIsTabSafeAndOnlyVerdictsCarryTheirColumns) {
+    vadodo::QueueRow r = row_of("/s/Tab\tName.ptx", false);
+    r.name_override = "Mix\nA";
+    r.dest_override = "/out\r";
+    r.overrides = {{"output.suffix", "a\tb"}, {"content.no_click", "1"}};
+    r.report_dir_override = "/rep";
+    r.note = "first problem";
+    r.session_mtime = 1700000000;
+    r.session_size = 12345;
+    for (int state : {0, 1, 4, 5, 6}) {
+        r.state = state;
+        EXPECT_EQ(queue_file::queue_line(r, "3 tracks", 308),
+                  "/s/Tab Name.ptx\t0\tMix A\t/out \tcontent.no_click=1;output.suffix=a b\t/rep\t0\t"
+                  "first problem\t0\t0\t\t0\n")
+            << state;
+    }
+    r.state = 3;
+    EXPECT_EQ(queue_file::queue_line(r, "3 tracks\t", 308),
+              "/s/Tab Name.ptx\t0\tMix A\t/out \tcontent.no_click=1;output.suffix=a b\t/rep\t3\t"
+              "first problem\t1700000000\t12345\t3 tracks \t308\n");
+}
+
+TEST(QueueFile, PinsRestoreExactlyTheValidPieces) {
+    const auto pins = queue_file::parse_pins("fx.no_stand_ins=1;;=x;y;output.suffix=a=b;fx.prefer_vst2=1");
+    EXPECT_EQ(pins, (std::map<std::string, std::string>{{"fx.no_stand_ins", "1"}, {"output.suffix", "a=b"}}));
+    EXPECT_TRUE(queue_file::parse_pins("fx.no_predict=1;content.no_fades=1;k=").size() == 1u);
+    EXPECT_EQ(queue_file::parse_pins("k=1;k=2").at("k"), "2");
+}
+
+TEST(QueueFile, VerdictsAreKeptOnlyWhileBuildAndCountsHold) {
+    const std::string full = "/s/A.ptx\t1\t\t\t\t\t2\tnote\t1700000000\t4096\t2 tracks\t308";
+    struct Case {
+        const char* name;
+        std::string line;
+        std::int32_t build;
+        bool kept;
+    } cases[] = {
+        {"build matches", full, 308, true},
+        {"build differs", full, 309, false},
+        {"build unknown", full, 0, true},
+        {"attention", "/s/A.ptx\t1\t\t\t\t\t3\tnote\t1\t2\t2 tracks\t308", 308, true},
+        {"empty counts", "/s/A.ptx\t1\t\t\t\t\t2\tnote\t1\t2\t \t308", 308, false},
+        {"state 1", "/s/A.ptx\t1\t\t\t\t\t1\tnote\t1\t2\t2 tracks\t308", 308, false},
+        {"state 5", "/s/A.ptx\t1\t\t\t\t\t5\tnote\t1\t2\t2 tracks\t308", 308, false},
+        {"state 6", "/s/A.ptx\t1\t\t\t\t\t6\tnote\t1\t2\t2 tracks\t308", 308, false},
+        {"state not a number", "/s/A.ptx\t1\t\t\t\t\ttwo\tnote\t1\t2\t2 tracks\t308", 0, false},
+        {"11 fields, build unknown", "/s/A.ptx\t1\t\t\t\t\t2\tnote\t1\t2\t2 tracks", 0, true},
+        {"11 fields, build known", "/s/A.ptx\t1\t\t\t\t\t2\tnote\t1\t2\t2 tracks", 308, false},
+        {"build column not a number", "/s/A.ptx\t1\t\t\t\t\t2\tnote\t1\t2\t2 tracks\t308x", 308, false},
+        {"5 fields", "/s/A.ptx\t1\tName\t/d\tk=v", 0, false},
+        {"CR LF", full + "\r", 308, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines = queue_file::split_queue_text(c.line + "\n");
+        ASSERT_EQ(lines.size(), 1u);
+        const queue_file::RestoredRow r = queue_file::restore_row(lines[0], c.build);
+        EXPECT_EQ(r.verdict, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(r.row.note, "note");
+            EXPECT_EQ(r.counts, "2 tracks");
+            EXPECT_GE(r.row.state, 2);
+        } else {
+            EXPECT_EQ(r.row.state, 0);
+            EXPECT_TRUE(r.row.note.empty());
+            EXPECT_EQ(r.row.session_mtime, 0);
+            EXPECT_TRUE(r.counts.empty());
+        }
+    }
+    const auto stamp = queue_file::restore_row(fields(full), 308);
+    EXPECT_EQ(stamp.row.session_mtime, 1700000000);
+    EXPECT_EQ(stamp.row.session_size, 4096);
+    const auto bad_stamp = queue_file::restore_row(fields("/s/A.ptx\t1\t\t\t\t\t2\tn\tsoon\t99999999999999999999\tc\t0"), 0);
+    EXPECT_TRUE(bad_stamp.verdict);
+    EXPECT_EQ(bad_stamp.row.session_mtime, 0);
+    EXPECT_EQ(bad_stamp.row.session_size, 0);
+}
+
+TEST(QueueFile, LinesAndFieldsReadBack) {
+    const auto lines = queue_file::split_queue_text(
+        "\n   \n/a.ptx\t1\t\t\n/b.ptx\t 1\tN\t/d\t\n/c.ptx\ttrue\t\t\t\t/rep\n//srv//x//c.ptx\t1\t\t\t");
+    ASSERT_EQ(lines.size(), 3u);  // blank lines and the 4-field line are skipped
+    const auto b = queue_file::restore_row(lines[0], 0);
+    EXPECT_FALSE(b.row.checked);  // " 1" is not "1"
+    EXPECT_EQ(b.row.name_override, "N");
+    EXPECT_EQ(b.row.dest_override, "/d");
+    EXPECT_EQ(b.row.stem, "b");
+    EXPECT_TRUE(b.row.report_dir_override.empty());
+    const auto c = queue_file::restore_row(lines[1], 0);
+    EXPECT_FALSE(c.row.checked);  // "true" is not "1"
+    EXPECT_EQ(c.row.report_dir_override, "/rep");
+    EXPECT_EQ(queue_file::restore_row(lines[2], 0).row.path, "//srv/x/c.ptx");
+}
+
+// ---- queue.tsv: restoring ---------------------------------------------------
+
+TEST(QueueRestore, NoFileRestoresNothingQuietly) {
+    std::unique_ptr<Backend> b;
+    const QByteArray err = start(b);
+    EXPECT_FALSE(err.contains("queue:")) << err.constData();
+    EXPECT_TRUE(b->queue().rows.empty());
+}
+
+TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
+    const QByteArray text =
+        "/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t0\n"
+        "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t0\n"
+        "/s/C.ptx\t1\t\t\t\t\t2\t\t1\t2\t\t0\n";
+    write_file(queue_path(), text);
+    std::unique_ptr<Backend> b;
+    const QByteArray err = start(b);
+    EXPECT_TRUE(err.contains("queue: 3 rows restored, 2 verdicts kept, 1 to check (converter build 0)\n"))
+        << err.constData();
+    ASSERT_EQ(b->queue().rows.size(), 3u);
+    const vadodo::QueueRow& a = b->queue().rows[0];
+    EXPECT_EQ(a.name_override, "Mix");
+    EXPECT_EQ(a.overrides.at("content.no_click"), "1");
+    EXPECT_EQ(a.report_dir_override, "/rep");
+    EXPECT_EQ(b->stateText(0), "2 tracks");
+    EXPECT_EQ(b->stateText(1), QStringLiteral("1 track\u001fClip gain lost"));
+    EXPECT_EQ(b->stateText(2), "");
+    b->saveQueue();
+    EXPECT_EQ(read_file(queue_path()),
+              QByteArray("/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t0\n"
+                         "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t0\n"
+                         "/s/C.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
+}
+
+TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
+    {
+        auto b = started();
+        vadodo::QueueRow one = row_of("/s/Song.ptx");
+        one.name_override = "Song A";
+        one.overrides = {{"fades.plain", "1"}};
+        vadodo::QueueRow two = row_of("/s/Song.ptx", false);
+        two.name_override = "Song B";
+        two.dest_override = "/elsewhere";
+        b->queueForTest().rows = {one, two};
+        b->saveQueue();
+    }
+    auto b = started();
+    ASSERT_EQ(b->queue().rows.size(), 2u);
+    EXPECT_EQ(b->queue().rows[0].name_override, "Song A");
+    EXPECT_EQ(b->queue().rows[0].overrides.at("fades.plain"), "1");
+    EXPECT_TRUE(b->queue().rows[0].checked);
+    EXPECT_EQ(b->queue().rows[1].name_override, "Song B");
+    EXPECT_EQ(b->queue().rows[1].dest_override, "/elsewhere");
+    EXPECT_FALSE(b->queue().rows[1].checked);
+
+    // Loading again appends nothing for sessions already queued.
+    vantrel_test::capture_stderr([&] { b->loadQueue(); });
+    EXPECT_EQ(b->queue().rows.size(), 2u);
+}
+
+// ---- queue.tsv: when it is written -------------------------------------------
+
+TEST(QueueSave, ABurstOfChangesIsOneWrite) {
+    auto b = started();
+    int writes = 0;
+    b->setQueueWriterForTest([&](const std::string&, const std::string&) {
+        ++writes;
+        return true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 10; ++i) {
+        emit b->queueChanged();
+        QTest::qWait(20);
+    }
+    const qint64 burst = clock.elapsed();
+    if (burst >= 550) GTEST_SKIP() << "the burst took " << burst << " ms on this machine";
+    EXPECT_EQ(writes, 0);
+    QTest::qWait(static_cast<int>(800 - burst));
+    EXPECT_EQ(writes, 1);
+    emit b->queueChanged();  // a later change starts the timer again
+    QTest::qWait(800);
+    EXPECT_EQ(writes, 2);
+}
+
+TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
+    auto b = started();
+    b->queueForTest().rows.push_back(row_of("/s/Old.ptx"));
+    b->saveQueue();
+    const QByteArray old = read_file(queue_path());
+    // A second name for the old file: a write in place would change what it reads too.
+    const QString link = data_dir() + QStringLiteral("/queue.tsv.before");
+    ASSERT_EQ(::link(queue_path().toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    b->queueForTest().rows.push_back(row_of("/s/New.ptx"));
+    b->saveQueue();
+    EXPECT_EQ(read_file(link), old);
+    EXPECT_TRUE(read_file(queue_path()).contains("/s/New.ptx"));
+
+    // A write that cannot be made leaves the last file whole, silently.
+    const QByteArray last = read_file(queue_path());
+    ASSERT_TRUE(QDir().mkpath(queue_path() + QStringLiteral(".tmp")));
+    b->queueForTest().rows.clear();
+    const QByteArray err = vantrel_test::capture_stderr([&] { b->saveQueue(); });
+    EXPECT_TRUE(err.isEmpty());
+    EXPECT_EQ(read_file(queue_path()), last);
+}
+
+// ---- The queue list model ----------------------------------------------------
+
+TEST(QueueModelRoles, NamesNumbersAndInvalidRequests) {
+    auto b = started();
+    QueueModel* m = b->queueModel();
+    const QHash<int, QByteArray> names = m->roleNames();
+    const char* expected[] = {"name", "displayName", "path", "checked", "state", "stateText", "note",
+                              "dest", "destIsDefault", "overridden", "renamed", "bytesText", "collides",
+                              "tracks", "fxText", "hasReport", "sharedWith", "overrideCount",
+                              "overridesText", "marked", "pending"};
+    ASSERT_EQ(names.size(), 21);
+    for (int i = 0; i < 21; ++i) EXPECT_EQ(names.value(257 + i), expected[i]) << 257 + i;
+
+    vadodo::QueueRow pending = row_of("/s/Song.ptx");
+    pending.provisional = true;
+    pending.name_override = "Take 2";
+    pending.overrides = {{"output.suffix", " v2"}};
+    b->queueForTest().rows.push_back(pending);
+    m->resetAll();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QModelIndex i = m->index(0);
+    EXPECT_FALSE(m->data(i, 256).isValid());
+    EXPECT_FALSE(m->data(i, 278).isValid());
+    EXPECT_FALSE(m->data(m->index(1), 257).isValid());
+    EXPECT_EQ(m->data(i, QueueModel::NameRole).toString(), "Song");
+    EXPECT_EQ(m->data(i, QueueModel::DisplayNameRole).toString(), "Take 2 v2");
+    EXPECT_EQ(m->data(i, QueueModel::DestRole).toString(), QDir::toNativeSeparators("/s"));
+    EXPECT_TRUE(m->data(i, QueueModel::RenamedRole).toBool());
+    EXPECT_TRUE(m->data(i, QueueModel::DestIsDefaultRole).toBool());
+    EXPECT_EQ(m->data(i, QueueModel::OverrideCountRole).toInt(), 1);
+    EXPECT_TRUE(m->data(i, QueueModel::PendingRole).toBool());
+    EXPECT_EQ(m->data(i, QueueModel::TracksRole).toInt(), 0);
+    EXPECT_EQ(m->data(i, QueueModel::FxTextRole).toString(), "");
+    EXPECT_FALSE(m->data(i, QueueModel::HasReportRole).toBool());
+    EXPECT_EQ(m->data(i, QueueModel::SharedWithRole).toInt(), 1);
+
+    const QVariantMap d = b->rowDetails(0);
+    EXPECT_EQ(d.value("sharedWith").toInt(), 0);
+    EXPECT_EQ(d.value("tracks").toInt(), -1);
+    EXPECT_EQ(d.value("plugins").toString(), "");
+    EXPECT_TRUE(b->rowDetails(1).isEmpty());
+    EXPECT_TRUE(b->rowDetails(-1).isEmpty());
+}
+
+TEST(QueueModelRoles, StateTexts) {
+    write_file(queue_path(), "/s/R.ptx\t1\t\t\t\t\t2\t\t1\t2\t2 tracks\t0\n");
+    auto b = started();
+    struct Case {
+        int state;
+        const char* note;
+        QString text;
+    } cases[] = {
+        {0, "", ""},
+        {1, "", QStringLiteral("Checking\u2026")},
+        {2, "", QStringLiteral("Ready")},
+        {3, "Fades lost", QStringLiteral("Fades lost")},
+        {4, "", QStringLiteral("Converted")},
+        {5, "It broke", QStringLiteral("It broke")},
+        {6, "", QStringLiteral("Converting\u2026")},
+        {9, "x", ""},
+    };
+    for (const Case& c : cases) {
+        vadodo::QueueRow r = row_of("/s/Other.ptx");
+        r.state = c.state;
+        r.note = c.note;
+        b->queueForTest().rows.push_back(r);
+        const int i = static_cast<int>(b->queue().rows.size()) - 1;
+        EXPECT_EQ(b->stateText(i), c.text) << c.state;
+        EXPECT_EQ(b->queueModel()->data(b->queueModel()->index(i), QueueModel::StateTextRole).toString(), c.text);
+    }
+    b->queueForTest().rows[0].state = 3;
+    b->queueForTest().rows[0].note = "Fades lost";
+    EXPECT_EQ(b->stateText(0), QStringLiteral("2 tracks\u001fFades lost"));
+    EXPECT_EQ(b->rowDetails(0).value("state").toString(), QStringLiteral("2 tracks \u00b7 Fades lost"));
+}
+
+TEST(QueueModelRoles, ModelStaysConsistentWhileRowsChange) {
+    write_file(queue_path(), "/s/A.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n/s/B.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n");
+    auto b = started();
+    QueueModel* m = b->queueModel();
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& s) {
+        if (t != QtDebugMsg && t != QtInfoMsg) sink->append(s);
+    });
+    {
+        QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Warning);
+        QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+        vadodo::Queue& q = b->queueForTest();
+
+        m->beginInsert(2, 3);
+        q.rows.push_back(row_of("/s/C.ptx"));
+        q.rows.push_back(row_of("/s/D.ptx"));
+        m->endInsert();
+        EXPECT_TRUE(m->rowMoved_(0, 3));
+        EXPECT_EQ(q.rows[3].path, "/s/A.ptx");
+        EXPECT_TRUE(m->rowMoved_(3, 1));
+        EXPECT_EQ(q.rows[1].path, "/s/A.ptx");
+        EXPECT_FALSE(m->rowMoved_(2, 2));
+        EXPECT_FALSE(m->rowMoved_(0, 9));
+
+        const std::uint32_t rev = b->queueRev();
+        m->rowChanged(1);
+        EXPECT_EQ(b->queueRev(), rev + 1);
+        m->rowChanged(99);  // outside: only the revision moves
+        EXPECT_EQ(b->queueRev(), rev + 2);
+        m->runChanged_();
+        m->marksChanged_();
+        ASSERT_EQ(changed.count(), 3);
+        EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>());
+        EXPECT_EQ(changed[1][0].toModelIndex().row(), 0);
+        EXPECT_EQ(changed[1][1].toModelIndex().row(), 3);
+        EXPECT_EQ(changed[1][2].value<QList<int>>(),
+                  (QList<int>{QueueModel::CheckedRole, QueueModel::SharedWithRole, QueueModel::BytesTextRole,
+                              QueueModel::DestRole, QueueModel::DestIsDefaultRole, QueueModel::OverriddenRole,
+                              QueueModel::RenamedRole, QueueModel::DisplayNameRole, QueueModel::CollidesRole}));
+
+        m->beginRemove(0, 1);
+        q.rows.erase(q.rows.begin(), q.rows.begin() + 2);
+        m->endRemove();
+        b->restoreDefaults();  // refreshes every row
+        vantrel_test::capture_stderr([&] { b->loadQueue(); });  // one reset for the restored rows
+        EXPECT_EQ(m->rowCount(), 4);
+        q.rows.clear();
+        m->resetAll();
+        m->runChanged_();  // no rows: nothing
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST(QueueModelRoles, SessionDetailsOfFilesOnDisk) {
+    const QString proj = vantrel_test::home() + QStringLiteral("/Songs/Tune");
+    write_file(proj + QStringLiteral("/Tune.PTX"), QByteArray(1234567, 'x'));
+    write_file(proj + QStringLiteral("/Audio Files/a.wav"), QByteArray(2048, 'a'));
+    write_file(proj + QStringLiteral("/Audio Files/empty.wav"), QByteArray());
+    write_file(proj + QStringLiteral("/Audio Files/sub/b.wav"), QByteArray(1024, 'b'));
+    auto b = started();
+    b->queueForTest().rows.push_back(row_of((proj + QStringLiteral("/Tune.PTX")).toStdString()));
+    b->queueForTest().rows.push_back(row_of((proj + QStringLiteral("/Gone.ptx")).toStdString()));
+
+    const QVariantMap d = b->rowDetails(0);
+    EXPECT_EQ(d.value("name").toString(), "Tune");
+    EXPECT_EQ(d.value("fileName").toString(), "Tune.PTX");
+    EXPECT_EQ(d.value("format").toString(), "ptx");
+    EXPECT_EQ(d.value("folder").toString(), QDir::toNativeSeparators(proj));
+    EXPECT_TRUE(d.value("exists").toBool());
+    EXPECT_EQ(d.value("sizeExact").toString(), "1,234,567 bytes");
+    EXPECT_EQ(d.value("size").toString(), "1 MB");
+    EXPECT_FALSE(d.value("modified").toString().isEmpty());
+    EXPECT_TRUE(d.value("audioExists").toBool());
+    EXPECT_EQ(d.value("audioFiles").toInt(), 2);
+    EXPECT_EQ(d.value("audioSize").toString(), "3 KB");
+    EXPECT_EQ(d.value("output").toString(), QDir::toNativeSeparators(proj + "/Tune/Tune.rpp"));
+    EXPECT_TRUE(d.value("ticked").toBool());
+
+    const QVariantMap gone = b->rowDetails(1);
+    EXPECT_FALSE(gone.value("exists").toBool());
+    EXPECT_EQ(gone.value("size").toString(), "");
+    EXPECT_EQ(gone.value("sizeExact").toString(), "");
+    EXPECT_EQ(gone.value("modified").toString(), "");
+    EXPECT_EQ(gone.value("fileName").toString(), "Gone.ptx");
+    EXPECT_TRUE(gone.value("audioExists").toBool());
+}
+
+// ---- Video files ---------------------------------------------------------------
+
+TEST(SessionVideos, FoundInTheProjectFolderAlsoFromABackup) {
+    const QString proj = vantrel_test::home() + QStringLiteral("/Film");
+    for (const char* f : {"Video Files/b.MOV", "Video Files/a.mp4", "Video Files/Z.mkv", "Video Files/notes.txt",
+                          "Video Files/clip.mov.bak", "Video Files/sub/c.mov", "Film.ptx",
+                          "Session File Backups/Film.bak.001.ptx"})
+        write_file(proj + QLatin1Char('/') + QLatin1String(f), "v");
+    ASSERT_TRUE(QDir().mkpath(proj + QStringLiteral("/Video Files/folder.mov")));
+    const std::string v = (proj + QStringLiteral("/Video Files/")).toStdString();
+    const std::vector<std::string> expected = {v + "Z.mkv", v + "a.mp4", v + "b.MOV"};
+    for (const char* session : {"Film.ptx", "Session File Backups/Film.bak.001.ptx"}) {
+        std::vector<std::string> out;
+        ptx_session_videos((proj + QLatin1Char('/') + QLatin1String(session)).toStdString(), out);
+        EXPECT_EQ(out, expected) << session;
+    }
+    std::vector<std::string> none;
+    ptx_session_videos((vantrel_test::home() + QStringLiteral("/Nothing/x.ptx")).toStdString(), none);
+    ptx_session_videos("x.ptx", none);
+    EXPECT_TRUE(none.empty());
+}
