@@ -22,6 +22,7 @@
 #include "backend/backend.h"
 #include "backend/queue_file.h"
 #include "backend/session_videos.h"
+#include "backend/setting_keys.h"
 #include "backend/settings_edit.h"
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
@@ -275,6 +276,32 @@ TEST(Setters, ChangedSettingsLineAndItsReset) {
     EXPECT_TRUE(cfg_lines().contains("tempo.override = 0"));  // "false" would still count as on
     EXPECT_EQ(b->globalSetting("comments.mode"), "0");
     EXPECT_EQ(b->globalSetting("output.suffix"), "");
+}
+
+TEST(Setters, WordsOfKeysAndValues) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* label;
+        const char* words;
+    } cases[] = {
+        {"fx.no_stand_ins", "1", "Replace Avid plug-ins with REAPER's", "off"},
+        {"fx.no_stand_ins", "false", "Replace Avid plug-ins with REAPER's", "on"},
+        {"content.no_click", "true", "Leave out Click tracks", "on"},
+        {"content.no_click", "yes", "Leave out Click tracks", "off"},
+        {"comments.mode", "2", "Track comments", "Nowhere"},
+        {"comments.mode", "7", "Track comments", "Project notes"},
+        {"fx.bypassed", "1", "Bypassed plug-ins", "Offline"},
+        {"fx.bypassed", "", "Bypassed plug-ins", "Kept, bypassed"},
+        {"output.suffix", "", "Name suffix", "none"},
+        {"output.suffix", "_v2", "Name suffix", "_v2"},
+        {"clips.pt_theme", "1", "Pro Tools theme", "on"},
+        {"some.key", "0", "some.key", "off"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(overrideLabel(c.key), QString::fromUtf8(c.label)) << c.key;
+        EXPECT_EQ(overrideValueText(c.key, c.value), QString::fromUtf8(c.words)) << c.key << "=" << c.value;
+    }
 }
 
 // ---- Settings edits as undo steps ------------------------------------------
