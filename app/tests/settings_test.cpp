@@ -672,6 +672,34 @@ TEST(QueueModelRoles, StateTexts) {
     EXPECT_EQ(b->rowDetails(0).value("state").toString(), QStringLiteral("2 tracks \u00b7 Fades lost"));
 }
 
+TEST(QueueModelRoles, ACachedCheckReportFeedsCountsAndTheFirstProblem) {
+    auto b = started();
+    vadodo::QueueRow r = row_of("/s/Checked.ptx");
+    r.state = 3;
+    r.note = "the saved note";
+    b->queueForTest().rows = {r, row_of("/s/Plain.ptx")};
+    SeededReport report;
+    report.hasReport = true;
+    report.tracks = 1;
+    report.plugins = 1;
+    report.withSettings = 0;
+    report.look = {QStringLiteral("Clip gain lost"), QStringLiteral("Second")};
+    b->rememberReport("/s/Checked.ptx", report);
+    QueueModel* m = b->queueModel();
+    const QModelIndex i = m->index(0);
+    EXPECT_EQ(b->stateText(0), QStringLiteral("1 track \u00b7 1 plug-in, 0 with settings\u001fClip gain lost"));
+    EXPECT_EQ(m->data(i, QueueModel::TracksRole).toInt(), 1);
+    EXPECT_EQ(m->data(i, QueueModel::FxTextRole).toString(), "1 plug-in, 0 with settings");
+    EXPECT_TRUE(m->data(i, QueueModel::HasReportRole).toBool());
+    EXPECT_EQ(b->rowDetails(0).value("tracks").toInt(), 1);
+    EXPECT_EQ(b->rowDetails(0).value("plugins").toString(), "1 plug-in, 0 with settings");
+    report.look.clear();
+    report.plugins = 0;
+    b->rememberReport("/s/Checked.ptx", report);
+    EXPECT_EQ(b->stateText(0), QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings\u001f"));
+    EXPECT_FALSE(m->data(m->index(1), QueueModel::HasReportRole).toBool());
+}
+
 TEST(QueueModelRoles, ModelStaysConsistentWhileRowsChange) {
     write_file(queue_path(), "/s/A.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n/s/B.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n");
     auto b = started();
