@@ -196,6 +196,14 @@ TEST(Setters, StripSwitchesWriteTrueAndFalse) {
     b->setBypassedMode(2);
     EXPECT_EQ(b->bypassedMode(), 2);
     EXPECT_EQ(changed.count(), 5);
+    const std::uint32_t rev = b->queueRev();
+    b->setNameSuffix(QStringLiteral(" (REAPER)"));
+    b->setShareAudio(false);
+    EXPECT_TRUE(cfg_lines().contains("output.suffix =  (REAPER)"));
+    EXPECT_TRUE(cfg_lines().contains("media.share_audio = false"));
+    EXPECT_EQ(b->nameSuffix(), " (REAPER)");
+    EXPECT_FALSE(b->shareAudio());
+    EXPECT_EQ(b->queueRev(), rev + 2);
 }
 
 TEST(Setters, InterfaceSettingsNormaliseTheirValues) {
@@ -351,6 +359,8 @@ TEST(SettingsEdits, WritingASettingsOwnValueLeavesTheHistoryAlone) {
     QSignalSpy queue_changed(b.get(), &Backend::queueChanged);
     b->setCommentsMode(0);     // absent reads 0, but writing "0" is a change of the text
     b->setCommentsMode(0);     // now the same text: no step
+    b->setShareAudio(true);    // kept in the queue's settings, already on
+    b->setNameSuffix(QString());
     EXPECT_EQ(b->undoStackForTest().size(), 1u);
     EXPECT_EQ(b->redoStackForTest().size(), 1u);
     EXPECT_GE(queue_changed.count(), 1);  // the taken-back step is announced
