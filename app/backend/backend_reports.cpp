@@ -277,8 +277,9 @@ QString Backend::writeReportFile(const QString& description, bool includeDetails
 
 // ---- mail -------------------------------------------------------------------------------------
 
-QString Backend::supportEmail() const { return QStringLiteral("support@vantrel.audio"); }
-QString Backend::contactEmail() const { return QStringLiteral("hello@vantrel.audio"); }
+// The same support address the converter names in its diagnoses.
+QString Backend::supportEmail() const { return QStringLiteral("support@vantrel.com"); }
+QString Backend::contactEmail() const { return QStringLiteral("hello@vantrel.com"); }
 
 void Backend::openMailTo(const QString& to, const QString& subject, const QString& body) {
     const QUrl url = vantrel::mailto_url(to, subject, body);
