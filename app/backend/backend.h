@@ -970,6 +970,7 @@ public:
 private:
     bool copyForMode_[3] = {true, false, true};
     std::vector<vadodo::SessionEntry> libraryViewStandIn_;
+
     // ---- problem reports, feedback and mail ----
 public:
     using PostDone = std::function<void(bool ok, const QJsonObject& reply, const QString& error)>;
