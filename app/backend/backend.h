@@ -1041,4 +1041,18 @@ private:
     bool undoHeld_ = false;
     std::uint32_t undoPushes_ = 0;
     SettingsEdit<UndoSnapshot> settingsEdit_;
+
+    // ---- problem reports, feedback and mail ----
+public:
+    using PostDone = std::function<void(bool ok, const QJsonObject& reply, const QString& error)>;
+    // POSTs `body` as compact JSON to the report service's base + `path`, with a transfer
+    // time-out of `timeoutMs`; `done` is called once, on the GUI thread, when the reply has
+    // finished (never when Backend is gone first).
+    void postJson(const QString& path, const QJsonObject& body, int timeoutMs, PostDone done);
+    // Test hook: the transfer time-out of problem reports and feedback (30000 ms).
+    void setTestReportTimeout(int ms) { reportTimeoutMs_ = ms; }
+
+private:
+    QString reportSettingsText() const;
+    int reportTimeoutMs_ = 30000;
 };

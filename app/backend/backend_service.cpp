@@ -162,8 +162,6 @@ QString Backend::appBuild() const {
     return QLocale::c().toString(when.toLocalTime(), QStringLiteral("d MMM HH:mm"));
 }
 
-QString Backend::supportEmail() const { return {}; }
-QString Backend::contactEmail() const { return {}; }
 QString Backend::websiteUrl() const { return QString::fromLatin1(kWebsite); }
 
 bool Backend::checkUpdatesOnLaunch() const { return config_.get_bool("updates.on_launch", true); }
@@ -586,14 +584,3 @@ void Backend::openUrl(const QString&) {}
 QString Backend::clipboardText() const { return {}; }
 QString Backend::localPath(const QUrl&) const { return {}; }
 QString Backend::fileUrl(const QString&) const { return {}; }
-QString Backend::bugReportText(const QString&, bool, bool, bool) const { return {}; }
-QString Backend::writeReportFile(const QString&, bool, bool, bool) const { return {}; }
-void Backend::openMail(const QString&, const QString&) {}
-QString Backend::devMailtoText(const QString&, const QString&) const { return {}; }
-QStringList Backend::runProblemIds() const { return {}; }
-QVariantList Backend::problemInfo(const QStringList&) const { return {}; }
-QString Backend::problemReportText(const QStringList&, const QString&, bool) const { return {}; }
-QString Backend::sendProblemReport(const QStringList&, const QString&, bool) { return {}; }
-void Backend::openMailTo(const QString&, const QString&, const QString&) {}
-void Backend::sendProblemReportOnline(const QStringList&, const QString&, bool, const QString&) {}
-void Backend::sendMessageOnline(const QString&, bool, bool, bool, const QString&) {}

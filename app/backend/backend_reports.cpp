@@ -1,0 +1,293 @@
+// Posting to the vendor's web service; problem reports (online, or as a folder on the Desktop
+// with a mail); feedback; mail addresses and the Desktop feedback file.
+#include "backend/backend.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <memory>
+
+#include "backend/mailto.h"
+#include "backend/report_text.h"
+#include "backend/service_reply.h"
+
+namespace {
+
+const QString kReportPath = QStringLiteral("/v1/report");
+
+// The user's Desktop, made when missing; "" when the system names none or it cannot be made.
+QString desktop_folder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty() || !QDir().mkpath(desktop)) return {};
+    return desktop;
+}
+
+bool session_present(const Conversion& c) {
+    return !c.source.isEmpty() && QFileInfo(c.source).isFile();
+}
+
+QString file_name_of(const QString& path) { return QFileInfo(QDir::fromNativeSeparators(path)).fileName(); }
+
+// The report's content when it is on disk and not empty; "" otherwise.
+QString report_content(const Conversion& c) {
+    if (!c.reportExists || c.report.isEmpty()) return {};
+    QFile f(c.report);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// Writes `text` as UTF-8 in text mode through a temporary file renamed over `path`.
+bool write_text(const QString& path, const QString& text) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+QString json_text(const QJsonValue& v) { return v.toVariant().toString(); }
+
+}  // namespace
+
+// ---- posting ----------------------------------------------------------------------------------
+
+void Backend::postJson(const QString& path, const QJsonObject& body, int timeoutMs, PostDone done) {
+    const QUrl url(serviceBase("service.report_base") + path, QUrl::TolerantMode);
+    QNetworkRequest request = serviceRequest(url, timeoutMs);
+    // Content-Type goes first, then the common headers as serviceRequest set them.
+    const QByteArray agent = request.rawHeader("User-Agent");
+    const QByteArray language = request.rawHeader("Accept-Language");
+    request.setRawHeader("User-Agent", QByteArray());
+    request.setRawHeader("Accept-Language", QByteArray());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("User-Agent", agent);
+    request.setRawHeader("Accept-Language", language);
+
+    QNetworkReply* reply = network()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    auto callback = std::make_shared<PostDone>(std::move(done));
+    const QString host = QUrl(websiteUrl()).host();
+    connect(reply, &QNetworkReply::finished, this, [reply, callback, host] {
+        reply->deleteLater();
+        const vantrel::ServiceReply answer = vantrel::read_service_reply(reply->isOpen() ? reply->readAll() : QByteArray(), host);
+        if (*callback) (*callback)(answer.ok, answer.object, answer.error);
+    }, Qt::SingleShotConnection);
+}
+
+// ---- problem reports --------------------------------------------------------------------------
+
+QString Backend::reportSettingsText() const { return vantrel::settings_text(config_); }
+
+QStringList Backend::runProblemIds() const {
+    QStringList ids;
+    for (const Conversion& c : conversionsModel_.records())
+        if (c.runId == runId_ && !c.problem.isEmpty() && c.problemSent.isEmpty()) ids << c.problemId;
+    return ids;
+}
+
+QVariantList Backend::problemInfo(const QStringList& ids) const {
+    QVariantList list;
+    for (const QString& id : ids) {
+        const Conversion* c = conversionsModel_.byProblemId(id);
+        if (!c) continue;
+        list << QVariantMap{{QStringLiteral("id"), c->problemId},
+                            {QStringLiteral("name"), c->name},
+                            {QStringLiteral("detail"), vantrel::problem_detail(c->problem)},
+                            {QStringLiteral("converted"), c->ok},
+                            {QStringLiteral("hasSession"), session_present(*c)}};
+    }
+    return list;
+}
+
+QString Backend::problemReportText(const QStringList& ids, const QString& comment, bool includeSession) const {
+    vantrel::ProblemReport r;
+    r.version = appVersion();
+    r.build = appBuildNumber();
+    r.when = QDateTime::currentDateTime();
+    r.system = QSysInfo::prettyProductName();
+    r.converter = converterPath();
+    r.comment = comment;
+    r.idCount = int(ids.size());
+    for (const QString& id : ids) {
+        const Conversion* c = conversionsModel_.byProblemId(id);
+        if (!c) continue;
+        vantrel::ProblemSession s;
+        s.name = c->name;
+        s.problem = c->problem;
+        s.detail = c->detail;
+        s.converted = c->ok;
+        if (includeSession && session_present(*c)) s.attachedFile = file_name_of(c->source);
+        s.report = report_content(*c);
+        r.sessions.push_back(std::move(s));
+    }
+    r.settings = reportSettingsText();
+    return vantrel::problem_report_text(r);
+}
+
+void Backend::sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession,
+                                      const QString& replyTo) {
+    const QString text = problemReportText(ids, comment, includeSession);
+    QString firstName;
+    bool named = false;
+    QJsonArray files;
+    QStringList omitted;
+    for (const QString& id : ids) {
+        const Conversion* c = conversionsModel_.byProblemId(id);
+        if (!c) continue;
+        if (!named) {
+            firstName = c->name;
+            named = true;
+        }
+        if (!includeSession || !session_present(*c)) continue;
+        const QString name = file_name_of(c->source);
+        QFile f(c->source);
+        QByteArray data;
+        bool fits = f.size() <= vantrel::kAttachLimit && f.open(QIODevice::ReadOnly);
+        if (fits) {
+            // Read one byte past the limit, so a file that grew since its size was taken is
+            // still left out.
+            data = f.read(vantrel::kAttachLimit + 1);
+            fits = data.size() <= vantrel::kAttachLimit && f.error() == QFileDevice::NoError;
+        }
+        if (fits)
+            files.append(QJsonObject{{QStringLiteral("name"), name},
+                                     {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}});
+        else
+            omitted << name;
+    }
+
+    QJsonObject body{{QStringLiteral("subject"), vantrel::problem_subject(firstName, int(ids.size()))},
+                     {QStringLiteral("version"), vantrel::version_text(appVersion(), appBuildNumber())},
+                     {QStringLiteral("text"), text}};
+    const QString reply = vantrel::reply_address(replyTo);
+    if (!reply.isEmpty()) body.insert(QStringLiteral("replyTo"), reply);
+    if (!files.isEmpty()) body.insert(QStringLiteral("files"), files);
+
+    postJson(kReportPath, body, reportTimeoutMs_,
+             [this, ids, omitted](bool ok, const QJsonObject& answer, const QString& error) {
+                 if (!ok) {
+                     emit problemReportSent(false, QString(), QStringList(), error);
+                     return;
+                 }
+                 QStringList all = omitted;
+                 for (const QJsonValue& v : answer.value(QStringLiteral("omitted")).toArray())
+                     all << json_text(v);
+                 const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+                 for (const QString& id : ids) conversionsModel_.markProblemSent(id, today);
+                 saveConversions();
+                 emit conversionsChanged();
+                 emit selectionChanged();
+                 emit problemReportSent(true, json_text(answer.value(QStringLiteral("id"))), all, QString());
+             });
+}
+
+QString Backend::sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession) {
+    if (ids.isEmpty()) return {};
+    const QString desktop = desktop_folder();
+    if (desktop.isEmpty()) return {};
+    const QString folderName = vantrel::problem_folder_name(QDateTime::currentDateTime());
+    const QString folder = desktop + u'/' + folderName;
+    if (!QDir().mkpath(folder)) return {};
+    const QString text = problemReportText(ids, comment, includeSession);
+    const QString reportFile = folder + QStringLiteral("/problem-report.txt");
+    if (!write_text(reportFile, text)) return {};
+
+    QString firstName;
+    bool named = false;
+    for (int i = 0; i < ids.size(); ++i) {
+        const Conversion* c = conversionsModel_.byProblemId(ids[i]);
+        if (!c) continue;
+        if (!named) {
+            firstName = c->name;
+            named = true;
+        }
+        if (!includeSession || !session_present(*c)) continue;
+        const QString name = file_name_of(c->source);
+        QString target = folder + u'/' + name;
+        if (QFileInfo::exists(target)) target = folder + u'/' + QString::number(i + 1) + u' ' + name;
+        QFile::copy(c->source, target);  // a copy that fails is left out without a word
+    }
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QString& id : ids) conversionsModel_.markProblemSent(id, today);
+    saveConversions();
+    emit conversionsChanged();
+    emit selectionChanged();
+
+    openMail(vantrel::problem_subject(firstName, int(ids.size())), vantrel::fallback_mail_text(folderName, text));
+    revealPath(QDir::toNativeSeparators(reportFile));
+    return QDir::toNativeSeparators(folder);
+}
+
+// ---- feedback ---------------------------------------------------------------------------------
+
+QString Backend::bugReportText(const QString& description, bool includeDetails, bool feedback,
+                               bool attachConversion) const {
+    vantrel::Feedback f;
+    f.version = appVersion();
+    f.build = appBuildNumber();
+    f.when = QDateTime::currentDateTime();
+    f.system = QSysInfo::prettyProductName();
+    f.feedback = feedback;
+    f.description = description;
+    f.includeDetails = includeDetails;
+    if (includeDetails) f.settings = reportSettingsText();
+    if (attachConversion) {
+        QList<int> rows = conversionsModel_.markedRows();
+        if (rows.isEmpty()) rows << selectedConversion_;
+        for (const int row : rows)
+            if (const Conversion* c = conversionsModel_.at(row)) f.attached.push_back({c->name, reportTextFor(c)});
+    }
+    return vantrel::feedback_text(f);
+}
+
+void Backend::sendMessageOnline(const QString& description, bool includeDetails, bool feedback,
+                                bool attachConversion, const QString& replyTo) {
+    QJsonObject body{
+        {QStringLiteral("subject"),
+         feedback ? QStringLiteral("vantrel feedback") : QStringLiteral("vantrel problem report (from Help)")},
+        {QStringLiteral("version"), vantrel::version_text(appVersion(), appBuildNumber())},
+        {QStringLiteral("text"), bugReportText(description, includeDetails, feedback, attachConversion)}};
+    const QString reply = vantrel::reply_address(replyTo);
+    if (!reply.isEmpty()) body.insert(QStringLiteral("replyTo"), reply);
+    postJson(kReportPath, body, reportTimeoutMs_, [this](bool ok, const QJsonObject& answer, const QString& error) {
+        if (ok)
+            emit messageSent(true, json_text(answer.value(QStringLiteral("id"))), QString());
+        else
+            emit messageSent(false, QString(), error);
+    });
+}
+
+QString Backend::writeReportFile(const QString& description, bool includeDetails, bool feedback,
+                                 bool attachConversion) const {
+    const QString desktop = desktop_folder();
+    if (desktop.isEmpty()) return {};
+    const QString path = desktop + u'/' + vantrel::feedback_file_name(feedback, QDateTime::currentDateTime());
+    if (!write_text(path, bugReportText(description, includeDetails, feedback, attachConversion))) return {};
+    return QDir::toNativeSeparators(path);
+}
+
+// ---- mail -------------------------------------------------------------------------------------
+
+// The same support address the converter names in its diagnoses.
+QString Backend::supportEmail() const { return QStringLiteral("support@vantrel.com"); }
+QString Backend::contactEmail() const { return QStringLiteral("hello@vantrel.com"); }
+
+void Backend::openMailTo(const QString& to, const QString& subject, const QString& body) {
+    const QUrl url = vantrel::mailto_url(to, subject, body);
+    if (url.isValid()) QDesktopServices::openUrl(url);
+}
+
+void Backend::openMail(const QString& subject, const QString& body) { openMailTo(supportEmail(), subject, body); }
+
+QString Backend::devMailtoText(const QString& subject, const QString& body) const {
+    return vantrel::mailto_url(supportEmail(), subject, body).toString(QUrl::FullyEncoded);
+}

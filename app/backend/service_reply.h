@@ -1,0 +1,24 @@
+// Reading the answer of the vendor's web service to a posted JSON document.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace vantrel {
+
+struct ServiceReply {
+    bool ok = false;
+    QJsonObject object;  // the answer; empty when it was not a usable object
+    QString error;       // the sentence for the user; empty on success
+};
+
+// "<host> could not be reached. Check the connection and try again."
+QString unreachable_text(const QString& host);
+
+// Only the body decides: an object whose "ok" is the JSON literal true is a success; else its
+// non-empty "message" is the answer; anything else (no body, not JSON, not an object, no
+// message) is the "could not be reached" text for `host`.
+ServiceReply read_service_reply(const QByteArray& body, const QString& host);
+
+}  // namespace vantrel
