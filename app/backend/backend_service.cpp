@@ -33,7 +33,7 @@
 namespace {
 
 // The vendor's web site, and the default base of its service.
-constexpr char kWebsite[] = "https://vantrel.audio";
+constexpr char kWebsite[] = "https://vantrel.com";
 
 QString cfg_text(const vadodo::Config& config, const char* key, const char* def = "") {
     return QString::fromStdString(config.get(key, def));

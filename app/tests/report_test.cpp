@@ -44,7 +44,7 @@ public slots:
 namespace {
 
 const QString kUnreachable =
-    QStringLiteral("vantrel.audio could not be reached. Check the connection and try again.");
+    QStringLiteral("vantrel.com could not be reached. Check the connection and try again.");
 
 QString write_file(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -181,7 +181,7 @@ TEST_F(ReportTest, EveryAnswerOfTheServiceGivesItsSentence) {
         EXPECT_EQ(r.calls, 1);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.error, c.error);
-        if (c.ok || !c.error.startsWith(QLatin1String("vantrel.audio")))
+        if (c.ok || !c.error.startsWith(QLatin1String("vantrel.com")))
             EXPECT_EQ(r.reply, QJsonDocument::fromJson(c.body).object());
         else
             EXPECT_TRUE(r.reply.isEmpty());

@@ -242,16 +242,16 @@ TEST(ServiceBase, OnlyHttpsOrLoopbackHttpIsTaken) {
         QString want_base;
         QString want_usage;
     } cases[] = {
-        {"", "", "https://vantrel.audio", "https://vantrel.audio"},
+        {"", "", "https://vantrel.com", "https://vantrel.com"},
         {"https://updates.example.org/", "", "https://updates.example.org", "https://updates.example.org"},
-        {"http://updates.example.org", "", "https://vantrel.audio", "https://vantrel.audio"},
+        {"http://updates.example.org", "", "https://vantrel.com", "https://vantrel.com"},
         {"http://127.0.0.1:8443", "ftp://127.0.0.1", "http://127.0.0.1:8443", "http://127.0.0.1:8443"},
-        {"", "https://usage.example.org", "https://vantrel.audio", "https://usage.example.org"},
+        {"", "https://usage.example.org", "https://vantrel.com", "https://usage.example.org"},
     };
     for (const auto& c : cases) {
         save_config({{"service.base", c.base}, {"service.usage_base", c.usage}});
         Backend b;
-        EXPECT_EQ(b.websiteUrl(), "https://vantrel.audio");
+        EXPECT_EQ(b.websiteUrl(), "https://vantrel.com");
         EXPECT_EQ(b.serviceBase(), c.want_base) << c.base;
         EXPECT_EQ(b.serviceBase("service.usage_base"), c.want_usage) << c.base << " " << c.usage;
     }
