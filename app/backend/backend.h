@@ -35,12 +35,14 @@
 #include "backend/seeded_report.h"
 #include "backend/service_state.h"
 #include "backend/settings_edit.h"
+#include "backend/run_state.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
 #include "queue.h"
 
 class QEvent;
+class QSystemTrayIcon;
 
 
 class Backend : public QObject {
@@ -1025,17 +1027,15 @@ private:
     // Writes queue.tsv; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> queueWriter_;
 
-    // ---- stand-ins for members of concerns still to come (undo, the converter probe) ----
+    // ---- stand-ins for members of concerns still to come (undo) ----
 public:
     struct UndoSnapshot {
         SettingsSnap settings;
     };
-    void probeConverter();
     std::vector<UndoSnapshot>& undoStackForTest() { return undoStack_; }
     std::vector<UndoSnapshot>& redoStackForTest() { return redoStack_; }
 
 private:
-    std::int32_t converterBuild_ = 0;
     std::vector<UndoSnapshot> undoStack_;
     std::vector<UndoSnapshot> redoStack_;
     bool undoHeld_ = false;
@@ -1055,4 +1055,36 @@ public:
 private:
     QString reportSettingsText() const;
     int reportTimeoutMs_ = 30000;
+
+    // ---- runs ----
+public:
+    // Test hooks: the settings as they stand, the run's state, the hang limit, the
+    // folder the converter search takes for the program's own, a chunk of standard error
+    // fed to the running row, and what the row's lines left.
+    vadodo::Config& configForTest() { return config_; }
+    RunState& runStateForTest() { return run_; }
+    const ConverterFacts& converterFactsForTest() const { return conv_; }
+    void setHangLimitForTest(int ms) { hangTimer_.setInterval(ms); }
+    void setProgramDirForTest(const QString& dir) { programDir_ = dir; }
+    void feedStderrForTest(const QByteArray& bytes);
+    QString phaseTextForTest() const { return phaseText_; }
+    const std::map<std::string, long>& runSummaryForTest() const { return runSummary_; }
+
+private:
+    void probeConverter();
+    void onProcStderr(bool final);
+    void onProcStartFailed(QProcess* proc);
+    void finishConvert();
+    void notifyIfAway();
+    void notifySay(const QString& title, const QString& text);
+    void resyncRunBody();
+    int runningRow();
+    qint64 runRowWeight(int row);
+    void removeRunOutput(const std::string& folder);
+    void removeCancelledOutput(int row);
+
+    RunState run_;
+    ConverterFacts conv_;
+    QString programDir_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
 };

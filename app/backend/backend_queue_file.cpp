@@ -26,7 +26,7 @@ void Backend::saveQueue() const {
     for (const vadodo::QueueRow& row : queue_.rows) {
         if (row.provisional) continue;
         const std::string counts = holds_verdict(row) ? rowCounts(row.path).toStdString() : std::string();
-        text += queue_file::queue_line(row, counts, converterBuild_);
+        text += queue_file::queue_line(row, counts, std::int32_t(conv_.build));
     }
     const std::string path = dataDir_ + "/queue.tsv";
     if (queueWriter_)
@@ -45,7 +45,7 @@ void Backend::loadQueue() {
     if (lines.empty()) return;
 
     probeConverter();
-    const std::int32_t build = converterBuild_;
+    const std::int32_t build = std::int32_t(conv_.build);
 
     const std::size_t first = queue_.rows.size();
     std::set<std::string> queued_before;

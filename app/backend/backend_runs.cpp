@@ -2,28 +2,833 @@
 // converter and the media copies.
 #include "backend/backend.h"
 
-void Backend::resyncRun() {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
+
+#include "converter_args.h"
+#include "media_place.h"
+#include "platform.h"
+
+namespace {
+
+constexpr qint64 kMinRowWeight = 8388608;  // 8 MiB
+
+#ifdef Q_OS_WIN
+const char* const kBesideNames[] = {"sesquin-cli.exe", "sesquin.exe"};
+const char* const kExeSuffix = ".exe";
+const char* const kNoConverter =
+    "No converter found. Put sesquin.exe beside this program, or set converter.path in vantrel.cfg.";
+#else
+const char* const kBesideNames[] = {"sesquin-cli", "sesquin"};
+[[maybe_unused]] const char* const kExeSuffix = "";
+const char* const kNoConverter =
+    "No converter found. Put sesquin beside this program, or set converter.path in vantrel.cfg.";
+#endif
+
+const QString kSep = QStringLiteral(" \u00b7 ");
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string u(const QString& s) { return s.toStdString(); }
+QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8)); }
+
+// A row's identity: its session, name override and destination override.
+std::string row_key(const vadodo::QueueRow& r) {
+    return r.path + '\x1f' + r.name_override + '\x1f' + r.dest_override;
+}
+
+// Runs the converter with one argument and gives what it printed on both channels.
+QString probe_run(const QString& exe, const QString& arg, int wait_ms, int kill_wait_ms) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(exe, {arg}, QIODevice::ReadWrite);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(wait_ms)) {
+        p.kill();
+        p.waitForFinished(kill_wait_ms);
+    }
+    return QString::fromLocal8Bit(p.readAll());
+}
+
+// The phase shown for a progress line; empty for "done" and unknown stages.
+QString phase_for(const vadodo::ConverterProgress& p) {
+    if (p.stage == "reading") return QStringLiteral("Reading session");
+    if (p.stage == "clips") return QStringLiteral("Placing clips");
+    if (p.stage == "tracks") return QStringLiteral("Building tracks");
+    if (p.stage == "writing") {
+        if (p.subs >= 1)
+            return QStringLiteral("Writing track %1 of %2").arg(std::min(p.sub + 1, p.subs)).arg(p.subs);
+        return QStringLiteral("Writing project");
+    }
+    if (p.stage == "media") return QStringLiteral("Checking audio");
+    if (p.stage == "report") return QStringLiteral("Writing report");
+    return {};
+}
+
+QString failed_text(int failed) { return QStringLiteral("%1 failed").arg(failed); }
+
+qint64 file_time_ms(const QFileInfo& fi) {
+    const qint64 m = fi.lastModified().isValid() ? fi.lastModified().toMSecsSinceEpoch() : 0;
+    const qint64 b = fi.birthTime().isValid() ? fi.birthTime().toMSecsSinceEpoch() : 0;
+    return std::max(m, b);
+}
+
+// Whether the folder directly holds a Pro Tools session file.
+bool holds_session_file(const QString& folder) {
+    const QStringList found = QDir(folder).entryList(
+        {QStringLiteral("*.ptx"), QStringLiteral("*.ptf"), QStringLiteral("*.pts")},
+        QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    if (!found.isEmpty()) return true;
+    // Upper-case extensions too, without relying on the file system's case rules.
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString ext = QFileInfo(name).suffix().toLower();
+        if (ext == QLatin1String("ptx") || ext == QLatin1String("ptf") || ext == QLatin1String("pts"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- The converter ----
+
+QString Backend::converterPath() const {
+    const std::string set = config_.get("converter.path", "");
+    if (!set.empty() && vadodo::file_exists(set)) return native(set);
+
+    const QString dir = programDir_.isEmpty() ? QCoreApplication::applicationDirPath() : programDir_;
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    for (const char* name : kBesideNames) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+        const QFileInfo fi(path);
+        if (!fi.exists()) continue;
+        if (fi.canonicalFilePath().compare(self, Qt::CaseInsensitive) == 0) continue;
+        return QDir::toNativeSeparators(path);
+    }
+
+#ifdef VANTREL_DEV_CONVERTER_SEARCH
+    // Developer builds only: the newest numbered converter of a build-artifacts folder.
+    for (const char* up : {"/../../build-artifacts", "/../../../build-artifacts"}) {
+        const QString folder = dir + QLatin1String(up);
+        if (!QFileInfo(folder).isDir()) continue;
+        const QString pattern = QStringLiteral("sesquin-v*") + QLatin1String(kExeSuffix);
+        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files, QDir::NoSort);
+        QString best;
+        long long best_n = -1;
+        for (const QString& name : names) {
+            QString digits = name.mid(9);
+            const int dot = digits.indexOf(QLatin1Char('.'));
+            if (dot >= 0) digits.truncate(dot);
+            bool ok = false;
+            const int n = digits.toInt(&ok, 10);
+            const long long value = ok ? n : 0;
+            if (value > best_n) {
+                best_n = value;
+                best = name;
+            }
+        }
+        if (!best.isEmpty()) return QDir::toNativeSeparators(folder + QLatin1Char('/') + best);
+    }
+#endif
+    return {};
+}
+
+bool Backend::converterFound() const { return !converterPath().isEmpty(); }
+
+void Backend::probeConverter() {
+    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
+    auto announce = [this] {
+        QMetaObject::invokeMethod(this, [this] { emit converterProbed(); }, Qt::QueuedConnection);
+    };
+    if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
+        const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
+        conv_.probeStamp.clear();
+        conv_.help.clear();
+        conv_.build = 0;
+        if (had) announce();
+        return;
+    }
+    const QFileInfo fi(conv_.exe);
+    const QString stamp = fi.absoluteFilePath() + QLatin1Char('|') + QString::number(fi.size()) +
+                          QLatin1Char('|') + QString::number(fi.lastModified().toMSecsSinceEpoch());
+    if (stamp == conv_.probeStamp) return;
+
+    const QString help = probe_run(conv_.exe, QStringLiteral("--help"), 5000, 1000);
+    conv_.probeStamp = stamp;
+    conv_.help = u(help);
+    const QString version = probe_run(conv_.exe, QStringLiteral("--version"), 3000, 500);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\(build (\\d+)\\)")).match(version);
+    conv_.build = 0;
+    if (m.hasMatch()) {
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok, 10);
+        conv_.build = ok ? n : 0;
+    }
+    announce();
+}
+
+QStringList Backend::missingFlags() const {
+    auto* self = const_cast<Backend*>(this);
+    self->probeConverter();
+    QStringList out;
+    if (conv_.help.empty()) return out;
+    for (const char* const* f = vadodo::GATED_FLAGS; *f; ++f)
+        if (!vadodo::help_lists_flag(conv_.help, *f)) out.append(QLatin1String(*f));
+    return out;
+}
+
+// ---- Run state accessors ----
+
+bool Backend::converting() const { return converting_; }
+double Backend::progress() const { return run_.progress; }
+QString Backend::progressText() const { return run_.progressText; }
+bool Backend::paused() const { return run_.paused; }
+QString Backend::progressSub() const { return run_.progressSub; }
+bool Backend::copying() const { return run_.copying; }
+double Backend::copyProgress() const { return run_.copyProgress; }
+QString Backend::revealTarget() const { return run_.revealTarget; }
+bool Backend::queueLocked() const { return converting_ && !run_.paused; }
+bool Backend::settingsLocked() const { return converting_; }
+bool Backend::cancelling() const { return run_.cancelling; }
+int Backend::lastRunMade() const { return runConverted_; }
+
+QString Backend::etaText() const {
+    const double p = run_.progress;
+    if (!converting_ || !(p > 0.02)) return {};
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run_.runStartMs;
+    if (elapsed < 4000) return {};
+    const double left = double(elapsed) * (1.0 - p) / p / 1000.0 + 0.5;
+    const int s = left >= double(INT_MAX) ? INT_MAX : static_cast<int>(left);
+    if (s <= 10) return QStringLiteral("almost done");
+    if (s <= 59) return QStringLiteral("about %1 seconds left").arg((s + 4) / 5 * 5);
+    if (s > 5399) return QStringLiteral("about %1 hours left").arg((qint64(s) + 1800) / 3600);
+    const int m = (s + 30) / 60;
+    if (m == 1) return QStringLiteral("about a minute left");
+    return QStringLiteral("about %1 minutes left").arg(m);
+}
+
+qint64 Backend::runRowWeight(int row) {
+    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return kMinRowWeight;
+    return std::max<qint64>(mediaBytesFor(queue_.rows[std::size_t(row)].path), kMinRowWeight);
+}
+
+// ---- Starting a run ----
+
+void Backend::convert() {
+    if (converting_) return;
+    // A cancelled run's media copy may still be stopping; a new run waits for it.
+    if (run_.cancelling) return;
+    if (queue_.checked_count() == 0) return;
+    if (countCollisions() > 0) return;
+    if (queue_.settings.dest_mode == 2 && queue_.settings.dest_path.empty()) return;
+
+    conv_.exe = converterPath();
+    if (conv_.exe.isEmpty()) {
+        run_.progressText = QString::fromUtf8(kNoConverter);
+        run_.progressSub.clear();
+        emit convertChanged();
+        return;
+    }
+
+    retryFailedRows();
+    checkDestinations();
+    stopBackgroundCheck();
+    preflightTimer_.stop();
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
+        if (queue_.rows[i].state != int(vadodo::RowState::checking)) continue;
+        queue_.rows[i].state = int(vadodo::RowState::pending);
+        queueModel_.rowChanged(int(i));
+    }
+
+    run_.runRows.clear();
+    run_.totalWeight = 0;
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
+        const vadodo::QueueRow& r = queue_.rows[i];
+        if (!r.checked || r.provisional) continue;
+        run_.runRows.push_back(int(i));
+        run_.totalWeight += runRowWeight(int(i));
+    }
+
+    run_.runPos = 0;
+    run_.rowInList = false;
+    run_.doneWeight = 0;
+    run_.rowFraction = 0;
+    run_.runFailed = 0;
+    runConverted_ = 0;
+    run_.runProblems = 0;
+    runOneFolder_ = true;
+    runFolder_.clear();
+    run_.copiedAudioDirs.clear();
+    run_.copiedFiles.clear();
+    run_.createdDirs.clear();
+    run_.outcomes.clear();
+    converting_ = true;
+    ++runId_;
+    run_.copying = false;
+    run_.progress = 0;
+    run_.paused = false;
+    run_.runStartMs = QDateTime::currentMSecsSinceEpoch();
+    run_.copyAbort.exchange(false);
+    run_.cancelCopyFolder.clear();
+    run_.cancelling = false;
+    run_.currentIndex = -1;
+    run_.currentKey.clear();
+    emit convertChanged();
+
+    run_.copyGroups = queue_.media_sharing();
+    run_.copyGroupPos = 0;
+    // The media copies come first when copying is on; without them the first row starts now.
+    startNext();
+}
+
+void Backend::startNext() {
+    if (!converting_) return;
+    if (run_.paused) {
+        run_.progressText = QStringLiteral("Paused");
+        run_.progressSub = run_.heldProgressSub;
+        emit convertChanged();
+        return;
+    }
+    // Never a second converter beside the one still finishing its row.
+    if (run_.convertProc) return;
+
+    auto usable = [this](std::size_t pos) {
+        const int row = run_.runRows[pos];
+        return row >= 0 && std::size_t(row) < queue_.rows.size();
+    };
+    while (run_.runPos < run_.runRows.size() &&
+           (!usable(run_.runPos) ||
+            queue_.rows[std::size_t(run_.runRows[run_.runPos])].state == int(vadodo::RowState::failed))) {
+        if (usable(run_.runPos)) ++run_.runFailed;
+        ++run_.runPos;
+    }
+    if (run_.runPos >= run_.runRows.size()) {
+        finishConvert();
+        return;
+    }
+
+    const int row = run_.runRows[run_.runPos];
+    vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    r.state = int(vadodo::RowState::converting);
+    r.note.clear();
+    queueModel_.rowChanged(row);
+    run_.currentIndex = row;
+    run_.currentKey = row_key(r);
+    run_.rowInList = true;
+
+    std::string audio;
+    if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
+    const std::string out = queue_.resolve_out(std::uint64_t(row));
+    // Folders this run creates are remembered: a cancel may remove them again even where the
+    // file system's coarse timestamps would make them look older than the run.
+    QStringList missing;
+    for (QString d = QFileInfo(q(vadodo::path_dir(out))).absoluteFilePath();
+         !d.isEmpty() && !QFileInfo::exists(d); d = QFileInfo(d).path()) {
+        missing.append(QDir::cleanPath(d));
+        if (QFileInfo(d).path() == d) break;
+    }
+    vadodo::RealFileOps().mkdir_p(vadodo::path_dir(out));
+    for (const QString& d : missing)
+        if (QFileInfo(d).isDir()) run_.createdDirs.append(d);
+
+    std::vector<std::string> args = vadodo::converter_args(
+        config_, queue_.settings, u(native(r.path)), u(native(out)),
+        audio.empty() ? std::string() : u(native(audio)), r.overrides);
+    probeConverter();
+    vadodo::drop_unlisted_flags(args, conv_.help);
+    QString usage_file;
+    if (usageShare() && vadodo::help_lists_flag(conv_.help, "--usage-json")) {
+        usage_file = QDir(QDir::tempPath()).filePath(
+            QStringLiteral("vantrel-usage-%1-%2.json")
+                .arg(QCoreApplication::applicationPid())
+                .arg(qulonglong(run_.runPos)));
+        QFile::remove(usage_file);
+        args.emplace_back("--usage-json");
+        args.push_back(u(QDir::toNativeSeparators(usage_file)));
+        args.emplace_back("--usage-shared");
+    }
+    setRunUsageFile(usage_file);
+    setUsageConverterProgram(conv_.exe);
+    const bool progress_lines = vadodo::help_lists_flag(conv_.help, "--progress");
+    if (progress_lines) args.emplace_back("--progress");
+    QStringList qargs;
+    for (const std::string& a : args) qargs.append(q(a));
+
+    // The row's texts come before the start, so a start failure (handled through the event
+    // loop) always finds them describing this row.
+    run_.rowText = QStringLiteral("Converting %1 of %2 \u2014 %3")
+                       .arg(std::min<qulonglong>(run_.runPos + 1, run_.runRows.size()))
+                       .arg(qulonglong(run_.runRows.size()))
+                       .arg(q(queue_.project_name(std::uint64_t(row))));
+    run_.progressText = run_.rowText;
+    run_.progressSub = run_.runFailed > 0 ? failed_text(run_.runFailed) : QString();
+
+    run_.procOutput.clear();
+    run_.procErrBuffer.clear();
+    runSummary_.clear();
+    run_.rowProblemLine.clear();
+    phaseText_.clear();
+    run_.timedOut = false;
+    run_.startFailed = false;
+    run_.rowFraction = 0;
+    run_.rowWeight = runRowWeight(row);
+
+    auto* proc = new QProcess(this);
+    run_.convertProc = proc;
+    run_.separateChannels = progress_lines;
+    proc->setProcessChannelMode(progress_lines ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    connect(proc, &QProcess::readyReadStandardOutput, this, [this, proc] {
+        if (run_.convertProc == proc) run_.procOutput += proc->readAllStandardOutput().toStdString();
+    });
+    if (progress_lines) {
+        connect(proc, &QProcess::readyReadStandardError, this, [this, proc] {
+            if (run_.convertProc != proc) return;
+            run_.procErrBuffer += proc->readAllStandardError().toStdString();
+            onProcStderr(false);
+        });
+    }
+    connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
+        if (run_.convertProc == proc) onProcFinished(code, status);
+    });
+    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart || run_.convertProc != proc) return;
+        QMetaObject::invokeMethod(
+            this, [this, guard = QPointer<QProcess>(proc)] { if (guard) onProcStartFailed(guard); },
+            Qt::QueuedConnection);
+    });
+    hangTimer_.start();
+    proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
+    emit convertChanged();
+}
+
+void Backend::onProcStartFailed(QProcess* proc) {
+    if (run_.convertProc != proc || run_.startFailed) return;
+    run_.procOutput += "\nCould not start the converter at " + u(conv_.exe) + "\n";
+    run_.startFailed = true;
+    onProcFinished(-1, QProcess::CrashExit);
+}
+
+// ---- Following a row ----
+
+void Backend::feedStderrForTest(const QByteArray& bytes) {
+    run_.procErrBuffer += bytes.toStdString();
+    onProcStderr(false);
+}
+
+void Backend::onProcStderr(bool final) {
+    bool saw_progress = false;
+    std::string& buf = run_.procErrBuffer;
+    for (;;) {
+        std::string line;
+        const std::size_t nl = buf.find('\n');
+        if (nl == std::string::npos) {
+            if (!final || buf.empty()) break;
+            line.swap(buf);
+        } else {
+            line = buf.substr(0, nl);
+            buf.erase(0, nl + 1);
+        }
+
+        vadodo::ConverterProgress p;
+        std::map<std::string, long> summary;
+        if (vadodo::parse_progress_line(line, p)) {
+            run_.rowFraction = p.fraction();
+            const QString phase = phase_for(p);
+            if (!phase.isEmpty()) phaseText_ = phase;
+            if (!run_.paused) {
+                QStringList parts;
+                if (!phase.isEmpty()) parts.append(phase);
+                if (run_.runFailed > 0) parts.append(failed_text(run_.runFailed));
+                run_.progressSub = parts.join(kSep);
+            }
+            saw_progress = true;
+        } else if (vadodo::parse_summary_line(line, summary)) {
+            runSummary_ = summary;
+        } else if (line.size() >= 13 && line.compare(0, 13, "problem kind=") == 0) {
+            const std::string rest = line.substr(13);
+            const std::size_t sp = rest.find(' ');
+            const std::string text =
+                sp == std::string::npos ? rest : rest.substr(0, sp) + ": " + rest.substr(sp + 1);
+            run_.rowProblemLine = u(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed());
+        } else {
+            run_.procOutput += line;
+            run_.procOutput += '\n';
+        }
+    }
+    if (!saw_progress || !converting_ || run_.paused) return;
+    if (run_.totalWeight <= 0) {
+        run_.progress = run_.rowFraction;
+    } else {
+        const auto t = static_cast<std::int64_t>(double(run_.rowWeight) * run_.rowFraction);
+        run_.progress = std::min(1.0, double(run_.doneWeight + t) / double(run_.totalWeight));
+    }
+    emit convertChanged();
+}
+
+// The queue index of the row being converted, found by its identity; -1 when it has left the
+// queue. Keeps the remembered index up to date.
+int Backend::runningRow() {
+    if (run_.currentIndex < 0) return -1;
+    const auto at = [this](int i) {
+        return i >= 0 && std::size_t(i) < queue_.rows.size() && row_key(queue_.rows[std::size_t(i)]) == run_.currentKey;
+    };
+    if (at(run_.currentIndex)) return run_.currentIndex;
+    int best = -1;
+    for (int i = 0; i < int(queue_.rows.size()); ++i) {
+        if (!at(i)) continue;
+        if (queue_.rows[std::size_t(i)].state != int(vadodo::RowState::converting) && best >= 0) continue;
+        best = i;
+        if (queue_.rows[std::size_t(i)].state == int(vadodo::RowState::converting)) break;
+    }
+    run_.currentIndex = best;
+    return best;
+}
+
+void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
+    hangTimer_.stop();
+    if (QProcess* proc = run_.convertProc) {
+        run_.procOutput += proc->readAllStandardOutput().toStdString();
+        if (run_.separateChannels) run_.procErrBuffer += proc->readAllStandardError().toStdString();
+        onProcStderr(true);
+        QObject::disconnect(proc, nullptr, this, nullptr);
+        proc->deleteLater();
+        run_.convertProc = nullptr;
+    }
+    if (!converting_ || run_.currentIndex < 0) return;
+
+    const int row = runningRow();
+    const vadodo::ConverterOutput out = vadodo::read_converter_output(run_.procOutput);
+    const bool written = exitCode == 0 && status == QProcess::NormalExit && !out.written.empty() &&
+                         vadodo::file_exists(out.written);
+
+    QString problem;
+    if (!run_.rowProblemLine.empty()) {
+        problem = q(run_.rowProblemLine);
+    } else if (run_.startFailed) {
+    } else if (run_.timedOut) {
+        problem = QStringLiteral("hang: the converter stopped responding and was stopped after 10 minutes");
+    } else if (status == QProcess::CrashExit) {
+        problem = QStringLiteral("crash: the converter stopped unexpectedly (code 0x%1)")
+                      .arg(quint32(exitCode), 8, 16, QLatin1Char('0'));
+    } else if (!written && out.error.empty()) {
+        problem = QStringLiteral("no-reason: the converter stopped without saying why (exit %1)").arg(exitCode);
+    }
+    if (!problem.isEmpty()) ++run_.runProblems;
+
+    sendUsageSummary(run_.timedOut ? QStringLiteral("timed-out")
+                : status == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                 : QString());
+
+    run_.doneWeight += run_.rowWeight;
+    run_.progress = run_.totalWeight <= 0 ? 1.0
+                                          : std::min(1.0, double(run_.doneWeight) / double(run_.totalWeight));
+
+    RowOutcome outcome;
+    outcome.session = row >= 0 ? queue_.rows[std::size_t(row)].path : std::string();
+    outcome.problem = problem;
+    const std::uint64_t resyncs = run_.resyncCount;
+    if (written) {
+        outcome.converted = true;
+        outcome.written = out.written;
+        run_.outcomes.push_back(outcome);
+        if (row >= 0) {
+            rowProblem_ = problem;
+            retireRow(row, out.written);
+            rowProblem_.clear();
+            // The row has left the queue: later rows moved up by one. A resync meanwhile
+            // rebuilt the list from the queue as it now stands.
+            if (run_.resyncCount == resyncs)
+                for (int& r : run_.runRows)
+                    if (r > row) --r;
+        } else {
+            ++runConverted_;
+        }
+    } else {
+        QString message = out.error.empty()
+                              ? QStringLiteral("The converter stopped without saying why (exit %1).").arg(exitCode)
+                              : q(out.error);
+        if (status == QProcess::CrashExit && !run_.startFailed)
+            message = QStringLiteral("The converter crashed on this session.");
+        const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : std::string();
+        const bool cannot_write = message.contains(QLatin1String("Could not write"));
+        if (cannot_write && path.size() > 240) {
+            message = QStringLiteral("The name is too long. Shorten the name and convert again.");
+        } else if (cannot_write && !path.empty()) {
+            QString existing = QFileInfo(q(path)).absolutePath();
+            while (!QFileInfo(existing).isDir()) {
+                const QString up = QFileInfo(existing).path();
+                if (up == existing) break;
+                existing = up;
+            }
+            const QDir dir(existing);
+            if (QFileInfo(existing).isDir()) {
+                QFile test(dir.filePath(QStringLiteral(".vantrel-write-test")));
+                if (!test.open(QIODevice::WriteOnly)) {
+                    const QString name = dir.dirName().isEmpty() || dir.isRoot()
+                                             ? QDir::toNativeSeparators(dir.absolutePath())
+                                             : dir.dirName();
+                    message = QStringLiteral(
+                                  "The folder %1 is write-protected. Click this row's destination to "
+                                  "change the folder, or change \u201cProjects go\u201d below.")
+                                  .arg(name);
+                } else {
+                    test.close();
+                    test.remove();
+                }
+            }
+        }
+        outcome.message = message;
+        run_.outcomes.push_back(outcome);
+        if (row >= 0) {
+            failRow(row, message);
+            if (!problem.isEmpty()) addFailedConversion(row, message, problem);
+        }
+        ++run_.runFailed;
+    }
+
+    if (run_.rowInList && run_.resyncCount == resyncs) ++run_.runPos;
+    run_.rowInList = false;
+    run_.currentIndex = -1;
+    run_.currentKey.clear();
+    startNext();
+}
+
+// ---- The end of a run ----
+
+void Backend::finishConvert() {
+    hangTimer_.stop();
+    converting_ = false;
+    run_.progress = 1.0;
+    queueModel_.resetAll();
+    run_.revealTarget = runOneFolder_ && !runFolder_.empty() && runConverted_ > 0
+                            ? native(runFolder_)
+                            : QString();
+    run_.progressText = QStringLiteral("%1 converted").arg(runConverted_);
+    if (run_.runFailed != 0) run_.progressText += kSep + failed_text(run_.runFailed);
+    run_.progressSub.clear();
+    emit convertChanged();
+    emit queueChanged();
+    emit conversionsChanged();
+    emit selectionChanged();
+    saveConversions();
+    notifyIfAway();
+    if (!converting_) {
+        for (std::size_t i = 0; i < queue_.rows.size(); ++i)
+            if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
+    }
+    emit conversionsFinished();
+    if (run_.runProblems > 0) emit problemsFound(run_.runProblems);
+}
+
+void Backend::notifyIfAway() {
+    if (!config_.get_bool("notify.on_finish", true)) return;
+    if (nativeWindow_ == 0) return;
+    QWindow* window = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->handle() && static_cast<quintptr>(w->winId()) == nativeWindow_) window = w;
+    if (!window || window->isActive()) return;
+    window->alert(0);  // the taskbar entry asks for attention until the window is in front
+    notifySay(QStringLiteral("vantrel"),
+              run_.progressText.isEmpty() ? QStringLiteral("The run has finished.") : run_.progressText);
+}
+
+void Backend::notifySay(const QString& title, const QString& text) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    if (!trayIcon_) {
+        QIcon icon(QStringLiteral(":/icon-256.png"));
+        if (icon.isNull()) icon = QGuiApplication::windowIcon();
+        trayIcon_ = new QSystemTrayIcon(icon, this);
+        trayIcon_->setToolTip(QStringLiteral("vantrel"));
+        connect(trayIcon_, &QSystemTrayIcon::messageClicked, this, &Backend::raiseWindow);
+        connect(trayIcon_, &QSystemTrayIcon::activated, this, [this] { raiseWindow(); });
+    }
+    if (!trayIcon_->isVisible()) trayIcon_->show();
+    trayIcon_->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+}
+
+// ---- Pause, cancel and time-out ----
+
+void Backend::togglePause() {
+    if (!converting_) return;
+    run_.paused = !run_.paused;
+    if (run_.paused) {
+        run_.heldProgressSub = run_.progressSub;
+        run_.progressText = QStringLiteral("Paused");
+        run_.progressSub = run_.convertProc || run_.runPos < run_.runRows.size()
+                               ? QStringLiteral("Finishing the project being written, then holding")
+                               : QString();
+        emit convertChanged();
+        return;
+    }
+    if (run_.convertProc) {
+        // The paused row is still being written: it simply goes on, and its end starts the
+        // next row as usual.
+        run_.progressText = run_.rowText;
+        run_.progressSub = run_.heldProgressSub;
+        emit convertChanged();
+        return;
+    }
+    resyncRunBody();
+    emit convertChanged();
+    startNext();
+}
+
+void Backend::resyncRun() {
+    if (converting_) resyncRunBody();
+}
+
+void Backend::resyncRunBody() {
+    const int running = run_.convertProc ? runningRow() : -1;
+    run_.runRows.clear();
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
+        const vadodo::QueueRow& r = queue_.rows[i];
+        if (!r.checked || r.provisional || r.state == int(vadodo::RowState::failed)) continue;
+        if (int(i) == running) continue;  // counted through its own weight below
+        run_.runRows.push_back(int(i));
+        sum += runRowWeight(int(i));
+    }
+    run_.runPos = 0;
+    run_.rowInList = false;
+    ++run_.resyncCount;
+    run_.totalWeight = run_.doneWeight + sum + (run_.convertProc ? run_.rowWeight : 0);
+    run_.progress = run_.totalWeight <= 0
+                        ? 1.0
+                        : std::min(1.0, double(run_.doneWeight) / double(run_.totalWeight));
+    emit convertChanged();
+}
+
+void Backend::onProcTimeout() {
+    if (!run_.convertProc || !converting_) return;
+    run_.timedOut = true;
+    run_.convertProc->kill();
+}
+
+void Backend::cancel() {
+    if (!converting_) return;
+    hangTimer_.stop();
+    converting_ = false;
+    run_.cancelling = true;
+    emit convertChanged();
+
+    int cancelled_row = -1;
+    if (QProcess* proc = run_.convertProc) {
+        cancelled_row = runningRow();
+        run_.convertProc = nullptr;
+        QObject::disconnect(proc, nullptr, this, nullptr);
+        proc->kill();
+        proc->waitForFinished(2000);
+        proc->deleteLater();
+        if (cancelled_row >= 0) removeCancelledOutput(cancelled_row);
+        // No summary for a cancelled row: its usage file only goes.
+        if (!service_.usageFile.isEmpty()) QFile::remove(service_.usageFile);
+        setRunUsageFile({});
+    }
+    run_.currentIndex = -1;
+    run_.currentKey.clear();
+
+    if (run_.copying && run_.copyGroupPos < run_.copyGroups.size()) {
+        run_.copyAbort.exchange(true);
+        const vadodo::MediaShare& g = run_.copyGroups[run_.copyGroupPos];
+        run_.cancelCopyFolder = g.rows.size() > 1 || g.rows.empty()
+                                    ? g.shared_dir
+                                    : vadodo::path_dir(queue_.resolve_out(g.rows.front()));
+    }
+
+    auto settle = [this](int i) {
+        if (i < 0 || std::size_t(i) >= queue_.rows.size()) return;
+        vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+        if (r.state != int(vadodo::RowState::converting) && r.state != int(vadodo::RowState::checking)) return;
+        const SeededReport& verdict = seeded(r.path);
+        r.state = int(verdict.hasReport && !verdict.look.isEmpty() ? vadodo::RowState::attention
+                                                                    : vadodo::RowState::ready);
+        queueModel_.rowChanged(i);
+    };
+    settle(cancelled_row);
+    for (std::size_t p = run_.runPos; p < run_.runRows.size(); ++p) settle(run_.runRows[p]);
+
+    run_.progress = 0;
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i)
+        if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
+
+    if (run_.copying) {
+        emit convertChanged();
+        emit queueChanged();
+        return;
+    }
+    run_.cancelling = false;
+    emit convertChanged();
+    emit queueChanged();
+}
+
+// What a cancelled row leaves behind. Its project folder is swept for everything this run
+// wrote, unless that folder is the session's own (a destination override can make it so) or
+// holds a session file: there only the row's own project and report, and the files this run's
+// media copies recorded, are removed.
+void Backend::removeCancelledOutput(int row) {
+    const std::string out = queue_.resolve_out(std::uint64_t(row));
+    const std::string folder = vadodo::path_dir(out);
+    if (folder.empty()) return;
+    const QString qfolder = q(folder);
+    const QString session_dir = QFileInfo(q(queue_.rows[std::size_t(row)].path)).absolutePath();
+    const QString canon = QFileInfo(qfolder).canonicalFilePath();
+    const bool own_folder = !canon.isEmpty() && canon == QFileInfo(session_dir).canonicalFilePath();
+    if (!own_folder && !holds_session_file(qfolder)) {
+        removeRunOutput(folder);
+        return;
+    }
+    std::vector<std::string> files = {out, vadodo::report_path_for(out)};
+    files.insert(files.end(), run_.copiedFiles.begin(), run_.copiedFiles.end());
+    for (const std::string& f : files) {
+        const QFileInfo fi(q(f));
+        if (fi.isFile() && file_time_ms(fi) >= run_.runStartMs) QFile::remove(fi.filePath());
+    }
+}
+
+void Backend::removeRunOutput(const std::string& folder) {
+    const QString root = q(folder);
+    if (root.isEmpty() || !QFileInfo(root).isDir()) return;
+    QStringList folders;
+    QStringList files;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isDir() && !fi.isSymLink()) {
+            folders.append(path);
+        } else if (file_time_ms(fi) >= run_.runStartMs) {
+            files.append(path);
+        }
+    }
+    for (const QString& f : files) QFile::remove(f);
+    folders.append(root);
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& d : folders) {
+        const QFileInfo fi(d);
+        const bool made_now = run_.createdDirs.contains(QDir::cleanPath(fi.absoluteFilePath()));
+        const bool born_now =
+            fi.birthTime().isValid() && fi.birthTime().toMSecsSinceEpoch() >= run_.runStartMs;
+        if (!made_now && !born_now) continue;
+        if (QDir(d).isEmpty()) QDir().rmdir(d);
+    }
+}
+
+// ---- Media copies ----
+
 void Backend::publishCopyProgress() {}
-bool Backend::converting() const { return false; }
-bool Backend::converterFound() const { return false; }
-QString Backend::converterPath() const { return {}; }
-double Backend::progress() const { return 0.0; }
-QString Backend::progressText() const { return {}; }
-bool Backend::paused() const { return false; }
-QString Backend::progressSub() const { return {}; }
-bool Backend::copying() const { return false; }
-double Backend::copyProgress() const { return 0.0; }
-QString Backend::revealTarget() const { return {}; }
-QStringList Backend::missingFlags() const { return {}; }
-void Backend::convert() {}
-void Backend::cancel() {}
-bool Backend::queueLocked() const { return false; }
-bool Backend::settingsLocked() const { return false; }
-bool Backend::cancelling() const { return false; }
-QString Backend::etaText() const { return {}; }
-void Backend::startNext() {}
-void Backend::onProcFinished(int, QProcess::ExitStatus) {}
 void Backend::onCopyDone(bool, const QString&, int) {}
-void Backend::onProcTimeout() {}
-int Backend::lastRunMade() const { return 0; }
-void Backend::togglePause() {}

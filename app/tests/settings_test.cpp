@@ -508,15 +508,17 @@ TEST(QueueRestore, NoFileRestoresNothingQuietly) {
     EXPECT_TRUE(b->queue().rows.empty());
 }
 
+// The verdicts carry the build of the in-tree converter, which the probe finds beside the
+// test programs.
 TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
     const QByteArray text =
-        "/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t0\n"
-        "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t0\n"
+        "/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t308\n"
+        "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n"
         "/s/C.ptx\t1\t\t\t\t\t2\t\t1\t2\t\t0\n";
     write_file(queue_path(), text);
     std::unique_ptr<Backend> b;
     const QByteArray err = start(b);
-    EXPECT_TRUE(err.contains("queue: 3 rows restored, 2 verdicts kept, 1 to check (converter build 0)\n"))
+    EXPECT_TRUE(err.contains("queue: 3 rows restored, 2 verdicts kept, 1 to check (converter build 308)\n"))
         << err.constData();
     ASSERT_EQ(b->queue().rows.size(), 3u);
     const vadodo::QueueRow& a = b->queue().rows[0];
@@ -528,8 +530,8 @@ TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
     EXPECT_EQ(b->stateText(2), "");
     b->saveQueue();
     EXPECT_EQ(read_file(queue_path()),
-              QByteArray("/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t0\n"
-                         "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t0\n"
+              QByteArray("/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t308\n"
+                         "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n"
                          "/s/C.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
 }
 
@@ -651,7 +653,7 @@ TEST(QueueModelRoles, NamesNumbersAndInvalidRequests) {
 }
 
 TEST(QueueModelRoles, StateTexts) {
-    write_file(queue_path(), "/s/R.ptx\t1\t\t\t\t\t2\t\t1\t2\t2 tracks\t0\n");
+    write_file(queue_path(), "/s/R.ptx\t1\t\t\t\t\t2\t\t1\t2\t2 tracks\t308\n");
     auto b = started();
     struct Case {
         int state;

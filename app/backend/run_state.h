@@ -1,0 +1,87 @@
+// The state of a conversion run and what is known of the converter, held by Backend as one
+// member each. Everything here is touched on the GUI thread only, apart from copyAbort.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "queue.h"
+
+// What is known of the converter: where it is, its help text and build number, and the
+// identity of the file they were learned from.
+struct ConverterFacts {
+    QString exe;         // last path found, native separators; empty = not looked up / none
+    QString probeStamp;  // "abs|size|mtime-ms" of the file last probed; empty = none
+    std::string help;    // merged output of the last --help run (UTF-8)
+    int build = 0;       // from the last --version run; 0 = not learned
+};
+
+// How one row of the last run ended.
+struct RowOutcome {
+    std::string session;  // the row's session path
+    bool converted = false;
+    std::string written;  // the project written (converted rows)
+    QString message;      // the row's message (failed rows)
+    QString problem;      // the problem text, empty when none
+};
+
+// The run's counters and texts that closing a row into the history also reads (run number,
+// converted count, the run's folder, the row's summary, problem and phase) are Backend's own
+// members beside the history.
+struct RunState {
+    bool paused = false;
+    bool cancelling = false;
+    bool copying = false;
+    double progress = 0.0;
+    double copyProgress = 0.0;
+    QString progressText;
+    QString progressSub;
+    QString heldProgressSub;
+    QString rowText;  // the first line while the current row converts
+
+    std::vector<int> runRows;  // queue indices of the run's rows, in queue order
+    std::size_t runPos = 0;
+    bool rowInList = false;         // the running row stands at runRows[runPos]
+    std::uint64_t resyncCount = 0;  // how often the list was rebuilt from the queue
+    std::int64_t totalWeight = 0;
+    std::int64_t doneWeight = 0;
+    std::int64_t rowWeight = 0;
+    double rowFraction = 0.0;
+    int runFailed = 0;
+    int runProblems = 0;
+    std::int64_t runStartMs = 0;
+    QString revealTarget;
+
+    // The row being converted, remembered by identity so that queue edits during a pause
+    // cannot move the result onto another row.
+    std::string currentKey;  // the row's identity at its start
+    int currentIndex = -1;   // its queue index at its start, lowered as rows before it leave
+
+    QProcess* convertProc = nullptr;
+    bool separateChannels = false;
+    std::string procOutput;
+    std::string procErrBuffer;
+    std::string rowProblemLine;
+    bool timedOut = false;
+    bool startFailed = false;
+
+    std::map<std::string, std::string> copiedAudioDirs;
+    std::vector<vadodo::MediaShare> copyGroups;
+    std::size_t copyGroupPos = 0;
+    std::atomic<bool> copyAbort{false};
+    std::string cancelCopyFolder;
+    // Files the media copies of this run wrote (UTF-8 paths); a cancel that must not sweep a
+    // folder removes only these beside the row's own project and report.
+    std::vector<std::string> copiedFiles;
+
+    QStringList createdDirs;  // folders this run created for its projects (clean absolute paths)
+
+    std::vector<RowOutcome> outcomes;  // one per ended row of the last run
+};

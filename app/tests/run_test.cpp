@@ -1,0 +1,611 @@
+// Conversion runs through the converter: the real one on a built session, and the fake one of
+// support/ for crashes, hangs, failures, pauses and cancels.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <unistd.h>
+#include <memory>
+
+#include "backend/backend.h"
+#include "converter_args.h"
+#include "support/fake_converter.h"
+#include "support/test_env.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using vantrel_test::fake_conversion_calls;
+using vantrel_test::fake_converter_calls;
+using vantrel_test::home;
+using vantrel_test::install_fake_converter;
+using vantrel_test::make_fake_session;
+
+namespace {
+
+std::string u(const QString& s) { return s.toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+bool wait_until(const std::function<bool()>& done, int ms = 30000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// converter.path written into vantrel.cfg and read back, as a user would set it.
+void set_converter(Backend& b, const QString& path) {
+    vadodo::Config c = b.configForTest();
+    c.set("converter.path", u(path));
+    ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
+    b.loadConfig();
+}
+
+void add_row(Backend& b, const QString& session, bool ticked = true) {
+    vadodo::QueueRow r;
+    r.path = u(session);
+    r.stem = vadodo::path_stem(r.path);
+    r.checked = ticked;
+    b.queueForTest().rows.push_back(r);
+}
+
+bool run_to_end(Backend& b) {
+    b.convert();
+    return wait_until([&] { return !b.converting(); });
+}
+
+const RowOutcome* outcome_of(Backend& b, const QString& session) {
+    for (const RowOutcome& o : b.runStateForTest().outcomes)
+        if (o.session == u(session)) return &o;
+    return nullptr;
+}
+
+int queue_index_of(Backend& b, const QString& session) {
+    const auto& rows = b.queueForTest().rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].path == u(session)) return int(i);
+    return -1;
+}
+
+QString sessions_dir() { return home() + QStringLiteral("/sessions"); }
+QString fake_dir() { return home() + QStringLiteral("/tool"); }
+
+// ---- The real converter ----
+
+TEST(RealConverter, BuiltSessionBecomesAProjectAndLeavesTheQueue) {
+    const QString folder = sessions_dir() + QStringLiteral("/Demo");
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    const QString session = folder + QStringLiteral("/Demo.ptx");
+    ASSERT_TRUE(QFileInfo::exists(session));
+
+    Backend b;
+    set_converter(b, vantrel_test::sesquin_path());
+    add_row(b, session);
+    const std::string out = b.queueForTest().resolve_out(0);
+    QSignalSpy finished(&b, &Backend::conversionsFinished);
+    ASSERT_TRUE(run_to_end(b));
+
+    QFile project(q(out));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << out;
+    EXPECT_TRUE(project.readAll().startsWith("<REAPER_PROJECT"));
+    EXPECT_TRUE(QFileInfo::exists(q(vadodo::report_path_for(out))));
+    EXPECT_TRUE(b.queueForTest().rows.empty());
+    EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
+    EXPECT_EQ(b.lastRunMade(), 1);
+    EXPECT_DOUBLE_EQ(b.progress(), 1.0);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(b.converterFactsForTest().build, 308);
+    EXPECT_TRUE(b.missingFlags().isEmpty());
+    // The folder that holds the run's project folders.
+    EXPECT_EQ(b.revealTarget(), QDir::toNativeSeparators(folder));
+}
+
+// ---- Finding and probing the converter ----
+
+TEST(ConverterSearch, SettingThenBesideTheProgramSkippingItself) {
+    Backend b;
+    const QString dir = home() + QStringLiteral("/bin");
+    QDir().mkpath(dir);
+    b.setProgramDirForTest(dir);
+    auto touch = [](const QString& p) {
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+    };
+
+    EXPECT_EQ(b.converterPath(), QString());
+    EXPECT_FALSE(b.converterFound());
+
+    // The running program itself, under the converter's name, is never the converter.
+    QFile::link(QCoreApplication::applicationFilePath(), dir + QStringLiteral("/sesquin"));
+    EXPECT_EQ(b.converterPath(), QString());
+
+    touch(dir + QStringLiteral("/sesquin-cli"));
+    EXPECT_EQ(b.converterPath(), dir + QStringLiteral("/sesquin-cli"));
+
+    set_converter(b, home() + QStringLiteral("/nowhere/sesquin"));
+    EXPECT_EQ(b.converterPath(), dir + QStringLiteral("/sesquin-cli"));
+
+    const QString chosen = home() + QStringLiteral("/chosen-converter");
+    touch(chosen);
+    set_converter(b, chosen);
+    EXPECT_EQ(b.converterPath(), chosen);
+    EXPECT_TRUE(b.converterFound());
+}
+
+TEST(ConverterSearch, NoConverterSaysSoAndStartsNothing) {
+    Backend b;
+    b.setProgramDirForTest(home() + QStringLiteral("/empty"));
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    b.convert();
+    EXPECT_FALSE(b.converting());
+    EXPECT_EQ(b.progressText(),
+              QStringLiteral("No converter found. Put sesquin beside this program, or set "
+                             "converter.path in vantrel.cfg."));
+    EXPECT_EQ(b.queueForTest().rows.size(), 1u);
+}
+
+TEST(ConverterProbe, RunsAgainOnlyWhenTheFileChanges) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QSignalSpy probed(&b, &Backend::converterProbed);
+    auto help_runs = [&] {
+        int n = 0;
+        for (const QStringList& c : fake_converter_calls(conv))
+            if (c.size() > 2 && c[2] == QLatin1String("--help")) ++n;
+        return n;
+    };
+
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_EQ(help_runs(), 1);
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok")));
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_EQ(help_runs(), 1);
+    QTest::qWait(0);
+    EXPECT_EQ(probed.count(), 1);  // delivered through the event loop, once
+
+    {
+        QFile f(conv);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                  QFileDevice::FileModificationTime));
+    }
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("C"), QStringLiteral("ok")));
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_EQ(help_runs(), 2);
+    EXPECT_TRUE(b.missingFlags().isEmpty());
+    QTest::qWait(0);
+    EXPECT_EQ(probed.count(), 2);
+}
+
+// ---- What each row comes to ----
+
+TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QSignalSpy problems(&b, &Backend::problemsFound);
+    const QStringList modes = {QStringLiteral("ok"),      QStringLiteral("fail"),
+                               QStringLiteral("crash"),   QStringLiteral("silent"),
+                               QStringLiteral("problem"), QStringLiteral("rename")};
+    QStringList sessions;
+    for (const QString& m : modes) {
+        sessions.append(make_fake_session(sessions_dir(), QStringLiteral("S-") + m, m));
+        add_row(b, sessions.back());
+    }
+    std::vector<std::string> outs;
+    for (std::size_t i = 0; i < std::size_t(modes.size()); ++i) outs.push_back(b.queueForTest().resolve_out(i));
+    ASSERT_TRUE(run_to_end(b));
+
+    struct Want {
+        bool converted;
+        QString message;
+        QString problem;
+    };
+    const std::vector<Want> want = {
+        {true, {}, {}},
+        {false, QStringLiteral("Could not write ") + q(outs[1]), {}},
+        {false, QStringLiteral("The converter crashed on this session."),
+         QStringLiteral("crash: the converter stopped unexpectedly (code 0x0000000b)")},
+        {false, QStringLiteral("The converter stopped without saying why (exit 0)."),
+         QStringLiteral("no-reason: the converter stopped without saying why (exit 0)")},
+        {true, {}, QStringLiteral("unmatched-tracks: 3 tracks")},
+        {true, {}, {}},
+    };
+    for (std::size_t i = 0; i < std::size_t(modes.size()); ++i) {
+        SCOPED_TRACE(u(modes[int(i)]));
+        const RowOutcome* o = outcome_of(b, sessions[int(i)]);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->converted, want[i].converted);
+        EXPECT_EQ(o->message, want[i].message);
+        EXPECT_EQ(o->problem, want[i].problem);
+        const int row = queue_index_of(b, sessions[int(i)]);
+        if (want[i].converted) {
+            EXPECT_EQ(row, -1);
+            EXPECT_TRUE(QFileInfo::exists(q(o->written)));
+        } else {
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(b.queueForTest().rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+            EXPECT_EQ(q(b.queueForTest().rows[std::size_t(row)].note), want[i].message);
+        }
+    }
+    // The renamed project is the one the converter says it wrote.
+    EXPECT_TRUE(q(outcome_of(b, sessions[5])->written).endsWith(QStringLiteral("S-rename (1).rpp")));
+    EXPECT_EQ(b.progressText(), QStringLiteral("3 converted \u00b7 3 failed"));
+    ASSERT_EQ(problems.count(), 1);
+    EXPECT_EQ(problems.at(0).at(0).toInt(), 3);
+}
+
+TEST(FakeConverter, StartFailureFailsEveryRowWithoutNesting) {
+    const QString conv = home() + QStringLiteral("/not-runnable");
+    {
+        QFile f(conv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a program\n");
+    }
+    Backend b;
+    set_converter(b, conv);
+    QStringList firstLines;
+    QObject::connect(&b, &Backend::convertChanged, [&] { firstLines.append(b.progressText()); });
+    for (const char* n : {"A", "B", "C"})
+        add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+    ASSERT_TRUE(run_to_end(b));
+
+    for (const auto& r : b.queueForTest().rows) {
+        EXPECT_EQ(r.state, int(vadodo::RowState::failed));
+        EXPECT_EQ(q(r.note), QStringLiteral("Could not start the converter at ") + conv);
+    }
+    for (const RowOutcome& o : b.runStateForTest().outcomes) EXPECT_TRUE(o.problem.isEmpty());
+    EXPECT_EQ(b.progressText(), QStringLiteral("0 converted \u00b7 3 failed"));
+    // Each row was announced before it failed, in order.
+    EXPECT_TRUE(firstLines.contains(QStringLiteral("Converting 2 of 3 \u2014 B")));
+    EXPECT_LT(firstLines.indexOf(QStringLiteral("Converting 2 of 3 \u2014 B")),
+              firstLines.indexOf(QStringLiteral("Converting 3 of 3 \u2014 C")));
+}
+
+TEST(FakeConverter, CouldNotWriteBecomesTheNameOrFolderMessage) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString long_name = QString(110, QLatin1Char('n'));
+    const QString long_session = make_fake_session(sessions_dir(), long_name, QStringLiteral("fail"));
+    const QString locked = make_fake_session(sessions_dir(), QStringLiteral("L"), QStringLiteral("fail"));
+    add_row(b, long_session);
+    add_row(b, locked);
+    // A destination below a folder nobody can write into, root included.
+    b.queueForTest().rows[1].dest_override = "/proc/vantrel-nowhere";
+    ASSERT_TRUE(run_to_end(b));
+
+    ASSERT_GT(b.queueForTest().resolve_out(0).size(), 240u);
+    EXPECT_EQ(outcome_of(b, long_session)->message,
+              QStringLiteral("The name is too long. Shorten the name and convert again."));
+    const int locked_row = queue_index_of(b, locked);
+    ASSERT_GE(locked_row, 0);
+    EXPECT_EQ(q(b.queueForTest().rows[std::size_t(locked_row)].note),
+              QStringLiteral("The folder proc is write-protected. Click this row's destination to change "
+                             "the folder, or change \u201cProjects go\u201d below."));
+}
+
+// ---- The command line ----
+
+TEST(FakeConverter, ArgumentsFollowWhatTheHelpLists) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full help" : "short help");
+        const QString dir = fake_dir() + (full ? QStringLiteral("-full") : QStringLiteral("-short"));
+        const QString conv = install_fake_converter(dir, full);
+        Backend b;
+        set_converter(b, conv);
+        b.configForTest().set_bool("content.skip_hidden", true);
+        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("N"), QStringLiteral("nohelp")));
+        ASSERT_TRUE(run_to_end(b));
+        EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
+        EXPECT_EQ(b.missingFlags().size(), full ? 0 : 10);
+
+        const QList<QStringList> calls = fake_conversion_calls(conv);
+        ASSERT_EQ(calls.size(), 1);
+        const QStringList& c = calls[0];
+        EXPECT_EQ(c[0], QStringLiteral("nice=") + QString::number(::nice(0)));
+        EXPECT_EQ(c[1], full ? QStringLiteral("merged=0") : QStringLiteral("merged=1"));
+        EXPECT_EQ(c.contains(QStringLiteral("--skip-hidden-tracks")), full);
+        EXPECT_EQ(c.contains(QStringLiteral("--progress")), full);
+        EXPECT_FALSE(c.contains(QStringLiteral("--usage-json")));  // usage sharing is off
+        if (full) {
+            EXPECT_EQ(c.last(), QStringLiteral("--progress"));
+        }
+        EXPECT_EQ(c.mid(3, 3), (QStringList{QStringLiteral("-o"),
+                                            q(b.runStateForTest().outcomes.at(0).written),
+                                            QStringLiteral("--no-pause")}));
+    }
+}
+
+TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    b.configForTest().set_bool("usage.share", true);
+    if (!b.usageShare()) GTEST_SKIP() << "usage sharing is not read from the settings in this build";
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (const char* n : {"A", "B", "C"})
+        add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+    ASSERT_TRUE(run_to_end(b));
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 3);
+    for (int i : {0, 2}) {
+        const int at = int(calls[i].indexOf(QStringLiteral("--usage-json")));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(calls[i].value(at + 1),
+                  QDir::toNativeSeparators(
+                      QDir::temp().filePath(QStringLiteral("vantrel-usage-%1-%2.json").arg(pid).arg(i))));
+        EXPECT_EQ(calls[i].value(at + 2), QStringLiteral("--usage-shared"));
+    }
+}
+
+// ---- Progress and time left ----
+
+// A run whose converter hangs, to hold `converting` while the tests feed it.
+struct HeldRun {
+    QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    HeldRun() {
+        set_converter(b, conv);
+        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang")));
+        b.convert();
+    }
+    ~HeldRun() { b.cancel(); }
+};
+
+TEST(RunProgress, LinesGiveTheRowFractionPhaseAndRunProgress) {
+    HeldRun run;
+    Backend& b = run.b;
+    ASSERT_TRUE(wait_until([&] { return b.phaseTextForTest() == QStringLiteral("Reading session"); }));
+    RunState& s = b.runStateForTest();
+    s.totalWeight = 120LL << 20;
+    s.doneWeight = 40LL << 20;
+    s.rowWeight = 60LL << 20;
+
+    b.feedStderrForTest("progress 3/6 writing 4/10\n");
+    EXPECT_NEAR(s.rowFraction, 3.4 / 6.0, 1e-12);
+    EXPECT_NEAR(b.progress(), double((40LL << 20) + (34LL << 20)) / double(120LL << 20), 1e-9);
+    EXPECT_NEAR(b.progress(), 0.6166666, 1e-6);
+    EXPECT_EQ(b.progressSub(), QStringLiteral("Writing track 5 of 10"));
+
+    s.runFailed = 2;
+    const struct {
+        const char* line;
+        const char* sub;
+    } table[] = {
+        {"progress 3/6 writing 8/9\n", "Writing track 9 of 9 \u00b7 2 failed"},
+        {"progress 3/6 writing\n", "Writing project \u00b7 2 failed"},
+        {"progress 4/6 media\r\n", "Checking audio \u00b7 2 failed"},
+        {"progress 6/6 done\n", "2 failed"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.line);
+        b.feedStderrForTest(t.line);
+        EXPECT_EQ(b.progressSub(), QString::fromUtf8(t.sub));
+    }
+    EXPECT_DOUBLE_EQ(s.rowFraction, 1.0);
+    EXPECT_EQ(b.phaseTextForTest(), QStringLiteral("Checking audio"));  // "done" has no phase
+
+    // A line split across chunks waits for its end.
+    b.feedStderrForTest("problem kind=unmatched-tr");
+    EXPECT_TRUE(s.rowProblemLine.empty());
+    b.feedStderrForTest("acks 3 tracks\nsummary tracks=4 fx=2 written=1\n");
+    EXPECT_EQ(s.rowProblemLine, "unmatched-tracks: 3 tracks");
+    EXPECT_EQ(b.runSummaryForTest().at("tracks"), 4);
+    b.feedStderrForTest("problem kind=unreadable\nsome other line\n");
+    EXPECT_EQ(s.rowProblemLine, "unreadable");
+    EXPECT_NE(s.procOutput.find("some other line\n"), std::string::npos);
+}
+
+TEST(RunProgress, TimeLeftText) {
+    HeldRun run;
+    Backend& b = run.b;
+    ASSERT_TRUE(wait_until([&] { return b.phaseTextForTest() == QStringLiteral("Reading session"); }));
+    RunState& s = b.runStateForTest();
+    const struct {
+        int elapsed_s;
+        double progress;
+        const char* text;
+    } table[] = {
+        {3, 0.5, ""},
+        {100, 0.02, ""},
+        {6, 0.5, "almost done"},
+        {12, 0.5, "about 15 seconds left"},
+        {30, 0.25, "about 2 minutes left"},
+        {45, 0.4, "about a minute left"},
+        {600, 0.1, "about 2 hours left"},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.text);
+        s.runStartMs = QDateTime::currentMSecsSinceEpoch() - qint64(t.elapsed_s) * 1000;
+        s.progress = t.progress;
+        EXPECT_EQ(b.etaText(), QString::fromUtf8(t.text));
+    }
+}
+
+// ---- Hang limit, pause, cancel ----
+
+TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    b.setHangLimitForTest(300);
+    const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang"));
+    const QString ok = make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("ok"));
+    add_row(b, hang);
+    add_row(b, ok);
+    ASSERT_TRUE(run_to_end(b));
+    const RowOutcome* o = outcome_of(b, hang);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->message, QStringLiteral("The converter crashed on this session."));
+    EXPECT_EQ(o->problem,
+              QStringLiteral("hang: the converter stopped responding and was stopped after 10 minutes"));
+    ASSERT_NE(outcome_of(b, ok), nullptr);
+    EXPECT_TRUE(outcome_of(b, ok)->converted);
+    EXPECT_EQ(b.progressText(), QStringLiteral("1 converted \u00b7 1 failed"));
+}
+
+TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QStringList s;
+    for (const char* n : {"A", "B", "C", "D"}) {
+        s.append(make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+        add_row(b, s.back(), n[0] != 'D');
+    }
+
+    bool acted = false;
+    QProcess* during = nullptr;
+    QProcess* afterResume = nullptr;
+    QString pausedSub;
+    QObject::connect(&b, &Backend::convertChanged, [&] {
+        if (acted || !b.progressText().startsWith(QStringLiteral("Converting 2 of 3"))) return;
+        acted = true;
+        during = b.runStateForTest().convertProc;
+        b.togglePause();
+        pausedSub = b.progressSub();
+        b.togglePause();  // resume while row 2 is still being written
+        afterResume = b.runStateForTest().convertProc;
+        b.togglePause();
+    });
+    b.convert();
+    ASSERT_TRUE(wait_until([&] {
+        return b.paused() && !b.runStateForTest().convertProc && b.progressText() == QStringLiteral("Paused");
+    }));
+    ASSERT_NE(during, nullptr);
+    EXPECT_EQ(afterResume, during);
+    EXPECT_EQ(pausedSub, QStringLiteral("Finishing the project being written, then holding"));
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
+    EXPECT_EQ(queue_index_of(b, s[1]), -1);  // row 2 finished and converted
+    EXPECT_TRUE(b.converting());
+    EXPECT_FALSE(b.queueLocked());
+    EXPECT_TRUE(b.settingsLocked());
+
+    // While holding: untick C, tick D; the resumed run converts D instead.
+    b.queueForTest().rows[std::size_t(queue_index_of(b, s[2]))].checked = false;
+    b.queueForTest().rows[std::size_t(queue_index_of(b, s[3]))].checked = true;
+    emit b.queueChanged();
+    QTest::qWait(50);
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
+    b.togglePause();
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+    EXPECT_EQ(b.progressText(), QStringLiteral("3 converted"));
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[2][2], s[3]);
+    EXPECT_GE(queue_index_of(b, s[2]), 0);
+}
+
+TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString a = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    const QString f = make_fake_session(sessions_dir(), QStringLiteral("F"), QStringLiteral("fail"));
+    add_row(b, a);
+    const QString front = make_fake_session(sessions_dir(), QStringLiteral("Front"), QStringLiteral("ok"));
+    bool acted = false;
+    QObject::connect(&b, &Backend::convertChanged, [&] {
+        if (acted || !b.runStateForTest().convertProc) return;
+        acted = true;
+        b.togglePause();
+        // A new ticked row above the one being written.
+        vadodo::QueueRow r;
+        r.path = u(front);
+        r.stem = "Front";
+        r.checked = true;
+        b.queueForTest().rows.insert(b.queueForTest().rows.begin(), r);
+        emit b.queueChanged();
+    });
+    add_row(b, f);
+    b.convert();
+    ASSERT_TRUE(wait_until([&] { return b.paused() && !b.runStateForTest().convertProc; }));
+    // A converted and left; Front is untouched and waits.
+    EXPECT_EQ(queue_index_of(b, a), -1);
+    ASSERT_EQ(queue_index_of(b, front), 0);
+    EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::pending));
+    b.togglePause();
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+    EXPECT_EQ(b.progressText(), QStringLiteral("2 converted \u00b7 1 failed"));
+    EXPECT_EQ(queue_index_of(b, front), -1);
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::failed));
+}
+
+TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
+    enum Case { NewFolder, OlderFiles, SessionFolder };
+    for (Case c : {NewFolder, OlderFiles, SessionFolder}) {
+        SCOPED_TRACE(int(c));
+        const QString base = sessions_dir() + QString::number(int(c));
+        const QString conv = install_fake_converter(fake_dir());
+        Backend b;
+        set_converter(b, conv);
+        const QString session = make_fake_session(base, QStringLiteral("Song"), QStringLiteral("hang"));
+        add_row(b, session);
+        if (c == SessionFolder) b.queueForTest().rows[0].dest_override = u(base);
+        const QString out = q(b.queueForTest().resolve_out(0));
+        const QString project_dir = QFileInfo(out).absolutePath();
+        const QString old_file = project_dir + QStringLiteral("/older.txt");
+        if (c == OlderFiles) {
+            QDir().mkpath(project_dir);
+            QFile f(old_file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+            f.close();
+            QTest::qWait(30);
+        }
+        b.convert();
+        ASSERT_TRUE(wait_until([&] { return QFileInfo(out).size() > 0; }));
+        const QString later = project_dir + QStringLiteral("/new-beside.txt");
+        if (c == SessionFolder) {
+            QFile f(later);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        b.cancel();
+        EXPECT_FALSE(b.converting());
+        EXPECT_FALSE(b.cancelling());
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_EQ(b.queueForTest().rows.at(0).state, int(vadodo::RowState::ready));
+        EXPECT_TRUE(QFileInfo::exists(session));
+        switch (c) {
+        case NewFolder:
+            EXPECT_FALSE(QFileInfo::exists(project_dir));
+            break;
+        case OlderFiles:
+            EXPECT_TRUE(QFileInfo::exists(old_file));
+            break;
+        case SessionFolder:
+            EXPECT_EQ(project_dir, QFileInfo(session).absolutePath());
+            EXPECT_TRUE(QFileInfo::exists(later));
+            break;
+        }
+        QSignalSpy finished(&b, &Backend::conversionsFinished);
+        QTest::qWait(50);
+        EXPECT_EQ(finished.count(), 0);
+    }
+}
+
+TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {
+    Backend b;
+    b.togglePause();
+    b.cancel();
+    EXPECT_FALSE(b.paused());
+    EXPECT_FALSE(b.converting());
+    EXPECT_FALSE(b.cancelling());
+    EXPECT_EQ(b.progressText(), QString());
+}
+
+}  // namespace

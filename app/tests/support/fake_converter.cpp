@@ -1,0 +1,53 @@
+#include "support/fake_converter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vantrel_test {
+
+QString install_fake_converter(const QString& dir, bool full_help) {
+    QDir().mkpath(dir);
+    const QString target = dir + QStringLiteral("/sesquin");
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(VANTREL_SOURCE_DIR "/app/tests/support/sesquin"), target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadUser | QFile::ExeUser);
+    const QString marker = dir + QStringLiteral("/nohelp");
+    if (full_help) {
+        QFile::remove(marker);
+    } else {
+        QFile f(marker);
+        f.open(QIODevice::WriteOnly);
+    }
+    return target;
+}
+
+QString make_fake_session(const QString& dir, const QString& name, const QString& mode) {
+    const QString folder = dir + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".ptx");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QByteArray("\x03" "01010101") + mode.toLatin1() + '\n');
+    return path;
+}
+
+QList<QStringList> fake_converter_calls(const QString& converter) {
+    QList<QStringList> calls;
+    QFile f(QFileInfo(converter).absolutePath() + QStringLiteral("/argv.log"));
+    if (!f.open(QIODevice::ReadOnly)) return calls;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty()) calls.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
+    return calls;
+}
+
+QList<QStringList> fake_conversion_calls(const QString& converter) {
+    QList<QStringList> out;
+    for (const QStringList& c : fake_converter_calls(converter))
+        if (c.size() > 2 && c[2] != QLatin1String("--help") && c[2] != QLatin1String("--version"))
+            out.append(c);
+    return out;
+}
+
+}  // namespace vantrel_test

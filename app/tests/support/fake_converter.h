@@ -1,0 +1,26 @@
+// The fake converter of the run tests (support/sesquin, a shell script) and its fixture
+// sessions: a file with the session sniff header followed by the mode word the script acts on.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantrel_test {
+
+// Copies the fake converter into `dir` (created when missing) as an executable named
+// "sesquin" and returns its path. With full_help false its --help lists no optional switch
+// (neither the gated ones nor --progress and --usage-json).
+QString install_fake_converter(const QString& dir, bool full_help = true);
+
+// Writes `<dir>/<name>/<name>.ptx` holding the sniff header and the mode word ("ok", "fail",
+// "crash", "hang", "silent", "problem", "rename", "nohelp") and returns its path.
+QString make_fake_session(const QString& dir, const QString& name, const QString& mode);
+
+// The lines the fake converter at `converter` logged, one per call: "nice=N", "merged=0|1",
+// then its arguments, split at tabs.
+QList<QStringList> fake_converter_calls(const QString& converter);
+
+// Only the conversion calls (not --help or --version).
+QList<QStringList> fake_conversion_calls(const QString& converter);
+
+}  // namespace vantrel_test
