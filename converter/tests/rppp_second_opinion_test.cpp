@@ -21,6 +21,7 @@
 #include "support/project_checker.h"
 #include "support/routing_session.h"
 #include "support/standin_session.h"
+#include "support/surround_session.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -159,5 +160,11 @@ TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
         const std::string out = dir.file("Standins.rpp");
         convert(testsupport::write_standin_session(dir), out, testsupport::write_plugin_caches(dir));
         expect_read_alike(script, out, true);
+    }
+    {
+        SCOPED_TRACE("built surround session");
+        const std::string out = dir.file("Surround.rpp");
+        convert(testsupport::write_surround_session(dir), out);
+        expect_read_alike(script, out);
     }
 }
