@@ -529,6 +529,11 @@ void leave_out_marked_tracks(std::vector<TrackRecord>& out, std::vector<int> mar
     }
     std::vector<TrackRecord> kept;
     for (size_t k = 0; k < out.size(); ++k) {
+        if (marks[k] != 0) {
+            // A track left out is not written muted: it leaves the counts of those.
+            if (out[k].inactive) --stats.tracks_inactive_muted;
+            if (out[k].voice_off) --stats.tracks_voice_off;
+        }
         if (marks[k] == 0) {
             kept.push_back(std::move(out[k]));
         } else if (marks[k] & 2) {

@@ -251,6 +251,7 @@ TEST(MixerCorpus, BitFlippedSessionsGiveNoFault) {
     for (const char* name : kSessions) {
         const Bytes s = decrypted(name);
         ASSERT_FALSE(s.empty()) << name;
+        const size_t whole = run_every_reader(s.data(), s.size());
         for (int round = 0; round < 40; ++round) {
             Bytes damaged = s;
             std::uniform_int_distribution<size_t> pos(20, damaged.size() - 1);
@@ -261,7 +262,9 @@ TEST(MixerCorpus, BitFlippedSessionsGiveNoFault) {
                 damaged[at] ^= static_cast<uint8_t>(round % 2 ? 0x80 : 1u << (rng() % 8));
                 if (at + 3 < damaged.size() && round % 3 == 0) damaged[at + 3] ^= 0xFF;
             }
-            run_every_reader(damaged.data(), damaged.size());
+            // A flipped copy holds no record the whole session does not.
+            EXPECT_LE(run_every_reader(damaged.data(), damaged.size()), whole)
+                << name << " round " << round << " (" << flips << " flips)";
         }
     }
     reset_converter_state();

@@ -20,6 +20,8 @@
 #include "support/private_home.h"
 #include "support/project_checker.h"
 #include "support/routing_session.h"
+#include "support/standin_session.h"
+#include "support/surround_session.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -72,14 +74,37 @@ void convert(const std::string& session, const std::string& out, const std::stri
     ASSERT_EQ(convert_session(options, &result, nullptr), 0) << result.console_text;
 }
 
-// rppp's reading of the project at `out` against the project checker's view of it.
-void expect_read_alike(const std::string& script, const std::string& out) {
+// The project as rppp's grammar takes it: every line must begin with a token of capitals,
+// digits and "_", but a JS block's slider line begins with the first slider's value, which
+// REAPER writes as a decimal ("2.989735 150 - - ..."). Each such line gets a token in front.
+std::string with_js_sliders_named(const std::string& text) {
+    std::istringstream in(text);
+    std::string out, line;
+    bool after_js = false;
+    while (std::getline(in, line)) {
+        const size_t indent = line.find_first_not_of(' ');
+        if (after_js && indent != std::string::npos)
+            line.insert(indent, "SLIDERS ");
+        after_js = indent != std::string::npos && line.compare(indent, 4, "<JS ") == 0;
+        out += line + "\n";
+    }
+    return out;
+}
+
+// rppp's reading of the project at `out` against the project checker's view of it (with the
+// JS slider lines named for rppp when `js_sliders` is set).
+void expect_read_alike(const std::string& script, const std::string& out, bool js_sliders = false) {
     const std::string text = testsupport::read_text(out);
     EXPECT_TRUE(testsupport::check_project(text).empty());
     const testsupport::ProjectView view = testsupport::parse_project(text);
     ASSERT_FALSE(view.tracks.empty());
 
-    const testsupport::RunResult r = node({script, out});
+    std::string read_path = out;
+    if (js_sliders) {
+        read_path = out + ".rppp.rpp";
+        std::ofstream(read_path, std::ios::binary) << with_js_sliders_named(text);
+    }
+    const testsupport::RunResult r = node({script, read_path});
     ASSERT_EQ(r.exit_code, 0) << r.err << text;
     const auto rows = split_lines(r.out);
     size_t row = 0;
@@ -128,6 +153,18 @@ TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
         SCOPED_TRACE("built routing session");
         const std::string out = dir.file("Routing.rpp");
         convert(testsupport::write_routing_session(dir), out);
+        expect_read_alike(script, out);
+    }
+    {
+        SCOPED_TRACE("built stand-ins session");
+        const std::string out = dir.file("Standins.rpp");
+        convert(testsupport::write_standin_session(dir), out, testsupport::write_plugin_caches(dir));
+        expect_read_alike(script, out, true);
+    }
+    {
+        SCOPED_TRACE("built surround session");
+        const std::string out = dir.file("Surround.rpp");
+        convert(testsupport::write_surround_session(dir), out);
         expect_read_alike(script, out);
     }
 }

@@ -66,6 +66,27 @@ uint32_t mask_by_name(const std::map<std::string, uint32_t>& masks, const std::s
     return mask ? *mask : 0;
 }
 
+// REAPER's source-channel code of a receive that takes every channel a source track plays
+// out: 0 for a stereo pair, (channel count / 2) << 10 for a wider track. A source whose output
+// feeds a wider aux (a surround panner's track, a multichannel track) sends all its channels.
+int routed_source_code(const WriterContext& context, int32_t source) {
+    if (!context.model || source < 0 ||
+        static_cast<size_t>(source) >= context.model->output_tracks.size())
+        return 0;
+    const TrackRecord& track = context.model->output_tracks[static_cast<size_t>(source)];
+    const std::string key = key_of(track);
+    const RunState& run = run_state();
+    int width = 2;
+    const int* recorded = find_in(run.track_channels, key);
+    if (!recorded) recorded = find_in(run.track_channels, track.name);
+    if (recorded) width = std::max(width, *recorded);
+    if (context.routing)
+        if (const SurroundRoute* route = find_in(context.routing->surround_routes, key))
+            width = std::max(width, route->width);
+    width = round_up_even(std::min(width, 64));
+    return width > 2 ? (width / 2) << 10 : 0;
+}
+
 }  // namespace
 
 TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long index,
@@ -160,7 +181,8 @@ int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long i
                              feed.second);
     if (const auto* sources = find_in(routing->routed_outputs, key)) {
         for (const int32_t source : *sources)
-            std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source, 0);
+            std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source,
+                         routed_source_code(context, source));
         stats.outputs_into_aux += static_cast<int>(sources->size());
     }
     return nchan;
