@@ -1,0 +1,128 @@
+#include "backend/perf_trace.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QList>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPair>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+qint32 g_geomBuilds = 0;
+qint32 g_rowTops = 0;
+qint32 g_collapsedAsks = 0;
+
+namespace {
+
+int g_perf_on = -1;  // -1 until read
+
+QHash<QString, QPair<qint32, double>> g_marks;
+
+QElapsedTimer g_beat_clock;
+qint64 g_last_beat = 0;
+bool g_beat_started = false;
+
+// Frame recording; the frame handler runs on the thread that swaps the frames.
+QMutex g_frameLock;
+QElapsedTimer g_frame_clock;
+QList<qint64> g_frameTimes;
+bool g_frameRecording = false;
+bool g_hooked = false;
+
+QString shortest(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+void beat() {
+    const qint64 now = g_beat_clock.elapsed();
+    const qint64 gap = now - g_last_beat;
+    g_last_beat = now;
+    if (gap > 80) {
+        QString marks;
+        for (auto it = g_marks.cbegin(); it != g_marks.cend(); ++it)
+            marks += QStringLiteral(" %1=%2/%3ms").arg(it.key()).arg(it.value().first).arg(shortest(it.value().second));
+        std::fprintf(stderr, "PERF gap %lld ms at %lld: geomBuilds=%ld rowTops=%ld collapsedAsks=%ld%s\n",
+                     static_cast<long long>(gap), static_cast<long long>(now), static_cast<long>(g_geomBuilds),
+                     static_cast<long>(g_rowTops), static_cast<long>(g_collapsedAsks), marks.toUtf8().constData());
+        std::fflush(stderr);
+    }
+    g_geomBuilds = 0;
+    g_rowTops = 0;
+    g_collapsedAsks = 0;
+    g_marks.clear();
+}
+
+void frame_swapped() {
+    QMutexLocker lock(&g_frameLock);
+    if (g_frameRecording) g_frameTimes.append(g_frame_clock.elapsed());
+}
+
+void report_frames(const QByteArray& label, qint64 t0) {
+    QList<qint64> times;
+    {
+        QMutexLocker lock(&g_frameLock);
+        times = g_frameTimes;
+        g_frameRecording = false;
+    }
+    QByteArray gaps;
+    qint64 previous = t0;
+    for (qint64 t : times) {
+        gaps += " +" + QByteArray::number(t - previous);
+        previous = t;
+    }
+    std::fprintf(stderr, "PERF frames after %s: %d drawn, gaps(ms):%s\n", label.constData(),
+                 static_cast<int>(times.size()), gaps.constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+bool perfOn() {
+    if (g_perf_on < 0) g_perf_on = qEnvironmentVariableIsSet("PTX_PERF") ? 1 : 0;
+    return g_perf_on == 1;
+}
+
+void perfSetOnForTest(bool on) { g_perf_on = on ? 1 : 0; }
+
+void perfHeartbeat(QObject* owner) {
+    if (!perfOn() || g_beat_started || !owner) return;
+    g_beat_started = true;
+    g_beat_clock.start();
+    auto* timer = new QTimer(owner);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, beat);
+    timer->start();
+}
+
+void perfAddMark(const QString& name, double ms) {
+    if (!perfOn()) return;
+    auto it = g_marks.find(name);
+    if (it == g_marks.end()) it = g_marks.insert(name, qMakePair(qint32(0), 0.0));
+    it->first += 1;
+    it->second += ms;
+}
+
+void perfFrames(const char* label) {
+    if (!perfOn()) return;
+    if (!g_hooked) {
+        g_frame_clock.start();
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (auto* scene = qobject_cast<QQuickWindow*>(w))
+                QObject::connect(scene, &QQuickWindow::frameSwapped, scene, frame_swapped, Qt::DirectConnection);
+        g_hooked = true;
+    }
+    qint64 t0 = 0;
+    {
+        QMutexLocker lock(&g_frameLock);
+        g_frameTimes.clear();
+        g_frameRecording = true;
+        t0 = g_frame_clock.elapsed();
+    }
+    const QByteArray text(label ? label : "");
+    QTimer::singleShot(800, QCoreApplication::instance(), [text, t0] { report_frames(text, t0); });
+}

@@ -1,0 +1,29 @@
+// Developer timing prints on standard error, switched on by the environment variable PTX_PERF
+// (any value, also empty): a 50 ms heartbeat that reports stalls with the named time marks
+// and counters of the interval, and the frame timing after a library view change. Without
+// the variable every call does nothing.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QObject;
+
+// Counters of the current heartbeat interval, incremented by the library view.
+extern qint32 g_geomBuilds;
+extern qint32 g_rowTops;
+extern qint32 g_collapsedAsks;
+
+// Whether PTX_PERF is set; read once, on first need.
+bool perfOn();
+// Test hook: decides the switch without the environment.
+void perfSetOnForTest(bool on);
+
+// Starts the heartbeat, once per process; its timer is a child of `owner`.
+void perfHeartbeat(QObject* owner);
+
+// Adds one call of `ms` milliseconds to the mark `name` of the current interval.
+void perfAddMark(const QString& name, double ms);
+
+// Records the frames drawn in the next 800 ms and then prints their gaps under `label`.
+void perfFrames(const char* label);
