@@ -33,7 +33,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
-  xvfb xauth libssl-dev openssl python3 woff2 libgl1-mesa-dri imagemagick
+  dbus-daemon xvfb xauth libssl-dev openssl python3 woff2 libgl1-mesa-dri imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -43,6 +43,9 @@
 
 class QEvent;
 class QSystemTrayIcon;
+namespace desktop_platform {
+struct DesktopCall;
+}
 
 
 class Backend : public QObject {
@@ -1087,4 +1090,17 @@ private:
     ConverterFacts conv_;
     QString programDir_;
     QSystemTrayIcon* trayIcon_ = nullptr;
+
+    // ---- window glue and desktop services ----
+public:
+    using DesktopOpener = std::function<bool(const desktop_platform::DesktopCall&)>;
+    // Test hook: every desktop request (a URL to open, a file manager call, a program to
+    // start) goes to `opener` instead of the system; it answers whether the request was taken.
+    void setDesktopOpenerForTest(DesktopOpener opener) { desktopOpener_ = std::move(opener); }
+
+private:
+    bool runDesktopCall(const desktop_platform::DesktopCall& call);
+    void followReveal(const QList<quintptr>& before);
+
+    DesktopOpener desktopOpener_;
 };

@@ -576,11 +576,3 @@ QString Backend::lastUsageSummary() const {
     if (error.error != QJsonParseError::NoError) return {};
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
 }
-
-void Backend::openPath(const QString&) {}
-void Backend::revealPath(const QString&) {}
-void Backend::copyText(const QString&) {}
-void Backend::openUrl(const QString&) {}
-QString Backend::clipboardText() const { return {}; }
-QString Backend::localPath(const QUrl&) const { return {}; }
-QString Backend::fileUrl(const QString&) const { return {}; }
