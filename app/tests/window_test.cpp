@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +39,20 @@
 // the popup filter recognises such windows by that name.
 class QQuickPopupWindow : public QQuickWindow {
     Q_OBJECT
+};
+
+// A file manager on the session bus that records what it was asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QList<QStringList> shown;
+    QStringList startupIds;
+public slots:
+    Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString& startupId) {
+        shown << uris;
+        startupIds << startupId;
+    }
 };
 
 namespace {
@@ -664,6 +682,55 @@ TEST(Desktop, LocalPathsAndFileUrls) {
     for (const QString& p : {QStringLiteral("/srv/Audio/Song 1.ptx"), QStringLiteral("/srv/a#b;c'd\".ptx"),
                              QStringLiteral("/srv/Größe/50%.ptx")})
         EXPECT_EQ(b.localPath(QUrl(b.fileUrl(p))), p);
+}
+
+// The real request over a private session bus: nothing answers until a file manager is
+// registered, and then the item arrives as one URI whatever characters its name holds.
+TEST(Desktop, RevealOverAPrivateSessionBus) {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    // A bus of its own, with no service files, so no installed program can be started by it
+    // (a short socket name: the private home's path may be too long for one).
+    const QString config = vantrel_test::home() + "/bus.conf";
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+                "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n");
+    }
+    QProcess bus_daemon;
+    bus_daemon.start(daemon, {"--config-file=" + config, "--nofork", "--nopidfile", "--print-address=1"});
+    ASSERT_TRUE(bus_daemon.waitForStarted());
+    QByteArray address;
+    for (int i = 0; i < 50 && !address.contains('\n'); ++i) {
+        bus_daemon.waitForReadyRead(100);
+        address += bus_daemon.readAllStandardOutput();
+    }
+    address = address.trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+
+    const QString file = make_file(vantrel_test::home() + "/Sessions/it's \"live\"; rm -rf ~.ptx");
+    const DesktopCall call = desktop_platform::reveal_call(file);
+    EXPECT_FALSE(desktop_platform::run(call)) << "no file manager on the bus";
+
+    FakeFileManager fake;
+    ASSERT_TRUE(bus.registerObject("/org/freedesktop/FileManager1", &fake, QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
+    EXPECT_TRUE(desktop_platform::run(call));
+    QTRY_COMPARE_WITH_TIMEOUT(fake.shown.size(), 1, 5000);
+    ASSERT_EQ(fake.shown[0].size(), 1);
+    EXPECT_EQ(QUrl(fake.shown[0][0]).toLocalFile(), file);
+    EXPECT_EQ(fake.startupIds[0], QString());
+
+    bus.unregisterService("org.freedesktop.FileManager1");
+    bus.unregisterObject("/org/freedesktop/FileManager1");
+    bus_daemon.kill();
+    bus_daemon.waitForFinished();
 }
 
 }  // namespace
