@@ -327,7 +327,9 @@ TEST(PopupFilter, APressOutsideAPopupWindowsRectangleIsReported) {
         QCoreApplication::sendEvent(&popup, &press);
         const bool reported = outside.count() == 1;
         EXPECT_EQ(reported, c.reported) << c.global.x() << "," << c.global.y();
-        if (reported) EXPECT_EQ(outside[0][0].value<QWindow*>(), &popup);
+        if (reported) {
+            EXPECT_EQ(outside[0][0].value<QWindow*>(), &popup);
+        }
     }
     // Double-clicks on a popup window pass without a report.
     outside.clear();
@@ -452,7 +454,9 @@ TEST(WindowLog, RestartsOnlyPast256KiB) {
         ASSERT_TRUE(text.endsWith("  note\n"));
         const qint64 line = QByteArray("yyyy-MM-dd HH:mm:ss.zzz  note\n").size();
         EXPECT_EQ(text.size(), c.kept ? c.size + line : line) << c.size;
-        if (c.kept) EXPECT_TRUE(text.startsWith(QByteArray(c.size, 'x')));
+        if (c.kept) {
+            EXPECT_TRUE(text.startsWith(QByteArray(c.size, 'x')));
+        }
         QFile::remove(log);
     }
 }
