@@ -34,6 +34,9 @@ function size(monitor, desk, saved) {
     var sw = known(m.w) ? Number(m.w) : num(d.w, 0)
     var sh = known(m.h) ? Number(m.h) : num(d.h, 0)
     var w = num(s.w, 0), h = num(s.h, 0)
+    // No screen at all: nothing to measure against, so the declared size stands.
+    if (sw <= 0 && sh <= 0)
+        return { w: 1370, h: 760 }
     if (w >= mins.w && w <= sw && h >= mins.h && h <= sh)
         return { w: w, h: h }
     if (sw >= 2560 && sh >= 1040)
