@@ -29,6 +29,8 @@ ApplicationWindow {
     // The last successful update check found a newer version.
     property bool updateWaiting: false
     readonly property bool hasWhatsNew: backend.compareVersions(backend.appVersion, "1.0") > 0
+    // The rail's widest: the bottom bar keeps its needed width beside it.
+    readonly property real railMax: Math.max(240, Math.min(520, width - bottomBar.neededWidth - 6))
     // What the opening step applied (size, place, minimum), for the log and the tests.
     property var opening: null
 
@@ -335,7 +337,7 @@ ApplicationWindow {
             id: libraryRail
             SplitView.preferredWidth: 250
             SplitView.minimumWidth: 240
-            SplitView.maximumWidth: Math.max(240, Math.min(520, win.width - bottomBar.neededWidth - 6))
+            SplitView.maximumWidth: win.railMax
             onQueueTouched: win.mainView = 0
             onAboutRequested: aboutDialog.open()
             onVersionRequested: {
