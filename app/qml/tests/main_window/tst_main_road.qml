@@ -27,6 +27,7 @@ TestCase {
         })
         var list = findChild(pane, "queueList")
         tryCompare(list, "count", 1, 5000)
+        tryVerify(function() { return list.itemAtIndex(0) !== null })
         var row = list.itemAtIndex(0)
         var dest = row.model.dest
         verify(dest !== "")
