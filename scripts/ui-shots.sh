@@ -3,7 +3,9 @@
 # under build/shots/ for review.
 #   scripts/ui-shots.sh [BUILD_DIR] AREA...    (default build dir: build/test; default: all areas)
 # Areas: controls (every shared control, both looks), menus (an open menu, an edit menu over
-# a field and a tool tip).
+# a field and a tool tip), main-window (the empty window, three rows, the quit confirmation and
+# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook).
+# An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/test
@@ -12,7 +14,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -33,10 +35,33 @@ shoot() {
     xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
 }
 
+# The main window: its test's pictures on a 1920 x 1200 screen, then the program itself.
+main_window() {
+  local binary=vantrel_qml_main_window_test missing=0
+  [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
+  [ -x "$build/app/vantrel" ] || cmake --build "$build" --target vantrel
+  VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
+    xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/$binary" \
+    -input app/qml/tests/main_window/tst_shots.qml
+  local home
+  home=$(mktemp -d)
+  HOME="$home" XDG_RUNTIME_DIR="$home" PTX_SHOT="$shots/main-window-app.png" PTX_SHOT_MS=3000 \
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/vantrel" || true
+  rm -rf "$home"
+  for state in empty rows quit small; do
+    for look in dark light; do
+      [ -f "$shots/main-window-$state-$look.png" ] || { echo "ui-shots: no main-window-$state-$look.png" >&2; missing=1; }
+    done
+  done
+  [ -f "$shots/main-window-app.png" ] || { echo "ui-shots: no main-window-app.png" >&2; missing=1; }
+  return $missing
+}
+
 for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
+    main-window) rm -f "$shots"/main-window-*.png; main_window ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done

@@ -1,19 +1,646 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import QtQuick.Window
+import Qt.labs.settings
+import Sesquin
+import "window/window_geometry.js" as Geometry
 
-Window {
-    id: root
-    width: 960
-    height: 640
-    visible: true
+// The application's one window: its size and place (kept in window.ini), the library rail,
+// the divider, the Queue and Conversions tabs with their counts, the Help menu, the panes, the
+// settings drawer and the bottom bar, and what closing does while a run is going.
+//
+// Only the user changes the window's size: nothing inside binds it.
+ApplicationWindow {
+    id: win
+
+    property int minW: 1280
+    property int minH: 680
+    readonly property bool maxed: visibility === Window.Maximized
+    property bool backdropWaiting: false
+    property bool sizeSettled: false
+    property bool quitConfirmed: false
+    readonly property bool textFocus: !!activeFocusItem && activeFocusItem.cursorPosition !== undefined
+    // The pane shown: 0 Queue, 1 Conversions.
+    property int mainView: backend.startView
+    property bool restoringView: false
+    // Which list last took a press: 1 the library rail's, 2 the current tab's.
+    property int pane: 2
+    // The last successful update check found a newer version.
+    property bool updateWaiting: false
+    readonly property bool hasWhatsNew: backend.compareVersions(backend.appVersion, "1.0") > 0
+    // The rail's widest: the bottom bar keeps its needed width beside it.
+    readonly property real railMax: Math.max(240, Math.min(520, width - bottomBar.neededWidth - 6))
+    // What the opening step applied (size, place, minimum), for the log and the tests.
+    property var opening: null
+
+    readonly property alias queuePane: queuePane
+    readonly property alias conversionsPane: conversionsPane
+    readonly property alias settingsDrawer: settingsDrawer
+    readonly property alias bottomBar: bottomBar
+    readonly property alias libraryRail: libraryRail
+    readonly property alias quitDialog: quitDialog
+    readonly property alias helpMenu: helpMenu
+    readonly property alias queueTab: queueTab
+    readonly property alias conversionsTab: conversionsTab
+
+    width: 1370
+    height: 760
+    minimumWidth: minW
+    minimumHeight: minH
+    visible: false
     title: "vantrel"
     color: Theme.bg
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint | Qt.WindowMinimizeButtonHint
+           | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
+           | (Theme.isMac ? Qt.CustomizeWindowHint : 0)
 
-    Text {
+    Binding { target: Theme; property: "mode"; value: backend.themeMode }
+    Binding { target: backend; property: "uiDark"; value: Theme.dark }
+
+    Settings {
+        id: geo
+        fileName: backend.appDataDir + "/window.ini"
+    }
+
+    // ---- Size and place ----------------------------------------------------------------
+    function setMins() {
+        var m = Geometry.minimum(backend.screenArea(win) || {})
+        minW = m.w
+        minH = m.h
+    }
+    function maxToggle() {
+        if (visibility === Window.Maximized)
+            showNormal()
+        else
+            showMaximized()
+    }
+    function saveGeometry() {
+        if (visibility === Window.FullScreen)
+            return
+        if (Theme.isMac && width >= Screen.width && height >= Screen.height)
+            return
+        geo.setValue("maximized", visibility === Window.Maximized)
+        if (visibility === Window.Windowed) {
+            geo.setValue("w", width)
+            geo.setValue("h", height)
+            geo.setValue("x", x)
+            geo.setValue("y", y)
+        }
+        geo.sync()
+    }
+    function sizeMoved() {
+        geoSave.restart()
+        if (!sizeSettled || Theme.tourUp)
+            return
+        if (settingsDrawer.open) {
+            settingsDrawer.snap = true
+            settingsDrawer.open = false
+        }
+        if (settingsDrawer.snap)
+            unsnap.restart()
+    }
+    function savedGeometry() {
+        return {
+            w: geo.value("w", 0), h: geo.value("h", 0),
+            x: geo.value("x", -1), y: geo.value("y", -1),
+            maximized: geo.value("maximized", false)
+        }
+    }
+
+    Component.onCompleted: {
+        var desk = { w: Screen.desktopAvailableWidth, h: Screen.desktopAvailableHeight }
+        var monitor = backend.screenArea(win) || {}
+        var saved = savedGeometry()
+        setMins()
+        var o = Geometry.opening(monitor, desk, saved)
+        opening = o
+        width = o.w
+        height = o.h
+        sizeAgain.w = o.w
+        sizeAgain.h = o.h
+        sizeAgain.start()
+        console.log("WINDOW opening " + o.w + "x" + o.h + " | monitor " + (monitor.w || 0) + "x"
+                    + (monitor.h || 0) + " | desktop " + desk.w + "x" + desk.h + " | saved "
+                    + saved.w + "x" + saved.h + " at " + saved.x + "," + saved.y
+                    + (o.maximized ? " maximized" : ""))
+        if (o.keepPlace) {
+            x = o.x
+            y = o.y
+        }
+        if (o.maximized)
+            showMaximized()
+        else
+            show()
+        backend.setWindowBackdrop(win, Theme.bg)
+    }
+
+    Timer {
+        id: sizeAgain
+        property int w: 0
+        property int h: 0
+        interval: 60
+        onTriggered: {
+            if (win.visibility === Window.Windowed) {
+                win.width = w
+                win.height = h
+            }
+        }
+    }
+    Timer {
+        id: geoSave
+        interval: 600
+        onTriggered: win.saveGeometry()
+    }
+    Timer {
+        interval: 1500
+        running: true
+        onTriggered: win.sizeSettled = true
+    }
+    Timer {
+        id: unsnap
+        interval: 400
+        onTriggered: settingsDrawer.snap = false
+    }
+
+    onWidthChanged: sizeMoved()
+    onHeightChanged: sizeMoved()
+    onXChanged: geoSave.restart()
+    onYChanged: geoSave.restart()
+    onVisibilityChanged: geoSave.restart()
+
+    // The native frame takes a new colour with the frame that draws the inside in it.
+    onColorChanged: if (visible) backdropWaiting = true
+    onFrameSwapped: {
+        if (backdropWaiting) {
+            backdropWaiting = false
+            backend.setWindowBackdrop(win, color)
+        }
+    }
+    onActiveChanged: if (!active) contentItem.forceActiveFocus()
+
+    // ---- The tab and its undo step ---------------------------------------------------------
+    onMainViewChanged: {
+        backend.startView = mainView
+        if (!restoringView)
+            backend.pushUndoForView()
+        backend.viewNow = mainView
+    }
+    onPaneChanged: {
+        if (pane !== 1)
+            backend.libraryCurrent = -1
+        if (pane !== 2) {
+            backend.clearQueueMarks()
+            backend.queueCurrent = -1
+        }
+    }
+
+    Connections {
+        target: settingsDrawer
+        function onOpenChanged() {
+            if (!win.restoringView)
+                backend.pushUndoForView()
+            backend.drawerNow = settingsDrawer.open
+        }
+    }
+
+    Connections {
+        target: backend
+        function onRowNudged(i) { win.mainView = 0 }
+        function onCopiesShown(first) { win.mainView = 0 }
+        function onViewRestored() {
+            win.restoringView = true
+            win.mainView = backend.viewNow
+            settingsDrawer.open = backend.drawerNow
+            win.restoringView = false
+        }
+        function onPointerPressed(x, y, button, modifiers) { win.endTypingAt(x, y) }
+        function onPointerLanded(onControl) {
+            if (Theme.tourUp || Theme.popupsOpen > 0)
+                return
+            if (!onControl)
+                backend.libraryCurrent = -1
+        }
+    }
+
+    // A press outside the field being typed into ends the typing; the field keeps its text.
+    function endTypingAt(sx, sy) {
+        var f = activeFocusItem
+        if (!f || f.cursorPosition === undefined)
+            return
+        var p = f.mapFromItem(null, sx, sy)
+        if (p.x < 0 || p.y < 0 || p.x >= f.width || p.y >= f.height)
+            contentItem.forceActiveFocus()
+    }
+
+    // ---- Closing ---------------------------------------------------------------------------
+    onClosing: function(close) {
+        if (backend.converting && !quitConfirmed) {
+            close.accepted = false
+            if (!quitDialog.opened)
+                quitDialog.open()
+            return
+        }
+        saveGeometry()
+    }
+
+    // ---- Layout ------------------------------------------------------------------------------
+    // The tab of the tab row: its word, its count and the underline of the current one.
+    component Tab: Item {
+        id: tab
+        property string label: ""
+        property int count: 0
+        property bool on: false
+        signal clicked()
+
+        readonly property int live: count
+        property int held: 0
+        readonly property bool hot: tabArea.containsMouse
+
+        onLiveChanged: if (live > 0) held = live
+        Component.onCompleted: if (live > 0) held = live
+
+        implicitWidth: word.implicitWidth + Theme.s1 + widest.advanceWidth
+        implicitHeight: 28
+
+        TextMetrics {
+            id: widest
+            text: "999+"
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.fontSizeSmall
+        }
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.s1
+            Text {
+                id: word
+                text: tab.label
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.fontSizeTitle
+                font.weight: tab.on ? Font.DemiBold : Font.Normal
+                color: tab.on ? Theme.text : tab.hot ? Theme.textMuted : Theme.textFaint
+                Behavior on color { ColorAnimation { duration: Theme.fast } }
+            }
+            Text {
+                objectName: "tabCount"
+                width: widest.advanceWidth
+                anchors.baseline: word.baseline
+                text: tab.held > 999 ? "999+" : String(tab.held)
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.fontSizeSmall
+                color: Theme.accent
+                opacity: tab.live > 0 ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+            }
+        }
+        Rectangle {
+            x: 0
+            width: word.implicitWidth
+            height: 2
+            radius: 1
+            y: tab.height + 3 - height
+            color: Theme.accent
+            opacity: tab.on ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+        }
+        MouseArea {
+            id: tabArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tab.clicked()
+            ToolTip.visible: containsMouse && tab.live > 999
+            ToolTip.delay: 400
+            ToolTip.text: Number(tab.live).toLocaleString(Qt.locale("en_US"), "f", 0)
+        }
+    }
+
+    SplitView {
+        id: split
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+
+        handle: Rectangle {
+            implicitWidth: 6
+            color: Theme.rail
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: parent.SplitHandle.hovered || parent.SplitHandle.pressed ? Theme.borderStrong
+                                                                               : Theme.border
+                Behavior on color { ColorAnimation { duration: Theme.fast } }
+            }
+        }
+
+        LibraryRail {
+            id: libraryRail
+            SplitView.preferredWidth: 250
+            SplitView.minimumWidth: 240
+            SplitView.maximumWidth: win.railMax
+            onQueueTouched: win.mainView = 0
+            onAboutRequested: aboutDialog.open()
+            onVersionRequested: {
+                if (win.hasWhatsNew)
+                    whatsNewDialog.openAll()
+                else
+                    aboutDialog.open()
+            }
+        }
+
+        Item {
+            id: work
+            SplitView.fillWidth: true
+            SplitView.minimumWidth: bottomBar.neededWidth
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                Item {
+                    id: tabRow
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 44
+
+                    RowLayout {
+                        anchors.left: parent.left
+                        anchors.leftMargin: Theme.s5
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: Theme.s1
+                        Tab {
+                            id: queueTab
+                            objectName: "queueTab"
+                            label: "Queue"
+                            count: backend.checkedCount
+                            on: win.mainView === 0
+                            onClicked: win.mainView = 0
+                        }
+                        Tab {
+                            id: conversionsTab
+                            objectName: "conversionsTab"
+                            label: "Conversions"
+                            count: backend.unreadCount
+                            on: win.mainView === 1
+                            onClicked: win.mainView = 1
+                        }
+                    }
+
+                    Rectangle {
+                        id: helpBtn
+                        objectName: "helpBtn"
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.s5
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: 26
+                        width: helpWord.implicitWidth + 2 * Theme.s3
+                        radius: Theme.radiusSmall
+                        border.width: 1
+                        border.color: Theme.controlBorder
+                        color: helpArea.containsMouse || helpMenu.visible ? Theme.hover : Theme.clear(Theme.hover)
+                        Behavior on color { ColorAnimation { duration: Theme.fast } }
+                        Text {
+                            id: helpWord
+                            anchors.centerIn: parent
+                            text: "Help"
+                            color: Theme.textMuted
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.fontSizeSmall
+                        }
+                        Dot {
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.rightMargin: -3
+                            anchors.topMargin: -3
+                            size: 7
+                            visible: win.updateWaiting
+                        }
+                        MouseArea {
+                            id: helpArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: {
+                                console.log("MENU Help clicked; open already: " + helpMenu.visible)
+                                helpMenu.popup(helpBtn, 0, helpBtn.height + 4)
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    id: panes
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    QueuePane {
+                        id: queuePane
+                        anchors.fill: parent
+                        opacity: win.mainView === 0 ? 1 : 0
+                        visible: opacity > 0
+                        Behavior on opacity { NumberAnimation { duration: Theme.normal } }
+                        listFocus: win.pane === 2 && win.mainView === 0
+                        onListPressed: win.pane = 2
+                        onPresetsRequested: function(row, name) { presetDialog.openFor(row, name) }
+                    }
+                    ConversionsPane {
+                        id: conversionsPane
+                        anchors.fill: parent
+                        opacity: win.mainView === 1 ? 1 : 0
+                        visible: opacity > 0
+                        Behavior on opacity { NumberAnimation { duration: Theme.normal } }
+                        listFocus: win.pane === 2 && win.mainView === 1
+                        onListPressed: win.pane = 2
+                        onReportRequested: reportDialog.openForConversion()
+                        onProblemReportRequested: function(ids) { problemDialog.openFor(ids) }
+                    }
+                }
+
+                AdvancedDrawer {
+                    id: settingsDrawer
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: height
+                    open: backend.startSettingsOpen
+                    maxBodyHeight: Math.max(140, win.contentItem.height - bottomBar.implicitHeight
+                                            - settingsDrawer.headerHeight - Theme.s5 - 190)
+                    onUsageSummaryRequested: usageSummaryDialog.open()
+                    onPresetsRequested: presetDialog.openFor(-1, "")
+                }
+
+                BottomBar {
+                    id: bottomBar
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.bottomBarHeight
+                    room: win.width - 246
+                    onChangedClicked: settingsDrawer.showChanged()
+                    onCloseSettingsRequested: settingsDrawer.open = false
+                    onCollisionWalkRequested: {
+                        win.mainView = 0
+                        queuePane.walkCollisions()
+                    }
+                }
+            }
+        }
+    }
+
+    // A press anywhere ends typing in a field it does not land in; it takes no press.
+    TapHandler {
+        parent: win.contentItem
+        acceptedButtons: Qt.AllButtons
+        gesturePolicy: TapHandler.DragThreshold
+        onPressedChanged: if (pressed) win.endTypingAt(point.scenePosition.x, point.scenePosition.y)
+    }
+
+    // Under an open dialog or menu nothing lights up: hover stops here, presses go on.
+    Item {
+        objectName: "hoverBlocker"
+        parent: win.contentItem
+        anchors.fill: parent
+        z: 100000
+        visible: Theme.popupsOpen > 0
+        HoverHandler { blocking: true }
+    }
+
+    // ---- The Help menu -------------------------------------------------------------------------
+    DarkMenu {
+        id: helpMenu
+        objectName: "helpMenu"
+        title: "Help"
+        Action { text: "Start tour"; onTriggered: tourStandIn.open() }
+        Action { text: "Keyboard shortcuts"; onTriggered: shortcutsDialog.open() }
+        Action {
+            text: win.updateWaiting ? "Check for updates… ●" : "Check for updates…"
+            onTriggered: updateDialog.check()
+        }
+        DarkMenu.Sep {}
+        Action { text: "App settings…"; onTriggered: appSettings.open() }
+        DarkMenu.Sep {}
+        Action {
+            text: "Send feedback…"
+            onTriggered: {
+                reportDialog.feedback = true
+                reportDialog.open()
+            }
+        }
+        Action {
+            text: "Report a problem…"
+            onTriggered: {
+                reportDialog.feedback = false
+                reportDialog.open()
+            }
+        }
+        DarkMenu.Sep {}
+        Action { text: "Legal"; onTriggered: legalDialog.open() }
+        Action {
+            id: whatsNewItem
+            text: "What’s new in " + backend.appVersion
+            onTriggered: whatsNewDialog.openAll()
+        }
+        Action { text: "About vantrel"; onTriggered: aboutDialog.open() }
+
+        Component.onCompleted: if (!win.hasWhatsNew) removeAction(whatsNewItem)
+    }
+
+    // ---- The window's dialogs ---------------------------------------------------------------
+    AboutDialog { id: aboutDialog; objectName: "aboutDialog" }
+    LegalDialog { id: legalDialog; objectName: "legalDialog" }
+    ShortcutsDialog { id: shortcutsDialog; objectName: "shortcutsDialog" }
+    UpdateDialog { id: updateDialog; objectName: "updateDialog" }
+    WhatsNewDialog { id: whatsNewDialog; objectName: "whatsNewDialog" }
+    AppSettingsDialog { id: appSettings; objectName: "appSettings"; host: win.contentItem }
+    UsageSummaryDialog { id: usageSummaryDialog; objectName: "usageSummaryDialog" }
+    ReportDialog { id: reportDialog; objectName: "reportDialog" }
+    ProblemReportDialog { id: problemDialog; objectName: "problemDialog" }
+    PresetDialog { id: presetDialog; objectName: "presetDialog" }
+    // The guided tour's place until the tour arrives: its Help entry opens this.
+    StandInDialog { id: tourStandIn; objectName: "tourStandIn"; title: "Guided tour" }
+
+    // ---- The quit confirmation -----------------------------------------------------------------
+    Popup {
+        id: quitDialog
+        objectName: "quitDialog"
+        property bool counted: false
+
+        parent: Overlay.overlay
         anchors.centerIn: parent
-        text: "vantrel"
-        color: Theme.text
-        font.family: Theme.brandFont
-        font.pixelSize: 32
+        width: 460
+        modal: true
+        focus: true
+        padding: Theme.s6
+        closePolicy: Popup.CloseOnEscape
+        Overlay.modal: Rectangle { color: Theme.dim }
+
+        background: Rectangle {
+            color: Theme.raised
+            border.color: Theme.border
+            radius: Theme.radius
+            PopupGrip { popup: quitDialog }
+        }
+
+        contentItem: ColumnLayout {
+            spacing: Theme.s3
+            Text {
+                objectName: "quitTitle"
+                Layout.fillWidth: true
+                text: "Conversions are running"
+                wrapMode: Text.Wrap
+                color: Theme.text
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.fontSizeTitle
+                font.weight: Font.DemiBold
+            }
+            Text {
+                objectName: "quitBody"
+                Layout.fillWidth: true
+                // "Stop and quit" cancels: the converter stops at once and the project it was
+                // writing is removed, so the body says that, not that the project finishes.
+                text: "\u201cStop and quit\u201d stops the conversion in hand at once and removes "
+                      + "what it had written. Finished conversions are kept, and the sessions not yet "
+                      + "converted stay in the queue."
+                wrapMode: Text.Wrap
+                color: Theme.textMuted
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.fontSizeSmall
+            }
+            RowLayout {
+                Layout.topMargin: Theme.s2
+                Layout.alignment: Qt.AlignRight
+                spacing: Theme.s2
+                TextButton {
+                    objectName: "stopAndQuit"
+                    label: "Stop and quit"
+                    onClicked: {
+                        quitDialog.close()
+                        backend.cancel()
+                        win.quitConfirmed = true
+                        win.close()
+                    }
+                }
+                TextButton {
+                    objectName: "keepConverting"
+                    label: "Keep converting"
+                    primary: true
+                    onClicked: quitDialog.close()
+                }
+            }
+        }
+
+        onOpened: {
+            if (!counted) {
+                counted = true
+                Theme.popupsOpen += 1
+            }
+        }
+        onClosed: {
+            if (counted) {
+                counted = false
+                Theme.popupsOpen -= 1
+            }
+        }
+        Component.onDestruction: {
+            if (counted) {
+                counted = false
+                Theme.popupsOpen -= 1
+            }
+        }
     }
 }

@@ -4,9 +4,18 @@
 // that file as "backend" instead.
 //
 // VANTREL_SHOTS_DIR, when set, is published as "shotsDir": screenshot tests save their
-// pictures there (and take none without it).
+// pictures there (and take none without it); PTX_SHOT_DIR is taken the same way.
+//
+// "testRig" gives the tests what QML cannot do alone: files and folders in the private home,
+// a demo session from make_demo_session, and swapping "backend" for an object the test made
+// (useBackend) and back (useRealBackend).
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -21,6 +30,66 @@
 
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
 Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)
+
+class TestRig : public QObject {
+    Q_OBJECT
+public:
+    TestRig(QQmlEngine* engine, QObject* real) : QObject(engine), engine_(engine), real_(real) {}
+
+    Q_INVOKABLE QString home() const { return qEnvironmentVariable("HOME"); }
+    // A new empty folder under the private TMPDIR.
+    Q_INVOKABLE QString makeFolder(const QString& name) {
+        const QString path = qEnvironmentVariable("TMPDIR") + QStringLiteral("/") + name +
+                             QStringLiteral("-") + QString::number(++serial_);
+        QDir().mkpath(path);
+        return path;
+    }
+    Q_INVOKABLE bool writeFile(const QString& path, const QString& text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        return f.write(text.toUtf8()) >= 0;
+    }
+    Q_INVOKABLE QString readFile(const QString& path) const {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll());
+    }
+    Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
+    Q_INVOKABLE bool copyFile(const QString& from, const QString& to) { return QFile::copy(from, to); }
+    // Every file under a folder whose name ends with `suffix`, as absolute paths.
+    Q_INVOKABLE QStringList findFiles(const QString& dir, const QString& suffix) const {
+        QStringList out;
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(suffix, Qt::CaseInsensitive)) out << f;
+        }
+        return out;
+    }
+    // Writes the demo session into `dir` and returns the path of its Demo.ptx ("" on failure).
+    Q_INVOKABLE QString makeDemoSession(const QString& dir) {
+        QString tool = qEnvironmentVariable("VANTREL_MAKE_DEMO_SESSION");
+        if (tool.isEmpty())
+            tool = QCoreApplication::applicationDirPath() +
+                   QStringLiteral("/../converter/tests/make_demo_session");
+        QProcess p;
+        p.start(tool, {dir});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+        const QString ptx = dir + QStringLiteral("/Demo.ptx");
+        return QFileInfo::exists(ptx) ? ptx : QString();
+    }
+    Q_INVOKABLE void useBackend(QObject* object) {
+        engine_->rootContext()->setContextProperty(QStringLiteral("backend"), object);
+    }
+    Q_INVOKABLE void useRealBackend() { useBackend(real_); }
+
+private:
+    QQmlEngine* engine_;
+    QPointer<QObject> real_;
+    int serial_ = 0;
+};
 
 class Setup : public QObject {
     Q_OBJECT
@@ -40,8 +109,9 @@ public:
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine->rootContext()->setContextProperty(
-            QStringLiteral("shotsDir"), qEnvironmentVariable("VANTREL_SHOTS_DIR"));
+        QString shots = qEnvironmentVariable("VANTREL_SHOTS_DIR");
+        if (shots.isEmpty()) shots = qEnvironmentVariable("PTX_SHOT_DIR");
+        engine->rootContext()->setContextProperty(QStringLiteral("shotsDir"), shots);
         const QString mock = QStringLiteral(QUICK_TEST_SOURCE_DIR "/MockBackend.qml");
         if (QFileInfo::exists(mock)) {
             // Called once per test file, each with its own engine: the mock lives with it.
@@ -50,10 +120,14 @@ public Q_SLOTS:
             if (!object) qFatal("MockBackend.qml: %s", qPrintable(component.errorString()));
             object->setParent(engine);
             engine->rootContext()->setContextProperty(QStringLiteral("backend"), object);
+            engine->rootContext()->setContextProperty(QStringLiteral("testRig"),
+                                                      new TestRig(engine, object));
             return;
         }
         backend_ = std::make_unique<Backend>();
         engine->rootContext()->setContextProperty(QStringLiteral("backend"), backend_.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("testRig"),
+                                                  new TestRig(engine, backend_.get()));
     }
     void cleanupTestCase() { backend_.reset(); }
 

@@ -1,0 +1,546 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Sesquin
+
+// The Queue tab: the one list in which the sessions to convert gather. Drops anywhere on the
+// pane and the add pickers feed it; the list alone decides the highlight and the current row,
+// from the backend's press and release signals.
+Item {
+    id: pane
+
+    // The window's `pane` is 2: the list holds the keyboard focus.
+    property bool listFocus: true
+    // Rows moved by one page: a screenful less one row.
+    readonly property int pageRows: Math.max(1, Math.floor(list.height / 54) - 1)
+    property double lastPageAt: 0
+
+    readonly property alias list: list
+    readonly property alias dropArea: drop
+
+    signal presetsRequested(int row, string name)
+    signal tourRequested()
+    // A press landed in the list: the window's `pane` becomes 2.
+    signal listPressed()
+
+    // ---- Functions the window calls ------------------------------------------------------
+    function scrollHome() { list.glideToRow(0) }
+    function scrollEnd() { list.glideToRow(backend.queueCount) }
+    function topRow() { return Math.round((list.contentY - list.originY) / 54) }
+    function pageBy(dir) {
+        var now = Date.now()
+        var repeating = (now - lastPageAt) < 250
+        lastPageAt = now
+        var r = topRow() + dir * pageRows
+        if (repeating)
+            list.jumpToRow(r)
+        else
+            list.glideToRow(r)
+    }
+    function pageUp() { pageBy(-1) }
+    function pageDown() { pageBy(1) }
+    function importFiles() { addFiles.open() }
+    function importFolder() { addFolder.open() }
+    // One step of the duplicates walk; the warnings line that walks arrives with the queue
+    // header, until then the walk glides to the next colliding row and highlights it alone.
+    function walkCollisions() {
+        var r = backend.nextCollisionRow(backend.queueCurrent)
+        if (r < 0)
+            return
+        list.glideToRow(r)
+        backend.beginGesture()
+        backend.clearQueueMarks()
+        backend.setQueueMarked(r, true)
+        backend.endGesture()
+        backend.queueCurrent = r
+    }
+
+    // ---- Drops ---------------------------------------------------------------------------
+    readonly property string sessionKey: "application/x-sesquin-session"
+    readonly property string folderKey: "application/x-sesquin-folder"
+    readonly property string headerKey: "application/x-sesquin-header"
+
+    function carries(drag, format) {
+        var f = drag.formats || []
+        for (var i = 0; i < f.length; ++i)
+            if (f[i] === format)
+                return true
+        return false
+    }
+    function dragPaths(drag) {
+        var out = []
+        var urls = drag.urls || []
+        for (var i = 0; i < urls.length; ++i)
+            out.push(backend.localPath(urls[i]))
+        return out
+    }
+    // True when the drop could add nothing: every dragged session is queued already. A folder
+    // or a header may always hold a session not yet queued.
+    function wouldAddNothing(drag) {
+        if (carries(drag, headerKey) || carries(drag, folderKey))
+            return false
+        if (carries(drag, sessionKey))
+            return backend.allQueued([drag.getDataAsString(sessionKey)])
+        if (drag.hasUrls)
+            return backend.allQueued(dragPaths(drag))
+        return false
+    }
+    function dragEntered(drag) {
+        if (wouldAddNothing(drag))
+            drag.accepted = false
+    }
+    function dropped(d) {
+        if (carries(d, headerKey))
+            backend.addHeaderToQueue(d.getDataAsString(headerKey))
+        else if (carries(d, folderKey))
+            backend.addFolderToQueue(d.getDataAsString(folderKey))
+        else if (carries(d, sessionKey))
+            backend.addPaths([d.getDataAsString(sessionKey)])
+        else if (d.hasUrls)
+            backend.addUrls(d.urls)
+        d.acceptProposedAction()
+    }
+
+    Connections {
+        target: backend
+        function onCopiesShown(first) {
+            Qt.callLater(function() {
+                list.glideToRow(first)
+                backend.queueCurrent = first
+            })
+        }
+        function onRowNudged(i) {
+            Qt.callLater(function() {
+                list.glideToRow(i)
+                backend.clearQueueMarks()
+                backend.setQueueMarked(i, true)
+                backend.queueCurrent = i
+            })
+        }
+        function onReportReady(row, title, destination, text) {
+            previewDlg.show(title, destination, text)
+        }
+        function onReportsFinished(written, folder) {
+            backend.openPath(folder)
+        }
+    }
+    Connections {
+        target: list
+        // The first session to reach the queue retires the tour offer for good.
+        function onCountChanged() {
+            if (list.count > 0 && !backend.tourSeen)
+                backend.tourSeen = true
+        }
+    }
+
+    DropArea {
+        id: drop
+        objectName: "queueDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list", pane.sessionKey, pane.folderKey, pane.headerKey]
+        onEntered: function(drag) { pane.dragEntered(drag) }
+        onDropped: function(d) { pane.dropped(d) }
+        onContainsDragChanged: {
+            if (containsDrag) {
+                ringFade.restart()
+            } else {
+                ringFade.stop()
+                ring.opacity = 0
+            }
+        }
+    }
+
+    onListFocusChanged: if (listFocus) list.forceActiveFocus()
+
+    ColumnLayout {
+        id: queueCol
+        anchors.fill: parent
+        anchors.leftMargin: Theme.s5
+        anchors.rightMargin: Theme.s5
+        anchors.topMargin: Theme.s3
+        anchors.bottomMargin: 0
+        spacing: Theme.s3
+
+        // ---- Dialogs and pickers the pane owns ----------------------------------------
+        RowSettingsDialog {
+            id: rowSettingsDlg
+            onPresetsRequested: function(i, n) { pane.presetsRequested(i, n) }
+            onChooseFolder: function(i) { list.pickDest(i) }
+            onChooseReportFolder: function(i) {
+                rowReportDest.forRow = i
+                rowReportDest.open()
+            }
+        }
+        FolderDialog {
+            id: rowReportDest
+            property int forRow: -1
+            title: "Choose a folder for this report"
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
+            onAccepted: backend.setRowReportDir(forRow, backend.localPath(selectedFolder))
+        }
+        PreviewReportDialog { id: previewDlg }
+        SessionDetailsDialog { id: detailsDlg }
+        DuplicateDialog {
+            id: duplicateDlg
+            onEditSettings: function(r, n) { rowSettingsDlg.openFor(r, n) }
+        }
+        FolderDialog {
+            id: reportFolder
+            title: "Choose a folder for reports"
+            onAccepted: backend.saveReports(backend.localPath(selectedFolder))
+        }
+        FolderDialog {
+            id: rowDest
+            objectName: "rowDest"
+            property int forRow: -1
+            property int count: 1
+            title: count > 1 ? "Choose a folder for these " + count + " projects"
+                             : "Choose a folder for this project"
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
+            onAccepted: backend.setRowDestination(forRow, backend.localPath(selectedFolder))
+        }
+        FileDialog {
+            id: addFiles
+            objectName: "addFiles"
+            title: "Choose Pro Tools sessions"
+            fileMode: FileDialog.OpenFiles
+            nameFilters: ["Pro Tools sessions (*.ptx)", "All files (*)"]
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
+            onAccepted: backend.addUrls(selectedFiles)
+        }
+        FolderDialog {
+            id: addFolder
+            objectName: "addFolder"
+            title: "Choose a folder of Pro Tools sessions"
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
+            onAccepted: backend.addUrls([selectedFolder])
+        }
+
+        // ---- The list ------------------------------------------------------------------
+        Item {
+            id: listBox
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Rows scrolled under the top edge fade out there; there is never a bottom fade.
+            Rectangle {
+                z: 2
+                width: parent.width
+                height: 14
+                opacity: list.contentY > list.originY + 1 ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(Theme.bg.r, Theme.bg.g, Theme.bg.b, 0.8) }
+                    GradientStop { position: 1; color: Theme.clear(Theme.bg) }
+                }
+            }
+
+            Item {
+                id: listClip
+                x: -28
+                width: listBox.width + 28
+                height: listBox.height
+                clip: true
+
+                ListView {
+                    id: list
+                    objectName: "queueList"
+                    x: 28
+                    width: listBox.width
+                    height: listBox.height
+                    interactive: false
+                    keyNavigationEnabled: false
+                    spacing: 0
+                    clip: false
+                    boundsBehavior: Flickable.StopAtBounds
+                    opacity: backend.queueLocked ? 0.72 : 1
+                    Behavior on opacity { NumberAnimation { duration: Theme.normal } }
+                    focus: pane.listFocus
+                    model: backend.queueModel
+                    delegate: QueueRow {}
+                    cacheBuffer: 108
+
+                    property int followedRow: -1
+                    property int holdRow: -1
+                    property bool holdFired: false
+                    property bool letGoOnRelease: false
+                    property Item cursorOwner: null
+                    property int cursorWant: Qt.ArrowCursor
+                    property bool gripHeld: false
+                    property Item dragRow: null
+                    property Item dragCard: null
+                    property int dragEdge: 0
+
+                    ScrollBar.vertical: ScrollBar {
+                        id: queueBar
+                        parent: listBox
+                        x: listBox.width + 6
+                        y: 0
+                        height: listBox.height
+                    }
+
+                    BriskWheel { target: list; perLine: 40 }
+                    AutoScroll { target: list }
+
+                    // ---- Glide and jump -------------------------------------------------
+                    function landing(r) {
+                        var top = originY
+                        var max = top + Math.max(0, contentHeight - height)
+                        return Math.max(top, Math.min(max, top + r * 54))
+                    }
+                    function glideToRow(r) {
+                        glide.stop()
+                        cancelFlick()
+                        var target = landing(r)
+                        if (Math.abs(target - contentY) < 1)
+                            return
+                        followedRow = r
+                        glide.from = contentY
+                        glide.to = target
+                        glide.start()
+                    }
+                    function jumpToRow(r) {
+                        glide.stop()
+                        cancelFlick()
+                        contentY = landing(r)
+                        followedRow = r
+                    }
+
+                    // ---- What the rows ask of the list ----------------------------------
+                    function pickDest(i) {
+                        rowDest.forRow = i
+                        rowDest.count = backend.selectionCountFor(i)
+                        rowDest.open()
+                    }
+                    function rowSettings(i, name) { rowSettingsDlg.openFor(i, name) }
+                    function rowDetails(i) { detailsDlg.openFor(i) }
+                    function duplicateRow(i, name) { duplicateDlg.openFor(i, name) }
+                    function reportView() {
+                        var first = Math.max(0, Math.floor(contentY / 54))
+                        var last = Math.ceil((contentY + height) / 54)
+                        backend.setQueueView(first, last)
+                    }
+
+                    onContentYChanged: reportView()
+                    onHeightChanged: reportView()
+                    Component.onCompleted: reportView()
+
+                    NumberAnimation {
+                        id: glide
+                        target: list
+                        property: "contentY"
+                        duration: 360
+                        easing.type: Easing.InOutCubic
+                    }
+
+                    // ---- Selection from the press observer --------------------------------
+                    function rowItemAt(lx, ly) {
+                        var item = itemAt(lx + contentX, ly + contentY)
+                        return item && item.rowIndex !== undefined ? item : null
+                    }
+                    function hit(item, fn, x, y) {
+                        return !!item && typeof item[fn] === "function" && item[fn](x, y)
+                    }
+                    function pressAt(x, y, button, modifiers) {
+                        if (!visible || Theme.tourUp || Theme.popupsOpen > 0)
+                            return
+                        var p = mapFromItem(null, x, y)
+                        if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) {
+                            backend.queueCurrent = -1
+                            backend.clearQueueMarks()
+                            return
+                        }
+                        forceActiveFocus()
+                        pane.listPressed()
+                        var item = rowItemAt(p.x, p.y)
+                        var idx = item ? item.rowIndex : -1
+                        var right = button === Qt.RightButton
+                        if (idx < 0) {
+                            if (!right) {
+                                backend.clearQueueMarks()
+                                backend.queueCurrent = -1
+                            }
+                            return
+                        }
+                        var shift = (modifiers & Qt.ShiftModifier) !== 0
+                        var ctrl = (modifiers & Qt.ControlModifier) !== 0
+                        var marked = backend.queueMarked(idx)
+                        if (!shift && !ctrl && !right && !marked && hit(item, "pointOnRemove", x, y))
+                            return
+                        var anchor = backend.selectAnchor(0)
+                        if (shift && ctrl) {
+                            backend.markQueueRangeAdd(anchor >= 0 ? anchor : idx, idx)
+                        } else if (ctrl) {
+                            backend.setQueueMarked(idx, !marked)
+                            backend.setSelectAnchor(0, idx)
+                        } else if (shift) {
+                            backend.markQueueRange(anchor >= 0 ? anchor : idx, idx)
+                        } else if (!marked) {
+                            backend.beginGesture()
+                            backend.clearQueueMarks()
+                            backend.setQueueMarked(idx, true)
+                            backend.endGesture()
+                            backend.setSelectAnchor(0, idx)
+                        } else if (!right) {
+                            holdRow = idx
+                            holdFired = false
+                            letGoOnRelease = !hit(item, "pointOnTick", x, y) && !hit(item, "pointOnRemove", x, y)
+                            if (hit(item, "pointOnName", x, y))
+                                holdRename.restart()
+                        }
+                        backend.queueCurrent = idx
+                    }
+                    function releaseAt() {
+                        holdRename.stop()
+                        if (letGoOnRelease && !holdFired && holdRow >= 0) {
+                            backend.setQueueMarked(holdRow, false)
+                            if (backend.queueMarkedCount === 0)
+                                backend.queueCurrent = -1
+                        }
+                        holdRow = -1
+                        holdFired = false
+                        letGoOnRelease = false
+                    }
+
+                    Timer {
+                        id: holdRename
+                        interval: 550
+                        onTriggered: {
+                            if (list.holdRow >= 0) {
+                                backend.requestRename(list.holdRow)
+                                list.holdFired = true
+                            }
+                        }
+                    }
+
+                    Connections {
+                        target: backend
+                        function onPointerPressed(x, y, button, modifiers) { list.pressAt(x, y, button, modifiers) }
+                        function onPointerReleased() { list.releaseAt() }
+                        // The view keeps the current row in sight, once per change of it.
+                        function onQueueChanged() {
+                            if (backend.queueCurrent === list.followedRow)
+                                return
+                            list.followedRow = backend.queueCurrent
+                            if (list.dragRow || glide.running)
+                                return
+                            if (list.followedRow >= 0)
+                                list.positionViewAtIndex(list.followedRow, ListView.Contain)
+                        }
+                    }
+
+                    // ---- Keys ------------------------------------------------------------
+                    Keys.onPressed: function(event) {
+                        var shift = (event.modifiers & Qt.ShiftModifier) !== 0
+                        switch (event.key) {
+                        case Qt.Key_Up:
+                            backend.moveQueueCurrent(-1, shift)
+                            event.accepted = true
+                            break
+                        case Qt.Key_Down:
+                            backend.moveQueueCurrent(1, shift)
+                            event.accepted = true
+                            break
+                        case Qt.Key_Return:
+                        case Qt.Key_Enter:
+                            if ((event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) === 0) {
+                                backend.toggleCheckedSelection()
+                                event.accepted = true
+                            }
+                            break
+                        case Qt.Key_Home:
+                            backend.queueCurrent = 0
+                            event.accepted = true
+                            break
+                        case Qt.Key_End:
+                            backend.queueCurrent = backend.queueCount - 1
+                            event.accepted = true
+                            break
+                        default:
+                            break
+                        }
+                    }
+
+                    // ---- The queue's own menu, under the rows ------------------------------
+                    MouseArea {
+                        parent: list
+                        anchors.fill: parent
+                        z: -1
+                        acceptedButtons: Qt.RightButton
+                        onClicked: function(mouse) { queueMenu.popup() }
+                    }
+                    DarkMenu {
+                        id: queueMenu
+                        objectName: "queueMenu"
+                        title: "Queue"
+                        Action { text: "Add files…"; onTriggered: addFiles.open() }
+                        Action { text: "Add folder…"; onTriggered: addFolder.open() }
+                        DarkMenu.Sep {}
+                        Action {
+                            text: "Select every row"
+                            enabled: backend.queueCount > 0 && backend.checkedCount < backend.queueCount
+                            onTriggered: backend.setAllChecked(true)
+                        }
+                        Action {
+                            text: "Deselect every row"
+                            enabled: backend.checkedCount > 0
+                            onTriggered: backend.setAllChecked(false)
+                        }
+                        DarkMenu.Sep {}
+                        Action {
+                            text: "Highlight every row"
+                            enabled: backend.queueCount > 0
+                            onTriggered: backend.markAllQueue()
+                        }
+                        Action {
+                            text: "Clear highlight"
+                            enabled: backend.queueMarkedCount > 0
+                            onTriggered: backend.clearQueueMarks()
+                        }
+                        DarkMenu.Sep {}
+                        Action {
+                            text: "Clear queue"
+                            enabled: backend.queueCount > 0
+                            onTriggered: backend.clearQueue()
+                        }
+                    }
+
+                    // ---- The pointer's shape over the rows, above them ---------------------
+                    MouseArea {
+                        objectName: "pointerLayer"
+                        parent: list
+                        anchors.fill: parent
+                        z: 60
+                        acceptedButtons: Qt.NoButton
+                        hoverEnabled: false
+                        cursorShape: (list.dragRow || list.gripHeld) ? Qt.ClosedHandCursor
+                                     : list.cursorOwner ? list.cursorWant
+                                     : Qt.ArrowCursor
+                    }
+                }
+            }
+        }
+    }
+
+    // The drop ring: the one highlight of an accepted drag over the pane.
+    Rectangle {
+        id: ring
+        objectName: "dropRing"
+        anchors.fill: parent
+        opacity: 0
+        visible: opacity > 0
+        color: Theme.lift(0.03)
+        border.width: 2
+        border.color: Theme.accent
+        radius: Theme.radius
+        NumberAnimation {
+            id: ringFade
+            target: ring
+            property: "opacity"
+            to: 1
+            duration: Theme.fast
+        }
+    }
+}

@@ -1,0 +1,558 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Sesquin
+
+// One queued session in the Queue tab's list: grip, tick box, state dot, name over its state
+// line, media size, destination and the four buttons. The row never selects: the list's press
+// observer does, and asks the row where a point lies. Pointer shapes are asked of the list,
+// since a shape set inside a list delegate never reaches the pointer.
+Item {
+    id: wrap
+
+    required property int index
+    required property var model
+
+    readonly property int rowIndex: index
+    readonly property ListView view: ListView.view
+    readonly property bool hovered: rowHover.hovered
+
+    width: view ? view.width : 600
+    height: model.pending ? 0 : 54
+    visible: !model.pending
+    Behavior on height { NumberAnimation { duration: Theme.normal; easing.type: Easing.OutCubic } }
+
+    // ---- Where a point lies (window scene coordinates) --------------------------------------
+    function inside(item, gx, gy, pad) {
+        if (!item || !item.visible || item.width <= 0)
+            return false
+        var p = item.mapFromItem(null, gx, gy)
+        return p.x >= -pad && p.x < item.width + pad && p.y >= -pad && p.y < item.height + pad
+    }
+    function pointOnName(gx, gy) { return inside(nameArea, gx, gy, 0) }
+    function pointOnRemove(gx, gy) { return inside(removeBtn, gx, gy, 0) }
+    function pointOnTick(gx, gy) { return inside(tick, gx, gy, 6) }
+
+    // ---- Pointer shapes, by owner --------------------------------------------------------------
+    function wantCursor(who, on, shape) {
+        if (!view)
+            return
+        if (on) {
+            view.cursorOwner = who
+            view.cursorWant = shape
+        } else if (view.cursorOwner === who) {
+            view.cursorOwner = null
+        }
+    }
+    function wantHand(who, on) { wantCursor(who, on, Qt.PointingHandCursor) }
+    function wantGrab(who, on) { wantCursor(who, on, Qt.OpenHandCursor) }
+
+    // A small square button of the row: a glyph or the drawn page. Its disabled state keeps the
+    // hover and the tool tip, where the reason lives.
+    component RowButton: Rectangle {
+        id: btn
+        property string glyph: ""
+        property string tip: ""
+        property bool actionEnabled: true
+        property bool accent: false
+        property bool doc: false
+        property bool cardHovered: false
+        property Item owner: null
+        readonly property bool hovered: btnArea.containsMouse
+        readonly property color ink: accent ? Theme.accent : Theme.text
+        signal clicked()
+
+        function claim() {
+            if (owner)
+                owner.wantHand(btn, btn.hovered && btn.actionEnabled)
+        }
+
+        width: 24
+        height: 24
+        radius: Theme.radiusSmall
+        color: hovered ? Theme.hover : Theme.clear(Theme.hover)
+        Behavior on color { ColorAnimation { duration: Theme.fast } }
+        opacity: !actionEnabled ? 0.18 : (cardHovered || hovered || accent) ? 1 : 0.3
+        Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+
+        Text {
+            anchors.centerIn: parent
+            visible: !btn.doc
+            text: btn.glyph
+            color: btn.ink
+            font.pixelSize: 14
+            Behavior on color { ColorAnimation { duration: Theme.fast } }
+        }
+        Rectangle {
+            id: page
+            anchors.centerIn: parent
+            visible: btn.doc
+            width: 11
+            height: 14
+            radius: 1.5
+            color: "transparent"
+            border.width: 1
+            border.color: btn.ink
+            Repeater {
+                model: [[4, 6], [7, 6], [10, 3.5]]
+                Rectangle {
+                    required property var modelData
+                    x: 2.5
+                    y: modelData[0]
+                    width: modelData[1]
+                    height: 1
+                    color: btn.ink
+                }
+            }
+        }
+        MouseArea {
+            id: btnArea
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton
+            onClicked: if (btn.actionEnabled) btn.clicked()
+            onContainsMouseChanged: btn.claim()
+        }
+        onActionEnabledChanged: claim()
+        Component.onDestruction: if (owner) owner.wantHand(btn, false)
+
+        ToolTip.visible: hovered && tip !== "" && Theme.popupsOpen === 0
+        ToolTip.delay: 1000
+        ToolTip.text: tip
+    }
+
+    // The queue's own reorder drags land here and nowhere else; the drop itself does nothing.
+    DropArea {
+        anchors.fill: parent
+        keys: ["queue-row"]
+    }
+
+    Rectangle {
+        id: row
+        objectName: "card"
+
+        readonly property int rowIndex: wrap.rowIndex
+        property bool editingName: false
+
+        anchors.centerIn: parent
+        width: wrap.width
+        height: Math.max(0, wrap.height - Theme.s2)
+        radius: Theme.radius
+        color: rowHover.hovered ? Theme.raised : Theme.surface
+        Behavior on color { ColorAnimation { duration: Theme.fast } }
+        border.width: 1
+        border.color: wrap.model.collides ? Theme.danger : Theme.border
+        Behavior on border.color { ColorAnimation { duration: Theme.fast } }
+        opacity: wrap.model.checked ? 1 : 0.42
+        Behavior on opacity { NumberAnimation { duration: Theme.normal } }
+
+        // Opens the destination picker for this row (or its highlight).
+        function startDest() {
+            if (wrap.view && typeof wrap.view.pickDest === "function")
+                wrap.view.pickDest(rowIndex)
+        }
+
+        HoverHandler { id: rowHover }
+
+        // Duplicate output, then the selection, each a layer whose opacity moves.
+        Rectangle {
+            objectName: "dupTint"
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.danger
+            opacity: wrap.model.collides ? (rowHover.hovered ? 0.13 : 0.08) : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+        }
+        Rectangle {
+            objectName: "markTint"
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.accent
+            opacity: wrap.model.marked ? (rowHover.hovered ? 0.17 : 0.10) : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+        }
+
+        // The row menu will open from here; a right click on the card never reaches the
+        // queue's own menu.
+        MouseArea {
+            anchors.fill: parent
+            z: -1
+            acceptedButtons: Qt.RightButton
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.s2
+            anchors.rightMargin: Theme.s3
+            spacing: Theme.s3
+
+            // 1. The grip: six dots.
+            Item {
+                id: gripBox
+                Layout.preferredWidth: 14
+                Layout.preferredHeight: 24
+                Layout.alignment: Qt.AlignVCenter
+                opacity: rowHover.hovered ? 1 : 0.35
+                Grid {
+                    anchors.centerIn: parent
+                    columns: 2
+                    spacing: 3
+                    Repeater {
+                        model: 6
+                        Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
+                    }
+                }
+                MouseArea {
+                    id: grip
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    hoverEnabled: true
+                    enabled: Theme.queueFilter === ""
+                    onContainsMouseChanged: wrap.wantGrab(grip, containsMouse)
+                    onPressedChanged: {
+                        if (wrap.view)
+                            wrap.view.gripHeld = pressed
+                        backend.setGrabCursor(pressed)
+                    }
+                    Component.onDestruction: {
+                        wrap.wantGrab(grip, false)
+                        if (pressed) {
+                            if (wrap.view)
+                                wrap.view.gripHeld = false
+                            backend.setGrabCursor(false)
+                        }
+                    }
+                }
+            }
+
+            // 2. The tick box: follows the model, asks the backend.
+            Checkbox {
+                id: tick
+                objectName: "tick"
+                size: 18
+                Layout.alignment: Qt.AlignVCenter
+                checked: wrap.model.checked
+                onToggled: function(on) { backend.setCheckedRowOrMarked(wrap.rowIndex, on) }
+            }
+
+            // 3. The state dot.
+            Dot {
+                objectName: "stateDot"
+                size: 8
+                Layout.alignment: Qt.AlignVCenter
+                readonly property int st: wrap.model.state
+                tone: (wrap.model.collides && (st === 2 || st === 3)) ? Theme.danger
+                    : (st === 1 || st === 6) ? Theme.accent
+                    : (st === 2 || st === 4) ? Theme.ok
+                    : st === 3 ? Theme.attention
+                    : st === 5 ? Theme.danger
+                    : Theme.textFaint
+                pulsing: st === 1 || st === 6
+            }
+
+            // 4. The name over the state line.
+            Item {
+                id: nameCol
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.preferredHeight: 34
+                Layout.alignment: Qt.AlignVCenter
+
+                Item {
+                    id: nameSlot
+                    width: parent.width
+                    height: 18
+                    clip: true
+
+                    Text {
+                        id: nameText
+                        objectName: "nameText"
+                        anchors.fill: parent
+                        visible: !row.editingName
+                        text: wrap.model.displayName
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: Theme.text
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.fontSize
+                        font.weight: Font.Medium
+                    }
+                    MouseArea {
+                        id: nameArea
+                        objectName: "nameArea"
+                        visible: !row.editingName
+                        x: 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.verticalCenterOffset: -2
+                        width: Math.min(nameText.paintedWidth, nameSlot.width)
+                        height: nameSlot.height
+                        hoverEnabled: true
+                        acceptedButtons: Qt.LeftButton
+                        ToolTip.visible: containsMouse && wrap.model.renamed && Theme.popupsOpen === 0
+                        ToolTip.delay: 1300
+                        ToolTip.text: "Renamed from " + wrap.model.name
+                    }
+                    Rectangle {
+                        objectName: "renamedMark"
+                        visible: !row.editingName
+                        x: Math.min(nameArea.width, nameSlot.width - 8) + 3
+                        y: 2
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Theme.accent
+                        opacity: wrap.model.renamed ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: Theme.normal; easing.type: Easing.OutCubic } }
+                    }
+                }
+
+                Text {
+                    id: stateLine
+                    objectName: "stateLine"
+
+                    // What the cells to the right leave empty while the sizes are hidden; the
+                    // line stops 28 px short of the path.
+                    readonly property real spare: sizeCell.width + Theme.s3
+                                                  + Math.max(0, destCell.width - destBox.width) - Theme.s4
+                    readonly property int st: wrap.model.state
+                    readonly property bool dup: wrap.model.collides && (st === 2 || st === 3)
+                    readonly property string line: dup ? "Duplicate" : (wrap.model.stateText || "")
+                    readonly property int cut: line.indexOf("\u001f")
+                    readonly property bool split: cut >= 0
+                    property bool built: false
+
+                    function esc(s) {
+                        return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                    }
+
+                    y: nameSlot.height + 1
+                    width: nameCol.width + (backend.copyMedia ? 0 : Math.max(0, spare))
+                    height: 15
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    textFormat: split ? Text.StyledText : Text.PlainText
+                    text: split
+                          ? "<font color=\"" + Theme.countsText + "\">" + esc(line.substring(0, cut))
+                            + " · </font><font color=\"" + Theme.attention + "\">"
+                            + esc(line.substring(cut + 1)) + "</font>"
+                          : line
+                    color: dup ? Theme.danger
+                         : st === 3 ? Theme.attention
+                         : st === 5 ? Theme.danger
+                         : st === 2 ? Theme.countsText
+                         : Theme.textMuted
+                    Behavior on color { ColorAnimation { duration: Theme.normal } }
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.fontSizeSmall
+
+                    onLineChanged: if (built) lineFade.restart()
+                    Component.onCompleted: built = true
+                    NumberAnimation on opacity {
+                        id: lineFade
+                        running: false
+                        from: 0.2
+                        to: 1
+                        duration: Theme.normal
+                    }
+
+                    MouseArea {
+                        id: lineArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        acceptedButtons: Qt.NoButton
+                        ToolTip.visible: containsMouse && stateLine.truncated && Theme.popupsOpen === 0
+                        ToolTip.delay: 900
+                        ToolTip.text: stateLine.line.split("\u001f").join(" · ")
+                    }
+                }
+            }
+
+            // 5. The media a copy would take.
+            Item {
+                id: sizeCell
+                Layout.preferredWidth: 96
+                Layout.preferredHeight: 30
+                Layout.alignment: Qt.AlignVCenter
+                opacity: backend.copyMedia ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: Theme.normal } }
+                readonly property bool none: (wrap.model.bytesText || "") === ""
+                readonly property bool shared: !none && wrap.model.sharedWith > 1
+                Text {
+                    objectName: "sizeText"
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideLeft
+                    text: sizeCell.none ? "no audio" : wrap.model.bytesText + (sizeCell.shared ? ", shared" : "")
+                    color: sizeCell.none ? Theme.textFaint : Theme.textMuted
+                    font.family: Theme.monoFont
+                    font.pixelSize: Theme.fontSizeMono
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: sizeCell.opacity > 0.5
+                    hoverEnabled: true
+                    acceptedButtons: Qt.NoButton
+                    ToolTip.visible: containsMouse && sizeCell.shared && Theme.popupsOpen === 0
+                    ToolTip.delay: 900
+                    ToolTip.text: wrap.model.sharedWith
+                                  + " projects share this audio folder and destination. The media is copied once."
+                }
+            }
+
+            // 6. The destination, a fixed cell with the path box hung at its right edge.
+            Item {
+                id: destCell
+                Layout.preferredWidth: 340
+                Layout.minimumWidth: 340
+                Layout.maximumWidth: 340
+                Layout.preferredHeight: 30
+                Layout.alignment: Qt.AlignVCenter
+
+                Rectangle {
+                    id: destBox
+                    objectName: "destBox"
+                    readonly property bool own: wrap.model.overridden
+                    readonly property bool unset: (wrap.model.dest || "") === ""
+                    readonly property bool hot: destArea.containsMouse || clearBtn.hot
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: 30
+                    width: Math.min(340, destText.implicitWidth + 2 * Theme.s2 + (own ? 20 : 0))
+                    radius: Theme.radiusSmall
+                    color: destArea.containsMouse ? Theme.hover : Theme.clear(Theme.hover)
+                    Behavior on color { ColorAnimation { duration: Theme.fast } }
+                    border.width: 1
+                    border.color: own ? Theme.accentDim : Theme.clear(Theme.accentDim)
+                    Behavior on border.color { ColorAnimation { duration: Theme.fast } }
+
+                    Text {
+                        id: destText
+                        objectName: "destText"
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.s2
+                        anchors.rightMargin: Theme.s2 + (destBox.own ? 20 : 0)
+                        horizontalAlignment: Text.AlignRight
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideMiddle
+                        text: destBox.unset ? "no folder chosen yet" : wrap.model.dest
+                        font.italic: destBox.unset
+                        color: destBox.unset ? Theme.textFaint : destBox.own ? Theme.accent : Theme.textMuted
+                        Behavior on color { ColorAnimation { duration: Theme.fast } }
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.fontSizeSmall
+                    }
+                    MouseArea {
+                        id: destArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        acceptedButtons: Qt.LeftButton
+                        onClicked: row.startDest()
+                        onContainsMouseChanged: wrap.wantHand(destArea, containsMouse)
+                        Component.onDestruction: wrap.wantHand(destArea, false)
+                        ToolTip.visible: containsMouse && Theme.popupsOpen === 0
+                        ToolTip.delay: 1000
+                        ToolTip.text: wrap.model.destIsDefault
+                                      ? "Default destination.\nClick to choose a folder for this session only."
+                                      : "Set for this session. Right-click to use the default."
+                    }
+                    CloseX {
+                        id: clearBtn
+                        objectName: "clearDest"
+                        visible: destBox.own
+                        width: 18
+                        height: 18
+                        anchors.right: parent.right
+                        anchors.rightMargin: 3
+                        anchors.verticalCenter: parent.verticalCenter
+                        opacity: destBox.hot ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+                        onClicked: backend.clearRowDestination(wrap.rowIndex)
+                    }
+                }
+            }
+
+            // 7. Report, duplicate, settings, remove.
+            Row {
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 2
+
+                Item {
+                    width: 24
+                    height: 24
+                    RowButton {
+                        objectName: "reportBtn"
+                        doc: true
+                        owner: wrap
+                        cardHovered: rowHover.hovered
+                        actionEnabled: !backend.reportBusy
+                        tip: backend.reportBusy ? "A report is in progress" : "Open the preflight report"
+                        onClicked: backend.previewReport(wrap.rowIndex)
+                    }
+                    Rectangle {
+                        objectName: "attentionMark"
+                        x: 16
+                        y: 1
+                        width: 7
+                        height: 7
+                        radius: 3.5
+                        visible: wrap.model.state === 3
+                        color: Theme.attentionDot
+                        border.width: 1
+                        border.color: Theme.surface
+                    }
+                }
+                RowButton {
+                    objectName: "duplicateBtn"
+                    glyph: "\u29c9"
+                    owner: wrap
+                    cardHovered: rowHover.hovered
+                    tip: "Duplicate this session to convert with different settings"
+                    onClicked: if (wrap.view) wrap.view.duplicateRow(wrap.rowIndex, wrap.model.displayName)
+                }
+                Item {
+                    width: 24
+                    height: 24
+                    RowButton {
+                        objectName: "settingsBtn"
+                        glyph: "\u2699"
+                        owner: wrap
+                        cardHovered: rowHover.hovered
+                        accent: wrap.model.overrideCount > 0
+                        tip: wrap.model.overrideCount > 0
+                             ? "Custom settings for this session:\n"
+                               + String(wrap.model.overridesText || "").split(" · ").join("\n")
+                             : "Settings for this session"
+                        onClicked: if (wrap.view) wrap.view.rowSettings(wrap.rowIndex, wrap.model.displayName)
+                    }
+                    Rectangle {
+                        objectName: "pinnedMark"
+                        x: 17
+                        y: 1
+                        width: 7
+                        height: 7
+                        radius: 3.5
+                        color: Theme.accentDot
+                        border.width: 1
+                        border.color: Theme.surface
+                        opacity: wrap.model.overrideCount > 0 && !row.editingName ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: Theme.normal; easing.type: Easing.OutCubic } }
+                    }
+                }
+                RowButton {
+                    id: removeBtn
+                    objectName: "removeBtn"
+                    glyph: "\u00d7"
+                    owner: wrap
+                    cardHovered: rowHover.hovered
+                    tip: wrap.model.marked && backend.queueMarkedCount > 1
+                         ? "Remove (" + backend.queueMarkedCount + "): sessions stay in the library"
+                         : "Remove from queue (session stays in the library)"
+                    onClicked: backend.removeRowOrMarked(wrap.rowIndex)
+                }
+            }
+        }
+    }
+}

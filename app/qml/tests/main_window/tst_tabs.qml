@@ -1,0 +1,149 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "rig"
+
+// The tab row: a switch is one undo step taken before the view changes, a restored view takes
+// none, clicking the current tab takes none; the counts; the rail's widest; the drawer's cap.
+TestCase {
+    id: testCase
+    name: "Tabs"
+    when: windowShown
+
+    property var mock: null
+    Component { id: mockComp; WindowMock {} }
+    Component { id: mainComp; Main {} }
+
+    function init() {
+        mock = mockComp.createObject(testCase, { appDataDir: testRig.makeFolder("data") })
+        testRig.useBackend(mock)
+    }
+    function cleanup() {
+        testRig.useRealBackend()
+        if (mock)
+            mock.destroy()
+        mock = null
+    }
+    function openWindow() {
+        var w = createTemporaryObject(mainComp, testCase)
+        tryVerify(function() { return w.visible })
+        wait(100)
+        return w
+    }
+    function countText(tab) { return findChild(tab, "tabCount") }
+
+    function test_switch_is_one_undo_step() {
+        var w = openWindow()
+        mouseClick(w.conversionsTab)
+        compare(w.mainView, 1)
+        compare(mock.called("pushUndoForView"), 1)
+        compare(mock.pushedViews, [0], "the frame holds the page being left")
+        compare(mock.viewNow, 1)
+        compare(mock.startView, 1)
+
+        mouseClick(w.conversionsTab)
+        compare(mock.called("pushUndoForView"), 1, "the current tab takes no step")
+
+        mock.undo()
+        compare(w.mainView, 0)
+        compare(mock.called("pushUndoForView"), 1, "an undo that restores the view takes no step")
+        mock.redo()
+        compare(w.mainView, 1)
+        compare(mock.called("pushUndoForView"), 1)
+        tryCompare(w.queuePane, "visible", false)
+        verify(w.conversionsPane.visible)
+    }
+
+    function test_drawer_change_is_an_undo_step_restored_with_the_view() {
+        var w = openWindow()
+        w.settingsDrawer.open = true
+        compare(mock.called("pushUndoForView"), 1)
+        compare(mock.drawerNow, true)
+        mock.undo()
+        compare(w.settingsDrawer.open, false)
+        compare(mock.called("pushUndoForView"), 1)
+    }
+
+    function test_counts_data() {
+        return [
+            { tag: "zero keeps its slot empty", n: 0, text: "0", shown: false },
+            { tag: "one", n: 1, text: "1", shown: true },
+            { tag: "999", n: 999, text: "999", shown: true },
+            { tag: "1000", n: 1000, text: "999+", shown: true },
+            { tag: "12345", n: 12345, text: "999+", shown: true },
+        ]
+    }
+    function test_counts(d) {
+        var w = openWindow()
+        var slot = countText(w.queueTab)
+        var before = w.conversionsTab.x
+        mock.checkedCount = d.n
+        compare(slot.text, d.text)
+        tryCompare(slot, "opacity", d.shown ? 1 : 0)
+        compare(w.conversionsTab.x, before, "no count moves the tab beside it")
+    }
+
+    function test_falling_count_keeps_its_number_while_it_fades() {
+        var w = openWindow()
+        var slot = countText(w.conversionsTab)
+        mock.unreadCount = 12
+        tryCompare(slot, "opacity", 1)
+        mock.unreadCount = 0
+        compare(slot.text, "12")
+        verify(slot.opacity > 0.5)
+        tryCompare(slot, "opacity", 0, 400)
+        compare(slot.text, "12")
+    }
+
+    function test_rail_widest_and_drawer_cap() {
+        var w = openWindow()
+        w.width = 1280
+        w.height = 680
+        tryCompare(w.contentItem, "height", 680)
+        var n = w.bottomBar.neededWidth
+        compare(w.railMax, Math.max(240, Math.min(520, 1280 - n - 6)))
+        compare(w.bottomBar.room, 1280 - 246)
+        compare(w.settingsDrawer.maxBodyHeight, 282)
+        w.minH = 400
+        w.height = 500
+        tryCompare(w.contentItem, "height", 500)
+        compare(w.settingsDrawer.maxBodyHeight, 140)
+    }
+
+    function test_help_menu_entries() {
+        var w = openWindow()
+        var words = []
+        for (var i = 0; i < w.helpMenu.count; ++i) {
+            var it = w.helpMenu.itemAt(i)
+            if (it && it.text)
+                words.push(it.text)
+        }
+        compare(words, ["Start tour", "Keyboard shortcuts", "Check for updates…", "App settings…",
+                        "Send feedback…", "Report a problem…", "Legal", "What’s new in 1.0.2",
+                        "About vantrel"])
+    }
+
+    function test_no_whats_new_entry_at_1_0() {
+        mock.appVersion = "1.0"
+        var w = openWindow()
+        for (var i = 0; i < w.helpMenu.count; ++i) {
+            var it = w.helpMenu.itemAt(i)
+            verify(!it || !it.text || it.text.indexOf("What’s new") !== 0)
+        }
+    }
+
+    function test_help_entry_opens_a_dialog_counted_as_open() {
+        var w = openWindow()
+        compare(Theme.popupsOpen, 0)
+        mouseClick(findChild(w.contentItem, "helpBtn"))
+        tryCompare(w.helpMenu, "opened", true)
+        compare(Theme.popupsOpen, 1)
+        w.helpMenu.itemAt(w.helpMenu.count - 1).action.trigger()
+        w.helpMenu.close()
+        tryCompare(Theme, "popupsOpen", 1)
+        var about = findChild(w, "aboutDialog")
+        verify(about.opened)
+        about.close()
+        tryCompare(Theme, "popupsOpen", 0)
+    }
+}

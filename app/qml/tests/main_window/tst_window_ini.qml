@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Sesquin
+import "rig"
+
+// window.ini: the windowed geometry and the maximized flag written 600 ms after a change and
+// read back by a fresh window; a garbled or unwritable file never stops the window; a resize
+// after the first 1500 ms closes an open drawer at once.
+TestCase {
+    id: testCase
+    name: "WindowIni"
+    when: windowShown
+
+    property var mock: null
+    readonly property string ini: mock ? mock.appDataDir + "/window.ini" : ""
+
+    Component { id: mockComp; WindowMock {} }
+    Component { id: mainComp; Main {} }
+
+    function init() {
+        mock = mockComp.createObject(testCase, { appDataDir: testRig.makeFolder("data") })
+        testRig.useBackend(mock)
+    }
+    function cleanup() {
+        testRig.useRealBackend()
+        if (mock)
+            mock.destroy()
+        mock = null
+    }
+    function openWindow() {
+        var w = createTemporaryObject(mainComp, testCase)
+        verify(w)
+        tryVerify(function() { return w.visible })
+        // The opening applies its size once more after 60 ms.
+        wait(100)
+        return w
+    }
+    function iniValue(key) {
+        var m = testRig.readFile(ini).match(new RegExp("^" + key + "=(.*)$", "m"))
+        return m ? m[1] : undefined
+    }
+
+    function test_round_trip() {
+        var w = openWindow()
+        compare([w.width, w.height], [1480, 900])
+        w.x = 40
+        w.y = 30
+        w.width = 1500
+        w.height = 820
+        wait(800)
+        verify(testRig.readFile(ini).indexOf("[General]") >= 0)
+        compare(iniValue("w"), "1500")
+        compare(iniValue("h"), "820")
+        compare(iniValue("x"), "40")
+        compare(iniValue("y"), "30")
+        compare(iniValue("maximized"), "false")
+
+        w.showMaximized()
+        tryCompare(w, "visibility", Window.Maximized)
+        wait(800)
+        compare(iniValue("maximized"), "true")
+        compare(iniValue("w"), "1500", "a maximized window keeps the windowed size")
+        w.destroy()
+        wait(0)
+
+        var again = openWindow()
+        compare(again.opening.maximized, true)
+        compare([again.opening.w, again.opening.h], [1500, 820])
+        verify(again.opening.keepPlace)
+        tryCompare(again, "visibility", Window.Maximized)
+    }
+
+    function test_minimized_save_writes_not_maximized() {
+        var w = openWindow()
+        w.width = 1400
+        wait(800)
+        w.showMinimized()
+        w.saveGeometry()
+        compare(iniValue("maximized"), "false")
+        compare(iniValue("w"), "1400")
+    }
+
+    function test_garbled_file_gives_the_first_size() {
+        verify(testRig.writeFile(ini, "[General]\nw=wide\nh=\u00ff\u00fe\nx=oops\nmaximized=perhaps\n"))
+        var w = openWindow()
+        compare([w.width, w.height], [1480, 900])
+        verify(!w.opening.keepPlace)
+        verify(!w.opening.maximized)
+    }
+
+    function test_unwritable_file_never_stops_the_window() {
+        testRig.makeFolder("x")
+        // A folder where the file should be: nothing can be written there.
+        verify(testRig.writeFile(ini + "/blocked", ""))
+        var w = openWindow()
+        w.width = 1410
+        w.saveGeometry()
+        verify(w.visible)
+        compare(w.width, 1410)
+    }
+
+    function test_no_monitor_area_keeps_the_minimum() {
+        mock.area = ({})
+        var w = openWindow()
+        compare([w.minW, w.minH], [1280, 680])
+    }
+
+    function test_resize_closes_the_drawer_at_once() {
+        var w = openWindow()
+        var drawer = w.settingsDrawer
+        drawer.open = true
+        w.width = 1460
+        tryCompare(w, "width", 1460)
+        wait(50)
+        verify(drawer.open, "in the first 1500 ms a resize leaves the drawer alone")
+        tryVerify(function() { return w.sizeSettled }, 3000)
+        w.width = 1440
+        tryVerify(function() { return !drawer.open })
+        verify(drawer.snap)
+        compare(drawer.height, drawer.headerHeight)
+        wait(200)
+        w.width = 1420
+        wait(250)
+        verify(drawer.snap, "the snap lasts 400 ms after the last change")
+        tryVerify(function() { return !drawer.snap }, 1000)
+    }
+}
