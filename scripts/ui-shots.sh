@@ -3,7 +3,9 @@
 # under build/shots/ for review.
 #   scripts/ui-shots.sh [BUILD_DIR] AREA...    (default build dir: build/test; default: all areas)
 # Areas: controls (every shared control, both looks), menus (an open menu, an edit menu over
-# a field and a tool tip).
+# a field and a tool tip), logo (the named looks at 64 and 256 px, the plate shapes and
+# finishes, the brand lockup and the product word; the logo folder's other tests run there too,
+# so the layer effects are checked with a real renderer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/test
@@ -12,7 +14,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus logo)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -25,11 +27,12 @@ supp="$build/ui-shots-lsan.supp"
 printf 'leak:libdbus-1.so\n' > "$supp"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$supp")" && pwd)/$(basename "$supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# area -> test binary and the QML file that draws it
+# area -> test binary, the QML file (or folder) that draws it and the scene graph backend
+# (empty: the test main's software renderer; "rhi": OpenGL through Mesa, for layer effects)
 shoot() {
-  local binary=$1 file=$2
+  local binary=$1 file=$2 backend=${3:-}
   [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
-  VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
+  VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=$backend \
     xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
 }
 
@@ -37,6 +40,7 @@ for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
+    logo) shoot vantrel_qml_logo_test app/qml/tests/logo rhi ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done
