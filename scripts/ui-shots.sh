@@ -29,9 +29,13 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$supp")" && pwd)/$(basename "
 
 # area -> test binary, the QML file (or folder) that draws it and the scene graph backend
 # (empty: the test main's software renderer; "rhi": OpenGL through Mesa, for layer effects)
+# Mesa's OpenGL driver is unloaded before the leak check, so what it keeps to the end cannot
+# be told apart by name: leak checking is off for the OpenGL runs (the ctest runs keep it).
 shoot() {
-  local binary=$1 file=$2 backend=${3:-}
+  local binary=$1 file=$2 backend=${3:-} leaks=1
+  [ -n "$backend" ] && leaks=0
   [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
   VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=$backend \
     xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
 }

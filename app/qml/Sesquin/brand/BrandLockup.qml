@@ -20,6 +20,7 @@ RowLayout {
 
     LogoMark {
         id: logo
+        objectName: "mark"
         size: root.markSize
         Layout.alignment: Qt.AlignVCenter
 
@@ -38,6 +39,7 @@ RowLayout {
 
         Text {
             id: name
+            objectName: "name"
             text: "vantrel"
             color: Theme.text
             font.family: Theme.brandFont
@@ -54,6 +56,7 @@ RowLayout {
         }
         Text {
             id: first
+            objectName: "line1"
             text: root.line1
             color: Theme.textMuted
             font.family: Theme.uiFont
@@ -70,6 +73,7 @@ RowLayout {
             }
         }
         Text {
+            objectName: "line2"
             visible: root.line2 !== ""
             text: root.line2
             color: Theme.textFaint

@@ -5,8 +5,8 @@ import Sesquin
 
 // The fifteen named looks and the Theme's own look at 64 and 256 px, the plate shapes and
 // finishes, the brand lockup and the product word, each on the dark and the light ground.
-// With shotsDir set (scripts/ui-shots.sh logo) every sheet is saved as logo-<sheet>-<ground>.png;
-// without it the sheets are only built and drawn.
+// Only with shotsDir set (scripts/ui-shots.sh logo): every sheet is saved as
+// logo-<sheet>-<ground>.png.
 TestCase {
     id: testCase
     name: "LogoShots"
@@ -156,6 +156,10 @@ TestCase {
     }
 
     function shoot(comp, props, file) {
+        // Only when asked for: the pictures are for looking at, and drawing them under the
+        // software renderer leaves Qt's picture textures behind at exit.
+        if (shotsDir === "")
+            skip("no shotsDir")
         for (var look of ["dark", "light"]) {
             Theme.mode = look
             var p = Object.assign({ light: look === "light" }, props)
