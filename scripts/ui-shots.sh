@@ -4,7 +4,10 @@
 #   scripts/ui-shots.sh [BUILD_DIR] AREA...    (default build dir: build/test; default: all areas)
 # Areas: controls (every shared control, both looks), menus (an open menu, an edit menu over
 # a field and a tool tip), main-window (the empty window, three rows, the quit confirmation and
-# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook).
+# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook),
+# logo (the named looks at 64 and 256 px, the plate shapes and finishes, the brand lockup and
+# the product word; the logo folder's other tests run there too, so the layer effects are
+# checked with a real renderer).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +17,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -27,11 +30,16 @@ supp="$build/ui-shots-lsan.supp"
 printf 'leak:libdbus-1.so\n' > "$supp"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$supp")" && pwd)/$(basename "$supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# area -> test binary and the QML file that draws it
+# area -> test binary, the QML file (or folder) that draws it and the scene graph backend
+# (empty: the test main's software renderer; "rhi": OpenGL through Mesa, for layer effects)
+# Mesa's OpenGL driver is unloaded before the leak check, so what it keeps to the end cannot
+# be told apart by name: leak checking is off for the OpenGL runs (the ctest runs keep it).
 shoot() {
-  local binary=$1 file=$2
+  local binary=$1 file=$2 backend=${3:-} leaks=1
+  [ -n "$backend" ] && leaks=0
   [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
-  VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
+  VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=$backend \
     xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
 }
 
@@ -62,6 +70,7 @@ for area in "${areas[@]}"; do
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
     main-window) rm -f "$shots"/main-window-*.png; main_window ;;
+    logo) shoot vantrel_qml_logo_test app/qml/tests/logo rhi ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done

@@ -83,3 +83,47 @@ var presets = [
     look("Head, tilted up", 2, 2, 3, 0.95, 0, -0.005, 0.76, 0.56, 0.115, 2, 1, 1,
          head(1.4, 0.73, 0.27, 0.58, 0.53, -10))
 ]
+
+// The remembered choice of the Logo drafts window: the Theme setting, the key it is stored
+// under in window.ini [logoDrafts], the default, the range the rest of the program expects and
+// whether the value is whole. The rail heading and the light-ground plate live under keys of
+// their own ("lockup3", "plateLight2"); values under "lockup" or "plateLight" are never read.
+var storedKeys = [
+    { prop: "logoDraft", key: "draft", value: 3, min: 1, max: 3, whole: true },
+    { prop: "logoPlate", key: "plate", value: 0, min: 0, max: 5, whole: true },
+    { prop: "logoScale", key: "scale", value: 1.5, min: 0.75, max: 2.0, whole: false },
+    { prop: "logoShape", key: "shape", value: 3, min: 0, max: 6, whole: true },
+    { prop: "logoPlateSize", key: "plateSize", value: 0.62, min: 0.4, max: 1.1, whole: false },
+    { prop: "logoPlatePos", key: "platePos", value: 0, min: 0, max: 1, whole: true },
+    { prop: "logoFinish", key: "finish", value: 2, min: 0, max: 3, whole: true },
+    { prop: "logoLockup", key: "lockup3", value: 2, min: 0, max: 2, whole: true },
+    { prop: "logoOutline", key: "outline", value: 0, min: 0, max: 5, whole: true },
+    { prop: "logoOutlineMode", key: "outlineMode", value: 0, min: 0, max: 1, whole: true },
+    { prop: "logoOutlineColor", key: "outlineColor", value: 1, min: 0, max: 6, whole: true },
+    { prop: "logoSameOnLight", key: "sameOnLight", value: 0, min: 0, max: 1, whole: true },
+    { prop: "logoPlateX", key: "plateX", value: -0.105, min: -0.3, max: 0.3, whole: false },
+    { prop: "logoPlateY", key: "plateY", value: 0.055, min: -0.3, max: 0.3, whole: false },
+    { prop: "logoPlateRot", key: "plateRot", value: 0, min: -90, max: 90, whole: false },
+    { prop: "logoLeafStyle", key: "leafStyle", value: 1, min: 0, max: 1, whole: true },
+    { prop: "logoLeafWidth", key: "leafWidth", value: 0.61, min: 0.25, max: 0.9, whole: false },
+    { prop: "logoLeafConcave", key: "leafConcave", value: 0.71, min: 0, max: 1, whole: false },
+    { prop: "logoLeafVein", key: "leafVein", value: 0, min: 0, max: 1, whole: false },
+    { prop: "logoLeafTip", key: "leafTip", value: 0.06, min: 0, max: 0.2, whole: false },
+    { prop: "logoInk", key: "ink", value: 1, min: 0, max: 3, whole: true },
+    { prop: "logoPlateLight", key: "plateLight2", value: 0, min: 0, max: 5, whole: true }
+]
+
+// The key a Logo drafts choice is stored under.
+function storedKey(key) {
+    return key === "lockup" ? "lockup3" : (key === "plateLight" ? "plateLight2" : key)
+}
+
+// A stored value as its setting takes it: a number of the row's kind inside its range, else
+// the row's default (a stale or hand-edited file never leaves a setting unusable).
+function storedValue(row, v) {
+    var n = typeof v === "number" ? v
+          : (typeof v === "string" && v.trim() !== "" ? Number(v) : NaN)
+    if (!isFinite(n) || (row.whole && Math.floor(n) !== n) || n < row.min || n > row.max)
+        return row.value
+    return n
+}

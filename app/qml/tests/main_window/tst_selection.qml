@@ -28,6 +28,10 @@ TestCase {
         tryCompare(backend, "queueCount", 10)
         win = mainComp.createObject(testCase)
         tryVerify(function() { return win.visible })
+        // The offscreen screen is 800 px wide, narrower than any desktop the window is laid
+        // out for: give it the size it declares.
+        win.width = 1370
+        win.height = 760
         list = findChild(win.queuePane, "queueList")
         tryVerify(function() { return list.count === 10 && list.itemAtIndex(9) !== null }, 3000)
     }
