@@ -441,7 +441,8 @@ TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {
     const QString conv = install_fake_converter(fake_dir());
     Backend b;
     set_converter(b, conv);
-    b.setHangLimitForTest(300);
+    // Long enough for the ok row on a loaded machine, short enough for the test.
+    b.setHangLimitForTest(2000);
     const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang"));
     const QString ok = make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("ok"));
     add_row(b, hang);

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <algorithm>
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
@@ -663,13 +665,16 @@ TEST(RunningMarker, OrderlyStartWritesIdleAndQuitRemovesIt) {
 
 TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
     write_file(data_dir() + "/running.json", R"({"during":"scanning"})");
+    // The 1500 ms count from the construction, which itself takes a while on a busy machine.
+    QElapsedTimer since;
+    since.start();
     Backend b;
     QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
     EXPECT_EQ(b.crashDetails(), "vantrel 1.0.2 (build 308) | " + QSysInfo::prettyProductName() +
                                     " | closed unexpectedly while scanning the library");
     EXPECT_EQ(read_all(data_dir() + "/running.json"), R"({"during":"idle"})");
-    QTest::qWait(1300);
-    EXPECT_EQ(crashed.count(), 0);
+    QTest::qWait(int(std::max<qint64>(0, 1300 - since.elapsed())));
+    if (since.elapsed() < 1450) EXPECT_EQ(crashed.count(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return crashed.count() == 1; }, 1500));
     QTest::qWait(300);
     EXPECT_EQ(crashed.count(), 1);

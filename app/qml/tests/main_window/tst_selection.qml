@@ -15,6 +15,9 @@ TestCase {
     Component { id: mainComp; Main {} }
 
     function initTestCase() {
+        // Rows left by the other test files of this binary go first.
+        backend.clearQueue()
+        tryCompare(backend, "queueCount", 0)
         var dir = testRig.makeFolder("sessions")
         var demo = testRig.makeDemoSession(dir)
         verify(demo !== "", "make_demo_session wrote Demo.ptx")
