@@ -124,6 +124,7 @@ void Backend::beginCopyGroup() {
         run_.progressText = QStringLiteral("Copying media for %1").arg(QString::fromStdString(queue_.project_name(first)));
         if (g.rows.size() > 1) run_.progressText += QStringLiteral(" and %1 more").arg(qulonglong(g.rows.size() - 1));
         run_.progressText += QChar(0x2026);
+        work_.copy.text = run_.progressText;
         run_.progressSub = bytesText(0) + QStringLiteral(" of ") + bytesText(work_.copy.copyTotal) + QStringLiteral(" copied");
         emit convertChanged();
 

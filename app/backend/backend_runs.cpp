@@ -305,8 +305,9 @@ void Backend::startNext() {
         emit convertChanged();
         return;
     }
-    // Never a second converter beside the one still finishing its row.
-    if (run_.convertProc) return;
+    // Never a second converter beside the one still finishing its row, and none before the
+    // media copies are done (their end starts the first row).
+    if (run_.convertProc || run_.copying) return;
 
     auto usable = [this](std::size_t pos) {
         const int row = run_.runRows[pos];
@@ -674,6 +675,12 @@ void Backend::togglePause() {
         run_.progressSub = run_.convertProc || run_.runPos < run_.runRows.size()
                                ? QStringLiteral("Finishing the project being written, then holding")
                                : QString();
+        emit convertChanged();
+        return;
+    }
+    if (run_.copying) {
+        // The media copy went on while paused; its end starts the conversions as usual.
+        run_.progressText = work_.copy.text;
         emit convertChanged();
         return;
     }

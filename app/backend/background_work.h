@@ -45,6 +45,7 @@ struct MediaCopyState {
     std::atomic<std::int64_t> copyDone{0};  // bytes of the current group copied so far
     std::int64_t copyTotal = 0;             // bytes the current group has to copy
     std::vector<std::string> planned;       // files the current group's copy writes
+    QString text;                           // the progress line of the current group
     QPointer<QThread> thread;               // the running copy, until it has been deleted
     std::atomic<bool>* abort = nullptr;     // the run's abort flag, which the thread reads
 };

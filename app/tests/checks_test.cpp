@@ -532,6 +532,27 @@ TEST(MediaCopy, OneRowCopiesIntoItsOwnMediaFolderAndConvertsFromIt) {
     EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
 }
 
+TEST(MediaCopy, PauseAndResumeDuringACopyStartNoConversionBeforeItEnds) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/kick.wav"), QByteArray(3000, 'k'));
+    Backend b;
+    set_converter(b, conv);
+    copy_media_into(b, out_dir(), false);
+    add_row(b, session);
+    b.convert();
+    ASSERT_TRUE(b.copying());
+    b.togglePause();
+    b.togglePause();
+    EXPECT_TRUE(b.copying());
+    EXPECT_EQ(b.runStateForTest().convertProc, nullptr);
+    EXPECT_EQ(b.progressText(), QStringLiteral("Copying media for A\u2026"));
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(value_after(calls[0], QStringLiteral("--audio-dir")), nat(out_dir() + QStringLiteral("/A/A-Media")));
+}
+
 TEST(MediaCopy, ThreeRowsSharingAudioCopyOnceIntoConvertedAudio) {
     const QString conv = install_fake_converter(fake_dir());
     const QString folder = sessions_dir() + QStringLiteral("/Shared");
