@@ -31,6 +31,7 @@
 
 #include "appstate.h"
 #include "images/cursors.h"
+#include "backend/background_work.h"
 #include "backend/conversion.h"
 #include "backend/seeded_report.h"
 #include "backend/service_state.h"
@@ -1103,4 +1104,31 @@ private:
     void followReveal(const QList<quintptr>& before);
 
     DesktopOpener desktopOpener_;
+
+    // ---- background checks, report previews and media copies ----
+public:
+    // Test hooks: the time limit of a check or report run (600 s), the number of cached
+    // preview texts, and whether a check or a copy thread is running.
+    void setCheckLimitForTest(int ms) { work_.checks.limitMs = ms; }
+    std::size_t previewCacheSizeForTest() const { return work_.reports.previewCache.size(); }
+    bool checkRunningForTest() const { return work_.checks.checkProcess != nullptr; }
+    bool copyThreadForTest() const { return !work_.copy.thread.isNull(); }
+
+private:
+    // How a row's turn ends without a fresh report of its own.
+    enum class Settle { fromCache, noReport, notChecked };
+    void beginCopyGroup();
+    void startBackgroundCheck(int row);
+    void onBackgroundCheckDone();
+    void settleChecked(int row, Settle how = Settle::fromCache);
+    std::string previewKey(int row) const;
+    QString previewBody(int row, const std::string& report) const;
+    QString scratchDir();
+    void startNextReport();
+    void onReportFinished();
+    void finishReports();
+    // The private folder of the converter's usage files ("" when it cannot be made).
+    QString usageFolder();
+
+    BackgroundWork work_;
 };

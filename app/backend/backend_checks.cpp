@@ -1,18 +1,585 @@
-// Background checks of queued sessions and their check reports.
+// Background checks of queued sessions (the converter in check mode, one at a time, at low
+// priority, rows in view first), the verdicts they stamp on the rows, report previews with
+// their cache, and reports saved into a folder.
 #include "backend/backend.h"
 
-void Backend::stopBackgroundCheck() {}
-void Backend::restartSweep() {}
-void Backend::preflightTick() {}
-int Backend::preflightPending() const { return 0; }
-int Backend::preflightTotal() const { return 0; }
-bool Backend::reportBusy() const { return false; }
-int Backend::reportDone() const { return 0; }
-int Backend::reportTotal() const { return 0; }
-void Backend::previewReport(int) {}
-void Backend::saveReports(const QString&) {}
-void Backend::checkQueueAgain() {}
-bool Backend::saveReportText(const QString&, const QString&) { return false; }
-QString Backend::saveReportAs(const QString&, const QString&) { return {}; }
-int Backend::reportableCount() const { return 0; }
-void Backend::rebuildPreflight() {}
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "converter_args.h"
+#include "platform.h"
+#include "platform/process_priority.h"
+
+namespace {
+
+const char* const kSessionGone =
+    "The session file was not found. The file may have been moved, renamed or deleted, or its drive "
+    "is not connected.";
+const char* const kNoCheckReport = "The check did not produce a report";
+
+// The preview cache holds at most 61 texts: a full cache is emptied before the next one.
+constexpr std::size_t kPreviewCacheFull = 60;
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string u(const QString& s) { return s.toStdString(); }
+QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8)); }
+
+bool is_state(const vadodo::QueueRow& r, vadodo::RowState s) { return r.state == int(s); }
+
+}  // namespace
+
+// ---- Scheduling ----
+
+void Backend::schedulePreflight(int row) {
+    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return;
+    vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (r.session_mtime != 0) {
+        long long size = -1, mtime = -1;
+        if (vadodo::file_stat(r.path, size, mtime) && size == r.session_size && mtime == r.session_mtime &&
+            (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)))
+            return;  // the verdict still describes the file
+    }
+    r.state = int(vadodo::RowState::checking);
+    queueModel_.rowChanged(row);
+    work_.checks.preflightQueue.push_back(row);
+    sweepTimer_.start();
+    if (!preflightTimer_.isActive()) preflightTimer_.start();
+}
+
+void Backend::unschedulePreflight(int row) {
+    std::vector<int>& waiting = work_.checks.preflightQueue;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), row), waiting.end());
+}
+
+void Backend::retryFailedRows() {
+    if (converting_) return;
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
+        vadodo::QueueRow& r = queue_.rows[i];
+        if (!is_state(r, vadodo::RowState::failed)) continue;
+        r.state = int(vadodo::RowState::pending);
+        r.note.clear();
+        queueModel_.rowChanged(int(i));
+        schedulePreflight(int(i));
+    }
+}
+
+void Backend::rebuildPreflight() {
+    CheckState& c = work_.checks;
+    c.preflightQueue.clear();
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i)
+        if (is_state(queue_.rows[i], vadodo::RowState::checking)) c.preflightQueue.push_back(int(i));
+
+    if (c.sweepTotal >= 1) {
+        std::map<std::string, int> in_queue;
+        for (const vadodo::QueueRow& r : queue_.rows) ++in_queue[r.path];
+        for (auto it = c.sweepCounts.begin(); it != c.sweepCounts.end();) {
+            const auto found = in_queue.find(it->first);
+            if (found == in_queue.end()) {
+                it = c.sweepCounts.erase(it);
+                continue;
+            }
+            it->second = std::min(it->second, found->second);
+            if (it->second < 1) {
+                it = c.sweepCounts.erase(it);
+                continue;
+            }
+            ++it;
+        }
+        c.sweepTotal = 0;
+        for (const auto& [path, n] : c.sweepCounts) c.sweepTotal += n;
+    }
+    if (c.sweepTotal < int(c.preflightQueue.size())) {
+        c.sweepCounts.clear();
+        c.sweepTotal = 0;
+        for (int row : c.preflightQueue) {
+            if (row < 0 || std::size_t(row) >= queue_.rows.size()) continue;
+            ++c.sweepCounts[queue_.rows[std::size_t(row)].path];
+            ++c.sweepTotal;
+        }
+    }
+
+    if (!c.preflightQueue.empty()) {
+        if (!preflightTimer_.isActive()) preflightTimer_.start();
+    } else {
+        preflightTimer_.stop();
+        c.sweepCounts.clear();
+        c.sweepTotal = 0;
+    }
+}
+
+void Backend::restartSweep() {
+    CheckState& c = work_.checks;
+    c.sweepCounts.clear();
+    c.sweepTotal = 0;
+    for (int row : c.preflightQueue) {
+        if (row < 0 || std::size_t(row) >= queue_.rows.size()) continue;
+        ++c.sweepCounts[queue_.rows[std::size_t(row)].path];
+        ++c.sweepTotal;
+    }
+    emit queueChanged();
+}
+
+int Backend::preflightPending() const { return int(work_.checks.preflightQueue.size()); }
+int Backend::preflightTotal() const { return work_.checks.sweepTotal; }
+
+void Backend::checkQueueAgain() {
+    if (converting_ || queue_.rows.empty()) return;
+    stopBackgroundCheck();
+    work_.reports.previewCache.clear();
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
+        vadodo::QueueRow& r = queue_.rows[i];
+        if (r.provisional) continue;
+        const std::string key = report_key(r.path);
+        seededReports_.erase(key);
+        seedStamps_.erase(key);
+        r.session_mtime = 0;
+        r.session_size = 0;
+        if (r.state < int(vadodo::RowState::pending) || r.state > int(vadodo::RowState::attention)) continue;
+        r.state = int(vadodo::RowState::pending);
+        r.note.clear();
+        schedulePreflight(int(i));
+    }
+    rebuildPreflight();
+    sweepTimer_.start();
+    emit queueChanged();
+}
+
+// ---- One row's turn ----
+
+void Backend::preflightTick() {
+    CheckState& c = work_.checks;
+    if (c.checkProcess) return;  // one check at a time
+    if (c.preflightQueue.empty()) {
+        preflightTimer_.stop();
+        c.sweepCounts.clear();
+        c.sweepTotal = 0;
+        emit queueChanged();
+        return;
+    }
+    auto next = std::find_if(c.preflightQueue.begin(), c.preflightQueue.end(),
+                             [this](int row) { return row >= queueViewFirst_ && row <= queueViewLast_; });
+    if (next == c.preflightQueue.end()) next = c.preflightQueue.begin();
+    const int row = *next;
+    c.preflightQueue.erase(next);
+
+    if (row < 0 || std::size_t(row) >= queue_.rows.size() ||
+        !is_state(queue_.rows[std::size_t(row)], vadodo::RowState::checking)) {
+        emit queueChanged();
+        return;
+    }
+    const std::string& path = queue_.rows[std::size_t(row)].path;
+    if (!vadodo::file_exists(path)) {
+        failRow(row, QString::fromUtf8(kSessionGone));
+        emit queueChanged();
+        return;
+    }
+    if (seedFresh(path)) {
+        settleChecked(row);
+        return;
+    }
+    // No converter runs beside a conversion: the row waits for the end of the run.
+    if (converting_) {
+        settleChecked(row, Settle::notChecked);
+        return;
+    }
+    startBackgroundCheck(row);
+}
+
+void Backend::startBackgroundCheck(int row) {
+    CheckState& c = work_.checks;
+    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
+    if (conv_.exe.isEmpty()) {
+        settleChecked(row, Settle::notChecked);
+        return;
+    }
+    // A private folder of its own for every check: made with owner-only access under a name
+    // nobody can guess, so nothing planted in the shared temporary folder is written through
+    // or deleted.
+    c.checkScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sesquin-check-XXXXXX"));
+    if (!c.checkScratch->isValid()) {
+        c.checkScratch.reset();
+        unschedulePreflight(row);
+        settleChecked(row, Settle::noReport);
+        return;
+    }
+
+    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    std::string audio;
+    if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
+    c.checkOutput = u(c.checkScratch->path()) + "/" + queue_.project_name(std::uint64_t(row)) + ".rpp";
+    c.checkedPath = r.path;
+    c.checkedRow = row;
+
+    std::vector<std::string> args =
+        vadodo::converter_args(config_, queue_.settings, u(native(r.path)), u(native(c.checkOutput)),
+                               audio.empty() ? std::string() : u(native(audio)), r.overrides);
+    probeConverter();
+    vadodo::drop_unlisted_flags(args, conv_.help);
+    args.emplace_back("--check");
+    args.emplace_back("--report");
+    QStringList qargs;
+    for (const std::string& a : args) qargs.append(q(a));
+
+    auto* proc = new QProcess(this);
+    c.checkProcess = proc;
+    proc->setProcessChannelMode(QProcess::MergedChannels);
+    process_priority::start_below_normal(*proc);
+    connect(proc, &QProcess::finished, this, [this, proc] {
+        if (work_.checks.checkProcess == proc) onBackgroundCheckDone();
+    });
+    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard = QPointer<QProcess>(proc)] {
+                if (guard && work_.checks.checkProcess == guard) onBackgroundCheckDone();
+            },
+            Qt::QueuedConnection);
+    });
+    // A check that never ends would hold every later check: it is stopped, and its row is
+    // treated as a check without a report.
+    QTimer::singleShot(c.limitMs, proc, [this, proc] {
+        if (work_.checks.checkProcess == proc) proc->kill();
+    });
+    proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
+}
+
+void Backend::onBackgroundCheckDone() {
+    CheckState& c = work_.checks;
+    if (QProcess* proc = c.checkProcess) {
+        c.checkProcess = nullptr;
+        proc->readAll();
+        QObject::disconnect(proc, nullptr, this, nullptr);
+        proc->deleteLater();
+    }
+    std::string report;
+    const bool read = !c.checkOutput.empty() && vadodo::read_text_file(existing_report_for(c.checkOutput), report);
+    c.checkScratch.reset();
+    if (read) rememberReport(c.checkedPath, parseReportText(report));
+
+    int row = -1;
+    auto waiting_on = [&](int i) {
+        return i >= 0 && std::size_t(i) < queue_.rows.size() && queue_.rows[std::size_t(i)].path == c.checkedPath &&
+               is_state(queue_.rows[std::size_t(i)], vadodo::RowState::checking);
+    };
+    if (waiting_on(c.checkedRow)) {
+        row = c.checkedRow;
+    } else {
+        for (int i = 0; i < int(queue_.rows.size()) && row < 0; ++i)
+            if (waiting_on(i)) row = i;
+    }
+    if (row >= 0) {
+        unschedulePreflight(row);
+        if (read) {
+            std::map<std::string, QString>& cache = work_.reports.previewCache;
+            if (cache.size() > kPreviewCacheFull) cache.clear();
+            cache[previewKey(row)] = previewBody(row, report);
+        }
+        settleChecked(row, read ? Settle::fromCache : Settle::noReport);
+    }
+
+    c.checkedRow = -1;
+    c.checkedPath.clear();
+    c.checkOutput.clear();
+    if (!converting_ && !preflightTimer_.isActive()) preflightTimer_.start();
+    emit queueChanged();
+}
+
+// Gives the row its verdict. From the cache: attention with the first thing that needs a
+// look, else ready, stamped with the session file's size and time. A check that left no
+// report makes the row attention without counts and without a stamp, so it is checked again
+// later; a row that could not be checked at all (no converter, or a run going) stays pending.
+// Nothing that was not checked ever shows as ready.
+void Backend::settleChecked(int row, Settle how) {
+    vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    const SeededReport& verdict = seeded(r.path);
+    if (how == Settle::fromCache && !verdict.hasReport) how = Settle::notChecked;
+    switch (how) {
+    case Settle::fromCache: {
+        const bool look = !verdict.look.isEmpty();
+        r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
+        r.note = look ? u(verdict.look.first()) : std::string();
+        long long size = -1, mtime = -1;
+        if (vadodo::file_stat(r.path, size, mtime)) {
+            r.session_size = size;
+            r.session_mtime = mtime;
+        }
+        break;
+    }
+    case Settle::noReport: {
+        // An older report no longer describes the file: its counts must not show.
+        const std::string key = report_key(r.path);
+        seededReports_.erase(key);
+        seedStamps_.erase(key);
+        restoredCounts_.erase(key);
+        r.state = int(vadodo::RowState::attention);
+        r.note = kNoCheckReport;
+        r.session_size = 0;
+        r.session_mtime = 0;
+        break;
+    }
+    case Settle::notChecked:
+        r.state = int(vadodo::RowState::pending);
+        r.note.clear();
+        break;
+    }
+    queueModel_.rowChanged(row);
+    emit queueChanged();
+}
+
+void Backend::stopBackgroundCheck() {
+    CheckState& c = work_.checks;
+    if (!c.checkProcess) return;
+    QProcess* proc = c.checkProcess;
+    c.checkProcess = nullptr;
+    QObject::disconnect(proc, nullptr, this, nullptr);
+    proc->kill();
+    proc->waitForFinished(2000);
+    proc->deleteLater();
+    c.checkScratch.reset();
+    c.checkedRow = -1;
+    c.checkedPath.clear();
+    c.checkOutput.clear();
+}
+
+// ---- Report previews and saved reports ----
+
+std::string Backend::previewKey(int row) const {
+    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return {};
+    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    long long size = -1, mtime = -1;
+    if (!vadodo::file_stat(r.path, size, mtime)) size = mtime = -1;
+    std::string key = r.path + "|" + std::to_string(size) + "|" + std::to_string(mtime) + "|" +
+                      u(rowDestination(row));
+    for (const std::string& a : vadodo::converter_args(config_, queue_.settings, r.path, "", "", r.overrides))
+        key += "|" + a;
+    return key;
+}
+
+QString Backend::previewBody(int row, const std::string& report) const {
+    QString text = QStringLiteral(
+        "PREVIEW. Nothing has been converted.\n"
+        "This report shows the result of converting with the current settings.\n"
+        "The output line below names a temporary file. ");
+    const QString dest = rowDestination(row);
+    if (!dest.isEmpty())
+        text += QStringLiteral("The file will be written to:\n\n    ") + dest + QStringLiteral("\n\n");
+    else
+        text += QStringLiteral("No destination folder\nis chosen yet.\n\n");
+    text += QString(8, QChar(0x2500)) + QStringLiteral("\n\n");
+    text += q(report);
+    return text;
+}
+
+// A new private folder for a batch, removed with everything in it when the batch ends.
+QString Backend::scratchDir() {
+    ReportState& s = work_.reports;
+    s.reportScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sesquin-preview-XXXXXX"));
+    if (!s.reportScratch->isValid()) {
+        s.reportScratch.reset();
+        return {};
+    }
+    return QDir::toNativeSeparators(s.reportScratch->path());
+}
+
+bool Backend::reportBusy() const { return work_.reports.reportBusy; }
+int Backend::reportDone() const { return work_.reports.reportDone; }
+int Backend::reportTotal() const { return int(work_.reports.reportRows.size()); }
+
+void Backend::previewReport(int row) {
+    ReportState& s = work_.reports;
+    if (s.reportBusy || row < 0 || std::size_t(row) >= queue_.rows.size()) return;
+    const auto hit = s.previewCache.find(previewKey(row));
+    if (hit != s.previewCache.end()) {
+        emit reportReady(row, q(queue_.project_name(std::uint64_t(row))), rowDestination(row), hit->second);
+        return;
+    }
+    s.reportRows = {row};
+    s.reportSaveFolder.clear();
+    s.reportBusy = true;
+    s.reportNext = 0;
+    s.reportDone = 0;
+    s.reportWritten = 0;
+    scratchDir();
+    emit reportProgress();
+    startNextReport();
+}
+
+int Backend::reportableCount() const {
+    int marked = 0;
+    for (int i = 0; i < int(queue_.rows.size()); ++i)
+        if (queueMarks_.contains(i)) ++marked;
+    if (marked > 0) return marked;
+    int ticked = 0;
+    for (const vadodo::QueueRow& r : queue_.rows)
+        if (r.checked) ++ticked;
+    return ticked;
+}
+
+void Backend::saveReports(const QString& folder) {
+    ReportState& s = work_.reports;
+    if (s.reportBusy || folder.isEmpty()) return;
+    s.reportRows.clear();
+    if (queue_.rows.empty()) return;
+    for (int i = 0; i < int(queue_.rows.size()); ++i)
+        if (queueMarks_.contains(i)) s.reportRows.push_back(i);
+    if (s.reportRows.empty())
+        for (int i = 0; i < int(queue_.rows.size()); ++i)
+            if (queue_.rows[std::size_t(i)].checked) s.reportRows.push_back(i);
+    if (s.reportRows.empty()) return;
+    s.reportSaveFolder = QDir::toNativeSeparators(folder);
+    s.reportNext = 0;
+    s.reportDone = 0;
+    s.reportWritten = 0;
+    s.reportBusy = true;
+    scratchDir();
+    emit reportProgress();
+    startNextReport();
+}
+
+void Backend::startNextReport() {
+    ReportState& s = work_.reports;
+    while (s.reportNext < s.reportRows.size() &&
+           (s.reportRows[s.reportNext] < 0 || std::size_t(s.reportRows[s.reportNext]) >= queue_.rows.size()))
+        ++s.reportNext;
+    if (s.reportNext >= s.reportRows.size() || !s.reportScratch) {
+        finishReports();
+        return;
+    }
+    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
+    if (conv_.exe.isEmpty()) {
+        finishReports();
+        return;
+    }
+
+    const int row = s.reportRows[s.reportNext];
+    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    const std::string out = u(s.reportScratch->path()) + "/" + queue_.project_name(std::uint64_t(row)) + ".rpp";
+    std::string audio;
+    if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
+    std::vector<std::string> args =
+        vadodo::converter_args(config_, queue_.settings, u(native(r.path)), u(native(out)),
+                               audio.empty() ? std::string() : u(native(audio)), r.overrides);
+    probeConverter();
+    vadodo::drop_unlisted_flags(args, conv_.help);
+    args.emplace_back("--check");
+    args.emplace_back("--report");
+    QStringList qargs;
+    for (const std::string& a : args) qargs.append(q(a));
+
+    if (s.reportProcess) {
+        s.reportProcess->deleteLater();
+        s.reportProcess = nullptr;
+    }
+    auto* proc = new QProcess(this);
+    s.reportProcess = proc;
+    proc->setProcessChannelMode(QProcess::MergedChannels);
+    connect(proc, &QProcess::finished, this, [this, proc] {
+        if (work_.reports.reportProcess == proc) onReportFinished();
+    });
+    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard = QPointer<QProcess>(proc)] {
+                if (guard && work_.reports.reportProcess == guard) onReportFinished();
+            },
+            Qt::QueuedConnection);
+    });
+    // As with a check: a run that never ends is stopped, and shows as one without a report.
+    QTimer::singleShot(work_.checks.limitMs, proc, [this, proc] {
+        if (work_.reports.reportProcess == proc) proc->kill();
+    });
+    proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
+}
+
+void Backend::onReportFinished() {
+    ReportState& s = work_.reports;
+    if (s.reportNext >= s.reportRows.size()) return;
+    const int row = s.reportRows[s.reportNext];
+    QProcess* proc = s.reportProcess;
+    if (proc) QObject::disconnect(proc, nullptr, this, nullptr);
+
+    if (row >= 0 && std::size_t(row) < queue_.rows.size() && s.reportScratch) {
+        const std::string name = queue_.project_name(std::uint64_t(row));
+        const std::string out = u(s.reportScratch->path()) + "/" + name + ".rpp";
+        std::string report;
+        // The exit code does not matter: a report on disk is success.
+        const bool read = vadodo::read_text_file(existing_report_for(out), report);
+        if (!s.reportSaveFolder.isEmpty()) {
+            if (read) {
+                const QString target = s.reportSaveFolder + QLatin1Char('/') + q(name) +
+                                       QStringLiteral("-vantrel-report.txt");
+                if (vadodo::write_text_file_atomic(u(QDir::fromNativeSeparators(target)), report))
+                    ++s.reportWritten;
+            }
+        } else {
+            QString text;
+            if (read) {
+                text = previewBody(row, report);
+                vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+                rememberReport(r.path, parseReportText(report));
+                if (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)) {
+                    const SeededReport& verdict = seeded(r.path);
+                    const bool look = verdict.hasReport && !verdict.look.isEmpty();
+                    r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
+                    r.note = look ? u(verdict.look.first()) : std::string();
+                    queueModel_.rowChanged(row);
+                    emit queueChanged();
+                }
+            } else {
+                text = QStringLiteral("The converter did not produce a report for this session.\n\n"
+                                      "What it printed:\n\n");
+                if (proc) text += QString::fromUtf8(proc->readAll());
+            }
+            std::map<std::string, QString>& cache = s.previewCache;
+            if (cache.size() > kPreviewCacheFull) cache.clear();
+            cache[previewKey(row)] = text;
+            emit reportReady(row, q(name), rowDestination(row), text);
+        }
+    }
+    ++s.reportNext;
+    ++s.reportDone;
+    emit reportProgress();
+    startNextReport();
+}
+
+void Backend::finishReports() {
+    ReportState& s = work_.reports;
+    if (s.reportProcess) {
+        QObject::disconnect(s.reportProcess, nullptr, this, nullptr);
+        s.reportProcess->deleteLater();
+        s.reportProcess = nullptr;
+    }
+    s.reportScratch.reset();
+    s.reportBusy = false;
+    s.reportRows.clear();
+    emit reportProgress();
+    if (!s.reportSaveFolder.isEmpty()) emit reportsFinished(s.reportWritten, s.reportSaveFolder);
+}
+
+QString Backend::saveReportAs(const QString& title, const QString& text) {
+    QString base = title.trimmed();
+    if (base.isEmpty()) base = QStringLiteral("report");
+    for (QChar ch : {QChar('\\'), QChar('/'), QChar(':'), QChar('*'), QChar('?'), QChar('"'), QChar('<'),
+                     QChar('>'), QChar('|')})
+        base.replace(ch, QLatin1Char('_'));
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty()) start = QDir::homePath();
+    const QString proposed = start + QLatin1Char('/') + base + QStringLiteral("-vantrel-report.txt");
+    const QString file = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save this report"), proposed,
+                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (file.isEmpty() || !saveReportText(file, text)) return {};
+    return QDir::toNativeSeparators(file);
+}
+
+bool Backend::saveReportText(const QString& file, const QString& text) {
+    if (file.isEmpty()) return false;
+    return vadodo::write_text_file_atomic(u(QDir::fromNativeSeparators(file)), u(text));
+}

@@ -247,6 +247,9 @@ void Backend::convert() {
     checkDestinations();
     stopBackgroundCheck();
     preflightTimer_.stop();
+    work_.checks.preflightQueue.clear();
+    work_.checks.sweepCounts.clear();
+    work_.checks.sweepTotal = 0;
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         if (queue_.rows[i].state != int(vadodo::RowState::checking)) continue;
         queue_.rows[i].state = int(vadodo::RowState::pending);
@@ -291,7 +294,7 @@ void Backend::convert() {
     run_.copyGroups = queue_.media_sharing();
     run_.copyGroupPos = 0;
     // The media copies come first when copying is on; without them the first row starts now.
-    startNext();
+    beginCopyGroup();
 }
 
 void Backend::startNext() {
@@ -302,8 +305,9 @@ void Backend::startNext() {
         emit convertChanged();
         return;
     }
-    // Never a second converter beside the one still finishing its row.
-    if (run_.convertProc) return;
+    // Never a second converter beside the one still finishing its row, and none before the
+    // media copies are done (their end starts the first row).
+    if (run_.convertProc || run_.copying) return;
 
     auto usable = [this](std::size_t pos) {
         const int row = run_.runRows[pos];
@@ -350,8 +354,9 @@ void Backend::startNext() {
     probeConverter();
     vadodo::drop_unlisted_flags(args, conv_.help);
     QString usage_file;
-    if (usageShare() && vadodo::help_lists_flag(conv_.help, "--usage-json")) {
-        usage_file = QDir(QDir::tempPath()).filePath(
+    const QString usage_dir = usageShare() ? usageFolder() : QString();
+    if (!usage_dir.isEmpty() && vadodo::help_lists_flag(conv_.help, "--usage-json")) {
+        usage_file = QDir(usage_dir).filePath(
             QStringLiteral("vantrel-usage-%1-%2.json")
                 .arg(QCoreApplication::applicationPid())
                 .arg(qulonglong(run_.runPos)));
@@ -673,6 +678,12 @@ void Backend::togglePause() {
         emit convertChanged();
         return;
     }
+    if (run_.copying) {
+        // The media copy went on while paused; its end starts the conversions as usual.
+        run_.progressText = work_.copy.text;
+        emit convertChanged();
+        return;
+    }
     if (run_.convertProc) {
         // The paused row is still being written: it simply goes on, and its end starts the
         // next row as usual.
@@ -828,7 +839,3 @@ void Backend::removeRunOutput(const std::string& folder) {
     }
 }
 
-// ---- Media copies ----
-
-void Backend::publishCopyProgress() {}
-void Backend::onCopyDone(bool, const QString&, int) {}

@@ -344,9 +344,17 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
     for (int i : {0, 2}) {
         const int at = int(calls[i].indexOf(QStringLiteral("--usage-json")));
         ASSERT_GE(at, 0);
-        EXPECT_EQ(calls[i].value(at + 1),
-                  QDir::toNativeSeparators(
-                      QDir::temp().filePath(QStringLiteral("vantrel-usage-%1-%2.json").arg(pid).arg(i))));
+        // Inside a private folder of this process in the temporary folder, never directly
+        // in the shared temporary folder under a name others can guess.
+        const QFileInfo file(calls[i].value(at + 1));
+        EXPECT_EQ(file.fileName(), QStringLiteral("vantrel-usage-%1-%2.json").arg(pid).arg(i));
+        const QFileInfo folder(file.absolutePath());
+        EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).absoluteFilePath(),
+                  QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions());
         EXPECT_EQ(calls[i].value(at + 2), QStringLiteral("--usage-shared"));
     }
 }

@@ -509,12 +509,22 @@ TEST(QueueRestore, NoFileRestoresNothingQuietly) {
 }
 
 // The verdicts carry the build of the in-tree converter, which the probe finds beside the
-// test programs.
+// test programs. A verdict stands only while its session file keeps the stamped size and time,
+// so A and B are files with exactly those stamps; C has no verdict and waits for a check.
 TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
+    const QByteArray dir = (vantrel_test::home() + QStringLiteral("/s")).toUtf8();
+    auto stamped = [](const QString& path, int size, qint64 mtime) {
+        write_file(path, QByteArray(size, 'p'));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(mtime), QFileDevice::FileModificationTime));
+    };
+    stamped(QString::fromUtf8(dir + "/A.ptx"), 4096, 1700000000);
+    stamped(QString::fromUtf8(dir + "/B.ptx"), 10, 1700000001);
     const QByteArray text =
-        "/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t308\n"
-        "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n"
-        "/s/C.ptx\t1\t\t\t\t\t2\t\t1\t2\t\t0\n";
+        dir + "/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t308\n" +
+        dir + "/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n" +
+        dir + "/C.ptx\t1\t\t\t\t\t2\t\t1\t2\t\t0\n";
     write_file(queue_path(), text);
     std::unique_ptr<Backend> b;
     const QByteArray err = start(b);
@@ -527,12 +537,12 @@ TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
     EXPECT_EQ(a.report_dir_override, "/rep");
     EXPECT_EQ(b->stateText(0), "2 tracks");
     EXPECT_EQ(b->stateText(1), QStringLiteral("1 track\u001fClip gain lost"));
-    EXPECT_EQ(b->stateText(2), "");
+    EXPECT_EQ(b->stateText(2), QStringLiteral("Checking\u2026"));
     b->saveQueue();
     EXPECT_EQ(read_file(queue_path()),
-              QByteArray("/s/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t308\n"
-                         "/s/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n"
-                         "/s/C.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
+              dir + "/A.ptx\t1\tMix\t/out\tcontent.no_click=1\t/rep\t2\t\t1700000000\t4096\t2 tracks\t308\n" +
+                  dir + "/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n" +
+                  dir + "/C.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n");
 }
 
 TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {

@@ -1,0 +1,730 @@
+// Background checks of queued sessions, report previews and saved reports, and the media
+// copies of a run: the fake converter of support/ for the odd cases, the real one for the
+// main road.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "backend/backend.h"
+#include "platform.h"
+#include "support/fake_converter.h"
+#include "support/test_env.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using vantrel_test::fake_conversion_calls;
+using vantrel_test::home;
+using vantrel_test::install_fake_converter;
+using vantrel_test::make_fake_session;
+
+namespace {
+
+std::string u(const QString& s) { return s.toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString nat(const QString& s) { return QDir::toNativeSeparators(s); }
+
+constexpr int kPending = 0, kChecking = 1, kReady = 2, kAttention = 3, kFailed = 5;
+const QString kNoReport = QStringLiteral("The check did not produce a report");
+const QString kDemoCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
+const QString kFakeCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
+
+bool wait_until(const std::function<bool()>& done, int ms = 30000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void set_converter(Backend& b, const QString& path) {
+    vadodo::Config c = b.configForTest();
+    c.set("converter.path", u(path));
+    ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
+    b.loadConfig();
+}
+
+void add_row(Backend& b, const QString& session, bool ticked = true) {
+    vadodo::QueueRow r;
+    r.path = u(session);
+    r.stem = vadodo::path_stem(r.path);
+    r.checked = ticked;
+    b.queueForTest().rows.push_back(r);
+}
+
+vadodo::QueueRow& row(Backend& b, int i) { return b.queueForTest().rows.at(std::size_t(i)); }
+int state(Backend& b, int i) { return row(b, i).state; }
+bool settled(Backend& b, int i) { return state(b, i) != kChecking; }
+
+QString sessions_dir() { return home() + QStringLiteral("/sessions"); }
+QString fake_dir() { return home() + QStringLiteral("/tool"); }
+QString out_dir() { return home() + QStringLiteral("/out"); }
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << u(path);
+    f.write(bytes);
+}
+
+// Rewrites a fake session with another mode word; its size changes with the word, and its
+// time is moved on so the change shows on any file system.
+void rewrite_session(const QString& session, const QString& mode) {
+    write_file(session, QByteArray("\x03" "01010101") + mode.toLatin1() + '\n');
+    QFile f(session);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(20), QFileDevice::FileModificationTime);
+}
+
+// A converter that writes, beside the project it is given, a report whose NEEDS A LOOK
+// section lists one problem, and then exits with 3; it logs its arguments like the fake.
+QString install_look_converter(const QString& dir) {
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/sesquin");
+    write_file(path,
+               "#!/bin/sh\n"
+               "here=$(cd \"$(dirname \"$0\")\" && pwd)\n"
+               "{ printf 'nice=%s\\tmerged=1' \"$(nice)\"; for a in \"$@\"; do printf '\\t%s' \"$a\"; done;"
+               " printf '\\n'; } >>\"$here/argv.log\"\n"
+               "case \"$1\" in --help|--version) exit 0 ;; esac\n"
+               "prev=; out=\n"
+               "for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+               "printf 'source   %s\\n3 tracks (3 audio/aux, 0 instrument), 1 clips, 0 MIDI notes\\n\\n"
+               "NEEDS A LOOK\\n  Tempo map simplified - ramps became steps\\n    bar 12\\n\\nPRIVACY\\n' \"$1\""
+               " >\"${out%.*}-vantrel-report.txt\"\n"
+               "echo 'Not written (--check).'\n"
+               "exit 3\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// A folder holding three sessions that share its "Audio Files" folder.
+QStringList make_shared_sessions(const QString& folder) {
+    QStringList out;
+    for (const char* name : {"A", "B", "C"}) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".ptx");
+        write_file(path, QByteArray("\x03" "01010101") + "ok\n");
+        out << path;
+    }
+    return out;
+}
+
+void copy_media_into(Backend& b, const QString& dest, bool share) {
+    vadodo::QueueSettings& s = b.queueForTest().settings;
+    s.media_mode = 1;
+    s.share_audio = share;
+    s.dest_mode = 2;
+    s.dest_path = u(dest);
+}
+
+QString value_after(const QStringList& call, const QString& flag) {
+    const int at = int(call.indexOf(flag));
+    return at < 0 ? QString() : call.value(at + 1);
+}
+
+// ---- Background checks ----
+
+TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThenReportLast) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    add_row(b, session);
+    b.schedulePreflight(0);
+    EXPECT_EQ(state(b, 0), kChecking);
+    EXPECT_EQ(b.preflightPending(), 1);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+
+    EXPECT_EQ(state(b, 0), kReady);
+    EXPECT_EQ(b.stateText(0), kFakeCounts);
+    long long size = -1, mtime = -1;
+    ASSERT_TRUE(vadodo::file_stat(u(session), size, mtime));
+    EXPECT_EQ(row(b, 0).session_size, size);
+    EXPECT_EQ(row(b, 0).session_mtime, mtime);
+
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 1);
+    const QStringList& c = calls[0];
+    EXPECT_EQ(c.value(0), QStringLiteral("nice=10"));
+    EXPECT_EQ(c.value(1), QStringLiteral("merged=1"));
+    EXPECT_EQ(c.value(2), nat(session));
+    EXPECT_EQ(c.mid(c.size() - 2), (QStringList{QStringLiteral("--check"), QStringLiteral("--report")}));
+    EXPECT_FALSE(c.contains(QStringLiteral("--progress")));
+    EXPECT_FALSE(c.contains(QStringLiteral("--usage-json")));
+
+    // The project goes into a folder of this check's own, not one whose name others can
+    // predict, and the folder is gone once the check has ended.
+    const QFileInfo project(value_after(c, QStringLiteral("-o")));
+    EXPECT_EQ(project.fileName(), QStringLiteral("A.rpp"));
+    const QString scratch = project.absolutePath();
+    const QString temp = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    EXPECT_EQ(QFileInfo(scratch).absolutePath(), temp);
+    EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith(QStringLiteral("sesquin-check-")));
+    EXPECT_NE(QFileInfo(scratch).fileName(),
+              QStringLiteral("sesquin-check-%1").arg(QCoreApplication::applicationPid()));
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+}
+
+TEST(BackgroundCheck, PendingCountsDownAsTheSweepGoes) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    for (const char* n : {"A", "B", "C"}) add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), "ok"));
+
+    QList<std::pair<int, int>> seen;  // (pending, total) each time it changed
+    QObject::connect(&b, &Backend::queueChanged, [&] {
+        const std::pair<int, int> now{b.preflightPending(), b.preflightTotal()};
+        if (seen.isEmpty() || seen.last() != now) seen.append(now);
+    });
+    for (int i = 0; i < 3; ++i) b.schedulePreflight(i);
+    EXPECT_EQ(b.preflightPending(), 3);
+    ASSERT_TRUE(wait_until([&] { return !seen.isEmpty() && seen.last() == std::pair<int, int>{0, 0}; }));
+
+    const QList<std::pair<int, int>> expected = {{3, 3}, {2, 3}, {1, 3}, {0, 3}, {0, 0}};
+    EXPECT_EQ(seen, expected);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(state(b, i), kReady);
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 3);
+}
+
+TEST(BackgroundCheck, RowsInViewAreCheckedFirst) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    for (int i = 0; i < 60; ++i)
+        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("S%1").arg(i), QStringLiteral("ok")));
+    for (int i = 0; i < 40; ++i) b.schedulePreflight(i);
+    b.schedulePreflight(45);
+    b.setQueueView(40, 52);
+    ASSERT_TRUE(wait_until([&] { return !fake_conversion_calls(conv).isEmpty(); }));
+    EXPECT_EQ(fake_conversion_calls(conv).first().value(2), nat(q(row(b, 45).path)));
+}
+
+TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    {
+        Backend b;
+        set_converter(b, conv);
+        add_row(b, session);
+        b.schedulePreflight(0);
+        ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+        ASSERT_EQ(state(b, 0), kReady);
+        b.saveQueue();
+    }
+    ASSERT_EQ(fake_conversion_calls(conv).size(), 1);
+
+    Backend again;
+    ASSERT_EQ(again.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(state(again, 0), kReady);
+    EXPECT_EQ(again.stateText(0), kFakeCounts);
+    EXPECT_EQ(again.preflightPending(), 0);
+    QTest::qWait(900);  // two pacing ticks
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 1) << "an unchanged session is not checked again";
+
+    QFile f(session);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    f.close();
+    again.schedulePreflight(0);
+    EXPECT_EQ(state(again, 0), kChecking);
+    EXPECT_EQ(again.preflightPending(), 1);
+    ASSERT_TRUE(wait_until([&] { return settled(again, 0); }));
+    EXPECT_EQ(state(again, 0), kReady);
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
+}
+
+TEST(BackgroundCheck, ACheckWithoutAReportIsNeverReady) {
+    // Each row was checked ready before; then its session changes so that the next check
+    // leaves no report. The row needs a look, without the old counts, and is not stamped.
+    struct Case {
+        const char* name;
+        const char* mode;
+        bool break_converter;  // the converter file stops being a program
+    } cases[] = {
+        {"exits without a report", "silent", false},
+        {"crashes", "crash", false},
+        {"cannot be started", "ok", true},
+    };
+    std::string data_dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = home() + QLatin1Char('/') + QLatin1String(c.mode) + (c.break_converter ? "-x" : "");
+        const QString conv = install_fake_converter(dir + QStringLiteral("/tool"));
+        // Each case starts from an empty queue, not the one the case before saved.
+        if (!data_dir.empty()) QFile::remove(q(data_dir) + QStringLiteral("/queue.tsv"));
+        Backend b;
+        data_dir = b.dataDir();
+        set_converter(b, conv);
+        const QString session = make_fake_session(dir, QStringLiteral("A"), QStringLiteral("ok"));
+        add_row(b, session);
+        b.schedulePreflight(0);
+        ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+        ASSERT_EQ(b.stateText(0), kFakeCounts);
+
+        rewrite_session(session, QLatin1String(c.mode));
+        if (c.break_converter) QFile::setPermissions(conv, QFile::ReadOwner | QFile::WriteOwner);
+        b.schedulePreflight(0);
+        ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+        EXPECT_EQ(state(b, 0), kAttention);
+        EXPECT_EQ(q(row(b, 0).note), kNoReport);
+        EXPECT_EQ(b.stateText(0), kNoReport);
+        EXPECT_EQ(row(b, 0).session_mtime, 0);
+        EXPECT_FALSE(b.checkRunningForTest());
+    }
+}
+
+TEST(BackgroundCheck, AHangingCheckIsStoppedAtTheLimitAndTheNextRowIsChecked) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    b.setCheckLimitForTest(400);
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang")));
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    b.schedulePreflight(0);
+    b.schedulePreflight(1);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0) && settled(b, 1); }, 20000));
+    EXPECT_EQ(state(b, 0), kAttention);
+    EXPECT_EQ(q(row(b, 0).note), kNoReport);
+    EXPECT_EQ(state(b, 1), kReady);
+}
+
+TEST(BackgroundCheck, ReportThatNeedsALookGivesAttentionWithTheFirstProblem) {
+    const QString conv = install_look_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    b.schedulePreflight(0);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+    EXPECT_EQ(state(b, 0), kAttention) << "the exit code 3 does not matter: the report is there";
+    EXPECT_EQ(q(row(b, 0).note), QStringLiteral("Tempo map simplified"));
+    EXPECT_NE(row(b, 0).session_mtime, 0);
+}
+
+TEST(BackgroundCheck, WithoutAConverterRowsStayPending) {
+    Backend b;
+    b.setProgramDirForTest(home() + QStringLiteral("/empty"));
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    b.schedulePreflight(0);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+    EXPECT_EQ(state(b, 0), kPending);
+    EXPECT_EQ(b.stateText(0), QString());
+    EXPECT_EQ(b.preflightPending(), 0);
+    EXPECT_FALSE(b.checkRunningForTest());
+}
+
+TEST(BackgroundCheck, MissingSessionFailsAndRefreshKeepsItFailed) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    add_row(b, sessions_dir() + QStringLiteral("/Gone/Gone.ptx"));
+    b.schedulePreflight(0);
+    b.schedulePreflight(1);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0) && settled(b, 1); }));
+    const QString gone = QStringLiteral(
+        "The session file was not found. The file may have been moved, renamed or deleted, or its drive is "
+        "not connected.");
+    EXPECT_EQ(state(b, 0), kReady);
+    EXPECT_EQ(state(b, 1), kFailed);
+    EXPECT_EQ(q(row(b, 1).note), gone);
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 1);
+
+    // "Refresh queue" checks the ready row again despite its cached report; the failed row
+    // keeps its state and message.
+    b.checkQueueAgain();
+    EXPECT_EQ(state(b, 0), kChecking);
+    EXPECT_EQ(state(b, 1), kFailed);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0) && b.preflightTotal() == 0; }));
+    EXPECT_EQ(state(b, 0), kReady);
+    EXPECT_EQ(q(row(b, 1).note), gone);
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
+}
+
+// ---- Report previews and saved reports ----
+
+TEST(ReportPreview, RunsOnceThenAnswersFromTheCacheAtOnce) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    add_row(b, session);
+    QSignalSpy ready(&b, &Backend::reportReady);
+
+    b.previewReport(-1);
+    b.previewReport(1);
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_FALSE(b.reportBusy());
+
+    b.previewReport(0);
+    EXPECT_TRUE(b.reportBusy());
+    EXPECT_EQ(ready.count(), 0);
+    ASSERT_TRUE(wait_until([&] { return ready.count() == 1; }));
+    EXPECT_FALSE(b.reportBusy());
+    const QList<QVariant> first = ready.takeFirst();
+    EXPECT_EQ(first.at(0).toInt(), 0);
+    EXPECT_EQ(first.at(1).toString(), QStringLiteral("A"));
+    EXPECT_EQ(first.at(2).toString(), b.rowDestination(0));
+    const QString text = first.at(3).toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("PREVIEW. Nothing has been converted.\n"
+                                               "This report shows the result of converting with the "
+                                               "current settings.\n")))
+        << u(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("The file will be written to:\n\n    ") + b.rowDestination(0) +
+                              QStringLiteral("\n\n") + QString(8, QChar(0x2500)) + QStringLiteral("\n\nsource   ")));
+    const int runs = int(fake_conversion_calls(conv).size());
+    ASSERT_EQ(runs, 1);
+    const QStringList call = fake_conversion_calls(conv).first();
+    EXPECT_EQ(call.mid(call.size() - 2), (QStringList{QStringLiteral("--check"), QStringLiteral("--report")}));
+
+    b.previewReport(0);
+    ASSERT_EQ(ready.count(), 1) << "a cached preview answers before previewReport returns";
+    EXPECT_EQ(ready.takeFirst().at(3).toString(), text);
+    EXPECT_FALSE(b.reportBusy());
+    EXPECT_EQ(fake_conversion_calls(conv).size(), runs);
+
+    // A changed session file is a new key.
+    rewrite_session(session, QStringLiteral("ok"));
+    b.previewReport(0);
+    EXPECT_TRUE(b.reportBusy());
+    ASSERT_TRUE(wait_until([&] { return ready.count() == 1; }));
+    EXPECT_EQ(fake_conversion_calls(conv).size(), runs + 1);
+}
+
+TEST(ReportPreview, NoReportShowsWhatTheConverterPrinted) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("F"), QStringLiteral("fail")));
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("C"), QStringLiteral("crash")));
+    QSignalSpy ready(&b, &Backend::reportReady);
+    const QString head = QStringLiteral("The converter did not produce a report for this session.\n\nWhat it printed:\n\n");
+    for (int i : {0, 1}) {
+        b.previewReport(i);
+        ASSERT_TRUE(wait_until([&] { return ready.count() == 1; }));
+        const QString text = ready.takeFirst().at(3).toString();
+        EXPECT_TRUE(text.startsWith(head)) << u(text);
+        if (i == 0) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Could not write "))) << u(text);
+        }
+    }
+}
+
+TEST(ReportPreview, ReportThatNeedsALookTurnsAReadyRowIntoAttention) {
+    const QString conv = install_look_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok")));
+    row(b, 0).state = kReady;
+    QSignalSpy ready(&b, &Backend::reportReady);
+    for (int i : {0, 1}) {
+        b.previewReport(i);
+        ASSERT_TRUE(wait_until([&] { return ready.count() == 1; }));
+        EXPECT_TRUE(ready.takeFirst().at(3).toString().contains(QStringLiteral("NEEDS A LOOK")));
+    }
+    EXPECT_EQ(state(b, 0), kAttention);
+    EXPECT_EQ(q(row(b, 0).note), QStringLiteral("Tempo map simplified"));
+    EXPECT_EQ(row(b, 0).session_mtime, 0) << "a preview does not stamp the row";
+    EXPECT_EQ(state(b, 1), kPending);
+}
+
+TEST(ReportPreview, TheCacheHoldsAtMost61Texts) {
+    // A converter that only writes a report, so 62 runs stay quick.
+    QDir().mkpath(fake_dir());
+    const QString conv = fake_dir() + QStringLiteral("/quick");
+    write_file(conv,
+               "#!/bin/sh\ncase \"$1\" in --help|--version) exit 0 ;; esac\n"
+               "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+               "echo '1 tracks (1 audio/aux, 0 instrument)' >\"${out%.*}-vantrel-report.txt\"\n");
+    QFile::setPermissions(conv, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Backend b;
+    set_converter(b, conv);
+    for (int i = 0; i < 62; ++i)
+        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("S%1").arg(i), QStringLiteral("ok")));
+    QSignalSpy ready(&b, &Backend::reportReady);
+    for (int i = 0; i < 62; ++i) {
+        b.previewReport(i);
+        ASSERT_TRUE(wait_until([&] { return ready.count() == i + 1; })) << i;
+        EXPECT_EQ(b.previewCacheSizeForTest(), i < 61 ? std::size_t(i + 1) : 1u) << i;
+    }
+}
+
+TEST(SavedReports, MarkedRowsFirstInQueueOrderElseTickedRows) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    for (const char* n : {"A", "B", "C"}) add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), "ok"));
+    const QString folder = home() + QStringLiteral("/reports");
+    QDir().mkpath(folder);
+    QSignalSpy finished(&b, &Backend::reportsFinished);
+
+    b.saveReports(QString());
+    EXPECT_FALSE(b.reportBusy());
+
+    b.setQueueMarked(2, true);
+    b.setQueueMarked(0, true);
+    EXPECT_EQ(b.reportableCount(), 2);
+    b.saveReports(folder);
+    EXPECT_TRUE(b.reportBusy());
+    EXPECT_EQ(b.reportTotal(), 2);
+    ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
+    const QList<QVariant> args = finished.takeFirst();
+    EXPECT_EQ(args.at(0).toInt(), 2);
+    EXPECT_EQ(args.at(1).toString(), nat(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("A-vantrel-report.txt"), QStringLiteral("C-vantrel-report.txt")}));
+    EXPECT_EQ(b.reportTotal(), 0);
+    EXPECT_EQ(b.reportDone(), 2);
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].value(2), nat(q(row(b, 0).path)));
+    EXPECT_EQ(calls[1].value(2), nat(q(row(b, 2).path)));
+
+    // Nothing marked: the ticked rows; nothing ticked either: nothing at all.
+    b.clearQueueMarks();
+    for (auto& r : b.queueForTest().rows) r.checked = false;
+    EXPECT_EQ(b.reportableCount(), 0);
+    b.saveReports(folder);
+    EXPECT_FALSE(b.reportBusy());
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 0);
+}
+
+// ---- Media copies ----
+
+TEST(MediaCopy, OneRowCopiesIntoItsOwnMediaFolderAndConvertsFromIt) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    const QString project = QFileInfo(session).absolutePath();
+    write_file(project + QStringLiteral("/Audio Files/kick.wav"), QByteArray(3000, 'k'));
+    write_file(project + QStringLiteral("/Audio Files/Fades/fade.wav"), QByteArray(20, 'f'));
+    write_file(project + QStringLiteral("/Video Files/picture.mov"), QByteArray(500, 'v'));
+    Backend b;
+    set_converter(b, conv);
+    copy_media_into(b, out_dir(), false);
+    add_row(b, session);
+    b.convert();
+    EXPECT_TRUE(b.copying());
+    EXPECT_EQ(b.progressText(), QStringLiteral("Copying media for A\u2026"));
+    EXPECT_EQ(b.progressSub(), QStringLiteral(" of 3 KB copied"));
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+
+    const QString media = out_dir() + QStringLiteral("/A/A-Media");
+    EXPECT_EQ(QFileInfo(media + QStringLiteral("/kick.wav")).size(), 3000);
+    EXPECT_EQ(QFileInfo(media + QStringLiteral("/fade.wav")).size(), 20);
+    EXPECT_EQ(QFileInfo(media + QStringLiteral("/picture.mov")).size(), 500);
+    EXPECT_DOUBLE_EQ(b.copyProgress(), 1.0);
+    EXPECT_FALSE(b.copying());
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(value_after(calls[0], QStringLiteral("--audio-dir")), nat(media));
+    EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
+}
+
+TEST(MediaCopy, PauseAndResumeDuringACopyStartNoConversionBeforeItEnds) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/kick.wav"), QByteArray(3000, 'k'));
+    Backend b;
+    set_converter(b, conv);
+    copy_media_into(b, out_dir(), false);
+    add_row(b, session);
+    b.convert();
+    ASSERT_TRUE(b.copying());
+    b.togglePause();
+    b.togglePause();
+    EXPECT_TRUE(b.copying());
+    EXPECT_EQ(b.runStateForTest().convertProc, nullptr);
+    EXPECT_EQ(b.progressText(), QStringLiteral("Copying media for A\u2026"));
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(value_after(calls[0], QStringLiteral("--audio-dir")), nat(out_dir() + QStringLiteral("/A/A-Media")));
+}
+
+TEST(MediaCopy, ThreeRowsSharingAudioCopyOnceIntoConvertedAudio) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString folder = sessions_dir() + QStringLiteral("/Shared");
+    const QStringList sessions = make_shared_sessions(folder);
+    write_file(folder + QStringLiteral("/Audio Files/take.wav"), QByteArray(2048, 't'));
+    Backend b;
+    set_converter(b, conv);
+    copy_media_into(b, out_dir(), true);
+    for (const QString& s : sessions) add_row(b, s);
+    b.convert();
+    EXPECT_TRUE(b.copying());
+    EXPECT_EQ(b.progressText(), QStringLiteral("Copying media for A and 2 more\u2026"));
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+
+    const QString shared = out_dir() + QStringLiteral("/Converted Audio");
+    EXPECT_EQ(QFileInfo(shared + QStringLiteral("/take.wav")).size(), 2048);
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 3);
+    for (const QStringList& c : calls) EXPECT_EQ(value_after(c, QStringLiteral("--audio-dir")), nat(shared));
+}
+
+TEST(MediaCopy, AFileOfThatNameInTheMediaFolderIsKeptOrFailsTheGroup) {
+    // As in the planner's own cases: the same name in another case with the same size is
+    // already in place; with another size it is a conflict and nothing is overwritten.
+    struct Case {
+        qint64 existing_size;
+        bool conflict;
+    } cases[] = {{100, false}, {101, true}};
+    std::string data_dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing_size);
+        if (!data_dir.empty()) QFile::remove(q(data_dir) + QStringLiteral("/queue.tsv"));
+        const QString base = home() + QStringLiteral("/case%1").arg(c.existing_size);
+        const QString conv = install_fake_converter(base + QStringLiteral("/tool"));
+        const QString session = make_fake_session(base, QStringLiteral("A"), QStringLiteral("ok"));
+        write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/a.wav"), QByteArray(100, 'a'));
+        const QString out = base + QStringLiteral("/out");
+        const QString media = out + QStringLiteral("/A/A-Media");
+        write_file(media + QStringLiteral("/A.WAV"), QByteArray(int(c.existing_size), 'x'));
+
+        Backend b;
+        data_dir = b.dataDir();
+        set_converter(b, conv);
+        copy_media_into(b, out, false);
+        add_row(b, session);
+        bool copied = false;
+        QObject::connect(&b, &Backend::convertChanged, [&] { copied = copied || b.copying(); });
+        b.convert();
+        ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+
+        EXPECT_FALSE(copied) << "no copy thread either way";
+        EXPECT_EQ(QDir(media).entryList(QDir::Files), QStringList{QStringLiteral("A.WAV")});
+        QFile kept(media + QStringLiteral("/A.WAV"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray(int(c.existing_size), 'x'));
+        const QList<QStringList> calls = fake_conversion_calls(conv);
+        if (c.conflict) {
+            ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+            EXPECT_EQ(state(b, 0), kFailed);
+            EXPECT_EQ(q(row(b, 0).note),
+                      QStringLiteral("The media folder already contains a different a.wav. Nothing was overwritten. "
+                                     "Choose another destination, or empty that folder."));
+            EXPECT_TRUE(calls.isEmpty());
+            EXPECT_EQ(b.progressText(), QStringLiteral("0 converted \u00b7 1 failed"));
+        } else {
+            ASSERT_EQ(calls.size(), 1);
+            EXPECT_EQ(value_after(calls[0], QStringLiteral("--audio-dir")), nat(media));
+            EXPECT_TRUE(b.queueForTest().rows.empty());
+        }
+    }
+}
+
+TEST(MediaCopy, AFailedPlacementFailsTheGroupsRows) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/a.wav"), QByteArray(100, 'a'));
+    // A file where the project's folder would be: the media folder cannot be made.
+    write_file(out_dir() + QStringLiteral("/A"), "in the way");
+    Backend b;
+    set_converter(b, conv);
+    copy_media_into(b, out_dir(), false);
+    add_row(b, session);
+    b.convert();
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(state(b, 0), kFailed);
+    EXPECT_EQ(q(row(b, 0).note), QStringLiteral("Copying the media failed: could not create the media folder: ") +
+                                     out_dir() + QStringLiteral("/A/A-Media No partial files were left."));
+    EXPECT_TRUE(fake_conversion_calls(conv).isEmpty());
+}
+
+// A session whose audio folder holds one large sparse file, copied into out_dir().
+struct LargeCopy {
+    QString conv = install_fake_converter(fake_dir());
+    QString session = make_fake_session(sessions_dir(), QStringLiteral("Big"), QStringLiteral("ok"));
+    QString target = out_dir() + QStringLiteral("/Big/Big-Media/big.wav");
+    std::unique_ptr<Backend> b = std::make_unique<Backend>();
+
+    LargeCopy() {
+        QFile big(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/big.wav"));
+        QDir().mkpath(QFileInfo(big).absolutePath());
+        if (!big.open(QIODevice::WriteOnly) || !big.resize(qint64(3) << 30)) ADD_FAILURE() << "no sparse file";
+        set_converter(*b, conv);
+        copy_media_into(*b, out_dir(), false);
+        add_row(*b, session);
+    }
+};
+
+TEST(MediaCopy, CancelDuringACopyRemovesThePartialFile) {
+    LargeCopy run;
+    Backend& b = *run.b;
+    b.convert();
+    ASSERT_TRUE(b.copying());
+    ASSERT_TRUE(wait_until([&] { return b.copyProgress() > 0; }));
+    EXPECT_TRUE(QFileInfo::exists(run.target));
+    EXPECT_TRUE(b.progressSub().endsWith(QStringLiteral(" of 3.0 GB copied"))) << u(b.progressSub());
+    b.cancel();
+    EXPECT_TRUE(b.cancelling());
+    ASSERT_TRUE(wait_until([&] { return !b.cancelling(); }));
+    EXPECT_FALSE(b.copying());
+    EXPECT_FALSE(QFileInfo::exists(run.target));
+    EXPECT_TRUE(wait_until([&] { return !b.copyThreadForTest(); }));
+    EXPECT_TRUE(fake_conversion_calls(run.conv).isEmpty());
+}
+
+TEST(MediaCopy, QuittingDuringACopyStopsAndJoinsTheThread) {
+    LargeCopy run;
+    run.b->convert();
+    ASSERT_TRUE(run.b->copying());
+    ASSERT_TRUE(wait_until([&] { return QFileInfo::exists(run.target); }));
+    run.b.reset();
+    // The thread has ended before Backend went: its partial file is already rolled back.
+    EXPECT_FALSE(QFileInfo::exists(run.target));
+}
+
+// ---- The real converter ----
+
+TEST(RealConverter, DemoSessionCheckIsReadyWithItsCounts) {
+    const QString folder = sessions_dir() + QStringLiteral("/Demo");
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    Backend b;
+    set_converter(b, vantrel_test::sesquin_path());
+    add_row(b, folder + QStringLiteral("/Demo.ptx"));
+    b.schedulePreflight(0);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+    EXPECT_EQ(state(b, 0), kReady);
+    EXPECT_EQ(b.stateText(0), kDemoCounts);
+}
+
+TEST(RealConverter, DemoSessionWithCopyMediaReadsItsAudioFromTheCopy) {
+    const QString folder = sessions_dir() + QStringLiteral("/Demo");
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    Backend b;
+    set_converter(b, vantrel_test::sesquin_path());
+    copy_media_into(b, out_dir(), false);
+    add_row(b, folder + QStringLiteral("/Demo.ptx"));
+    const std::string out = b.queueForTest().resolve_out(0);
+    b.convert();
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+
+    const QString media = out_dir() + QStringLiteral("/Demo/Demo-Media");
+    EXPECT_TRUE(QFileInfo::exists(media + QStringLiteral("/Demo Tone.wav")));
+    QFile project(q(out));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << out;
+    int files = 0;
+    for (const QByteArray& line : project.readAll().split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (!t.startsWith("FILE ")) continue;
+        ++files;
+        EXPECT_TRUE(t.startsWith("FILE \"" + media.toUtf8() + "/")) << t.toStdString();
+    }
+    EXPECT_GE(files, 1);
+}
+
+}  // namespace
