@@ -4,7 +4,9 @@
 #   scripts/ui-shots.sh [BUILD_DIR] AREA...    (default build dir: build/test; default: all areas)
 # Areas: controls (every shared control, both looks), menus (an open menu, an edit menu over
 # a field and a tool tip), main-window (the empty window, three rows, the quit confirmation and
-# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook).
+# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook),
+# conversions (the Conversions pane empty, with a selected report and its banner, with marks,
+# and with the narrowest list, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window conversions)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -62,6 +64,8 @@ for area in "${areas[@]}"; do
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
     main-window) rm -f "$shots"/main-window-*.png; main_window ;;
+    conversions) rm -f "$shots"/conversions-*.png
+      shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done

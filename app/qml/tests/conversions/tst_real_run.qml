@@ -22,6 +22,8 @@ TestCase {
             ConversionsPane {
                 id: thePane
                 anchors.fill: parent
+                listFocus: pane === 2
+                onListPressed: pane = 2
             }
         }
     }
@@ -30,9 +32,9 @@ TestCase {
         // The sample sessions beside the repository (../shared from its root).
         var session = String(Qt.resolvedUrl("../../../../../shared/corpus/TestPTX.ptx"))
                       .replace(/^file:\/\//, "")
-        History.load(backend, testFiles, [])
+        History.load(backend, testRig, [])
         var out = backend.appDataDir + "/../converted"
-        verify(testFiles.write(out + "/.keep", ""))
+        verify(testRig.writeFile(out + "/.keep", ""))
         backend.destMode = 2
         backend.destPath = out
         backend.addPaths([session])
