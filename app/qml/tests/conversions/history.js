@@ -24,7 +24,7 @@ function load(backend, files, records) {
     var text = ""
     for (var i = 0; i < records.length; ++i)
         text += line(records[i]) + "\n"
-    if (!files.write(backend.appDataDir + "/conversions.tsv", text))
+    if (!files.writeFile(backend.appDataDir + "/conversions.tsv", text))
         throw new Error("could not write the history")
     backend.loadConversions()
     backend.conversionFilter = "x"
