@@ -33,6 +33,7 @@ Rectangle {
     Component.onCompleted: refresh()
     Connections {
         target: backend
+        ignoreUnknownSignals: true
         function onSelectionChanged() { card.refresh() }
     }
     readonly property string inkKey: Theme.colourText(Theme.reportInk) + Theme.colourText(Theme.reportRed)

@@ -198,6 +198,7 @@ Item {
     // Show the selected row whole, moving as little as needed.
     Connections {
         target: backend
+        ignoreUnknownSignals: true
         function onSelectionChanged() {
             var i = backend.selectedConversion
             if (i >= 0 && i < list.count)

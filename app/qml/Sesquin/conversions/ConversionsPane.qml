@@ -28,23 +28,25 @@ Item {
     property bool heldExists: true
     property bool heldReportExists: true
     property bool heldSourceExists: true
-    readonly property bool liveExists: backend.selectedExists
-    readonly property bool liveReportExists: backend.selectedReportExists
-    readonly property bool liveSourceExists: backend.selectedSourceExists
-    readonly property int liveSelection: backend.selectedConversion
+    readonly property bool liveExists: backend.selectedExists === true
+    readonly property bool liveReportExists: backend.selectedReportExists === true
+    readonly property bool liveSourceExists: backend.selectedSourceExists === true
+    readonly property int liveSelection: backend.selectedConversion === undefined
+                                         ? -1 : backend.selectedConversion
 
     function holdExists() {
-        if (backend.selectedConversion < 0)
+        // Read afresh: the mirrors change one by one, in no fixed order.
+        var selected = backend.selectedConversion
+        if (selected === undefined || selected < 0)
             return
-        heldExists = backend.selectedExists
-        heldReportExists = backend.selectedReportExists
-        heldSourceExists = backend.selectedSourceExists
+        heldExists = backend.selectedExists === true
+        heldReportExists = backend.selectedReportExists === true
+        heldSourceExists = backend.selectedSourceExists === true
     }
     onLiveExistsChanged: holdExists()
     onLiveReportExistsChanged: holdExists()
     onLiveSourceExistsChanged: holdExists()
     onLiveSelectionChanged: holdExists()
-    Component.onCompleted: holdExists()
 
     // ---- Stamps ----------------------------------------------------------------------------
     readonly property var monthNames: ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
@@ -88,12 +90,21 @@ Item {
     }
 
     // ---- The split ---------------------------------------------------------------------------
-    Settings {
-        id: convSizes
-        // Qt 6.4's settings store takes a plain path.
-        fileName: backend.appDataDir + "/window.ini"
-        category: "conversions"
-        property int listW: 440
+    // The saved width, in window.ini beside the window's own keys. The file is named once, when
+    // the pane is made (Qt 6.4's settings store takes a plain path).
+    // Only a drag writes it, so a pane that was merely shown leaves the file as it was.
+    Component {
+        id: sizesComp
+        Settings { category: "conversions" }
+    }
+    property Settings convSizes: null
+    property int savedW: 440
+    Component.onCompleted: {
+        convSizes = sizesComp.createObject(convPane,
+                                           { fileName: backend.appDataDir + "/window.ini" })
+        var w = parseInt(convSizes.value("listW", 440), 10)
+        savedW = isNaN(w) ? 440 : w
+        holdExists()
     }
 
     QtObject {
@@ -107,7 +118,7 @@ Item {
                                                                - (buttonsBare + 2 * reportHead.n * 3)))
         readonly property int dragMost: Math.max(least, Math.floor(rowW - gap
                                                  - (buttonsBare + 2 * reportHead.n * Theme.s3)))
-        readonly property int listW: Math.max(least, Math.min(most, convSizes.listW))
+        readonly property int listW: Math.max(least, Math.min(most, convPane.savedW))
         property real startX: 0
         property int startW: 0
     }
@@ -118,7 +129,8 @@ Item {
         var s = convSplit
         var upper = Math.max(s.dragMost, Math.min(s.startW, s.most))
         var want = Math.floor(s.startW + windowX - s.startX + 0.5)
-        convSizes.listW = Math.max(s.least, Math.min(upper, want))
+        savedW = Math.max(s.least, Math.min(upper, want))
+        convSizes.setValue("listW", savedW)
     }
     function dragStart(windowX) {
         convSplit.startX = windowX
