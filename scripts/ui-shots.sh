@@ -7,7 +7,9 @@
 # the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook),
 # logo (the named looks at 64 and 256 px, the plate shapes and finishes, the brand lockup and
 # the product word; the logo folder's other tests run there too, so the layer effects are
-# checked with a real renderer).
+# checked with a real renderer),
+# conversions (the Conversions pane empty, with a selected report and its banner, with marks,
+# and with the narrowest list, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +19,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -71,6 +73,8 @@ for area in "${areas[@]}"; do
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
     main-window) rm -f "$shots"/main-window-*.png; main_window ;;
     logo) shoot vantrel_qml_logo_test app/qml/tests/logo rhi ;;
+    conversions) rm -f "$shots"/conversions-*.png
+      shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done
