@@ -1138,6 +1138,7 @@ public:
     const UndoState& undoStateForTest() const { return undo_; }
     UndoStack& undoStackForTest() { return undo_.undoStack; }
     UndoStack& redoStackForTest() { return undo_.redoStack; }
+    QueueModel& queueModelForTest() { return queueModel_; }
 
 private:
     UndoSnapshot takeSnapshot() const;
