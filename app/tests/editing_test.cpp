@@ -144,6 +144,7 @@ TEST(Editing, SortOrdersNaturallyAndKeepsEqualRowsInPlace) {
     };
     for (const Case& c : cases) {
         Backend b;
+        b.queueForTest().rows.clear();  // the queue the last case saved
         put_rows(b, {"/a/Song 2.ptx", "/a/Song 10.ptx", "/c/song 1.ptx", "/c/song 2.ptx", "/a/b/x.ptx"});
         if (c.key == 0 || c.key == 9) b.queueForTest().rows[4].name_override = "zzz";
         b.sortQueue(c.key, c.descending);

@@ -234,20 +234,28 @@ TEST(Presets, StripPresetMatchesKeyByKeyAndUndoGivesTheListBack) {
         dir = first.dataDir();
     }
     write(QString::fromStdString(dir) + "/vantrel.cfg",
-          "# vantrel configuration\n#\ncontent.no_click = true\nclips.pt_theme = 1\nfades.plain = false\n");
+          "# vantrel configuration\n#\ncontent.no_click = true\nclips.pt_theme = 1\nfades.plain = false\n"
+          "media.share_audio = true\noutput.suffix = \n");
     Backend b;
     b.savePreset(QStringLiteral("Clicks"), false, -1);
     ASSERT_EQ(b.presets().size(), 1u);
-    EXPECT_EQ(b.presets()[0].values, (Pins{{"content.no_click", "true"}, {"fades.plain", "false"}}))
+    EXPECT_EQ(b.presets()[0].values, (Pins{{"content.no_click", "true"},
+                                           {"fades.plain", "false"},
+                                           {"media.share_audio", "true"},
+                                           {"output.suffix", ""}}))
         << "only strip keys, as stored";
     EXPECT_EQ(b.activePreset(false, -1), QStringLiteral("Clicks"));
 
     b.clearPreset(false, -1);
     EXPECT_EQ(b.activePreset(false, -1), QString()) << "a key the settings lack does not match";
+    b.savePreset(QStringLiteral("Fresh"), false, -1);
+    EXPECT_EQ(b.presetChangeCount(QStringLiteral("Fresh"), false), 1);
+    EXPECT_EQ(b.activePreset(false, -1), QStringLiteral("Fresh")) << "what a fresh install has";
     b.applyPreset(QStringLiteral("Clicks"), false, -1);
     EXPECT_EQ(b.activePreset(false, -1), QStringLiteral("Clicks"));
+    EXPECT_TRUE(b.noClick());
     b.undo();
-    EXPECT_EQ(b.activePreset(false, -1), QString()) << "the apply was one step";
+    EXPECT_EQ(b.activePreset(false, -1), QStringLiteral("Fresh")) << "the apply was one step";
 
     const int rev = b.presetRev();
     b.savePreset(QStringLiteral("Second"), false, -1);
@@ -255,6 +263,7 @@ TEST(Presets, StripPresetMatchesKeyByKeyAndUndoGivesTheListBack) {
     b.undo();
     EXPECT_FALSE(b.presetExists(QStringLiteral("Second"), false));
     EXPECT_FALSE(read(data_file(b, "presets.tsv")).contains("Second")) << "the file follows the undo";
+    b.undo();  // the second save
     b.undo();  // the clear
     b.undo();  // the first save
     EXPECT_TRUE(b.presets().empty());

@@ -27,6 +27,7 @@ std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack
 
 std::vector<vadodo::QueueRow> rows_of(const Names& stems) {
     Backend scratch;
+    scratch.queueForTest().rows.clear();
     put_rows(scratch, stems);
     return scratch.queueForTest().rows;
 }
