@@ -68,7 +68,7 @@ TEST(Editing, NumberedCopiesStopAtFiftyAndStandAfterTheSource) {
         // Without a base the source's output name (suffix included) is the base.
         EXPECT_EQ(copy.name_override, "Song-mix " + std::to_string(51 - k));
         EXPECT_EQ(copy.dest_override, "/out/here");
-        EXPECT_EQ(copy.state, std::int32_t(vadodo::RowState::pending));
+        EXPECT_EQ(copy.state, std::int32_t(vadodo::RowState::checking)) << "waiting for its check";
         EXPECT_TRUE(copy.checked);
     }
     EXPECT_EQ(b.queueForTest().project_name(2), "Song-mix 51-mix") << "the suffix is carried twice";
