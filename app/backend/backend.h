@@ -37,6 +37,7 @@
 #include "backend/service_state.h"
 #include "backend/settings_edit.h"
 #include "backend/run_state.h"
+#include "backend/undo_state.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
@@ -981,10 +982,7 @@ private:
     // ---- settings, the saved queue and the queue list model ----
 public:
     // The settings part of an undo snapshot: the queue settings and the configuration text.
-    struct SettingsSnap {
-        vadodo::QueueSettings settings;
-        std::string configText;
-    };
+    using SettingsSnap = UndoSettings;
     // The whole settings, for an undo snapshot.
     SettingsSnap settingsSnap() const;
     // One settings change as one undo step: begin before the change, end after the save.
@@ -1031,20 +1029,6 @@ private:
     // Writes queue.tsv; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> queueWriter_;
 
-    // ---- stand-ins for members of concerns still to come (undo) ----
-public:
-    struct UndoSnapshot {
-        SettingsSnap settings;
-    };
-    std::vector<UndoSnapshot>& undoStackForTest() { return undoStack_; }
-    std::vector<UndoSnapshot>& redoStackForTest() { return redoStack_; }
-
-private:
-    std::vector<UndoSnapshot> undoStack_;
-    std::vector<UndoSnapshot> redoStack_;
-    bool undoHeld_ = false;
-    std::uint32_t undoPushes_ = 0;
-    SettingsEdit<UndoSnapshot> settingsEdit_;
 
     // ---- problem reports, feedback and mail ----
 public:
@@ -1131,4 +1115,59 @@ private:
     QString usageFolder();
 
     BackgroundWork work_;
+
+    // ---- editing, undo and redo, pins and presets ----
+public:
+    using Trashed = TrashedFile;
+    // Whether a gesture holds undo steps off (pushUndo then records nothing).
+    bool undoHeld() const { return undo_.held; }
+    // For the settings edit: a copy of the redo steps when an edit opens, given back whole
+    // when the edit changed nothing (after takeBackUndo).
+    UndoStack redoStackCopy() const { return undo_.redoStack; }
+    void putBackRedo(UndoStack steps);
+    // The delete of conversions records every item it moved to the trash in the newest step.
+    void addTrashedToNewestStep(const Trashed& item);
+    // Empties both stacks (a converted row has left the queue for good).
+    void clearUndoHistory();
+    // The presets in file order; presets.tsv written whole; a list put back by undo or redo.
+    const std::vector<Preset>& presets() const { return presets_; }
+    void savePresetsFile() const;
+    void restorePresets(const std::vector<Preset>& list);
+
+    // Test hooks.
+    const UndoState& undoStateForTest() const { return undo_; }
+    UndoStack& undoStackForTest() { return undo_.undoStack; }
+    UndoStack& redoStackForTest() { return undo_.redoStack; }
+    QueueModel& queueModelForTest() { return queueModel_; }
+
+private:
+    UndoSnapshot takeSnapshot() const;
+    void limitUndo();
+    void restoreConversions(const std::vector<Conversion>& list);
+    void restoreHidden(const std::vector<std::string>& list);
+    // Removes the rows (ascending, valid) from the last to the first, one notification each.
+    void removeRowsFromEnd(const QList<int>& rows);
+    bool rowHasOwn(int row) const;
+    // Pins, destination and report folder of the rows replaced; then the queue follows.
+    void putOwnSettings(const QList<int>& rows, const std::map<std::string, std::string>& pins,
+                        const std::string& dest, const std::string& report);
+    void ownSettingsChanged();
+    const Preset* findPreset(const QString& name, bool row) const;
+
+    UndoState undo_;
+    SettingsEdit<UndoSnapshot> settingsEdit_;
+    PinClipboard pinClipboard_;
+    std::vector<Preset> presets_;
+    int presetRev_ = 0;
+
+    // ---- stand-ins for the hidden list, the scan times and the trash, whose concerns fill
+    // them (see backend_stand_ins.cpp) ----
+public:
+    const std::vector<std::string>& hiddenList() const;
+    // Replaces the library's hidden list, saves the settings and rebuilds the library view.
+    void setHiddenList(const std::vector<std::string>& list);
+    // The modification time the last library scan saw for the (ASCII-lower-cased) path.
+    bool scannedModTime(const std::string& loweredPath, long long& mtime) const;
+    bool sendToTrash(const QString& path, Trashed& out);
+    bool restoreFromTrash(const std::vector<Trashed>& items);
 };

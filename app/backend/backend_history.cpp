@@ -188,8 +188,8 @@ void Backend::retireRow(int row, const std::string& written) {
     queueModel_.beginRemoveRow(row);
     queue_.remove_at(row);
     queueModel_.endRemoveRow();
-    // A converted row cannot come back: the undo history ends here (emptied with the undo
-    // stacks once they exist).
+    // A converted row cannot come back: the undo history ends here.
+    clearUndoHistory();
 
     libraryModel_.refreshQueueMarks();
     emit queueChanged();

@@ -20,31 +20,6 @@ int Backend::destMode() const { return 0; }
 void Backend::setDestMode(int) {}
 QString Backend::destPath() const { return {}; }
 void Backend::setDestPath(const QString&) {}
-void Backend::removeRow(int) {}
-void Backend::duplicateRow(int) {}
-void Backend::moveRow(int, int) {}
-void Backend::setRowName(int, const QString&) {}
-void Backend::clearQueue() {}
-void Backend::removeDuplicates() {}
-void Backend::requestRename(int) {}
-void Backend::removeRowOrMarked(int) {}
-void Backend::removeRowKeyboard(int) {}
-void Backend::duplicateRowN(int, int, const QString&, const QString&) {}
-QVariantList Backend::duplicatePlan(const QVariantList&, const QStringList&, const QStringList&) { return {}; }
-void Backend::sortQueue(int, bool) {}
-void Backend::removeCurrent() {}
-void Backend::pushUndoForView() {}
-void Backend::beginGesture() {}
-void Backend::endGesture() {}
-void Backend::cancelGesture() {}
-void Backend::beginRowEdit() {}
-void Backend::cancelRowEdit() {}
-void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>&, const QList<int>&) {}
-void Backend::pushUndo() {}
-void Backend::undo() {}
-void Backend::redo() {}
-bool Backend::canUndo() const { return false; }
-bool Backend::canRedo() const { return false; }
 
 // ---- Adding sessions ----
 

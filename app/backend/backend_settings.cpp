@@ -135,14 +135,20 @@ Backend::SettingsSnap Backend::settingsSnap() const {
 // compares equal even before the first save of a session.
 void Backend::beginSettingsEdit() {
     copyMirroredFields(config_);
-    open_settings_edit(settingsEdit_, config_.serialize(), redoStack_, undoPushes_);
+    open_settings_edit(settingsEdit_, config_.serialize(), undo_.redoStack, undo_.pushes);
     pushUndo();
 }
 
 void Backend::endSettingsEdit() {
-    if (undoHeld_) return;
-    if (close_settings_edit(settingsEdit_, config_.serialize(), undoStack_, redoStack_, undoPushes_))
+    if (undo_.held) return;
+    const bool took_step = undo_.pushes != settingsEdit_.pushes && !undo_.undoStack.empty();
+    if (close_settings_edit(settingsEdit_, config_.serialize(), undo_.undoStack, undo_.redoStack, undo_.pushes)) {
+        if (took_step) {
+            --undo_.pushes;  // the step is gone as if never taken
+            undo_.lastPushRecorded = false;
+        }
         emit queueChanged();
+    }
 }
 
 void Backend::restoreSettings(const SettingsSnap& snap) {
@@ -299,7 +305,6 @@ int Backend::viewNow() const { return viewNow_; }
 void Backend::setViewNow(int v) { viewNow_ = v; }
 bool Backend::drawerNow() const { return drawerNow_; }
 void Backend::setDrawerNow(bool v) { drawerNow_ = v; }
-int Backend::presetRev() const { return 0; }
 bool Backend::firstBoot() const { return firstBoot_; }
 
 // ---- Restore defaults, reset and the changed-settings line -----------------
@@ -367,36 +372,3 @@ QString Backend::globalSetting(const QString& key) const {
 
 // ---- Per-session overrides and presets ------------------------------------
 
-void Backend::loadPresets() {}
-void Backend::resetAllOverrides() {}
-void Backend::restoreRowDefaults(int) {}
-int Backend::customRowCount() const { return 0; }
-void Backend::clearAllCustom() {}
-int Backend::nextCustomRow(int) const { return -1; }
-bool Backend::rowCustom(int) const { return false; }
-bool Backend::rowHasSettings(int) const { return false; }
-bool Backend::rowReportOverridden(int) const { return false; }
-void Backend::setRowOverride(int, const QString&, const QString&) {}
-void Backend::clearRowOverrides(int) {}
-void Backend::clearRowSettingsOrMarked(int) {}
-void Backend::pasteRowSettingsMany(const QVariantList&) {}
-bool Backend::anySettingsIn(int) const { return false; }
-void Backend::pinRowSuffix(int, const QString&) {}
-bool Backend::rowSuffixPinned(int) const { return false; }
-void Backend::copyRowSettings(int) {}
-void Backend::pasteRowSettings(int) {}
-bool Backend::hasCopiedSettings() const { return false; }
-QString Backend::copiedSettingsText() const { return {}; }
-QString Backend::rowOverride(int, const QString&) const { return {}; }
-QString Backend::overridesText(int) const { return {}; }
-bool Backend::rowDestOverridden(int) const { return false; }
-int Backend::rowOverrideCount(int) const { return 0; }
-QStringList Backend::presetNames(bool) const { return {}; }
-bool Backend::presetExists(const QString&, bool) const { return false; }
-void Backend::savePreset(const QString&, bool, int) {}
-void Backend::applyPreset(const QString&, bool, int) {}
-void Backend::deletePreset(const QString&, bool) {}
-QString Backend::presetSummary(const QString&, bool) const { return {}; }
-int Backend::presetChangeCount(const QString&, bool) const { return 0; }
-QString Backend::activePreset(bool, int) const { return {}; }
-void Backend::clearPreset(bool, int) {}

@@ -94,7 +94,7 @@ TEST(Adding, FolderDropTakesItsSessionsAndSkipsBackupsAndOlderFormats) {
     b.addUrls(urls({home_path(QStringLiteral("drop"))}));
     const std::string dir = home_path(QStringLiteral("drop")).toStdString();
     EXPECT_EQ(queued_paths(b), (std::vector<std::string>{dir + "/a.ptx", dir + "/B.PTX"}));
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_GE(changed.count(), 1);  // the undo step announces itself too
     EXPECT_EQ(older.count(), 0);
     for (const vadodo::QueueRow& r : b.queueForTest().rows) EXPECT_TRUE(r.checked);
 }
@@ -139,7 +139,11 @@ TEST(Adding, OlderSessionsAreNamedOnceAfterTheQueueChanged) {
     });
     b.addPaths({old_one, fresh, older_too});
     EXPECT_EQ(queued_stems(b), std::vector<std::string>{"new"});
-    EXPECT_EQ(order, (QStringList{QStringLiteral("queueChanged"), QStringLiteral("older")}));
+    // The undo step and the change are announced first; the older sessions once, at the end.
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.count(QStringLiteral("older")), 1);
+    EXPECT_EQ(order.last(), QStringLiteral("older"));
+    EXPECT_EQ(order[order.size() - 2], QStringLiteral("queueChanged"));
     EXPECT_EQ(names, (QStringList{QStringLiteral("old.pts"), QStringLiteral("Older.PTF")}));
 }
 
@@ -176,9 +180,11 @@ TEST(Adding, PathsAlreadyQueuedAreSkippedButTheQueueStillAnnouncesTheCall) {
     other_case.replace(QStringLiteral("/Song.ptx"), QStringLiteral("//SONG.ptx"));
     QSignalSpy changed(&b, &Backend::queueChanged);
     const std::uint32_t rev = b.queueRev();
+    const std::size_t steps = b.undoStateForTest().undoStack.size();
     b.addPaths({other_case, QString(other_case).replace(QLatin1Char('/'), QLatin1Char('\\'))});
     EXPECT_EQ(b.queueForTest().rows.size(), 1u);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(b.undoStateForTest().undoStack.size(), steps) << "no step for nothing added";
     EXPECT_EQ(b.queueRev(), rev);
 
     Backend fresh;

@@ -354,10 +354,10 @@ TEST(SettingsEdits, AnEditThatChangedNothingTakesItsStepBackAndKeepsRedo) {
 
 TEST(SettingsEdits, WritingASettingsOwnValueLeavesTheHistoryAlone) {
     auto b = started();
-    b->undoStackForTest().push_back({});
+    b->setCommentsMode(0);     // absent reads 0, but writing "0" is a change of the text
+    b->undoStackForTest().resize(1);
     b->redoStackForTest().push_back({});
     QSignalSpy queue_changed(b.get(), &Backend::queueChanged);
-    b->setCommentsMode(0);     // absent reads 0, but writing "0" is a change of the text
     b->setCommentsMode(0);     // now the same text: no step
     b->setShareAudio(true);    // kept in the queue's settings, already on
     b->setNameSuffix(QString());

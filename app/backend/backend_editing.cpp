@@ -1,0 +1,351 @@
+// Queue editing: removing rows (one, the marked ones, the current one, by keyboard, all, the
+// duplicates), moving, copies (plain, numbered and by plan), sorting and renaming. Every edit
+// is refused while the queue is locked (renames excepted), takes one undo step before it
+// changes anything, announces its rows to the model and ends with queueChanged.
+#include "backend/backend.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <set>
+
+#include "backend/text_helpers.h"
+#include "platform.h"
+
+namespace {
+
+// A row's identity for sorting: its session, its rename and its destination.
+std::string row_identity(const vadodo::QueueRow& r) {
+    return r.path + '\x1f' + r.name_override + '\x1f' + r.dest_override;
+}
+
+// A folder typed or chosen by the user, as the queue keeps it; empty for blank text.
+std::string kept_folder(const QString& dir) {
+    return QDir::fromNativeSeparators(dir.trimmed()).toStdString();
+}
+
+// The first `units` UTF-16 units of the text, one less when the cut would split a pair.
+QString cut_units(const QString& text, int units) {
+    if (text.size() <= units) return text;
+    if (units > 0 && text.at(units - 1).isHighSurrogate()) --units;
+    return text.left(units);
+}
+
+std::string lowered_text(const std::string& utf8) {
+    return QString::fromStdString(utf8).toLower().toStdString();
+}
+
+}  // namespace
+
+// ---- Removing ----
+
+void Backend::removeRowsFromEnd(const QList<int>& rows) {
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        queueModel_.beginRemove(*it, *it);
+        queue_.remove_at(std::size_t(*it));
+        queueModel_.endRemove();
+    }
+}
+
+void Backend::removeRow(int i) {
+    if (queueLocked() || i < 0 || i >= int(queue_.rows.size())) return;
+    pushUndo();
+    removeOneRow(i);
+    rebuildPreflight();
+    ++queueRev_;
+    queueModel_.runChanged_();
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+}
+
+void Backend::removeCurrent() {
+    const int was = queueCurrent_;
+    if (was >= 0 && was < int(queue_.rows.size())) {
+        removeRow(was);
+        const int n = int(queue_.rows.size());
+        queueCurrent_ = n == 0 ? -1 : std::min(was, n - 1);
+    }
+    emit queueChanged();
+}
+
+void Backend::removeRowOrMarked(int row) {
+    if (queueLocked()) return;
+    if (!queueMarked(row)) {
+        removeRow(row);
+        return;
+    }
+    std::set<int> chosen;
+    for (int m : queueMarks_)
+        if (m >= 0 && m < int(queue_.rows.size()) && (queueFilter_.isEmpty() || rowHolds(m, queueFilter_)))
+            chosen.insert(m);
+    if (chosen.empty()) return;
+    const QList<int> rows(chosen.begin(), chosen.end());
+    pushUndo();
+    removeRowsFromEnd(rows);
+    rebuildPreflight();
+    queueMarks_.clear();
+    ++queueRev_;
+    queueCurrent_ = -1;
+    queueModel_.runChanged_();
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+}
+
+void Backend::removeRowKeyboard(int row) {
+    if (!queueFilter_.isEmpty()) {
+        if (queueMarked(row) || (row >= 0 && row < int(queue_.rows.size()) && rowHolds(row, queueFilter_)))
+            removeRowOrMarked(row);
+        return;
+    }
+    removeRowOrMarked(row);
+    const int n = int(queue_.rows.size());
+    if (n == 0 || row < 0) return;
+    const int next = std::min(row, n - 1);
+    clearQueueMarks();
+    setQueueMarked(next, true);
+    if (queueCurrent_ != next) {
+        queueCurrent_ = next;
+        emit queueChanged();
+    }
+}
+
+void Backend::clearQueue() {
+    if (queueLocked()) return;
+    // The marks go first, so an undo brings the rows back unmarked.
+    queueMarks_.clear();
+    pushUndo();
+    stopBackgroundCheck();
+    preflightTimer_.stop();
+    const int n = int(queue_.rows.size());
+    if (n > 0) {
+        queueModel_.beginRemove(0, n - 1);
+        queue_.rows.clear();
+        queueModel_.endRemove();
+    }
+    rebuildPreflight();
+    queueCurrent_ = -1;
+    ++queueRev_;
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+}
+
+void Backend::removeDuplicates() {
+    if (queueLocked()) return;
+    std::set<std::string> outputs;
+    QList<int> dropped;
+    for (int i = 0; i < int(queue_.rows.size()); ++i) {
+        const vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+        if (!r.checked || r.provisional) continue;
+        const std::string out = lower(queue_.resolve_out(std::size_t(i)));
+        if (out.empty()) continue;
+        if (!outputs.insert(out).second) dropped << i;
+    }
+    if (dropped.isEmpty()) return;
+    pushUndo();
+    if (dropped.size() > 1) beginBulk();
+    removeRowsFromEnd(dropped);
+    endBulk();
+    queueMarks_.clear();
+    queueCurrent_ = -1;
+    rebuildPreflight();
+    ++queueRev_;
+    queueModel_.runChanged_();
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+}
+
+// ---- Moving ----
+
+void Backend::moveRow(int from, int to) {
+    if (queueLocked() || from < 0 || to < 0 || from == to || std::max(from, to) >= int(queue_.rows.size()))
+        return;
+    pushUndo();
+    auto remap = [from, to](int i) {
+        if (i == from) return to;
+        if (from < to && i > from && i <= to) return i - 1;
+        if (from > to && i >= to && i < from) return i + 1;
+        return i;
+    };
+    for (int& m : queueMarks_) m = remap(m);
+    if (queueCurrent_ != -1) queueCurrent_ = remap(queueCurrent_);
+    const bool moved = queueModel_.rowMoved_(from, to);
+    // The waiting list is rebuilt once the row stands at its new index.
+    rebuildPreflight();
+    ++queueRev_;
+    libraryModel_.refreshQueueMarks();
+    if (moved) emit queueChanged();
+}
+
+// ---- Copies ----
+
+void Backend::duplicateRow(int i) { duplicateRowN(i, 1, QString(), QString()); }
+
+void Backend::duplicateRowN(int i, int count, const QString& base, const QString& dest) {
+    if (queueLocked() || i < 0 || i >= int(queue_.rows.size()) || count < 1) return;
+    pushUndo();
+    const QString typed = base.trimmed();
+    const std::string name = typed.isEmpty() ? queue_.project_name(std::size_t(i)) : typed.toStdString();
+    const std::string folder = kept_folder(dest);
+    const int copies = count == 1 ? 1 : std::min(count, 50);
+    for (int k = 0; k < copies; ++k) {
+        queueModel_.beginInsert(i + 1, i + 1);
+        queue_.duplicate_row(std::size_t(i));
+        vadodo::QueueRow& copy = queue_.rows[std::size_t(i) + 1];
+        if (count > 1)
+            copy.name_override = name + " " + std::to_string(k + 2);
+        else if (!typed.isEmpty())
+            copy.name_override = name;
+        if (!folder.empty()) copy.dest_override = folder;
+        queueModel_.endInsert();
+    }
+    for (int r = i + 1; r <= i + copies; ++r) schedulePreflight(r);
+    queueMarks_.clear();
+    queueModel_.marksChanged_();
+    ++queueRev_;
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+    emit rowUpdated(i);
+}
+
+QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringList& names,
+                                    const QStringList& dests) {
+    if (queueLocked() || sources.isEmpty() || names.size() != sources.size() || dests.size() != sources.size())
+        return {};
+    const bool was_held = undo_.held;
+    pushUndo();
+    const bool took_step = undo_.lastPushRecorded;
+    undo_.held = true;
+
+    QVariantList made;
+    int copies = 0;
+    bool has_previous = false;
+    int previous_source = -1, previous_copy = -1;
+    for (int k = 0; k < int(sources.size()); ++k) {
+        bool ok = false;
+        const int source = sources[k].toInt(&ok);
+        const int from = source + copies;
+        if (!ok || source < 0 || from >= int(queue_.rows.size())) continue;
+        const bool new_source = !has_previous || source != previous_source;
+        int at = new_source ? from + 1 : previous_copy + 1;
+        at = std::min(at, int(queue_.rows.size()));
+        queueModel_.beginInsert(at, at);
+        queue_.insert_copy(std::size_t(from), std::size_t(at));
+        vadodo::QueueRow& copy = queue_.rows[std::size_t(at)];
+        copy.provisional = true;
+        copy.state = std::int32_t(vadodo::RowState::pending);
+        const QString name = names[k].trimmed();
+        if (!name.isEmpty()) copy.name_override = name.toStdString();
+        const std::string folder = kept_folder(dests[k]);
+        if (!folder.empty()) copy.dest_override = folder;
+        queueModel_.endInsert();
+        made << at;
+        ++copies;
+        has_previous = true;
+        previous_source = source;
+        previous_copy = at;
+    }
+    undo_.held = was_held;
+
+    if (copies == 0) {
+        if (took_step) {
+            undo_.lastPushRecorded = true;
+            takeBackUndo();
+        }
+        return {};
+    }
+    queueMarks_.clear();
+    queueModel_.marksChanged_();
+    ++queueRev_;
+    libraryModel_.refreshQueueMarks();
+    saveQueue();
+    emit queueChanged();
+    return made;
+}
+
+// ---- Sorting ----
+
+void Backend::sortQueue(int key, bool descending) {
+    const int n = int(queue_.rows.size());
+    if (queueLocked() || n < 2) return;
+    pushUndo();
+    std::vector<vadodo::QueueRow> sorted = queue_.rows;
+
+    // The keys, once per row: a text in natural order or a number.
+    const bool numeric = key == 1 || key == 4;
+    std::vector<std::string> texts(numeric ? 0 : static_cast<std::size_t>(n));
+    std::vector<long long> numbers(numeric ? static_cast<std::size_t>(n) : 0);
+    for (int i = 0; i < n; ++i) {
+        const vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+        switch (key) {
+        case 1:
+            numbers[std::size_t(i)] = mediaBytesFor(r.path);
+            break;
+        case 2:
+            texts[std::size_t(i)] =
+                QDir::toNativeSeparators(QString::fromStdString(vadodo::path_dir(r.path))).toLower().toStdString();
+            break;
+        case 3:
+            texts[std::size_t(i)] = rowDestination(i).toLower().toStdString();
+            break;
+        case 4: {
+            long long t = 0, size = 0;
+            if (!scannedModTime(lower(r.path), t) && !vadodo::file_stat(r.path, size, t)) t = 0;
+            numbers[std::size_t(i)] = t;
+            break;
+        }
+        default:
+            texts[std::size_t(i)] = lowered_text(queue_.project_name(std::size_t(i)));
+        }
+    }
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) order[std::size_t(i)] = i;
+    // A row goes ahead of another only when its key is strictly smaller (larger descending);
+    // equal keys keep their order both ways.
+    auto ahead = [&](int a, int b) {
+        if (descending) std::swap(a, b);
+        if (numeric) return numbers[std::size_t(a)] < numbers[std::size_t(b)];
+        return vadodo::natural_less(texts[std::size_t(a)], texts[std::size_t(b)]);
+    };
+    std::stable_sort(order.begin(), order.end(), ahead);
+    for (int p = 0; p < n; ++p) sorted[std::size_t(p)] = queue_.rows[std::size_t(order[std::size_t(p)])];
+
+    // The live rows follow with visible moves.
+    for (int p = 0; p < n; ++p) {
+        const std::string wanted = row_identity(sorted[std::size_t(p)]);
+        if (row_identity(queue_.rows[std::size_t(p)]) == wanted) continue;
+        int q = p + 1;
+        while (q < n && row_identity(queue_.rows[std::size_t(q)]) != wanted) ++q;
+        if (q < n) queueModel_.rowMoved_(q, p);
+    }
+    queue_.rows = std::move(sorted);
+    queueMarks_.clear();
+    queueCurrent_ = -1;
+    queueModel_.runChanged_();
+    for (int r = 0; r < n; ++r) queueModel_.rowChanged(r);
+    rebuildPreflight();
+    ++queueRev_;
+    libraryModel_.refreshQueueMarks();
+    saveQueue();
+    emit queueChanged();
+}
+
+// ---- Renaming ----
+
+void Backend::setRowName(int i, const QString& name) {
+    if (i < 0 || i >= int(queue_.rows.size())) return;
+    pushUndo();
+    vadodo::QueueRow& row = queue_.rows[std::size_t(i)];
+    const std::string typed = cut_units(name.trimmed(), 100).toStdString();
+    if (typed.empty() || typed == row.stem)
+        row.name_override.clear();
+    else
+        row.name_override = typed;
+    ++queueRev_;
+    queueModel_.runChanged_();
+    emit queueChanged();
+    emit rowUpdated(i);
+}
+
+void Backend::requestRename(int row) {
+    if (row >= 0 && row < int(queue_.rows.size())) emit renameRequested(row);
+}

@@ -1,0 +1,26 @@
+#include "support/queue_rows.h"
+
+#include "backend/backend.h"
+#include "session_scan.h"
+
+namespace vantrel_test {
+
+void put_rows(Backend& b, const std::vector<std::string>& stems) {
+    for (const std::string& s : stems) {
+        vadodo::QueueRow row;
+        row.path = s.find('/') == std::string::npos ? "/s/" + s + ".ptx" : s;
+        row.stem = vadodo::path_stem(row.path);
+        row.checked = true;
+        b.queueForTest().rows.push_back(row);
+    }
+    b.bumpQueueRev();
+}
+
+std::vector<std::string> row_names(Backend& b) {
+    std::vector<std::string> out;
+    for (const vadodo::QueueRow& r : b.queueForTest().rows)
+        out.push_back(r.name_override.empty() ? r.stem : r.name_override);
+    return out;
+}
+
+}  // namespace vantrel_test

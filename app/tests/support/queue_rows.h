@@ -1,0 +1,18 @@
+// Queue rows for tests of the queue's edits: rows put straight into Backend's queue.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Backend;
+
+namespace vantrel_test {
+
+// Appends one ticked row per stem, for the session "/s/<stem>.ptx" (a stem holding "/" is
+// taken as the whole path).
+void put_rows(Backend& b, const std::vector<std::string>& stems);
+
+// The stems, or the renames where set, of the queue's rows in order.
+std::vector<std::string> row_names(Backend& b);
+
+}  // namespace vantrel_test

@@ -1,0 +1,234 @@
+// Undo and redo: the redo history after a new edit, the row bound, moves shown for an undone
+// sort, restores of a queue that changed shape under a model tester, gestures, the session
+// settings window's cancel, the read state of conversions and files brought back from the
+// trash.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "support/queue_rows.h"
+#include "support/test_env.h"
+
+namespace {
+
+using vantrel_test::put_rows;
+using vantrel_test::row_names;
+using Names = std::vector<std::string>;
+
+std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack.size(); }
+
+std::vector<vadodo::QueueRow> rows_of(const Names& stems) {
+    Backend scratch;
+    scratch.queueForTest().rows.clear();
+    put_rows(scratch, stems);
+    return scratch.queueForTest().rows;
+}
+
+TEST(Undo, NewEditAfterUndoEmptiesRedo) {
+    Backend b;
+    put_rows(b, {"A", "B"});
+    b.removeRow(0);
+    b.undo();
+    EXPECT_TRUE(b.canRedo());
+    b.redo();
+    EXPECT_EQ(row_names(b), (Names{"B"}));
+    b.undo();
+    b.setChecked(1, false);
+    EXPECT_FALSE(b.canRedo());
+    EXPECT_TRUE(b.canUndo());
+}
+
+TEST(Undo, UndoneSortMovesTheRowsBackAndRestoresTheMarks) {
+    Backend b;
+    put_rows(b, {"D", "B", "C", "A"});
+    b.setQueueMarked(0, true);
+    b.setQueueMarked(2, true);
+    b.sortQueue(0, false);
+    EXPECT_EQ(row_names(b), (Names{"A", "B", "C", "D"}));
+    EXPECT_TRUE(b.queueMarks().isEmpty());
+
+    QueueModel& model = b.queueModelForTest();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    b.setQueueCurrent(1);
+    b.undo();
+    EXPECT_EQ(row_names(b), (Names{"D", "B", "C", "A"}));
+    EXPECT_GT(moved.count(), 0);
+    EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
+    EXPECT_EQ(std::vector<int>(b.queueMarks().begin(), b.queueMarks().end()), (std::vector<int>{0, 2}));
+    EXPECT_EQ(b.queueCurrent(), -1);
+}
+
+TEST(Undo, ALargeQueueLeavesOneStepUnderTheRowBound) {
+    Backend b;
+    std::vector<vadodo::QueueRow>& rows = b.queueForTest().rows;
+    rows.resize(150000);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].path = "/s/" + std::to_string(i) + ".ptx";
+    b.setChecked(0, true);
+    EXPECT_EQ(undo_steps(b), 1u);
+    b.setChecked(1, true);
+    EXPECT_EQ(undo_steps(b), 1u) << "the newest step stays, the older one is dropped";
+    b.undo();
+    EXPECT_TRUE(b.queueForTest().rows[0].checked);
+    EXPECT_FALSE(b.queueForTest().rows[1].checked);
+    EXPECT_FALSE(b.canUndo());
+}
+
+// The queue brought to a snapshot of another shape: the model hears insertions, removals,
+// moves or one reset, and the rows end equal to the snapshot.
+TEST(Undo, RestoreAfterRowsChangedKeepsTheModelWhole) {
+    struct Case {
+        Names now, snapshot;
+        int inserted, removed, moved, resets;
+    };
+    const std::vector<Case> cases = {
+        {{"A", "B", "C", "D"}, {"A", "C"}, 0, 2, 0, 0},            // rows vanished
+        {{"A", "C"}, {"A", "B", "C", "D"}, 2, 0, 0, 0},            // rows came back
+        {{"A", "B", "C"}, {"C", "A", "B"}, 0, 0, 1, 0},            // a move undone
+        {{"A", "B", "C", "D"}, {"X", "B"}, 0, 0, 0, 1},            // neither: one reset
+        {{"A"}, {"Y", "Z", "A", "W"}, 3, 0, 0, 0},
+        {{"A", "B"}, {}, 0, 2, 0, 0},
+        {{"A", "B"}, {"B", "X", "Y"}, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Backend b;
+        put_rows(b, c.now);
+        QueueModel& model = b.queueModelForTest();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        b.restoreSnapshot(rows_of(c.snapshot), {0, 1, 7});
+        EXPECT_EQ(row_names(b), c.snapshot);
+        EXPECT_EQ(model.rowCount(), int(c.snapshot.size()));
+        EXPECT_EQ(inserted.count(), c.inserted);
+        EXPECT_EQ(removed.count(), c.removed);
+        EXPECT_EQ(moved.count(), c.moved);
+        EXPECT_EQ(reset.count(), c.resets);
+        for (int m : b.queueMarks()) EXPECT_LT(m, int(c.snapshot.size())) << "marks stay inside the queue";
+    }
+}
+
+TEST(Undo, AGestureIsOneStepAndItsCancelLeavesNothingToRedo) {
+    Backend b;
+    put_rows(b, {"A", "B", "C"});
+    b.beginGesture();
+    b.moveRow(0, 2);
+    b.moveRow(0, 1);
+    b.endGesture();
+    EXPECT_EQ(undo_steps(b), 1u);
+    b.undo();
+    EXPECT_EQ(row_names(b), (Names{"A", "B", "C"}));
+
+    b.beginGesture();
+    b.duplicatePlan({1, 1}, {QStringLiteral("B 2"), QStringLiteral("B 3")}, {QString(), QString()});
+    EXPECT_EQ(b.queueForTest().rows.size(), 5u);
+    b.cancelGesture();
+    EXPECT_EQ(row_names(b), (Names{"A", "B", "C"}));
+    EXPECT_FALSE(b.canRedo());
+    EXPECT_FALSE(b.undoHeld());
+}
+
+TEST(Undo, CancelRowEditDropsItsStepsAndPutsTheRowBack) {
+    Backend b;
+    put_rows(b, {"A", "B"});
+    b.setRowName(1, QStringLiteral("Before"));
+    b.removeRow(0);
+    b.undo();  // one step to redo, which the cancel leaves alone
+    ASSERT_TRUE(b.canRedo());
+    b.setQueueMarked(0, true);
+    const std::size_t steps = undo_steps(b);
+
+    b.beginRowEdit();
+    b.setRowOverride(0, QStringLiteral("content.no_click"), QStringLiteral("1"));
+    b.setRowOverride(0, QStringLiteral("fades.plain"), QStringLiteral("1"));
+    b.setRowOverride(1, QStringLiteral("master.plain"), QStringLiteral("0"));
+    EXPECT_EQ(undo_steps(b), steps + 3);
+    b.cancelRowEdit();
+    EXPECT_EQ(undo_steps(b), steps);
+    EXPECT_TRUE(b.queueForTest().rows[0].overrides.empty());
+    EXPECT_TRUE(b.queueForTest().rows[1].overrides.empty());
+    EXPECT_EQ(std::vector<int>(b.queueMarks().begin(), b.queueMarks().end()), (std::vector<int>{0}));
+
+    b.undo();  // the mark, the step before the window opened
+    b.undo();  // ...and the rename before it
+    EXPECT_EQ(b.queueForTest().rows[1].name_override, "");
+    b.cancelRowEdit();  // not open: nothing
+    EXPECT_EQ(b.queueForTest().rows.size(), 2u);
+}
+
+TEST(Undo, ReadStateOfConversionsNeverMovesWithUndo) {
+    Backend b;
+    auto record = [](const QString& output, const QString& problemId) {
+        Conversion c;
+        c.name = output.isEmpty() ? problemId : output;
+        c.output = output;
+        c.problemId = problemId;
+        c.unread = true;
+        return c;
+    };
+    b.conversionsModel()->loadAll({record("/out/a.rpp", {}), record({}, "p1"), record({}, "p2")});
+    b.markConversion(0, true);
+    const auto& records = b.conversionsModel()->records();
+    auto unread_of = [&](const QString& key) {
+        for (const Conversion& c : records)
+            if (c.output == key || (c.output.isEmpty() && c.problemId == key)) return c.unread;
+        ADD_FAILURE() << key.toStdString();
+        return false;
+    };
+    for (int row = 0; row < b.conversionsModel()->rowCount(); ++row) {
+        const Conversion* c = b.conversionsModel()->at(row);
+        if (c->output == "/out/a.rpp" || c->problemId == "p1") b.conversionsModel()->markRead(row);
+    }
+    b.undo();
+    EXPECT_EQ(b.markedConversionCount(), 0);
+    EXPECT_FALSE(unread_of("/out/a.rpp"));
+    EXPECT_FALSE(unread_of("p1"));
+    EXPECT_TRUE(unread_of("p2")) << "records without a project keep their own read state";
+    b.redo();
+    EXPECT_EQ(b.markedConversionCount(), 1);
+    EXPECT_FALSE(unread_of("p1"));
+}
+
+TEST(Undo, TrashedFilesComeBackAndGoAgain) {
+    // The trash lives inside the test's home.
+    const QString data = vantrel_test::home() + "/.local/share";
+    QDir().mkpath(data);
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+    Backend b;
+    const QString file = vantrel_test::home() + "/out/Song/Song.rpp";
+    QDir().mkpath(QFileInfo(file).path());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("project");
+    }
+    b.pushUndo();
+    Backend::Trashed t;
+    ASSERT_TRUE(b.sendToTrash(file, t));
+    ASSERT_TRUE(t.trashPath.startsWith(data)) << t.trashPath.toStdString();
+    b.addTrashedToNewestStep(t);
+    QDir().rmdir(QFileInfo(file).path());
+
+    b.undo();
+    EXPECT_TRUE(QFileInfo::exists(file)) << "brought back, its folder made again";
+    b.redo();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    b.undo();
+    EXPECT_TRUE(QFileInfo::exists(file)) << "found at its new place in the trash";
+    qunsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
