@@ -33,8 +33,11 @@ TestCase {
         tryVerify(function() { return win.visible })
         // The offscreen screen is 800 px wide, narrower than any desktop the window is laid
         // out for: give it the size it declares.
+        // It sizes itself once more after it settles, so wait for that first.
+        wait(1700)
         win.width = 1370
         win.height = 760
+        tryCompare(win, "width", 1370)
         list = findChild(win.queuePane, "queueList")
         tryVerify(function() { return list.count === 10 && list.itemAtIndex(9) !== null }, 3000)
     }
