@@ -4,7 +4,9 @@
 #   scripts/ui-shots.sh [BUILD_DIR] AREA...    (default build dir: build/test; default: all areas)
 # Areas: controls (every shared control, both looks), menus (an open menu, an edit menu over
 # a field and a tool tip), main-window (the empty window, three rows, the quit confirmation and
-# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook).
+# the window at 1280 x 680 in both looks, and the real vantrel through its PTX_SHOT hook),
+# drawer (the settings drawer closed, open wide, open at 1280 x 680 scrolled sideways, a flash
+# frame and during a run, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window drawer)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -27,12 +29,12 @@ supp="$build/ui-shots-lsan.supp"
 printf 'leak:libdbus-1.so\n' > "$supp"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$supp")" && pwd)/$(basename "$supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# area -> test binary and the QML file that draws it
+# area -> test binary, the QML file that draws it and, optionally, the screen size
 shoot() {
-  local binary=$1 file=$2
+  local binary=$1 file=$2 screen=${3:-1280x900}
   [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
   VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
-    xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
+    xvfb-run -a -s "-screen 0 ${screen}x24" "$build/app/$binary" -input "$file"
 }
 
 # The main window: its test's pictures on a 1920 x 1200 screen, then the program itself.
@@ -57,11 +59,26 @@ main_window() {
   return $missing
 }
 
+# The settings drawer in a test window of its own, through the real backend and, for the run,
+# through a mock one.
+drawer() {
+  local missing=0
+  shoot vantrel_qml_drawer_test app/qml/tests/drawer/tst_shots.qml 1700x1200
+  shoot vantrel_qml_drawer_run_test app/qml/tests/drawer_run/tst_run_shots.qml 1700x1200
+  for state in closed open-wide open-1280x680 flash run; do
+    for look in dark light; do
+      [ -f "$shots/drawer-$state-$look.png" ] || { echo "ui-shots: no drawer-$state-$look.png" >&2; missing=1; }
+    done
+  done
+  return $missing
+}
+
 for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
     main-window) rm -f "$shots"/main-window-*.png; main_window ;;
+    drawer) rm -f "$shots"/drawer-*.png; drawer ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done
