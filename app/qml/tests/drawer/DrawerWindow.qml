@@ -43,20 +43,21 @@ Rectangle {
         Rectangle { width: parent.width; height: 1; color: Theme.border }
     }
 
-    // Seen after the control under the pointer has taken the press.
-    TapHandler {
-        gesturePolicy: TapHandler.DragThreshold
-        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-        onPressedChanged: {
-            if (!pressed)
-                return
+    // Over everything: sees each press first, ends the typing when the press lies outside
+    // the focused field, and lets the press through to the control under it.
+    MouseArea {
+        anchors.fill: parent
+        z: 1000
+        acceptedButtons: Qt.AllButtons
+        onPressed: function(mouse) {
+            mouse.accepted = false
             var w = win.Window.window
             var f = w ? w.activeFocusItem : null
             if (!f || f.cursorPosition === undefined)
                 return
-            var p = f.mapFromItem(win, point.position.x, point.position.y)
+            var p = f.mapFromItem(win, mouse.x, mouse.y)
             if (!f.contains(p))
-                w.contentItem.forceActiveFocus()
+                f.focus = false
         }
     }
 }
