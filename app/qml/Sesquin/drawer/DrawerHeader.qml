@@ -171,6 +171,17 @@ Item {
         }
     }
 
+    // A click on the dimmed button does nothing: it neither restores nor reaches the strip.
+    MouseArea {
+        objectName: "restoreLockedArea"
+        x: restoreBtn.x
+        y: restoreBtn.y
+        width: restoreBtn.width
+        height: restoreBtn.height
+        visible: restoreBtn.visible
+        enabled: header.locked
+    }
+
     Text {
         id: appdata
         objectName: "appdata"

@@ -14,7 +14,6 @@ Rectangle {
 
     Text {
         anchors.centerIn: panes
-        anchors.verticalCenterOffset: -Theme.drawerLift / 2
         text: "Queue"
         color: Theme.textFaint
         font.family: Theme.uiFont

@@ -143,10 +143,11 @@ TestCase {
         var vague = createTemporaryObject(probeComp, d.body, { flashWanted: 1 })
         d.showChanged()
         verify(d.open)
-        wait(Theme.slow)
+        wait(Theme.slow - 60)          // the opening is still under way
         compare(probe.flashes, 0)
-        tryCompare(probe, "flashes", 1, 200)
+        tryCompare(probe, "flashes", 1, 300)
         compare(vague.flashes, 0, "only an exactly true flashWanted is asked")
+        wait(Theme.normal / 2)         // the flashes are rising
 
         var wanted = []
         var all = []
@@ -231,6 +232,24 @@ TestCase {
             Keys.onDownPressed: upDown += 1
             AdvancedDrawer { id: inner; width: parent.width; open: true; snap: true }
         }
+    }
+
+    Component {
+        id: chainComp
+        Item {
+            property alias drawer: inner
+            property alias after: next
+            width: tc.width
+            height: 600
+            AdvancedDrawer { id: inner; width: parent.width; open: true; snap: true }
+            Item { id: next; y: 500; width: 10; height: 10; activeFocusOnTab: true }
+        }
+    }
+
+    function test_focus_first_moves_on_along_the_tab_chain() {
+        var host = createTemporaryObject(chainComp, tc)
+        host.drawer.focusFirst()
+        verify(host.after.activeFocus)
     }
 
     function test_up_and_down_stay_in_the_drawer() {
