@@ -9,7 +9,9 @@
 # the product word; the logo folder's other tests run there too, so the layer effects are
 # checked with a real renderer),
 # conversions (the Conversions pane empty, with a selected report and its banner, with marks,
-# and with the narrowest list, both looks).
+# and with the narrowest list, both looks),
+# drawer (the settings drawer closed, open wide, open at 1280 x 680 scrolled sideways, a flash
+# frame and during a run, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -32,17 +34,18 @@ supp="$build/ui-shots-lsan.supp"
 printf 'leak:libdbus-1.so\n' > "$supp"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$supp")" && pwd)/$(basename "$supp")${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# area -> test binary, the QML file (or folder) that draws it and the scene graph backend
+# area -> test binary, the QML file (or folder) that draws it, the scene graph backend
 # (empty: the test main's software renderer; "rhi": OpenGL through Mesa, for layer effects)
+# and, optionally, the screen size.
 # Mesa's OpenGL driver is unloaded before the leak check, so what it keeps to the end cannot
 # be told apart by name: leak checking is off for the OpenGL runs (the ctest runs keep it).
 shoot() {
-  local binary=$1 file=$2 backend=${3:-} leaks=1
+  local binary=$1 file=$2 backend=${3:-} screen=${4:-1280x900} leaks=1
   [ -n "$backend" ] && leaks=0
   [ -x "$build/app/$binary" ] || cmake --build "$build" --target "$binary"
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" \
   VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=$backend \
-    xvfb-run -a -s "-screen 0 1280x900x24" "$build/app/$binary" -input "$file"
+    xvfb-run -a -s "-screen 0 ${screen}x24" "$build/app/$binary" -input "$file"
 }
 
 # The main window: its test's pictures on a 1920 x 1200 screen, then the program itself.
@@ -67,6 +70,20 @@ main_window() {
   return $missing
 }
 
+# The settings drawer in a test window of its own, through the real backend and, for the run,
+# through a mock one.
+drawer() {
+  local missing=0
+  shoot vantrel_qml_drawer_test app/qml/tests/drawer/tst_shots.qml "" 1700x1200
+  shoot vantrel_qml_drawer_run_test app/qml/tests/drawer_run/tst_run_shots.qml "" 1700x1200
+  for state in closed open-wide open-1280x680 flash run; do
+    for look in dark light; do
+      [ -f "$shots/drawer-$state-$look.png" ] || { echo "ui-shots: no drawer-$state-$look.png" >&2; missing=1; }
+    done
+  done
+  return $missing
+}
+
 for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
@@ -75,6 +92,7 @@ for area in "${areas[@]}"; do
     logo) shoot vantrel_qml_logo_test app/qml/tests/logo rhi ;;
     conversions) rm -f "$shots"/conversions-*.png
       shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
+    drawer) rm -f "$shots"/drawer-*.png; drawer ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done

@@ -224,8 +224,6 @@ Item {
             font.family: Theme.uiFont
             font.pixelSize: Theme.fontSizeSmall
             wrapMode: Text.WordWrap
-            maximumLineCount: Math.max(root.lines, 4) + 3
-            elide: Text.ElideRight
         }
     }
 

@@ -1,59 +1,120 @@
 import QtQuick
+import QtQuick.Window
 import Sesquin
 
-// The settings drawer under the panes, for now its 44 px header strip alone: the window reads
-// and writes `open` and `snap` and sets `maxBodyHeight`; the drawer publishes how far it lifts
-// the panes. Its settings arrive with the settings drawer.
+// The settings drawer under the panes: a 44 px header strip that is the whole drawer while
+// closed, and below it, while open, the body of global conversion settings. Its height
+// animates (at once while `snap` is set); it publishes what it takes from the panes above as
+// Theme.drawerLift and its open state as Theme.drawerOpen.
 Rectangle {
     id: drawer
 
     property bool open: false
     property bool snap: false
-    property real maxBodyHeight: 140
-    readonly property real headerHeight: 44
-    // The body's height while open; the settings that will fill it are not here yet.
-    readonly property real bodyHeight: 0
+    property real maxBodyHeight: 100000
+    readonly property real headerHeight: header.height
+    readonly property alias header: header
+    readonly property alias body: body
+    readonly property alias sideways: body.sideways
+    readonly property alias grid: body.grid
 
     signal presetsRequested()
     signal usageSummaryRequested()
 
-    // Opens the drawer; the settings off their defaults will flash once it is open.
-    function showChanged() {
-        open = true
+    // The note a switch adds to its consequence line while the installed converter lacks its
+    // command-line switch.
+    function needs(flag, ver) {
+        var missing = backend.missingFlags
+        if (!missing || missing.indexOf(flag) < 0)
+            return ""
+        return " Needs converter " + (ver ? ver : "v221") + " or later."
     }
 
-    implicitHeight: headerHeight + (open ? Math.min(bodyHeight, maxBodyHeight) + Theme.s5 : 0)
-    height: implicitHeight
+    // The keyboard enters the drawer at the first control after it in the Tab chain.
+    function focusFirst() {
+        drawer.forceActiveFocus()
+        var next = drawer.nextItemInFocusChain(true)
+        if (next && next !== drawer)
+            next.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // Open, and point at every setting away from its default once the opening has ended.
+    function showChanged() {
+        var was = open
+        open = true
+        flashLater.interval = was ? 0 : Theme.slow + 60
+        flashLater.restart()
+    }
+
+    function flashChanged() {
+        var work = [body]
+        while (work.length > 0) {
+            var item = work.pop()
+            if (item.flashWanted === true && typeof item.flash === "function")
+                item.flash()
+            var kids = item.children
+            for (var i = 0; i < kids.length; ++i)
+                work.push(kids[i])
+        }
+    }
+
     color: Theme.panel
     clip: true
+    // The window's column lays the drawer out at this height (its preferred height follows it).
+    implicitHeight: header.height + (open ? body.implicitHeight + Theme.s5 : 0)
+    height: implicitHeight
     Behavior on height {
         enabled: !drawer.snap
         NumberAnimation { duration: Theme.slow; easing.type: Easing.OutCubic }
     }
 
-    Binding { target: Theme; property: "drawerLift"; value: Math.round(drawer.height) - Math.round(drawer.headerHeight) }
+    // Live bindings on the height itself, so the panes above never see a stale frame.
+    Binding { target: Theme; property: "drawerLift"; value: Math.round(drawer.height) - Math.round(header.height) }
     Binding { target: Theme; property: "drawerOpen"; value: drawer.open }
 
+    onOpenChanged: {
+        if (open) {
+            body.sideways.contentX = 0
+            body.sideways.contentY = 0
+        }
+    }
+
+    Timer {
+        id: flashLater
+        repeat: false
+        onTriggered: drawer.flashChanged()
+    }
+
+    Keys.onUpPressed: function(event) { event.accepted = true }
+    Keys.onDownPressed: function(event) { event.accepted = true }
+    Keys.onEscapePressed: function(event) {
+        var w = drawer.Window.window
+        if (w && w.pane !== undefined)
+            w.pane = 1
+        event.accepted = true
+    }
+
     Rectangle {
-        anchors.top: parent.top
+        objectName: "topRule"
         width: parent.width
         height: 1
         color: Theme.border
     }
-    Text {
-        objectName: "drawerTitle"
-        x: Theme.s5
-        height: drawer.headerHeight
-        verticalAlignment: Text.AlignVCenter
-        text: "Settings"
-        color: Theme.textMuted
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.fontSizeSmall
-    }
-    MouseArea {
+
+    DrawerHeader {
+        id: header
+        objectName: "header"
+        drawer: drawer
         width: parent.width
-        height: drawer.headerHeight
-        cursorShape: Qt.PointingHandCursor
-        onClicked: drawer.open = !drawer.open
+    }
+
+    DrawerBody {
+        id: body
+        objectName: "body"
+        drawer: drawer
+        maxBodyHeight: drawer.maxBodyHeight
+        x: Theme.s4
+        y: header.height
+        width: parent.width - 2 * Theme.s4
     }
 }

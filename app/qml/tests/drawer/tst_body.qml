@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import Sesquin
+
+// The body: the block of five 250 px columns, centred when it fits, else scrolled sideways
+// from 8 px in; up and down once it is more than 1 px taller than the room; dragged with the
+// mouse, which the whole application sees as a drag-scroll.
+TestCase {
+    id: tc
+    name: "DrawerBody"
+    width: 1500
+    height: 900
+    visible: true
+    when: windowShown
+
+    Component {
+        id: drawerComp
+        AdvancedDrawer { snap: true; open: true }
+    }
+
+    function cleanup() { backend.restoreDefaults() }
+
+    function makeDrawer(props) {
+        var d = createTemporaryObject(drawerComp, tc, props || {})
+        verify(d !== null)
+        waitForRendering(d)
+        return d
+    }
+
+    function test_block_is_five_fixed_columns() {
+        var d = makeDrawer({ width: 1500 })
+        compare(d.grid.implicitWidth, 1298)
+        var names = ["outputColumn", "contentColumn", "midiColumn", "pluginColumn", "colorColumn"]
+        for (var n of names)
+            compare(findChild(d.grid, n).width, 250, n)
+        verify(findChild(d.grid, "suffixBox").width <= 180)
+    }
+
+    function test_width_edges() {
+        var rows = [
+            // body width, needed, block x, content width
+            [1297, false, 0, 1298],
+            [1296, true, 8, 1330],
+            [1200, true, 8, 1330],
+            [1400, false, 51, 1298],
+        ]
+        for (var r of rows) {
+            var d = makeDrawer({ width: r[0] + 2 * Theme.s4 })
+            var v = d.sideways
+            compare(v.width, r[0])
+            compare(v.needed, r[1], "needed at " + r[0])
+            compare(d.grid.x, r[2], "block x at " + r[0])
+            compare(v.contentWidth, r[3], "content width at " + r[0])
+            tryCompare(d.body.sideBar, "opacity", r[1] ? 1 : 0)
+            d.destroy()
+        }
+    }
+
+    function test_narrow_scrolls_to_24px_after_the_last_column() {
+        var d = makeDrawer({ width: 1200 + 2 * Theme.s4 })
+        var v = d.sideways
+        compare(d.body.sideBar.size, 1200 / 1330)
+        v.contentX = v.contentWidth - v.width
+        compare(v.contentX, 130)
+        compare(v.contentWidth - (d.grid.x + d.grid.width), 24)
+    }
+
+    function test_height_edges() {
+        var d = makeDrawer({ width: 1500 })
+        var block = d.grid.implicitHeight
+        d.maxBodyHeight = block - 1
+        compare(d.sideways.tall, false)
+        d.maxBodyHeight = block - 2
+        compare(d.sideways.tall, true)
+        tryCompare(d.body.tallBar, "opacity", 1)
+        compare(d.body.tallBar.x, d.sideways.width + 2)
+        d.maxBodyHeight = block
+        compare(d.sideways.tall, false)
+        compare(d.sideways.interactive, false)
+    }
+
+    function test_wheel_moves_sideways_when_only_wide() {
+        var d = makeDrawer({ width: 1000 })
+        var v = d.sideways
+        compare(v.tall, false)
+        mouseWheel(v, 300, 60, 0, -120)
+        tryVerify(function() { return v.contentX > 0 })
+        compare(v.contentY, 0)
+    }
+
+    function test_drag_sets_drag_scrolling_while_the_view_moves() {
+        var d = makeDrawer({ width: 1000 })
+        var v = d.sideways
+        var seen = false
+        var watch = function() { if (backend.dragScrolling) seen = true }
+        backend.dragScrollingChanged.connect(watch)
+        // An empty stretch below the last Output item: open ground of the block.
+        var y = v.height - 20
+        mousePress(v, 600, y)
+        for (var i = 1; i <= 10; ++i)
+            mouseMove(v, 600 - 20 * i, y, 16)
+        verify(v.contentX > 0, "the view moved")
+        verify(backend.dragScrolling)
+        mouseRelease(v, 400, y)
+        backend.dragScrollingChanged.disconnect(watch)
+        verify(seen)
+        tryCompare(backend, "dragScrolling", false)
+    }
+
+    function test_closing_fades_the_body() {
+        var d = makeDrawer({ width: 1000, maxBodyHeight: 150 })
+        d.snap = false
+        d.open = false
+        verify(d.body.visible)
+        tryCompare(d.body, "opacity", 0)
+        verify(!d.body.visible)
+        compare(d.body.tallBar.opacity, 0)
+    }
+}
