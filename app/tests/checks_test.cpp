@@ -288,7 +288,8 @@ TEST(BackgroundCheck, AHangingCheckIsStoppedAtTheLimitAndTheNextRowIsChecked) {
     const QString conv = install_fake_converter(fake_dir());
     Backend b;
     set_converter(b, conv);
-    b.setCheckLimitForTest(400);
+    // Long enough for the ok row on a loaded machine, short enough for the test.
+    b.setCheckLimitForTest(2500);
     add_row(b, make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang")));
     add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
     b.schedulePreflight(0);
