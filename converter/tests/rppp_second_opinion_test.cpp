@@ -15,6 +15,7 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
+#include "support/alt_playlist_session.h"
 #include "support/console_capture.h"
 #include "support/mix_sessions.h"
 #include "support/private_home.h"
@@ -165,6 +166,12 @@ TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
         SCOPED_TRACE("built surround session");
         const std::string out = dir.file("Surround.rpp");
         convert(testsupport::write_surround_session(dir), out);
+        expect_read_alike(script, out);
+    }
+    {
+        SCOPED_TRACE("built alternate playlists session");
+        const std::string out = dir.file("AltPlaylists.rpp");
+        convert(testsupport::write_alt_playlist_session(dir), out);
         expect_read_alike(script, out);
     }
 }
