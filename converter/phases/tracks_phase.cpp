@@ -172,6 +172,9 @@ std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decode
                 const std::string playlist = record.name;
                 record.strip_name.clear();
                 if (!d.owner.empty()) {
+                    // A track plays all its playlists in one timebase: the lane's stands for
+                    // its owner's until the owner's own playlist is met.
+                    if (d.tick_flag >= 0) run.strip_timebase.emplace(d.owner, 2 * d.tick_flag);
                     record.parent_strip = d.owner;
                     record.lane_playlist = playlist;
                     record.name = d.owner + " [lane: " + playlist + "]";
@@ -403,6 +406,13 @@ int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackR
         if (pool_used[s] || pool[s].parent_strip.empty()) continue;
         for (TrackRecord& track : out) {
             if (track.strip_name != pool[s].parent_strip) continue;
+            // A track made from its strip alone now holds the lane's clips: it is written as a
+            // track with items, in its playlists' timebase, and is no longer counted empty.
+            if (track.strip_only) {
+                track.strip_only = false;
+                if (!run_state().vca_lead_masks.count(track.name) && stats.tracks_empty > 0)
+                    --stats.tracks_empty;
+            }
             track.playlists.push_back({pool[s].lane_playlist, pool[s].items});
             pool_used[s] = true;
             ++stats.fixed_lane_tracks;

@@ -15,6 +15,8 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
+#include "support/alt_playlist_session.h"
+#include "support/clip_effects_session.h"
 #include "support/console_capture.h"
 #include "support/mix_sessions.h"
 #include "support/private_home.h"
@@ -166,5 +168,18 @@ TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
         const std::string out = dir.file("Surround.rpp");
         convert(testsupport::write_surround_session(dir), out);
         expect_read_alike(script, out);
+    }
+    {
+        SCOPED_TRACE("built alternate playlists session");
+        const std::string out = dir.file("AltPlaylists.rpp");
+        convert(testsupport::write_alt_playlist_session(dir), out);
+        expect_read_alike(script, out);
+    }
+    {
+        // Its take FX hold a JS volume block, whose slider line is named for rppp's grammar.
+        SCOPED_TRACE("built Clip Effects session");
+        const std::string out = dir.file("ClipEffects.rpp");
+        convert(testsupport::write_clip_effects_session(dir), out);
+        expect_read_alike(script, out, true);
     }
 }

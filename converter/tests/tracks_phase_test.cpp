@@ -161,6 +161,46 @@ TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
     EXPECT_TRUE(run_state().problem.kind.empty());
 }
 
+TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase) {
+    // "Keys" plays an empty main playlist; its alternate "Keys.02" (sample-based) holds the take.
+    std::vector<DecodedTrack> in = {decoded("Keys.02", {clip("take", 2, 1)}, true, "Keys")};
+    in[0].tick_flag = 0;
+    const auto pool = fold_lanes_into_parents(merge_decoded_tracks(in, true));
+    const std::vector<StripListEntry> rows = {row("Keys"), row("Verb Aux")};
+    const InsertsByStrip inserts;
+    const std::vector<ChannelRecord> channels;
+    const std::vector<HardwareInsert> hardware;
+    StripRowContext c{&rows, &inserts, &channels, &hardware, false};
+    std::vector<bool> used(pool.size(), false), midi_used;
+    std::set<std::string> inactive;
+    auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
+    EXPECT_EQ(run_state().stats.tracks_empty, 2);
+    EXPECT_EQ(fold_remaining_lanes(out, pool, used), 1);
+    ASSERT_EQ(names_of(out), (std::vector<std::string>{"Keys", "Verb Aux"}));
+    ASSERT_EQ(out[0].playlists.size(), 1u);
+    EXPECT_EQ(out[0].playlists[0].clips[0].name, "take");
+    // Keys holds a clip now: written as a track with items (not Beats, as a track of its strip
+    // alone would be) and no longer counted empty; the aux stays empty.
+    EXPECT_FALSE(out[0].strip_only);
+    EXPECT_TRUE(out[1].strip_only);
+    EXPECT_EQ(run_state().stats.tracks_empty, 1);
+    EXPECT_EQ(run_state().strip_timebase, (std::map<std::string, int>{{"Keys", 0}}));
+}
+
+TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
+    // Before or after its lanes, the owner's own playlist is the one that counts.
+    for (const bool owner_first : {true, false}) {
+        reset_converter_state();
+        std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
+                                        decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
+        in[0].tick_flag = 1;
+        in[1].tick_flag = 0;
+        if (!owner_first) std::swap(in[0], in[1]);
+        merge_decoded_tracks(in, true);
+        EXPECT_EQ(run_state().strip_timebase, (std::map<std::string, int>{{"Gtr", 2}}));
+    }
+}
+
 TEST_F(TracksPhase, StripRowsGiveEdgeWindowOrderEmptyAuxesAndUnmatchedLeftovers) {
     const std::vector<TrackRecord> pool = {track("Bass", {clip("b", 0, 1)}),
                                            track("Vox", {clip("v", 0, 1)}),
