@@ -33,6 +33,7 @@
 #include "images/cursors.h"
 #include "backend/background_work.h"
 #include "backend/conversion.h"
+#include "backend/library_state.h"
 #include "backend/seeded_report.h"
 #include "backend/service_state.h"
 #include "backend/settings_edit.h"
@@ -938,7 +939,7 @@ public:
     // Test hooks.
     vadodo::Queue& queueForTest() { return queue_; }
     void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
-        libraryViewStandIn_ = std::move(rows);
+        libraryModel_.set(std::move(rows));
     }
 
 private:
@@ -978,7 +979,6 @@ public:
 
 private:
     bool copyForMode_[3] = {true, false, true};
-    std::vector<vadodo::SessionEntry> libraryViewStandIn_;
     // ---- settings, the saved queue and the queue list model ----
 public:
     // The settings part of an undo snapshot: the queue settings and the configuration text.
@@ -1170,4 +1170,34 @@ public:
     bool scannedModTime(const std::string& loweredPath, long long& mtime) const;
     bool sendToTrash(const QString& path, Trashed& out);
     bool restoreFromTrash(const std::vector<Trashed>& items);
+
+    // ---- the session library: scan, view, folder grouping, list model and geometry ----
+public:
+    using FolderPlace = LibraryFolderPlace;
+    // Where a folder (UTF-8 path) sits below the library root; kept until the next rebuild.
+    FolderPlace folderPlace(const std::string& path) const;
+    // True when one of the place's headers is closed.
+    bool anyHeaderClosed(const FolderPlace& place) const;
+    // The view made again from the last scan and the settings: at once, or 30 ms from now.
+    void rebuildLibraryView();
+    void rebuildLibraryViewSoon();
+    // What the library model's roles read.
+    bool libraryPathQueued(const std::string& path) const { return queue_.contains(path); }
+    int libraryPathQueueCount(const std::string& path) const { return queue_.count_of(path); }
+    bool libraryStemAmbiguous(const std::string& loweredStem) const {
+        return lib_.ambiguousStems.count(loweredStem) != 0;
+    }
+
+    // Test hooks: a finished scan of these paths and times, without reading the disk; the
+    // times the last scan read.
+    void setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times);
+    const std::map<std::string, long long>& libraryTimesForTest() const { return lib_.modTimes; }
+
+private:
+    LibraryState lib_;
+
+    vadodo::ScanOptions libraryScanOptions() const;
+    void finishLibraryScan(LibraryScan scan);
+    void rebuildFolderTables(const std::vector<vadodo::SessionEntry>& rows);
+    void ensureLibGeometry();
 };

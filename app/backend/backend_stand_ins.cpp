@@ -7,22 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-const std::vector<vadodo::SessionEntry>& Backend::libraryView() const { return libraryViewStandIn_; }
-
-std::vector<std::string> Backend::headerAncestors(const std::string&) const { return {}; }
-
-// ---- The library's hidden list and scan times (the library concern's) ----
-
-const std::vector<std::string>& Backend::hiddenList() const { return libraryPrefs_.hidden; }
-
-// The library view is rebuilt from the list by the library concern.
-void Backend::setHiddenList(const std::vector<std::string>& list) {
-    libraryPrefs_.hidden = list;
-    saveConfig();
-}
-
-bool Backend::scannedModTime(const std::string&, long long&) const { return false; }
-
 // ---- The trash (the delete of conversions') ----
 
 bool Backend::sendToTrash(const QString& path, Trashed& out) {

@@ -1,0 +1,184 @@
+// The library's folder grouping: the tables the rebuild derives for folder and header rows,
+// the open and closed state of folders and headers, and the queries of the row delegates.
+#include "backend/backend.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+#include "backend/perf_trace.h"
+#include "backend/text_helpers.h"
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The root with "/" separators and no trailing "/" (a lone "/" stays).
+QString root_slashes(const std::string& root) {
+    QString r = q(root);
+    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (r.size() > 1 && r.endsWith(QLatin1Char('/'))) r.chop(1);
+    return r;
+}
+
+void perf_toggle_line(const char* what, const QString& name, const QElapsedTimer& timer,
+                      long calls_before, long misses_before) {
+    if (!perfOn()) return;
+    std::fprintf(stderr, "PERF %s %s: %lld ms, %ld folderPlace calls, %ld worked out\n", what,
+                 name.toLocal8Bit().constData(), static_cast<long long>(timer.elapsed()),
+                 g_placeCalls - calls_before, g_placeMisses - misses_before);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void Backend::rebuildFolderTables(const std::vector<vadodo::SessionEntry>& rows) {
+    lib_.folderCounts.clear();
+    lib_.headerCounts.clear();
+    for (const vadodo::SessionEntry& e : rows) {
+        const std::string group = vadodo::project_dir_of(e.dir);
+        ++lib_.folderCounts[q(group)];
+        for (const std::string& a : folderPlace(group).ancestors) ++lib_.headerCounts[q(lower(a))];
+    }
+
+    lib_.headerLines.clear();
+    lib_.knownHeaders.clear();
+    std::string previous;
+    std::vector<std::string> previousAncestors;
+    bool first = true;
+    for (const vadodo::SessionEntry& e : rows) {
+        const std::string group = vadodo::project_dir_of(e.dir);
+        if (!first && group == previous) continue;
+        const FolderPlace place = folderPlace(group);
+        std::size_t shared = 0;
+        if (!first) {
+            const std::size_t n = std::min(place.ancestors.size(), previousAncestors.size());
+            while (shared < n && lower(place.ancestors[shared]) == lower(previousAncestors[shared]))
+                ++shared;
+        }
+        QStringList lines;
+        for (std::size_t i = shared; i < place.ancestors.size(); ++i) lines << q(place.ancestors[i]);
+        for (const std::string& a : place.ancestors) lib_.knownHeaders.insert(q(a));
+        if (!lines.isEmpty()) lib_.headerLines.insert(q(group), lines);
+        previousAncestors = place.ancestors;
+        previous = group;
+        first = false;
+    }
+}
+
+bool Backend::anyHeaderClosed(const FolderPlace& place) const {
+    if (lib_.closedHeaders.isEmpty()) return false;
+    for (const std::string& a : place.ancestors)
+        if (lib_.closedHeaders.contains(q(a))) return true;
+    return false;
+}
+
+int Backend::folderRev() const { return lib_.folderRev; }
+bool Backend::allExpanded() const { return lib_.allExpanded; }
+
+bool Backend::isCollapsed(const QString& folder) const {
+    ++g_collapsedAsks;
+    return lib_.allExpanded ? lib_.closedFolders.contains(folder) : !lib_.openFolders.contains(folder);
+}
+
+bool Backend::isHeaderCollapsed(const QString& header) const { return lib_.closedHeaders.contains(header); }
+
+void Backend::toggleFolder(const QString& folder) {
+    QSet<QString>& set = lib_.allExpanded ? lib_.closedFolders : lib_.openFolders;
+    if (!set.remove(folder)) set.insert(folder);
+    QElapsedTimer timer;
+    timer.start();
+    const long calls = g_placeCalls, misses = g_placeMisses;
+    ++lib_.folderRev;
+    emit foldersChanged();
+    perf_toggle_line("toggleFolder", folder, timer, calls, misses);
+    perfFrames("folder");
+}
+
+void Backend::toggleHeader(const QString& header) {
+    if (!lib_.closedHeaders.remove(header)) lib_.closedHeaders.insert(header);
+    QElapsedTimer timer;
+    timer.start();
+    const long calls = g_placeCalls, misses = g_placeMisses;
+    ++lib_.folderRev;
+    emit foldersChanged();
+    perf_toggle_line("toggleHeader", header, timer, calls, misses);
+    perfFrames("header");
+}
+
+void Backend::setAllExpanded(bool v) {
+    lib_.allExpanded = v;
+    lib_.openFolders.clear();
+    lib_.closedFolders.clear();
+    if (v)
+        lib_.closedHeaders.clear();
+    else
+        lib_.closedHeaders = lib_.knownHeaders;
+    ++lib_.folderRev;
+    emit foldersChanged();
+    perfFrames(v ? "Expand all" : "Collapse all");
+}
+
+bool Backend::folderShown(const QString& folder, int) const {
+    return !anyHeaderClosed(folderPlace(folder.toStdString()));
+}
+
+// Hidden when one of the folders above the header, below the root, is closed.
+bool Backend::headerShown(const QString& header, int) const {
+    if (lib_.closedHeaders.isEmpty()) return true;
+    const QString r = root_slashes(libraryRoot_);
+    QString text = header;
+    for (;;) {
+        const int cut = int(text.lastIndexOf(QLatin1Char('/')));
+        if (cut < 0 || cut <= int(r.size())) return true;
+        text.truncate(cut);
+        if (lib_.closedHeaders.contains(text)) return false;
+    }
+}
+
+QStringList Backend::headerLinesAt(const QString& folder, int) const {
+    return lib_.headerLines.value(folder);
+}
+
+QString Backend::folderHeader(const QString& folder) const {
+    return q(folderPlace(folder.toStdString()).header);
+}
+
+QString Backend::folderLabel(const QString& folder) const {
+    return q(folderPlace(folder.toStdString()).label);
+}
+
+QString Backend::folderPath(const QString& folder) const { return folder; }
+
+QString Backend::headerTrail(const QString& header) const {
+    const QString r = root_slashes(libraryRoot_);
+    const QString prefix = r + QLatin1Char('/');
+    if (!header.startsWith(prefix, Qt::CaseInsensitive)) return {};
+    QStringList parts = header.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 2) return {};
+    parts.removeLast();
+    return parts.join(QStringLiteral(" / "));
+}
+
+int Backend::sessionsInFolder(const QString& folder, int) const { return lib_.folderCounts.value(folder); }
+
+int Backend::sessionsUnderHeader(const QString& header, int) const {
+    if (header.isEmpty()) return 0;
+    return lib_.headerCounts.value(q(lower(header.toStdString())));
+}
+
+bool Backend::allOpen() const {
+    for (const QString& h : lib_.knownHeaders)
+        if (lib_.closedHeaders.contains(h)) return false;
+    for (auto it = lib_.folderCounts.cbegin(); it != lib_.folderCounts.cend(); ++it)
+        if (isCollapsed(it.key())) return false;
+    return true;
+}
+
+bool Backend::anyOpen() const {
+    for (const QString& h : lib_.knownHeaders)
+        if (!lib_.closedHeaders.contains(h)) return true;
+    for (auto it = lib_.folderCounts.cbegin(); it != lib_.folderCounts.cend(); ++it)
+        if (!isCollapsed(it.key())) return true;
+    return false;
+}

@@ -1,0 +1,24 @@
+// One walk of the library root, made on a worker thread.
+#include "backend/library_state.h"
+
+#include "backend/text_helpers.h"
+#include "platform.h"
+
+LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options) {
+    LibraryScan scan;
+    std::vector<std::string> files;
+    // The listing's own result is not looked at: a root that cannot be read lists nothing.
+    vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY).list_files(root, files);
+    for (std::string& f : files)
+        if (ends_with_ci(f, ".ptx")) scan.sessionPaths.push_back(std::move(f));
+    for (const std::string& p : scan.sessionPaths) {
+        long long size = 0;
+        long long mtime = 0;
+        if (vadodo::file_stat(p, size, mtime)) scan.modTimes[lower(p)] = mtime;
+    }
+    scan.entries.reserve(scan.sessionPaths.size());
+    for (const std::string& p : scan.sessionPaths) scan.entries.push_back(vadodo::classify(p));
+    scan.options = options;
+    scan.built = vadodo::build_library(scan.sessionPaths, options);
+    return scan;
+}
