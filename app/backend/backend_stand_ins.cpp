@@ -1,5 +1,5 @@
-// Members of concerns that are not built yet (the background checks, undo and the library
-// view), in their simplest working form so the queue can call them. Each moves to its
+// Members of concerns that are not built yet (the background checks and undo), in
+// their simplest working form so the queue can call them. Each moves to its
 // own concern's file when that concern is filled, and leaves this file.
 #include "backend/backend.h"
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -426,6 +428,66 @@ TEST(LibraryHidden, RescanBringsHiddenSessionsBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.scanning(); }, 10000));
     EXPECT_EQ(names(b), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(b.hiddenSessions().empty());
+}
+
+// ---- Across a restart -------------------------------------------------------
+
+TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
+    write_file("lib/A/A.ptx");
+    write_file("lib/A/Session File Backups/A.bak.001.ptx");
+    write_file("lib/B/B.ptx");
+    {
+        Backend b;
+        ASSERT_TRUE(scan(b, home_path("lib")));
+        b.setGroupByFolder(true);
+        b.setLibrarySort(1);
+        b.setShowBackups(true);
+        b.setLibraryOnly(1);
+        b.setShowHidden(true);
+        b.setFilter(QStringLiteral("x"));
+        b.setTypeFilter(QStringLiteral("ptx"));
+        b.setLibraryOnly(0);
+        b.setFilter(QString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b.libraryCount() == 3; }, 1000));
+        const std::vector<std::string> shown = names(b);
+        b.hideSession(int(std::find(shown.begin(), shown.end(), "B") - shown.begin()));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    Backend b;
+    QSignalSpy scanningChanged(&b, &Backend::scanningChanged);
+    EXPECT_EQ(b.libraryRoot(), home_path("lib"));
+    EXPECT_TRUE(b.groupByFolder());
+    EXPECT_EQ(b.librarySort(), 1);
+    EXPECT_TRUE(b.showBackups());
+    EXPECT_EQ(b.libraryOnly(), 0);
+    // Kept only for the run of the program.
+    EXPECT_FALSE(b.showHidden());
+    EXPECT_TRUE(b.filter().isEmpty());
+    EXPECT_TRUE(b.typeFilter().isEmpty());
+    EXPECT_EQ(b.hiddenSessions(), std::vector<std::string>{home_path("lib/B/B.ptx").toStdString()});
+
+    EXPECT_FALSE(b.scanned());
+    ASSERT_TRUE(scanningChanged.wait(2000));
+    EXPECT_GE(clock.elapsed(), 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
+    EXPECT_EQ(names(b), (std::vector<std::string>{"A", "A.bak.001"}));
+    EXPECT_EQ(b.hiddenCount(), 1);
+}
+
+TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
+    write_file("lib/a;b.ptx");
+    {
+        Backend b;
+        ASSERT_TRUE(scan(b, home_path("lib")));
+        b.hideSession(0);
+        EXPECT_EQ(b.libraryCount(), 0);
+    }
+    Backend b;
+    EXPECT_EQ(b.hiddenSessions().size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
+    EXPECT_EQ(names(b), std::vector<std::string>{"a;b"});
+    EXPECT_EQ(b.hiddenCount(), 0);
 }
 
 // ---- Folder places and groups -----------------------------------------------
