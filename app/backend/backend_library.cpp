@@ -31,12 +31,6 @@ bool same_options(const vadodo::ScanOptions& a, const vadodo::ScanOptions& b) {
     return a.show_backups == b.show_backups && a.show_hidden == b.show_hidden && a.hidden == b.hidden;
 }
 
-// The text after the last "." of a path, ASCII-lowered; empty without a ".".
-std::string extension_of(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
-}
-
 }  // namespace
 
 // ---- Settings ---------------------------------------------------------------
@@ -367,7 +361,7 @@ void Backend::rebuildLibraryView() {
     std::map<std::string, std::string> stemExt;
     for (const vadodo::SessionEntry& e : rows) {
         const std::string stem = lower(e.stem);
-        const std::string ext = extension_of(e.path);
+        const std::string ext = session_extension(e.path);
         const auto it = stemExt.find(stem);
         if (it == stemExt.end())
             stemExt.emplace(stem, ext);

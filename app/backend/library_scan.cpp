@@ -1,8 +1,13 @@
-// One walk of the library root, made on a worker thread.
+// One walk of the library root, made on a worker thread, and the extension of a session.
 #include "backend/library_state.h"
 
 #include "backend/text_helpers.h"
 #include "platform.h"
+
+std::string session_extension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
+}
 
 LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options) {
     LibraryScan scan;

@@ -34,6 +34,9 @@ struct LibraryScan {
     std::vector<vadodo::SessionEntry> built;     // build_library(sessionPaths, options)
 };
 
+// The text after the last "." of a session path, ASCII-lowered; empty without a ".".
+std::string session_extension(const std::string& path);
+
 // Lists the root (UTF-8, "/" separators) with the library's listing limits, keeps the
 // session files, reads their times and classifies them.
 LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options);

@@ -7,12 +7,6 @@ namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The text after the last "." of a path, ASCII-lowered; empty without a ".".
-std::string extension_of(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
-}
-
 }  // namespace
 
 LibraryModel::LibraryModel(Backend* backend, QObject* parent)
@@ -46,7 +40,7 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
     case QueueCountRole: return backend_->libraryPathQueueCount(e->path);
     case GroupPathRole: return q(vadodo::project_dir_of(e->dir));
     case GroupNameRole: return q(vadodo::path_file(vadodo::project_dir_of(e->dir)));
-    case ExtRole: return q(extension_of(e->path));
+    case ExtRole: return q(session_extension(e->path));
     case AmbiguousRole: return backend_->libraryStemAmbiguous(lower(e->stem));
     case HeaderKeyRole: return q(backend_->folderPlace(vadodo::project_dir_of(e->dir)).header);
     case HeaderNameRole:
