@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/perf_trace.h"
+#include "support/capture_stderr.h"
 #include "support/test_env.h"
 
 namespace {
@@ -586,6 +589,26 @@ TEST(LibraryGroups, OpenAndClosedState) {
     EXPECT_FALSE(b.isHeaderCollapsed(QStringLiteral("/R/N")));
     EXPECT_TRUE(b.anyOpen());
     EXPECT_FALSE(b.allOpen());
+}
+
+TEST(LibraryGroups, TogglesPrintTheirTimingWithPtxPerf) {
+    Backend b;
+    b.setLibraryRoot(QStringLiteral("/R"));
+    b.setGroupByFolder(true);
+    b.setLibraryScanForTest({"/R/H/F/a.ptx"}, {});
+    perfSetOnForTest(true);
+    const QByteArray err = vantrel_test::capture_stderr([&] {
+        b.toggleFolder(QStringLiteral("/R/H/F"));
+        b.toggleHeader(QStringLiteral("/R/H"));
+        QTest::qWait(900);  // the frame timing that follows a toggle reports within 800 ms
+    });
+    perfSetOnForTest(false);
+    const QRegularExpression re(QStringLiteral(
+        "^PERF toggleFolder /R/H/F: \\d+ ms, \\d+ folderPlace calls, \\d+ worked out\n"
+        "PERF toggleHeader /R/H: \\d+ ms, \\d+ folderPlace calls, \\d+ worked out\n"));
+    EXPECT_TRUE(re.match(QString::fromUtf8(err)).hasMatch()) << err.toStdString();
+    const QByteArray quiet = vantrel_test::capture_stderr([&] { b.toggleFolder(QStringLiteral("/R/H/F")); });
+    EXPECT_EQ(quiet, "");
 }
 
 // ---- Geometry ---------------------------------------------------------------
