@@ -472,7 +472,7 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
 
     EXPECT_FALSE(b.scanned());
     ASSERT_TRUE(scanningChanged.wait(2000));
-    EXPECT_GE(clock.elapsed(), 150);
+    EXPECT_GE(clock.elapsed(), 140);  // 150 ms, less the 5 % a coarse timer may fire early
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
     EXPECT_EQ(names(b), (std::vector<std::string>{"A", "A.bak.001"}));
     EXPECT_EQ(b.hiddenCount(), 1);
