@@ -1,4 +1,4 @@
-// Members of concerns that are not built yet (the background checks and undo), in
+// Members of concerns that are not built yet (undo), in
 // their simplest working form so the queue can call them. Each moves to its
 // own concern's file when that concern is filled, and leaves this file.
 #include "backend/backend.h"
