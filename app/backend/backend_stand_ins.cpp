@@ -1,4 +1,4 @@
-// Members of concerns that are not built yet (undo), in
+// Members of concerns that are not built yet (the trash that deleting conversions uses), in
 // their simplest working form so the queue can call them. Each moves to its
 // own concern's file when that concern is filled, and leaves this file.
 #include "backend/backend.h"

@@ -243,7 +243,7 @@ TEST(LibraryScan, ClearForgetsTheScanButNotTheHiddenList) {
     b.clearLibrary();
     EXPECT_FALSE(b.scanned());
     EXPECT_EQ(b.libraryCount(), 0);
-    EXPECT_EQ(b.hiddenSessions().size(), 1u);
+    EXPECT_EQ(b.hiddenList().size(), 1u);
 }
 
 TEST(LibraryScan, RootIsCleanedAndChangingItDoesNotScan) {
@@ -396,11 +396,10 @@ TEST(LibraryHidden, HideShowAndUnhide) {
     b.hideSession(99);
     EXPECT_EQ(names(b), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_EQ(b.hiddenCount(), 1);
-    EXPECT_EQ(b.hiddenSessions(), std::vector<std::string>{"/R/a/A.ptx"});
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{"/R/a/A.ptx"});
 
     // A folder entry hides everything below it; the match ignores case and separators.
-    b.setHiddenSessions({"/R/a/A.ptx", "\\r\\F"});
-    b.rebuildLibraryView();
+    b.setHiddenList({"/R/a/A.ptx", "\\r\\F"});
     EXPECT_EQ(names(b), std::vector<std::string>{"B"});
     EXPECT_EQ(b.hiddenCount(), 3);
 
@@ -410,12 +409,12 @@ TEST(LibraryHidden, HideShowAndUnhide) {
     EXPECT_FALSE(role(b, 1, LibraryModel::IsHiddenRole).toBool());
     // Unhiding a session that its folder's entry hides removes nothing.
     b.unhideSession(2);
-    EXPECT_EQ(b.hiddenSessions().size(), 2u);
+    EXPECT_EQ(b.hiddenList().size(), 2u);
     b.unhideSession(0);  // the first entry equal ignoring case
-    EXPECT_EQ(b.hiddenSessions(), std::vector<std::string>{"\\r\\F"});
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{"\\r\\F"});
 
     b.unhideAll();
-    EXPECT_TRUE(b.hiddenSessions().empty());
+    EXPECT_TRUE(b.hiddenList().empty());
     EXPECT_FALSE(b.showHidden());
     EXPECT_EQ(b.libraryCount(), 4);
 }
@@ -430,7 +429,37 @@ TEST(LibraryHidden, RescanBringsHiddenSessionsBack) {
     b.rescanLibraryFresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.scanning(); }, 10000));
     EXPECT_EQ(names(b), (std::vector<std::string>{"A", "B"}));
-    EXPECT_TRUE(b.hiddenSessions().empty());
+    EXPECT_TRUE(b.hiddenList().empty());
+}
+
+TEST(LibraryHidden, HidingRescanningAndUnhidingAreUndoSteps) {
+    write_file("lib/A.ptx");
+    write_file("lib/B.ptx");
+    Backend b;
+    ASSERT_TRUE(scan(b, home_path("lib")));
+    const std::string a = home_path("lib/A.ptx").toStdString();
+    b.hideSession(0);
+    EXPECT_EQ(names(b), std::vector<std::string>{"B"});
+    b.undo();
+    EXPECT_TRUE(b.hiddenList().empty());
+    EXPECT_EQ(names(b), (std::vector<std::string>{"A", "B"}));
+    b.redo();
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{a});
+    EXPECT_EQ(names(b), std::vector<std::string>{"B"});
+
+    // Rescan forgets the hidden list; one undo brings it back.
+    b.rescanLibraryFresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.scanning(); }, 10000));
+    EXPECT_EQ(b.libraryCount(), 2);
+    b.undo();
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{a});
+    EXPECT_EQ(names(b), std::vector<std::string>{"B"});
+
+    b.unhideAll();
+    EXPECT_EQ(b.libraryCount(), 2);
+    b.undo();
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{a});
+    EXPECT_EQ(b.libraryCount(), 1);
 }
 
 // ---- Across a restart -------------------------------------------------------
@@ -468,7 +497,7 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
     EXPECT_FALSE(b.showHidden());
     EXPECT_TRUE(b.filter().isEmpty());
     EXPECT_TRUE(b.typeFilter().isEmpty());
-    EXPECT_EQ(b.hiddenSessions(), std::vector<std::string>{home_path("lib/B/B.ptx").toStdString()});
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{home_path("lib/B/B.ptx").toStdString()});
 
     EXPECT_FALSE(b.scanned());
     ASSERT_TRUE(scanningChanged.wait(2000));
@@ -487,7 +516,7 @@ TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
         EXPECT_EQ(b.libraryCount(), 0);
     }
     Backend b;
-    EXPECT_EQ(b.hiddenSessions().size(), 2u);
+    EXPECT_EQ(b.hiddenList().size(), 2u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
     EXPECT_EQ(names(b), std::vector<std::string>{"a;b"});
     EXPECT_EQ(b.hiddenCount(), 0);
