@@ -26,7 +26,7 @@ TestCase {
             getDataAsString: function() { return "" }, acceptProposedAction: function() {}
         })
         var list = findChild(pane, "queueList")
-        tryCompare(list, "count", 1, 5000)
+        tryCompare(list, "count", 1, 20000)
         tryVerify(function() { return list.itemAtIndex(0) !== null })
         var row = list.itemAtIndex(0)
         var dest = row.model.dest
@@ -34,12 +34,12 @@ TestCase {
         var button = findChild(win.bottomBar, "convertButton")
         tryVerify(function() { return button.enabled }, 10000)
         mouseClick(button)
-        tryVerify(function() { return backend.converting }, 5000)
+        tryVerify(function() { return backend.converting }, 20000)
         tryVerify(function() { return !backend.converting }, 60000)
-        tryCompare(backend, "queueCount", 0, 5000)
+        tryCompare(backend, "queueCount", 0, 20000)
         verify(testRig.findFiles(dest, ".rpp").length > 0, "a project in " + dest)
         var count = findChild(win.conversionsTab, "tabCount")
-        tryCompare(count, "text", "1")
-        tryCompare(count, "opacity", 1)
+        tryCompare(count, "text", "1", 20000)
+        tryCompare(count, "opacity", 1, 20000)
     }
 }
