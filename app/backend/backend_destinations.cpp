@@ -240,6 +240,54 @@ void Backend::checkDestinations() {
     }
 }
 
+// ---- The copy-media switch, the destination mode and the chosen folder ----
+
+bool Backend::copyMedia() const { return queue_.settings.media_mode == 1; }
+
+void Backend::setCopyMedia(bool on) {
+    if (converting()) return;
+    beginSettingsEdit();
+    queue_.settings.media_mode = on ? 1 : 0;
+    const int mode = queue_.settings.dest_mode;
+    if (mode >= 0 && mode <= 2) copyForMode_[mode] = on;
+    saveConfig();
+    endSettingsEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    emit queueChanged();
+}
+
+int Backend::destMode() const { return queue_.settings.dest_mode; }
+
+void Backend::setDestMode(int mode) {
+    if (converting()) return;
+    beginSettingsEdit();
+    queue_.settings.dest_mode = mode;
+    applyCopyForDest();
+    saveConfig();
+    endSettingsEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    emit queueChanged();
+}
+
+QString Backend::destPath() const {
+    return QDir::toNativeSeparators(QString::fromStdString(queue_.settings.dest_path));
+}
+
+void Backend::setDestPath(const QString& path) {
+    if (converting()) return;
+    beginSettingsEdit();
+    queue_.settings.dest_path =
+        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
+    applyCopyForDest();
+    saveConfig();
+    endSettingsEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    emit queueChanged();
+}
+
 // ---- Copy media per destination mode ----
 
 void Backend::applyCopyForDest() {

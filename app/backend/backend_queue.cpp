@@ -14,12 +14,6 @@
 #include "backend/text_helpers.h"
 #include "platform.h"
 
-bool Backend::copyMedia() const { return false; }
-void Backend::setCopyMedia(bool) {}
-int Backend::destMode() const { return 0; }
-void Backend::setDestMode(int) {}
-QString Backend::destPath() const { return {}; }
-void Backend::setDestPath(const QString&) {}
 
 // ---- Adding sessions ----
 

@@ -833,3 +833,29 @@ TEST(SessionVideos, FoundInTheProjectFolderAlsoFromABackup) {
     ptx_session_videos("x.ptx", none);
     EXPECT_TRUE(none.empty());
 }
+
+// ---- the destination and copy-media switches --------------------------------
+
+TEST(Setters, DestinationModeFolderAndCopyMediaPerMode) {
+    auto b = started();
+    b->setDestMode(2);
+    b->setDestPath(QStringLiteral("  /srv/out\\mixes  "));
+    EXPECT_EQ(b->destMode(), 2);
+    EXPECT_EQ(b->destPath(), QStringLiteral("/srv/out/mixes"));
+    EXPECT_TRUE(cfg_lines().contains(QStringLiteral("dest.mode = 2"))) << cfg_lines().join('\n').toStdString();
+    EXPECT_TRUE(cfg_lines().contains(QStringLiteral("dest.path = /srv/out/mixes")));
+
+    // Copy media is remembered for the mode it was set in, and comes back with that mode.
+    const bool folderCopy = b->copyMedia();
+    b->setCopyMedia(!folderCopy);
+    EXPECT_EQ(b->copyMedia(), !folderCopy);
+    b->setDestMode(1);
+    const bool besideCopy = b->copyMedia();
+    b->setDestMode(2);
+    EXPECT_EQ(b->copyMedia(), !folderCopy);
+    b->setDestMode(1);
+    EXPECT_EQ(b->copyMedia(), besideCopy);
+
+    // Each change is one undo step.
+    EXPECT_TRUE(b->canUndo());
+}

@@ -30,8 +30,12 @@ TestCase {
 
     function test_real_report_needs_a_look_section() {
         // The sample sessions beside the repository (../shared from its root).
-        var session = String(Qt.resolvedUrl("../../../../../shared/corpus/TestPTX.ptx"))
+        // It is converted from a copy: nothing is ever written beside the sample sessions.
+        var sample = String(Qt.resolvedUrl("../../../../../shared/corpus/TestPTX.ptx"))
                       .replace(/^file:\/\//, "")
+        var session = testRig.makeFolder("sample") + "/TestPTX.ptx"
+        if (!testRig.copyFile(sample, session))
+            skip("no sample session at " + sample)
         History.load(backend, testRig, [])
         var out = backend.appDataDir + "/../converted"
         verify(testRig.writeFile(out + "/.keep", ""))
@@ -39,7 +43,7 @@ TestCase {
         backend.destPath = out
         backend.addPaths([session])
         if (backend.queueCount !== 1)
-            skip("no sample session at " + session)
+            skip("the sample session was not queued")
         backend.convert()
         tryVerify(function() { return !backend.converting && backend.totalConversionCount === 1 },
                   60000)
