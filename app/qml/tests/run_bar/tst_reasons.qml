@@ -4,8 +4,8 @@ import Sesquin
 import "mock"
 
 // Why Convert is grey, through the real Backend: sessions queued from files, written into one
-// chosen folder so that equal names collide. Each case unticks what earlier cases queued, so
-// only its own rows take part. Each case checks the reason line's words, colour,
+// folder of their own so that equal names collide. The chosen-folder mode without a folder is
+// a stored state the chips never make; it is checked with the stand-in backend. Each case checks the reason line's words, colour,
 // tooltip and click, and the Convert key's readiness and tooltip.
 TestCase {
     id: testCase
@@ -16,8 +16,8 @@ TestCase {
     property var bar: null
     property var status: null
     property string out: ""
-    property int base: 0
     Component { id: winComp; BarWindow {} }
+    Component { id: mockComp; RunMock {} }
     SignalSpy { id: walkSpy; signalName: "collisionWalkRequested" }
     SignalSpy { id: closeSpy; signalName: "closeSettingsRequested" }
 
@@ -27,10 +27,8 @@ TestCase {
     function init() {
         Theme.motion = 1
         Theme.queueFilter = ""
-        backend.setAllChecked(false)
-        base = backend.queueCount
-        backend.destMode = 2
-        backend.destPath = out
+        backend.clearQueue()
+        tryCompare(backend, "queueCount", 0)
         win = winComp.createObject(testCase)
         tryVerify(function() { return win.visible })
         win.width = 1100
@@ -43,7 +41,7 @@ TestCase {
         win.destroy()
         win = null
         Theme.queueFilter = ""
-        backend.destMode = 1
+        backend.clearQueue()
     }
     // Queues one session per name, each in a folder of its own.
     function queue(names) {
@@ -55,9 +53,10 @@ TestCase {
             paths.push(p)
         }
         backend.addPaths(paths)
-        tryCompare(backend, "queueCount", base + names.length)
-        for (var r = base; r < base + names.length; ++r)
-            backend.setChecked(r, true)
+        tryCompare(backend, "queueCount", names.length)
+        for (var r = 0; r < names.length; ++r)
+            backend.setRowDestination(r, out)
+        backend.setAllChecked(true)
         compare(backend.checkedCount, names.length)
     }
 
@@ -74,22 +73,18 @@ TestCase {
               line: "4 sessions would write the same files" + advice, red: true, walk: true, tip: "" },
             { tag: "group of five", names: ["A", "A", "A", "A", "A"],
               line: "5 sessions would write the same file" + advice, red: true, walk: true, tip: "" },
-            { tag: "no folder", names: ["A", "A"], unset: true, line: "No folder", red: false, walk: false,
-              tip: "No folder chosen. Choose a folder beside \u201cProjects go\u201d." },
             { tag: "nothing ticked", names: ["A", "B"], untick: true, line: "Nothing selected", red: false,
               walk: false, tip: "" },
         ]
     }
     function test_reason(data) {
         queue(data.names)
-        if (data.unset)
-            backend.destPath = ""
         if (data.untick)
             backend.setAllChecked(false)
         if (data.filter)
             Theme.queueFilter = data.filter
         var text = status.reasonText
-        compare(text.text, data.line)
+        tryCompare(text, "text", data.line)
         tryCompare(status.reasonLine, "opacity", 1, 1000)
         var tone = data.red ? Theme.danger : Theme.attention
         tryVerify(function() { return Qt.colorEqual(text.color, tone) }, 1000, "colour")
@@ -103,11 +98,8 @@ TestCase {
         compare(bar.walkTip, data.tip !== "" ? data.tip : data.line, "the key's tooltip")
     }
 
-    // Runs before any case queues a row (the cases run in name order).
     function test_empty_queue_has_no_reason() {
-        compare(backend.queueCount, 0)
         Theme.queueFilter = "zz"
-        backend.destPath = ""
         compare(bar.blockedWhy, "")
         compare(status.reasonLine.opacity, 0)
         compare(status.reasonLine.visible, false)
@@ -117,7 +109,7 @@ TestCase {
         queue(["A", "A"])
         var line = "2 sessions would write the same file. Rename, move or remove one."
         tryCompare(status.reasonLine, "opacity", 1, 1000)
-        backend.setChecked(base + 1, false)
+        backend.setChecked(1, false)
         compare(bar.blockedWhy, "")
         compare(status.reasonText.text, line)
         verify(Qt.colorEqual(status.reasonText.color, Theme.danger))
@@ -128,7 +120,7 @@ TestCase {
     function test_unticking_duplicates_turns_the_line_amber() {
         queue(["A", "A"])
         backend.setAllChecked(false)
-        compare(status.reasonText.text, "Nothing selected")
+        tryCompare(status.reasonText, "text", "Nothing selected")
         tryVerify(function() { return Qt.colorEqual(status.reasonText.color, Theme.attention) }, 1000)
     }
 
@@ -145,5 +137,24 @@ TestCase {
         compare(backend.converting, false)
         bar.requestConvert()
         compare(closeSpy.count, backend.firstBoot ? 1 : 0, "never again")
+    }
+
+    function test_no_folder() {
+        var mock = mockComp.createObject(testCase, { destMode: 2, destinationUnset: true })
+        testRig.useBackend(mock)
+        var w = winComp.createObject(testCase)
+        tryVerify(function() { return w.visible })
+        var st = w.bar.settingsLayer.statusRow
+        var sentence = "No folder chosen. Choose a folder beside \u201cProjects go\u201d."
+        tryCompare(st.reasonText, "text", "No folder")
+        compare(st.heldTip, sentence)
+        verify(Qt.colorEqual(st.reasonText.color, Theme.attention))
+        compare(st.reasonArea.cursorShape, Qt.ArrowCursor)
+        compare(st.walkOn, false)
+        compare(w.bar.walkTip, sentence, "the grey key's tooltip")
+        compare(w.bar.settingsLayer.convertColumn.ready, false)
+        w.destroy()
+        testRig.useRealBackend()
+        mock.destroy()
     }
 }

@@ -32,8 +32,9 @@ Item {
         heldTip = runBar.walkTip
         heldCollision = liveCollision
     }
-    onLiveBriefChanged: hold()
-    onLiveCollisionChanged: hold()
+    // Once the turn's bindings have settled, so the words, tooltip and colour are taken together.
+    onLiveBriefChanged: Qt.callLater(hold)
+    onLiveCollisionChanged: Qt.callLater(hold)
 
     readonly property alias changedSlot: changedSlot
     readonly property alias changedContent: changedContent
