@@ -81,7 +81,8 @@ ColumnLayout {
         property int mode: 0
         property int cap: 160
         property int pad: 12
-        readonly property real textW: chipText.implicitWidth
+        // The label's natural width, measured apart from the drawn (perhaps cut) label.
+        readonly property real textW: natural.advanceWidth
         readonly property bool on: backend.destMode === mode
         readonly property alias hovered: chipArea.containsMouse
         signal picked(int mode)
@@ -97,10 +98,15 @@ ColumnLayout {
         Behavior on color { ColorAnimation { duration: Theme.fast } }
         Behavior on border.color { ColorAnimation { duration: Theme.fast } }
 
+        TextMetrics {
+            id: natural
+            font: chipText.font
+            text: chip.label
+        }
         Text {
             id: chipText
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, chip.cap)
+            width: Math.min(chip.textW, chip.cap)
             text: chip.label
             elide: Text.ElideRight
             color: chip.on ? Theme.text : Theme.textMuted
