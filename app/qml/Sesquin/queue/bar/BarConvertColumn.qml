@@ -146,7 +146,9 @@ ColumnLayout {
                 objectName: "convertLabel"
                 anchors.centerIn: parent
                 text: col.runBar.checkedCount <= 1 ? "CONVERT" : "CONVERT  " + col.runBar.checkedCount
-                color: !col.ready ? Theme.textFaint : (Theme.dark ? "#000000" : "#ffffff")
+                // Ink for the accent face only: on the quiet face while "Done" shows, black or
+            // white ink would vanish into it.
+            color: !col.lit ? Theme.textFaint : (Theme.dark ? "#000000" : "#ffffff")
                 Behavior on color { ColorAnimation { duration: Theme.fast } }
                 font.family: Theme.productFont
                 font.pixelSize: Theme.fontSize
