@@ -11,7 +11,9 @@
 # conversions (the Conversions pane empty, with a selected report and its banner, with marks,
 # and with the narrowest list, both looks),
 # drawer (the settings drawer closed, open wide, open at 1280 x 680 scrolled sideways, a flash
-# frame and during a run, both looks).
+# frame and during a run, both looks),
+# run-bar (the run bar at the window's least width: idle with the three chips, each reason
+# Convert is grey, a run mid-sweep, paused, copying media and Done, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +23,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer run-bar)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -84,12 +86,24 @@ drawer() {
   return $missing
 }
 
+run_bar() {
+  local missing=0
+  shoot vantrel_qml_run_bar_test app/qml/tests/run_bar/tst_shots.qml
+  for state in idle filter duplicates no-folder nothing running paused copying done; do
+    for look in dark light; do
+      [ -f "$shots/run-bar-$state-$look.png" ] || { echo "ui-shots: no run-bar-$state-$look.png" >&2; missing=1; }
+    done
+  done
+  return $missing
+}
+
 for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
     menus) shoot vantrel_qml_scroll_menu_test app/qml/tests/scroll_menu/tst_menu_shots.qml ;;
     main-window) rm -f "$shots"/main-window-*.png; main_window ;;
     logo) shoot vantrel_qml_logo_test app/qml/tests/logo rhi ;;
+    run-bar) rm -f "$shots"/run-bar-*.png; run_bar ;;
     conversions) rm -f "$shots"/conversions-*.png
       shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
     drawer) rm -f "$shots"/drawer-*.png; drawer ;;

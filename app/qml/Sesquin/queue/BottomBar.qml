@@ -1,30 +1,211 @@
 import QtQuick
+import QtQuick.Dialogs
 import Sesquin
 
-// The run bar's place under the panes, holding for now one Convert button and the run's main
-// line. Every way of starting a run goes through requestConvert(). The bar's settings and
-// progress layers arrive with the run bar.
+// The run bar across the foot of the work area: where projects go, whether media is copied,
+// why Convert is grey, Convert itself, and the one progress display of a run. Two layers take
+// turns: the settings layer while no run is on screen, the progress layer from 320 ms after a
+// run starts until 520 ms after it ends. Every way of starting a run goes through
+// requestConvert().
 Rectangle {
     id: bar
 
-    // The window's width less the rail at its least and the divider: the room the bar has.
-    property int room: 0
-    // The least width the bar needs beside the rail.
-    readonly property int neededWidth: convertItem.width + 2 * Theme.s5
+    // ---- State ----------------------------------------------------------------------------
+    // The progress layer is the one on screen (follows the run with a delay and a hold).
+    property bool showProgress: false
+    // The width the bar may take: the window's width less the rail at its least and the divider.
+    property real room: 1e9
+    // Everything in neededWidth that is not a chip label or a chip's side padding; written
+    // only by measureFixed(), never bound, so the chip fit cannot feed on the layout it changes.
+    property real fixedPart: 0
+    // A Convert has been asked for during this launch.
+    property bool convertedOnce: false
+
+    // ---- What the bar reads of the backend, with a plain value when a member is absent -----
+    readonly property bool runOn: backend.converting === true
+    readonly property bool winding: backend.cancelling === true
+    readonly property int queueCount: backend.queueCount || 0
+    readonly property int checkedCount: backend.checkedCount || 0
+    readonly property int collisions: backend.collisionCount || 0
+    // Rows taking part in duplicates; never fewer than one group of collisions + 1 rows.
+    readonly property int collidingRows: Math.max(backend.collisionRowCount || 0,
+                                                  collisions > 0 ? collisions + 1 : 0)
+    readonly property bool destUnset: backend.destinationUnset === true
+
+    // ---- Derived --------------------------------------------------------------------------
+    readonly property bool preflighting: (backend.preflightPending || 0) > 0
+    readonly property real neededWidth: 280 + Theme.s4 + settingsLayer.chipsWidth + Theme.s4
+                                        + 178 + Theme.s3 + 2 * Theme.s5 + Theme.s1
+    readonly property var chipFit: fitChips(fixedPart, room, settingsLayer.chipTextW[0],
+                                            settingsLayer.chipTextW[1], settingsLayer.chipTextW[2])
+    readonly property int chipPad: chipFit[0]
+    readonly property int chipCap: chipFit[1]
+
+    // The duplicates sentence names the rows involved, not collisions + 1: two separate pairs
+    // are four sessions writing two files.
+    readonly property string duplicatesWhy: collisions <= 0 ? ""
+        : collidingRows + " sessions would write the same "
+          + (collidingRows - collisions > 1 ? "files" : "file")
+    readonly property string blockedWhy: {
+        if (runOn || queueCount === 0)
+            return ""
+        if (Theme.queueFilter !== "")
+            return "Clear the queue filter to convert"
+        if (destUnset)
+            return "No folder chosen. Choose a folder beside \u201cProjects go\u201d."
+        if (checkedCount === 0)
+            return "Nothing selected"
+        return duplicatesWhy
+    }
+    readonly property string walkTip: collisions > 0 && Theme.queueFilter === "" && blockedWhy !== ""
+                                      ? blockedWhy + ". Rename, move or remove one." : blockedWhy
+    readonly property string blockedBrief: {
+        if (blockedWhy === "")
+            return ""
+        if (Theme.queueFilter !== "")
+            return blockedWhy
+        if (destUnset)
+            return "No folder"
+        if (checkedCount === 0)
+            return blockedWhy
+        return walkTip
+    }
+
+    // The tour's spotlight targets.
+    readonly property alias copyItem: settingsLayer.copyItem
+    readonly property alias convertItem: settingsLayer.convertItem
+    readonly property alias settingsLayer: settingsLayer
+    readonly property alias progressLayer: progressLayer
+    readonly property alias destDialog: destDialog
 
     signal changedClicked()
-    signal closeSettingsRequested()
     signal collisionWalkRequested()
+    signal closeSettingsRequested()
 
-    // The one route to a run; nothing while the queue is narrowed by the Filter box.
+    implicitHeight: Theme.bottomBarHeight
+    height: Theme.bottomBarHeight
+    color: Theme.panel
+
+    // ---- Fitting the chips ----------------------------------------------------------------
+    // [side padding, label cap] for the destination chips: the padding gives way first
+    // (12, 10, 8), then the cap comes down 2 px at a time; 90 is the floor, fitting or not.
+    function fitChips(fixed, space, w0, w1, w2) {
+        if (!(fixed > 0))
+            return [Theme.s3, 160]
+        function labels(cap) { return Math.min(w0, cap) + Math.min(w1, cap) + Math.min(w2, cap) }
+        var full = labels(160)
+        for (var pad = Theme.s3; pad >= 8; pad -= 2) {
+            if (fixed + 6 * pad + full <= space)
+                return [pad, 160]
+        }
+        for (var cap = 158; cap > 90; cap -= 2) {
+            if (fixed + 48 + labels(cap) <= space)
+                return [8, cap]
+        }
+        return [8, 90]
+    }
+
+    function measureFixed() {
+        var w = settingsLayer.chipTextW
+        var labels = Math.min(w[0], chipCap) + Math.min(w[1], chipCap) + Math.min(w[2], chipCap)
+        var f = Math.ceil(neededWidth - labels - 6 * chipPad)
+        if (Math.abs(f - fixedPart) > 0.5)
+            fixedPart = f
+    }
+    onNeededWidthChanged: measureFixed()
+    Component.onCompleted: measureFixed()
+
+    // ---- Starting a run -------------------------------------------------------------------
     function requestConvert() {
         if (Theme.queueFilter !== "")
             return
+        firstConvertClosesSettings()
         backend.convert()
     }
 
-    implicitHeight: Theme.bottomBarHeight
-    color: Theme.panel
+    // On the first launch the settings drawer closes on the first Convert, once, whatever the
+    // run then does.
+    function firstConvertClosesSettings() {
+        if (backend.firstBoot === true && !convertedOnce)
+            closeSettingsRequested()
+        convertedOnce = true
+    }
+
+    // ---- The destination folder picker ----------------------------------------------------
+    // Where the picker opens: the chosen folder when that mode holds one, else the library's
+    // source folder, else nowhere in particular.
+    function destStartFolder() {
+        var p = backend.destMode === 2 && (backend.destPath || "") !== "" ? backend.destPath
+                                                                        : (backend.libraryRoot || "")
+        return p !== "" ? backend.fileUrl(p) : ""
+    }
+    function openDestDialog() {
+        destDialog.currentFolder = destStartFolder()
+        destDialog.open()
+    }
+
+    FolderDialog {
+        id: destDialog
+        property bool counted: false
+        title: "Choose where converted projects go"
+        onVisibleChanged: {
+            if (visible !== counted) {
+                Theme.popupsOpen += visible ? 1 : -1
+                counted = visible
+            }
+        }
+        onAccepted: {
+            backend.destMode = 2
+            backend.destPath = backend.localPath(selectedFolder)
+        }
+    }
+
+    // ---- Which layer is on screen ---------------------------------------------------------
+    // Started, never restarted, by the stream of signals a media copy sends, so the progress
+    // layer still arrives 320 ms after the start.
+    Timer { id: progOn; interval: 320; onTriggered: bar.showProgress = true }
+    Timer { id: progOff; interval: 520; onTriggered: bar.showProgress = false }
+
+    function followRun() {
+        if (runOn || winding) {
+            progOff.stop()
+            if (!showProgress && !progOn.running)
+                progOn.start()
+        } else {
+            progOn.stop()
+            if (showProgress)
+                progOff.restart()
+        }
+    }
+
+    Connections {
+        target: backend
+        ignoreUnknownSignals: true
+        function onConvertChanged() { bar.followRun() }
+    }
+
+    onShowProgressChanged: {
+        if (showProgress) {
+            toSettings.stop()
+            toProgress.restart()
+        } else {
+            toProgress.stop()
+            toSettings.restart()
+        }
+    }
+
+    // One layer goes out completely before the other comes in, both ways; no start values,
+    // so a swap that reverses half-way carries on from where the opacities stand.
+    SequentialAnimation {
+        id: toProgress
+        NumberAnimation { target: settingsLayer; property: "opacity"; to: 0; duration: Theme.normal; easing.type: Easing.OutQuad }
+        NumberAnimation { target: progressLayer; property: "opacity"; to: 1; duration: Theme.normal; easing.type: Easing.InQuad }
+    }
+    SequentialAnimation {
+        id: toSettings
+        NumberAnimation { target: progressLayer; property: "opacity"; to: 0; duration: Theme.normal; easing.type: Easing.OutQuad }
+        NumberAnimation { target: settingsLayer; property: "opacity"; to: 1; duration: Theme.normal; easing.type: Easing.InQuad }
+    }
 
     Rectangle {
         anchors.top: parent.top
@@ -33,31 +214,27 @@ Rectangle {
         color: Theme.border
     }
 
-    Text {
-        objectName: "runLine"
-        anchors.left: parent.left
+    BarProgressLayer {
+        id: progressLayer
+        runBar: bar
+        anchors.fill: parent
         anchors.leftMargin: Theme.s5
-        anchors.right: convertItem.left
-        anchors.rightMargin: Theme.s4
-        anchors.verticalCenter: parent.verticalCenter
-        text: backend.progressText
-        elide: Text.ElideRight
-        color: Theme.textMuted
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.fontSizeSmall
+        anchors.rightMargin: Theme.s5
+        anchors.topMargin: Theme.s4
+        anchors.bottomMargin: Theme.s5
+        opacity: 0
+        visible: opacity > 0
     }
 
-    TextButton {
-        id: convertItem
-        objectName: "convertButton"
-        anchors.right: parent.right
+    BarSettingsLayer {
+        id: settingsLayer
+        runBar: bar
+        anchors.fill: parent
+        anchors.leftMargin: Theme.s5
         anchors.rightMargin: Theme.s5
-        anchors.verticalCenter: parent.verticalCenter
-        width: 178
-        height: 36
-        label: "Convert"
-        primary: true
-        enabled: backend.checkedCount > 0 && !backend.converting
-        onClicked: bar.requestConvert()
+        anchors.topMargin: Theme.s4
+        anchors.bottomMargin: Theme.s3
+        opacity: 1
+        visible: opacity > 0
     }
 }

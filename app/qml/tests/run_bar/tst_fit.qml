@@ -1,0 +1,105 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "mock"
+
+// The bar's least width and how the destination chips give way to the room the window
+// leaves (the real Backend), and the layout at the window's least width: every slot shown,
+// nothing overlapping.
+TestCase {
+    id: testCase
+    name: "RunBarFit"
+    when: windowShown
+
+    property var win: null
+    property var bar: null
+    Component { id: winComp; BarWindow {} }
+
+    function init() {
+        win = winComp.createObject(testCase)
+        tryVerify(function() { return win.visible })
+        win.width = 1100
+        bar = win.bar
+        tryVerify(function() { return bar.fixedPart > 0 })
+    }
+    function cleanup() {
+        win.destroy()
+        win = null
+    }
+    function widths() { return bar.settingsLayer.chipTextW }
+    function labels(cap) {
+        var w = widths()
+        return Math.min(w[0], cap) + Math.min(w[1], cap) + Math.min(w[2], cap)
+    }
+
+    function test_room_never_set_never_shrinks() {
+        compare(bar.room, 1e9)
+        compare(bar.chipFit, [12, 160])
+        compare(bar.neededWidth, 554 + bar.settingsLayer.chipsWidth)
+    }
+
+    function test_fit_data() {
+        return [
+            { tag: "full edge", extra: 72, pad: 12, cap: 160 },
+            { tag: "a pixel short of 12", extra: 71, pad: 10, cap: 160 },
+            { tag: "padding 10 edge", extra: 60, pad: 10, cap: 160 },
+            { tag: "padding 8 edge", extra: 48, pad: 8, cap: 160 },
+            { tag: "a pixel short of 8", extra: 47, pad: 8, capBelow: 160 },
+        ]
+    }
+    function test_fit(data) {
+        var full = labels(160)
+        var fixed = bar.fixedPart
+        bar.room = fixed + full + data.extra
+        bar.width = bar.room
+        compare(bar.chipPad, data.pad)
+        if (data.cap)
+            compare(bar.chipCap, data.cap)
+        else
+            verify(bar.chipCap < data.capBelow)
+        compare(bar.fixedPart, fixed, "fitting never moves fixedPart")
+        tryVerify(function() { return bar.neededWidth <= bar.room }, 1000, "the bar fits its room")
+    }
+
+    function test_cap_steps_down_by_two_to_ninety() {
+        var fixed = bar.fixedPart
+        var w = widths()
+        var widest = Math.max(w[0], w[1], w[2])
+        verify(widest > 92, "a label long enough to be cut")
+        // Each cap that cuts the widest label is the answer exactly at its own edge.
+        for (var cap = Math.min(158, Math.ceil(widest / 2) * 2 - 2); cap > 90; cap -= 2) {
+            bar.room = fixed + 48 + labels(cap)
+            compare(bar.chipFit, [8, cap])
+            bar.room = fixed + 48 + labels(cap) - 0.5
+            verify(bar.chipCap < cap)
+        }
+        bar.room = fixed + 48 + labels(92) - 1
+        compare(bar.chipFit, [8, 90])
+        tryVerify(function() { return bar.neededWidth > bar.room }, 1000, "past the floor the bar may exceed its room")
+        compare(bar.fixedPart, fixed)
+        var chip = bar.settingsLayer.destinations.chip0
+        if (chip.textW > 90)
+            compare(chip.width, 90 + 2 * 8)
+    }
+
+    function test_before_the_first_measurement() {
+        bar.room = 100
+        bar.fixedPart = 0
+        compare(bar.chipFit, [12, 160])
+    }
+
+    function test_least_window_shows_every_slot_without_overlap() {
+        bar.room = 1280 - 246
+        bar.width = 1280 - 246
+        wait(50)
+        var s = bar.settingsLayer
+        function box(item) { var p = item.mapToItem(bar, 0, 0); return { l: p.x, r: p.x + item.width } }
+        var copy = box(s.copyItem), dest = box(s.destinations), key = box(s.convertItem)
+        var chips = box(s.destinations.chips)
+        verify(copy.r <= dest.l, "switch " + copy.r + " | destinations " + dest.l)
+        verify(chips.l >= dest.l - 0.5 && chips.r <= dest.r + 0.5, "the chips inside their column")
+        verify(dest.r <= key.l, "destinations " + dest.r + " | key " + key.l)
+        verify(key.r <= bar.width - Theme.s5 - Theme.s3 + 0.5, "the key inside the bar")
+        verify(bar.neededWidth <= bar.width)
+    }
+}

@@ -1,0 +1,124 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "mock"
+
+// The progress layer's drawing from a hand-run stand-in backend: fills clamped to 0..1, the
+// band's width and ink, the band stopping for a pause and starting again off the left end,
+// the estimate's fade and the step line's height.
+TestCase {
+    id: testCase
+    name: "RunBarProgress"
+    when: windowShown
+
+    property var mock: null
+    property var win: null
+    property var pl: null
+    Component { id: mockComp; RunMock {} }
+    Component { id: winComp; BarWindow {} }
+
+    function init() {
+        Theme.motion = 1
+        Theme.mode = "dark"
+        mock = mockComp.createObject(testCase)
+        testRig.useBackend(mock)
+        win = winComp.createObject(testCase)
+        tryVerify(function() { return win.visible })
+        win.width = 1100
+        pl = win.bar.progressLayer
+        mock.convert()
+        tryCompare(pl, "opacity", 1, 2000)
+    }
+    function cleanup() {
+        win.destroy()
+        win = null
+        testRig.useRealBackend()
+        mock.destroy()
+        mock = null
+        Theme.mode = "dark"
+    }
+
+    function test_fill_is_clamped_data() {
+        return [
+            { tag: "below 0", value: -0.5, frac: 0 },
+            { tag: "half", value: 0.5, frac: 0.5 },
+            { tag: "above 1", value: 1.7, frac: 1 },
+            { tag: "not a number", value: NaN, frac: 0 },
+        ]
+    }
+    function test_fill_is_clamped(data) {
+        mock.progress = data.value
+        mock.copying = true
+        mock.copyProgress = data.value
+        mock.convertChanged()
+        tryCompare(pl.fill, "width", pl.runTrack.width * data.frac, 1000)
+        tryCompare(pl.copyFill, "width", pl.copyBar.width * data.frac, 1000)
+    }
+
+    function test_band_width_follows_the_bar_data() {
+        return [
+            { tag: "narrow", bar: 300, band: 90 },
+            { tag: "at the lower edge", bar: 409, band: 90 },
+            { tag: "between", bar: 600, band: 132 },
+            { tag: "wide", bar: 1100, band: 190 },
+        ]
+    }
+    function test_band_width_follows_the_bar(data) {
+        win.bar.width = data.bar + 2 * Theme.s5
+        tryCompare(pl.runTrack, "width", data.bar)
+        compare(Math.round(pl.sweeps.bandW), data.band)
+    }
+
+    function test_band_ink_by_look() {
+        compare(pl.sweeps.bandPeak, 0.26)
+        verify(Qt.colorEqual(pl.sweeps.bandInk, Qt.rgba(0.86, 0.86, 0.90, 1)))
+        Theme.mode = "light"
+        compare(pl.sweeps.bandPeak, 0.15)
+        verify(Qt.colorEqual(pl.sweeps.bandInk, Qt.rgba(0.42, 0.44, 0.50, 1)))
+    }
+
+    function test_pause_hides_the_band_and_resume_starts_it_from_the_left() {
+        verify(pl.sweep.running)
+        tryVerify(function() { return pl.sweeps.phase > 0.4 && pl.sweeps.phase < 0.95 }, 3000)
+        mouseClick(pl.pauseKey)
+        compare(mock.paused, true)
+        compare(pl.pauseKey.label, "Resume")
+        compare(pl.sweep.running, false)
+        var stood = pl.sweeps.phase
+        wait(260)
+        compare(pl.sweeps.opacity, 0, "faded out within 200 ms")
+        compare(pl.sweeps.visible, false)
+        compare(pl.sweeps.phase, stood, "the band stopped where it stood")
+        mouseClick(pl.pauseKey)
+        compare(mock.paused, false)
+        compare(pl.pauseKey.label, "Pause")
+        tryVerify(function() { return pl.sweep.running }, 1000)
+        verify(pl.sweeps.phase < 0.2, "started again off the left end: " + pl.sweeps.phase)
+        verify(pl.band.x < 0)
+    }
+
+    function test_estimate_fades_in_and_the_step_line_keeps_its_height() {
+        var h = pl.stepLine.height
+        verify(h > 0)
+        compare(pl.etaLine.opacity, 0)
+        mock.progressSub = ""
+        mock.etaText = "about 2 minutes left"
+        mock.convertChanged()
+        compare(pl.stepLine.height, h, "an empty step keeps the line's height")
+        wait(120)
+        verify(pl.etaLine.opacity > 0 && pl.etaLine.opacity < 1, "fading in")
+        tryCompare(pl.etaLine, "opacity", 1, 1000)
+        mock.etaText = ""
+        mock.convertChanged()
+        tryCompare(pl.etaLine, "opacity", 0, 1000)
+        compare(pl.etaLine.text, "about 2 minutes left", "faded out on its last words")
+    }
+
+    function test_the_band_goes_when_the_hold_ends() {
+        mock.finish(1, 0)
+        compare(pl.sweeps.visible, true)
+        tryCompare(win.bar, "showProgress", false, 2000)
+        compare(pl.sweeps.visible, false)
+        compare(pl.sweep.running, false)
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "mock"
+
+// A real run through the real Backend and the in-tree converter: two ticked demo sessions,
+// Convert, the progress layer, Pause → "Resume" → resume, the end, and "Done" for 3.5 s.
+TestCase {
+    id: testCase
+    name: "RunBarRealRun"
+    when: windowShown
+
+    Component { id: winComp; BarWindow {} }
+
+    function test_two_sessions_pause_resume_and_done() {
+        if (!backend.converterFound)
+            skip("no converter beside the test program")
+        backend.clearQueue()
+        var paths = []
+        for (var i = 0; i < 2; ++i) {
+            var dir = testRig.makeFolder("take")
+            var demo = testRig.makeDemoSession(dir)
+            verify(demo !== "", "make_demo_session wrote Demo.ptx")
+            paths.push(demo)
+        }
+        backend.addPaths(paths)
+        tryCompare(backend, "queueCount", 2, 5000)
+        backend.setAllChecked(true)
+        var win = winComp.createObject(testCase)
+        tryVerify(function() { return win.visible })
+        win.width = 1100
+        var bar = win.bar
+        var col = bar.settingsLayer.convertColumn
+        var pl = bar.progressLayer
+        compare(col.convertLabel.text, "CONVERT  2")
+        tryVerify(function() { return col.ready }, 10000)
+        mouseClick(bar.convertItem)
+        verify(backend.converting, "the run started")
+        mouseClick(bar.convertItem)
+        bar.requestConvert()
+        verify(backend.converting, "a second press starts nothing new")
+        // Held straight away, so the first session is the only one written before Resume.
+        backend.togglePause()
+        tryCompare(pl, "opacity", 1, 3000)
+        compare(pl.pauseKey.label, "Resume")
+        tryCompare(pl.sweeps, "visible", false, 1000)
+        tryCompare(pl.mainLine, "text", "Paused", 60000)
+        verify(backend.converting)
+        mouseClick(pl.pauseKey)
+        compare(backend.paused, false)
+        compare(pl.pauseKey.label, "Pause")
+        tryVerify(function() { return !backend.converting }, 60000)
+        compare(backend.lastRunMade(), 2)
+        compare(col.justDone, true)
+        var t = Date.now()
+        // The layer holds the run's last words; Cancel and Pause after the end change nothing.
+        mouseClick(pl.cancelKey)
+        mouseClick(pl.pauseKey)
+        compare(backend.converting, false)
+        compare(backend.paused, false)
+        tryCompare(bar.settingsLayer, "opacity", 1, 3000)
+        tryCompare(col.doneText, "opacity", 1, 1000)
+        verify(Qt.colorEqual(col.doneText.color, Theme.ok))
+        compare(col.lit, false)
+        tryCompare(col, "justDone", false, 5000)
+        var shown = Date.now() - t
+        verify(shown >= 3300 && shown <= 4200, "Done for " + shown + " ms")
+        win.destroy()
+        backend.clearQueue()
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "mock"
+
+// Pictures of the run bar at the window's least width, in both looks, from a stand-in backend
+// held in each state: idle, each reason Convert is grey, a run mid-sweep, paused, copying
+// media, and Done. Saved as run-bar-<state>-<look>.png when shotsDir is set.
+TestCase {
+    id: testCase
+    name: "RunBarShots"
+    when: windowShown
+
+    property var mock: null
+    property var win: null
+    Component { id: mockComp; RunMock {} }
+    Component { id: winComp; BarWindow {} }
+
+    function init() {
+        Theme.motion = 1
+        mock = mockComp.createObject(testCase, {
+            destMode: 2, destPath: "/home/ana/Projects/Converted sessions",
+            destDisplay: "Each project gets its own folder inside /home/ana/Projects/Converted sessions, holding the project, its report and a copy of its media.",
+            copyMedia: true, queueBytesText: "2.4 GB", flaggedCount: 3, flaggedText: "a · b · c",
+            copyMediaLine: "Stays working if the Pro Tools folder\nis moved or archived. Adds 2.4 GB.",
+            preflightTotal: 557, preflightPending: 551 })
+        testRig.useBackend(mock)
+    }
+    function cleanup() {
+        if (win)
+            win.destroy()
+        win = null
+        testRig.useRealBackend()
+        mock.destroy()
+        mock = null
+        Theme.queueFilter = ""
+        Theme.mode = "dark"
+    }
+    function open() {
+        win = winComp.createObject(testCase)
+        tryVerify(function() { return win.visible })
+        win.width = 1034
+        win.height = 180
+        win.bar.y = 20
+        win.bar.room = 1034
+        wait(400)
+    }
+    function shoot(state, ready) {
+        for (var look = 0; look < 2; ++look) {
+            Theme.mode = look === 0 ? "dark" : "light"
+            wait(400)
+            if (ready)
+                ready()
+            var img = grabImage(win.contentItem)
+            if (shotsDir !== "")
+                img.save(shotsDir + "/run-bar-" + state + "-" + (look === 0 ? "dark" : "light") + ".png")
+        }
+        Theme.mode = "dark"
+    }
+
+    function test_idle() { open(); shoot("idle") }
+    function test_reason_filter() { Theme.queueFilter = "mix"; open(); shoot("filter") }
+    function test_reason_duplicates() {
+        mock.collisionCount = 2
+        mock.collisionRowCount = 4
+        open()
+        shoot("duplicates")
+    }
+    function test_reason_no_folder() {
+        mock.destPath = ""
+        mock.destinationUnset = true
+        mock.destDisplay = "Pick a folder. Each project will get its own folder inside that folder, holding the project, its report and a copy of its media."
+        open()
+        shoot("no-folder")
+    }
+    function test_reason_nothing_selected() { mock.checkedCount = 0; open(); shoot("nothing") }
+    function running() {
+        open()
+        mock.convert()
+        mock.step(0.42, "Writing track 12 of 40")
+        mock.etaText = "about 2 minutes left"
+        mock.convertChanged()
+        tryCompare(win.bar.progressLayer, "opacity", 1, 2000)
+    }
+    function test_running() {
+        running()
+        var pl = win.bar.progressLayer
+        shoot("running", function() {
+            tryVerify(function() { return pl.sweeps.phase > 0.55 && pl.sweeps.phase < 0.8 }, 3000)
+        })
+    }
+    function test_paused() {
+        running()
+        mock.togglePause()
+        wait(400)
+        shoot("paused")
+    }
+    function test_copying() {
+        running()
+        mock.startCopy()
+        mock.copyTick(0.35)
+        mock.progressSub = "840 MB of 2.4 GB copied"
+        mock.convertChanged()
+        shoot("copying")
+    }
+    function test_done() {
+        running()
+        mock.finish(2, 0)
+        tryCompare(win.bar.settingsLayer, "opacity", 1, 3000)
+        wait(300)
+        shoot("done")
+    }
+}
