@@ -108,210 +108,222 @@ Popup {
         }
     }
 
-    contentItem: Column {
-        spacing: Theme.s3
-
-        Item {
+    // A press on a blank part of the window takes the keyboard focus out of the text boxes.
+    contentItem: Item {
+        id: body
+        implicitHeight: column.implicitHeight
+        MouseArea {
+            anchors.fill: parent
+            onPressed: body.forceActiveFocus()
+            onWheel: function(wheel) { wheel.accepted = true }
+        }
+        Column {
+            id: column
             width: parent.width
-            height: Math.max(title.implicitHeight, shut.height)
+            spacing: Theme.s3
+
+            Item {
+                width: parent.width
+                height: Math.max(title.implicitHeight, shut.height)
+                Text {
+                    id: title
+                    objectName: "reportTitle"
+                    width: parent.width - shut.width - Theme.s2
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: dialog.composing ? (dialog.feedback ? "Send feedback" : "Report a problem")
+                                           : (dialog.feedback ? "The feedback was sent" : "The report was sent")
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    color: Theme.text
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.fontSizeTitle
+                    font.weight: Font.DemiBold
+                }
+                CloseX {
+                    id: shut
+                    objectName: "reportClose"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    tip: "Close"
+                    onClicked: dialog.closeAndDiscard()
+                }
+            }
+
             Text {
-                id: title
-                objectName: "reportTitle"
-                width: parent.width - shut.width - Theme.s2
-                anchors.verticalCenter: parent.verticalCenter
-                text: dialog.composing ? (dialog.feedback ? "Send feedback" : "Report a problem")
-                                       : (dialog.feedback ? "The feedback was sent" : "The report was sent")
+                objectName: "reportPrompt"
+                visible: dialog.composing
+                width: parent.width
+                text: dialog.feedback ? "What would make vantrel better?"
+                                      : "What happened, and what was expected? Name the session if the problem is with one session."
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                color: Theme.textMuted
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.fontSizeSmall
+            }
+
+            NoteBox {
+                id: whatBox
+                objectName: "whatBox"
+                visible: dialog.composing
+                width: parent.width
+                height: 140
+            }
+
+            ReplyBlock {
+                id: reply
+                visible: dialog.composing
+                width: parent.width
+            }
+
+            Row {
+                objectName: "includeRow"
+                visible: dialog.composing
+                width: parent.width
+                spacing: Theme.s2
+                Checkbox {
+                    objectName: "includeTick"
+                    size: 16
+                    checked: dialog.includeDetails
+                    onToggled: function(on) { dialog.includeDetails = on }
+                }
+                Text {
+                    width: parent.width - 16 - Theme.s2
+                    text: dialog.feedback ? "Include the app version and settings."
+                                          : "Include the app version and settings. Most problems need both to be solved."
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    color: Theme.textMuted
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.fontSizeSmall
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: dialog.includeDetails = !dialog.includeDetails
+                    }
+                }
+            }
+
+            Row {
+                objectName: "attachRow"
+                visible: dialog.composing && dialog.attachOffered
+                width: parent.width
+                spacing: Theme.s2
+                Checkbox {
+                    objectName: "attachTick"
+                    size: 16
+                    checked: dialog.attachConversion
+                    onToggled: function(on) { dialog.attachConversion = on }
+                }
+                Text {
+                    objectName: "attachLabel"
+                    width: parent.width - 16 - Theme.s2
+                    text: backend.markedConversionCount > 1
+                          ? "Attach the reports for the selected conversions (" + backend.markedConversionCount + ")."
+                          : "Attach the conversion report for \"" + dialog.attachTitle + "\"."
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    color: Theme.textMuted
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.fontSizeSmall
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: dialog.attachConversion = !dialog.attachConversion
+                    }
+                }
+            }
+
+            Text {
+                objectName: "reportNote"
+                visible: dialog.composing
+                width: parent.width
+                text: "Nothing is sent automatically. " + (dialog.feedback ? "Send feedback" : "Send report")
+                      + " sends this text to Vantrel Audio\u2019s support, " + backend.supportEmail + "."
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: Theme.textFaint
+                font.family: Theme.uiFont
+                font.pixelSize: 11
+            }
+
+            Text {
+                objectName: "reportError"
+                visible: dialog.composing && dialog.sendError !== ""
+                width: parent.width
+                text: dialog.sendError + " The text is still here. Try again, or use "
+                      + (dialog.feedback ? "Copy feedback" : "Copy report") + " and email "
+                      + backend.supportEmail + "."
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                color: Theme.attention
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.fontSizeSmall
+            }
+
+            Text {
+                objectName: "reportSent"
+                visible: !dialog.composing
+                width: parent.width
+                text: "Vantrel Audio has the " + (dialog.feedback ? "feedback" : "report")
+                      + (dialog.replyTo.text.trim() !== "" ? " and will answer at " + dialog.replyTo.text.trim() : "")
+                      + "."
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                lineHeight: 1.3
                 color: Theme.text
                 font.family: Theme.uiFont
-                font.pixelSize: Theme.fontSizeTitle
-                font.weight: Font.DemiBold
+                font.pixelSize: Theme.fontSize
             }
-            CloseX {
-                id: shut
-                objectName: "reportClose"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                tip: "Close"
-                onClicked: dialog.closeAndDiscard()
-            }
-        }
 
-        Text {
-            objectName: "reportPrompt"
-            visible: dialog.composing
-            width: parent.width
-            text: dialog.feedback ? "What would make vantrel better?"
-                                  : "What happened, and what was expected? Name the session if the problem is with one session."
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            color: Theme.textMuted
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.fontSizeSmall
-        }
-
-        NoteBox {
-            id: whatBox
-            objectName: "whatBox"
-            visible: dialog.composing
-            width: parent.width
-            height: 140
-        }
-
-        ReplyBlock {
-            id: reply
-            visible: dialog.composing
-            width: parent.width
-        }
-
-        Row {
-            objectName: "includeRow"
-            visible: dialog.composing
-            width: parent.width
-            spacing: Theme.s2
-            Checkbox {
-                objectName: "includeTick"
-                size: 16
-                checked: dialog.includeDetails
-                onToggled: function(on) { dialog.includeDetails = on }
-            }
             Text {
-                width: parent.width - 16 - Theme.s2
-                text: dialog.feedback ? "Include the app version and settings."
-                                      : "Include the app version and settings. Most problems need both to be solved."
-                wrapMode: Text.Wrap
+                objectName: "reportId"
+                visible: !dialog.composing && dialog.sentId !== "sent"
+                width: parent.width
+                text: (dialog.feedback ? "Feedback " : "Report ") + dialog.sentId
+                wrapMode: Text.WrapAnywhere
                 textFormat: Text.PlainText
-                color: Theme.textMuted
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.fontSizeSmall
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: dialog.includeDetails = !dialog.includeDetails
-                }
+                color: Theme.textFaint
+                font.family: Theme.monoFont
+                font.pixelSize: 11
             }
-        }
 
-        Row {
-            objectName: "attachRow"
-            visible: dialog.composing && dialog.attachOffered
-            width: parent.width
-            spacing: Theme.s2
-            Checkbox {
-                objectName: "attachTick"
-                size: 16
-                checked: dialog.attachConversion
-                onToggled: function(on) { dialog.attachConversion = on }
-            }
-            Text {
-                objectName: "attachLabel"
-                width: parent.width - 16 - Theme.s2
-                text: backend.markedConversionCount > 1
-                      ? "Attach the reports for the selected conversions (" + backend.markedConversionCount + ")."
-                      : "Attach the conversion report for \"" + dialog.attachTitle + "\"."
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                color: Theme.textMuted
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.fontSizeSmall
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: dialog.attachConversion = !dialog.attachConversion
+            Item {
+                width: parent.width
+                height: Theme.s2 + buttons.height
+                Row {
+                    id: buttons
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    spacing: Theme.s2
+                    TextButton {
+                        objectName: "copyButton"
+                        visible: dialog.composing
+                        label: dialog.feedback ? "Copy feedback" : "Copy report"
+                        onClicked: dialog.copy()
+                    }
+                    TextButton {
+                        objectName: "sendButton"
+                        visible: dialog.composing
+                        primary: true
+                        enabled: dialog.canSend
+                        label: dialog.sending ? "Sending\u2026"
+                             : dialog.sendError !== "" ? "Try again"
+                             : (dialog.feedback ? "Send feedback" : "Send report")
+                        onClicked: dialog.send()
+                    }
+                    TextButton {
+                        objectName: "doneButton"
+                        visible: !dialog.composing
+                        primary: true
+                        label: "Done"
+                        onClicked: dialog.close()
+                    }
                 }
-            }
-        }
-
-        Text {
-            objectName: "reportNote"
-            visible: dialog.composing
-            width: parent.width
-            text: "Nothing is sent automatically. " + (dialog.feedback ? "Send feedback" : "Send report")
-                  + " sends this text to Vantrel Audio\u2019s support, " + backend.supportEmail + "."
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            color: Theme.textFaint
-            font.family: Theme.uiFont
-            font.pixelSize: 11
-        }
-
-        Text {
-            objectName: "reportError"
-            visible: dialog.composing && dialog.sendError !== ""
-            width: parent.width
-            text: dialog.sendError + " The text is still here. Try again, or use "
-                  + (dialog.feedback ? "Copy feedback" : "Copy report") + " and email "
-                  + backend.supportEmail + "."
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            color: Theme.attention
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.fontSizeSmall
-        }
-
-        Text {
-            objectName: "reportSent"
-            visible: !dialog.composing
-            width: parent.width
-            text: "Vantrel Audio has the " + (dialog.feedback ? "feedback" : "report")
-                  + (dialog.replyTo.text.trim() !== "" ? " and will answer at " + dialog.replyTo.text.trim() : "")
-                  + "."
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            lineHeight: 1.3
-            color: Theme.text
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.fontSize
-        }
-
-        Text {
-            objectName: "reportId"
-            visible: !dialog.composing && dialog.sentId !== "sent"
-            width: parent.width
-            text: (dialog.feedback ? "Feedback " : "Report ") + dialog.sentId
-            wrapMode: Text.WrapAnywhere
-            textFormat: Text.PlainText
-            color: Theme.textFaint
-            font.family: Theme.monoFont
-            font.pixelSize: 11
-        }
-
-        Item {
-            width: parent.width
-            height: Theme.s2 + buttons.height
-            Row {
-                id: buttons
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                spacing: Theme.s2
-                TextButton {
-                    objectName: "copyButton"
-                    visible: dialog.composing
-                    label: dialog.feedback ? "Copy feedback" : "Copy report"
-                    onClicked: dialog.copy()
+                CopiedNote {
+                    id: copiedNote
+                    objectName: "copied"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: buttons.verticalCenter
                 }
-                TextButton {
-                    objectName: "sendButton"
-                    visible: dialog.composing
-                    primary: true
-                    enabled: dialog.canSend
-                    label: dialog.sending ? "Sending\u2026"
-                         : dialog.sendError !== "" ? "Try again"
-                         : (dialog.feedback ? "Send feedback" : "Send report")
-                    onClicked: dialog.send()
-                }
-                TextButton {
-                    objectName: "doneButton"
-                    visible: !dialog.composing
-                    primary: true
-                    label: "Done"
-                    onClicked: dialog.close()
-                }
-            }
-            CopiedNote {
-                id: copiedNote
-                objectName: "copied"
-                anchors.left: parent.left
-                anchors.verticalCenter: buttons.verticalCenter
             }
         }
     }
