@@ -9,7 +9,10 @@
 # the product word; the logo folder's other tests run there too, so the layer effects are
 # checked with a real renderer),
 # conversions (the Conversions pane empty, with a selected report and its banner, with marks,
-# and with the narrowest list, both looks).
+# and with the narrowest list, both looks),
+# report-windows (the feedback form composing, failed and sent, the problem report sending,
+# unfolded, failed and sent, the Desktop road, the crash offer and the delete confirmation
+# asking and with trouble, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +22,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions report-windows)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -67,6 +70,20 @@ main_window() {
   return $missing
 }
 
+# The report windows: every listed state in both looks.
+report_windows() {
+  local missing=0
+  rm -f "$shots"/report-windows-*.png
+  shoot vantrel_qml_report_windows_test app/qml/tests/report_windows/tst_shots.qml
+  for state in feedback report-failed feedback-sent problem-sending problem-view problem-failed \
+               problem-sent problem-desktop crash-offer delete-asking delete-trouble; do
+    for look in dark light; do
+      [ -f "$shots/report-windows-$state-$look.png" ] || { echo "ui-shots: no report-windows-$state-$look.png" >&2; missing=1; }
+    done
+  done
+  return $missing
+}
+
 for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
@@ -75,6 +92,7 @@ for area in "${areas[@]}"; do
     logo) shoot vantrel_qml_logo_test app/qml/tests/logo rhi ;;
     conversions) rm -f "$shots"/conversions-*.png
       shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
+    report-windows) report_windows ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done

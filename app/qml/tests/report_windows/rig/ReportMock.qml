@@ -77,7 +77,6 @@ QtObject {
         return out
     }
     function problemReportText(ids, comment, includeSession) {
-        note("problemReportText", [ids, comment, includeSession])
         return "REPORT|" + ids.join(",") + "|" + comment + "|" + includeSession
     }
     function sendProblemReportOnline(ids, comment, includeSession, replyTo) {
