@@ -67,7 +67,7 @@ Popup {
             sentFolder = folder
     }
 
-    onIdsChanged: info = backend.problemInfo(ids)
+    onIdsChanged: info = ids && ids.length > 0 ? backend.problemInfo(ids) : []
 
     parent: Overlay.overlay
     anchors.centerIn: parent
