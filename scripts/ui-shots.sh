@@ -13,7 +13,10 @@
 # drawer (the settings drawer closed, open wide, open at 1280 x 680 scrolled sideways, a flash
 # frame and during a run, both looks),
 # run-bar (the run bar at the window's least width: idle with the three chips, each reason
-# Convert is grey, a run mid-sweep, paused, copying media and Done, both looks).
+# Convert is grey, a run mid-sweep, paused, copying media and Done, both looks),
+# report-windows (the feedback form composing, failed and sent, the problem report sending,
+# unfolded, failed and sent, the Desktop road, the crash offer and the delete confirmation
+# asking and with trouble, both looks).
 # An area exits non-zero when one of its listed states wrote no picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +26,7 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer run-bar)
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer run-bar report-windows)
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -97,6 +100,20 @@ run_bar() {
   return $missing
 }
 
+# The report windows: every listed state in both looks.
+report_windows() {
+  local missing=0
+  rm -f "$shots"/report-windows-*.png
+  shoot vantrel_qml_report_windows_test app/qml/tests/report_windows/tst_shots.qml
+  for state in feedback report-failed feedback-sent problem-sending problem-view problem-failed \
+               problem-sent problem-desktop crash-offer delete-asking delete-trouble; do
+    for look in dark light; do
+      [ -f "$shots/report-windows-$state-$look.png" ] || { echo "ui-shots: no report-windows-$state-$look.png" >&2; missing=1; }
+    done
+  done
+  return $missing
+}
+
 for area in "${areas[@]}"; do
   case "$area" in
     controls) shoot vantrel_qml_controls_test app/qml/tests/controls/tst_shots.qml ;;
@@ -107,6 +124,7 @@ for area in "${areas[@]}"; do
     conversions) rm -f "$shots"/conversions-*.png
       shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
     drawer) rm -f "$shots"/drawer-*.png; drawer ;;
+    report-windows) report_windows ;;
     *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
   esac
 done
