@@ -27,6 +27,9 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "images/appicon_provider.h"
+#include "images/lockup_provider.h"
+#include "images/wash_provider.h"
 
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
 Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)
@@ -109,6 +112,11 @@ public:
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The image providers the program registers, so marks and icons draw as they do there.
+        engine->addImageProvider(QStringLiteral("wash"), new WashImageProvider);
+        engine->addImageProvider(QStringLiteral("lockup"), new LockupImageProvider(false));
+        engine->addImageProvider(QStringLiteral("lockuptag"), new LockupImageProvider(true));
+        engine->addImageProvider(QStringLiteral("appicon"), new AppIconProvider);
         QString shots = qEnvironmentVariable("VANTREL_SHOTS_DIR");
         if (shots.isEmpty()) shots = qEnvironmentVariable("PTX_SHOT_DIR");
         engine->rootContext()->setContextProperty(QStringLiteral("shotsDir"), shots);
