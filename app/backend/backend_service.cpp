@@ -72,10 +72,10 @@ void Backend::checkLastRunEnded() {
             QJsonObject event = usageEnvelope();
             event.insert(QStringLiteral("event"), QStringLiteral("app-ended-unexpectedly"));
             event.insert(QStringLiteral("during"), word);
-            QTimer::singleShot(3000, this, [this, event] { postUsage(event); });
+            QTimer::singleShot(3000, Qt::PreciseTimer, this, [this, event] { postUsage(event); });
         }
         service_.crashDetails = crashDetailsFor(word);
-        if (crashOffer()) QTimer::singleShot(1500, this, [this] { emit lastRunEndedUnexpectedly(); });
+        if (crashOffer()) QTimer::singleShot(1500, Qt::PreciseTimer, this, [this] { emit lastRunEndedUnexpectedly(); });
     }
     service_.markerWord.clear();
     heartbeat();
