@@ -42,6 +42,7 @@
 #include "models/conversions_model.h"
 #include "models/library_model.h"
 #include "models/queue_model.h"
+#include "platform/trash_platform.h"
 #include "queue.h"
 
 class QEvent;
@@ -1160,16 +1161,13 @@ private:
     std::vector<Preset> presets_;
     int presetRev_ = 0;
 
-    // ---- stand-ins for the hidden list, the scan times and the trash, whose concerns fill
-    // them (see backend_stand_ins.cpp) ----
+    // ---- the hidden list and the scan times, which the library concern fills ----
 public:
     const std::vector<std::string>& hiddenList() const;
     // Replaces the library's hidden list, saves the settings and rebuilds the library view.
     void setHiddenList(const std::vector<std::string>& list);
     // The modification time the last library scan saw for the (ASCII-lower-cased) path.
     bool scannedModTime(const std::string& loweredPath, long long& mtime) const;
-    bool sendToTrash(const QString& path, Trashed& out);
-    bool restoreFromTrash(const std::vector<Trashed>& items);
 
     // ---- the session library: scan, view, folder grouping, list model and geometry ----
 public:
@@ -1200,4 +1198,22 @@ private:
     void finishLibraryScan(LibraryScan scan);
     void rebuildFolderTables(const std::vector<vadodo::SessionEntry>& rows);
     void ensureLibGeometry();
+
+    // ---- deleting conversions ----
+public:
+    // Moves the file or folder at `path` to the trash; `record` gets the path and, once moved,
+    // the item's place in the trash. Nothing at the path is success with nothing moved.
+    bool sendToTrash(const QString& path, Trashed& record);
+    bool sendToTrash(const QString& path);
+    // Puts every listed item back where it was, re-creating missing parent folders, never
+    // over something now at that path; an entry put back gets an empty trashPath. True when
+    // none failed (failed entries stay unchanged).
+    bool restoreFromTrash(std::vector<Trashed>& items);
+    // Test hook: every move to the trash goes to `mover` instead of the system's trash.
+    using TrashMover = std::function<trash_platform::Move(const QString& path)>;
+    void setTrashMoverForTest(TrashMover mover) { trashMover_ = std::move(mover); }
+
+private:
+    trash_platform::Move moveToTrash(const QString& path, Trashed& record);
+    TrashMover trashMover_;
 };

@@ -448,11 +448,3 @@ QString Backend::reportTextFor(const Conversion* r) const {
         "this one get fixed.\n");
     return t;
 }
-
-// ---- deleting conversions (not built yet) ---------------------------------------------------
-
-QString Backend::deletePlan() const { return {}; }
-int Backend::deleteLastCopyCount() const { return 0; }
-QString Backend::firstLastCopyFolder() const { return {}; }
-QString Backend::deleteSharedNote() const { return {}; }
-void Backend::deleteMarkedConversions() {}

@@ -1,0 +1,323 @@
+// Deleting marked conversions: the plan texts, what goes to the trash (whole project folders
+// or only project and report), putting trashed items back, and items the trash cannot take.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include "backend/backend.h"
+#include "support/test_env.h"
+
+namespace {
+
+QString write_file(const QString& path, int bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(QByteArray(bytes, 'x'));
+    return path;
+}
+
+bool exists(const QString& path) { return QFileInfo::exists(path); }
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Conversion record(const QString& name, const QString& source, const QString& output,
+                  const QString& report) {
+    Conversion c;
+    c.name = name;
+    c.source = source;
+    c.output = output;
+    c.folder = QFileInfo(output).absolutePath();
+    c.report = report;
+    c.runId = 1;
+    return c;
+}
+
+class Delete : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = vantrel_test::home() + QStringLiteral("/Music");
+        trash = vantrel_test::home() + QStringLiteral("/data/Trash");
+        qputenv("XDG_DATA_HOME", (vantrel_test::home() + QStringLiteral("/data")).toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+    // A project in its own folder with a report and a media file, the session elsewhere
+    // with its audio.
+    Conversion safe(const QString& name) {
+        const QString session = root + u'/' + name + QStringLiteral(" PT/") + name + QStringLiteral(".ptx");
+        write_file(session, 10);
+        write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/a.wav"), 10);
+        const QString dir = root + QStringLiteral("/Projects/") + name;
+        write_file(dir + QStringLiteral("/Media/a.WAV"), 2048);
+        return record(name, session, write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
+                      write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
+    }
+    // A project written beside its session.
+    Conversion beside(const QString& name) {
+        const QString dir = root + u'/' + name;
+        return record(name, write_file(dir + u'/' + name + QStringLiteral(".ptx"), 4096),
+                      write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
+                      write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
+    }
+    // A project folder holding a Pro Tools session deep inside, the session elsewhere.
+    Conversion holdingSession(const QString& name) {
+        const QString dir = root + QStringLiteral("/Projects/") + name;
+        write_file(dir + QStringLiteral("/Backup/Old/old.PTS"), 4096);
+        return record(name, write_file(root + QStringLiteral("/Sessions/") + name + QStringLiteral(".ptx"), 10),
+                      write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
+                      write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
+    }
+
+    void load(Backend& b, std::vector<Conversion> records, const QList<int>& marks) {
+        b.conversionsModel()->loadAll(std::move(records));
+        b.conversionsModel()->setMarks(marks);
+    }
+
+    QString root;
+    QString trash;
+};
+
+TEST_F(Delete, PlanTexts) {
+    struct Case {
+        const char* what;
+        QList<int> marks;
+        QString plan;
+    };
+    const QString keptOne = QStringLiteral(
+        "\n\nOne project is in a folder that contains a Pro Tools session. That folder is kept; "
+        "only the project file and report are deleted.");
+    const QString keptTwo = QStringLiteral(
+        "\n\n2 projects are in folders that contain Pro Tools sessions. Those folders are kept; "
+        "only the project files and reports are deleted.");
+    const Case cases[] = {
+        {"nothing marked", {}, QString()},
+        {"marks outside the list", {-1, 3}, QString()},
+        {"a safe folder, counted whole", {0}, QStringLiteral("1 conversion, 4 KB on disk.")},
+        {"beside its session", {1}, QStringLiteral("1 conversion, 2 KB on disk.") + keptOne},
+        {"all three", {0, 1, 2}, QStringLiteral("3 conversions, 8 KB on disk.") + keptTwo},
+    };
+    Backend b;
+    load(b, {safe(QStringLiteral("Alpha")), beside(QStringLiteral("Beta")),
+             holdingSession(QStringLiteral("Gamma"))}, {});
+    for (const Case& c : cases) {
+        b.conversionsModel()->setMarks(c.marks);
+        EXPECT_EQ(b.deletePlan(), c.plan) << c.what;
+    }
+}
+
+TEST_F(Delete, LastCopyAndSharedAudioNotes) {
+    Backend b;
+    Conversion a = safe(QStringLiteral("Alpha"));
+    Conversion c = safe(QStringLiteral("Gamma"));
+    QDir(QFileInfo(c.source).absolutePath() + QStringLiteral("/Audio Files")).removeRecursively();
+    load(b, {a, beside(QStringLiteral("Beta")), c}, {0, 1});
+    EXPECT_EQ(b.deleteLastCopyCount(), 0);
+    EXPECT_EQ(b.firstLastCopyFolder(), QString());
+    EXPECT_EQ(b.deleteSharedNote(), QString());
+
+    QDir().mkpath(root + QStringLiteral("/Projects/Converted Audio"));
+    b.conversionsModel()->setMarks({2, 0, 1});
+    EXPECT_EQ(b.deleteLastCopyCount(), 1);
+    EXPECT_EQ(b.firstLastCopyFolder(), root + QStringLiteral("/Projects/Gamma"));
+    EXPECT_EQ(b.deleteSharedNote(),
+              QStringLiteral("Audio shared with other projects stays where it is, in ") + root +
+                  QStringLiteral("/Projects/Converted Audio."));
+    QDir().mkpath(root + QStringLiteral("/Converted Audio"));  // beside Beta's folder
+    EXPECT_EQ(b.deleteSharedNote(), QStringLiteral(
+        "Audio shared with other projects stays where it is, in the folders beside these."));
+}
+
+TEST_F(Delete, MarkedConversionsGoToTheTrashAndComeBack) {
+    Backend b;
+    const Conversion a = safe(QStringLiteral("Alpha"));
+    const Conversion be = beside(QStringLiteral("Beta"));
+    const Conversion g = holdingSession(QStringLiteral("Gamma"));
+    Conversion other = record(QStringLiteral("Other"), QString(), root + QStringLiteral("/x/y.rpp"), QString());
+    load(b, {a, be, g, other}, {0, 1, 2});
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+
+    b.deleteMarkedConversions();
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 3);
+    EXPECT_EQ(deleted[0][1].toString(), QString());
+    ASSERT_EQ(b.conversionsModel()->records().size(), 1u);
+    EXPECT_EQ(b.conversionsModel()->records()[0].name, QStringLiteral("Other"));
+    EXPECT_EQ(b.markedConversionCount(), 0);
+    EXPECT_EQ(b.selectedConversion(), -1);
+    // Alpha's folder went whole; Beta and Gamma kept their folders and sessions.
+    EXPECT_FALSE(exists(root + QStringLiteral("/Projects/Alpha")));
+    for (const Conversion* c : {&be, &g}) {
+        EXPECT_FALSE(exists(c->output)) << c->name.toStdString();
+        EXPECT_FALSE(exists(c->report)) << c->name.toStdString();
+    }
+    EXPECT_TRUE(exists(be.source));
+    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Gamma/Backup/Old/old.PTS")));
+
+    ASSERT_FALSE(b.undoStackForTest().empty());
+    const std::vector<Backend::Trashed> items = b.undoStackForTest().back().trashed;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].path, root + QStringLiteral("/Projects/Alpha"));
+    EXPECT_EQ(items[0].trashPath, trash + QStringLiteral("/files/Alpha"));
+    EXPECT_TRUE(exists(trash + QStringLiteral("/files/Alpha/Media/a.WAV")));
+    const QByteArray info = read_file(trash + QStringLiteral("/info/Alpha.trashinfo"));
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(items[0].path, "/") +
+                                "\nDeletionDate="))
+        << info.toStdString();
+    EXPECT_EQ(items[1].path, be.output);
+    EXPECT_EQ(items[2].path, be.report);
+
+    const auto allBack = [&](const char* when) {
+        for (const Backend::Trashed& t : items) EXPECT_TRUE(exists(t.path)) << when << " " << t.path.toStdString();
+        EXPECT_EQ(b.conversionsModel()->records().size(), 4u) << when;
+        EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty()) << when;
+        EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty()) << when;
+    };
+    // Undo: every item returns, even into a parent folder that has gone meanwhile.
+    QDir(root + QStringLiteral("/Projects")).removeRecursively();
+    b.undo();
+    allBack("undo");
+    EXPECT_EQ(read_file(a.output).size(), 1024);
+    // Redo trashes again; a second undo restores again.
+    b.redo();
+    for (const Backend::Trashed& t : items) EXPECT_FALSE(exists(t.path)) << t.path.toStdString();
+    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
+    b.undo();
+    allBack("second undo");
+}
+
+TEST_F(Delete, PutBackNeverReplacesWhatIsThere) {
+    Backend b;
+    const QString file = write_file(root + QStringLiteral("/Song/Song.rpp"), 100);
+    Backend::Trashed t;
+    ASSERT_TRUE(b.sendToTrash(file, t));
+    write_file(file, 7);  // a new project under the old name
+    std::vector<Backend::Trashed> items{t};
+    EXPECT_FALSE(b.restoreFromTrash(items));
+    EXPECT_EQ(read_file(file).size(), 7);
+    EXPECT_EQ(items[0].trashPath, t.trashPath);
+    EXPECT_TRUE(exists(t.trashPath));
+    QFile::remove(file);
+    EXPECT_TRUE(b.restoreFromTrash(items));
+    EXPECT_EQ(read_file(file).size(), 100);
+    EXPECT_TRUE(items[0].trashPath.isEmpty());
+    EXPECT_FALSE(b.restoreFromTrash(items));  // nothing left to put back
+    // Same names in the trash get their own places.
+    Backend::Trashed second, third;
+    ASSERT_TRUE(b.sendToTrash(file, second));
+    write_file(file, 5);
+    ASSERT_TRUE(b.sendToTrash(file, third));
+    EXPECT_NE(second.trashPath, third.trashPath);
+    EXPECT_EQ(read_file(second.trashPath).size(), 100);
+    EXPECT_EQ(read_file(third.trashPath).size(), 5);
+    // Nothing at the path is no failure and moves nothing.
+    Backend::Trashed none;
+    EXPECT_TRUE(b.sendToTrash(root + QStringLiteral("/gone.rpp"), none));
+    EXPECT_EQ(none.path, root + QStringLiteral("/gone.rpp"));
+    EXPECT_TRUE(none.trashPath.isEmpty());
+}
+
+TEST_F(Delete, TrashThatCannotTakeTheFolderKeepsIt) {
+    Backend b;
+    const Conversion a = safe(QStringLiteral("Alpha"));
+    load(b, {a}, {0});
+    // The trash cannot be made: its data folder is a file.
+    write_file(vantrel_test::home() + QStringLiteral("/blocked"), 1);
+    qputenv("XDG_DATA_HOME", (vantrel_test::home() + QStringLiteral("/blocked")).toLocal8Bit());
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+
+    b.deleteMarkedConversions();
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 0);
+    EXPECT_EQ(deleted[0][1].toString(),
+              QStringLiteral("Alpha could not be moved to the trash, so it was kept. Delete it "
+                             "manually if you no longer need it."));
+    EXPECT_TRUE(exists(a.output));
+    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Media/a.WAV")));
+    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
+    EXPECT_EQ(b.markedConversionCount(), 1);  // nothing went, so the marks stay
+}
+
+TEST_F(Delete, LockedFileKeepsItsConversionOthersGo) {
+    Backend b;
+    const Conversion a = safe(QStringLiteral("Alpha"));
+    const Conversion be = beside(QStringLiteral("Beta"));
+    const Conversion g = beside(QStringLiteral("Gamma"));
+    load(b, {a, be, g}, {1, 0, 2});
+    // Beta's project is in use; Gamma's report sits where the trash is refused.
+    b.setTrashMoverForTest([&](const QString& path) {
+        if (path == be.output) return trash_platform::Move{trash_platform::Outcome::Locked, {}};
+        if (path == g.report) return trash_platform::Move{trash_platform::Outcome::Refused, {}};
+        return trash_platform::move_to_trash(path);
+    });
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+
+    b.deleteMarkedConversions();
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 1);
+    EXPECT_EQ(deleted[0][1].toString(),
+              QStringLiteral("Gamma could not be moved to the trash, so it was kept. Delete it "
+                             "manually if you no longer need it.\n\nCould not delete Beta. Some "
+                             "files are in use. If the project is open in REAPER, close the "
+                             "project and try again."));
+    ASSERT_EQ(b.conversionsModel()->records().size(), 2u);
+    EXPECT_EQ(b.markedConversionCount(), 0);  // something went
+    EXPECT_TRUE(exists(be.output));
+    EXPECT_FALSE(exists(be.report));  // the report is tried even when the project stayed
+    EXPECT_FALSE(exists(g.output));
+    EXPECT_TRUE(exists(g.report));
+    const std::vector<Backend::Trashed>& items = b.undoStackForTest().back().trashed;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].path, be.report);
+    EXPECT_EQ(items[1].path, root + QStringLiteral("/Projects/Alpha"));
+    EXPECT_EQ(items[2].path, g.output);
+}
+
+TEST_F(Delete, LastCopyKeepsTheMediaAndRecordsSharingAKeyLeaveTogether) {
+    Backend b;
+    Conversion a = safe(QStringLiteral("Alpha"));
+    QDir(QFileInfo(a.source).absolutePath() + QStringLiteral("/Audio Files")).removeRecursively();
+    Conversion twin = a;  // the same project, recorded twice under another spelling
+    twin.output = a.output.toUpper().replace(root.toUpper(), root);
+    twin.runId = 2;
+    Conversion missing = record(QStringLiteral("Gone"), QString(), root + QStringLiteral("/Nope/Gone.rpp"),
+                                root + QStringLiteral("/Nope/Gone-vantrel-report.txt"));
+    load(b, {twin, a, missing}, {1, 2});
+    ASSERT_EQ(b.conversionsModel()->at(1)->output, a.output);
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+
+    b.deleteMarkedConversions();
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 2);
+    EXPECT_EQ(deleted[0][1].toString(),
+              QStringLiteral("The audio in Alpha is the only copy on this machine, so that audio "
+                             "was kept. The project files and reports were deleted. Move the "
+                             "audio to a safe location, or delete those folders manually."));
+    EXPECT_TRUE(b.conversionsModel()->records().empty());
+    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Media/a.WAV")));
+    EXPECT_FALSE(exists(a.output));
+    EXPECT_FALSE(exists(a.report));
+}
+
+TEST_F(Delete, EmptySelectionDoesNothing) {
+    Backend b;
+    load(b, {safe(QStringLiteral("Alpha"))}, {});
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+    b.deleteMarkedConversions();
+    EXPECT_EQ(deleted.count(), 0);
+    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
+    EXPECT_FALSE(exists(trash));
+}
+
+}  // namespace
