@@ -197,7 +197,9 @@ TEST(Presets, NamesAreTrimmedCutAndControlCharactersNeverReachTheFile) {
     EXPECT_EQ(mix.values.at("output.suffix"), "abc");
     EXPECT_EQ(mix.dest, "/out dir");
     for (const QByteArray& line : read(data_file(b, "presets.tsv")).split('\n'))
-        if (!line.isEmpty()) EXPECT_EQ(line.count('\t'), 4) << line.toStdString();
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.count('\t'), 4) << line.toStdString();
+        }
 }
 
 TEST(Presets, SessionPresetAppliesToTheMarkedRowsAndIsActive) {

@@ -130,7 +130,9 @@ protected:
     std::pair<bool, QString> download() {
         QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
         backend_->downloadUpdate();
-        if (done.isEmpty()) EXPECT_TRUE(done.wait(15000));
+        if (done.isEmpty()) {
+            EXPECT_TRUE(done.wait(15000));
+        }
         if (done.isEmpty()) return {false, QStringLiteral("no answer")};
         return {done.first()[0].toBool(), done.first()[1].toString()};
     }
@@ -674,7 +676,9 @@ TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
                                     " | closed unexpectedly while scanning the library");
     EXPECT_EQ(read_all(data_dir() + "/running.json"), R"({"during":"idle"})");
     QTest::qWait(int(std::max<qint64>(0, 1300 - since.elapsed())));
-    if (since.elapsed() < 1450) EXPECT_EQ(crashed.count(), 0);
+    if (since.elapsed() < 1450) {
+        EXPECT_EQ(crashed.count(), 0);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return crashed.count() == 1; }, 1500));
     QTest::qWait(300);
     EXPECT_EQ(crashed.count(), 1);

@@ -104,7 +104,9 @@ TEST(ClipEffectsEndToEnd, TakeFxOnTheClipsThatCarryThem) {
         const std::string item = item_block(r.project, e.clip);
         ASSERT_FALSE(item.empty()) << r.project;
         EXPECT_EQ(item.find("      VOLPAN ") != std::string::npos, e.inverted) << item;
-        if (e.inverted) EXPECT_NE(item.find("      VOLPAN 1.000000000 0 -1 -1\n"), std::string::npos);
+        if (e.inverted) {
+            EXPECT_NE(item.find("      VOLPAN 1.000000000 0 -1 -1\n"), std::string::npos);
+        }
         const std::string fx = take_fx(item);
         if (e.entries.empty()) {
             EXPECT_TRUE(fx.empty()) << item;

@@ -134,7 +134,9 @@ TEST(InsertChainEndToEnd, EveryKindOfInsertUnderEachOption) {
             results.push_back(row.result);
             EXPECT_EQ(row.track, "Chain") << inserts[k].what;
             EXPECT_EQ(row.slot, k + 1) << inserts[k].what;
-            if (row.result != 0) EXPECT_FALSE(row.reason.empty()) << inserts[k].what;
+            if (row.result != 0) {
+                EXPECT_FALSE(row.reason.empty()) << inserts[k].what;
+            }
         }
         EXPECT_EQ(results, c.results);
         EXPECT_EQ(r.rows[4].not_installed, true);
