@@ -95,8 +95,8 @@ TestCase {
         d.open = false
         compare(Theme.drawerOpen, false)
         verify(d.height > 44)
-        wait(60)
-        verify(d.height > 44 && d.height < 44 + d.grid.implicitHeight + Theme.s5)
+        tryVerify(function() { return d.height > 44 && d.height < 44 + d.grid.implicitHeight + Theme.s5 },
+                  3000, "the drawer is part-way closed")
         d.open = true
         tryVerify(function() { return d.height === 44 + d.grid.implicitHeight + Theme.s5 })
 
@@ -112,8 +112,8 @@ TestCase {
     function test_snap_mid_animation_lands_at_once() {
         var d = makeDrawer()
         d.open = true
-        wait(60)
-        verify(d.height > 44)
+        // The opening has begun (on a busy machine the first frame can take a while).
+        tryVerify(function() { return d.height > 44 }, 3000, "the drawer starts to open")
         d.snap = true
         d.open = false
         compare(d.height, 44)
