@@ -1,0 +1,38 @@
+import QtQuick
+import Sesquin
+
+// The name lockup picture (optionally with its tagline under the name), drawn by the lockup
+// image providers in the look's colours. It takes no input: whoever places it adds the click.
+Item {
+    id: root
+
+    property real fontSize: 30
+    property bool tagline: false
+
+    readonly property int lockupH: Math.round(1.27 * fontSize)
+    readonly property real taglinePx: lockupH * 344.72 / 1270
+
+    function hex(c) {
+        function two(v) {
+            var s = Math.round(v * 255).toString(16)
+            return s.length < 2 ? "0" + s : s
+        }
+        return two(c.r) + two(c.g) + two(c.b)
+    }
+
+    implicitWidth: Math.round(lockupH * backend.lockupAspect)
+    implicitHeight: tagline ? Math.round(lockupH * backend.lockupTagRatio) : lockupH
+
+    Image {
+        objectName: "lockupImage"
+        anchors.fill: parent
+        smooth: true
+        mipmap: true
+        asynchronous: false
+        sourceSize: Qt.size(Math.max(1, Math.round(root.width * Screen.devicePixelRatio)),
+                            Math.max(1, Math.round(root.height * Screen.devicePixelRatio)))
+        source: root.width < 1 || root.height < 1 ? ""
+              : root.tagline ? "image://lockuptag/" + root.hex(Theme.textMuted) + "/" + root.hex(Theme.text)
+                             : "image://lockup/" + root.hex(Theme.text)
+    }
+}
