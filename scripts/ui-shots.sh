@@ -26,7 +26,14 @@ if [ $# -gt 0 ] && [ -d "$1" ]; then
   shift
 fi
 areas=("$@")
-[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer run-bar report-windows)
+# More areas live in scripts/shots/<area>.sh, each defining a function shots_<area> (dashes
+# in the area's name become underscores) that may use shoot() below.
+extra=()
+for f in scripts/shots/*.sh; do
+  [ -f "$f" ] || continue
+  extra+=("$(basename "$f" .sh)")
+done
+[ ${#areas[@]} -eq 0 ] && areas=(controls menus main-window logo conversions drawer run-bar report-windows "${extra[@]}")
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "ui-shots: xvfb-run is not installed" >&2
   exit 1
@@ -125,7 +132,14 @@ for area in "${areas[@]}"; do
       shoot vantrel_qml_conversions_test app/qml/tests/conversions/tst_shots.qml ;;
     drawer) rm -f "$shots"/drawer-*.png; drawer ;;
     report-windows) report_windows ;;
-    *) echo "ui-shots: unknown area $area" >&2; exit 2 ;;
+    *) fn="shots_${area//-/_}"
+       if [ -f "scripts/shots/$area.sh" ]; then
+         # shellcheck disable=SC1090
+         . "scripts/shots/$area.sh"
+         "$fn"
+       else
+         echo "ui-shots: unknown area $area" >&2; exit 2
+       fi ;;
   esac
 done
 ls -1 "$shots"
