@@ -193,7 +193,12 @@ QString Backend::sendProblemReport(const QStringList& ids, const QString& commen
     if (ids.isEmpty()) return {};
     const QString desktop = desktop_folder();
     if (desktop.isEmpty()) return {};
-    const QString folderName = vantrel::problem_folder_name(QDateTime::currentDateTime());
+    // A second report within the same minute gets a folder of its own (" (2)", " (3)", ...):
+    // reusing the minute's folder would replace the first report before it was attached.
+    const QString minuteName = vantrel::problem_folder_name(QDateTime::currentDateTime());
+    QString folderName = minuteName;
+    for (int n = 2; QFileInfo::exists(desktop + u'/' + folderName); ++n)
+        folderName = minuteName + QStringLiteral(" (%1)").arg(n);
     const QString folder = desktop + u'/' + folderName;
     if (!QDir().mkpath(folder)) return {};
     const QString text = problemReportText(ids, comment, includeSession);

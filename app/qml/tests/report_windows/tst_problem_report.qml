@@ -212,9 +212,11 @@ TestCase {
         var stamp = (first.match(/\d{4}-\d\d-\d\d \d{4}/) || [""])[0]
         if (second.indexOf(stamp) < 0)
             skip("the minute turned between the two reports")
-        expectFail("", "sendProblemReport reuses the minute's folder and replaces its report")
-        verify(first !== second && testRig.readFile(first + "/problem-report.txt").indexOf("First") >= 0,
+        verify(first !== second, "the second report must get a folder of its own")
+        compare(second, first + " (2)")
+        verify(testRig.readFile(first + "/problem-report.txt").indexOf("First") >= 0,
                "the second report must not replace the first")
+        verify(testRig.readFile(second + "/problem-report.txt").indexOf("Second") >= 0)
     }
 
     function test_a_desktop_folder_that_cannot_be_made_shows_an_error_line() {
