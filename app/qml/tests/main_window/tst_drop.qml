@@ -68,7 +68,7 @@ TestCase {
         tryVerify(function() { return backend.tourSeen }, 1000, "the first row to arrive sets tourSeen")
     }
 
-    function test_2_text_file_and_empty_folder_add_nothing() {
+    function test_2_empty_folder_adds_nothing_and_an_unplaced_file_is_judged_by_the_check() {
         var dir = testRig.makeFolder("none")
         verify(testRig.writeFile(dir + "/readme.txt",
                                  "Mix notes for the second session, kept beside the takes.\nVocals: redo bar 12.\n"))
@@ -76,13 +76,19 @@ TestCase {
         dropUrls([dir])
         wait(50)
         compare(backend.queueCount, before, "a folder with no session adds nothing")
+        // A file whose first bytes match no known format is queued, and the background check
+        // (the real converter) says it is not a session it can read.
         dropUrls([dir + "/readme.txt"])
-        wait(50)
-        // The backend queues a file whose first bytes it cannot place ("unknown") as if it
-        // were a session; a dropped text file must add nothing.
-        if (backend.queueCount !== before)
-            expectFail("", "the backend queues a text file it cannot classify")
-        compare(backend.queueCount, before, "a text file adds nothing")
+        tryCompare(backend, "queueCount", before + 1)
+        var row = backend.queueCount - 1
+        var list = findChild(pane, "queueList")
+        function line() { var it = list.itemAtIndex(row); return it ? String(it.model.stateText || "") : "" }
+        // The verdict is "needs a look" (3) or "failed" (5), never "ready" (2).
+        tryVerify(function() { var it = list.itemAtIndex(row); return it && (it.model.state === 3 || it.model.state === 5) },
+                  20000, "the check judges the file")
+        verify(line() !== "", "the row says why")
+        backend.removeRow(row)
+        tryCompare(backend, "queueCount", before)
     }
 
     function test_3_queued_session_is_refused_on_entry() {
