@@ -29,6 +29,8 @@ TestCase {
         pane = win.queuePane
     }
     function cleanupTestCase() {
+        // The next file's Backend reads the saved queue: leave it empty.
+        backend.clearQueue()
         if (win)
             win.destroy()
     }

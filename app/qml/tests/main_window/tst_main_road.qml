@@ -15,6 +15,7 @@ TestCase {
     function test_drop_convert_and_the_project_appears() {
         if (!backend.converterFound)
             skip("no converter run in this build yet")
+        backend.clearQueue()
         var dir = testRig.makeFolder("road")
         var demo = testRig.makeDemoSession(dir)
         verify(demo !== "")
