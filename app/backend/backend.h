@@ -1216,4 +1216,13 @@ public:
 private:
     trash_platform::Move moveToTrash(const QString& path, Trashed& record);
     TrashMover trashMover_;
+
+    // ---- renaming a row in place ----
+public:
+    // The name a rename starts from: the row's rename, else the session's own name; never
+    // the project-name suffix. Empty for a row out of range.
+    Q_INVOKABLE QString rowBaseName(int row) const;
+    // The project name the row would get were `text` its rename: trimmed, cut to 100, made
+    // safe for a file name, with the row's suffix in force. Empty for a row out of range.
+    Q_INVOKABLE QString rowProjectNameFor(int row, const QString& text) const;
 };

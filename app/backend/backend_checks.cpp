@@ -18,6 +18,30 @@
 
 namespace {
 
+// Writes a saved report into `folder` under "<name>-vantrel-report.txt", or, when that name is
+// taken, "<name>-vantrel-report (2).txt", " (3)" and so on: a file already there is never
+// replaced. The text goes to a hidden file beside the target first and is moved onto the free
+// name by a move that refuses to replace. False when nothing could be written.
+bool write_new_report(const QString& folder, const std::string& name, const std::string& text) {
+    const std::string dir = QDir::fromNativeSeparators(folder).toStdString() + "/";
+    std::string part;
+    for (int k = 0; part.empty() || vadodo::file_exists(part); ++k) {
+        if (k >= 1000) return false;
+        part = dir + "." + name + ".report-part" + std::to_string(k);
+    }
+    if (!vadodo::write_text_file_atomic(part, text)) return false;
+    vadodo::RealFileOps ops;
+    for (int n = 1; n <= 9999; ++n) {
+        const std::string target = dir + name + "-vantrel-report" +
+                                   (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+        if (ops.move_file(part, target)) return true;
+        // Only a name that is taken moves on to the next number; any other failure ends it.
+        if (!vadodo::file_exists(target)) break;
+    }
+    ops.remove_file(part);
+    return false;
+}
+
 const char* const kSessionGone =
     "The session file was not found. The file may have been moved, renamed or deleted, or its drive "
     "is not connected.";
@@ -514,10 +538,7 @@ void Backend::onReportFinished() {
         const bool read = vadodo::read_text_file(existing_report_for(out), report);
         if (!s.reportSaveFolder.isEmpty()) {
             if (read) {
-                const QString target = s.reportSaveFolder + QLatin1Char('/') + q(name) +
-                                       QStringLiteral("-vantrel-report.txt");
-                if (vadodo::write_text_file_atomic(u(QDir::fromNativeSeparators(target)), report))
-                    ++s.reportWritten;
+                if (write_new_report(s.reportSaveFolder, name, report)) ++s.reportWritten;
             }
         } else {
             QString text;

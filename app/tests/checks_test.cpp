@@ -502,6 +502,44 @@ TEST(SavedReports, MarkedRowsFirstInQueueOrderElseTickedRows) {
     EXPECT_EQ(finished.count(), 0);
 }
 
+TEST(SavedReports, NeverReplaceAFileAlreadyInTheFolder) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    // Three sessions named alike in different folders: one project name, three reports.
+    for (const char* d : {"/one", "/two", "/three"})
+        add_row(b, make_fake_session(sessions_dir() + QLatin1String(d), QStringLiteral("Mix"), "ok"));
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("Solo"), "ok"));
+    const QString folder = home() + QStringLiteral("/reports");
+    write_file(folder + QStringLiteral("/Mix-vantrel-report.txt"), "an older report");
+    write_file(folder + QStringLiteral("/Mix-vantrel-report (3).txt"), "another older report");
+    QSignalSpy finished(&b, &Backend::reportsFinished);
+
+    b.saveReports(folder);
+    ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.takeFirst().at(0).toInt(), 4);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Mix-vantrel-report (2).txt"), QStringLiteral("Mix-vantrel-report (3).txt"),
+                           QStringLiteral("Mix-vantrel-report (4).txt"), QStringLiteral("Mix-vantrel-report (5).txt"),
+                           QStringLiteral("Mix-vantrel-report.txt"), QStringLiteral("Solo-vantrel-report.txt")}));
+    const auto text = [&](const char* name) {
+        QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(text("Mix-vantrel-report.txt"), QByteArray("an older report"));
+    EXPECT_EQ(text("Mix-vantrel-report (3).txt"), QByteArray("another older report"));
+    EXPECT_FALSE(text("Mix-vantrel-report (2).txt").isEmpty());
+
+    // A "folder" that is a plain file takes nothing: no report is counted and no hidden
+    // part is left beside it.
+    const QString plain = home() + QStringLiteral("/plain");
+    write_file(plain, "not a folder");
+    b.saveReports(plain);
+    ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.takeFirst().at(0).toInt(), 0);
+    EXPECT_TRUE(QDir(home()).entryList({QStringLiteral("*report-part*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
 // ---- Media copies ----
 
 TEST(MediaCopy, OneRowCopiesIntoItsOwnMediaFolderAndConvertsFromIt) {

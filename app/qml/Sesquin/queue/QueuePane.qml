@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import QtQml.Models
 import Sesquin
 
 // The Queue tab: the one list in which the sessions to convert gather. Drops anywhere on the
@@ -18,6 +19,8 @@ Item {
 
     readonly property alias list: list
     readonly property alias dropArea: drop
+    readonly property alias header: header
+    readonly property alias warnings: warnings
 
     signal presetsRequested(int row, string name)
     signal tourRequested()
@@ -25,8 +28,8 @@ Item {
     signal listPressed()
 
     // ---- Functions the window calls ------------------------------------------------------
-    function scrollHome() { list.glideToRow(0) }
-    function scrollEnd() { list.glideToRow(backend.queueCount) }
+    function scrollHome() { list.glideToPos(0) }
+    function scrollEnd() { list.glideToPos(list.count) }
     function topRow() { return Math.round((list.contentY - list.originY) / 54) }
     function pageBy(dir) {
         var now = Date.now()
@@ -36,25 +39,17 @@ Item {
         if (repeating)
             list.jumpToRow(r)
         else
-            list.glideToRow(r)
+            list.glideToPos(r)
     }
     function pageUp() { pageBy(-1) }
     function pageDown() { pageBy(1) }
     function importFiles() { addFiles.open() }
     function importFolder() { addFolder.open() }
-    // One step of the duplicates walk; the warnings line that walks arrives with the queue
-    // header, until then the walk glides to the next colliding row and highlights it alone.
-    function walkCollisions() {
-        var r = backend.nextCollisionRow(backend.queueCurrent)
-        if (r < 0)
-            return
-        list.glideToRow(r)
-        backend.beginGesture()
-        backend.clearQueueMarks()
-        backend.setQueueMarked(r, true)
-        backend.endGesture()
-        backend.queueCurrent = r
-    }
+    // One step of the duplicates walk: the same walk, with the same position, as a click on
+    // the red warning line.
+    function walkCollisions() { warnings.walkCollisions() }
+    // The folder picked for "Save reports".
+    function saveReportsTo(folderUrl) { backend.saveReports(backend.localPath(folderUrl)) }
 
     // ---- Drops ---------------------------------------------------------------------------
     readonly property string sessionKey: "application/x-sesquin-session"
@@ -153,6 +148,17 @@ Item {
 
     onListFocusChanged: if (listFocus) list.forceActiveFocus()
 
+    // True when a window point lies on the pane's header or warnings line.
+    function onOwnLines(x, y) {
+        var lines = [header, warnings]
+        for (var i = 0; i < lines.length; ++i) {
+            var q = lines[i].mapFromItem(null, x, y)
+            if (lines[i].visible && q.x >= 0 && q.y >= 0 && q.x < lines[i].width && q.y < lines[i].height)
+                return true
+        }
+        return false
+    }
+
     ColumnLayout {
         id: queueCol
         anchors.fill: parent
@@ -187,8 +193,9 @@ Item {
         }
         FolderDialog {
             id: reportFolder
+            objectName: "reportFolder"
             title: "Choose a folder for reports"
-            onAccepted: backend.saveReports(backend.localPath(selectedFolder))
+            onAccepted: pane.saveReportsTo(selectedFolder)
         }
         FolderDialog {
             id: rowDest
@@ -215,6 +222,20 @@ Item {
             title: "Choose a folder of Pro Tools sessions"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.addUrls([selectedFolder])
+        }
+
+        // ---- Header and warnings --------------------------------------------------------
+        QueueHeader {
+            id: header
+            objectName: "queueHeader"
+            Layout.fillWidth: true
+            onSaveReportsRequested: reportFolder.open()
+        }
+        QueueWarnings {
+            id: warnings
+            objectName: "queueWarnings"
+            Layout.fillWidth: true
+            list: list
         }
 
         // ---- The list ------------------------------------------------------------------
@@ -258,9 +279,9 @@ Item {
                     opacity: backend.queueLocked ? 0.72 : 1
                     Behavior on opacity { NumberAnimation { duration: Theme.normal } }
                     focus: pane.listFocus
-                    model: backend.queueModel
-                    delegate: QueueRow {}
+                    model: QueueRows { id: qdm; list: list }
                     cacheBuffer: 108
+                    bottomMargin: removeSlack
 
                     property int followedRow: -1
                     property int holdRow: -1
@@ -272,6 +293,139 @@ Item {
                     property Item dragRow: null
                     property Item dragCard: null
                     property int dragEdge: 0
+                    property bool dragFramed: false
+
+                    // ---- The filter ------------------------------------------------------
+                    property string findText: ""
+                    property bool findSettling: false
+                    property int findRows: -1
+                    property real removeSlack: 0
+
+                    function applyFind(w) { qdm.applyFind(w) }
+                    function syncFind() { qdm.syncFind(findText) }
+                    // Plain assignments in this order, so no row sees the new words before the
+                    // settling flag is up.
+                    function setFind(w) {
+                        findSettling = true
+                        applyFind(w)
+                        findText = w
+                        Theme.queueFilter = w
+                        backend.setQueueFilterText(w)
+                        findSettle.restart()
+                        if (w !== "")
+                            contentY = originY
+                    }
+                    Timer {
+                        id: findSettle
+                        interval: 200
+                        onTriggered: list.findSettling = false
+                    }
+                    Connections {
+                        target: backend
+                        function onQueueChanged() {
+                            if (list.findText !== "" && backend.queueCount !== list.findRows)
+                                list.syncFind()
+                        }
+                    }
+                    Connections {
+                        target: backend.queueModel
+                        // A reset announces every row anew, and under a filter a new row joins
+                        // no group by itself: the group is made again, also when the count held.
+                        function onModelReset() {
+                            if (list.findText === "")
+                                return
+                            list.applyFind(list.findText)
+                            Qt.callLater(function() {
+                                if (list.findText !== "")
+                                    list.applyFind(list.findText)
+                            })
+                        }
+                        // A removal at the end of a list scrolled to its end: the bottom margin
+                        // takes up what leaves, so the view is not clamped up in one frame.
+                        function onRowsAboutToBeRemoved(parent, first, last) {
+                            if (last !== backend.queueCount - 1)
+                                return
+                            if (!list.atYEnd || list.contentHeight <= list.height)
+                                return
+                            slackClose.stop()
+                            list.removeSlack = 54 * (last - first + 1)
+                            slackClose.restart()
+                        }
+                    }
+                    SequentialAnimation {
+                        id: slackClose
+                        PauseAnimation { duration: Theme.fast }
+                        NumberAnimation {
+                            target: list
+                            property: "removeSlack"
+                            to: 0
+                            duration: Theme.normal
+                            easing.type: Easing.OutCubic
+                        }
+                    }
+
+                    // ---- Reordering by the grip ------------------------------------------
+                    function dragMove(from, to) { dragDriver.move(from, to) }
+                    function endDrag(landed) { dragDriver.end(landed) }
+                    // A press that became a drag is no click: letting go un-highlights nothing.
+                    function dragBegan() {
+                        holdRename.stop()
+                        letGoOnRelease = false
+                        holdRow = -1
+                    }
+                    QueueDragDriver {
+                        id: dragDriver
+                        objectName: "dragDriver"
+                        list: list
+                    }
+
+                    // ---- Row transitions -------------------------------------------------
+                    add: Transition {
+                        enabled: !list.findSettling
+                        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.normal }
+                        NumberAnimation { property: "x"; from: -28; to: 0; duration: Theme.normal; easing.type: Easing.OutCubic }
+                    }
+                    remove: Transition {
+                        enabled: !list.findSettling && !backend.bulkQueueChange
+                        NumberAnimation { property: "opacity"; to: 0; duration: Theme.fast }
+                        NumberAnimation { property: "x"; to: 20; duration: Theme.fast; easing.type: Easing.InCubic }
+                    }
+                    move: Transition {
+                        enabled: !list.findSettling && !list.dragRow
+                        NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
+                    }
+                    displaced: Transition {
+                        enabled: !list.findSettling
+                        NumberAnimation { property: "y"; duration: list.dragRow ? Theme.fast : Theme.normal; easing.type: Easing.OutCubic }
+                        // A row pushed while it was still coming in ends whole.
+                        NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
+                        NumberAnimation { property: "x"; to: 0; duration: Theme.fast }
+                    }
+                    removeDisplaced: Transition {
+                        enabled: !list.findSettling
+                        SequentialAnimation {
+                            PauseAnimation { duration: backend.bulkQueueChange ? 0 : Theme.fast }
+                            NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
+                        }
+                        NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
+                        NumberAnimation { property: "x"; to: 0; duration: Theme.fast }
+                    }
+
+                    // Nothing matches the filter: said in the middle of the queue's area as if
+                    // the drawer were closed, so it stays put while the drawer opens.
+                    Text {
+                        objectName: "noMatch"
+                        parent: list
+                        width: list.width
+                        y: Math.round((list.height + Theme.drawerLift - height) / 2)
+                        visible: list.findText !== "" && warnings.findBox.found === 0
+                        text: "No sessions match the filter."
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        color: Theme.textMuted
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.fontSizeSmall
+                    }
 
                     ScrollBar.vertical: ScrollBar {
                         id: queueBar
@@ -290,13 +444,22 @@ Item {
                         var max = top + Math.max(0, contentHeight - height)
                         return Math.max(top, Math.min(max, top + r * 54))
                     }
+                    // Glides to queue row r; while filtered to its place among the rows shown,
+                    // and nowhere for a row the filter hides.
                     function glideToRow(r) {
+                        var p = findText === "" ? r : qdm.positionOf(r)
+                        if (p < 0)
+                            return
+                        glideToPos(p, r)
+                    }
+                    // Glides to list position p; `row` (when given) becomes the followed row.
+                    function glideToPos(p, row) {
                         glide.stop()
                         cancelFlick()
-                        var target = landing(r)
+                        var target = landing(p)
                         if (Math.abs(target - contentY) < 1)
                             return
-                        followedRow = r
+                        followedRow = row === undefined ? p : row
                         glide.from = contentY
                         glide.to = target
                         glide.start()
@@ -348,6 +511,10 @@ Item {
                             return
                         var p = mapFromItem(null, x, y)
                         if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) {
+                            // The pane's own header and warnings line act on the highlight
+                            // ("Save 2 reports"): a press there keeps it.
+                            if (pane.onOwnLines(x, y))
+                                return
                             backend.queueCurrent = -1
                             backend.clearQueueMarks()
                             return
@@ -355,6 +522,9 @@ Item {
                         forceActiveFocus()
                         pane.listPressed()
                         var item = rowItemAt(p.x, p.y)
+                        // A press inside a rename editor belongs to the editor.
+                        if (hit(item, "pointOnEditor", x, y))
+                            return
                         var idx = item ? item.rowIndex : -1
                         var right = button === Qt.RightButton
                         if (idx < 0) {
@@ -426,8 +596,9 @@ Item {
                             list.followedRow = backend.queueCurrent
                             if (list.dragRow || glide.running)
                                 return
-                            if (list.followedRow >= 0)
-                                list.positionViewAtIndex(list.followedRow, ListView.Contain)
+                            var at = list.findText === "" ? list.followedRow : qdm.positionOf(list.followedRow)
+                            if (at >= 0)
+                                list.positionViewAtIndex(at, ListView.Contain)
                         }
                     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 import Sesquin
 
 // One queued session in the Queue tab's list: grip, tick box, state dot, name over its state
@@ -13,7 +14,9 @@ Item {
     required property int index
     required property var model
 
-    readonly property int rowIndex: index
+    // The row's place in the queue, also while the filter shows only some rows (the list's
+    // own `index` then counts the rows shown).
+    readonly property int rowIndex: DelegateModel.model ? DelegateModel.itemsIndex : index
     readonly property ListView view: ListView.view
     readonly property bool hovered: rowHover.hovered
 
@@ -32,6 +35,7 @@ Item {
     function pointOnName(gx, gy) { return inside(nameArea, gx, gy, 0) }
     function pointOnRemove(gx, gy) { return inside(removeBtn, gx, gy, 0) }
     function pointOnTick(gx, gy) { return inside(tick, gx, gy, 6) }
+    function pointOnEditor(gx, gy) { return row.editingName && inside(nameEdit, gx, gy, 0) }
 
     // ---- Pointer shapes, by owner --------------------------------------------------------------
     function wantCursor(who, on, shape) {
@@ -127,29 +131,85 @@ Item {
         keys: ["queue-row"]
     }
 
+    // True while the grip drags the card: the card then lives in the list view, above the rows.
+    property bool lifted: false
+
     Rectangle {
         id: row
         objectName: "card"
 
         readonly property int rowIndex: wrap.rowIndex
         property bool editingName: false
+        property var rowMenu: null
 
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.verticalCenter: parent.verticalCenter
         width: wrap.width
         height: Math.max(0, wrap.height - Theme.s2)
         radius: Theme.radius
-        color: rowHover.hovered ? Theme.raised : Theme.surface
+        color: (rowHover.hovered || wrap.lifted) ? Theme.raised : Theme.surface
         Behavior on color { ColorAnimation { duration: Theme.fast } }
         border.width: 1
-        border.color: wrap.model.collides ? Theme.danger : Theme.border
+        border.color: wrap.lifted ? Theme.accentDim : wrap.model.collides ? Theme.danger : Theme.border
         Behavior on border.color { ColorAnimation { duration: Theme.fast } }
         opacity: wrap.model.checked ? 1 : 0.42
         Behavior on opacity { NumberAnimation { duration: Theme.normal } }
+
+        Drag.active: grip.drag.active
+        Drag.keys: ["queue-row"]
+        Drag.hotSpot.x: 20
+        Drag.hotSpot.y: height / 2
+
+        states: State {
+            name: "lifted"
+            when: wrap.lifted && !!wrap.view
+            ParentChange { target: row; parent: wrap.view }
+            AnchorChanges {
+                target: row
+                anchors.horizontalCenter: undefined
+                anchors.verticalCenter: undefined
+            }
+            PropertyChanges { target: row; z: 100 }
+        }
 
         // Opens the destination picker for this row (or its highlight).
         function startDest() {
             if (wrap.view && typeof wrap.view.pickDest === "function")
                 wrap.view.pickDest(rowIndex)
+        }
+
+        // ---- Renaming in place ---------------------------------------------------------------
+        // The editor starts from the row's own rename or the session's name, never from the
+        // shown name with the project-name suffix already on it.
+        function startRename() {
+            editingName = true
+            nameEdit.begin(backend.rowBaseName(rowIndex))
+        }
+        function cancelRename() {
+            editingName = false
+            nameEdit.text = backend.rowBaseName(rowIndex)
+            nameEdit.handBack()
+        }
+        function openMenu() {
+            if (!rowMenu)
+                rowMenu = menuComp.createObject(row, { wrap: wrap, card: row })
+            if (rowMenu)
+                rowMenu.popup()
+        }
+        Component { id: menuComp; RowMenu {} }
+
+        Connections {
+            target: backend
+            function onRenameRequested(r) { if (r === wrap.rowIndex) row.startRename() }
+        }
+        Connections {
+            target: backend
+            enabled: row.editingName
+            // Heard before the press reaches anything, so before anything can take the keys.
+            function onPointerPressed(x, y, button, modifiers) {
+                if ((button === Qt.LeftButton || button === Qt.RightButton) && !wrap.inside(nameEdit, x, y, 0))
+                    row.cancelRename()
+            }
         }
 
         HoverHandler { id: rowHover }
@@ -172,12 +232,12 @@ Item {
             Behavior on opacity { NumberAnimation { duration: Theme.fast } }
         }
 
-        // The row menu will open from here; a right click on the card never reaches the
-        // queue's own menu.
+        // A right click anywhere on the card opens the row menu; it never reaches the queue's own.
         MouseArea {
             anchors.fill: parent
             z: -1
             acceptedButtons: Qt.RightButton
+            onClicked: row.openMenu()
         }
 
         RowLayout {
@@ -192,7 +252,7 @@ Item {
                 Layout.preferredWidth: 14
                 Layout.preferredHeight: 24
                 Layout.alignment: Qt.AlignVCenter
-                opacity: rowHover.hovered ? 1 : 0.35
+                opacity: rowHover.hovered || wrap.lifted ? 1 : 0.35
                 Grid {
                     anchors.centerIn: parent
                     columns: 2
@@ -207,12 +267,42 @@ Item {
                     anchors.fill: parent
                     anchors.margins: -4
                     hoverEnabled: true
+                    // A filtered list shows only some rows: a row dropped among them would
+                    // land among rows that cannot be seen.
                     enabled: Theme.queueFilter === ""
+                    drag.target: row
+                    drag.axis: Drag.YAxis
+                    drag.minimumY: drag.active ? Theme.s2 / 2 : 0
+                    drag.maximumY: wrap.view ? wrap.view.height - row.height - Theme.s2 / 2 : wrap.height
+                    readonly property bool dragging: drag.active
                     onContainsMouseChanged: wrap.wantGrab(grip, containsMouse)
                     onPressedChanged: {
                         if (wrap.view)
                             wrap.view.gripHeld = pressed
                         backend.setGrabCursor(pressed)
+                    }
+                    onReleased: if (drag.active) row.Drag.drop()
+                    onDraggingChanged: {
+                        var v = wrap.view
+                        if (dragging) {
+                            wrap.lifted = true
+                            if (v) {
+                                v.dragEdge = 0
+                                v.dragCard = row
+                                v.dragRow = wrap
+                                if (typeof v.dragBegan === "function")
+                                    v.dragBegan()
+                            }
+                        } else {
+                            var landed = wrap.rowIndex
+                            if (v) {
+                                v.dragRow = null
+                                v.dragCard = null
+                            }
+                            wrap.lifted = false
+                            if (v && typeof v.endDrag === "function")
+                                v.endDrag(landed)
+                        }
                     }
                     Component.onDestruction: {
                         wrap.wantGrab(grip, false)
@@ -277,10 +367,58 @@ Item {
                         font.pixelSize: Theme.fontSize
                         font.weight: Font.Medium
                     }
+                    RowRenameEditor {
+                        id: nameEdit
+                        anchors.fill: parent
+                        card: row
+                        owner: wrap
+                    }
                     MouseArea {
                         id: nameArea
                         objectName: "nameArea"
                         visible: !row.editingName
+
+                        // One tap on the letters starts a rename: a plain press that moves
+                        // at most `slack` px and is let go within `patience` ms.
+                        property bool tapping: false
+                        property point tapAt: Qt.point(0, 0)
+                        property double tapWhen: 0
+                        property bool wasMarked: false
+                        readonly property int slack: 4
+                        readonly property int patience: 600
+
+                        onPressed: function(mouse) {
+                            var mods = Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier
+                            tapping = (mouse.modifiers & mods) === 0
+                            tapAt = Qt.point(mouse.x, mouse.y)
+                            tapWhen = Date.now()
+                            // The list saw this press first: the highlight is already its answer.
+                            wasMarked = wrap.model.marked
+                        }
+                        onPositionChanged: function(mouse) {
+                            if (tapping && pressed && (Math.abs(mouse.x - tapAt.x) > slack || Math.abs(mouse.y - tapAt.y) > slack))
+                                tapping = false
+                        }
+                        onCanceled: tapping = false
+                        onReleased: function(mouse) {
+                            if (!tapping)
+                                return
+                            tapping = false
+                            if (Date.now() - tapWhen > patience)
+                                return
+                            row.startRename()
+                            if (wasMarked) {
+                                var i = wrap.rowIndex
+                                // After the list's own release rule, whichever sees the release first.
+                                Qt.callLater(function() {
+                                    if (!backend.queueMarked(i)) {
+                                        backend.setQueueMarked(i, true)
+                                        backend.queueCurrent = i
+                                    }
+                                })
+                            }
+                        }
+
                         x: 0
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.verticalCenterOffset: -2
@@ -318,7 +456,9 @@ Item {
                                                   + Math.max(0, destCell.width - destBox.width) - Theme.s4
                     readonly property int st: wrap.model.state
                     readonly property bool dup: wrap.model.collides && (st === 2 || st === 3)
-                    readonly property string line: dup ? "Duplicate" : (wrap.model.stateText || "")
+                    readonly property string preview: nameEdit.preview
+                    readonly property string line: preview !== "" ? "Will be saved as \u201c" + preview + "\u201d"
+                                                   : dup ? "Duplicate" : (wrap.model.stateText || "")
                     readonly property int cut: line.indexOf("\u001f")
                     readonly property bool split: cut >= 0
                     property bool built: false
@@ -338,7 +478,8 @@ Item {
                             + " · </font><font color=\"" + Theme.attention + "\">"
                             + esc(line.substring(cut + 1)) + "</font>"
                           : line
-                    color: dup ? Theme.danger
+                    color: preview !== "" ? Theme.attention
+                         : dup ? Theme.danger
                          : st === 3 ? Theme.attention
                          : st === 5 ? Theme.danger
                          : st === 2 ? Theme.countsText
