@@ -229,7 +229,20 @@ public Q_SLOTS:
                                                       new TestRig(engine, object));
             return;
         }
+        // ---- a quiet start for the windows under test ----
+        // The previous test file's backend ended in order: its running marker goes with it, so
+        // the next one does not take it for an unexpected end. No window under test calls the
+        // vendor's service at launch or asks the usage question; the start-up windows' own
+        // tests ask for those through their stand-in backend or explicitly.
+        if (backend_) {
+            const QString marker = backend_->appDataDir() + QStringLiteral("/running.json");
+            backend_.reset();
+            QFile::remove(marker);
+        }
         backend_ = std::make_unique<Backend>();
+        backend_->setCheckUpdatesOnLaunch(false);
+        if (!backend_->usageAsked()) backend_->answerUsage(false);
+        // ---- end of the quiet start ----
         engine->rootContext()->setContextProperty(QStringLiteral("backend"), backend_.get());
         engine->rootContext()->setContextProperty(QStringLiteral("testRig"),
                                                   new TestRig(engine, backend_.get()));
