@@ -16,6 +16,7 @@ TestCase {
     Component { id: mockComp; StartupMock {} }
     Component { id: fakeComp; FakeWindow {} }
     Component { id: seqComp; StartupSequence {} }
+    Component { id: legalComp; LegalDialog {} }
     Component {
         id: problemsComp
         QtObject {
@@ -206,5 +207,28 @@ TestCase {
         mouseClick(findChild(older.contentItem, "olderOk"))
         tryCompare(older, "visible", false)
         compare(Theme.popupsOpen, 0)
+    }
+
+    function test_legal_folder_data() {
+        return [
+            { tag: "beside the program", dir: "/opt/vantrel/LICENSES" },
+            { tag: "missing", dir: "" }
+        ]
+    }
+    function test_legal_folder(row) {
+        mock.licenses = row.dir
+        var legal = createTemporaryObject(legalComp, testCase)
+        legal.open()
+        tryCompare(legal, "opened", true)
+        var missing = findChild(legal.contentItem, "legalMissing")
+        var button = findChild(legal.contentItem, "openLicenses")
+        compare(missing.visible, row.dir === "", "says so when the folder is missing")
+        compare(button.visible, row.dir !== "")
+        if (row.dir !== "") {
+            compare(findChild(legal.contentItem, "legalFolder").text, row.dir)
+            mouseClick(button)
+            compare(mock.called("openPath " + row.dir), 1)
+        }
+        legal.close()
     }
 }

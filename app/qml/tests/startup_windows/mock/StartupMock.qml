@@ -100,8 +100,10 @@ QtObject {
     function downloadUpdate() { record("downloadUpdate") }
     function cancelUpdateDownload() { record("cancelUpdateDownload") }
     function installUpdate() { record("installUpdate"); return installAnswer }
+    property string licenses: ""
+    function licenseFilesDir() { return licenses }
     function copyText(t) {}
-    function openPath(p) { record("openPath") }
+    function openPath(p) { record("openPath " + p) }
 
     property Timer answer: Timer {
         interval: 50
