@@ -230,15 +230,11 @@ public Q_SLOTS:
             return;
         }
         // ---- a quiet start for the windows under test ----
-        // The previous test file's backend ended in order: its running marker goes with it, so
-        // the next one does not take it for an unexpected end. No window under test calls the
+        // The previous test file's backend ends in order: its running marker goes first, so the
+        // next one does not take it for an unexpected end. No window under test calls the
         // vendor's service at launch or asks the usage question; the start-up windows' own
         // tests ask for those through their stand-in backend or explicitly.
-        if (backend_) {
-            const QString marker = backend_->appDataDir() + QStringLiteral("/running.json");
-            backend_.reset();
-            QFile::remove(marker);
-        }
+        if (backend_) QFile::remove(backend_->appDataDir() + QStringLiteral("/running.json"));
         backend_ = std::make_unique<Backend>();
         backend_->setCheckUpdatesOnLaunch(false);
         if (!backend_->usageAsked()) backend_->answerUsage(false);
