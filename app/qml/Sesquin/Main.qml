@@ -544,13 +544,24 @@ ApplicationWindow {
     AboutDialog { id: aboutDialog; objectName: "aboutDialog" }
     LegalDialog { id: legalDialog; objectName: "legalDialog" }
     ShortcutsDialog { id: shortcutsDialog; objectName: "shortcutsDialog" }
-    UpdateDialog { id: updateDialog; objectName: "updateDialog" }
-    WhatsNewDialog { id: whatsNewDialog; objectName: "whatsNewDialog" }
-    AppSettingsDialog { id: appSettings; objectName: "appSettings"; host: win.contentItem }
-    UsageSummaryDialog { id: usageSummaryDialog; objectName: "usageSummaryDialog" }
     ReportDialog { id: reportDialog; objectName: "reportDialog" }
     ProblemReportDialog { id: problemDialog; objectName: "problemDialog" }
     PresetDialog { id: presetDialog; objectName: "presetDialog" }
+
+    // ---- Start-up windows: the self-opening windows, their order and their wiring ----
+    StartupSequence {
+        id: startup
+        objectName: "startup"
+        win: win
+        reportDialog: reportDialog
+        problemDialog: problemDialog
+    }
+    readonly property alias startup: startup
+    readonly property alias updateDialog: startup.updateDialog
+    readonly property alias whatsNewDialog: startup.whatsNewDialog
+    readonly property alias appSettings: startup.appSettings
+    readonly property alias usageSummaryDialog: startup.usageSummaryDialog
+    // ---- end of the start-up windows ----
     // The guided tour's place until the tour arrives: its Help entry opens this.
     StandInDialog { id: tourStandIn; objectName: "tourStandIn"; title: "Guided tour" }
 

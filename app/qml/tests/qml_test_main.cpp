@@ -14,6 +14,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlComponent>
@@ -27,6 +30,9 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "support/https_test_server.h"
+#include "support/p256_test_keys.h"
+#include "updateverify/updateverify.h"
 #include "images/appicon_provider.h"
 #include "images/lockup_provider.h"
 #include "images/wash_provider.h"
@@ -88,10 +94,101 @@ public:
     }
     Q_INVOKABLE void useRealBackend() { useBackend(real_); }
 
+    // ---- the update service on 127.0.0.1 ----
+    // Starts the loopback HTTPS server with a certificate and a signing key made now, and points
+    // the real Backend's service, trust and update key at them. False when openssl or python3
+    // is missing or the real Backend is not in use.
+    Q_INVOKABLE bool startUpdateService() {
+        auto* real = qobject_cast<Backend*>(real_.data());
+        if (!real) return false;
+        if (!service_) {
+            auto server = std::make_unique<vantrel_test::HttpsTestServer>();
+            QString error;
+            if (!server->start(&error, 300)) {
+                qWarning("the loopback service did not start: %s", qPrintable(error));
+                return false;
+            }
+            if (!vantrel_test::make_p256_key(server->dir(), &key_)) return false;
+            const QString other = server->dir() + QStringLiteral("/other");
+            QDir().mkpath(other);
+            if (!vantrel_test::make_p256_key(other, &otherKey_))
+                return false;
+            service_ = std::move(server);
+        }
+        real->setTestServiceBase(service_->base());
+        real->setTestSslConfiguration(service_->ssl_configuration());
+        real->setTestUpdatePublicKey(key_.public_xy);
+        return true;
+    }
+    // Serves release `version` as the update manifest, with its installer and a license
+    // agreement of version "1.1". `fault`: "" a sound release; "size" an installer longer than the
+    // manifest says; "signature" signed by a key the program does not hold; "stall" an
+    // installer that stops part way.
+    Q_INVOKABLE void serveRelease(const QString& version, const QString& fault) {
+        if (!service_) return;
+        const QByteArray installer = QByteArray("#!/bin/false\n").append(QByteArray(40000, 'x'));
+        const QByteArray terms = "The license agreement, version 1.1.";
+        const auto sha = [](const QByteArray& b) {
+            return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+        };
+        const QByteArray text = vantrel::signed_update_text(
+            version, QStringLiteral("linux-x64"), installer.size(), sha(installer), false,
+            QStringLiteral("1.1"), sha(terms));
+        const QByteArray sig =
+            vantrel_test::sign_p256(fault == QLatin1String("signature") ? otherKey_ : key_, text);
+        const QJsonObject download{{"url", service_->base() + "/dl/installer"},
+                                   {"size", double(installer.size())},
+                                   {"sha256", sha(installer)},
+                                   {"sig", QString::fromLatin1(sig.toBase64())}};
+        const QJsonObject manifest{
+            {"version", version},
+            {"url", service_->base() + "/release"},
+            {"notes", "Sessions with many playlists open faster."},
+            {"paid", false},
+            {"downloads", QJsonObject{{"linux-x64", download}}},
+            {"terms", QJsonObject{{"version", "1.1"},
+                                  {"url", service_->base() + "/terms.txt"},
+                                  {"sha256", sha(terms)}}}};
+        vantrel_test::Route m;
+        m.body = QJsonDocument(manifest).toJson();
+        service_->set_route("GET", "/latest.json", m);
+        vantrel_test::Route t;
+        t.body = terms;
+        service_->set_route("GET", "/terms.txt", t);
+        vantrel_test::Route d;
+        d.body = fault == QLatin1String("size") ? installer + "tail" : installer;
+        if (fault == QLatin1String("stall")) {
+            d.stall_after = 16384;
+            d.stall_ms = 20000;
+        }
+        service_->set_route("GET", "/dl/installer", d);
+    }
+    // Answers the manifest request with `status` and `body`; `stallMs` above 0 sends nothing
+    // for that long and then closes the connection.
+    Q_INVOKABLE void serveManifest(int status, const QString& body, int stallMs) {
+        if (!service_) return;
+        vantrel_test::Route r;
+        r.status = status;
+        r.body = body.toUtf8();
+        if (stallMs > 0) {
+            r.stall_after = 0;
+            r.stall_ms = stallMs;
+        }
+        service_->set_route("GET", "/latest.json", r);
+    }
+    // How many GET requests for `path` the server has seen.
+    Q_INVOKABLE int requestsTo(const QString& path) const {
+        return service_ ? int(service_->requests_to("GET", path).size()) : 0;
+    }
+    // ---- end of the update service ----
+
 private:
     QQmlEngine* engine_;
     QPointer<QObject> real_;
     int serial_ = 0;
+    std::unique_ptr<vantrel_test::HttpsTestServer> service_;
+    vantrel_test::P256Key key_;
+    vantrel_test::P256Key otherKey_;
 };
 
 class Setup : public QObject {
@@ -132,7 +229,16 @@ public Q_SLOTS:
                                                       new TestRig(engine, object));
             return;
         }
+        // ---- a quiet start for the windows under test ----
+        // The previous test file's backend ends in order: its running marker goes first, so the
+        // next one does not take it for an unexpected end. No window under test calls the
+        // vendor's service at launch or asks the usage question; the start-up windows' own
+        // tests ask for those through their stand-in backend or explicitly.
+        if (backend_) QFile::remove(backend_->appDataDir() + QStringLiteral("/running.json"));
         backend_ = std::make_unique<Backend>();
+        backend_->setCheckUpdatesOnLaunch(false);
+        if (!backend_->usageAsked()) backend_->answerUsage(false);
+        // ---- end of the quiet start ----
         engine->rootContext()->setContextProperty(QStringLiteral("backend"), backend_.get());
         engine->rootContext()->setContextProperty(QStringLiteral("testRig"),
                                                   new TestRig(engine, backend_.get()));

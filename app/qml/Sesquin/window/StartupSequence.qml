@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls
+import Sesquin
+
+// The windows that open by themselves, and their order at start-up. Times run from the main
+// window's creation: App settings again 700 ms after a restart for a new text size, the release
+// notes 1500 ms after an upgrade, the quiet update check at 4000 ms (held while the notes are
+// open), the crash offer as soon as nothing else is open, and the usage question at the fourth
+// 1500 ms tick with nothing open, no tour, no run and no update check waiting. The start-up
+// windows never stack on each other, and nothing asks anything during a run.
+//
+// It also holds the windows those steps open and wires them to each other and to the backend.
+Item {
+    id: seq
+
+    // The main window: its quitConfirmed, updateWaiting, saveGeometry() and close().
+    property var win: null
+    // The window's report and problem-report windows (the crash offer hands over to the first).
+    property var reportDialog: null
+    property var problemDialog: null
+
+    // The launch check came due while the release notes were open; it runs when they close.
+    property bool updateCheckWaiting: false
+    // Ticks of the usage question's timer that counted, and whether it is done for this run.
+    property int usageTicks: 0
+    property bool usageDone: false
+    property bool crashShown: false
+
+    readonly property alias updateDialog: updateDialog
+    readonly property alias whatsNewDialog: whatsNewDialog
+    readonly property alias appSettings: appSettings
+    readonly property alias usageDialog: usageDialog
+    readonly property alias usageSummaryDialog: usageSummaryDialog
+    readonly property alias crashOffer: crashOffer
+    readonly property alias olderDialog: olderDialog
+    readonly property alias usageAsk: usageAsk
+    readonly property alias crashOfferWait: crashOfferWait
+
+    function runWaitingUpdateCheck() {
+        if (!updateCheckWaiting || whatsNewDialog.visible)
+            return
+        updateCheckWaiting = false
+        updateDialog.checkQuietly()
+    }
+    function openAppSettings() {
+        if (!appSettings.visible)
+            appSettings.open()
+    }
+    // The user applied a new text size: this copy saves its place and hands over to a new one.
+    function restartForTextSize() {
+        win.saveGeometry()
+        win.quitConfirmed = true
+        if (backend.startRestartedCopy())
+            return
+        win.quitConfirmed = false
+        appSettings.applying = false
+    }
+
+    Timer {
+        id: reopenSettings
+        interval: 700
+        running: true
+        onTriggered: if (backend.takeReopenAppSettings()) seq.openAppSettings()
+    }
+    Timer {
+        id: notesAfterUpgrade
+        interval: 1500
+        running: true
+        onTriggered: {
+            var from = backend.takeUpgradedFrom()
+            if (from !== "")
+                whatsNewDialog.openSince(from)
+        }
+    }
+    Timer {
+        id: launchCheck
+        interval: 4000
+        running: true
+        onTriggered: {
+            if (!backend.checkUpdatesOnLaunch)
+                return
+            if (whatsNewDialog.visible)
+                seq.updateCheckWaiting = true
+            else
+                updateDialog.checkQuietly()
+        }
+    }
+    Timer {
+        id: usageAsk
+        interval: 1500
+        repeat: true
+        running: backend.usageFeature && !backend.usageAsked && !seq.usageDone
+        onTriggered: {
+            if (Theme.popupsOpen > 0 || Theme.tourUp || backend.converting || seq.updateCheckWaiting)
+                return
+            seq.usageTicks += 1
+            if (seq.usageTicks < 4)
+                return
+            seq.usageDone = true
+            usageDialog.open()
+        }
+    }
+    Timer {
+        id: crashOfferWait
+        interval: 500
+        repeat: true
+        onTriggered: {
+            if (Theme.popupsOpen > 0)
+                return
+            stop()
+            seq.crashShown = true
+            crashOffer.details = backend.crashDetails()
+            crashOffer.open()
+        }
+    }
+
+    Connections {
+        target: backend
+        function onLastRunEndedUnexpectedly() {
+            if (!seq.crashShown && !crashOfferWait.running)
+                crashOfferWait.start()
+        }
+        function onUpdateCheck(ok, latest) {
+            if (ok && seq.win)
+                seq.win.updateWaiting = backend.isNewer(latest)
+        }
+        function onProblemsFound(count) {
+            var ids = backend.runProblemIds()
+            if (ids && ids.length > 0 && seq.problemDialog)
+                seq.problemDialog.openFor(ids)
+        }
+        function onOlderSessionsRefused(names) {
+            olderDialog.names = names
+            olderDialog.open()
+        }
+    }
+
+    // App settings from the keyboard, never under the tour.
+    Shortcut {
+        sequences: [StandardKey.Preferences, "Ctrl+,"]
+        enabled: !Theme.tourUp
+        onActivated: seq.openAppSettings()
+    }
+
+    UpdateDialog {
+        id: updateDialog
+        onQuitForUpdate: {
+            seq.win.quitConfirmed = true
+            seq.win.close()
+        }
+    }
+    WhatsNewDialog {
+        id: whatsNewDialog
+        onClosed: seq.runWaitingUpdateCheck()
+    }
+    AppSettingsDialog {
+        id: appSettings
+        host: seq.win
+        onUsageSummaryRequested: usageSummaryDialog.open()
+        onCheckForUpdatesRequested: updateDialog.check()
+        onRestartRequested: seq.restartForTextSize()
+    }
+    UsageDialog { id: usageDialog }
+    UsageSummaryDialog { id: usageSummaryDialog }
+    CrashOfferDialog {
+        id: crashOffer
+        objectName: "crashOffer"
+        onWriteReport: function(details) {
+            if (seq.reportDialog)
+                seq.reportDialog.openAfterCrash(details)
+        }
+    }
+    OlderSessionsNotice { id: olderDialog }
+}
