@@ -13,6 +13,7 @@
 #include "phases/track_record.h"
 #include "plugins/plugin_record.h"
 #include "support/console_capture.h"
+#include "support/test_paths.h"
 #include "writer/receives.h"
 #include "writer/writer_context.h"
 
@@ -23,14 +24,7 @@ template <class Write>
 std::string printed(Write write) {
     std::FILE* f = std::tmpfile();
     write(f);
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
+    return testsupport::file_text(f);
 }
 
 AutomationLane lane(double initial, std::vector<LanePoint> points = {}) {
@@ -297,20 +291,6 @@ namespace {
 
 using namespace testsupport;
 
-// The reference to an index list that a channel stores for its input.
-Bytes input_reference(const std::string& name, uint32_t low, uint32_t high) {
-    Bytes b;
-    put_text(b, name);
-    put_u32(b, 0);
-    put_u32(b, 42);
-    put_u32(b, low);
-    put_u32(b, high);
-    put_u8(b, 0);
-    put_u8(b, 2);
-    put_u16(b, 0);
-    return b;
-}
-
 // A strip row with its main output, its sends (bus, level in tenths of a dB, post-fader) and
 // an optional input bus.
 struct SendSpec {
@@ -325,7 +305,7 @@ BlockNode strip_node(const std::string& name, const std::vector<SendSpec>& sends
     std::vector<BlockNode> children = {strip_name_node(name), output_node(fader_node(0), &main_out)};
     for (const SendSpec& s : sends)
         children.push_back(output_node(fader_node(s.level, 0, 0, 0, s.post), &s.bus));
-    const Bytes trailer = input_bus.empty() ? Bytes(4, 0) : input_reference(input_bus, 5, 7);
+    const Bytes trailer = input_bus.empty() ? Bytes(4, 0) : input_reference(input_bus, 5, 7, 2);
     return block(0x261b, payload, std::move(children), trailer);
 }
 
