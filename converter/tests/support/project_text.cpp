@@ -10,6 +10,13 @@ std::string track_block(const std::string& project, const std::string& name) {
     return project.substr(at, project.find("  <TRACK", at) - at);
 }
 
+std::string whole_track_block(const std::string& project, const std::string& name) {
+    const size_t at = project.find("    NAME \"" + name + "\"\n");
+    if (at == std::string::npos) return std::string();
+    const size_t start = project.rfind("  <TRACK ", at);
+    return project.substr(start, project.find("\n  >\n", at) + 5 - start);
+}
+
 std::string chain_of(const std::string& project, const std::string& track) {
     const size_t named = project.find("    NAME \"" + track + "\"\n");
     if (named == std::string::npos) return std::string();

@@ -15,6 +15,10 @@ namespace testsupport {
 // (to the end of the text for the last track); empty when no track has that name.
 std::string track_block(const std::string& project, const std::string& name);
 
+// The whole block of the track named `name`, from its "<TRACK" line to its closing ">" line;
+// empty when no track has that name.
+std::string whole_track_block(const std::string& project, const std::string& name);
+
 // The FX chain block of the track named `track`, from "<FXCHAIN" to its closing line; empty
 // when the track has none or no track has that name.
 std::string chain_of(const std::string& project, const std::string& track);
