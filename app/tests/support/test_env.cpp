@@ -1,7 +1,13 @@
 #include "support/test_env.h"
 
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QThread>
 
 namespace vantrel_test {
 
@@ -24,6 +30,36 @@ QString make_demo_session_path() { return QStringLiteral(MAKE_DEMO_SESSION_BINAR
 QString shared_dir() {
     const QString env = qEnvironmentVariable("SESQUIN_SHARED");
     return env.isEmpty() ? QStringLiteral(VANTREL_SHARED_DIR) : env;
+}
+
+bool wait_until(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+bool poll_until(const std::function<bool()>& ready, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!ready()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace vantrel_test
