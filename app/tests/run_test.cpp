@@ -22,18 +22,7 @@
 #include "support/queue_rows.h"
 #include "support/test_env.h"
 
-using vantrel_test::add_row;
-using vantrel_test::fake_conversion_calls;
-using vantrel_test::fake_converter_calls;
-using vantrel_test::fake_dir;
-using vantrel_test::home;
-using vantrel_test::install_fake_converter;
-using vantrel_test::make_fake_session;
-using vantrel_test::q;
-using vantrel_test::sessions_dir;
-using vantrel_test::set_converter;
-using vantrel_test::u;
-using vantrel_test::wait_until;
+using namespace vantrel_test;
 
 namespace {
 

@@ -32,22 +32,26 @@ QString shared_dir() {
     return env.isEmpty() ? QStringLiteral(VANTREL_SHARED_DIR) : env;
 }
 
-bool wait_until(const std::function<bool()>& done, int ms) {
+namespace {
+
+// Asks `done` until it holds, with `pause` between the questions; false when `ms` pass first.
+bool until(const std::function<bool()>& done, int ms, void (*pause)()) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired()) return false;
-        QTest::qWait(5);
+        pause();
     }
     return true;
 }
 
+}  // namespace
+
+bool wait_until(const std::function<bool()>& done, int ms) {
+    return until(done, ms, [] { QTest::qWait(5); });
+}
+
 bool poll_until(const std::function<bool()>& ready, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
+    return until(ready, ms, [] { QThread::msleep(50); });
 }
 
 void write_file(const QString& path, const QByteArray& bytes) {
