@@ -23,6 +23,9 @@
 #include "backend/single_instance.h"
 #include "support/test_env.h"
 
+using vantrel_test::poll_until;
+using vantrel_test::read_file;
+
 namespace {
 
 // The start of a Pro Tools session as the signature test reads it.
@@ -707,24 +710,6 @@ TEST(Marks, AttentionRowsAndTheBulkFlag) {
 
 // ---- A second launch ----
 
-namespace {
-
-bool wait_until(const std::function<bool()>& ready, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     const QString folder = home_path(QStringLiteral("Demo Song"));
     ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
@@ -753,7 +738,7 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     first.start(vantrel_test::vantrel_path(), {});
     ASSERT_TRUE(first.waitForStarted(10000));
     const QString socket = QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name();
-    EXPECT_TRUE(wait_until([&] { return QFileInfo::exists(socket); }, 30000));
+    EXPECT_TRUE(poll_until([&] { return QFileInfo::exists(socket); }, 30000));
 
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -761,9 +746,9 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
 
-    EXPECT_TRUE(wait_until([&] { return read_all(log) == (demo + QLatin1Char('\n')).toUtf8(); }, 10000));
+    EXPECT_TRUE(poll_until([&] { return read_file(log) == (demo + QLatin1Char('\n')).toUtf8(); }, 10000));
     if (saves_queue) {
-        EXPECT_TRUE(wait_until([&] { return read_all(data + QStringLiteral("/queue.tsv")).startsWith((demo + QLatin1Char('\t')).toUtf8()); },
+        EXPECT_TRUE(poll_until([&] { return read_file(data + QStringLiteral("/queue.tsv")).startsWith((demo + QLatin1Char('\t')).toUtf8()); },
                                10000));
     }
     first.kill();

@@ -19,19 +19,14 @@
 #include "backend/backend.h"
 #include "platform.h"
 #include "support/fake_converter.h"
+#include "support/qt_text.h"
+#include "support/queue_rows.h"
 #include "support/test_env.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-using vantrel_test::fake_conversion_calls;
-using vantrel_test::home;
-using vantrel_test::install_fake_converter;
-using vantrel_test::make_fake_session;
+using namespace vantrel_test;
 
 namespace {
 
-std::string u(const QString& s) { return s.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString nat(const QString& s) { return QDir::toNativeSeparators(s); }
 
 constexpr int kPending = 0, kChecking = 1, kReady = 2, kAttention = 3, kFailed = 5;
@@ -39,49 +34,16 @@ const QString kNoReport = QStringLiteral("The check did not produce a report");
 const QString kDemoCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 const QString kFakeCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 
-bool wait_until(const std::function<bool()>& done, int ms = 30000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-void set_converter(Backend& b, const QString& path) {
-    vadodo::Config c = b.configForTest();
-    c.set("converter.path", u(path));
-    ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
-    b.loadConfig();
-}
-
-void add_row(Backend& b, const QString& session, bool ticked = true) {
-    vadodo::QueueRow r;
-    r.path = u(session);
-    r.stem = vadodo::path_stem(r.path);
-    r.checked = ticked;
-    b.queueForTest().rows.push_back(r);
-}
-
 vadodo::QueueRow& row(Backend& b, int i) { return b.queueForTest().rows.at(std::size_t(i)); }
 int state(Backend& b, int i) { return row(b, i).state; }
 bool settled(Backend& b, int i) { return state(b, i) != kChecking; }
 
-QString sessions_dir() { return home() + QStringLiteral("/sessions"); }
-QString fake_dir() { return home() + QStringLiteral("/tool"); }
 QString out_dir() { return home() + QStringLiteral("/out"); }
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << u(path);
-    f.write(bytes);
-}
 
 // Rewrites a fake session with another mode word; its size changes with the word, and its
 // time is moved on so the change shows on any file system.
 void rewrite_session(const QString& session, const QString& mode) {
-    write_file(session, QByteArray("\x03" "01010101") + mode.toLatin1() + '\n');
+    write_file(session, fake_session_bytes(mode));
     QFile f(session);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addSecs(20), QFileDevice::FileModificationTime);
@@ -114,7 +76,7 @@ QStringList make_shared_sessions(const QString& folder) {
     QStringList out;
     for (const char* name : {"A", "B", "C"}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".ptx");
-        write_file(path, QByteArray("\x03" "01010101") + "ok\n");
+        write_file(path, fake_session_bytes(QStringLiteral("ok")));
         out << path;
     }
     return out;

@@ -11,6 +11,8 @@
 #include "backend/backend.h"
 #include "support/test_env.h"
 
+using vantrel_test::read_file;
+
 namespace {
 
 QString write_file(const QString& path, int bytes) {
@@ -22,11 +24,6 @@ QString write_file(const QString& path, int bytes) {
 }
 
 bool exists(const QString& path) { return QFileInfo::exists(path); }
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 Conversion record(const QString& name, const QString& source, const QString& output,
                   const QString& report) {

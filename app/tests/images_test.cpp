@@ -19,9 +19,9 @@
 #include "images/lockup_provider.h"
 #include "images/wash_provider.h"
 #include "images/window_icon.h"
+#include "support/qt_text.h"
 
 // Readable failure messages.
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << "x" << size.height(); }
 
 namespace {

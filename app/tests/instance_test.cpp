@@ -16,21 +16,10 @@
 #include "backend/single_instance.h"
 #include "support/test_env.h"
 
+using vantrel_test::poll_until;
+using vantrel_test::read_file;
+
 namespace {
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool wait_until(const std::function<bool()>& ready, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!ready()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 QString socket_path() { return QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name(); }
 
@@ -100,7 +89,7 @@ TEST(SingleInstance, LineSplitAcrossReadsStaysOneLine) {
 TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
     const QString log = vantrel_test::home() + QStringLiteral("/addpaths.log");
     Instance first(log);
-    ASSERT_TRUE(wait_until([] { return QFileInfo::exists(socket_path()); }, 30000));
+    ASSERT_TRUE(poll_until([] { return QFileInfo::exists(socket_path()); }, 30000));
     ASSERT_TRUE(first.running());
 
     // Only this user may reach the socket.
@@ -113,7 +102,7 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
     const QString one = vantrel_test::home() + QStringLiteral("/Session One.ptx");
     const QString two = vantrel_test::home() + QStringLiteral("/two.ptx");
     EXPECT_EQ(run_second({QLatin1Char(' ') + one + QLatin1Char('\r'), two}), 0);
-    ASSERT_TRUE(wait_until([&] { return !read_file(log).isEmpty(); }, 10000));
+    ASSERT_TRUE(poll_until([&] { return !read_file(log).isEmpty(); }, 10000));
     QThread::msleep(300);  // a second call would have arrived by now
     EXPECT_EQ(read_file(log), (one + QLatin1Char('\t') + two + QLatin1Char('\n')).toUtf8());
 

@@ -12,28 +12,19 @@
 
 #include "backend/backend.h"
 #include "support/queue_rows.h"
+#include "support/test_env.h"
 
 namespace {
 
 using vantrel_test::put_rows;
+using vantrel_test::read_file;
+using vantrel_test::write_file;
 using Pins = std::map<std::string, std::string>;
 
 std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack.size(); }
 
 QString data_file(const Backend& b, const char* name) {
     return QString::fromStdString(b.dataDir()) + QLatin1Char('/') + QLatin1String(name);
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(Pins, OverrideAndSuffixTakeTheirSteps) {
@@ -152,7 +143,7 @@ TEST(Presets, FileLinesAreReadAsThePartsSay) {
                             "strip\tshort\n"
                             "strip\t\tx=1\n"
                             "session\tD\t\n";
-    write(QString::fromStdString(dir) + "/presets.tsv", file);
+    write_file(QString::fromStdString(dir) + "/presets.tsv", file);
     Backend b;
     const auto& p = b.presets();
     ASSERT_EQ(p.size(), 4u);
@@ -167,7 +158,7 @@ TEST(Presets, FileLinesAreReadAsThePartsSay) {
     EXPECT_TRUE(p[3].values.empty());
 
     b.deletePreset(QStringLiteral("D"), true);
-    EXPECT_EQ(read(data_file(b, "presets.tsv")),
+    EXPECT_EQ(read_file(data_file(b, "presets.tsv")),
               QByteArray("strip\tA\tcontent.no_click=true\t\t\n"
                          "strip\tB\tfades.plain=1\t\t\n"
                          "session\tC\ta=d\t/dest\t/rep\n"));
@@ -196,7 +187,7 @@ TEST(Presets, NamesAreTrimmedCutAndControlCharactersNeverReachTheFile) {
     const Preset& mix = again.presets()[1];
     EXPECT_EQ(mix.values.at("output.suffix"), "abc");
     EXPECT_EQ(mix.dest, "/out dir");
-    for (const QByteArray& line : read(data_file(b, "presets.tsv")).split('\n'))
+    for (const QByteArray& line : read_file(data_file(b, "presets.tsv")).split('\n'))
         if (!line.isEmpty()) {
             EXPECT_EQ(line.count('\t'), 4) << line.toStdString();
         }
@@ -235,7 +226,7 @@ TEST(Presets, StripPresetMatchesKeyByKeyAndUndoGivesTheListBack) {
         Backend first;
         dir = first.dataDir();
     }
-    write(QString::fromStdString(dir) + "/vantrel.cfg",
+    write_file(QString::fromStdString(dir) + "/vantrel.cfg",
           "# vantrel configuration\n#\ncontent.no_click = true\nclips.pt_theme = 1\nfades.plain = false\n"
           "media.share_audio = true\noutput.suffix = \n");
     Backend b;
@@ -264,7 +255,7 @@ TEST(Presets, StripPresetMatchesKeyByKeyAndUndoGivesTheListBack) {
     EXPECT_GT(b.presetRev(), rev);
     b.undo();
     EXPECT_FALSE(b.presetExists(QStringLiteral("Second"), false));
-    EXPECT_FALSE(read(data_file(b, "presets.tsv")).contains("Second")) << "the file follows the undo";
+    EXPECT_FALSE(read_file(data_file(b, "presets.tsv")).contains("Second")) << "the file follows the undo";
     b.undo();  // the second save
     b.undo();  // the clear
     b.undo();  // the first save

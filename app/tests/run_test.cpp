@@ -18,46 +18,13 @@
 #include "backend/backend.h"
 #include "converter_args.h"
 #include "support/fake_converter.h"
+#include "support/qt_text.h"
+#include "support/queue_rows.h"
 #include "support/test_env.h"
 
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
-using vantrel_test::fake_conversion_calls;
-using vantrel_test::fake_converter_calls;
-using vantrel_test::home;
-using vantrel_test::install_fake_converter;
-using vantrel_test::make_fake_session;
+using namespace vantrel_test;
 
 namespace {
-
-std::string u(const QString& s) { return s.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-bool wait_until(const std::function<bool()>& done, int ms = 30000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-// converter.path written into vantrel.cfg and read back, as a user would set it.
-void set_converter(Backend& b, const QString& path) {
-    vadodo::Config c = b.configForTest();
-    c.set("converter.path", u(path));
-    ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
-    b.loadConfig();
-}
-
-void add_row(Backend& b, const QString& session, bool ticked = true) {
-    vadodo::QueueRow r;
-    r.path = u(session);
-    r.stem = vadodo::path_stem(r.path);
-    r.checked = ticked;
-    b.queueForTest().rows.push_back(r);
-}
 
 bool run_to_end(Backend& b) {
     b.convert();
@@ -76,9 +43,6 @@ int queue_index_of(Backend& b, const QString& session) {
         if (rows[i].path == u(session)) return int(i);
     return -1;
 }
-
-QString sessions_dir() { return home() + QStringLiteral("/sessions"); }
-QString fake_dir() { return home() + QStringLiteral("/tool"); }
 
 // ---- The real converter ----
 

@@ -27,23 +27,14 @@
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
 
+using vantrel_test::read_file;
+using vantrel_test::write_file;
+
 namespace {
 
 QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
 QString cfg_path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }
 QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Constructs Backend and gives back what it printed on standard error.
 QByteArray start(std::unique_ptr<Backend>& backend) {

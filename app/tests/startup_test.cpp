@@ -16,22 +16,13 @@
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
 
+using vantrel_test::read_file;
+using vantrel_test::write_file;
+
 namespace {
 
 QString config_dir() { return vantrel_test::home() + QStringLiteral("/.config"); }
 QString data_dir() { return config_dir() + QStringLiteral("/vantrel"); }
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool exists(const QString& path) { return QFileInfo::exists(path); }
 

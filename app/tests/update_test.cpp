@@ -33,21 +33,12 @@
 using vantrel_test::HttpsTestServer;
 using vantrel_test::Route;
 
+using vantrel_test::read_file;
+using vantrel_test::write_file;
+
 namespace {
 
 QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QString sha_hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -309,7 +300,7 @@ TEST_F(ServiceTest, DownloadVerifiesAndIsReusedForTheSameVersion) {
     EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
-    EXPECT_EQ(read_all(folder() + "/vantrel-update"), r.installer);
+    EXPECT_EQ(read_file(folder() + "/vantrel-update"), r.installer);
 
     const auto again = download();
     EXPECT_TRUE(again.first);
@@ -444,8 +435,8 @@ TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
     ASSERT_TRUE(download().first);
     const QString installed = folder() + "/vantrel-update";
     ASSERT_TRUE(backend_->installUpdate());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return read_all(log).endsWith("/RELAUNCH\n"); }, 10000));
-    EXPECT_EQ(read_all(log), "/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/RELAUNCH\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read_file(log).endsWith("/RELAUNCH\n"); }, 10000));
+    EXPECT_EQ(read_file(log), "/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/RELAUNCH\n");
 
     // Altered on disk after the check: refused, reported, removed and forgotten.
     QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -503,7 +494,7 @@ TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
     backend_.reset();
     Backend next;
     EXPECT_EQ(next.acceptedTermsVersion(), "1.1");
-    const QString cfg = QString::fromUtf8(read_all(data_dir() + "/vantrel.cfg"));
+    const QString cfg = QString::fromUtf8(read_file(data_dir() + "/vantrel.cfg"));
     const QRegularExpression when(QStringLiteral("terms\\.accepted_on\\W+\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\s*$"),
                                   QRegularExpression::MultilineOption);
     EXPECT_TRUE(when.match(cfg).hasMatch()) << cfg.toStdString();
@@ -565,7 +556,7 @@ TEST_F(UsageTest, SummaryIsWrappedPostedAndShown) {
     EXPECT_EQ(req.headers.value("content-type"), "application/json");
     EXPECT_EQ(req.headers.value("user-agent"), "vantrel/1.0.2");
     EXPECT_EQ(req.body, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    EXPECT_EQ(read_all(data_dir() + "/usage-last.json"), req.body);
+    EXPECT_EQ(read_file(data_dir() + "/usage-last.json"), req.body);
     EXPECT_EQ(backend_->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
 }
 
@@ -657,7 +648,7 @@ TEST(RunningMarker, OrderlyStartWritesIdleAndQuitRemovesIt) {
     Backend b;
     QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
     const QString marker = data_dir() + "/running.json";
-    EXPECT_EQ(read_all(marker), R"({"during":"idle"})");
+    EXPECT_EQ(read_file(marker), R"({"during":"idle"})");
     EXPECT_TRUE(b.crashDetails().isEmpty());
     QTest::qWait(1700);
     EXPECT_EQ(crashed.count(), 0);
@@ -674,7 +665,7 @@ TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
     QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
     EXPECT_EQ(b.crashDetails(), "vantrel 1.0.2 (build 308) | " + QSysInfo::prettyProductName() +
                                     " | closed unexpectedly while scanning the library");
-    EXPECT_EQ(read_all(data_dir() + "/running.json"), R"({"during":"idle"})");
+    EXPECT_EQ(read_file(data_dir() + "/running.json"), R"({"during":"idle"})");
     QTest::qWait(int(std::max<qint64>(0, 1300 - since.elapsed())));
     if (since.elapsed() < 1450) {
         EXPECT_EQ(crashed.count(), 0);

@@ -55,6 +55,8 @@ public slots:
     }
 };
 
+using vantrel_test::read_file;
+
 namespace {
 
 using desktop_platform::DesktopCall;
@@ -130,11 +132,6 @@ void write_bytes(const QString& path, qint64 size) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(QByteArray(size, 'x')), size);
-}
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A Backend whose desktop requests are recorded, answered with `answer`.
@@ -433,7 +430,7 @@ TEST(WindowLog, LineFormat) {
     const QString log = b.appDataDir() + "/windowlog.txt";
     b.windowNote("popup ok | qt visible=1");
     b.windowNote("two\nlines");
-    const QString text = QString::fromUtf8(read_all(log));
+    const QString text = QString::fromUtf8(read_file(log));
     const QRegularExpression re(
         "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  popup ok \\| qt visible=1\n"
         "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}  two\nlines\n$");
@@ -450,7 +447,7 @@ TEST(WindowLog, RestartsOnlyPast256KiB) {
         const QString log = b.appDataDir() + "/windowlog.txt";
         write_bytes(log, c.size);
         b.windowNote("note");
-        const QByteArray text = read_all(log);
+        const QByteArray text = read_file(log);
         ASSERT_TRUE(text.endsWith("  note\n"));
         const qint64 line = QByteArray("yyyy-MM-dd HH:mm:ss.zzz  note\n").size();
         EXPECT_EQ(text.size(), c.kept ? c.size + line : line) << c.size;

@@ -4,54 +4,22 @@
 // holds.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
 #include "support/alt_playlist_session.h"
-#include "support/console_capture.h"
-#include "support/mix_checks.h"
-#include "support/private_home.h"
-#include "support/project_checker.h"
+#include "support/end_to_end.h"
+#include "support/project_text.h"
 #include "support/test_paths.h"
 
 using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-};
-
 Converted convert(const TempDir& dir, bool keep_alt_takes) {
-    ConvertOptions o;
-    o.session_path = write_alt_playlist_session(dir);
-    o.output_path = dir.file("out/AltPlaylists.rpp");
-    o.program_path = private_program_path();
-    o.write_report = true;
+    ConvertOptions o = end_to_end_options(dir, write_alt_playlist_session(dir), "AltPlaylists");
     o.keep_alt_takes = keep_alt_takes;
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/AltPlaylists-vantrel-report.txt"));
-    return r;
-}
-
-// The track block named `name`, up to the next track.
-std::string track_block(const std::string& project, const std::string& name) {
-    const size_t at = project.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return std::string();
-    return project.substr(at, project.find("  <TRACK", at) - at);
+    return run_conversion(o);
 }
 
 // The item block of the clip named `clip` inside `track`.
@@ -62,23 +30,10 @@ std::string item_block(const std::string& track, const std::string& clip) {
     return track.substr(at, track.find("\n    >\n", name) - at);
 }
 
-std::vector<std::string> track_names(const std::string& project) {
-    std::vector<std::string> names;
-    for (const ProjectTrack& t : parse_project(project).tracks) names.push_back(t.name);
-    return names;
-}
-
 // The last MUTESOLO line of a track block: the one REAPER keeps.
 std::string last_mute_line(const std::string& track) {
     const size_t at = track.rfind("    MUTESOLO ");
     return at == std::string::npos ? std::string() : track.substr(at, track.find('\n', at) - at);
-}
-
-void expect_sound_project(const std::string& project) {
-    const auto problems = check_project(project);
-    EXPECT_TRUE(problems.empty()) << join_problems(problems);
-    const auto structure = check_mix_structure(project);
-    EXPECT_TRUE(structure.empty()) << join_problems(structure);
 }
 
 const char* const kEmptyTrackLine = "track(s) had no clips and were written empty";

@@ -10,21 +10,6 @@ using namespace testsupport;
 
 namespace {
 
-// The reference to an index list that a channel stores for its input: the list's name, then
-// four zero bytes, 42, the value halves, and the kind among zero bytes.
-Bytes input_reference(const std::string& name, uint32_t low, uint32_t high, uint8_t kind) {
-    Bytes b;
-    put_text(b, name);
-    put_u32(b, 0);
-    put_u32(b, 42);
-    put_u32(b, low);
-    put_u32(b, high);
-    put_u8(b, 0);
-    put_u8(b, kind);
-    put_u16(b, 0);
-    return b;
-}
-
 // A channel container. `class_byte` is the byte after the container's first inner block,
 // which classifies the channel (1 or 2 here).
 BlockNode channel(uint16_t kind, const std::string& name, std::vector<BlockNode> outputs,

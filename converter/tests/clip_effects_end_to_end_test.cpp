@@ -3,47 +3,21 @@
 // its polarity), the strict checker, and the summary and report counting the clips.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
 #include "support/clip_effects_session.h"
-#include "support/console_capture.h"
+#include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
-#include "support/mix_checks.h"
-#include "support/private_home.h"
-#include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/test_paths.h"
 
 using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-};
-
 Converted convert(const TempDir& dir) {
-    ConvertOptions o;
-    o.session_path = write_clip_effects_session(dir);
-    o.output_path = dir.file("out/ClipEffects.rpp");
-    o.program_path = private_program_path();
-    o.write_report = true;
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/ClipEffects-vantrel-report.txt"));
-    return r;
+    return run_conversion(end_to_end_options(dir, write_clip_effects_session(dir), "ClipEffects"));
 }
 
 // The item block of the clip named `clip`.
@@ -52,12 +26,6 @@ std::string item_block(const std::string& project, const std::string& clip) {
     if (name == std::string::npos) return std::string();
     const size_t at = project.rfind("    <ITEM\n", name);
     return project.substr(at, project.find("\n    >\n", name) + 7 - at);
-}
-
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 // The take FX block of an item: from "<TAKEFX" to its closing line.
@@ -73,13 +41,8 @@ TEST(ClipEffectsEndToEnd, TakeFxOnTheClipsThatCarryThem) {
     TempDir dir;
     const Converted r = convert(dir);
     ASSERT_EQ(r.rc, 0) << r.console;
-    const auto problems = check_project(r.project);
-    EXPECT_TRUE(problems.empty()) << join_problems(problems);
-    const auto structure = check_mix_structure(r.project);
-    EXPECT_TRUE(structure.empty()) << join_problems(structure);
-    std::vector<std::string> names;
-    for (const ProjectTrack& t : parse_project(r.project).tracks) names.push_back(t.name);
-    EXPECT_EQ(names, clip_effects_session_tracks());
+    expect_sound_project(r.project);
+    EXPECT_EQ(track_names(r.project), clip_effects_session_tracks());
     EXPECT_EQ(count_of(r.project, "<TAKEFX"), 2u) << r.project;
 
     // The changed EQ and compressor of "Vox Verse", in Clip Effects' order, after the source

@@ -12,6 +12,7 @@
 
 #include "loader/ptf_format.h"
 #include "readers/clip_warp_gain.h"
+#include "support/clip_effects_session.h"
 #include "support/corpus_sessions.h"
 #include "support/damaged_copies.h"
 #include "support/session_builder.h"
@@ -242,18 +243,6 @@ TEST(ClipWarpGain, PitchIsSemitonesPlusCentsWithinFourOctaves) {
 
 namespace {
 
-Bytes px(std::string_view name, double value) {
-    Bytes b;
-    put_raw(b, std::string_view("px\x01\x00", 4));
-    put_u32(b, static_cast<uint32_t>(name.size() + 12));
-    put_u32(b, static_cast<uint32_t>(name.size()));
-    put_raw(b, name);
-    uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    put_u64(b, bits);
-    return b;
-}
-
 Bytes fx_entry(uint64_t key, const Bytes& data) {
     return cat({u64b(key), Bytes(4, 0), u32s({static_cast<uint32_t>(data.size())}), data});
 }
@@ -268,9 +257,10 @@ BlockNode fx_clip(std::string_view name, uint64_t key) {
 
 TEST(ClipWarpGain, ClipEffectsAreBoundByTheKeyBeforeTheReference) {
     Bytes table = cat({u32s({3}),
-                       fx_entry(77, cat({Bytes(3, 0), px("Gain", 0.5), px("Polarity", 1.0)})),
+                       fx_entry(77, cat({Bytes(3, 0), clip_effect_record("Gain", 0.5),
+                                         clip_effect_record("Polarity", 1.0)})),
                        fx_entry(88, Bytes(20, 0x11)),  // no parameter records
-                       fx_entry(0x99, px("Mix", 0.25))});
+                       fx_entry(0x99, clip_effect_record("Mix", 0.25))});
     Bytes s = session_with_filler({fx_clip("Vocal", 77), block(0x4400, table), fx_clip("Bass", 0),
                                    fx_clip("Keys", 88), fx_clip("Drums", 0x12345), fx_clip("Mixed", 0x99)});
     std::map<std::string, std::vector<PxRecord>> effects = {{"stale", {}}};

@@ -4,62 +4,25 @@
 // run's plug-in list hold one row per insert with its reason.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
-#include "phases/run_state.h"
-#include "support/console_capture.h"
+#include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
 #include "support/mix_sessions.h"
-#include "support/private_home.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/test_paths.h"
 
 using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-    std::vector<FxSlotText> rows;
-};
-
 Converted convert(const TempDir& dir, void (*options)(ConvertOptions&)) {
-    ConvertOptions o;
-    o.session_path = write_insert_chain_session(dir);
-    o.output_path = dir.file("out/Chain.rpp");
-    o.program_path = private_program_path();
+    ConvertOptions o = end_to_end_options(dir, write_insert_chain_session(dir), "Chain");
     o.vstini_path = write_plugin_caches(dir);
-    o.write_report = true;
     if (options) options(o);
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/Chain-vantrel-report.txt"));
-    r.rows = run_state().stats.plugin_report_rows;
-    return r;
-}
-
-// The FX chain block of the track named `track` ("" when it has none).
-std::string chain_of(const std::string& project, const std::string& track) {
-    const size_t named = project.find("    NAME \"" + track + "\"\n");
-    if (named == std::string::npos) return std::string();
-    const size_t open = project.find("    <FXCHAIN\n", named);
-    const size_t next_track = project.find("  <TRACK", named);
-    if (open == std::string::npos || (next_track != std::string::npos && open > next_track))
-        return std::string();
-    return project.substr(open, project.find("\n    >\n", open) + 7 - open);
+    return run_conversion(o);
 }
 
 // The BYPASS line of every entry and its opening name, one "name|bypass" a line.

@@ -6,8 +6,11 @@
 
 #include "phases/clip_item.h"
 #include "phases/run_state.h"
+#include "support/project_text.h"
 #include "support/test_paths.h"
 #include "writer/item_take_envelope.h"
+
+using testsupport::count_of;
 
 namespace {
 
@@ -25,12 +28,6 @@ std::string written(F&& write) {
     std::FILE* f = std::tmpfile();
     write(f);
     return testsupport::file_text(f);
-}
-
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
 }
 
 ClipItem drawn_fade_in_clip() {

@@ -13,10 +13,13 @@
 #include "phases/run_state.h"
 #include "phases/session_model.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 #include "util/ids.h"
 #include "writer/master_bus_pass.h"
+
+using testsupport::whole_track_block;
 
 namespace {
 
@@ -45,15 +48,6 @@ bool has_line(const std::string& text, const std::string& line) {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// The lines of the track block named `name` (unquoted), head to close.
-std::string block_of(const std::string& text, const std::string& name) {
-    const size_t at = text.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return {};
-    const size_t start = text.rfind("  <TRACK ", at);
-    const size_t end = text.find("\n  >\n", at);
-    return text.substr(start, end + 5 - start);
-}
-
 TEST(MasterBusText, MovesTheLevelOntoATrackThatTheTopLevelTracksPlayThrough) {
     // A folder with one child, then a plain track.
     const std::string project = head() + track(0, "Drums", "1 1") + track(1, "Kick", "2 -1") +
@@ -66,7 +60,7 @@ TEST(MasterBusText, MovesTheLevelOntoATrackThatTheTopLevelTracksPlayThrough) {
     EXPECT_TRUE(testsupport::check_project(out).empty())
         << testsupport::join_problems(testsupport::check_project(out));
     EXPECT_TRUE(has_line(out, "  MASTER_VOLUME 1.000000000 0.000000 -1 -1.000000 1.000000"));
-    const std::string bus = block_of(out, "Master 1 (Pro Tools master fader)");
+    const std::string bus = whole_track_block(out, "Master 1 (Pro Tools master fader)");
     EXPECT_EQ(bus, "  <TRACK " + guid_from_seed(72000) +
                        "\n    NAME \"Master 1 (Pro Tools master fader)\"\n    PEAKCOL 16576\n"
                        "    BEAT -1\n    AUTOMODE 0\n    VOLPAN 0.707945784 0 -1 -1.000000 1.000000\n"
@@ -76,9 +70,9 @@ TEST(MasterBusText, MovesTheLevelOntoATrackThatTheTopLevelTracksPlayThrough) {
                        "    AUXRECV 0 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n"
                        "    AUXRECV 2 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n  >\n");
     // The folder top and the plain track send to the new track; the child keeps its send.
-    EXPECT_TRUE(has_line(block_of(out, "Drums"), "    MAINSEND 0 0"));
-    EXPECT_TRUE(has_line(block_of(out, "Kick"), "    MAINSEND 1 0"));
-    EXPECT_TRUE(has_line(block_of(out, "Bass"), "    MAINSEND 0 0"));
+    EXPECT_TRUE(has_line(whole_track_block(out, "Drums"), "    MAINSEND 0 0"));
+    EXPECT_TRUE(has_line(whole_track_block(out, "Kick"), "    MAINSEND 1 0"));
+    EXPECT_TRUE(has_line(whole_track_block(out, "Bass"), "    MAINSEND 0 0"));
     // The new track comes last.
     EXPECT_LT(out.find("NAME \"Bass\""), out.find("NAME \"Master 1"));
 }
@@ -95,7 +89,7 @@ TEST(MasterBusText, CarriesTheMasterAutomationAsTheTracksVolumeEnvelope) {
     EXPECT_TRUE(testsupport::check_project(out).empty())
         << testsupport::join_problems(testsupport::check_project(out));
     EXPECT_EQ(out.find("MASTERVOLENV2"), std::string::npos);
-    const std::string bus = block_of(out, "M (Pro Tools master fader)");
+    const std::string bus = whole_track_block(out, "M (Pro Tools master fader)");
     EXPECT_TRUE(has_line(bus, "    AUTOMODE 1"));
     EXPECT_TRUE(has_line(bus, "    VOLPAN 1.000000000 0 -1 -1.000000 1.000000"));
     EXPECT_NE(bus.find("    <VOLENV2\n      ACT 1 -1\n      ARM 1\n      PT 0.0000000000 1 0\n      PT 1.0000000000 0.5 0\n    >\n  >\n"),
@@ -116,10 +110,10 @@ TEST(MasterBusText, GoesBeforeTheTrackThatFollowsTheMasterAndRenumbersTheReceive
     const size_t a = out.find("NAME \"A\""), m = out.find("NAME \"M\""), b = out.find("NAME \"B\"");
     EXPECT_LT(a, m);
     EXPECT_LT(m, b);
-    const std::string aux = block_of(out, "Aux");
+    const std::string aux = whole_track_block(out, "Aux");
     EXPECT_TRUE(has_line(aux, receive(0).substr(0, receive(0).size() - 1)));
     EXPECT_TRUE(has_line(aux, receive(2).substr(0, receive(2).size() - 1)));
-    const std::string bus = block_of(out, "M");
+    const std::string bus = whole_track_block(out, "M");
     EXPECT_TRUE(has_line(bus, "    PEAKCOL 123"));
     for (const int source : {0, 2, 3})
         EXPECT_TRUE(has_line(bus, "    AUXRECV " + std::to_string(source) +

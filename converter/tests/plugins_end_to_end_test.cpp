@@ -5,20 +5,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
 #include "phases/run_state.h"
-#include "support/console_capture.h"
+#include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
+#include "support/mix_sessions.h"
 #include "support/mixer_blocks.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -27,28 +25,6 @@ using namespace testsupport;
 namespace {
 
 const std::string kIndexState = "{\n\tindex = 3\n}";
-
-void put_be32(Bytes& out, uint32_t v) {
-    for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
-}
-
-// An insert block (0x1038): channel count, three bytes, the chunk list's length, and one plug-in
-// chunk (size, four unread bytes, the code, a type code, a tag, a 32-byte name, the data).
-BlockNode insert_node(const std::string& code, const std::string& data) {
-    Bytes chunk;
-    put_be32(chunk, static_cast<uint32_t>(56 + data.size()));
-    put_zeros(chunk, 4);
-    put_raw(chunk, code);
-    put_raw(chunk, "ttypctag");
-    std::string name = "Chunk";
-    name.resize(32, '\0');
-    put_raw(chunk, name);
-    put_raw(chunk, data);
-    Bytes payload = {2, 0, 0, 0};
-    put_u32(payload, static_cast<uint32_t>(chunk.size()));
-    payload.insert(payload.end(), chunk.begin(), chunk.end());
-    return block(0x1038, payload);
-}
 
 // A strip row with its name, its output and fader, and its inserts.
 BlockNode strip_with_inserts(const std::string& name, std::vector<BlockNode> inserts) {
@@ -65,8 +41,8 @@ std::string write_session_with_inserts(const TempDir& dir) {
     spec.blocks.push_back(track_list_block({{"Gtr", {0}}, {"Bass", {1}}}));
     // Gtr: a plug-in REAPER has, with its stored state, then one that exists only as AAX.
     spec.blocks.push_back(strip_with_inserts(
-        "Gtr", {insert_node("Xyzwabcd", kIndexState + std::string(7, '\xC1')),
-                insert_node("DigiQwer", std::string(40, '\xC3'))}));
+        "Gtr", {plugin_insert_node("Xyzwabcd", kIndexState + std::string(7, '\xC1'), 2),
+                plugin_insert_node("DigiQwer", std::string(40, '\xC3'), 2)}));
     spec.blocks.push_back(strip_with_inserts("Bass", {}));
     spec.blocks.push_back(playlist_list_block({{"Gtr", {{0, 0}}}, {"Bass", {{1, 0}}}}));
     const std::string path = dir.file("Song.ptx");
@@ -81,39 +57,13 @@ std::string write_cache(const TempDir& dir) {
     return path;
 }
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-};
-
 Converted convert(const TempDir& dir, bool with_cache) {
     ConvertOptions o;
     o.session_path = write_session_with_inserts(dir);
     o.output_path = dir.file("out/Song.rpp");
     o.write_report = true;
     if (with_cache) o.vstini_path = write_cache(dir);
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted c;
-    c.rc = convert_session(o, &result, nullptr);
-    c.console = result.console_text;
-    c.project = read_text(o.output_path);
-    c.report = read_text(dir.file("out/Song-vantrel-report.txt"));
-    return c;
-}
-
-// The lines of the project's FX chain block of one track.
-std::string chain_of(const std::string& project, const std::string& track) {
-    const size_t named = project.find("    NAME \"" + track + "\"\n");
-    if (named == std::string::npos) return std::string();
-    const size_t open = project.find("    <FXCHAIN\n", named);
-    const size_t next_track = project.find("  <TRACK", named);
-    if (open == std::string::npos || (next_track != std::string::npos && open > next_track))
-        return std::string();
-    return project.substr(open, project.find("\n    >\n", open) + 7 - open);
+    return run_conversion(o);
 }
 
 TEST(PluginsEndToEnd, InsertsArriveInTheChainAndTheReport) {

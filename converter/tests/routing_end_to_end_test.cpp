@@ -4,18 +4,14 @@
 // the project holds.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
-#include "support/console_capture.h"
+#include "support/end_to_end.h"
 #include "support/mix_checks.h"
 #include "support/mix_sessions.h"
-#include "support/private_home.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/routing_session.h"
 #include "support/test_paths.h"
 
@@ -23,36 +19,10 @@ using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-};
-
 Converted convert(const TempDir& dir) {
-    ConvertOptions o;
-    o.session_path = write_routing_session(dir);
-    o.output_path = dir.file("out/Routing.rpp");
-    o.program_path = private_program_path();
+    ConvertOptions o = end_to_end_options(dir, write_routing_session(dir), "Routing");
     o.vstini_path = write_plugin_caches(dir);  // Verb's keyed insert is installed
-    o.write_report = true;
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/Routing-vantrel-report.txt"));
-    return r;
-}
-
-// The lines of the track named `name`, from its NAME line to the next track.
-std::string track_block(const std::string& project, const std::string& name) {
-    const size_t at = project.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return std::string();
-    return project.substr(at, project.find("  <TRACK", at) - at);
+    return run_conversion(o);
 }
 
 // The fields of the first line of `block` that starts with `head`.
@@ -66,15 +36,10 @@ TEST(RoutingEndToEnd, SendsFoldersAndVcaHoldTogether) {
     TempDir dir;
     const Converted r = convert(dir);
     ASSERT_EQ(r.rc, 0) << r.console;
-    const auto problems = check_project(r.project);
-    EXPECT_TRUE(problems.empty()) << join_problems(problems);
-    const auto mix = check_mix_structure(r.project);
-    EXPECT_TRUE(mix.empty()) << join_problems(mix);
+    expect_sound_project(r.project);
 
     // The edit window's order, the Basic folder holding Vox and the Routing folder holding Kick.
-    std::vector<std::string> names;
-    for (const ProjectTrack& t : parse_project(r.project).tracks) names.push_back(t.name);
-    EXPECT_EQ(names, routing_session_tracks());
+    EXPECT_EQ(track_names(r.project), routing_session_tracks());
     EXPECT_EQ(folder_outline(r.project), "Band\n  Vox\nDrums\n  Kick\nVerb\nVCA 1\n");
 
     // Verb receives both sends of Vox (track 1): the pre-fader one at -6 dB panned 30 % left,

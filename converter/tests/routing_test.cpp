@@ -13,6 +13,7 @@
 #include "phases/track_record.h"
 #include "plugins/plugin_record.h"
 #include "support/console_capture.h"
+#include "support/test_paths.h"
 #include "writer/receives.h"
 #include "writer/writer_context.h"
 
@@ -23,14 +24,7 @@ template <class Write>
 std::string printed(Write write) {
     std::FILE* f = std::tmpfile();
     write(f);
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return text;
+    return testsupport::file_text(f);
 }
 
 AutomationLane lane(double initial, std::vector<LanePoint> points = {}) {
@@ -290,26 +284,13 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
 #include "phases/convert_session.h"
 #include "support/mixer_blocks.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
 namespace {
 
 using namespace testsupport;
-
-// The reference to an index list that a channel stores for its input.
-Bytes input_reference(const std::string& name, uint32_t low, uint32_t high) {
-    Bytes b;
-    put_text(b, name);
-    put_u32(b, 0);
-    put_u32(b, 42);
-    put_u32(b, low);
-    put_u32(b, high);
-    put_u8(b, 0);
-    put_u8(b, 2);
-    put_u16(b, 0);
-    return b;
-}
 
 // A strip row with its main output, its sends (bus, level in tenths of a dB, post-fader) and
 // an optional input bus.
@@ -325,7 +306,7 @@ BlockNode strip_node(const std::string& name, const std::vector<SendSpec>& sends
     std::vector<BlockNode> children = {strip_name_node(name), output_node(fader_node(0), &main_out)};
     for (const SendSpec& s : sends)
         children.push_back(output_node(fader_node(s.level, 0, 0, 0, s.post), &s.bus));
-    const Bytes trailer = input_bus.empty() ? Bytes(4, 0) : input_reference(input_bus, 5, 7);
+    const Bytes trailer = input_bus.empty() ? Bytes(4, 0) : input_reference(input_bus, 5, 7, 2);
     return block(0x261b, payload, std::move(children), trailer);
 }
 
@@ -390,14 +371,6 @@ std::vector<std::string> routing_problems(const std::string& project) {
     for (const int s : sources)
         if (s < 0 || s >= tracks) problems.push_back("receive from track " + std::to_string(s));
     return problems;
-}
-
-// The lines of the track block named `name`.
-std::string block_of(const std::string& project, const std::string& name) {
-    const size_t at = project.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return {};
-    const size_t start = project.rfind("  <TRACK ", at);
-    return project.substr(start, project.find("\n  >\n", at) + 5 - start);
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -517,19 +490,19 @@ TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
     EXPECT_TRUE(check_project(project).empty()) << join_problems(check_project(project));
     EXPECT_TRUE(routing_problems(project).empty()) << join_problems(routing_problems(project));
 
-    const std::string band = block_of(project, "Band");
+    const std::string band = whole_track_block(project, "Band");
     EXPECT_TRUE(has_line(band, "    ISBUS 1 1")) << band;
     EXPECT_TRUE(has_line(band, "    PANMODE 6")) << band;
-    EXPECT_TRUE(has_line(block_of(project, "Gtr"), "    ISBUS 0 0"));
-    const std::string bass = block_of(project, "Bass");
+    EXPECT_TRUE(has_line(whole_track_block(project, "Gtr"), "    ISBUS 0 0"));
+    const std::string bass = whole_track_block(project, "Bass");
     EXPECT_TRUE(has_line(bass, "    ISBUS 2 -1")) << bass;
     EXPECT_TRUE(has_line(bass, "    MAINSEND 0 0")) << bass;  // it plays into Verb instead
-    const std::string verb = block_of(project, "Verb");
+    const std::string verb = whole_track_block(project, "Verb");
     EXPECT_TRUE(has_line(verb, "    AUXRECV 2 0 1 0 0 0 0 0 0 -1:U 4177951 -1 ''")) << verb;
     EXPECT_TRUE(has_line(verb, "    AUXRECV 1 3 0.5011872336 0 0 0 0 0 0 -1:U 4177951 -1 ''"))
         << verb;
     // The bus nobody takes becomes a track of its own after the list, receiving from Gtr.
-    const std::string fx = block_of(project, "FX Return");
+    const std::string fx = whole_track_block(project, "FX Return");
     EXPECT_TRUE(has_line(fx, "    AUXRECV 1 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''")) << fx;
     EXPECT_LT(project.find("NAME \"Verb\""), project.find("NAME \"FX Return\""));
     EXPECT_EQ(run_state().stats.return_tracks, 1);

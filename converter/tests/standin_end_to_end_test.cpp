@@ -5,20 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
-#include "phases/run_state.h"
-#include "support/console_capture.h"
+#include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
-#include "support/mix_checks.h"
 #include "support/mix_sessions.h"
-#include "support/private_home.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/standin_session.h"
 #include "support/test_paths.h"
 
@@ -26,39 +20,11 @@ using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-    std::vector<FxSlotText> rows;
-};
-
 Converted convert(const TempDir& dir, bool no_stand_ins = false) {
-    ConvertOptions o;
-    o.session_path = write_standin_session(dir);
-    o.output_path = dir.file("out/Standins.rpp");
-    o.program_path = private_program_path();
+    ConvertOptions o = end_to_end_options(dir, write_standin_session(dir), "Standins");
     o.vstini_path = write_plugin_caches(dir);
-    o.write_report = true;
     o.no_stand_ins = no_stand_ins;
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/Standins-vantrel-report.txt"));
-    r.rows = run_state().stats.plugin_report_rows;
-    return r;
-}
-
-// The lines of the track named `name`, from its NAME line to the next track.
-std::string track_block(const std::string& project, const std::string& name) {
-    const size_t at = project.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return std::string();
-    return project.substr(at, project.find("  <TRACK", at) - at);
+    return run_conversion(o);
 }
 
 std::string line_value(const std::string& block, const std::string& head) {
@@ -84,13 +50,8 @@ TEST(StandinEndToEnd, StockProcessorsArriveAsReapersOwn) {
     TempDir dir;
     const Converted r = convert(dir);
     ASSERT_EQ(r.rc, 0) << r.console;
-    const auto problems = check_project(r.project);
-    EXPECT_TRUE(problems.empty()) << join_problems(problems);
-    const auto mix = check_mix_structure(r.project);
-    EXPECT_TRUE(mix.empty()) << join_problems(mix);
-    std::vector<std::string> names;
-    for (const ProjectTrack& t : parse_project(r.project).tracks) names.push_back(t.name);
-    EXPECT_EQ(names, standin_session_tracks());
+    expect_sound_project(r.project);
+    EXPECT_EQ(track_names(r.project), standin_session_tracks());
 
     // Vox: every insert in its slot, in chain order; the Channel Strip as its row of three.
     const std::string vox = track_block(r.project, "Vox");

@@ -5,18 +5,12 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
-#include "support/console_capture.h"
+#include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
-#include "support/mix_checks.h"
-#include "support/private_home.h"
-#include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/surround_session.h"
 #include "support/test_paths.h"
 
@@ -24,40 +18,8 @@ using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-};
-
 Converted convert(const TempDir& dir) {
-    ConvertOptions o;
-    o.session_path = write_surround_session(dir);
-    o.output_path = dir.file("out/Surround.rpp");
-    o.program_path = private_program_path();
-    o.write_report = true;
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/Surround-vantrel-report.txt"));
-    return r;
-}
-
-std::string track_block(const std::string& project, const std::string& name) {
-    const size_t at = project.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return std::string();
-    return project.substr(at, project.find("  <TRACK", at) - at);
-}
-
-double f64_at(const std::string& bytes, size_t at) {
-    double v = 0;
-    if (at + 8 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 8);
-    return v;
+    return run_conversion(end_to_end_options(dir, write_surround_session(dir), "Surround"));
 }
 
 // The PT lines of the envelope whose header holds `title`, as "time value" texts.
@@ -78,13 +40,8 @@ TEST(SurroundEndToEnd, PannedTrackCarriesItsPannerIntoTheWideAux) {
     TempDir dir;
     const Converted r = convert(dir);
     ASSERT_EQ(r.rc, 0) << r.console;
-    const auto problems = check_project(r.project);
-    EXPECT_TRUE(problems.empty()) << join_problems(problems);
-    const auto mix = check_mix_structure(r.project);
-    EXPECT_TRUE(mix.empty()) << join_problems(mix);
-    std::vector<std::string> names;
-    for (const ProjectTrack& t : parse_project(r.project).tracks) names.push_back(t.name);
-    EXPECT_EQ(names, surround_session_tracks());
+    expect_sound_project(r.project);
+    EXPECT_EQ(track_names(r.project), surround_session_tracks());
 
     // Pad: six channels, off the master, ReaSurroundPan its only FX: one input placed where
     // Pro Tools' panner put it (x -0.5, y 0.4) at the LFE level of its lane (-6 dB), center

@@ -14,6 +14,7 @@
 #include "util/base64.h"
 #include "util/ids.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 
 namespace {
 
@@ -184,12 +185,7 @@ std::vector<std::pair<double, double>> envelope_points(const std::string& text,
     return pts;
 }
 
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
+using testsupport::count_of;
 using testsupport::expect_valid_project;
 using testsupport::project_with_track_block;
 
@@ -304,7 +300,7 @@ TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
     EXPECT_EQ(s.inputs[1].colour, 0xFFFF2020u);
     EXPECT_DOUBLE_EQ(s.inputs[1].lfe, 0.0);  // no LFE level given
     EXPECT_EQ(s.consumed, parse_block(text).state.size());
-    EXPECT_EQ(count_of(text, "<PARMENV"), 0);
+    EXPECT_EQ(count_of(text, "<PARMENV"), 0u);
     EXPECT_EQ(run_state().stats.surround_envelopes, 0);
     EXPECT_EQ(run_state().stats.surround_points, 0);
     expect_valid_project(project_with_track_block("FXCHAIN", text));
@@ -385,10 +381,10 @@ TEST_F(SurroundPan, MonoWithoutUsableLanesWritesTheBlockAlone) {
     std::string out;
     SurroundRoute few = five_one();
     few.position_lanes.assign(6, lane(0, {{48000, 50}}));  // fewer than seven lanes
-    EXPECT_EQ(count_of(write_surround_pan_standin(out, few, 1), "<PARMENV"), 0);
+    EXPECT_EQ(count_of(write_surround_pan_standin(out, few, 1), "<PARMENV"), 0u);
     SurroundRoute flat = five_one();
     flat.position_lanes.assign(7, lane(20, {}));  // lanes without points
-    EXPECT_EQ(count_of(write_surround_pan_standin(out, flat, 1), "<PARMENV"), 0);
+    EXPECT_EQ(count_of(write_surround_pan_standin(out, flat, 1), "<PARMENV"), 0u);
     EXPECT_EQ(run_state().stats.surround_envelopes, 0);
 }
 
@@ -408,7 +404,7 @@ TEST_F(SurroundPan, OnlyYMovingGivesOnePointPerYPoint) {
     const std::string text = write_surround_pan_standin(out, r, seed);
 
     // Rows that read lane 2: X, Y and divergence; center and LFE do not move.
-    EXPECT_EQ(count_of(text, "<PARMENV"), 3);
+    EXPECT_EQ(count_of(text, "<PARMENV"), 3u);
     EXPECT_NE(text.find("      <PARMENV 7:_in_1_X 1 0 0.5 \"in 1 X / ReaSurroundPan\"\n"
                         "        EGUID " + guid_from_seed((7u + 0x5E000000u) ^ seed) + "\n"
                         "        ACT 1 -1\n        VIS 1 1 1\n        LANEHEIGHT 0 0\n"
@@ -485,7 +481,7 @@ TEST_F(SurroundPan, LfeEnvelopeAndCenterInTicks) {
     r.level_lane.ticks = 1;
     std::string out;
     const std::string text = write_surround_pan_standin(out, r, 3);
-    EXPECT_EQ(count_of(text, "<PARMENV"), 2);
+    EXPECT_EQ(count_of(text, "<PARMENV"), 2u);
 
     // One quarter note at 120 BPM is 0.5 s.
     const auto c = envelope_points(text, "_center__");

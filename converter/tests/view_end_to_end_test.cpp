@@ -3,17 +3,12 @@
 // and report counting what the project holds.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
-#include "support/console_capture.h"
-#include "support/mix_checks.h"
-#include "support/private_home.h"
+#include "support/end_to_end.h"
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/test_paths.h"
 #include "support/view_session.h"
 
@@ -21,42 +16,11 @@ using namespace testsupport;
 
 namespace {
 
-struct Converted {
-    int rc = -1;
-    std::string console;
-    std::string project;
-    std::string report;
-};
-
 Converted convert(const TempDir& dir, bool skip_hidden, bool skip_inactive) {
-    ConvertOptions o;
-    o.session_path = write_view_session(dir);
-    o.output_path = dir.file("out/Views.rpp");
-    o.program_path = private_program_path();
-    o.write_report = true;
+    ConvertOptions o = end_to_end_options(dir, write_view_session(dir), "Views");
     o.skip_hidden_tracks = skip_hidden;
     o.skip_inactive_tracks = skip_inactive;
-    std::filesystem::create_directories(dir.file("out"));
-    ConsoleCapture quiet;
-    ApiResult result;
-    Converted r;
-    r.rc = convert_session(o, &result, nullptr);
-    r.console = result.console_text;
-    r.project = read_text(o.output_path);
-    r.report = read_text(dir.file("out/Views-vantrel-report.txt"));
-    return r;
-}
-
-std::string track_block(const std::string& project, const std::string& name) {
-    const size_t at = project.find("    NAME \"" + name + "\"\n");
-    if (at == std::string::npos) return std::string();
-    return project.substr(at, project.find("  <TRACK", at) - at);
-}
-
-std::vector<std::string> track_names(const std::string& project) {
-    std::vector<std::string> names;
-    for (const ProjectTrack& t : parse_project(project).tracks) names.push_back(t.name);
-    return names;
+    return run_conversion(o);
 }
 
 const char* const kInactiveMuted = "were INACTIVE in Pro Tools and are written MUTED";

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
+#include "backend/backend.h"
+#include "support/test_env.h"
+
 namespace vantrel_test {
 
 QString install_fake_converter(const QString& dir, bool full_help) {
@@ -23,13 +28,20 @@ QString install_fake_converter(const QString& dir, bool full_help) {
     return target;
 }
 
+QString fake_dir() { return home() + QStringLiteral("/tool"); }
+QString sessions_dir() { return home() + QStringLiteral("/sessions"); }
+
+QByteArray fake_session_bytes(const QString& mode) {
+    return QByteArray("\x03" "01010101") + mode.toLatin1() + '\n';
+}
+
 QString make_fake_session(const QString& dir, const QString& name, const QString& mode) {
     const QString folder = dir + QLatin1Char('/') + name;
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".ptx");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QByteArray("\x03" "01010101") + mode.toLatin1() + '\n');
+    f.write(fake_session_bytes(mode));
     return path;
 }
 
@@ -48,6 +60,13 @@ QList<QStringList> fake_conversion_calls(const QString& converter) {
         if (c.size() > 2 && c[2] != QLatin1String("--help") && c[2] != QLatin1String("--version"))
             out.append(c);
     return out;
+}
+
+void set_converter(Backend& b, const QString& path) {
+    vadodo::Config c = b.configForTest();
+    c.set("converter.path", path.toStdString());
+    ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
+    b.loadConfig();
 }
 
 }  // namespace vantrel_test

@@ -2,8 +2,11 @@
 // sessions: a file with the session sniff header followed by the mode word the script acts on.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class Backend;
 
 namespace vantrel_test {
 
@@ -11,6 +14,14 @@ namespace vantrel_test {
 // "sesquin" and returns its path. With full_help false its --help lists no optional switch
 // (neither the gated ones nor --progress and --usage-json).
 QString install_fake_converter(const QString& dir, bool full_help = true);
+
+// Where the tests install a converter (`<home>/tool`) and write their sessions
+// (`<home>/sessions`).
+QString fake_dir();
+QString sessions_dir();
+
+// The content of a fake session: the sniff header, then the mode word the script acts on.
+QByteArray fake_session_bytes(const QString& mode);
 
 // Writes `<dir>/<name>/<name>.ptx` holding the sniff header and the mode word ("ok", "fail",
 // "crash", "hang", "silent", "problem", "rename", "nohelp") and returns its path.
@@ -22,5 +33,10 @@ QList<QStringList> fake_converter_calls(const QString& converter);
 
 // Only the conversion calls (not --help or --version).
 QList<QStringList> fake_conversion_calls(const QString& converter);
+
+// Sets converter.path in `b`'s vantrel.cfg to `path` (the fake or the real converter) and has
+// `b` read the file again, as a user setting it would; a file that cannot be saved fails the
+// test.
+void set_converter(Backend& b, const QString& path);
 
 }  // namespace vantrel_test

@@ -16,6 +16,14 @@ void put_rows(Backend& b, const std::vector<std::string>& stems) {
     b.bumpQueueRev();
 }
 
+void add_row(Backend& b, const QString& session, bool ticked) {
+    vadodo::QueueRow r;
+    r.path = session.toStdString();
+    r.stem = vadodo::path_stem(r.path);
+    r.checked = ticked;
+    b.queueForTest().rows.push_back(r);
+}
+
 std::vector<std::string> row_names(Backend& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows)

@@ -1,6 +1,8 @@
 // Queue rows for tests of the queue's edits: rows put straight into Backend's queue.
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,10 @@ namespace vantrel_test {
 // Appends one ticked row per stem, for the session "/s/<stem>.ptx" (a stem holding "/" is
 // taken as the whole path).
 void put_rows(Backend& b, const std::vector<std::string>& stems);
+
+// Appends one row for the session at `session`, ticked or not, without bumping the queue's
+// revision.
+void add_row(Backend& b, const QString& session, bool ticked = true);
 
 // The stems, or the renames where set, of the queue's rows in order.
 std::vector<std::string> row_names(Backend& b);

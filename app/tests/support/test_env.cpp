@@ -1,7 +1,13 @@
 #include "support/test_env.h"
 
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QThread>
 
 namespace vantrel_test {
 
@@ -24,6 +30,40 @@ QString make_demo_session_path() { return QStringLiteral(MAKE_DEMO_SESSION_BINAR
 QString shared_dir() {
     const QString env = qEnvironmentVariable("SESQUIN_SHARED");
     return env.isEmpty() ? QStringLiteral(VANTREL_SHARED_DIR) : env;
+}
+
+namespace {
+
+// Asks `done` until it holds, with `pause` between the questions; false when `ms` pass first.
+bool until(const std::function<bool()>& done, int ms, void (*pause)()) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        pause();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool wait_until(const std::function<bool()>& done, int ms) {
+    return until(done, ms, [] { QTest::qWait(5); });
+}
+
+bool poll_until(const std::function<bool()>& ready, int ms) {
+    return until(ready, ms, [] { QThread::msleep(50); });
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace vantrel_test

@@ -1,8 +1,11 @@
 // Test environment helpers shared by vantrel's tests.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace vantrel_test {
 
@@ -17,5 +20,18 @@ QString sesquin_path();
 QString vantrel_path();
 QString make_demo_session_path();
 QString shared_dir();
+
+// Turns the event loop (every 5 ms) until `done` holds; false when `ms` pass first.
+bool wait_until(const std::function<bool()>& done, int ms = 30000);
+
+// Asks `ready` every 50 ms without turning this program's event loop, for what another process
+// does; false when `ms` pass first.
+bool poll_until(const std::function<bool()>& ready, int ms);
+
+// Writes `bytes` to `path`, creating its folder; a file that cannot be opened fails the test.
+void write_file(const QString& path, const QByteArray& bytes);
+
+// The whole file; empty when it cannot be read.
+QByteArray read_file(const QString& path);
 
 }  // namespace vantrel_test

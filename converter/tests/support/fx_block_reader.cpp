@@ -27,6 +27,12 @@ uint32_t u32_at(const std::string& bytes, size_t offset) {
     return v;
 }
 
+double f64_at(const std::string& bytes, size_t offset) {
+    double v = 0;
+    if (offset + 8 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 8);
+    return v;
+}
+
 std::vector<FxEntry> read_fx_entries(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

@@ -47,5 +47,7 @@ std::vector<float> reacomp_words(const std::string& state);
 
 // The u32 at `offset` of a byte string (little-endian); 0 past its end.
 uint32_t u32_at(const std::string& bytes, size_t offset);
+// The f64 at `offset` of a byte string (little-endian); 0 past its end.
+double f64_at(const std::string& bytes, size_t offset);
 
 }  // namespace testsupport

@@ -39,7 +39,7 @@ const std::vector<ChainInsert>& chain_inserts() {
     return inserts;
 }
 
-BlockNode plugin_insert_node(const std::string& code, const std::string& data) {
+BlockNode plugin_insert_node(const std::string& code, const std::string& data, uint8_t channels) {
     // Chunk: size, four unread bytes, the code, a type code, a tag, a 32-byte name, the data.
     Bytes chunk;
     put_be32(chunk, static_cast<uint32_t>(56 + data.size()));
@@ -50,8 +50,8 @@ BlockNode plugin_insert_node(const std::string& code, const std::string& data) {
     name.resize(32, '\0');
     put_raw(chunk, name);
     put_raw(chunk, data);
-    // Channel count (a mono track's), three bytes, the chunk list's length, the list.
-    Bytes payload = {1, 0, 0, 0};
+    // Channel count, three bytes, the chunk list's length, the list.
+    Bytes payload = {channels, 0, 0, 0};
     put_u32(payload, static_cast<uint32_t>(chunk.size()));
     payload.insert(payload.end(), chunk.begin(), chunk.end());
     return block(0x1038, payload);

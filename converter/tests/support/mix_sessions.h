@@ -30,8 +30,10 @@ struct ChainInsert {
 // VST2 last.
 const std::vector<ChainInsert>& chain_inserts();
 
-// An insert block (0x1038) holding one plug-in chunk of `code` with `data`.
-BlockNode plugin_insert_node(const std::string& code, const std::string& data);
+// An insert block (0x1038) of a strip of `channels` channels holding one plug-in chunk of `code`
+// with `data`.
+BlockNode plugin_insert_node(const std::string& code, const std::string& data,
+                             uint8_t channels = 1);
 
 // Writes "Chain.ptx" into `dir`: tracks "Chain" (with chain_inserts() on its strip) and "Dry"
 // (a strip with no inserts), one clip each. Returns the session's path.

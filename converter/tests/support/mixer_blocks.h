@@ -116,6 +116,21 @@ inline BlockNode index_list_node(uint8_t kind, const std::string& name,
     return block(0x1021, p);
 }
 
+// The reference to an index list that a channel stores for its input: the list's name, then
+// four zero bytes, 42, the value halves, and the kind among zero bytes.
+inline Bytes input_reference(const std::string& name, uint32_t low, uint32_t high, uint8_t kind) {
+    Bytes b;
+    put_text(b, name);
+    put_u32(b, 0);
+    put_u32(b, 42);
+    put_u32(b, low);
+    put_u32(b, high);
+    put_u8(b, 0);
+    put_u8(b, kind);
+    put_u16(b, 0);
+    return b;
+}
+
 // A block of some other content type that carries raw bytes (texts, padding).
 inline BlockNode raw_node(Bytes bytes, uint16_t content_type = 0x7777) {
     return block(content_type, std::move(bytes));
