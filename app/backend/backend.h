@@ -1234,7 +1234,14 @@ public slots:
     int rowSerial(int row);
     int rowOfSerial(int serial) const;
 
+public:
+    // Test hook: the save dialog of saveReportAs is replaced by `chooser`, which is handed the
+    // proposed file and answers the chosen one ("" for a cancel).
+    using SaveChooser = std::function<QString(const QString& proposed)>;
+    void setSaveChooserForTest(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+
 private:
+    SaveChooser saveChooser_;
     int nextRowSerial_ = 0;
     int rowEditRunId_ = 0;  // the run that was the latest one when the row edit opened
     // Gives a serial to every row without one, and a fresh one to a later row that shares one.

@@ -194,4 +194,39 @@ TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
     EXPECT_TRUE(b.outputTaken(2, QStringLiteral("A:B")));
 }
 
+// The report preview's save: the proposed file in Documents named after the title, the plain
+// text written as it is, and nothing written on a cancel.
+TEST(PreviewSave, ProposedNameFollowsTheTitleAndTheTextIsWrittenWhole) {
+    Backend b;
+    struct Case {
+        const char* title;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"A:B", "A_B-vantrel-report.txt"},
+        {"  ", "report-vantrel-report.txt"},
+        {"", "report-vantrel-report.txt"},
+        {" Song 2_v1 ", "Song 2_v1-vantrel-report.txt"},
+        {"a\\b/c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i-vantrel-report.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QString proposed;
+        b.setSaveChooserForTest([&](const QString& p) {
+            proposed = p;
+            return QString();
+        });
+        EXPECT_EQ(b.saveReportAs(QString::fromUtf8(c.title), QStringLiteral("x")), QString());
+        EXPECT_TRUE(proposed.endsWith(QLatin1Char('/') + QString::fromUtf8(c.file))) << proposed.toStdString();
+        EXPECT_FALSE(QFile::exists(proposed));
+    }
+    const QString target = vantrel_test::home() + QStringLiteral("/saved.txt");
+    b.setSaveChooserForTest([&](const QString&) { return target; });
+    const QString text = QStringLiteral("PREVIEW. Nothing has been converted.\r\n<b> & \u2500\n");
+    EXPECT_EQ(b.saveReportAs(QStringLiteral("T"), text), target);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text.toUtf8());
+}
+
 }  // namespace
