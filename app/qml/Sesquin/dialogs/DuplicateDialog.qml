@@ -246,7 +246,7 @@ Popup {
                                        : gear.count + " setting" + (gear.count === 1 ? "" : "s") + " of this copy's own"
     }
 
-    contentItem: FocusScope {
+    contentItem: Item {
         id: content
         Keys.onReturnPressed: function(event) { event.accepted = true; if (!dialog.typing) dialog.finish() }
         Keys.onEnterPressed: function(event) { event.accepted = true; if (!dialog.typing) dialog.finish() }

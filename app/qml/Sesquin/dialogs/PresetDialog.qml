@@ -119,7 +119,7 @@ Popup {
         color: Theme.rule
     }
 
-    contentItem: FocusScope {
+    contentItem: Item {
         id: content
         implicitHeight: col.implicitHeight
 

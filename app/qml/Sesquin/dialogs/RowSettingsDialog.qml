@@ -184,7 +184,7 @@ Popup {
         Rectangle { y: Theme.s1; width: parent.width; height: 1; color: Theme.rule }
     }
 
-    contentItem: FocusScope {
+    contentItem: Item {
         id: content
         implicitHeight: col.implicitHeight
         Keys.onEscapePressed: function(event) { event.accepted = true; dialog.cancel() }
@@ -377,8 +377,9 @@ Popup {
                                 selectByMouse: true
                                 font.family: Theme.uiFont
                                 font.pixelSize: 11
-                                Keys.onReturnPressed: function(event) { event.accepted = true; dialog.dropFocus() }
-                                Keys.onEnterPressed: function(event) { event.accepted = true; dialog.dropFocus() }
+                                // The focus moves once the key is handled, so this key is not Done too.
+                                Keys.onReturnPressed: function(event) { event.accepted = true; Qt.callLater(dialog.dropFocus) }
+                                Keys.onEnterPressed: function(event) { event.accepted = true; Qt.callLater(dialog.dropFocus) }
                                 Keys.onEscapePressed: function(event) { event.accepted = true; dialog.cancel() }
                                 onActiveFocusChanged: if (!activeFocus && !dialog.cancelling && dialog.visible) dialog.commitSuffix()
                                 IBeamArea {}
@@ -548,7 +549,6 @@ Popup {
         }
         bodyView.contentY = 0
         content.forceActiveFocus()
-        Qt.callLater(function() { if (dialog.opened) content.forceActiveFocus() })
     }
     onClosed: {
         if (counted) {

@@ -149,7 +149,7 @@ Popup {
         }
     }
 
-    contentItem: FocusScope {
+    contentItem: Item {
         id: content
         implicitHeight: col.implicitHeight
         Keys.onReturnPressed: function(event) { event.accepted = true; dialog.close() }
