@@ -17,7 +17,11 @@ Popup {
     // The session the window is open for, found again by its serial when rows before it leave.
     property int serial: 0
     property bool counted: false
-    readonly property var names: { dialog.stamp; backend.presetRev; return backend.presetNames(dialog.row) }
+    // The names of the shown kind; replaced only when they differ, so the rows (and an armed
+    // Delete) stay as they are when an action leaves the list alone.
+    property var names: []
+    readonly property string namesNow: { dialog.stamp; backend.presetRev; return JSON.stringify(backend.presetNames(dialog.row)) }
+    onNamesNowChanged: if (JSON.stringify(names) !== namesNow) names = JSON.parse(namesNow)
     readonly property alias nameInput: nameField
     readonly property alias presetList: list
 
@@ -334,8 +338,10 @@ Popup {
                                 }
                                 presetRow.armed = false
                                 disarm.stop()
-                                backend.deletePreset(presetRow.name, dialog.row)
-                                dialog.stamp += 1
+                                // The row goes with its preset: what follows uses locals only.
+                                var owner = dialog
+                                backend.deletePreset(presetRow.name, owner.row)
+                                owner.stamp += 1
                             }
                         }
                     }
