@@ -1225,4 +1225,27 @@ public:
     // The project name the row would get were `text` its rename: trimmed, cut to 100, made
     // safe for a file name, with the row's suffix in force. Empty for a row out of range.
     Q_INVOKABLE QString rowProjectNameFor(int row, const QString& text) const;
+
+    // ---- per-session windows ----
+public slots:
+    // The serial that names a queued row for as long as the program runs, whatever moves or
+    // leaves around it; 0 for an index outside the queue. rowOfSerial gives the row's index
+    // now, -1 once it has left the queue.
+    int rowSerial(int row);
+    int rowOfSerial(int serial) const;
+
+public:
+    // Test hook: the save dialog of saveReportAs is replaced by `chooser`, which is handed the
+    // proposed file and answers the chosen one ("" for a cancel).
+    using SaveChooser = std::function<QString(const QString& proposed)>;
+    void setSaveChooserForTest(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+
+private:
+    SaveChooser saveChooser_;
+    int nextRowSerial_ = 0;
+    int rowEditRunId_ = 0;  // the run that was the latest one when the row edit opened
+    // Gives a serial to every row without one, and a fresh one to a later row that shares one.
+    void giveRowSerials();
+    // Puts the row edit's copy back field by field on the rows still queued, found by serial.
+    void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
 };

@@ -594,8 +594,9 @@ QString Backend::saveReportAs(const QString& title, const QString& text) {
     QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (start.isEmpty()) start = QDir::homePath();
     const QString proposed = start + QLatin1Char('/') + base + QStringLiteral("-vantrel-report.txt");
-    const QString file = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save this report"), proposed,
-                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    const QString file = saveChooser_ ? saveChooser_(proposed)
+                                      : QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save this report"), proposed,
+                                                                     QStringLiteral("Text files (*.txt);;All files (*)"));
     if (file.isEmpty() || !saveReportText(file, text)) return {};
     return QDir::toNativeSeparators(file);
 }

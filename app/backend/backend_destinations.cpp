@@ -124,9 +124,16 @@ QString Backend::fileNameFor(const QString& name) const {
     return QString::fromStdString(vadodo::sanitize_filename(name.trimmed().left(100).toStdString()));
 }
 
+// A copy of row `src` named `name` carries the row's suffix, so its project is the name with
+// that suffix, made safe as a file name the way every row's project name is.
 bool Backend::outputTaken(int src, const QString& name) const {
     if (src < 0 || src >= int(queue_.rows.size())) return false;
-    return queue_.output_taken(std::size_t(src), name.trimmed().toStdString());
+    const vadodo::QueueRow& r = queue_.rows[std::size_t(src)];
+    const auto pin = r.overrides.find("output.suffix");
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_.settings.suffix;
+    const std::string base = name.trimmed().toStdString();
+    const std::string project = vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix);
+    return queue_.output_taken(std::size_t(src), project);
 }
 
 // ---- A row's own destination and report folder ----

@@ -191,6 +191,7 @@ void Backend::duplicateRowN(int i, int count, const QString& base, const QString
         queueModel_.beginInsert(i + 1, i + 1);
         queue_.duplicate_row(std::size_t(i));
         vadodo::QueueRow& copy = queue_.rows[std::size_t(i) + 1];
+        copy.serial = 0;  // a copy is a row of its own
         if (count > 1)
             copy.name_override = name + " " + std::to_string(k + 2);
         else if (!typed.isEmpty())
@@ -231,6 +232,7 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
         queueModel_.beginInsert(at, at);
         queue_.insert_copy(std::size_t(from), std::size_t(at));
         vadodo::QueueRow& copy = queue_.rows[std::size_t(at)];
+        copy.serial = 0;  // a copy is a row of its own
         copy.provisional = true;
         copy.state = std::int32_t(vadodo::RowState::pending);
         const QString name = names[k].trimmed();

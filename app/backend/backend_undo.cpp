@@ -293,6 +293,8 @@ void Backend::cancelGesture() {
 }
 
 void Backend::beginRowEdit() {
+    giveRowSerials();
+    rowEditRunId_ = runId_;
     undo_.rowEditOpen = true;
     undo_.rowEditRows = queue_.rows;
     undo_.rowEditMarks = queueMarks_;
@@ -308,8 +310,40 @@ void Backend::cancelRowEdit() {
     const QList<int> marks = std::move(undo_.rowEditMarks);
     undo_.rowEditRows.clear();
     undo_.rowEditMarks.clear();
-    restoreSnapshot(rows, marks);
+    // Once a run has gone on since the copy was taken, the queue is no longer the copied one:
+    // converted rows have left it for good and the others moved on in their states.
+    if (converting_ || runId_ != rowEditRunId_)
+        restoreRowEditByIdentity(rows, marks);
+    else
+        restoreSnapshot(rows, marks);
     ++queueRev_;
     queueModel_.runChanged_();
     emit queueChanged();
+}
+
+// Only what the settings window edits goes back, on each copied row that is still queued; a
+// row that converted and left stays gone, and the run's states stay as they are.
+void Backend::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
+    std::map<std::uint64_t, std::size_t> now;
+    for (std::size_t i = 0; i < queue_.rows.size(); ++i)
+        if (queue_.rows[i].serial != 0) now.emplace(queue_.rows[i].serial, i);
+    for (const vadodo::QueueRow& was : rows) {
+        const auto it = now.find(was.serial);
+        if (was.serial == 0 || it == now.end()) continue;
+        vadodo::QueueRow& row = queue_.rows[it->second];
+        row.overrides = was.overrides;
+        row.dest_override = was.dest_override;
+        row.report_dir_override = was.report_dir_override;
+        row.name_override = was.name_override;
+        queueModel_.rowChanged(int(it->second));
+    }
+    queueMarks_.clear();
+    for (int m : marks) {
+        if (m < 0 || m >= int(rows.size())) continue;
+        const auto it = now.find(rows[std::size_t(m)].serial);
+        if (it != now.end()) queueMarks_ << int(it->second);
+    }
+    queueModel_.marksChanged_();
+    checkDestinations();
+    saveQueue();
 }

@@ -48,6 +48,7 @@ struct QueueRow {
     std::map<std::string, std::string> overrides;  // per-session setting pins by key
     std::int64_t session_mtime = 0;   // session file time when the verdict was stored
     std::int64_t session_size = 0;    // session file size at that time
+    std::uint64_t serial = 0;         // identity while the program runs, never saved; 0 = none yet
 };
 
 // What Queue::add did.

@@ -136,7 +136,7 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         }
     }
     EXPECT_EQ(signals_, 47);
-    EXPECT_EQ(slots_, 209);
+    EXPECT_EQ(slots_, 211);  // with rowSerial and rowOfSerial
     EXPECT_EQ(invokables, 64);  // with rowBaseName and rowProjectNameFor
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 144);
 }
