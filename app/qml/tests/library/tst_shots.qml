@@ -1,0 +1,77 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "rig"
+import "rig/library.js" as Lib
+
+// The rail in both looks: no folder with the prompt lit, a rescan under way, a scanned
+// library of 40 sessions, and the same at the narrowest width. With shotsDir set
+// (scripts/ui-shots.sh library) each is saved as library-<what>-<look>.png.
+TestCase {
+    id: tc
+    name: "LibraryShots"
+    when: windowShown
+
+    Component { id: windowComp; RailWindow {} }
+
+    property string many: ""
+
+    function initTestCase() {
+        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        many = Lib.many(testRig, 40)
+        verify(many !== "")
+    }
+    function cleanup() {
+        Theme.mode = "dark"
+        backend.clearLibrary()
+    }
+
+    function save(item, what, look) {
+        if (shotsDir === "")
+            return
+        var image = grabImage(item)
+        var path = shotsDir + "/library-" + what + "-" + look + ".png"
+        image.save(path)
+        console.log("saved " + path)
+    }
+    function scanned() {
+        backend.libraryRoot = many
+        backend.scanLibrary()
+        tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
+    }
+
+    function test_shots() {
+        for (var look of (shotsDir === "" ? ["dark"] : ["dark", "light"])) {
+            Theme.beginSwitch()
+            Theme.mode = look
+            backend.clearLibrary()
+            var win = createTemporaryObject(windowComp, tc, { width: 250, height: 720 })
+            var rail = win.rail
+            waitForRendering(rail)
+
+            mouseClick(findChild(rail, "scanButton"))
+            tryVerify(function() { return !findChild(rail, "folderPulse").running }, 3000)
+            waitForRendering(rail)
+            save(win.contentItem, "no-folder", look)
+
+            scanned()
+            rail.releaseFolderAsk()
+            wait(400)
+            waitForRendering(rail)
+            save(win.contentItem, "scanned", look)
+
+            mouseClick(findChild(rail, "scanButton"))
+            compare(findChild(rail, "scanLabel").text, "Scanning\u2026")
+            wait(200)
+            save(win.contentItem, "scanning", look)
+            tryCompare(findChild(rail, "scanLabel"), "text", "Rescan", 5000)
+
+            win.width = 240
+            wait(100)
+            waitForRendering(rail)
+            save(win.contentItem, "narrow", look)
+            win.destroy()
+            wait(0)
+        }
+    }
+}
