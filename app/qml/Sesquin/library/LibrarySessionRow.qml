@@ -140,27 +140,30 @@ Item {
                              Qt.size(card.width, card.height))
         }
         onClicked: function(mouse) {
+            // Taking the keyboard can end an edit of the folder field, which may rebuild the
+            // list (an emptied field clears the library): the click then points nowhere.
+            var host = backend
+            var rev = host.folderRev
+            var at = row.index
+            var path = row.path
+            var wasQueued = row.inQueue
+            var copies = row.queueCount
+            var rail = row.rail
+            if (row.view)
+                row.view.forceActiveFocus()
+            if (host.folderRev !== rev)
+                return
+            if (rail)
+                rail.setPane(1)
+            host.libraryCurrent = at
             if (mouse.button === Qt.RightButton) {
-                row.point()
-                if (row.rail)
-                    row.rail.openSessionMenu(row.index, row.path, row.inQueue, row.queueCount)
+                if (rail)
+                    rail.openSessionMenu(at, path, wasQueued, copies)
                 return
             }
-            row.point()
-            var wasQueued = row.inQueue
-            backend.toggleInQueue(row.index)
-            if (!wasQueued && row.rail)
-                row.rail.queueTouched()
+            host.toggleInQueue(at)
+            if (!wasQueued && rail)
+                rail.queueTouched()
         }
-    }
-
-    // What a left or right click does first: the list takes the keyboard, the library
-    // becomes the pane with the keyboard and this row the library cursor.
-    function point() {
-        if (view)
-            view.forceActiveFocus()
-        if (rail)
-            rail.setPane(1)
-        backend.libraryCurrent = index
     }
 }

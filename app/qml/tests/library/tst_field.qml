@@ -49,7 +49,8 @@ TestCase {
         input.text = text
     }
     function clickAway() {
-        mouseClick(findChild(rail, "listSpace"), 10, 10)
+        var space = findChild(rail, "listSpace")
+        mouseClick(space, 10, space.height - 10)
         verify(!input.activeFocus)
     }
 

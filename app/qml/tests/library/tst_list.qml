@@ -184,7 +184,11 @@ TestCase {
         mouseClick(input, 4, input.height / 2)
         verify(input.activeFocus)
         input.text = data.text
-        mouseClick(findChild(rail, "scanButton"))
+        // The application's event filter reports the press before the button sees it.
+        var scan = findChild(rail, "scanButton")
+        var p = scan.mapToItem(null, scan.width / 2, scan.height / 2)
+        backend.pointerPressed(p.x, p.y, Qt.LeftButton, Qt.NoModifier)
+        mouseClick(scan)
         verify(!input.activeFocus)
         compare(backend.libraryRoot, data.root ? lib.root : "")
         compare(rail.needFolder, data.asks)
