@@ -211,7 +211,6 @@ Rectangle {
             font.family: Theme.uiFont
             font.pixelSize: 11
             elide: Text.ElideRight
-            maximumLineCount: 1
             wrapMode: Text.NoWrap
         }
         // The filter row, the hint lines and the footer fill these slots (empty, they take

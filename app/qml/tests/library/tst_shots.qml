@@ -17,6 +17,9 @@ TestCase {
     property string many: ""
 
     function initTestCase() {
+        // Only when pictures are wanted: the rest of this folder tests what they show.
+        if (shotsDir === "")
+            skip("no shotsDir")
         Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
         many = Lib.many(testRig, 40)
         verify(many !== "")
@@ -29,9 +32,11 @@ TestCase {
     function save(item, what, look) {
         if (shotsDir === "")
             return
-        var image = grabImage(item)
+        // Drawn afresh: a grab of the window can miss a line changed between two frames.
         var path = shotsDir + "/library-" + what + "-" + look + ".png"
-        image.save(path)
+        var done = false
+        item.grabToImage(function(result) { done = result.saveToFile(path) })
+        tryVerify(function() { return done }, 5000)
         console.log("saved " + path)
     }
     function scanned() {
@@ -41,7 +46,9 @@ TestCase {
     }
 
     function test_shots() {
-        for (var look of (shotsDir === "" ? ["dark"] : ["dark", "light"])) {
+        if (shotsDir === "")
+            skip("no shotsDir")
+        for (var look of ["dark", "light"]) {
             Theme.beginSwitch()
             Theme.mode = look
             backend.clearLibrary()
@@ -51,6 +58,8 @@ TestCase {
 
             mouseClick(findChild(rail, "scanButton"))
             tryVerify(function() { return !findChild(rail, "folderPulse").running }, 3000)
+            verify(rail.needFolder)
+            wait(100)
             waitForRendering(rail)
             save(win.contentItem, "no-folder", look)
 
