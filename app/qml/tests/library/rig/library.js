@@ -22,7 +22,7 @@ function put(rig, k, to) {
 // project under a header folder, and an older session that is never listed. Returns the root
 // and the session paths by name.
 function small(rig) {
-    var root = rig.makeFolder("library")
+    var root = rig.makeFolder("library-" + Date.now())
     var s = {
         alpha: root + "/Alpha/Alpha.ptx",
         backup: root + "/Alpha/Session File Backups/Alpha.bak.001.ptx",
@@ -40,7 +40,7 @@ function small(rig) {
 // A flat library of n sessions "Take 01" .. in one folder each, every other one named like
 // its folder.
 function many(rig, n) {
-    var root = rig.makeFolder("many")
+    var root = rig.makeFolder("many-" + Date.now())
     for (var i = 1; i <= n; ++i) {
         var num = (i < 10 ? "0" : "") + i
         var folder = "Song " + num
