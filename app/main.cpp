@@ -160,5 +160,16 @@ int main(int argc, char** argv) {
 
     // Teardown runs in reverse order of construction: the engine (and every interface
     // object), Backend, the server, then the application object.
-    return app.exec();
+    const int status = app.exec();
+    // ---- library rail: the window's pictures ----
+    // The software renderer frees the texture of a picture whose window went away only when
+    // it draws its next frame: the window goes first and one last frame lets its pictures go.
+    delete root;
+    {
+        QQuickWindow last;
+        last.resize(1, 1);
+        last.show();
+        last.grabWindow();
+    }
+    return status;
 }

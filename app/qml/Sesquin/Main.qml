@@ -177,7 +177,14 @@ ApplicationWindow {
             backend.setWindowBackdrop(win, color)
         }
     }
-    onActiveChanged: if (!active) contentItem.forceActiveFocus()
+    onActiveChanged: {
+        if (active)
+            return
+        // ---- library rail: a focused text box gives up its focus itself (see endTypingAt) ----
+        if (textFocus)
+            activeFocusItem.focus = false
+        contentItem.forceActiveFocus()
+    }
 
     // ---- The tab and its undo step ---------------------------------------------------------
     onMainViewChanged: {
@@ -229,8 +236,12 @@ ApplicationWindow {
         if (!f || f.cursorPosition === undefined)
             return
         var p = f.mapFromItem(null, sx, sy)
-        if (p.x < 0 || p.y < 0 || p.x >= f.width || p.y >= f.height)
+        if (p.x < 0 || p.y < 0 || p.x >= f.width || p.y >= f.height) {
+            // ---- library rail: the content item is a focus scope that already holds the
+            // active focus, so forcing it alone leaves the field focused ----
+            f.focus = false
             contentItem.forceActiveFocus()
+        }
     }
 
     // ---- Closing ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -243,7 +244,16 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("testRig"),
                                                   new TestRig(engine, backend_.get()));
     }
-    void cleanupTestCase() { backend_.reset(); }
+    void cleanupTestCase() {
+        backend_.reset();
+        // ---- pictures of destroyed windows ----
+        // The software renderer frees the texture of a picture whose window went away only
+        // when it draws its next frame; one last frame lets it go before the leak check.
+        QQuickWindow last;
+        last.resize(1, 1);
+        last.show();
+        last.grabWindow();
+    }
 
 private:
     QTemporaryDir home_;

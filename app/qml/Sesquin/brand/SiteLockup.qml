@@ -29,9 +29,12 @@ Item {
         smooth: true
         mipmap: true
         asynchronous: false
-        sourceSize: Qt.size(Math.max(1, Math.round(root.width * Screen.devicePixelRatio)),
-                            Math.max(1, Math.round(root.height * Screen.devicePixelRatio)))
-        source: root.width < 1 || root.height < 1 ? ""
+        cache: false
+        // Drawn at the lockup's own size, known from the start, so that laying the item out
+        // never asks the provider again.
+        sourceSize: Qt.size(Math.max(1, Math.round(root.implicitWidth * Screen.devicePixelRatio)),
+                            Math.max(1, Math.round(root.implicitHeight * Screen.devicePixelRatio)))
+        source: root.implicitWidth < 1 || root.implicitHeight < 1 ? ""
               : root.tagline ? "image://lockuptag/" + root.hex(Theme.textMuted) + "/" + root.hex(Theme.text)
                              : "image://lockup/" + root.hex(Theme.text)
     }

@@ -19,6 +19,8 @@ TestCase {
         var dir = testRig.makeFolder("road")
         var demo = testRig.makeDemoSession(dir)
         verify(demo !== "")
+        // Rows an earlier file of this folder left in the saved queue come back at start.
+        backend.clearQueue()
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
         var pane = win.queuePane

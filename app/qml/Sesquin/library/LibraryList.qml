@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Sesquin
+
+// The session list. Its rows are 24, 32 or 26 px tall, or 0 under a closed folder, so the
+// view's own estimate of its length is wrong; the scroll bar follows an exact geometry that
+// the backend keeps from the same heights instead. The bar and the edge fades lie over the
+// view, and the whole of it dips when the view changes between All and Folders.
+Item {
+    id: box
+
+    property Item rail: null
+    readonly property alias view: list
+    readonly property alias bar: libBar
+
+    objectName: "libraryListBox"
+
+    // A tap where no row takes it gives the list the keyboard.
+    MouseArea {
+        objectName: "listSpace"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: {
+            list.forceActiveFocus()
+            box.rail.setPane(1)
+        }
+    }
+
+    ListView {
+        id: list
+
+        property Item rail: box.rail
+        // The grouping the list last showed: a change of it is a change of view, which dips.
+        property bool lastGrouped: false
+        readonly property alias bar: libBar
+
+        objectName: "libraryList"
+        anchors.fill: parent
+        model: backend.libraryModel
+        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        spacing: 0
+        focus: !!rail && rail.windowPane === 1
+
+        section.property: backend.groupByFolder ? "groupPath" : ""
+        section.criteria: ViewSection.FullString
+        section.delegate: sectionPlaceholder
+
+        delegate: LibrarySessionRow {
+            view: list
+            rail: box.rail
+        }
+
+        // The header lines and the folder row that open each section of the Folders view, at
+        // the heights the geometry gives them.
+        Component {
+            id: sectionPlaceholder
+            Item {
+                required property string section
+                readonly property var lines: backend.headerLinesAt(section, backend.folderRev)
+                width: list.width - 10
+                height: {
+                    var h = 0
+                    for (var i = 0; i < lines.length; ++i)
+                        if (backend.headerShown(lines[i], backend.folderRev))
+                            h += 26
+                    return h + (backend.folderShown(section, backend.folderRev) ? 26 : 0)
+                }
+            }
+        }
+
+        // ---- The exact place of the view -------------------------------------------------------
+        // The exact y of the view's top edge: measured from the row item nearest to it. Items of
+        // rows the list no longer shows as current (left over from a rebuild) are skipped.
+        function exactTop() {
+            var kids = contentItem.children
+            var best = null
+            var bestGap = 0
+            for (var i = 0; i < kids.length; ++i) {
+                var k = kids[i]
+                if (k.rowIndex === undefined || k.rowIndex < 0)
+                    continue
+                if (itemAtIndex(k.rowIndex) !== k)
+                    continue
+                var gap = Math.abs(k.y - contentY)
+                if (best === null || gap < bestGap) {
+                    best = k
+                    bestGap = gap
+                }
+            }
+            if (best === null)
+                return 0
+            return backend.libraryRowTop(best.rowIndex) + (contentY - best.y)
+        }
+
+        // From a bar position to the view.
+        function jumpTo(p) {
+            if (p <= 0) {
+                positionViewAtBeginning()
+                return
+            }
+            if (p >= 1 - libBar.size - 0.0005) {
+                positionViewAtEnd()
+                return
+            }
+            var target = p * libBar.exactH
+            var i = backend.libraryRowAt(target)
+            if (i < 0)
+                return
+            positionViewAtIndex(i, ListView.Beginning)
+            var item = itemAtIndex(i)
+            if (item)
+                contentY = item.y + (target - backend.libraryRowTop(i))
+        }
+
+        // From the view to the bar; asked for through syncSoon only.
+        function syncBar() {
+            if (libBar.pressed || backend.scanning)
+                return
+            var p = exactTop() / libBar.exactH
+            libBar.position = Math.max(0, Math.min(1 - libBar.size, p))
+        }
+        function syncSoon() { Qt.callLater(syncBar) }
+
+        onContentYChanged: syncSoon()
+        onHeightChanged: syncSoon()
+        onContentHeightChanged: syncSoon()
+        onCountChanged: syncSoon()
+
+        Connections {
+            target: backend
+            function onScanningChanged() { list.syncSoon() }
+            function onFoldersChanged() { list.syncSoon() }
+            function onLibraryChanged() {
+                if (backend.groupByFolder === list.lastGrouped)
+                    return
+                list.lastGrouped = backend.groupByFolder
+                dip.restart()
+            }
+            function onLibraryCurrentChanged() {
+                if (backend.libraryCurrent >= 0)
+                    list.positionViewAtIndex(backend.libraryCurrent, ListView.Contain)
+            }
+        }
+        Connections {
+            target: list.rail ? list.rail.Window.window : null
+            ignoreUnknownSignals: true
+            function onPaneChanged() {
+                if (list.rail.windowPane === 1)
+                    list.forceActiveFocus()
+            }
+        }
+
+        Component.onCompleted: {
+            backend.setLibraryMetrics(24, 32, 26, 26)
+            lastGrouped = backend.groupByFolder
+        }
+
+        // ---- Keys ------------------------------------------------------------------------------
+        Keys.onPressed: function(event) {
+            switch (event.key) {
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+                backend.toggleLibraryCurrent()
+                event.accepted = true
+                break
+            case Qt.Key_Up:
+            case Qt.Key_Down:
+            case Qt.Key_Left:
+            case Qt.Key_Right:
+                event.accepted = true
+                break
+            }
+        }
+
+        BriskWheel { target: list }
+        AutoScroll { target: list }
+    }
+
+    EdgeFade {
+        view: list
+        base: Theme.rail
+        barInset: 10
+        size: 24
+    }
+
+    // ---- The scroll bar --------------------------------------------------------------------
+    ScrollBar {
+        id: libBar
+        objectName: "libBar"
+        orientation: Qt.Vertical
+        anchors.top: list.top
+        anchors.bottom: list.bottom
+        anchors.right: list.right
+
+        // The exact content height; the backend has no signal for it, so it is read again
+        // whenever the layout or the number of rows changes.
+        readonly property real exactH: (backend.libraryLayoutRev, list.count,
+                                        Math.max(1, backend.libraryExactHeight()))
+
+        onPositionChanged: if (pressed) list.jumpTo(position)
+        onPressedChanged: list.syncSoon()
+        onSizeChanged: list.syncSoon()
+        onExactHChanged: list.syncSoon()
+    }
+    // The bar's size holds still while a scan runs and follows again when it ends.
+    Binding {
+        target: libBar
+        property: "size"
+        value: Math.min(1, list.height / libBar.exactH)
+        when: !backend.scanning
+        restoreMode: Binding.RestoreNone
+    }
+    // A change of view: the whole list dips and comes back. Fixed times: the dip marks one
+    // change, whatever the motion setting.
+    SequentialAnimation {
+        id: dip
+        objectName: "viewDip"
+        NumberAnimation { target: box; property: "opacity"; to: 0.3; duration: 80; easing.type: Easing.OutQuad }
+        NumberAnimation { target: box; property: "opacity"; to: 1; duration: 190; easing.type: Easing.OutCubic }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "rig"
+import "rig/library.js" as Lib
+
+// The rail in both looks: no folder with the prompt lit, a rescan under way, a scanned
+// library of 40 sessions, and the same at the narrowest width. With shotsDir set
+// (scripts/ui-shots.sh library) each is saved as library-<what>-<look>.png.
+TestCase {
+    id: tc
+    name: "LibraryShots"
+    when: windowShown
+
+    Component { id: windowComp; RailWindow {} }
+
+    property string many: ""
+
+    function initTestCase() {
+        // Only when pictures are wanted: the rest of this folder tests what they show.
+        if (shotsDir === "")
+            skip("no shotsDir")
+        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        many = Lib.many(testRig, 40)
+        verify(many !== "")
+    }
+    function cleanup() {
+        Theme.mode = "dark"
+        backend.clearLibrary()
+    }
+
+    function save(item, what, look) {
+        if (shotsDir === "")
+            return
+        // Drawn afresh: a grab of the window can miss a line changed between two frames.
+        var path = shotsDir + "/library-" + what + "-" + look + ".png"
+        var done = false
+        item.grabToImage(function(result) { done = result.saveToFile(path) })
+        tryVerify(function() { return done }, 5000)
+        console.log("saved " + path)
+    }
+    function scanned() {
+        backend.libraryRoot = many
+        backend.scanLibrary()
+        tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
+    }
+
+    function test_shots() {
+        if (shotsDir === "")
+            skip("no shotsDir")
+        for (var look of ["dark", "light"]) {
+            Theme.beginSwitch()
+            Theme.mode = look
+            backend.clearLibrary()
+            var win = createTemporaryObject(windowComp, tc, { width: 250, height: 720 })
+            var rail = win.rail
+            waitForRendering(rail)
+
+            mouseClick(findChild(rail, "scanButton"))
+            tryVerify(function() { return !findChild(rail, "folderPulse").running }, 3000)
+            verify(rail.needFolder)
+            wait(100)
+            waitForRendering(rail)
+            save(win.contentItem, "no-folder", look)
+
+            scanned()
+            rail.releaseFolderAsk()
+            wait(400)
+            waitForRendering(rail)
+            save(win.contentItem, "scanned", look)
+
+            mouseClick(findChild(rail, "scanButton"))
+            compare(findChild(rail, "scanLabel").text, "Scanning\u2026")
+            wait(200)
+            save(win.contentItem, "scanning", look)
+            tryCompare(findChild(rail, "scanLabel"), "text", "Rescan", 5000)
+
+            win.width = 240
+            wait(100)
+            waitForRendering(rail)
+            save(win.contentItem, "narrow", look)
+            win.destroy()
+            wait(0)
+        }
+    }
+}
