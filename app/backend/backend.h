@@ -1216,4 +1216,13 @@ public:
 private:
     trash_platform::Move moveToTrash(const QString& path, Trashed& record);
     TrashMover trashMover_;
+
+    // ---- developer logo tools ----
+public:
+    // Test hook: turns the developer tools on or off before the interface reads devTools
+    // (it is read once, as a constant). Shipped builds never call it: devTools stays false.
+    void setDevToolsForTest(bool on) { devToolsForTest_ = on; }
+
+private:
+    bool devToolsForTest_ = false;
 };

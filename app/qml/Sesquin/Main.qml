@@ -643,4 +643,46 @@ ApplicationWindow {
             }
         }
     }
+
+    // ---- developer logo tools ----
+    // The remembered logo choice ([logoDrafts] of window.ini), bound onto the Theme only while
+    // the developer tools are on. The Logo drafts and Big preview windows, and the Help entry
+    // that opens them, exist only then. They are ordinary tool windows: not counted in
+    // Theme.popupsOpen, so the main window keeps taking clicks beside them.
+    readonly property alias logoPrefs: logoPrefs
+    readonly property var logoLab: logoLabLoader.item
+    readonly property var logoBig: logoBigLoader.item
+
+    LogoPrefs { id: logoPrefs }
+    Loader {
+        id: logoBigLoader
+        active: backend.devTools
+        sourceComponent: LogoPreview { transientParent: win }
+    }
+    Loader {
+        id: logoLabLoader
+        active: backend.devTools
+        sourceComponent: LogoLab {
+            transientParent: win
+            onPicked: (draft, plate) => logoPrefs.storePicked(draft, plate)
+            onScaled: scale => logoPrefs.storeScaled(scale)
+            onStyled: (key, value) => logoPrefs.storeStyled(key, value)
+            onBigRequested: win.logoBig.open()
+        }
+    }
+    Action {
+        id: devLogos
+        objectName: "devLogos"
+        text: "Developer: logo drafts…"
+        onTriggered: win.logoLab.open()
+    }
+    Component { id: devSep; DarkMenu.Sep {} }
+    QtObject {
+        Component.onCompleted: {
+            if (!backend.devTools)
+                return
+            helpMenu.addItem(devSep.createObject(win.contentItem))
+            helpMenu.addAction(devLogos)
+        }
+    }
 }
