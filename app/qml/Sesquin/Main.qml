@@ -645,28 +645,33 @@ ApplicationWindow {
     }
 
     // ---- developer logo tools ----
-    // The remembered logo choice ([logoDrafts] of window.ini), bound onto the Theme only while
-    // the developer tools are on. The Logo drafts and Big preview windows, and the Help entry
-    // that opens them, exist only then. They are ordinary tool windows: not counted in
+    // The remembered logo choice ([logoDrafts] of window.ini), bound onto the Theme, and the
+    // Logo drafts and Big preview windows with the Help entry that opens them: all made only
+    // while the developer tools are on (as shipped the Theme defaults stand and nothing here
+    // touches window.ini). The windows are ordinary tool windows: not counted in
     // Theme.popupsOpen, so the main window keeps taking clicks beside them.
-    readonly property alias logoPrefs: logoPrefs
+    readonly property var logoPrefs: logoPrefsLoader.item
     readonly property var logoLab: logoLabLoader.item
     readonly property var logoBig: logoBigLoader.item
 
-    LogoPrefs { id: logoPrefs }
+    Loader {
+        id: logoPrefsLoader
+        active: backend.devTools === true
+        sourceComponent: LogoPrefs {}
+    }
     Loader {
         id: logoBigLoader
-        active: backend.devTools
+        active: backend.devTools === true
         sourceComponent: LogoPreview { transientParent: win }
     }
     Loader {
         id: logoLabLoader
-        active: backend.devTools
+        active: backend.devTools === true
         sourceComponent: LogoLab {
             transientParent: win
-            onPicked: (draft, plate) => logoPrefs.storePicked(draft, plate)
-            onScaled: scale => logoPrefs.storeScaled(scale)
-            onStyled: (key, value) => logoPrefs.storeStyled(key, value)
+            onPicked: (draft, plate) => win.logoPrefs.storePicked(draft, plate)
+            onScaled: scale => win.logoPrefs.storeScaled(scale)
+            onStyled: (key, value) => win.logoPrefs.storeStyled(key, value)
             onBigRequested: win.logoBig.open()
         }
     }

@@ -3,7 +3,7 @@ import QtTest
 import Sesquin
 
 // As shipped (developer tools off): no developer entry in Help, no logo tool windows, and the
-// remembered choice never reaches the Theme.
+// remembered choice is neither read nor bound onto the Theme.
 TestCase {
     id: testCase
     name: "LogoLabShipped"
@@ -24,7 +24,7 @@ TestCase {
         }
         compare(win.logoLab, null)
         compare(win.logoBig, null)
-        compare(win.logoPrefs.group.draft, 1)
+        compare(win.logoPrefs, null)
         compare(Theme.logoDraft, 3)
         compare(Theme.logoLockup, 2)
     }
