@@ -1248,4 +1248,13 @@ private:
     void giveRowSerials();
     // Puts the row edit's copy back field by field on the rows still queued, found by serial.
     void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
+
+    // ---- developer logo tools ----
+public:
+    // Test hook: turns the developer tools on or off before the interface reads devTools
+    // (it is read once, as a constant). Shipped builds never call it: devTools stays false.
+    void setDevToolsForTest(bool on) { devToolsForTest_ = on; }
+
+private:
+    bool devToolsForTest_ = false;
 };

@@ -35,7 +35,7 @@ constexpr qint64 kWindowLogLimit = 262144;
 
 }  // namespace
 
-bool Backend::devTools() const { return false; }
+bool Backend::devTools() const { return devToolsForTest_; }
 
 // Reports presses and releases on the main window, whether a release lands on a control, and
 // presses on its title bar or frame. Every event goes on to its receiver.

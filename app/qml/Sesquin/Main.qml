@@ -665,4 +665,51 @@ ApplicationWindow {
             }
         }
     }
+
+    // ---- developer logo tools ----
+    // The remembered logo choice ([logoDrafts] of window.ini), bound onto the Theme, and the
+    // Logo drafts and Big preview windows with the Help entry that opens them: all made only
+    // while the developer tools are on (as shipped the Theme defaults stand and nothing here
+    // touches window.ini). The windows are ordinary tool windows: not counted in
+    // Theme.popupsOpen, so the main window keeps taking clicks beside them.
+    readonly property var logoPrefs: logoPrefsLoader.item
+    readonly property var logoLab: logoLabLoader.item
+    readonly property var logoBig: logoBigLoader.item
+
+    Loader {
+        id: logoPrefsLoader
+        active: backend.devTools === true
+        sourceComponent: LogoPrefs {}
+    }
+    Loader {
+        id: logoBigLoader
+        active: backend.devTools === true
+        sourceComponent: LogoPreview { transientParent: win }
+    }
+    Loader {
+        id: logoLabLoader
+        active: backend.devTools === true
+        sourceComponent: LogoLab {
+            transientParent: win
+            onPicked: (draft, plate) => win.logoPrefs.storePicked(draft, plate)
+            onScaled: scale => win.logoPrefs.storeScaled(scale)
+            onStyled: (key, value) => win.logoPrefs.storeStyled(key, value)
+            onBigRequested: win.logoBig.open()
+        }
+    }
+    Action {
+        id: devLogos
+        objectName: "devLogos"
+        text: "Developer: logo drafts…"
+        onTriggered: win.logoLab.open()
+    }
+    Component { id: devSep; DarkMenu.Sep {} }
+    QtObject {
+        Component.onCompleted: {
+            if (!backend.devTools)
+                return
+            helpMenu.addItem(devSep.createObject(win.contentItem))
+            helpMenu.addAction(devLogos)
+        }
+    }
 }

@@ -1,0 +1,45 @@
+import QtQuick
+import Sesquin
+import "lab_math.js" as LabMath
+
+// One named look as a clickable tile: its mark follows the look whole (crop, close-up, flat
+// plate and all), and the tile is lit while the Theme's settings equal the look.
+Rectangle {
+    id: tile
+    property var preset: null
+    signal clicked()
+
+    readonly property bool chosen: LabMath.presetIsOn(Theme, preset)
+    readonly property bool hot: area.containsMouse
+
+    implicitWidth: 96
+    implicitHeight: 96
+    radius: Theme.radiusSmall
+    color: hot ? Theme.hover : "transparent"
+    border.color: chosen ? Theme.accent : (hot ? Theme.controlBorder : "transparent")
+    border.width: chosen ? 2 : 1
+
+    LogoMark {
+        id: mark
+        size: 60
+        x: Math.round((tile.width - width) / 2)
+        y: 8
+        Component.onCompleted: applyPreset(tile.preset)
+    }
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 6
+        text: tile.preset ? tile.preset.name : ""
+        color: tile.chosen ? Theme.text : Theme.textMuted
+        font.family: Theme.uiFont
+        font.pixelSize: 11
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.clicked()
+    }
+}
