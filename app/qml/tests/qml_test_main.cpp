@@ -23,7 +23,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -244,22 +243,9 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("testRig"),
                                                   new TestRig(engine, backend_.get()));
     }
-    void cleanupTestCase() {
-        flushReleasedTextures();
-        backend_.reset();
-    }
+    void cleanupTestCase() { backend_.reset(); }
 
 private:
-    // ---- Image textures at exit ----
-    // The software scene graph frees the textures of destroyed images at its next frame; after
-    // the last test window has gone there is none, so one small window draws a frame here.
-    static void flushReleasedTextures() {
-        QQuickWindow window;
-        window.resize(8, 8);
-        window.show();
-        window.grabWindow();
-    }
-
     QTemporaryDir home_;
     std::unique_ptr<Backend> backend_;
 };

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Sesquin
 
 // What an empty queue shows over the list's area: a drop box with the application's icon that
@@ -11,8 +10,6 @@ Item {
 
     // How tall the queue pane is: the part of the box below its edge lies under the drawer.
     property real paneHeight: height
-    // The screen's device pixel ratio; 1 when it reports none.
-    property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
 
     readonly property int iconSize: Math.round(44 * Theme.logoScale)
     readonly property alias box: box
@@ -64,18 +61,29 @@ Item {
             Item {
                 width: parent.width
                 height: empty.iconSize
-                Image {
+                // Painted by a canvas rather than an Image: under the software scene graph an
+                // Image's texture outlives the last window and is never freed at exit.
+                Canvas {
                     id: icon
                     objectName: "emptyIcon"
+                    readonly property string src: Theme.dark ? "image://appicon/icon" : "image://appicon/light"
                     x: Math.round((parent.width - width) / 2)
                     width: empty.iconSize
                     height: empty.iconSize
-                    source: Theme.dark ? "image://appicon/icon" : "image://appicon/light"
-                    sourceSize.width: Math.round(empty.iconSize * empty.pixelRatio)
-                    sourceSize.height: Math.round(empty.iconSize * empty.pixelRatio)
-                    smooth: false
-                    cache: false
                     opacity: Theme.dark ? 0.55 : 0.92
+                    onSrcChanged: {
+                        if (!isImageLoaded(src))
+                            loadImage(src)
+                        requestPaint()
+                    }
+                    Component.onCompleted: loadImage(src)
+                    onImageLoaded: requestPaint()
+                    onPaint: {
+                        var c = getContext("2d")
+                        c.clearRect(0, 0, width, height)
+                        if (isImageLoaded(src))
+                            c.drawImage(src, 0, 0, width, height)
+                    }
                 }
             }
             Item { width: 1; height: Theme.s3 }

@@ -4,7 +4,7 @@ import Sesquin
 
 // The empty queue in the main window with the real Backend: the tour offer goes for good once a
 // session is queued or the card is closed, the drop box holds still and steps back under the
-// drawer and opens no picker there, the icon is asked at the drawn pixel size, and back-to-top
+// drawer and opens no picker there, the icon follows the look, and back-to-top
 // comes up from 3 px of scroll.
 TestCase {
     id: testCase
@@ -94,20 +94,17 @@ TestCase {
         tryCompare(box, "opacity", 1, 1000)
     }
 
-    function test_icon_is_asked_at_the_drawn_pixels_data() {
-        return [
-            { tag: "ratio 1", ratio: 1, px: 66 },
-            { tag: "ratio 1.5", ratio: 1.5, px: 99 },
-            { tag: "ratio 2", ratio: 2, px: 132 },
-        ]
-    }
-    function test_icon_is_asked_at_the_drawn_pixels(d) {
+    function test_icon_follows_the_look() {
         var empty = win.queuePane.emptyState
-        empty.pixelRatio = d.ratio
         compare(empty.icon.width, 66)
-        compare(empty.icon.sourceSize.width, d.px)
-        compare(empty.icon.sourceSize.height, d.px)
         compare(empty.box.height, 182)
+        compare(empty.icon.src, "image://appicon/icon")
+        compare(empty.icon.opacity, 0.55)
+        backend.themeMode = "light"
+        compare(empty.icon.src, "image://appicon/light")
+        compare(empty.icon.opacity, 0.92)
+        tryVerify(function() { return Qt.colorEqual(empty.box.border.color, Theme.borderStrong) }, 1000)
+        backend.themeMode = "dark"
     }
 
     function test_back_to_top_threshold_data() {
