@@ -88,7 +88,7 @@ TestCase {
         verify(empty.clickArea.height < clicks, "the part under the drawer opens no picker")
         var paneBottom = win.queuePane.mapToItem(win.contentItem, 0, win.queuePane.height).y
         var areaBottom = empty.clickArea.mapToItem(win.contentItem, 0, empty.clickArea.height).y
-        verify(Math.abs(areaBottom - Math.min(paneBottom, y0 + box.height)) < 1,
+        verify(Math.abs(areaBottom - Math.max(y0, Math.min(paneBottom, y0 + box.height))) < 1,
                "the clickable part ends at the pane's edge")
         win.settingsDrawer.open = false
         tryCompare(box, "opacity", 1, 1000)
