@@ -5,6 +5,7 @@ import QtQuick.Window
 import Qt.labs.settings
 import Sesquin
 import "window/window_geometry.js" as Geometry
+import "tour/main_tour.js" as MainTour
 
 // The application's one window: its size and place (kept in window.ini), the library rail,
 // the divider, the Queue and Conversions tabs with their counts, the Help menu, the panes, the
@@ -43,6 +44,9 @@ ApplicationWindow {
     readonly property alias helpMenu: helpMenu
     readonly property alias queueTab: queueTab
     readonly property alias conversionsTab: conversionsTab
+    // ---- Shortcuts and tour ----
+    readonly property alias tour: tour
+    readonly property alias shortcuts: shortcuts
 
     width: 1370
     height: 760
@@ -452,6 +456,7 @@ ApplicationWindow {
                         listFocus: win.pane === 2 && win.mainView === 0
                         onListPressed: win.pane = 2
                         onPresetsRequested: function(row, name) { presetDialog.openFor(row, name) }
+                        onTourRequested: tour.start()
                     }
                     ConversionsPane {
                         id: conversionsPane
@@ -516,7 +521,7 @@ ApplicationWindow {
         id: helpMenu
         objectName: "helpMenu"
         title: "Help"
-        Action { text: "Start tour"; onTriggered: tourStandIn.open() }
+        Action { text: "Start tour"; onTriggered: tour.start() }
         Action { text: "Keyboard shortcuts"; onTriggered: shortcutsDialog.open() }
         Action {
             text: win.updateWaiting ? "Check for updates… ●" : "Check for updates…"
@@ -573,8 +578,30 @@ ApplicationWindow {
     readonly property alias appSettings: startup.appSettings
     readonly property alias usageSummaryDialog: startup.usageSummaryDialog
     // ---- end of the start-up windows ----
-    // The guided tour's place until the tour arrives: its Help entry opens this.
-    StandInDialog { id: tourStandIn; objectName: "tourStandIn"; title: "Guided tour" }
+
+    // ---- Shortcuts and tour ----
+    // The window's keys; every one stands down while the tour is up or a popup is open.
+    WindowShortcuts {
+        id: shortcuts
+        win: win
+        presetDialog: presetDialog
+    }
+    // The guided tour over the whole window; it asks for the pages and the drawer it shows.
+    Tour {
+        id: tour
+        objectName: "tour"
+        parent: win.contentItem
+        anchors.fill: parent
+        steps: MainTour.steps({
+            rail: libraryRail, queueTab: queueTab, conversionsTab: conversionsTab, panes: panes,
+            copyItem: bottomBar.copyItem, settingsDrawer: settingsDrawer,
+            convertItem: bottomBar.convertItem, helpBtn: helpBtn
+        }, Theme.isMac)
+        currentView: win.mainView
+        drawerOpenNow: settingsDrawer.open
+        onViewRequested: function(v) { win.mainView = v }
+        onDrawerRequested: function(open) { settingsDrawer.open = open }
+    }
 
     // ---- The quit confirmation -----------------------------------------------------------------
     Popup {

@@ -21,6 +21,9 @@ Item {
     readonly property alias dropArea: drop
     readonly property alias header: header
     readonly property alias warnings: warnings
+    readonly property alias emptyState: emptyState
+    readonly property alias tourOffer: tourOffer
+    readonly property alias toTop: toTop
 
     signal presetsRequested(int row, string name)
     signal tourRequested()
@@ -430,7 +433,7 @@ Item {
                     ScrollBar.vertical: ScrollBar {
                         id: queueBar
                         parent: listBox
-                        x: listBox.width + 6
+                        x: listBox.width + 5
                         y: 0
                         height: listBox.height
                     }
@@ -695,6 +698,25 @@ Item {
         }
     }
 
+    // ---- Empty queue and tour offer ----
+    EmptyQueue {
+        id: emptyState
+        objectName: "emptyState"
+        x: queueCol.x + listBox.x
+        y: queueCol.y + listBox.y
+        width: list.width
+        height: list.height
+        paneHeight: pane.height
+        onChooseFiles: pane.importFiles()
+    }
+    TourOffer {
+        id: tourOffer
+        objectName: "tourOffer"
+        x: queueCol.x
+        y: queueCol.y
+        onTourRequested: pane.tourRequested()
+    }
+
     // The drop ring: the one highlight of an accepted drag over the pane.
     Rectangle {
         id: ring
@@ -713,5 +735,15 @@ Item {
             to: 1
             duration: Theme.fast
         }
+    }
+
+    // ---- Back to top ----
+    BackToTop {
+        id: toTop
+        objectName: "toTop"
+        list: pane.list
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.s4
     }
 }
