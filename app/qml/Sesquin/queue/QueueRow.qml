@@ -60,6 +60,8 @@ Item {
         property bool actionEnabled: true
         property bool accent: false
         property bool doc: false
+        // Two overlapping squares, drawn: the "⧉" glyph is missing from many system fonts.
+        property bool copies: false
         property bool cardHovered: false
         property Item owner: null
         readonly property bool hovered: btnArea.containsMouse
@@ -81,7 +83,7 @@ Item {
 
         Text {
             anchors.centerIn: parent
-            visible: !btn.doc
+            visible: !btn.doc && !btn.copies
             text: btn.glyph
             color: btn.ink
             font.pixelSize: 14
@@ -106,6 +108,26 @@ Item {
                     width: modelData[1]
                     height: 1
                     color: btn.ink
+                }
+            }
+        }
+        Item {
+            anchors.centerIn: parent
+            visible: btn.copies
+            width: 13
+            height: 13
+            Repeater {
+                model: [0, 4]
+                Rectangle {
+                    required property var modelData
+                    x: modelData
+                    y: 4 - modelData
+                    width: 9
+                    height: 9
+                    radius: 1.5
+                    color: "transparent"
+                    border.width: 1
+                    border.color: btn.ink
                 }
             }
         }
@@ -648,6 +670,7 @@ Item {
                 RowButton {
                     objectName: "duplicateBtn"
                     glyph: "\u29c9"
+                    copies: true
                     owner: wrap
                     cardHovered: rowHover.hovered
                     tip: "Duplicate this session to convert with different settings"

@@ -59,6 +59,8 @@ TestCase {
             mouseClick(findChild(rail, "scanButton"))
             tryVerify(function() { return !findChild(rail, "folderPulse").running }, 3000)
             verify(rail.needFolder)
+            // The prompt lets go 5 s after the press; a slow picture must not outlast it.
+            findChild(rail, "folderLetGo").stop()
             wait(100)
             waitForRendering(rail)
             save(win.contentItem, "no-folder", look)
