@@ -164,12 +164,26 @@ Popup {
         signal clicked()
         implicitWidth: 16
         implicitHeight: 16
-        Text {
+        // A clipboard, drawn (the paste glyph is missing from many system fonts).
+        readonly property color ink: pasteArea.containsMouse ? Theme.text : Theme.textFaint
+        Rectangle {
             anchors.centerIn: parent
-            text: "\u2398"
-            font.pixelSize: 14
-            color: pasteArea.containsMouse ? Theme.text : Theme.textFaint
-            Behavior on color { ColorAnimation { duration: Theme.fast } }
+            anchors.verticalCenterOffset: 1
+            width: 10
+            height: 12
+            radius: 1.5
+            color: "transparent"
+            border.width: 1
+            border.color: paste.ink
+            Behavior on border.color { ColorAnimation { duration: Theme.fast } }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: -2
+                width: 5
+                height: 3
+                radius: 1
+                color: paste.ink
+            }
         }
         MouseArea {
             id: pasteArea
