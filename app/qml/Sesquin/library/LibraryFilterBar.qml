@@ -123,6 +123,8 @@ RowLayout {
         Behavior on opacity { NumberAnimation { duration: Theme.fast } }
 
         readonly property string tip: backend.librarySort === 1 ? "Sorted by newest" : "Sorted by name"
+        // Never while the menu is open.
+        readonly property bool tipWanted: sortArea.containsMouse && !sortMenu.visible
 
         Text {
             anchors.centerIn: parent
@@ -139,7 +141,7 @@ RowLayout {
             onClicked: sortMenu.popup(sortButton, 0, sortButton.height + 4)
         }
 
-        ToolTip.visible: sortArea.containsMouse && !sortMenu.visible
+        ToolTip.visible: tipWanted
         ToolTip.delay: 1000
         ToolTip.text: tip
 
