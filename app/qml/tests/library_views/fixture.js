@@ -27,7 +27,9 @@ function sample() {
 
 // Writes `files` (paths relative to a new root) and returns the root.
 function make(rig, files, empty) {
-    var root = rig.makeFolder("library")
+    // Each test file has its own rig, whose folder numbers start again: the time and a
+    // random part keep the roots of different files apart.
+    var root = rig.makeFolder("library-" + Date.now() + "-" + Math.floor(Math.random() * 1e6))
     var from = sample()
     for (var i = 0; i < files.length; ++i) {
         var to = root + "/" + files[i]
