@@ -118,8 +118,10 @@ RowLayout {
         border.color: Theme.controlBorder
         color: sortArea.containsMouse || sortMenu.visible ? Theme.hover : Theme.raised
         Behavior on color { ColorAnimation { duration: Theme.fast } }
-        enabled: bar.usable
-        opacity: bar.usable ? 1 : 0.35
+        // Faint and deaf until there is a library to sort.
+        readonly property bool usable: bar.usable
+        enabled: usable
+        opacity: usable ? 1 : 0.35
         Behavior on opacity { NumberAnimation { duration: Theme.fast } }
 
         readonly property string tip: backend.librarySort === 1 ? "Sorted by newest" : "Sorted by name"

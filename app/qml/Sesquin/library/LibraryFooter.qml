@@ -37,7 +37,7 @@ ColumnLayout {
                     anchors.margins: -3
                     enabled: backend.hiddenCount > 0
                     hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
+                    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
                     onClicked: backend.unhideAll()
                 }
             }
