@@ -2,18 +2,17 @@ import QtQuick
 import QtTest
 import Sesquin
 import "fixture.js" as Fixture
-import "rig"
 
-// Header lines and folder rows in a list laid out as the rail's, over the real backend.
+// Header lines and folder rows in the rail's list, over the real backend.
 TestCase {
     id: tc
     name: "LibraryFolders"
     width: 320
-    height: 600
+    height: 800
     visible: true
     when: windowShown
 
-    Component { id: listComp; FoldersList { x: 10; y: 10; width: 280; height: 560 } }
+    Component { id: railComp; LibraryRail { width: 280; height: 800 } }
 
     property string root: ""
 
@@ -36,10 +35,10 @@ TestCase {
         backend.groupByFolder = true
     }
     function makeList() {
-        var list = createTemporaryObject(listComp, tc)
-        verify(list)
-        waitForRendering(list)
-        return list
+        var rail = createTemporaryObject(railComp, tc)
+        verify(rail)
+        waitForRendering(rail)
+        return rail.list
     }
     // Every drawn header line and folder row, top to bottom, as "H:<name>" and "F:<name>".
     function rows(list, what) {
@@ -125,9 +124,12 @@ TestCase {
         // 6 folder rows and 2 header lines, every folder closed.
         compare(closed, 6 * 26 + 2 * 26)
         compare(drawnHeight(list), closed)
+        compare(list.bar.exactH, closed)
         var jazz = find(list, "F", root + "/Mixes/Bands/Jazz")
         mouseClick(jazz)
         compare(backend.libraryExactHeight(), closed + 2 * 24)
+        // The bar reads the new height at once: the list grew by the folder's two rows.
+        compare(list.bar.exactH, closed + 2 * 24)
         tryVerify(function() { return drawnHeight(list) === closed + 2 * 24 }, 1000)
         // Closing the outer header: its own line stays, everything under it goes.
         var mixes = find(list, "H", root + "/Mixes")
@@ -139,6 +141,7 @@ TestCase {
         compare(find(list, "H", root + "/Mixes/Bands").height, 0)
         verify(!find(list, "F", root + "/Mixes/Solo").visible)
         compare(backend.libraryExactHeight(), 3 * 26)
+        compare(list.bar.exactH, 3 * 26)
         tryVerify(function() { return drawnHeight(list) === 3 * 26 }, 1000)
         // Opening it again brings the open folder back with its sessions.
         mouseClick(mixes)

@@ -2,7 +2,6 @@ import QtQuick
 import QtTest
 import Sesquin
 import "fixture.js" as Fixture
-import "rig"
 
 // Pictures of the library rail's views in both looks over the real backend: the Folders view
 // with nested headers, the sort menu, the session menu, each empty state and the footer with
@@ -15,7 +14,7 @@ TestCase {
     visible: true
     when: windowShown
 
-    Component { id: piecesComp; RailPieces { x: 0; y: 0 } }
+    Component { id: piecesComp; LibraryRail { x: 0; y: 0; width: 280; height: 680 } }
     Rectangle { anchors.fill: parent; color: Theme.bg }
 
     function init() {
@@ -74,11 +73,10 @@ TestCase {
         library(Fixture.layout, false)
         backend.addPaths([backend.libraryModel.data(backend.libraryModel.index(1, 0), 258)])
         var p = createTemporaryObject(piecesComp, tc)
+        waitForRendering(p)
         shoot("session-menu", function() {
-            if (!p.sessionMenu.visible) {
-                mouseMove(tc, 120, 260)
-                p.sessionMenu.openFor(1, "", true, 1)
-            }
+            if (!p.sessionMenu.visible)
+                mouseClick(p.list.itemAtIndex(1), 60, 10, Qt.RightButton)
         })
     }
     function test_empty_states_data() {
