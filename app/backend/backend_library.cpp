@@ -92,7 +92,8 @@ void Backend::setLibraryOnly(int v) {
 }
 
 void Backend::setLibrarySort(int v) {
-    if (v != libraryPrefs_.sort) libraryPrefs_.sort = v;
+    if (v == libraryPrefs_.sort) return;
+    libraryPrefs_.sort = v;
     saveConfig();
     rebuildLibraryViewSoon();
 }

@@ -13,6 +13,7 @@ Item {
     property Item rail: null
     readonly property alias view: list
     readonly property alias bar: libBar
+    readonly property alias emptyBox: emptyBox
 
     objectName: "libraryListBox"
 
@@ -46,27 +47,35 @@ Item {
 
         section.property: backend.groupByFolder ? "groupPath" : ""
         section.criteria: ViewSection.FullString
-        section.delegate: sectionPlaceholder
+        section.delegate: sectionRows
 
         delegate: LibrarySessionRow {
             view: list
             rail: box.rail
         }
 
-        // The header lines and the folder row that open each section of the Folders view, at
-        // the heights the geometry gives them.
+        // The header lines and the folder row that open each section of the Folders view; the
+        // column has no spacing, so its height is the one the geometry adds at a section start.
         Component {
-            id: sectionPlaceholder
-            Item {
+            id: sectionRows
+            Column {
+                id: sec
                 required property string section
-                readonly property var lines: backend.headerLinesAt(section, backend.folderRev)
+                readonly property var headerLines: backend.headerLinesAt(section, backend.folderRev)
                 width: list.width - 10
-                height: {
-                    var h = 0
-                    for (var i = 0; i < lines.length; ++i)
-                        if (backend.headerShown(lines[i], backend.folderRev))
-                            h += 26
-                    return h + (backend.folderShown(section, backend.folderRev) ? 26 : 0)
+                Repeater {
+                    model: sec.headerLines
+                    LibraryHeaderRow {
+                        required property string modelData
+                        width: sec.width
+                        header: modelData
+                        dragTarget: box.rail ? box.rail.dragDummy : null
+                    }
+                }
+                LibraryFolderRow {
+                    width: sec.width
+                    section: sec.section
+                    dragTarget: box.rail ? box.rail.dragDummy : null
                 }
             }
         }
@@ -177,6 +186,14 @@ Item {
 
         BriskWheel { target: list }
         AutoScroll { target: list }
+    }
+
+    // Why the list is empty, over the rows; it takes no presses.
+    LibraryEmptyState {
+        id: emptyBox
+        objectName: "emptyBox"
+        anchors.fill: list
+        rowCount: list.count
     }
 
     EdgeFade {

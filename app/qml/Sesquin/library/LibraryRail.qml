@@ -3,6 +3,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Window
 import Sesquin
+import "library_text.js" as Words
 
 // The library rail: the window's left column. The user names the source folder, has it scanned
 // and moves the sessions found there into the queue with a click, a menu or a drag. Every
@@ -138,17 +139,24 @@ Rectangle {
 
     // ---- Texts of the list's empty state ---------------------------------------------------
     // The list's empty state: what it says, and under it what to do.
-    function emptyTitle() { return "" }
-    function emptyHint() { return "" }
+    // Each call reads the backend afresh.
+    function emptyTitle() { return Words.emptyTitle(backend) }
+    function emptyHint() { return Words.emptyHint(backend) }
     // The last folder name of a path, "/" and "\" alike, trailing separators ignored.
-    function folderLeaf(path) {
-        var parts = String(path).split(/[\/\\]+/).filter(function(s) { return s !== "" })
-        return parts.length > 0 ? parts[parts.length - 1] : ""
-    }
+    function folderLeaf(path) { return Words.folderLeaf(path) }
 
     // ---- The session menu ------------------------------------------------------------------
     // A right click on a session row asks for the session menu here.
-    function openSessionMenu(index, path, queued, copies) {}
+    function openSessionMenu(index, path, queued, copies) {
+        sessMenu.openFor(index, path, queued, copies)
+    }
+    readonly property alias sessionMenu: sessMenu
+    LibrarySessionMenu {
+        id: sessMenu
+        objectName: "sessMenu"
+        parent: listBox
+        onQueueTouched: rail.queueTouched()
+    }
 
     // ---- The window ------------------------------------------------------------------------
     // The window's pane with the keyboard (1 is the library list); -1 outside a window that
@@ -173,6 +181,8 @@ Rectangle {
 
     readonly property alias list: listBox.view
     readonly property alias rootField: fieldRow
+    readonly property alias filterBar: filterBar
+    readonly property alias emptyBox: listBox.emptyBox
 
     implicitWidth: 250
     color: Theme.rail
@@ -213,19 +223,16 @@ Rectangle {
             elide: Text.ElideRight
             wrapMode: Text.NoWrap
         }
-        // The filter row, the hint lines and the footer fill these slots (empty, they take
+        // The filter row and the hint lines stand once a scan has completed (hidden, they take
         // no room and no spacing).
-        Item {
-            objectName: "filterBarSlot"
+        LibraryFilterBar {
+            id: filterBar
+            objectName: "filterBar"
             Layout.fillWidth: true
-            implicitHeight: 0
-            visible: false
         }
-        Item {
-            objectName: "hintSlot"
+        LibraryHint {
+            objectName: "hint"
             Layout.fillWidth: true
-            implicitHeight: 0
-            visible: false
         }
         LibraryList {
             id: listBox
@@ -233,11 +240,9 @@ Rectangle {
             Layout.fillHeight: true
             rail: rail
         }
-        Item {
-            objectName: "footerSlot"
+        LibraryFooter {
+            objectName: "footer"
             Layout.fillWidth: true
-            implicitHeight: 0
-            visible: false
         }
     }
 }

@@ -24,8 +24,11 @@ Item {
 
     readonly property int rowIndex: index
     readonly property bool grouped: backend.groupByFolder
+    // The revision is read first, so the binding runs again on every open or close, whichever
+    // way the folder stood before.
     readonly property bool shown: !grouped
-        || (!backend.isCollapsed(groupPath) && backend.folderShown(groupPath, backend.folderRev))
+        || (backend.folderRev >= 0 && !backend.isCollapsed(groupPath)
+            && backend.folderShown(groupPath, backend.folderRev))
     readonly property bool twoLine: !grouped && !isPrimary
     readonly property bool isCursor: backend.libraryCurrent === index && !!rail && rail.windowPane === 1
     // The picture a drag shows: the card as the last left press found it.
