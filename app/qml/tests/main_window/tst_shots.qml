@@ -50,6 +50,12 @@ TestCase {
         mock.checkedCount = 4
         mock.unreadCount = 3
         mock.queueMarkedCount = 1
+        // The rows as the warnings line counts them: one pair of duplicates, one row that
+        // needs a look, one with its own settings.
+        mock.collisionCount = 1
+        mock.collisionRowCount = 2
+        mock.attentionRowCount = 1
+        mock.customRowCount = 1
     }
     function shoot(w, state) {
         var names = []

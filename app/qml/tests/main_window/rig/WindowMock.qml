@@ -44,6 +44,32 @@ QtObject {
     property bool copyMedia: true
     property int libraryCurrent: -1
 
+    // ---- What the rail and the queue header read (the pictures want real-looking values) ----
+    readonly property real lockupAspect: 4707.3 / 1270
+    readonly property real lockupTagRatio: 1780 / 1270
+    property string filter: ""
+    property int libraryCount: 0
+    property bool scanned: false
+    property bool scanning: false
+    property int hiddenCount: 0
+    property int backupCount: 0
+    property bool showBackups: false
+    property bool libraryOnly: false
+    property bool groupByFolder: false
+    property int librarySort: 0
+    property int folderRev: 0
+    property int libraryLayoutRev: 0
+    property real libraryExactHeight: 0
+    property var libraryModel: null
+    property int collisionCount: 0
+    property int collisionRowCount: 0
+    property int attentionRowCount: 0
+    property int customRowCount: 0
+    function setLibraryMetrics(a, b, c, d) {}
+    function setQueueFilterText(t) {}
+    function queueFindRuns(t) { return [] }
+    function queueFindCount(t) { return 0 }
+
     // ---- The view's undo frames -------------------------------------------------------------
     property int viewNow: 0
     property bool drawerNow: false
