@@ -70,6 +70,11 @@ main_window() {
     -input app/qml/tests/main_window/tst_shots.qml
   local home
   home=$(mktemp -d)
+  # No update check at launch and the service on a closed local port: the program started
+  # here never reaches past this machine.
+  mkdir -p "$home/.config/vantrel"
+  printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\nservice.base = https://127.0.0.1:9\n' \
+    > "$home/.config/vantrel/vantrel.cfg"
   HOME="$home" XDG_RUNTIME_DIR="$home" PTX_SHOT="$shots/main-window-app.png" PTX_SHOT_MS=3000 \
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/vantrel" || true
   rm -rf "$home"

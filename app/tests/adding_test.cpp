@@ -735,6 +735,7 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     env.insert(QStringLiteral("VANTREL_TEST_ADDPATHS_LOG"), log);
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vantrel_test::quiet_program_config();
     first.start(vantrel_test::vantrel_path(), {});
     ASSERT_TRUE(first.waitForStarted(10000));
     const QString socket = QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name();

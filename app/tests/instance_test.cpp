@@ -31,6 +31,7 @@ public:
         env.insert(QStringLiteral("VANTREL_TEST_ADDPATHS_LOG"), log);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        vantrel_test::quiet_program_config();
         process_.start(vantrel_test::vantrel_path(), {});
         process_.waitForStarted(10000);
     }
@@ -50,6 +51,7 @@ private:
 int run_second(const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vantrel_test::quiet_program_config();
     p.start(vantrel_test::vantrel_path(), args);
     if (!p.waitForFinished(30000)) return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
@@ -130,6 +132,7 @@ void run_with_shot(QProcess& p, const QString& shot, const QStringList& args) {
     env.insert(QStringLiteral("PTX_SHOT"), shot);
     env.insert(QStringLiteral("PTX_SHOT_MS"), QStringLiteral("300"));
     p.setProcessEnvironment(env);
+    vantrel_test::quiet_program_config();
     p.start(vantrel_test::vantrel_path(), args);
     p.waitForFinished(60000);
 }

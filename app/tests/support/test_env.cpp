@@ -32,6 +32,24 @@ QString shared_dir() {
     return env.isEmpty() ? QStringLiteral(VANTREL_SHARED_DIR) : env;
 }
 
+void quiet_program_config() {
+    const QString cfg = home() + QStringLiteral("/.config/vantrel/vantrel.cfg");
+    const QList<QByteArray> ours = {"updates.on_launch = false", "usage.asked = true",
+                                    "service.base = https://127.0.0.1:9"};
+    QByteArray text = QFileInfo::exists(cfg) ? read_file(cfg) : QByteArray("# vantrel configuration\n#\n");
+    QByteArray kept;
+    for (const QByteArray& line : text.split('\n')) {
+        bool replaced = false;
+        for (const QByteArray& mine : ours)
+            if (line.trimmed().startsWith(mine.left(mine.indexOf(' ')) + ' ') ||
+                line.trimmed().startsWith(mine.left(mine.indexOf(' ')) + '='))
+                replaced = true;
+        if (!replaced && !line.isEmpty()) kept += line + '\n';
+    }
+    for (const QByteArray& mine : ours) kept += mine + '\n';
+    write_file(cfg, kept);
+}
+
 namespace {
 
 // Asks `done` until it holds, with `pause` between the questions; false when `ms` pass first.

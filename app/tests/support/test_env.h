@@ -21,6 +21,11 @@ QString vantrel_path();
 QString make_demo_session_path();
 QString shared_dir();
 
+// Sets, in the current HOME's vantrel.cfg, what keeps a started vantrel
+// program from reaching past this machine: no update check at launch, the usage question
+// answered, and the service on a closed port of 127.0.0.1. Other keys are kept.
+void quiet_program_config();
+
 // Turns the event loop (every 5 ms) until `done` holds; false when `ms` pass first.
 bool wait_until(const std::function<bool()>& done, int ms = 30000);
 
