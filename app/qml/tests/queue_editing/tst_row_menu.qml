@@ -211,8 +211,7 @@ TestCase {
         function walk(o) {
             if (!o || found)
                 return
-            if (o.title !== undefined && typeof o.openFor === "function"
-                    && String(o.title).indexOf("Duplicate") === 0) {
+            if (o.objectName === "duplicateDialog") {
                 found = o
                 return
             }
@@ -234,10 +233,12 @@ TestCase {
         compare(dup.text, "Duplicate…", "one entry, no count")
         choose(menu, "Duplicate…")
         tryCompare(dlg, "opened", true)
-        compare(dlg.row, 3)
-        compare(dlg.name, "D")
-        compare(Q.marked(backend), [1, 3, 4], "the highlight is left alone")
+        compare(dlg.sources, [3], "the clicked row alone, not the highlight")
+        compare(dlg.madeCount, 1)
+        compare(backend.rowDetails(dlg.rows[0]).session, "D", "a copy of the clicked row")
+        // Leaving the window takes its copy back.
         dlg.close()
         tryCompare(dlg, "visible", false)
+        tryCompare(backend, "queueCount", 6)
     }
 }
