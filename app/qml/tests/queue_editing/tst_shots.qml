@@ -27,12 +27,15 @@ TestCase {
         Q.reset(backend)
         verify(Q.add(testRig, backend, ["Drum Kit", "Bass", "drums live", "Vocals", "Big Drum", "Keys",
                                          "Strings", "Brass", "Choir", "Guitar", "Organ", "Synth"]))
-        tryCompare(backend, "queueCount", 12)
+        // Two sessions whose audio is missing: the check says they need a look.
+        verify(Q.addLost(testRig, backend, ["Old Mix", "Lost Take"]))
+        tryCompare(backend, "queueCount", 14)
+        tryCompare(backend, "attentionRowCount", 2, 60000)
         win = paneWin.createObject(testCase)
         win.height = 560
         pane = win.pane
         list = pane.list
-        tryVerify(function() { return list.count === 12 && list.itemAtIndex(0) !== null })
+        tryVerify(function() { return list.count === 14 && list.itemAtIndex(0) !== null })
         var field = pane.warnings.findBox.field
         var driver = findChild(list, "dragDriver")
         for (var look = 0; look < 2; ++look) {
@@ -42,6 +45,17 @@ TestCase {
             backend.setChecked(3, false)
             wait(400)
             save("warnings", look)
+            // A step of the yellow walk glides to the first such row and highlights it.
+            var yellow = pane.warnings.lookWarning
+            yellow.walk()
+            compare(backend.queueCurrent, 12)
+            wait(500)
+            save("look-walk", look)
+            backend.clearQueueMarks()
+            backend.queueCurrent = -1
+            yellow.lastShown = -1
+            list.jumpToRow(0)
+            wait(200)
 
             field.text = "drum"
             wait(300)
@@ -98,6 +112,8 @@ TestCase {
             backend.setRowName(2, "")
             backend.setChecked(3, true)
             backend.clearQueueMarks()
+            // The undo's row transitions end first: the list's origin moves with them.
+            wait(300)
             list.jumpToRow(0)
         }
         win.destroy()

@@ -112,6 +112,43 @@ TestCase {
         compare(walk(accent, 2), [4, 4], "a single row is found again on every click")
     }
 
+    function test_yellow_walk_carries_on_after_the_row_it_last_showed() {
+        // Sessions whose audio is missing: the real check says each needs a look.
+        verify(Q.addLost(testRig, backend, ["Lost 1", "Lost 2", "Lost 3"]))
+        tryCompare(backend, "queueCount", 9)
+        tryCompare(backend, "attentionRowCount", 3, 60000)
+        var yellow = line("lookWarning")
+        tryCompare(yellow, "opacity", 1)
+        compare(yellow.text, "3 need a look")
+        compare(yellow.tip, "The report for a yellow marked session lists items that will not transfer.")
+        compare(walk(yellow, 1), [6])
+        tryVerify(function() { return pane.list.itemAtIndex(6) !== null })
+        compare(pane.list.itemAtIndex(6).model.note, "1 audio file not found", "the check's own verdict")
+        // A row coming does not send it back to the first (the red walk would start again).
+        verify(Q.add(testRig, backend, ["G"]))
+        tryCompare(backend, "queueCount", 10)
+        compare(walk(yellow, 3), [7, 8, 6], "on past the last and round to the first")
+        // Nor does a row going: it goes on from the number it last showed.
+        backend.removeRow(9)
+        backend.removeRow(0)
+        tryCompare(backend, "queueCount", 8)
+        compare(walk(yellow, 1), [7])
+        // One row left needing a look: every click finds it again.
+        backend.removeRow(6)
+        backend.removeRow(6)
+        tryCompare(backend, "attentionRowCount", 1)
+        compare(yellow.text, "1 needs a look")
+        compare(walk(yellow, 2), [5, 5])
+        backend.removeRow(5)
+        tryCompare(backend, "attentionRowCount", 0)
+        compare(yellow.text, "1 needs a look", "the fading line keeps its count")
+        tryCompare(yellow, "visible", false)
+        // Back to the six sessions the other cases walk.
+        Q.reset(backend)
+        verify(Q.add(testRig, backend, ["A", "B", "C", "D", "E", "F"]))
+        tryCompare(backend, "queueCount", 6)
+    }
+
     function test_a_fading_line_keeps_its_last_count() {
         backend.setRowName(2, "A")
         var red = line("collisionWarning")

@@ -14,7 +14,7 @@ DarkMenu {
     readonly property int rowIndex: wrap ? wrap.rowIndex : -1
     readonly property var roles: wrap ? wrap.model : null
     readonly property int n: backend.queueMarkedCount
-    readonly property bool many: !!roles && roles.marked && n > 1
+    readonly property bool many: !!roles && !!roles.marked && n > 1
     readonly property bool clears: backend.copiedSettingsText.indexOf("nothing pinned") === 0
 
     function pasteText() {

@@ -41,3 +41,20 @@ function marked(backend) {
             out.push(i)
     return out
 }
+
+// Queues copies of the demo session in a folder of their own without its audio: the real
+// check finds the audio file missing, so each row needs a look.
+function addLost(testRig, backend, names) {
+    var dir = testRig.makeFolder("lost")
+    var demo = testRig.makeDemoSession(testRig.makeFolder("source"))
+    if (demo === "")
+        return false
+    var paths = []
+    for (var i = 0; i < names.length; ++i) {
+        var p = dir + "/" + names[i] + ".ptx"
+        testRig.copyFile(demo, p)
+        paths.push(p)
+    }
+    backend.addPaths(paths)
+    return true
+}
