@@ -606,8 +606,8 @@ ApplicationWindow {
     // ---- The quit confirmation -----------------------------------------------------------------
     Popup {
         id: quitDialog
+        PopupCount { popup: quitDialog }
         objectName: "quitDialog"
-        property bool counted: false
 
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -673,24 +673,6 @@ ApplicationWindow {
             }
         }
 
-        onOpened: {
-            if (!counted) {
-                counted = true
-                Theme.popupsOpen += 1
-            }
-        }
-        onClosed: {
-            if (counted) {
-                counted = false
-                Theme.popupsOpen -= 1
-            }
-        }
-        Component.onDestruction: {
-            if (counted) {
-                counted = false
-                Theme.popupsOpen -= 1
-            }
-        }
     }
 
     // ---- developer logo tools ----

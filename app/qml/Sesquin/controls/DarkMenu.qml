@@ -8,11 +8,10 @@ import Sesquin
 // Theme.popupsOpen while open.
 Menu {
     id: darkMenu
+    PopupCount { popup: darkMenu }
 
     property double openedAt: 0
     property real widest: 0
-    // Whether this menu's opening is counted in Theme.popupsOpen right now.
-    property bool counted: false
 
     implicitWidth: Math.max(230, widest)
 
@@ -100,25 +99,11 @@ Menu {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         openedAt = Date.now()
         console.log("MENU opened " + title)
     }
     onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
         console.log("MENU closed " + title + " after " + (Date.now() - openedAt) + " ms")
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 
     // A press on the title bar or frame, or the application leaving the front, closes the

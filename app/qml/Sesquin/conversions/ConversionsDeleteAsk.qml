@@ -7,12 +7,12 @@ import Sesquin
 // `ask()` shows nothing. Counts itself in Theme.popupsOpen while open.
 Popup {
     id: ask
+    PopupCount { popup: ask }
 
     property string plan: ""
     property int lastCopies: 0
     property string sharedNote: ""
     property string outcome: ""
-    property bool counted: false
 
     function ask() {
         plan = backend.deletePlan()
@@ -28,23 +28,6 @@ Popup {
     anchors.centerIn: parent
     width: 420
     padding: Theme.s5
-
-    onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted)
-            Theme.popupsOpen -= 1
-    }
 
     background: Rectangle {
         color: Theme.panel

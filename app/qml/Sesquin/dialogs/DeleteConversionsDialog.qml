@@ -8,6 +8,7 @@ import Sesquin
 // the user's answer. The safe answer owns Return and Enter; no key deletes.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
 
     property string plan: ""
     property int lastCopies: 0
@@ -15,7 +16,6 @@ Popup {
     // The trouble text of the deletion made from this opening; empty before one and after one
     // that went through completely.
     property string outcome: ""
-    property bool counted: false
 
     // The only way to open the window; with nothing to delete it opens nothing.
     function ask() {
@@ -176,23 +176,7 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         contentItem.forceActiveFocus()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 
     Connections {

@@ -9,6 +9,7 @@ import Sesquin
 // until Make; the whole window is one undo step, and any other way out takes them back.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
     objectName: "duplicateDialog"
 
     signal editSettings(int row, string name)
@@ -30,7 +31,6 @@ Popup {
     readonly property alias countInput: countField
     readonly property alias lineList: lines
     readonly property alias lineDest: lineDest
-    property bool counted: false
 
     function openFor(i, name) {
         sources = [i]
@@ -571,24 +571,12 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         blank.forceActiveFocus()
     }
     onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
         abandon()
     }
     Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
         if (typeof backend !== "undefined" && backend)
             abandon()
     }

@@ -7,10 +7,9 @@ import Sesquin
 // while it is open. Content items are laid out in a column and take the card's width.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
 
     property string title: ""
-    // Whether this window's opening is counted in Theme.popupsOpen right now.
-    property bool counted: false
     default property alias content: inner.data
     readonly property real bodyWidth: width - leftPadding - rightPadding
     // The tallest a scrolling part of the content should grow: the card keeps inside the window.
@@ -67,22 +66,6 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         contentItem.forceActiveFocus()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 }

@@ -7,11 +7,11 @@ import Sesquin
 // says which ones and what to do, so a refusal does not read as a failed conversion.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
     objectName: "olderDialog"
 
     // The file names of the refused sessions, as the backend sends them.
     property var names: []
-    property bool counted: false
     readonly property string bodyText: {
         var list = names || []
         var which = list.length === 1 ? list[0] + " was not added to the queue."
@@ -72,22 +72,6 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         contentItem.forceActiveFocus()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 }

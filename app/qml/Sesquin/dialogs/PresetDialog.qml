@@ -8,6 +8,7 @@ import Sesquin
 // preset lives in the backend, and the window asks again after each action.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
     objectName: "presetDialog"
 
     property int forRow: -1
@@ -16,7 +17,6 @@ Popup {
     property int stamp: 0
     // The session the window is open for, found again by its serial when rows before it leave.
     property int serial: 0
-    property bool counted: false
     // The names of the shown kind; replaced only when they differ, so the rows (and an armed
     // Delete) stay as they are when an action leaves the list alone.
     property var names: []
@@ -362,23 +362,7 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         nameField.forceActiveFocus()
         nameField.selectAll()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 }

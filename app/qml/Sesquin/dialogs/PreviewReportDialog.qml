@@ -6,6 +6,7 @@ import Sesquin
 // The text is the backend's preview, word for word; the window only frames it.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
     objectName: "previewReportDialog"
 
     property string title: ""
@@ -13,7 +14,6 @@ Popup {
     property string body: ""
     readonly property string subtitle: "Preview \u00b7 nothing has been converted"
     readonly property alias inner: inner
-    property bool counted: false
 
     function show(t, d, b) {
         title = t
@@ -54,22 +54,6 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         inner.toTop()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 }

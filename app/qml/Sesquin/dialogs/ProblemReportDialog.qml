@@ -9,6 +9,7 @@ import Sesquin
 // user presses Send report.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
 
     property var ids: []
     readonly property alias comment: commentBox.area
@@ -33,7 +34,6 @@ Popup {
         return false
     }
     readonly property alias replyTo: reply.input
-    property bool counted: false
 
     // An empty or missing list opens nothing. While open, a new list replaces the problems
     // and keeps what the user typed.
@@ -522,23 +522,7 @@ Popup {
         desktopFailed = false
     }
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         contentItem.forceActiveFocus()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 
     // Answers are taken whether the window is open or not, but only while this window waits

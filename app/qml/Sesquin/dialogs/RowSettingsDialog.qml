@@ -11,6 +11,7 @@ import Sesquin
 // back as the window found it.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
     objectName: "rowSettingsDialog"
 
     property int forRow: -1
@@ -20,7 +21,6 @@ Popup {
     property bool cancelling: false
     // The session the window is open on, found again by its serial when rows before it leave.
     property int serial: 0
-    property bool counted: false
 
     readonly property int changed: { dialog.stamp; return backend.rowOverrideCount(dialog.forRow) }
     readonly property bool ownDest: { dialog.stamp; return backend.rowDestOverridden(dialog.forRow) }
@@ -543,23 +543,7 @@ Popup {
 
     onAboutToHide: if (!cancelling) commitSuffix()
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         bodyView.contentY = 0
         content.forceActiveFocus()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 }

@@ -8,10 +8,10 @@ import Sesquin
 // path can be copied or shown in the file manager.
 Popup {
     id: dialog
+    PopupCount { popup: dialog }
     objectName: "sessionDetailsDialog"
 
     property var d: ({})
-    property bool counted: false
 
     function openFor(i) {
         d = backend.rowDetails(i)
@@ -309,22 +309,6 @@ Popup {
     }
 
     onOpened: {
-        if (!counted) {
-            counted = true
-            Theme.popupsOpen += 1
-        }
         content.forceActiveFocus()
-    }
-    onClosed: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
-    }
-    Component.onDestruction: {
-        if (counted) {
-            counted = false
-            Theme.popupsOpen -= 1
-        }
     }
 }
