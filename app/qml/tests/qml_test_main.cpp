@@ -124,8 +124,9 @@ public:
     // Serves release `version` as the update manifest, with its installer and a license
     // agreement of version "1.1". `fault`: "" a sound release; "size" an installer longer than the
     // manifest says; "signature" signed by a key the program does not hold; "stall" an
-    // installer that stops part way.
-    Q_INVOKABLE void serveRelease(const QString& version, const QString& fault) {
+    // installer that stops part way; "pause" an installer that stops part way for `pauseMs`
+    // and then comes in full.
+    Q_INVOKABLE void serveRelease(const QString& version, const QString& fault, int pauseMs = 1500) {
         if (!service_) return;
         const QByteArray installer = QByteArray("#!/bin/false\n").append(QByteArray(40000, 'x'));
         const QByteArray terms = "The license agreement, version 1.1.";
@@ -161,6 +162,11 @@ public:
         if (fault == QLatin1String("stall")) {
             d.stall_after = 16384;
             d.stall_ms = 20000;
+        }
+        if (fault == QLatin1String("pause")) {
+            d.stall_after = 16384;
+            d.stall_ms = pauseMs;
+            d.resume = true;
         }
         service_->set_route("GET", "/dl/installer", d);
     }

@@ -121,7 +121,8 @@ bool HttpsTestServer::write_routes() {
                       {QStringLiteral("body_file"), body_file},
                       {QStringLiteral("headers"), headers},
                       {QStringLiteral("no_length"), r.no_length},
-                      {QStringLiteral("stall_ms"), r.stall_ms}};
+                      {QStringLiteral("stall_ms"), r.stall_ms},
+                      {QStringLiteral("resume"), r.resume}};
         if (r.stall_after >= 0) o.insert(QStringLiteral("stall_after"), static_cast<double>(r.stall_after));
         all.insert(it.key(), o);
     }

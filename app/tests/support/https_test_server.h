@@ -26,6 +26,7 @@ struct Route {
     bool no_length = false;          // no Content-Length: the body ends when the server closes
     qint64 stall_after = -1;         // >= 0: send this many body bytes, then go silent
     int stall_ms = 60000;            // how long a stall lasts at most
+    bool resume = false;             // after the stall, send the rest instead of closing
 };
 
 // One request the server received. Header names are lower-cased.

@@ -16,6 +16,7 @@ otherwise the query is ignored). A route may hold:
   no_length   true: send no Content-Length and end the body by closing the connection
   stall_after send this many body bytes, then hold the connection open without sending more
   stall_ms    how long a stall lasts at most (60000)
+  resume      true: after the stall, send the rest of the body instead of closing
 Unknown routes answer 404. Every request is appended to the log file as one JSON line:
 {"method", "path", "headers": {...}, "body_b64"}.
 
@@ -128,6 +129,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             deadline = time.monotonic() + int(route.get("stall_ms", 60000)) / 1000.0
             while time.monotonic() < deadline and not self.server.stopping.is_set():
                 time.sleep(0.05)
+            if bool(route.get("resume", False)) and not self.server.stopping.is_set():
+                self.wfile.write(payload[int(stall_after):])
+                self.wfile.flush()
+                return
             self.close_connection = True
             return
         self.wfile.write(payload)
