@@ -326,11 +326,17 @@ void Backend::downloadUpdate() {
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network()->get(request);
     service_.download = reply;
+    // Progress is counted here, from the bytes as they are written, rather than taken from
+    // QNetworkReply::downloadProgress: Qt limits that signal to one every 100 ms and does not
+    // send a held-back one until more data comes, so a download that pauses right after a
+    // burst would show nothing of what it already has.
     connect(reply, &QIODevice::readyRead, this, [this, reply] {
-        if (service_.download == reply && service_.downloadFile) service_.downloadFile->write(reply->readAll());
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
-        emit updateDownloadProgress(got, total < 1 ? service_.offer.size : total);
+        if (service_.download != reply || !service_.downloadFile) return;
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty()) return;
+        service_.downloadFile->write(bytes);
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        emit updateDownloadProgress(service_.downloadFile->size(), length > 0 ? length : service_.offer.size);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finishDownload(reply); });
 }
@@ -343,9 +349,15 @@ void Backend::finishDownload(QNetworkReply* reply) {
     service_.downloadFile = nullptr;
     const QString part = file ? file->fileName() : QString();
     if (file) {
-        file->write(reply->readAll());
+        const QByteArray rest = reply->readAll();
+        file->write(rest);
+        const qint64 got = file->size();
         file->close();
         delete file;
+        if (!rest.isEmpty() && reply->error() == QNetworkReply::NoError) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            emit updateDownloadProgress(got, length > 0 ? length : service_.offer.size);
+        }
     }
     if (reply->error() != QNetworkReply::NoError) {
         remove_file(part);

@@ -320,6 +320,50 @@ TEST_F(ServiceTest, NoContentLengthReportsTheManifestSize) {
     for (const auto& p : progress) EXPECT_EQ(p[1].toLongLong(), 50000);
 }
 
+// The server sends the first 16384 bytes at once and holds the rest back: what came is
+// reported while the rest is awaited, not only once the download ends.
+TEST_F(ServiceTest, ProgressShowsWhatCameWhileTheRestIsHeldBack) {
+    struct Case {
+        const char* name;
+        bool no_length;
+    };
+    const Case cases[] = {{"with a length", false}, {"without a length", true}};
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Release r;
+        r.version = QStringLiteral("1.0.%1").arg(3 + k++);  // a fresh version: nothing reused
+        r.installer = QByteArray(60000, 'p');
+        offer(r, manifest(r));
+        Route paused = ok_route(r.installer);
+        paused.no_length = c.no_length;
+        paused.stall_after = 16384;
+        paused.stall_ms = 1500;
+        paused.resume = true;
+        server_.set_route("GET", "/dl/installer", paused);
+
+        QSignalSpy progress(backend_.get(), &Backend::updateDownloadProgress);
+        QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
+        backend_->downloadUpdate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty() || !done.isEmpty(); }, 10000));
+        ASSERT_TRUE(done.isEmpty()) << "nothing was reported before the end";
+        const qint64 got = progress.last()[0].toLongLong();
+        EXPECT_GT(got, 0);
+        EXPECT_LE(got, 16384);
+        EXPECT_EQ(progress.last()[1].toLongLong(), 60000);
+
+        ASSERT_TRUE(done.wait(15000));
+        EXPECT_TRUE(done.first()[0].toBool()) << done.first()[1].toString().toStdString();
+        EXPECT_EQ(progress.last()[0].toLongLong(), 60000);
+        EXPECT_EQ(progress.last()[1].toLongLong(), 60000);
+        qint64 before = 0;
+        for (const auto& p : progress) {
+            EXPECT_GE(p[0].toLongLong(), before) << "progress never goes back";
+            before = p[0].toLongLong();
+        }
+    }
+}
+
 TEST_F(ServiceTest, RefusedDownloadsLeaveNoFile) {
     Release r;
     r.installer = QByteArray(4096, 'c');
