@@ -188,6 +188,38 @@ TestCase {
         compare(update.state, "newer", "the cancelled download reports nothing")
     }
 
+    // The server sends 16384 of the installer's bytes, holds the rest back for a while, then
+    // sends it: the bar shows the part that came while the rest is held back, then fills.
+    function test_download_progress_fills_part_way_then_completes() {
+        testRig.serveRelease("1.0.7", "pause", 2500)
+        var update = seq.updateDialog
+        update.check()
+        tryCompare(update, "state", "newer", 10000)
+        update.download()
+        if (update.state === "terms") {
+            tryVerify(function() { return update.termsText !== "" }, 10000)
+            update.acceptTerms()
+        }
+        compare(update.state, "downloading")
+        var fill = findChild(update.contentItem, "downloadFill")
+        var count = findChild(update.contentItem, "downloadCount")
+        var track = fill.parent
+        compare(fill.width, 0, "nothing has come yet")
+        tryVerify(function() { return fill.width > 0 }, 10000, "the first part shows before the pause ends")
+        compare(update.state, "downloading", "the rest is still held back")
+        compare(update.total, 40013, "the whole size is known from the start")
+        verify(update.got > 0 && update.got <= 16384, "only what was sent: " + update.got)
+        verify(fill.width < track.width * 0.5, "part way: " + fill.width + " of " + track.width)
+        verify(count.text !== "", "the count shows with the bar")
+        // Still part way a moment later: the bar is not waiting for the end to move.
+        wait(400)
+        compare(update.state, "downloading")
+        verify(fill.width > 0 && fill.width < track.width * 0.5)
+        tryCompare(update, "state", "ready", 15000)
+        compare(update.got, 40013)
+        verify(findChild(update.contentItem, "installUpdate").enabled)
+    }
+
     // The Help button's light and menu item follow the window's checks, end to end.
     function test_help_light_in_the_main_window() {
         var main = createTemporaryObject(mainComp, testCase)
