@@ -1,0 +1,184 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "rig.js" as Rig
+
+// The session details window on the real backend: what it reads of a queued session and its
+// files, the singular and plural wordings, the fallbacks of an empty snapshot, and that what
+// it shows is the moment it opened.
+TestCase {
+    id: tc
+    name: "SessionDetails"
+    width: 800
+    height: 900
+    visible: true
+    when: windowShown
+
+    Component { id: detailsComp; SessionDetailsDialog {} }
+
+    function init() {
+        Theme.popupsOpen = 0
+        backend.nameSuffix = ""
+        backend.shareAudio = true
+        backend.destMode = 2
+        backend.destPath = testRig.makeFolder("out")
+    }
+    function openOn(row) {
+        var dlg = createTemporaryObject(detailsComp, tc)
+        dlg.openFor(row)
+        tryCompare(dlg, "opened", true)
+        return dlg
+    }
+    function field(dlg, name) {
+        var f = findChild(dlg.contentItem, name)
+        verify(f, name)
+        return f
+    }
+    function value(dlg, name) { return findChild(field(dlg, name), "value").text }
+
+    // Each case queues sessions (and audio) of its own; `row` is the one the window opens on.
+    function test_what_it_reads_data() {
+        return [
+            { tag: "zero-byte session file", sessions: ["Blank"], empty: true,
+              field: "sizeField", text: "\u2014" },
+            { tag: "report beside the project", sessions: ["Song"], field: "reportField",
+              text: "Beside project" },
+            { tag: "no audio folder", sessions: ["Song"], field: "audioContentsField",
+              text: "No Audio Files folder beside this session" },
+            { tag: "only empty audio files", sessions: ["Song"], audio: [0, 0], field: "audioContentsField",
+              text: "Empty" },
+            { tag: "one audio file", sessions: ["Song"], audio: [2048, 0], field: "audioContentsField",
+              text: "1 file, 2 KB" },
+            { tag: "two audio files", sessions: ["Song"], audio: [1024, 2048], field: "audioContentsField",
+              text: "2 files, 3 KB" },
+            { tag: "shared with one", sessions: ["A", "B"], field: "sharedField",
+              text: "The same audio as 1 other session in the queue. The audio is copied once." },
+            { tag: "shared with two", sessions: ["A", "B", "C"], field: "sharedField",
+              text: "The same audio as 2 other sessions in the queue. The audio is copied once." },
+        ]
+    }
+    function test_what_it_reads(data) {
+        var dir
+        if (data.empty) {
+            backend.clearQueue()
+            dir = testRig.makeFolder("blank")
+            verify(testRig.writeFile(dir + "/" + data.sessions[0] + ".ptx", ""))
+            backend.addPaths([dir + "/" + data.sessions[0] + ".ptx"])
+        } else {
+            dir = Rig.queue(backend, testRig, data.sessions)
+        }
+        verify(dir !== "")
+        if (data.audio) {
+            for (var i = 0; i < data.audio.length; ++i) {
+                var sub = i === 0 ? "/Audio Files/" : "/Audio Files/Take/"
+                verify(testRig.writeFile(dir + sub + "clip" + i + ".wav", "x".repeat(data.audio[i])))
+            }
+        }
+        var dlg = openOn(0)
+        compare(value(dlg, data.field), data.text)
+        verify(field(dlg, data.field).visible)
+        dlg.close()
+        tryCompare(Theme, "popupsOpen", 0)
+    }
+
+    function test_report_beside_project_offers_no_path_links() {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        var dlg = openOn(0)
+        var report = field(dlg, "reportField")
+        verify(!findChild(report, "copyLink").visible)
+        verify(!findChild(report, "showLink").visible)
+        compare(field(dlg, "sharedField").visible, false, "no other session: no Shared line")
+        compare(field(dlg, "statusContentsField").visible, false, "no report remembered")
+        dlg.close()
+    }
+
+    // The wordings the window builds from counts, on snapshots the backend could hand it.
+    function test_count_wordings_data() {
+        return [
+            { tag: "one track", d: { tracks: 1, plugins: "2 plug-ins, 1 with settings" },
+              field: "statusContentsField", text: "1 track \u00b7 2 plug-ins, 1 with settings" },
+            { tag: "no tracks", d: { tracks: 0, plugins: "0 plug-ins, 0 with settings" },
+              field: "statusContentsField", text: "0 tracks \u00b7 0 plug-ins, 0 with settings" },
+            { tag: "three tracks", d: { tracks: 3, plugins: "1 plug-in, 0 with settings" },
+              field: "statusContentsField", text: "3 tracks \u00b7 1 plug-in, 0 with settings" },
+        ]
+    }
+    function test_count_wordings(data) {
+        var dlg = createTemporaryObject(detailsComp, tc)
+        dlg.d = data.d
+        dlg.open()
+        tryCompare(dlg, "opened", true)
+        compare(value(dlg, data.field), data.text)
+        verify(field(dlg, data.field).visible)
+        dlg.close()
+    }
+
+    function test_rows_out_of_range_read_empty_data() {
+        return [ { tag: "negative", row: -1 }, { tag: "past the end", row: 1 } ]
+    }
+    function test_rows_out_of_range_read_empty(data) {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        compare(Object.keys(backend.rowDetails(data.row)).length, 0)
+        var dlg = openOn(data.row)
+        var expected = {
+            detailsName: "", detailsSub: "",
+            fileField: "", folderField: "", sizeField: "\u2014", modifiedField: "\u2014",
+            audioFolderField: "", audioContentsField: "No Audio Files folder beside this session",
+            projectFolderField: "\u2014  \u00b7  chosen for this session", projectFileField: "\u2014",
+            reportField: "Beside project", checkField: "Not checked yet",
+            convertsField: "No, not selected", settingsField: "Same as the settings strip"
+        }
+        for (var k in expected) {
+            var item = field(dlg, k)
+            compare(item.objectName === "detailsName" || item.objectName === "detailsSub"
+                    ? item.text : value(dlg, k), expected[k], k)
+        }
+        verify(!field(dlg, "missingWarning").visible, "an empty snapshot warns of nothing")
+        verify(!field(dlg, "sharedField").visible)
+        verify(!field(dlg, "statusContentsField").visible)
+        verify(!field(dlg, "formatField").visible)
+        dlg.close()
+    }
+
+    function test_snapshot_taken_at_opening() {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        backend.setChecked(0, true)
+        var dlg = openOn(0)
+        var before = {}
+        var names = ["detailsName", "projectFolderField", "projectFileField", "reportField",
+                     "convertsField", "settingsField", "sizeField"]
+        function read() {
+            var out = {}
+            for (var n of names) {
+                var item = field(dlg, n)
+                out[n] = n === "detailsName" ? item.text : value(dlg, n)
+            }
+            return out
+        }
+        before = read()
+        compare(before.convertsField, "Yes, selected")
+        compare(before.settingsField, "Same as the settings strip")
+        // Every kind of change to the row and its file while the window is open.
+        backend.setRowName(0, "Renamed")
+        backend.setRowOverride(0, "content.no_click", "1")
+        backend.setRowDestination(0, testRig.makeFolder("elsewhere"))
+        backend.setRowReportDir(0, testRig.makeFolder("reports"))
+        backend.setChecked(0, false)
+        verify(testRig.writeFile(backend.rowDetails(0).path, "x".repeat(2048)))
+        compare(backend.rowDetails(0).name, "Renamed", "the backend has moved on")
+        wait(50)
+        compare(read(), before)
+        dlg.close()
+        // The next opening measures again.
+        dlg.openFor(0)
+        tryCompare(dlg, "opened", true)
+        var after = read()
+        compare(after.detailsName, "Renamed")
+        compare(after.convertsField, "No, not selected")
+        compare(after.settingsField, backend.overridesText(0))
+        verify(after.reportField.endsWith("  \u00b7  chosen for this session"), after.reportField)
+        verify(after.projectFolderField.endsWith("  \u00b7  chosen for this session"), after.projectFolderField)
+        compare(after.sizeField, "2 KB  (2,048 bytes)")
+        dlg.close()
+    }
+}
