@@ -16,6 +16,9 @@ TestCase {
 
     Component { id: detailsComp; SessionDetailsDialog {} }
 
+    property bool sharedBefore: true
+    function initTestCase() { sharedBefore = backend.shareAudio }
+    function cleanupTestCase() { backend.shareAudio = sharedBefore }
     function init() {
         Theme.popupsOpen = 0
         backend.nameSuffix = ""
