@@ -184,4 +184,37 @@ TestCase {
         compare(after.sizeField, "2 KB  (2,048 bytes)")
         dlg.close()
     }
+
+    function test_copy_takes_the_path_without_its_note() {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        var own = testRig.makeFolder("own place")
+        backend.setRowDestination(0, own)
+        var dlg = openOn(0)
+        var folder = field(dlg, "projectFolderField")
+        compare(value(dlg, "projectFolderField"), own + "  \u00b7  chosen for this session")
+        var copy = findChild(folder, "copyLink")
+        verify(copy.visible)
+        var show = findChild(folder, "showLink")
+        verify(show.visible)
+        tryVerify(function() { return copy.x > 0 && show.x >= copy.x + copy.width }, 2000, "laid out")
+        mouseClick(copy)
+        compare(backend.clipboardText(), own)
+        dlg.close()
+    }
+
+    function test_keys_close_after_a_selection_data() {
+        return [ { tag: "return", key: Qt.Key_Return }, { tag: "enter", key: Qt.Key_Enter },
+                 { tag: "escape", key: Qt.Key_Escape } ]
+    }
+    function test_keys_close_after_a_selection(data) {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        var dlg = openOn(0)
+        var box = findChild(field(dlg, "folderField"), "value")
+        tryVerify(function() { return box.x > 0 && box.width > 100 }, 2000, "laid out")
+        mouseDrag(box, 2, box.height / 2, box.width / 2, 0)
+        verify(box.selectedText !== "", "the path can be selected by hand")
+        keyClick(data.key)
+        tryCompare(dlg, "visible", false)
+        compare(Theme.popupsOpen, 0)
+    }
 }
