@@ -217,4 +217,59 @@ TestCase {
         tryCompare(dlg, "visible", false)
         compare(Theme.popupsOpen, 0)
     }
+
+    // The heading names the project; whenever that differs from the session's own name the
+    // second line says so and the format moves into the session file section.
+    function test_heading_data() {
+        return [
+            { tag: "plain", suffix: "", rename: "", name: "Song",
+              sub: "Pro Tools session (.ptx), Pro Tools 10 or later", format: false },
+            { tag: "renamed to its own name", suffix: "", rename: "Song", name: "Song",
+              sub: "Pro Tools session (.ptx), Pro Tools 10 or later", format: false },
+            { tag: "global suffix", suffix: "_mix", rename: "", name: "Song_mix",
+              sub: "Renamed from Song", format: true },
+            { tag: "renamed", suffix: "", rename: "Take Two", name: "Take Two",
+              sub: "Renamed from Song", format: true },
+        ]
+    }
+    function test_heading(data) {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        backend.nameSuffix = data.suffix
+        if (data.rename !== "")
+            backend.setRowName(0, data.rename)
+        var dlg = openOn(0)
+        compare(field(dlg, "detailsName").text, data.name)
+        compare(field(dlg, "detailsSub").text, data.sub)
+        compare(field(dlg, "formatField").visible, data.format)
+        if (data.format)
+            compare(value(dlg, "formatField"), "Pro Tools session (.ptx), Pro Tools 10 or later")
+        dlg.close()
+        backend.nameSuffix = ""
+    }
+
+    function test_chosen_folder_kind_with_no_folder() {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        backend.destPath = ""
+        var dlg = openOn(0)
+        compare(value(dlg, "projectFolderField"), "\u2014")
+        var folder = field(dlg, "projectFolderField")
+        verify(!findChild(folder, "copyLink").visible)
+        verify(!findChild(folder, "showLink").visible)
+        compare(value(dlg, "projectFileField"), "Song/Song.rpp")
+        dlg.close()
+    }
+
+    function test_session_file_gone() {
+        var dir = Rig.queue(backend, testRig, ["Song"])
+        verify(dir !== "")
+        verify(testRig.removeFile(dir + "/Song.ptx"))
+        var dlg = openOn(0)
+        verify(field(dlg, "missingWarning").visible)
+        compare(field(dlg, "missingWarning").text,
+                "The session file is no longer at this path. The file may have been moved, renamed or deleted.")
+        compare(value(dlg, "sizeField"), "\u2014")
+        compare(value(dlg, "modifiedField"), "\u2014")
+        verify(findChild(field(dlg, "folderField"), "showLink").visible, "Show still finds the nearest folder")
+        dlg.close()
+    }
 }
