@@ -49,8 +49,12 @@ public:
     Q_INVOKABLE QString home() const { return qEnvironmentVariable("HOME"); }
     // A new empty folder under the private TMPDIR.
     Q_INVOKABLE QString makeFolder(const QString& name) {
-        const QString path = qEnvironmentVariable("TMPDIR") + QStringLiteral("/") + name +
-                             QStringLiteral("-") + QString::number(++serial_);
+        // Each test file has a rig of its own that counts from 1 again, in the same TMPDIR.
+        QString path;
+        do {
+            path = qEnvironmentVariable("TMPDIR") + QStringLiteral("/") + name + QStringLiteral("-") +
+                   QString::number(++serial_);
+        } while (QFileInfo::exists(path));
         QDir().mkpath(path);
         return path;
     }
