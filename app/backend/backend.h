@@ -989,6 +989,9 @@ public:
     // One settings change as one undo step: begin before the change, end after the save.
     void beginSettingsEdit();
     void endSettingsEdit();
+    // Ends an edit of settings the queue's rows read: saves, ends the undo step, and tells the
+    // rows and the interface.
+    void endQueueSettingsEdit();
     // Undo and redo put the settings of a snapshot back (tab, theme, tour and converter stay).
     void restoreSettings(const SettingsSnap& snap);
     // The strip's setters: a switch written "true"/"false", a number as decimal text.

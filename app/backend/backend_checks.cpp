@@ -14,6 +14,7 @@
 
 #include "converter_args.h"
 #include "platform.h"
+#include "backend/process_end.h"
 #include "platform/process_priority.h"
 
 namespace {
@@ -254,18 +255,9 @@ void Backend::startBackgroundCheck(int row) {
     c.checkProcess = proc;
     proc->setProcessChannelMode(QProcess::MergedChannels);
     process_priority::start_below_normal(*proc);
-    connect(proc, &QProcess::finished, this, [this, proc] {
-        if (work_.checks.checkProcess == proc) onBackgroundCheckDone();
-    });
-    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, guard = QPointer<QProcess>(proc)] {
-                if (guard && work_.checks.checkProcess == guard) onBackgroundCheckDone();
-            },
-            Qt::QueuedConnection);
-    });
+    on_process_end(
+        this, proc, [this](QProcess* p) { return work_.checks.checkProcess == p; },
+        [this] { onBackgroundCheckDone(); });
     // A check that never ends would hold every later check: it is stopped, and its row is
     // treated as a check without a report.
     QTimer::singleShot(c.limitMs, proc, [this, proc] {
@@ -504,18 +496,9 @@ void Backend::startNextReport() {
     auto* proc = new QProcess(this);
     s.reportProcess = proc;
     proc->setProcessChannelMode(QProcess::MergedChannels);
-    connect(proc, &QProcess::finished, this, [this, proc] {
-        if (work_.reports.reportProcess == proc) onReportFinished();
-    });
-    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart) return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, guard = QPointer<QProcess>(proc)] {
-                if (guard && work_.reports.reportProcess == guard) onReportFinished();
-            },
-            Qt::QueuedConnection);
-    });
+    on_process_end(
+        this, proc, [this](QProcess* p) { return work_.reports.reportProcess == p; },
+        [this] { onReportFinished(); });
     // As with a check: a run that never ends is stopped, and shows as one without a report.
     QTimer::singleShot(work_.checks.limitMs, proc, [this, proc] {
         if (work_.reports.reportProcess == proc) proc->kill();

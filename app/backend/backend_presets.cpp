@@ -181,12 +181,7 @@ void Backend::applyPreset(const QString& name, bool row, int rowIndex) {
     }
     queue_.settings.suffix = config_.get("output.suffix");
     queue_.settings.share_audio = config_.get_bool("media.share_audio", true);
-    saveConfig();
-    endSettingsEdit();
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit settingsChanged();
-    emit queueChanged();
+    endQueueSettingsEdit();
 }
 
 void Backend::clearPreset(bool row, int rowIndex) {
@@ -204,12 +199,7 @@ void Backend::clearPreset(bool row, int rowIndex) {
     for (const std::string& k : setting_keys::kPresetKeys) config_.erase(k);
     queue_.settings.suffix.clear();
     queue_.settings.share_audio = true;
-    saveConfig();
-    endSettingsEdit();
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit settingsChanged();
-    emit queueChanged();
+    endQueueSettingsEdit();
 }
 
 // ---- Finding, counting and describing ----

@@ -151,6 +151,15 @@ void Backend::endSettingsEdit() {
     }
 }
 
+void Backend::endQueueSettingsEdit() {
+    saveConfig();
+    endSettingsEdit();
+    ++queueRev_;
+    queueModel_.runChanged_();
+    emit settingsChanged();
+    emit queueChanged();
+}
+
 void Backend::restoreSettings(const SettingsSnap& snap) {
     queue_.settings = snap.settings;
     vadodo::Config restored = vadodo::Config::parse(snap.configText);
@@ -238,12 +247,7 @@ void Backend::setShareAudio(bool v) {
     if (converting()) return;
     beginSettingsEdit();
     queue_.settings.share_audio = v;
-    ++queueRev_;
-    saveConfig();
-    endSettingsEdit();
-    queueModel_.runChanged_();
-    emit settingsChanged();
-    emit queueChanged();
+    endQueueSettingsEdit();
 }
 
 QString Backend::nameSuffix() const { return QString::fromStdString(queue_.settings.suffix); }
@@ -251,12 +255,7 @@ void Backend::setNameSuffix(const QString& v) {
     if (converting()) return;
     beginSettingsEdit();
     queue_.settings.suffix = v.toStdString();
-    saveConfig();
-    endSettingsEdit();
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit settingsChanged();
-    emit queueChanged();
+    endQueueSettingsEdit();
 }
 
 // ---- Interface settings: no undo step, not held back by a run --------------
@@ -320,12 +319,7 @@ void Backend::restoreDefaults() {
     config_.set_bool("output.reveal_folder", true);
     config_.set_bool("notify.on_finish", true);
     queue_.settings.suffix.clear();
-    ++queueRev_;
-    saveConfig();
-    endSettingsEdit();
-    queueModel_.runChanged_();
-    emit settingsChanged();
-    emit queueChanged();
+    endQueueSettingsEdit();
 }
 
 void Backend::resetFlagged() {
