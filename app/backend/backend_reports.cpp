@@ -56,6 +56,13 @@ bool write_text(const QString& path, const QString& text) {
 
 QString json_text(const QJsonValue& v) { return v.toVariant().toString(); }
 
+// The session name of the first id that names a record; empty when none does.
+QString first_record_name(const ConversionsModel& model, const QStringList& ids) {
+    for (const QString& id : ids)
+        if (const Conversion* c = model.byProblemId(id)) return c->name;
+    return {};
+}
+
 }  // namespace
 
 // ---- posting ----------------------------------------------------------------------------------
@@ -135,17 +142,12 @@ QString Backend::problemReportText(const QStringList& ids, const QString& commen
 void Backend::sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession,
                                       const QString& replyTo) {
     const QString text = problemReportText(ids, comment, includeSession);
-    QString firstName;
-    bool named = false;
+    const QString firstName = first_record_name(conversionsModel_, ids);
     QJsonArray files;
     QStringList omitted;
     for (const QString& id : ids) {
         const Conversion* c = conversionsModel_.byProblemId(id);
         if (!c) continue;
-        if (!named) {
-            firstName = c->name;
-            named = true;
-        }
         if (!includeSession || !session_present(*c)) continue;
         const QString name = file_name_of(c->source);
         QFile f(c->source);
@@ -205,15 +207,10 @@ QString Backend::sendProblemReport(const QStringList& ids, const QString& commen
     const QString reportFile = folder + QStringLiteral("/problem-report.txt");
     if (!write_text(reportFile, text)) return {};
 
-    QString firstName;
-    bool named = false;
+    const QString firstName = first_record_name(conversionsModel_, ids);
     for (int i = 0; i < ids.size(); ++i) {
         const Conversion* c = conversionsModel_.byProblemId(ids[i]);
         if (!c) continue;
-        if (!named) {
-            firstName = c->name;
-            named = true;
-        }
         if (!includeSession || !session_present(*c)) continue;
         const QString name = file_name_of(c->source);
         QString target = folder + u'/' + name;
