@@ -160,8 +160,11 @@ void Backend::retireRow(int row, const std::string& written) {
                                int(runSummary_.at("written")));
         if (has_key(runSummary_, "needs_look")) needs_look = runSummary_.at("needs_look") > 0;
     }
+    if (!run_.rowWarning.empty()) needs_look = true;
     c.severity = needs_look ? 1 : 0;
-    if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
+    if (!run_.rowWarning.empty())
+        c.summary += QChar(0x001F) + QString::fromStdString(run_.rowWarning);
+    else if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
         c.summary += QChar(0x001F) + verdict.look.first();
 
     const std::string above = vadodo::path_dir(vadodo::path_dir(written));

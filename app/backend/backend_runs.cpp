@@ -385,6 +385,7 @@ void Backend::startNext() {
     run_.procErrBuffer.clear();
     runSummary_.clear();
     run_.rowProblemLine.clear();
+    run_.rowWarning.clear();
     phaseText_.clear();
     run_.timedOut = false;
     run_.startFailed = false;
@@ -462,6 +463,8 @@ void Backend::onProcStderr(bool final) {
             saw_progress = true;
         } else if (vadodo::parse_summary_line(line, summary)) {
             runSummary_ = summary;
+        } else if (vadodo::parse_warning_line(line, run_.rowWarning)) {
+            // The session file's own fault: shown as needing a look, never as a problem.
         } else if (line.size() >= 13 && line.compare(0, 13, "problem kind=") == 0) {
             const std::string rest = line.substr(13);
             const std::size_t sp = rest.find(' ');
@@ -520,7 +523,9 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                          vadodo::file_exists(out.written);
 
     QString problem;
-    if (!run_.rowProblemLine.empty()) {
+    if (!run_.rowWarning.empty()) {
+        // A session file cut short is not the application's fault: no problem report.
+    } else if (!run_.rowProblemLine.empty()) {
         problem = q(run_.rowProblemLine);
     } else if (run_.startFailed) {
     } else if (run_.timedOut) {

@@ -69,6 +69,7 @@ struct RunState {
     std::string procOutput;
     std::string procErrBuffer;
     std::string rowProblemLine;
+    std::string rowWarning;  // the converter's warning on the session file itself
     bool timedOut = false;
     bool startFailed = false;
 
