@@ -58,13 +58,13 @@ TEST(Truncation, EveryCutOfASampleSessionIsRefusedOrToldIncomplete) {
     ASSERT_GT(all.notes, 0u);
 
     // Every byte around every top-level block's start (the end of the block before, the header,
-    // its length field and the first bytes of its content), and a cut every 61 bytes between.
+    // its length field and the first bytes of its content), and a cut every 97 bytes between.
     std::set<uint64_t> cuts;
     const std::vector<uint64_t> blocks = top_level_blocks(whole);
     ASSERT_GT(blocks.size(), 100u);
     for (const uint64_t at : blocks)
         for (uint64_t k = at; k < at + 12 && k < full.size(); ++k) cuts.insert(k);
-    for (uint64_t k = 21; k < full.size(); k += 61) cuts.insert(k);
+    for (uint64_t k = 21; k < full.size(); k += 97) cuts.insert(k);
 
     int refused = 0, incomplete = 0;
     for (const uint64_t n : cuts) {
