@@ -177,3 +177,28 @@ TEST(HostileNames, LongNamesKeepEveryLineWithinWhatReaperReads) {
     EXPECT_GT(clip_line.size(), 5 + kMaxProjectName - 3);
     EXPECT_EQ(clip_line.find(kFffd), std::string::npos);
 }
+
+TEST(HostileNames, TheConsoleAndTheReportAreCleanedAsTheProjectIs) {
+    // An escape sequence, a bell and a byte that is no UTF-8 in the session's own name.
+    TempDir dir;
+    const std::string session = dir.file("Song\x1B[31m\x07\xFF.ptx");
+    SessionSpec spec;
+    spec.audio_files = {{"Kick.wav", 48000}};
+    spec.blocks.push_back(region_list_block({{"Kick", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{"Kick", {0}}}));
+    spec.blocks.push_back(playlist_list_block({{"Kick", {{0, 0}}}}));
+    ASSERT_TRUE(write_session(session, spec));
+
+    ConsoleCapture quiet;
+    ConvertOptions options;
+    options.session_path = session;
+    options.write_report = true;
+    ApiResult result;
+    ASSERT_EQ(convert_session(options, &result, nullptr), 0) << result.console_text;
+    EXPECT_NE(result.console_text.find("Song [31m " + kFffd), std::string::npos)
+        << result.console_text;
+    EXPECT_TRUE(is_project_text(result.console_text, "\n\t")) << result.console_text;
+    EXPECT_TRUE(is_project_text(result.report_text, "\n\t")) << result.report_text;
+    ASSERT_FALSE(result.report_path.empty());
+    EXPECT_TRUE(is_project_text(read_text(result.report_path), "\n\t"));
+}
