@@ -11,6 +11,7 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
+#include "plugins/fx_blocks.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
 #include "support/session_builder.h"
@@ -142,6 +143,7 @@ TEST(ProjectText, LongTextsAreCutOnACharacterBoundary) {
     EXPECT_EQ(quoted, "\"" + std::string(1023, 'a') + "\"");
     EXPECT_TRUE(is_project_text(quoted));
     EXPECT_EQ(rpp_quote(long_name, kMaxProjectPath).size(), kMaxProjectPath - 1 + 2);
+    EXPECT_EQ(quoted_inner_text(long_name), std::string(1023, 'a'));  // plug-in names
     std::vector<std::string> lines;
     split_note_lines(long_name + "\nsecond", lines);
     ASSERT_EQ(lines.size(), 2u);
