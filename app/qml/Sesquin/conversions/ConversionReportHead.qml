@@ -113,7 +113,11 @@ Column {
                 pad: head.fit.pad
                 px: head.fit.px
                 allowed: head.host ? head.host.heldExists : true
-                onClicked: backend.openPath(backend.selectedOutput)
+                onClicked: {
+                    var why = backend.openInReaper(backend.selectedOutput)
+                    if (why !== "")
+                        ToolTip.show(why, 5000)
+                }
             }
             RowAction {
                 id: revealProject
