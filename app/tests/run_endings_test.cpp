@@ -96,6 +96,7 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
             std::unique_ptr<Backend> b = real_backend();
             add_row(*b, first);
             add_row(*b, second, way == StopAndQuit);
+            b->saveQueue();  // the saved queue holds both rows before the run
             first_out = b->queueForTest().resolve_out(0);
             bool quit = false;
             QObject::connect(b.get(), &Backend::queueChanged, b.get(), [&] {
