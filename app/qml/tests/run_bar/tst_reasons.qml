@@ -75,12 +75,19 @@ TestCase {
               line: "5 sessions would write the same file" + advice, red: true, walk: true, tip: "" },
             { tag: "nothing ticked", names: ["A", "B"], untick: true, line: "Nothing selected", red: false,
               walk: false, tip: "" },
+            // Below a folder nobody can write into, root included: the whole reason, no advice cut.
+            { tag: "every destination write-protected", names: ["A", "B"], dest: "/proc/vantrel-nowhere",
+              line: "The folder proc is write-protected. Choose another folder beside \u201cProjects go\u201d.",
+              red: false, walk: false, tip: "" },
         ]
     }
     function test_reason(data) {
         queue(data.names)
         if (data.untick)
             backend.setAllChecked(false)
+        if (data.dest)
+            for (var r = 0; r < data.names.length; ++r)
+                backend.setRowDestination(r, data.dest)
         if (data.filter)
             Theme.queueFilter = data.filter
         var text = status.reasonText
