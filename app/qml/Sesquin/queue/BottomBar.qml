@@ -143,6 +143,10 @@ Rectangle {
                                                                         : (backend.libraryRoot || "")
         return p !== "" ? backend.fileUrl(p) : ""
     }
+    // The picked folder becomes the destination; no other switch moves with it.
+    function chooseFolder(url) {
+        backend.chooseDestFolder(backend.localPath(url))
+    }
     function openDestDialog() {
         destDialog.currentFolder = destStartFolder()
         destDialog.open()
@@ -158,7 +162,7 @@ Rectangle {
                 counted = visible
             }
         }
-        onAccepted: backend.chooseDestFolder(backend.localPath(selectedFolder))
+        onAccepted: bar.chooseFolder(selectedFolder)
     }
 
     // ---- Which layer is on screen ---------------------------------------------------------
