@@ -363,6 +363,7 @@ TEST(RunEnd, OpenFolderWhenDoneOpensTheRunsFolderOnce) {
 }
 
 TEST(RunEnd, OpenInReaperSaysWhenReaperIsNotThere) {
+    if (QFileInfo::exists(QStringLiteral("/opt/REAPER/reaper"))) GTEST_SKIP() << "REAPER is installed here";
     const QByteArray path = qgetenv("PATH");
     const QString tools = home() + QStringLiteral("/bin");
     QDir().mkpath(tools);

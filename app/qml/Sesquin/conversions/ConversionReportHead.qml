@@ -113,10 +113,12 @@ Column {
                 pad: head.fit.pad
                 px: head.fit.px
                 allowed: head.host ? head.host.heldExists : true
+                // What the last press was told ("" when REAPER took the project).
+                property string said: ""
                 onClicked: {
-                    var why = backend.openInReaper(backend.selectedOutput)
-                    if (why !== "")
-                        ToolTip.show(why, 5000)
+                    said = backend.openInReaper(backend.selectedOutput)
+                    if (said !== "")
+                        ToolTip.show(said, 5000)
                 }
             }
             RowAction {
