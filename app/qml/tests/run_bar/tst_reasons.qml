@@ -93,6 +93,8 @@ TestCase {
         var text = status.reasonText
         tryCompare(text, "text", data.line)
         tryCompare(status.reasonLine, "opacity", 1, 1000)
+        // The whole line is on the bar: nothing of it is cut at the left.
+        verify(text.mapToItem(bar, 0, 0).x >= 0, "the line starts at " + text.mapToItem(bar, 0, 0).x)
         var tone = data.red ? Theme.danger : Theme.attention
         tryVerify(function() { return Qt.colorEqual(text.color, tone) }, 1000, "colour")
         compare(status.walkOn, data.walk)
