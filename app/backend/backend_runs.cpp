@@ -585,8 +585,9 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                               ? QStringLiteral("The converter stopped without saying why (exit %1).").arg(exitCode)
                               : why.text;
         if (why.asksForReport) message += QLatin1Char(' ') + QLatin1String(kReportNote);
+        // A crash or a hang is the converter's own fault: a problem report is offered for it.
         if (status == QProcess::CrashExit && !run_.startFailed)
-            message = QStringLiteral("The converter crashed on this session.");
+            message = QStringLiteral("The converter crashed on this session. ") + QLatin1String(kReportNote);
         const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : run_.currentBasis.out;
         const bool cannot_write = message.contains(QLatin1String("Could not write"));
         if (cannot_write && path.size() > 240) {
