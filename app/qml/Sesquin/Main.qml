@@ -257,6 +257,7 @@ ApplicationWindow {
             return
         }
         saveGeometry()
+        backend.saveBeforeQuit()
     }
 
     // ---- Layout ------------------------------------------------------------------------------

@@ -595,6 +595,18 @@ TestCase {
         widen(1100)
     }
 
+    // No REAPER on the test machine: the press says so instead of doing nothing.
+    function test_open_in_reaper_without_reaper_says_so() {
+        if (testRig.onPath("reaper") || testRig.exists("/opt/REAPER/reaper"))
+            skip("REAPER is installed here")
+        makePane()
+        backend.selectedConversion = 0
+        tryCompare(backend, "selectedExists", true)
+        var btn = child("openInReaper")
+        mouseClick(btn)
+        compare(btn.said, "REAPER was not found on this computer.")
+    }
+
     function test_banner_texts_and_ids() {
         makePane()
         var banner = child("bannerText").parent.parent

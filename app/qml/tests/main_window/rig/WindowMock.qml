@@ -111,6 +111,7 @@ QtObject {
     property string progressText: ""
     function convert() { count("convert"); converting = true }
     function cancel() { count("cancel"); converting = false }
+    function saveBeforeQuit() { count("saveBeforeQuit") }
 
     // ---- The queue --------------------------------------------------------------------------
     property ListModel queueModel: ListModel {}
