@@ -407,7 +407,7 @@ Item {
                     removeDisplaced: Transition {
                         enabled: !list.findSettling
                         SequentialAnimation {
-                            PauseAnimation { duration: backend.bulkQueueChange ? 0 : Theme.fast }
+                            PauseAnimation { duration: backend.bulkQueueChange || backend.converting ? 0 : Theme.fast }
                             NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
                         }
                         NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
