@@ -10,6 +10,7 @@ QtObject {
     property string appDataDir: ""
     property string appVersion: "1.0.2"
     property var area: ({ w: 1920, h: 1040 })
+    property int textScaleNow: 100
     property bool uiDark: true
     property bool dragScrolling: false
     property bool startSettingsOpen: false
