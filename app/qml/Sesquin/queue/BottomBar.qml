@@ -141,19 +141,12 @@ Rectangle {
     }
     function openDestDialog() {
         destDialog.currentFolder = destStartFolder()
-        destDialog.open()
+        destDialog.pick()
     }
 
-    FolderDialog {
+    FolderPicker {
         id: destDialog
-        property bool counted: false
         title: "Choose where converted projects go"
-        onVisibleChanged: {
-            if (visible !== counted) {
-                Theme.popupsOpen += visible ? 1 : -1
-                counted = visible
-            }
-        }
         onAccepted: {
             backend.destMode = 2
             backend.destPath = backend.localPath(selectedFolder)
