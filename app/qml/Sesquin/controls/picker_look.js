@@ -27,10 +27,30 @@ function dialogItem(overlay) {
     return null
 }
 
-// The palette roles the dialogs draw with, from the Theme `t`. The current row is a light
-// tint of the highlight under text of the ordinary colour, so it reads in both looks.
+// The palette roles the dialogs draw with, from the Theme `t`, set on the popup's item and
+// on every control in it (the controls under the dialog's footer do not inherit it). The
+// current row is a light tint of the highlight under text of the ordinary colour, so it reads
+// in both looks. The path bar's own background has no palette colour: it is set here too.
 function dress(item, t) {
-    var p = item.palette
+    setPalette(item.palette, t)
+    dressBelow(item, t, 8)
+}
+
+function dressBelow(item, t, depth) {
+    for (var i = 0; i < item.children.length; ++i) {
+        var c = item.children[i]
+        if (c.palette !== undefined)
+            setPalette(c.palette, t)
+        if (String(c).indexOf("FolderBreadcrumbBar") >= 0 && c.background) {
+            c.background.color = t.surface
+            c.background.border.color = t.border
+        }
+        if (depth > 0)
+            dressBelow(c, t, depth - 1)
+    }
+}
+
+function setPalette(p, t) {
     p.window = t.raised
     p.windowText = t.text
     p.base = t.surface
