@@ -1,5 +1,6 @@
 #include "backend/picker_check.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -33,9 +34,12 @@ QString first_error(const QQmlComponent& component) {
 QString dialog_trouble() {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QByteArray imports = "import QtQuick\nimport QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl\n";
+    // The tests name a module that is not there, to see the pickers refuse to open.
+    const QByteArray missing = qgetenv("VANTREL_TEST_PICKER_MODULE");
+    if (!missing.isEmpty()) imports += "import " + missing + "\n";
     QQmlComponent module(&engine);
-    module.setData("import QtQuick\nimport QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl\nQtObject {}\n",
-                   QUrl(QStringLiteral("memory:/picker_check.qml")));
+    module.setData(imports + "QtObject {}\n", QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/picker_check.qml")));
     if (module.isError()) return first_error(module);
     for (const QString name : {QStringLiteral("FileDialog.qml"), QStringLiteral("FolderDialog.qml")}) {
         const QUrl url = implementation_file(engine, name);

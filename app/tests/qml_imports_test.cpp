@@ -3,6 +3,7 @@
 // missing from the setup script fails here, not in a user's hands.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -50,42 +51,41 @@ std::map<QString, QString> imports_below(const QString& root, bool own_style_onl
 QString import_error(QQmlEngine& engine, const QString& module) {
     QQmlComponent c(&engine);
     c.setData(("import " + module + "\nimport QtQml\nQtObject {}\n").toUtf8(),
-              QUrl(QStringLiteral("memory:/import_check.qml")));
+              QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/import_check.qml")));
     return c.isError() ? c.errorString().trimmed() : QString();
 }
 
-QQmlEngine& engine() {
-    static QQmlEngine* e = [] {
-        auto* made = new QQmlEngine;
-        made->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        return made;
-    }();
-    return *e;
-}
+// An engine that finds the application's own modules too, as the program's does.
+struct Engine : QQmlEngine {
+    Engine() { addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
 
 }  // namespace
 
 TEST(QmlImports, TheCheckTellsAMissingModule) {
-    EXPECT_TRUE(import_error(engine(), QStringLiteral("QtQuick")).isEmpty());
-    EXPECT_TRUE(import_error(engine(), QStringLiteral("No.Such.Module")).contains(
+    Engine engine;
+    EXPECT_TRUE(import_error(engine, QStringLiteral("QtQuick")).isEmpty());
+    EXPECT_TRUE(import_error(engine, QStringLiteral("No.Such.Module")).contains(
         QStringLiteral("module \"No.Such.Module\" is not installed")));
 }
 
 TEST(QmlImports, EveryImportOfTheInterfaceResolves) {
+    Engine engine;
     const auto imports = imports_below(QStringLiteral(VANTREL_SOURCE_DIR "/app/qml"));
     ASSERT_TRUE(imports.count(QStringLiteral("QtQuick.Dialogs")));  // the walk found the files
     for (const auto& [module, file] : imports)
-        EXPECT_EQ(import_error(engine(), module), QString()) << file.toStdString();
+        EXPECT_EQ(import_error(engine, module).toStdString(), "") << file.toStdString();
 }
 
 TEST(QmlImports, QtsFileAndFolderDialogsLoad) {
     // Their own QML imports modules the interface does not name (Qt.labs.folderlistmodel).
-    EXPECT_EQ(picker_check::dialog_trouble(), QString());
+    Engine engine;
+    EXPECT_EQ(picker_check::dialog_trouble().toStdString(), "");
     const QString impl = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) +
                          QStringLiteral("/QtQuick/Dialogs/quickimpl/qml");
     // The other styles' variants are never loaded under this application's style.
     for (const auto& [module, file] : imports_below(impl, true))
-        EXPECT_EQ(import_error(engine(), module), QString()) << file.toStdString();
+        EXPECT_EQ(import_error(engine, module).toStdString(), "") << file.toStdString();
 }
 
 #ifdef Q_OS_LINUX
