@@ -47,12 +47,14 @@ vadodo::SniffResult sniff_file(const std::string& path) {
 QStringList with_folders_opened(const QStringList& given, QStringList& empty) {
     QStringList out;
     for (const QString& path : given) {
-        const QFileInfo info(path);
-        if (!QDir::isAbsolutePath(path) || !info.isDir() || info.isSymLink()) {
+        const std::string form = queue_form(path);
+        const QString local = QString::fromStdString(form);
+        const QFileInfo info(local);
+        if (!QDir::isAbsolutePath(local) || !info.isDir() || info.isSymLink()) {
             out << path;
             continue;
         }
-        const std::vector<std::string> found = sessions_in_folder(queue_form(path));
+        const std::vector<std::string> found = sessions_in_folder(form);
         if (found.empty()) empty << QDir::toNativeSeparators(path);
         for (const std::string& f : found) out << QString::fromStdString(f);
     }
@@ -111,7 +113,7 @@ void Backend::addPaths(const QStringList& given) {
             continue;
         }
         const vadodo::SniffResult sniffed = sniff_file(path);
-        const QString why = refusal(one, sniffed);
+        const QString why = refusal(QString::fromStdString(path), sniffed);
         if (!why.isEmpty()) {
             if (why != QLatin1String("-")) refused[why] << QDir::toNativeSeparators(one);
             continue;
