@@ -33,12 +33,15 @@ export LSAN_OPTIONS="suppressions=$base/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 cfg=$HOME/.config/vantrel/vantrel.cfg
 queue=$HOME/.config/vantrel/queue.tsv
 
-# Each folder to choose is the only one in its parent, so it is the parent's first row.
-"$demo" "$HOME/lib/Alpha" >/dev/null
-"$demo" "$HOME/pick1/Songs/One" >/dev/null
-"$demo" "$HOME/pick1/Songs/Two" >/dev/null
-"$demo" "$HOME/pick2/Library/Three" >/dev/null
-mkdir -p "$HOME/pick3/Out" "$HOME/pick4/Reports"
+# Each folder to choose is the only one in its parent. The folders the dialogs start in (the
+# library folder, first the one of the settings, then the chosen one) hold no folder, so a
+# current first row tells that the dialog shows the parent.
+"$demo" "$base/made" >/dev/null
+mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
+  "$HOME/pick3/Out" "$HOME/pick4/Reports"
+for s in lib/Alpha.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
+  cp "$base/made/Demo.ptx" "$HOME/$s"
+done
 
 write_config() {
   printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"
@@ -76,10 +79,12 @@ launch() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   cx=$((X + WIDTH / 2))
   cy=$((Y + HEIGHT / 2))
+  wait_for "the window to be drawn" drawn
   xdotool windowfocus --sync "$wid"
 }
+drawn() { [ "$(pixel $((X + 40)) $((Y + 40)))" != "#000000" ]; }
 # A dialog is up: its top part (over the empty window otherwise) is in the dialogs' colour.
-dialog_up() { [ "$(pixel "$cx" $((cy - 185)))" = "$raised" ]; }
+dialog_up() { [ "$(pixel $((cx - 280)) $((cy - 190)))" = "$raised" ]; }
 dialog_gone() { ! dialog_up; }
 first_row_shown() { [ "$(pixel $((cx - 100)) $((cy - 72)))" != "$raised" ]; }
 # Types a path into the dialog's path bar (Ctrl+L) and goes there.
@@ -105,15 +110,15 @@ launch
 # Files for the queue: Ctrl+I, a session's path typed, Return.
 xdotool key ctrl+i
 wait_for "the file dialog to open" dialog_up
-go_to "$HOME/lib/Alpha/Demo.ptx"
-wait_for "the chosen session in the queue" holds "$queue" "$HOME/lib/Alpha/Demo.ptx"$'\t'
+go_to "$HOME/lib/Alpha.ptx"
+wait_for "the chosen session in the queue" holds "$queue" "$HOME/lib/Alpha.ptx"$'\t'
 
 # A folder of sessions: Ctrl+Shift+I; both sessions inside it are queued.
 xdotool key ctrl+shift+i
 wait_for "the folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick1"
-wait_for "the folder's sessions in the queue" holds "$queue" "$HOME/pick1/Songs/Two/Demo.ptx"$'\t'
-holds "$queue" "$HOME/pick1/Songs/One/Demo.ptx"$'\t' || fail "the folder's first session in the queue"
+wait_for "the folder's sessions in the queue" holds "$queue" "$HOME/pick1/Songs/Two/Two.ptx"$'\t'
+holds "$queue" "$HOME/pick1/Songs/One/One.ptx"$'\t' || fail "the folder's first session in the queue"
 
 # The library folder: the rail's "…" beside the folder field.
 xdotool mousemove $((X + 219)) $((Y + 161)) click 1
@@ -128,7 +133,7 @@ choose_first_folder_of "$HOME/pick3"
 wait_for "the destination in the settings" holds "$cfg" "dest.path = $HOME/pick3/Out"
 
 # The folder for saved reports: "Save reports" in the queue's header.
-xdotool mousemove $((X + SAVE_X)) $((Y + SAVE_Y)) click 1
+xdotool mousemove $((X + 1228)) $((Y + 64)) click 1
 wait_for "the reports' folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick4"
 wait_for "the reports in the chosen folder" reports_written
@@ -145,7 +150,7 @@ mkdir -p "$HOME/.config/vantrel"
 write_config
 VANTREL_TEST_PICKER_MODULE=No.Such.Module launch
 xdotool key ctrl+i
-notice_up() { [ "$(pixel "$cx" "$cy")" = "$raised" ]; }
+notice_up() { [ "$(pixel $((cx - 225)) "$cy")" = "$raised" ]; }
 wait_for "the notice that the picker cannot open" notice_up
 dialog_up && fail "a picker opened without its module"
 kill -0 "$pid" || fail "vantrel ended"

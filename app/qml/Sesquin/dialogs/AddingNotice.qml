@@ -57,7 +57,7 @@ Popup {
             objectName: "noticeBody"
             Layout.fillWidth: true
             text: dialog.bodyText
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             textFormat: Text.PlainText
             color: Theme.textMuted
             font.family: Theme.uiFont

@@ -202,6 +202,7 @@ Item {
             id: reportFolder
             objectName: "reportFolder"
             title: "Choose a folder for reports"
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: pane.saveReportsTo(selectedFolder)
         }
         FolderPicker {
