@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -32,6 +33,9 @@ QString first_error(const QQmlComponent& component) {
 }  // namespace
 
 QString dialog_trouble() {
+    // Windows and macOS show their own dialogs; Qt Quick's are what the others get.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("windows") || platform == QLatin1String("cocoa")) return {};
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QByteArray imports = "import QtQuick\nimport QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl\n";

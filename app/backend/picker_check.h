@@ -8,7 +8,8 @@
 namespace picker_check {
 
 // The first error the engine reports for the dialog module or its file and folder dialog
-// implementation, in the engine's words; empty when both load. Compiles them in an engine of
+// implementation, in the engine's words; empty when both load, and on a platform with dialogs
+// of its own (Windows, macOS). Compiles them in an engine of
 // its own, with the application's modules on its import path.
 QString dialog_trouble();
 
