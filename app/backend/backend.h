@@ -544,8 +544,6 @@ public slots:
     void revealInQueue(int libraryIndex);
     void queueAllVisible();
     void addPaths(const QStringList& paths);
-    // Paths another launch handed over: added, and the first new row shown in the queue.
-    void addHandedOver(const QStringList& paths);
     void addFolderToQueue(const QString& groupPath);
     void addHeaderToQueue(const QString& header);
     void addUrls(const QList<QUrl>& urls);
@@ -719,6 +717,9 @@ public slots:
     static bool dumpPanCursors(const QString& folder);
 
 public:
+    // Paths another launch handed over: added, and the first new row shown in the queue.
+    void addHandedOver(const QStringList& paths);
+
     // ---- history: reports, the verdict cache and closing rows into the history ----
     // A converter report (UTF-8) parsed; `stem` receives its session's lower-cased file stem.
     static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);

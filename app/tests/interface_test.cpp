@@ -135,9 +135,9 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 47);
+    EXPECT_EQ(signals_, 50);  // with sessionsRefused, pickerRefused and handedOverShown
     EXPECT_EQ(slots_, 211);  // with rowSerial and rowOfSerial
-    EXPECT_EQ(invokables, 64);  // with rowBaseName and rowProjectNameFor
+    EXPECT_EQ(invokables, 65);  // with rowBaseName, rowProjectNameFor and pickerReady
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 144);
 }
 

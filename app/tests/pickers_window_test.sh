@@ -19,7 +19,10 @@ fi
 base=$(mktemp -d)
 pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
   rm -rf "$base"
 }
 trap cleanup EXIT
@@ -154,4 +157,7 @@ notice_up() { [ "$(pixel $((cx - 225)) "$cy")" = "$raised" ]; }
 wait_for "the notice that the picker cannot open" notice_up
 dialog_up && fail "a picker opened without its module"
 kill -0 "$pid" || fail "vantrel ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 echo "pickers: every picker chose what was asked"
