@@ -471,6 +471,9 @@ public:
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE QString localPath(const QUrl& url) const;
     Q_INVOKABLE QString fileUrl(const QString& path) const;
+    // Whether Qt's file and folder dialogs can be shown here; when not (a module their own QML
+    // needs is missing), pickerRefused says why. Found once, at the first ask.
+    Q_INVOKABLE bool pickerReady();
     Q_INVOKABLE QString devMailtoText(const QString& subject, const QString& body) const;
     Q_INVOKABLE QStringList runProblemIds() const;
     Q_INVOKABLE QVariantList problemInfo(const QStringList& ids) const;
@@ -724,6 +727,9 @@ public slots:
     static bool dumpPanCursors(const QString& folder);
 
 public:
+    // Paths another launch handed over: added, and the first new row shown in the queue.
+    void addHandedOver(const QStringList& paths);
+
     // ---- history: reports, the verdict cache and closing rows into the history ----
     // A converter report (UTF-8) parsed; `stem` receives its session's lower-cased file stem.
     static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);
@@ -797,6 +803,14 @@ signals:
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     void queueChanged();
     void olderSessionsRefused(const QStringList& names);
+    // Paths not added for one reason, each as the user gave it: "missing", "empty",
+    // "unreadable", "notSession" (a .ptx that holds something else) or "noSessions" (a
+    // folder without a session file the library would list).
+    void sessionsRefused(const QStringList& paths, const QString& why);
+    // A file or folder picker was not opened: `why` in the QML engine's words.
+    void pickerRefused(const QString& why);
+    // A launch handed sessions over; `row` is the first row they made.
+    void handedOverShown(int row);
     void rowUpdated(int i);
     void renameRequested(int row);
     void bulkQueueChangeChanged();

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "backend/picker_check.h"
 #include "platform/desktop_platform.h"
 
 using desktop_platform::DesktopCall;
@@ -118,6 +119,13 @@ void Backend::followReveal(const QList<quintptr>& before) {
 QString Backend::localPath(const QUrl& url) const {
     if (url.isLocalFile()) return url.toLocalFile();
     return url.toString();
+}
+
+bool Backend::pickerReady() {
+    // Modules do not come or go while the program runs: one look is enough.
+    static const QString trouble = picker_check::dialog_trouble();
+    if (!trouble.isEmpty()) emit pickerRefused(trouble);
+    return trouble.isEmpty();
 }
 
 QString Backend::fileUrl(const QString& path) const {

@@ -1,5 +1,6 @@
 #include "backend/single_instance.h"
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -25,10 +26,16 @@ QString socket_name() {
 #endif
 }
 
-QByteArray hand_over_bytes(int argc, char** argv) {
+QString absolute_argument(const QString& arg, const QString& cwd) {
+    const QString text = arg.trimmed();
+    if (text.isEmpty() || text.startsWith(QStringLiteral("--"))) return arg;
+    return QDir::cleanPath(QDir(cwd).absoluteFilePath(text));
+}
+
+QByteArray hand_over_bytes(int argc, char** argv, const QString& cwd) {
     QByteArray out;
     for (int i = 1; i < argc; ++i) {
-        out += argv[i];
+        out += absolute_argument(QString::fromLocal8Bit(argv[i]), cwd).toLocal8Bit();
         out += '\n';
     }
     return out;

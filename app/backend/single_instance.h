@@ -16,9 +16,14 @@ namespace single_instance {
 // reaches another user's instance.
 QString socket_name();
 
-// What a second launch writes: every argument after the program name, as received, each
-// followed by a line feed; empty without arguments.
-QByteArray hand_over_bytes(int argc, char** argv);
+// A launch argument as this process means it: an option ("--...") or an empty one as it came,
+// a path trimmed and made absolute against `cwd`, the folder the launch was started in (a
+// relative path means nothing to another process).
+QString absolute_argument(const QString& arg, const QString& cwd);
+
+// What a second launch writes: every argument after the program name through
+// absolute_argument, each followed by a line feed; empty without arguments.
+QByteArray hand_over_bytes(int argc, char** argv, const QString& cwd);
 
 // The paths in a set of received lines: each decoded from the local 8-bit encoding and
 // trimmed; empty lines and lines starting with "--" are left out.

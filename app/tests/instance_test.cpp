@@ -26,13 +26,14 @@ QString socket_path() { return QDir::tempPath() + QLatin1Char('/') + single_inst
 // A vantrel process of the current test's home, killed when the test ends.
 class Instance {
 public:
-    explicit Instance(const QString& log) {
+    explicit Instance(const QString& log, const QString& folder = QString(), const QStringList& args = {}) {
+        if (!folder.isEmpty()) process_.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VANTREL_TEST_ADDPATHS_LOG"), log);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         vantrel_test::quiet_program_config();
-        process_.start(vantrel_test::vantrel_path(), {});
+        process_.start(vantrel_test::vantrel_path(), args);
         process_.waitForStarted(10000);
     }
     ~Instance() {
@@ -48,8 +49,9 @@ private:
     QProcess process_;
 };
 
-int run_second(const QStringList& args) {
+int run_second(const QStringList& args, const QString& folder = QString()) {
     QProcess p;
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     vantrel_test::quiet_program_config();
     p.start(vantrel_test::vantrel_path(), args);
@@ -64,12 +66,32 @@ TEST(SingleInstance, SocketNameHoldsTheUserId) {
               QStringLiteral("vantrel.instance.") + QString::number(::getuid()));
 }
 
-TEST(SingleInstance, HandOverBytesAreTheArgumentsOnePerLine) {
-    char prog[] = "vantrel", a[] = " /x/One.ptx\r", b[] = "--settings-open";
-    char* with_args[] = {prog, a, b, nullptr};
-    EXPECT_EQ(single_instance::hand_over_bytes(3, with_args), QByteArray(" /x/One.ptx\r\n--settings-open\n"));
+TEST(SingleInstance, HandOverBytesAreTheArgumentsOnePerLineWithPathsMadeAbsolute) {
+    char prog[] = "vantrel", a[] = " /x/One.ptx\r", b[] = "--settings-open", c[] = "proj/Demo.ptx";
+    char* with_args[] = {prog, a, b, c, nullptr};
+    EXPECT_EQ(single_instance::hand_over_bytes(4, with_args, QStringLiteral("/work/here")),
+              QByteArray("/x/One.ptx\n--settings-open\n/work/here/proj/Demo.ptx\n"));
     char* alone[] = {prog, nullptr};
-    EXPECT_EQ(single_instance::hand_over_bytes(1, alone), QByteArray());
+    EXPECT_EQ(single_instance::hand_over_bytes(1, alone, QStringLiteral("/work/here")), QByteArray());
+}
+
+TEST(SingleInstance, ArgumentsAreResolvedAgainstTheLaunchFolder) {
+    const QString cwd = QStringLiteral("/home/u/songs");
+    const struct {
+        const char* arg;
+        const char* meant;
+    } cases[] = {
+        {"Demo.ptx", "/home/u/songs/Demo.ptx"},
+        {"./proj/../Demo.ptx", "/home/u/songs/Demo.ptx"},
+        {"../other/B.ptx", "/home/u/other/B.ptx"},
+        {" proj \r", "/home/u/songs/proj"},
+        {"/abs/C.ptx", "/abs/C.ptx"},
+        {"--settings-open", "--settings-open"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(single_instance::absolute_argument(QString::fromUtf8(c.arg), cwd), QString::fromUtf8(c.meant))
+            << c.arg;
 }
 
 TEST(SingleInstance, PathsAreTrimmedAndOptionsDropped) {
@@ -121,6 +143,39 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
     EXPECT_EQ(run_second({QStringLiteral("--reopen-app-settings")}), 0);
     EXPECT_GE(waited.elapsed(), 50 * 200);
     EXPECT_EQ(read_file(log), (one + QLatin1Char('\t') + two + QLatin1Char('\n')).toUtf8());
+    EXPECT_TRUE(first.running());
+}
+
+TEST(SingleInstance, RelativePathsMeanTheLaunchFolderOfTheProcessThatGotThem) {
+    // Two folders each holding a proj/Demo.ptx: a relative path means the one beside the
+    // launch that was given it, for the first launch and for a later one alike.
+    const QString a = vantrel_test::home() + QStringLiteral("/a");
+    const QString b = vantrel_test::home() + QStringLiteral("/b");
+    for (const QString& d : {a, b}) {
+        ASSERT_TRUE(QDir().mkpath(d + QStringLiteral("/proj")));
+        ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {d + QStringLiteral("/proj")}), 0);
+        ASSERT_TRUE(QFileInfo::exists(d + QStringLiteral("/proj/Demo.ptx")));
+    }
+    const QString log = vantrel_test::home() + QStringLiteral("/addpaths.log");
+    const QString queue = vantrel_test::home() + QStringLiteral("/.config/vantrel/queue.tsv");
+    Instance first(log, a, {QStringLiteral("proj/Demo.ptx")});
+    ASSERT_TRUE(poll_until([] { return QFileInfo::exists(socket_path()); }, 30000));
+    ASSERT_TRUE(poll_until([&] { return !read_file(log).isEmpty(); }, 10000));
+    EXPECT_EQ(read_file(log), (a + QStringLiteral("/proj/Demo.ptx\n")).toUtf8());
+
+    EXPECT_EQ(run_second({QStringLiteral("proj/Demo.ptx")}, b), 0);
+    const QByteArray both = (a + QStringLiteral("/proj/Demo.ptx\n") + b + QStringLiteral("/proj/Demo.ptx\n")).toUtf8();
+    EXPECT_TRUE(poll_until([&] { return read_file(log) == both; }, 10000)) << read_file(log).toStdString();
+    // The saved queue holds the two sessions by their full paths.
+    EXPECT_TRUE(poll_until([&] {
+        const QList<QByteArray> rows = read_file(queue).split('\n');
+        int full = 0;
+        for (const QByteArray& r : rows)
+            if (r.startsWith((a + QStringLiteral("/proj/Demo.ptx\t")).toUtf8()) ||
+                r.startsWith((b + QStringLiteral("/proj/Demo.ptx\t")).toUtf8()))
+                ++full;
+        return full == 2;
+    }, 10000)) << read_file(queue).toStdString();
     EXPECT_TRUE(first.running());
 }
 

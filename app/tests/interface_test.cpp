@@ -135,9 +135,9 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 47);
+    EXPECT_EQ(signals_, 50);  // with sessionsRefused, pickerRefused and handedOverShown
     EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
-    EXPECT_EQ(invokables, 65);  // with rowBaseName and rowProjectNameFor, chooseDestFolder
+    EXPECT_EQ(invokables, 66);  // with rowBaseName, rowProjectNameFor, chooseDestFolder and pickerReady
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 145);
 }
 

@@ -226,6 +226,7 @@ ApplicationWindow {
         target: backend
         function onRowNudged(i) { win.mainView = 0 }
         function onCopiesShown(first) { win.mainView = 0 }
+        function onHandedOverShown(row) { win.mainView = 0 }
         function onViewRestored() {
             win.restoringView = true
             win.mainView = backend.viewNow

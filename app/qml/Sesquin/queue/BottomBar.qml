@@ -149,19 +149,12 @@ Rectangle {
     }
     function openDestDialog() {
         destDialog.currentFolder = destStartFolder()
-        destDialog.open()
+        destDialog.pick()
     }
 
-    FolderDialog {
+    FolderPicker {
         id: destDialog
-        property bool counted: false
         title: "Choose where converted projects go"
-        onVisibleChanged: {
-            if (visible !== counted) {
-                Theme.popupsOpen += visible ? 1 : -1
-                counted = visible
-            }
-        }
         onAccepted: bar.chooseFolder(selectedFolder)
     }
 

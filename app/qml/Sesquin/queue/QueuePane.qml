@@ -46,8 +46,8 @@ Item {
     }
     function pageUp() { pageBy(-1) }
     function pageDown() { pageBy(1) }
-    function importFiles() { addFiles.open() }
-    function importFolder() { addFolder.open() }
+    function importFiles() { addFiles.pick() }
+    function importFolder() { addFolder.pick() }
     // One step of the duplicates walk: the same walk, with the same position, as a click on
     // the red warning line.
     function walkCollisions() { warnings.walkCollisions() }
@@ -107,6 +107,10 @@ Item {
                 list.glideToRow(first)
                 backend.queueCurrent = first
             })
+        }
+        // Sessions another launch handed over: their first row comes into view.
+        function onHandedOverShown(row) {
+            Qt.callLater(function() { list.glideToRow(row) })
         }
         function onRowNudged(i) {
             Qt.callLater(function() {
@@ -178,10 +182,10 @@ Item {
             onChooseFolder: function(i) { list.pickDest(i) }
             onChooseReportFolder: function(i) {
                 rowReportDest.forRow = i
-                rowReportDest.open()
+                rowReportDest.pick()
             }
         }
-        FolderDialog {
+        FolderPicker {
             id: rowReportDest
             property int forRow: -1
             title: "Choose a folder for this report"
@@ -194,13 +198,14 @@ Item {
             id: duplicateDlg
             onEditSettings: function(r, n) { rowSettingsDlg.openFor(r, n) }
         }
-        FolderDialog {
+        FolderPicker {
             id: reportFolder
             objectName: "reportFolder"
             title: "Choose a folder for reports"
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: pane.saveReportsTo(selectedFolder)
         }
-        FolderDialog {
+        FolderPicker {
             id: rowDest
             objectName: "rowDest"
             property int forRow: -1
@@ -210,7 +215,7 @@ Item {
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.setRowDestination(forRow, backend.localPath(selectedFolder))
         }
-        FileDialog {
+        FilePicker {
             id: addFiles
             objectName: "addFiles"
             title: "Choose Pro Tools sessions"
@@ -219,7 +224,7 @@ Item {
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.addUrls(selectedFiles)
         }
-        FolderDialog {
+        FolderPicker {
             id: addFolder
             objectName: "addFolder"
             title: "Choose a folder of Pro Tools sessions"
@@ -232,7 +237,7 @@ Item {
             id: header
             objectName: "queueHeader"
             Layout.fillWidth: true
-            onSaveReportsRequested: reportFolder.open()
+            onSaveReportsRequested: reportFolder.pick()
         }
         QueueWarnings {
             id: warnings
@@ -486,7 +491,7 @@ Item {
                     function pickDest(i) {
                         rowDest.forRow = i
                         rowDest.count = backend.selectionCountFor(i)
-                        rowDest.open()
+                        rowDest.pick()
                     }
                     function rowSettings(i, name) { rowSettingsDlg.openFor(i, name) }
                     function rowDetails(i) { detailsDlg.openFor(i) }
@@ -661,8 +666,8 @@ Item {
                         id: queueMenu
                         objectName: "queueMenu"
                         title: "Queue"
-                        Action { text: "Add files…"; onTriggered: addFiles.open() }
-                        Action { text: "Add folder…"; onTriggered: addFolder.open() }
+                        Action { text: "Add files…"; onTriggered: addFiles.pick() }
+                        Action { text: "Add folder…"; onTriggered: addFolder.pick() }
                         DarkMenu.Sep {}
                         Action {
                             text: "Select every row"

@@ -126,6 +126,7 @@ QtObject {
     signal queueChanged()
     signal rowNudged(int i)
     signal copiesShown(int first)
+    signal handedOverShown(int row)
     signal reportReady(int row, string title, string destination, string text)
     signal reportsFinished(int written, string folder)
     signal pointerPressed(double x, double y, int button, int modifiers)

@@ -57,6 +57,8 @@ QtObject {
     signal updateDownloadDone(bool ok, string message)
     signal problemsFound(int count)
     signal olderSessionsRefused(var names)
+    signal sessionsRefused(var paths, string why)
+    signal pickerRefused(string why)
 
     function compareVersions(a, b) {
         var x = String(a).split("."), y = String(b).split(".")
