@@ -34,6 +34,7 @@ packages=(
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
   dbus-daemon xvfb xauth libssl-dev openssl python3 woff2 libgl1-mesa-dri imagemagick
+  time valgrind
 )
 missing=()
 for p in "${packages[@]}"; do
