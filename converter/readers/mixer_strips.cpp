@@ -56,7 +56,14 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
     }
     std::vector<NameOccurrence> out;
     if (first_index.empty()) return out;
+    // With every name shorter than 2^24 bytes, a wanted length has zero in its high byte: a
+    // nonzero byte at p+3 rules out the positions p, p+1 and p+2 at once.
+    const bool skip_by_high_byte = longest < (uint64_t{1} << 24);
     for (uint64_t p = 0; fits(length, p, 4); ++p) {
+        if (skip_by_high_byte && bytes[p + 3] != 0) {
+            p += 2;
+            continue;
+        }
         const uint64_t n = le32(bytes + p);
         if (n == 0 || n > longest) continue;
         if (n < wanted_length.size() && !wanted_length[n]) continue;
