@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -59,11 +60,23 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
     // With every name shorter than 2^24 bytes, a wanted length has zero in its high byte: a
     // nonzero byte at p+3 rules out the positions p, p+1 and p+2 at once.
     const bool skip_by_high_byte = longest < (uint64_t{1} << 24);
+    // The low bytes a wanted length can have: one table look-up rules out almost every position
+    // before its length is read.
+    bool wanted_low[256] = {};
+    for (uint64_t n = 1; n <= longest; ++n) {
+        if (n < wanted_length.size() && !wanted_length[n]) continue;
+        wanted_low[n & 0xFF] = true;
+        if (n >= 256) {
+            std::fill(std::begin(wanted_low), std::end(wanted_low), true);
+            break;
+        }
+    }
     for (uint64_t p = 0; fits(length, p, 4); ++p) {
         if (skip_by_high_byte && bytes[p + 3] != 0) {
             p += 2;
             continue;
         }
+        if (!wanted_low[bytes[p]]) continue;
         const uint64_t n = le32(bytes + p);
         if (n == 0 || n > longest) continue;
         if (n < wanted_length.size() && !wanted_length[n]) continue;

@@ -47,10 +47,10 @@ bool is_strip_kind(uint16_t t) {
            t == kStripInstrument || t == kStripVideo;
 }
 
-}  // namespace
+thread_local TrackListsMemo* active_memo = nullptr;
 
-void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
-                        int* names_fitted) {
+void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
+                             std::vector<StripListEntry>& strips, int* names_fitted) {
     const size_t first_new = strips.size();
     std::vector<std::string> names;
     if (bytes && length > 9) {
@@ -126,6 +126,31 @@ void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<Strip
     if (!fitted) return;
     for (size_t i = 0; i < count; ++i)
         if (!names[i].empty()) strips[first_new + i].list_name = names[i];
+}
+
+}  // namespace
+
+TrackListsMemo::TrackListsMemo(const uint8_t* bytes, uint64_t length)
+    : bytes_(bytes), length_(length), outer_(active_memo) {
+    active_memo = this;
+}
+
+TrackListsMemo::~TrackListsMemo() { active_memo = outer_; }
+
+void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
+                        int* names_fitted) {
+    TrackListsMemo* memo = active_memo;
+    if (!memo || memo->bytes_ != bytes || memo->length_ != length) {
+        decode_track_lists_once(bytes, length, strips, names_fitted);
+        return;
+    }
+    if (!memo->decoded_) {
+        memo->strips_.clear();  // a decode cut short by an exception left part of a list
+        decode_track_lists_once(bytes, length, memo->strips_, &memo->names_fitted_);
+        memo->decoded_ = true;
+    }
+    strips.insert(strips.end(), memo->strips_.begin(), memo->strips_.end());
+    if (names_fitted) *names_fitted = memo->names_fitted_;
 }
 
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
