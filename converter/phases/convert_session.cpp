@@ -16,7 +16,7 @@
 #include "phases/writing_phase.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
-#include "readers/track_lists.h"
+#include "readers/session_memo.h"
 #include "util/text_util.h"
 #include "writer/console_summary.h"
 
@@ -87,7 +87,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     SessionModel model;  // the phases' containers, destroyed on every way out
     read_session_facts(ptf, options, model);
     ptf.release_region_lists();  // the region lists now live in the model
-    const TrackListsMemo track_lists(ptf.bytes(), ptf.length());  // the bytes stay as they are
+    const SessionMemo memo(ptf.bytes(), ptf.length());  // the bytes stay as they are
     const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
     report_session_damage(damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "readers/session_memo.h"
 #include "readers/lane_blocks.h"
 
 const SessionBlock* SessionBlock::first_child(uint16_t type) const {
@@ -263,7 +264,7 @@ private:
 
 }  // namespace
 
-void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
+static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
     if (!bytes || length <= 16) return;
     StarIndex stars(bytes, length);
     using Key = std::tuple<uint64_t, uint32_t, std::string, std::vector<uint32_t>>;
@@ -296,6 +297,22 @@ void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexLis
         if (!seen.insert(Key{e.value, e.kind, e.name, e.indexes}).second) continue;
         out.push_back(std::move(e));
     }
+}
+
+void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
+    SessionMemo* const memo = out.empty() ? SessionMemo::of(bytes, length) : nullptr;
+    if (!memo) {
+        read_block_list_once(bytes, length, out);
+        return;
+    }
+    Memoized<std::vector<IndexListEntry>>& kept =
+        memo->slot<std::vector<IndexListEntry>>(MemoSlot::block_list);
+    if (!kept.filled) {
+        kept.value.clear();
+        read_block_list_once(bytes, length, kept.value);
+        kept.filled = true;
+    }
+    out = kept.value;
 }
 
 // ---- classify_block ------------------------------------------------------------------------

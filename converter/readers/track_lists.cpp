@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "readers/session_memo.h"
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
@@ -46,8 +47,6 @@ bool is_strip_kind(uint16_t t) {
     return t == kStripTrack || t == kStripMaster || t == kStripVca || t == kStripMidi ||
            t == kStripInstrument || t == kStripVideo;
 }
-
-thread_local TrackListsMemo* active_memo = nullptr;
 
 void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
                              std::vector<StripListEntry>& strips, int* names_fitted) {
@@ -130,27 +129,25 @@ void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
 
 }  // namespace
 
-TrackListsMemo::TrackListsMemo(const uint8_t* bytes, uint64_t length)
-    : bytes_(bytes), length_(length), outer_(active_memo) {
-    active_memo = this;
-}
-
-TrackListsMemo::~TrackListsMemo() { active_memo = outer_; }
-
 void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
                         int* names_fitted) {
-    TrackListsMemo* memo = active_memo;
-    if (!memo || memo->bytes_ != bytes || memo->length_ != length) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
         decode_track_lists_once(bytes, length, strips, names_fitted);
         return;
     }
-    if (!memo->decoded_) {
-        memo->strips_.clear();  // a decode cut short by an exception left part of a list
-        decode_track_lists_once(bytes, length, memo->strips_, &memo->names_fitted_);
-        memo->decoded_ = true;
+    struct Lists {
+        std::vector<StripListEntry> strips;
+        int names_fitted = 0;
+    };
+    Memoized<Lists>& kept = memo->slot<Lists>(MemoSlot::track_lists);
+    if (!kept.filled) {
+        kept.value.strips.clear();  // a decode cut short by an exception left part of a list
+        decode_track_lists_once(bytes, length, kept.value.strips, &kept.value.names_fitted);
+        kept.filled = true;
     }
-    strips.insert(strips.end(), memo->strips_.begin(), memo->strips_.end());
-    if (names_fitted) *names_fitted = memo->names_fitted_;
+    strips.insert(strips.end(), kept.value.strips.begin(), kept.value.strips.end());
+    if (names_fitted) *names_fitted = kept.value.names_fitted;
 }
 
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
@@ -212,7 +209,7 @@ void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
+static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
     out.clear();
     if (!bytes || length <= 9) return;
     BlockHeader list;
@@ -251,6 +248,21 @@ void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<Track
         out.push_back(std::move(t));
         pos += 7 + size;
     }
+}
+
+void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
+        read_track_records_once(bytes, length, out);
+        return;
+    }
+    Memoized<std::vector<TrackListEntry>>& kept =
+        memo->slot<std::vector<TrackListEntry>>(MemoSlot::track_records);
+    if (!kept.filled) {
+        read_track_records_once(bytes, length, kept.value);
+        kept.filled = true;
+    }
+    out = kept.value;
 }
 
 bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
@@ -345,7 +357,7 @@ void read_strip_patches(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+static void read_named_index_lists_202a_once(const uint8_t* bytes, uint64_t length,
                                  std::vector<NamedIndexList>& out) {
     if (!bytes || length < 10) return;
     BlockHeader h;
@@ -387,6 +399,23 @@ void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
         }
         out.push_back(std::move(g));
     }
+}
+
+void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+                                 std::vector<NamedIndexList>& out) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
+        read_named_index_lists_202a_once(bytes, length, out);
+        return;
+    }
+    Memoized<std::vector<NamedIndexList>>& kept =
+        memo->slot<std::vector<NamedIndexList>>(MemoSlot::named_index_lists);
+    if (!kept.filled) {
+        kept.value.clear();
+        read_named_index_lists_202a_once(bytes, length, kept.value);
+        kept.filled = true;
+    }
+    out.insert(out.end(), kept.value.begin(), kept.value.end());
 }
 
 void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {

@@ -89,25 +89,6 @@ struct MidiGroupStart {
 void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
                         int* names_fitted = nullptr);
 
-// While one lives (on this thread), decode_track_lists on exactly its buffer decodes that buffer
-// once and hands out copies of the result: a conversion asks for the session's track lists
-// from several phases. The buffer must not change while the memo lives.
-class TrackListsMemo {
-public:
-    TrackListsMemo(const uint8_t* bytes, uint64_t length);
-    ~TrackListsMemo();
-    TrackListsMemo(const TrackListsMemo&) = delete;
-    TrackListsMemo& operator=(const TrackListsMemo&) = delete;
-
-private:
-    friend void decode_track_lists(const uint8_t*, uint64_t, std::vector<StripListEntry>&, int*);
-    const uint8_t* bytes_;
-    uint64_t length_;
-    bool decoded_ = false;
-    std::vector<StripListEntry> strips_;
-    int names_fitted_ = 0;
-    TrackListsMemo* outer_;
-};
 
 // One entry per 0x2612 block, appended to `out`.
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
