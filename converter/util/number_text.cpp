@@ -137,8 +137,9 @@ void append_int(std::string& out, long long value) {
 void append_general_whole(std::string& out, double value, int digits) {
     // Below 10^digits (and 10^15, where every double is still exact as a long long) "%g" writes
     // a whole number's digits; -0 keeps its sign through the formatter.
-    double bound = 1.0;
-    for (int k = 0; k < digits && k < 15; ++k) bound *= 10.0;
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double bound = kPowers[digits < 0 ? 0 : digits > 15 ? 15 : digits];
     if (value > -bound && value < bound && value == std::trunc(value) &&
         !(value == 0.0 && std::signbit(value))) {
         append_int(out, static_cast<long long>(value));
