@@ -240,7 +240,11 @@ void read_console_midi_info(const uint8_t* bytes, uint64_t length, std::map<std:
     if (length < 14) return;
     uint64_t p = 0;
     while (p + 13 < length) {
-        if (bytes[p] != 0x5A || le16(bytes + p + 7) != 0x1057) {
+        if (bytes[p] != 0x5A) {
+            p = next_byte_at(bytes, p, length - 13, 0x5A);  // straight to the next marker byte
+            continue;
+        }
+        if (le16(bytes + p + 7) != 0x1057) {
             ++p;
             continue;
         }
