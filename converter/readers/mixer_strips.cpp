@@ -76,6 +76,11 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
             p += 2;
             continue;
         }
+        // Eight zero bytes at p: the lengths at p to p+4 are all 0.
+        if (fits(length, p, 8) && le64(bytes + p) == 0) {
+            p += 4;
+            continue;
+        }
         if (!wanted_low[bytes[p]]) continue;
         const uint64_t n = le32(bytes + p);
         if (n == 0 || n > longest) continue;
