@@ -214,13 +214,12 @@ static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::
     if (!bytes || length <= 9) return;
     BlockHeader list;
     bool found = false;
-    for (uint64_t p = 0; p + 10 <= length && !found; ++p) {
-        // Straight to the next marker byte (positions up to length - 10).
-        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // length - 10).
+    const uint64_t scan_to = length - 9;
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x19); p < scan_to && !found;
+         p = next_type_low(bytes, p + 1, scan_to, 0x19))
         found = block_at(bytes, length, p, length, 0x2519, BlockEnd::may_equal_limit, list);
-    }
     if (!found) return;
     const uint64_t e = list.end();
     if (list.position + 18 >= e) return;
@@ -271,8 +270,8 @@ bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
     BlockHeader h;
     bool found = false;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to && !found;
-         p = next_block_marker(bytes, p + 1, scan_to))
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x0c); p < scan_to && !found;
+         p = next_type_low(bytes, p + 1, scan_to, 0x0c))
         found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
                 h.size > 5;
     if (!found) return false;
@@ -361,11 +360,11 @@ static void read_named_index_lists_202a_once(const uint8_t* bytes, uint64_t leng
                                  std::vector<NamedIndexList>& out) {
     if (!bytes || length < 10) return;
     BlockHeader h;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        // Straight to the next marker byte (positions up to length - 10).
-        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // length - 10).
+    const uint64_t scan_to = length - 9;
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x2a); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x2a)) {
         if (!block_at(bytes, length, p, length, 0x202a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t size = h.size;
         if (size < 18) continue;
@@ -443,8 +442,8 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
                       int* before_zero) {
     if (!bytes || length < 18) return;
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_block_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x57); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x57)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t n = le32(bytes + p + 9);
         if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
@@ -493,8 +492,8 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
                             std::vector<MidiGroupStart>& out) {
     if (!bytes || length < 10) return;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_block_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x57); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x57)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 12 || s > 400000 || p + 9 + s > length) continue;
