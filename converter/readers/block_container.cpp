@@ -206,8 +206,8 @@ void scan_session_blocks(const uint8_t* bytes, uint64_t length,
     BlockHeader list;
     bool found = false;
     const uint64_t last = length - 13;  // the positions p <= length - 14
-    for (uint64_t p = next_block_marker(bytes, 0, last); p < last && !found;
-         p = next_block_marker(bytes, p + 1, last))
+    for (uint64_t p = next_type_low(bytes, 0, last, 0x04); p < last && !found;
+         p = next_type_low(bytes, p + 1, last, 0x04))
         found = block_at(bytes, length, p, length, 0x2004, BlockEnd::may_equal_limit, list);
     if (!found) return;
     const uint64_t e = list.end();

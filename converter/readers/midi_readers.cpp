@@ -186,8 +186,8 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
     out.clear();
     std::vector<uint64_t> candidates;  // markers of blocks of content type 0x2036 with a size
     const uint64_t last = length >= 8 ? length - 8 : 0;  // the positions c with c + 9 <= length
-    for (uint64_t c = next_block_marker(bytes, 0, last); c < last;
-         c = next_block_marker(bytes, c + 1, last))
+    for (uint64_t c = next_type_low(bytes, 0, last, 0x36); c < last;
+         c = next_type_low(bytes, c + 1, last, 0x36))
         if (bytes[c + 2] == 0 && bytes[c + 7] == 0x36 && bytes[c + 8] == 0x20 &&
             le32(bytes + c + 3) != 0)
             candidates.push_back(c);

@@ -150,8 +150,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
     // Positions of every 0x260e header, for the enclosure test of each fader block.
     std::vector<uint64_t> name_blocks;
     const uint64_t last_header = length - 8;  // the positions q with q + 9 <= length
-    for (uint64_t q = next_block_marker(bytes, 0, last_header); q < last_header;
-         q = next_block_marker(bytes, q + 1, last_header))
+    for (uint64_t q = next_type_low(bytes, 0, last_header, 0x0E); q < last_header;
+         q = next_type_low(bytes, q + 1, last_header, 0x0E))
         if (bytes[q + 2] == 0 && bytes[q + 7] == 0x0E && bytes[q + 8] == 0x26)
             name_blocks.push_back(q);
 
@@ -159,8 +159,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
     std::vector<bool> owns(track_names.size(), false);
     size_t first_row = 0;  // every row below this index has ended before the current field
     const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
-    for (uint64_t p = next_block_marker(bytes, 0, last_fader); p < last_fader;
-         p = next_block_marker(bytes, p + 1, last_fader)) {
+    for (uint64_t p = next_type_low(bytes, 0, last_fader, 0x29); p < last_fader;
+         p = next_type_low(bytes, p + 1, last_fader, 0x29)) {
         int32_t level = 0;
         if (!fader_block_at(bytes, length, p, level)) continue;
         const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));

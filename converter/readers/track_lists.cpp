@@ -308,12 +308,12 @@ std::string read_master_name(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 17) return std::string();
     std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
     const uint64_t marks_to = scan_end(length, 9);
-    for (uint64_t m = next_block_marker(bytes, 0, marks_to); m < marks_to;
-         m = next_block_marker(bytes, m + 1, marks_to))
+    for (uint64_t m = next_type_low(bytes, 0, marks_to, 0x19); m < marks_to;
+         m = next_type_low(bytes, m + 1, marks_to, 0x19))
         if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_block_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x1D); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x1D)) {
         if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
         const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
         if (e > length || p + 21 >= e) continue;
