@@ -272,10 +272,11 @@ static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vec
     for (const IndexListEntry& e : out) seen.insert(Key{e.value, e.kind, e.name, e.indexes});
 
     BlockHeader h;
-    for (uint64_t p = 0; p <= length - 17; ++p) {
-        const void* hit = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 16 - p));
-        if (!hit) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // length - 17).
+    const uint64_t scan_to = length - 16;
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x21); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x21)) {
         if (!block_at(bytes, length, p, length, 0x1021, BlockEnd::may_equal_limit, h)) continue;
         const uint32_t kind = bytes[p + 9];
         const uint64_t n = u32_at(bytes, length, p + 11);

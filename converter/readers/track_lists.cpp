@@ -26,13 +26,14 @@ inline uint64_t scan_end(uint64_t len, uint64_t room) { return len >= room ? len
 std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, uint16_t type) {
     std::vector<uint64_t> out;
     BlockHeader h;
-    for (uint64_t p = 0; p + 10 <= len; ++p) {
-        // Straight to the next marker byte (positions up to len - 10).
-        const void* m = std::memchr(b + p, kBlockMarker, static_cast<size_t>(len - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - b);
+    if (len < 10) return out;
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // len - 10).
+    const uint64_t scan_to = len - 9;
+    const uint8_t low = static_cast<uint8_t>(type & 0xFF);
+    for (uint64_t p = next_type_low(b, 0, scan_to, low); p < scan_to;
+         p = next_type_low(b, p + 1, scan_to, low))
         if (block_at(b, len, p, len, type, BlockEnd::may_equal_limit, h)) out.push_back(p);
-    }
     return out;
 }
 
