@@ -378,6 +378,12 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
     std::unordered_map<std::string, std::vector<uint32_t>> pending;
     uint64_t p = 0;
     while (p + 9 < length) {
+        // Only a position with the content type's low byte at p+7 and the marker at p can start
+        // a container: straight to the next one holding each.
+        if (bytes[p + 7] != 0x0c) {
+            p = next_type_low(bytes, p, length - 9, 0x0c);
+            continue;
+        }
         if (bytes[p] != 0x5A) {
             p = next_byte_at(bytes, p, length - 9, 0x5A);
             continue;
