@@ -64,6 +64,9 @@ class Backend : public QObject {
     Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY settingsChanged)
     Q_PROPERTY(int flaggedCount READ flaggedCount NOTIFY settingsChanged)
     Q_PROPERTY(bool destinationUnset READ destinationUnset NOTIFY settingsChanged)
+    // Why no ticked row can run although rows are ticked: every one of them has a destination
+    // that cannot be written; empty otherwise.
+    Q_PROPERTY(QString unwritableWhy READ unwritableWhy NOTIFY queueChanged)
     Q_PROPERTY(bool copyMedia READ copyMedia WRITE setCopyMedia NOTIFY settingsChanged)
     Q_PROPERTY(bool shareAudio READ shareAudio WRITE setShareAudio NOTIFY settingsChanged)
     Q_PROPERTY(int destMode READ destMode WRITE setDestMode NOTIFY settingsChanged)
@@ -326,6 +329,7 @@ public:
     QString suffixStem() const;
     QString suffixSanitized() const;
     bool destinationUnset() const;
+    QString unwritableWhy() const;
     bool copyMedia() const;
     void setCopyMedia(bool v);
     bool shareAudio() const;
@@ -334,6 +338,8 @@ public:
     void setDestMode(int v);
     QString destPath() const;
     void setDestPath(const QString& v);
+    // The folder picker's choice: mode 2 with that folder, as one step; no other switch moves.
+    Q_INVOKABLE void chooseDestFolder(const QString& path);
     QString nameSuffix() const;
     void setNameSuffix(const QString& v);
     QString copyMediaLine() const;
@@ -535,6 +541,8 @@ public slots:
     void clearPreset(bool row, int rowIndex);
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     void saveQueue() const;
+    // At quit: what waits for its autosave is saved now (the queue with its verdicts).
+    void saveBeforeQuit();
     void loadQueue();
     void addToQueue(int libraryIndex);
     void toggleInQueue(int libraryIndex);
@@ -696,6 +704,8 @@ public slots:
     void markSelectedRead();
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
     void openPath(const QString& path);
+    // Opens a project in REAPER; "" when it went, else what the user is told.
+    QString openInReaper(const QString& project);
     void revealPath(const QString& path);
     void copyText(const QString& text);
     void openUrl(const QString& url);
@@ -733,6 +743,14 @@ public:
     void failRow(int row, const QString& message);
     // Adds a history record of a failed conversion of the row; the row stays queued.
     void addFailedConversion(int row, const QString& message, const QString& problem);
+    // What the row's history record needs; empty for a row that is not there.
+    RowRecordBasis recordBasisOf(int row) const;
+    // The history record of a converted project, from what its row held at its start.
+    void recordConverted(const RowRecordBasis& basis, const std::string& written);
+    // The history record of a failed conversion; `rowGone` when its row has left the queue
+    // (the record then carries the row's message).
+    void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
+                      bool rowGone);
     // "<ms since the epoch>-<counter>", the counter counting the ids of this process.
     QString newProblemId() const;
     // The text shown as a record's report.
@@ -1013,6 +1031,9 @@ public:
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
         queueWriter_ = std::move(w);
     }
+    void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
+        reportWriter_ = std::move(w);
+    }
 
 private:
     // The library's settings as the settings file holds them (the root is libraryRoot_).
@@ -1032,6 +1053,8 @@ private:
     void copyMirroredFields(vadodo::Config& config) const;
     // Writes queue.tsv; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> queueWriter_;
+    // Writes a saved report's hidden first copy; replaced in tests.
+    std::function<bool(const std::string&, const std::string&)> reportWriter_;
 
 
     // ---- problem reports, feedback and mail ----

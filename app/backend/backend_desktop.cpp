@@ -60,6 +60,16 @@ void Backend::openPath(const QString& path) {
         runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(info.absoluteFilePath())));
 }
 
+// REAPER opens the project; without REAPER, or when it does not start, the answer says so.
+QString Backend::openInReaper(const QString& project) {
+    if (project.isEmpty()) return {};
+    const DesktopCall call =
+        desktop_platform::open_in_reaper_call(QFileInfo(QDir::fromNativeSeparators(project)).absoluteFilePath());
+    if (call.program.isEmpty()) return QStringLiteral("REAPER was not found on this computer.");
+    if (!runDesktopCall(call)) return QStringLiteral("REAPER could not be started.");
+    return {};
+}
+
 // An existing item is shown selected in the file manager (its folder opens when no file
 // manager answers); a missing one opens the nearest existing folder above it.
 void Backend::revealPath(const QString& path) {

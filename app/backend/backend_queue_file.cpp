@@ -35,6 +35,14 @@ void Backend::saveQueue() const {
         vadodo::write_text_file_atomic(path, text);
 }
 
+// The autosave waits 600 ms after a change; a quit inside that time saves here instead, so a
+// quit never brings back a converted row or loses a verdict.
+void Backend::saveBeforeQuit() {
+    if (!queueSaveTimer_.isActive()) return;
+    queueSaveTimer_.stop();
+    saveQueue();
+}
+
 // Every saved line comes back as a row of its own, so several rows of one session (with their
 // own names, destinations and pins) survive a restart. Lines whose session was already queued
 // before this load are skipped.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "backend/failure_reason.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"
@@ -245,6 +246,11 @@ void Backend::convert() {
 
     retryFailedRows();
     checkDestinations();
+    // No ticked row could be written: nothing starts, and the reason line says why.
+    if (!unwritableWhy().isEmpty()) {
+        emit queueChanged();
+        return;
+    }
     stopBackgroundCheck();
     preflightTimer_.stop();
     work_.checks.preflightQueue.clear();
@@ -326,11 +332,14 @@ void Backend::startNext() {
 
     const int row = run_.runRows[run_.runPos];
     vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    run_.currentStateBefore = r.state;
+    run_.currentNoteBefore = r.note;
     r.state = int(vadodo::RowState::converting);
     r.note.clear();
     queueModel_.rowChanged(row);
     run_.currentIndex = row;
     run_.currentKey = row_key(r);
+    run_.currentBasis = recordBasisOf(row);
     run_.rowInList = true;
 
     std::string audio;
@@ -385,6 +394,7 @@ void Backend::startNext() {
     run_.procErrBuffer.clear();
     runSummary_.clear();
     run_.rowProblemLine.clear();
+    run_.rowWarning.clear();
     phaseText_.clear();
     run_.timedOut = false;
     run_.startFailed = false;
@@ -462,6 +472,8 @@ void Backend::onProcStderr(bool final) {
             saw_progress = true;
         } else if (vadodo::parse_summary_line(line, summary)) {
             runSummary_ = summary;
+        } else if (vadodo::parse_warning_line(line, run_.rowWarning)) {
+            // The session file's own fault: shown as needing a look, never as a problem.
         } else if (line.size() >= 13 && line.compare(0, 13, "problem kind=") == 0) {
             const std::string rest = line.substr(13);
             const std::size_t sp = rest.find(' ');
@@ -512,7 +524,8 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         proc->deleteLater();
         run_.convertProc = nullptr;
     }
-    if (!converting_ || run_.currentIndex < 0) return;
+    // A row that left the queue meanwhile still ends here (its index is -1 by then).
+    if (!converting_ || run_.currentKey.empty()) return;
 
     const int row = runningRow();
     const vadodo::ConverterOutput out = vadodo::read_converter_output(run_.procOutput);
@@ -520,7 +533,9 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                          vadodo::file_exists(out.written);
 
     QString problem;
-    if (!run_.rowProblemLine.empty()) {
+    if (!run_.rowWarning.empty()) {
+        // A session file cut short is not the application's fault: no problem report.
+    } else if (!run_.rowProblemLine.empty()) {
         problem = q(run_.rowProblemLine);
     } else if (run_.startFailed) {
     } else if (run_.timedOut) {
@@ -559,15 +574,26 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                 for (int& r : run_.runRows)
                     if (r > row) --r;
         } else {
-            ++runConverted_;
+            // The row left the queue while it converted: the record comes from what the row
+            // held at its start.
+            rowProblem_ = problem;
+            recordConverted(run_.currentBasis, out.written);
+            rowProblem_.clear();
+            emit conversionsChanged();
+            emit selectionChanged();
         }
     } else {
-        QString message = out.error.empty()
+        // The converter's own reason; where it asks for a problem report, the row says that
+        // one is offered.
+        const FailureReason why = failure_reason(run_.procOutput, out.error);
+        QString message = why.text.isEmpty()
                               ? QStringLiteral("The converter stopped without saying why (exit %1).").arg(exitCode)
-                              : q(out.error);
+                              : why.text;
+        if (why.asksForReport) message += QLatin1Char(' ') + QLatin1String(kReportNote);
+        // A crash or a hang is the converter's own fault: a problem report is offered for it.
         if (status == QProcess::CrashExit && !run_.startFailed)
-            message = QStringLiteral("The converter crashed on this session.");
-        const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : std::string();
+            message = QStringLiteral("The converter crashed on this session. ") + QLatin1String(kReportNote);
+        const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : run_.currentBasis.out;
         const bool cannot_write = message.contains(QLatin1String("Could not write"));
         if (cannot_write && path.size() > 240) {
             message = QStringLiteral("The name is too long. Shorten the name and convert again.");
@@ -585,10 +611,7 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                     const QString name = dir.dirName().isEmpty() || dir.isRoot()
                                              ? QDir::toNativeSeparators(dir.absolutePath())
                                              : dir.dirName();
-                    message = QStringLiteral(
-                                  "The folder %1 is write-protected. Click this row's destination to "
-                                  "change the folder, or change \u201cProjects go\u201d below.")
-                                  .arg(name);
+                    message = writeProtectedMessage(name);
                 } else {
                     test.close();
                     test.remove();
@@ -600,6 +623,9 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         if (row >= 0) {
             failRow(row, message);
             if (!problem.isEmpty()) addFailedConversion(row, message, problem);
+        } else {
+            // Its row left the queue: only the history can tell of this ending.
+            recordFailed(run_.currentBasis, message, problem, true);
         }
         ++run_.runFailed;
     }
@@ -608,6 +634,7 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     run_.rowInList = false;
     run_.currentIndex = -1;
     run_.currentKey.clear();
+    run_.currentBasis = {};
     startNext();
 }
 
@@ -630,6 +657,8 @@ void Backend::finishConvert() {
     emit selectionChanged();
     saveConversions();
     notifyIfAway();
+    // "Open folder when done": the folder that holds the run's projects opens once.
+    if (revealFolder() && !run_.revealTarget.isEmpty()) openPath(run_.revealTarget);
     if (!converting_) {
         for (std::size_t i = 0; i < queue_.rows.size(); ++i)
             if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
@@ -768,6 +797,18 @@ void Backend::cancel() {
                                                                     : vadodo::RowState::ready);
         queueModel_.rowChanged(i);
     };
+    // The cancelled row goes back to the verdict it had before it started, warning and all.
+    if (cancelled_row >= 0 && std::size_t(cancelled_row) < queue_.rows.size() &&
+        queue_.rows[std::size_t(cancelled_row)].state == int(vadodo::RowState::converting)) {
+        vadodo::QueueRow& r = queue_.rows[std::size_t(cancelled_row)];
+        const bool had_verdict = run_.currentStateBefore == int(vadodo::RowState::ready) ||
+                                 run_.currentStateBefore == int(vadodo::RowState::attention);
+        if (had_verdict) {
+            r.state = run_.currentStateBefore;
+            r.note = run_.currentNoteBefore;
+            queueModel_.rowChanged(cancelled_row);
+        }
+    }
     settle(cancelled_row);
     for (std::size_t p = run_.runPos; p < run_.runRows.size(); ++p) settle(run_.runRows[p]);
 

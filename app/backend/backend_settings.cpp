@@ -125,10 +125,16 @@ void Backend::saveConfig() {
 
 // ---- Settings edits as undo steps -----------------------------------------
 
+// The strip's part of the settings, with the mirrored fields as they would be saved.
 Backend::SettingsSnap Backend::settingsSnap() const {
     vadodo::Config c = config_;
     copyMirroredFields(c);
-    return {queue_.settings, c.serialize()};
+    SettingsSnap snap;
+    snap.settings = queue_.settings;
+    for (int m = 0; m < 3; ++m) snap.copyForMode[m] = copyForMode_[m];
+    for (const std::string& key : setting_keys::kStripKeys)
+        if (c.has(key)) snap.strip[key] = c.get(key);
+    return snap;
 }
 
 // The text is taken with the mirrored fields in place, so an edit that changes nothing
@@ -160,16 +166,17 @@ void Backend::endQueueSettingsEdit() {
     emit queueChanged();
 }
 
+// Only the strip's keys move; every other key keeps the value it has now.
 void Backend::restoreSettings(const SettingsSnap& snap) {
     queue_.settings = snap.settings;
-    vadodo::Config restored = vadodo::Config::parse(snap.configText);
-    for (const std::string& key : setting_keys::kKeepOnRestore) {
-        if (config_.has(key))
-            restored.set(key, config_.get(key));
+    for (int m = 0; m < 3; ++m) copyForMode_[m] = snap.copyForMode[m];
+    for (const std::string& key : setting_keys::kStripKeys) {
+        const auto it = snap.strip.find(key);
+        if (it != snap.strip.end())
+            config_.set(key, it->second);
         else
-            restored.erase(key);
+            config_.erase(key);
     }
-    config_ = restored;
     saveConfig();
     ++queueRev_;
     queueModel_.runChanged_();

@@ -32,6 +32,15 @@ struct RowOutcome {
     QString problem;      // the problem text, empty when none
 };
 
+// What a row's history record needs, taken when the row starts: the record is made from it even
+// when the row left the queue while it converted.
+struct RowRecordBasis {
+    std::string session;    // the session path
+    std::string name;       // the project name
+    std::string reportDir;  // the row's report folder, empty for beside the project
+    std::string out;        // the project path the row was started with
+};
+
 // The run's counters and texts that closing a row into the history also reads (run number,
 // converted count, the run's folder, the row's summary, problem and phase) are Backend's own
 // members beside the history.
@@ -63,12 +72,16 @@ struct RunState {
     // cannot move the result onto another row.
     std::string currentKey;  // the row's identity at its start
     int currentIndex = -1;   // its queue index at its start, lowered as rows before it leave
+    RowRecordBasis currentBasis;  // what its history record needs
+    int currentStateBefore = 0;      // its state and note before it started, for a cancel
+    std::string currentNoteBefore;
 
     QProcess* convertProc = nullptr;
     bool separateChannels = false;
     std::string procOutput;
     std::string procErrBuffer;
     std::string rowProblemLine;
+    std::string rowWarning;  // the converter's warning on the session file itself
     bool timedOut = false;
     bool startFailed = false;
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "backend/failure_reason.h"
 #include "converter_args.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
@@ -180,7 +181,7 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
     const std::vector<Want> want = {
         {true, {}, {}},
         {false, QStringLiteral("Could not write ") + q(outs[1]), {}},
-        {false, QStringLiteral("The converter crashed on this session."),
+        {false, QStringLiteral("The converter crashed on this session. ") + QLatin1String(kReportNote),
          QStringLiteral("crash: the converter stopped unexpectedly (code 0x0000000b)")},
         {false, QStringLiteral("The converter stopped without saying why (exit 0)."),
          QStringLiteral("no-reason: the converter stopped without saying why (exit 0)")},
@@ -422,7 +423,7 @@ TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {
     ASSERT_TRUE(run_to_end(b));
     const RowOutcome* o = outcome_of(b, hang);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->message, QStringLiteral("The converter crashed on this session."));
+    EXPECT_EQ(o->message, QStringLiteral("The converter crashed on this session. ") + QLatin1String(kReportNote));
     EXPECT_EQ(o->problem,
               QStringLiteral("hang: the converter stopped responding and was stopped after 10 minutes"));
     ASSERT_NE(outcome_of(b, ok), nullptr);

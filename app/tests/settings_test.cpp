@@ -4,6 +4,9 @@
 // model with the session details, and the video files of a session.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QElapsedTimer>
@@ -372,6 +375,68 @@ TEST(SettingsEdits, UndoOfSettingsKeepsTabThemeTourAndConverter) {
     EXPECT_EQ(b->startView(), 0);
     EXPECT_TRUE(cfg_lines().contains("converter.path = /a"));
     EXPECT_FALSE(cfg_lines().contains("content.no_click = true"));
+}
+
+// An app-wide setting changed after a strip edit keeps its new value through the edit's undo
+// and redo; only the strip moves, and the window hears of it at once.
+TEST(SettingsEdits, UndoAndRedoOfAStripEditMoveOnlyTheStripsKeys) {
+    struct Case {
+        const char* name;
+        std::function<void(Backend&)> before;  // the app-wide state before the strip edit
+        std::function<void(Backend&)> after;   // its change after the strip edit
+        std::vector<std::string> keys;         // the keys that must keep their new values
+    };
+    const std::vector<Case> cases = {
+        {"usage sharing switched off", [](Backend& b) { b.setUsageShare(true); },
+         [](Backend& b) { b.setUsageShare(false); }, {"usage.share", "usage.install", "usage.asked"}},
+        {"usage sharing switched on", [](Backend&) {}, [](Backend& b) { b.setUsageShare(true); },
+         {"usage.share", "usage.install", "usage.asked"}},
+        {"text size", [](Backend&) {}, [](Backend& b) { b.setTextScale(125); }, {"ui.text_scale"}},
+        {"crash offer", [](Backend&) {}, [](Backend& b) { b.setCrashOffer(false); }, {"crash.offer"}},
+        {"update check", [](Backend&) {}, [](Backend& b) { b.setCheckUpdatesOnLaunch(false); },
+         {"updates.on_launch"}},
+        {"theme and tab", [](Backend&) {}, [](Backend& b) {
+             b.setThemeMode(QStringLiteral("light"));
+             b.setStartView(1);
+         }, {"ui.theme", "ui.view"}},
+        {"a key of another part", [](Backend& b) { b.configForTest().set("whatsnew.seen", "1.0.1"); },
+         [](Backend& b) {
+             b.configForTest().set("whatsnew.seen", "1.0.2");
+             b.configForTest().set("updates.skipped", "1.0.3");
+         }, {"whatsnew.seen", "updates.skipped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cfg_path());
+        auto b = started();
+        c.before(*b);
+        b->setNoClick(true);
+        b->setDestMode(2);
+        c.after(*b);
+        vadodo::Config& cfg = b->configForTest();
+        std::map<std::string, std::string> want;
+        for (const std::string& k : c.keys) want[k] = cfg.has(k) ? cfg.get(k) : std::string("<unset>");
+        const auto kept = [&] {
+            for (const auto& [k, v] : want)
+                EXPECT_EQ(cfg.has(k) ? cfg.get(k) : std::string("<unset>"), v) << k;
+        };
+
+        QSignalSpy settings(b.get(), &Backend::settingsChanged);
+        b->undo();
+        EXPECT_EQ(b->destMode(), 1);
+        b->undo();
+        EXPECT_FALSE(b->noClick());
+        EXPECT_GE(settings.count(), 2) << "the window's strip values follow each undo";
+        kept();
+        b->redo();
+        b->redo();
+        EXPECT_TRUE(b->noClick());
+        EXPECT_EQ(b->destMode(), 2);
+        kept();
+        // The saved file says the same.
+        const vadodo::Config saved = vadodo::Config::parse(read_file(cfg_path()).toStdString());
+        for (const auto& [k, v] : want) EXPECT_EQ(saved.has(k) ? saved.get(k) : std::string("<unset>"), v) << k;
+    }
 }
 
 // ---- queue.tsv: its form ---------------------------------------------------

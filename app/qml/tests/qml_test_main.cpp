@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -70,6 +71,10 @@ public:
         return QString::fromUtf8(f.readAll());
     }
     Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+    // Whether a program of that name is on the search path.
+    Q_INVOKABLE bool onPath(const QString& program) const {
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    }
     Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
     Q_INVOKABLE bool copyFile(const QString& from, const QString& to) { return QFile::copy(from, to); }
     // Every file under a folder whose name ends with `suffix`, as absolute paths.

@@ -159,7 +159,7 @@ Item {
     function findProjectOpen() { findProject.open() }
     function findReportOpen() { findReport.open() }
 
-    ConversionsDeleteAsk {
+    DeleteConversionsDialog {
         id: deleteDlg
         objectName: "deleteDlg"
     }

@@ -40,7 +40,7 @@ Item {
         lastPageAt = now
         var r = topRow() + dir * pageRows
         if (repeating)
-            list.jumpToRow(r)
+            list.jumpToPos(r)
         else
             list.glideToPos(r)
     }
@@ -407,7 +407,7 @@ Item {
                     removeDisplaced: Transition {
                         enabled: !list.findSettling
                         SequentialAnimation {
-                            PauseAnimation { duration: backend.bulkQueueChange ? 0 : Theme.fast }
+                            PauseAnimation { duration: backend.bulkQueueChange || backend.converting ? 0 : Theme.fast }
                             NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
                         }
                         NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
@@ -455,23 +455,31 @@ Item {
                             return
                         glideToPos(p, r)
                     }
-                    // Glides to list position p; `row` (when given) becomes the followed row.
+                    // Glides to list position p. `row`, when given, is the row the caller
+                    // makes current next: the glide claims the follow for it. A move of the
+                    // view alone (paging, Home, End, back to top) leaves the follow with the
+                    // current row, so the next queue change does not pull the view back to it.
                     function glideToPos(p, row) {
                         glide.stop()
                         cancelFlick()
                         var target = landing(p)
                         if (Math.abs(target - contentY) < 1)
                             return
-                        followedRow = row === undefined ? p : row
+                        followedRow = row === undefined ? backend.queueCurrent : row
                         glide.from = contentY
                         glide.to = target
                         glide.start()
                     }
                     function jumpToRow(r) {
+                        jumpToPos(r)
+                        followedRow = r
+                    }
+                    // The view at list position p at once; the follow stays with the current row.
+                    function jumpToPos(p) {
                         glide.stop()
                         cancelFlick()
-                        contentY = landing(r)
-                        followedRow = r
+                        contentY = landing(p)
+                        followedRow = backend.queueCurrent
                     }
 
                     // ---- What the rows ask of the list ----------------------------------
@@ -511,6 +519,10 @@ Item {
                     }
                     function pressAt(x, y, button, modifiers) {
                         if (!visible || Theme.tourUp || Theme.popupsOpen > 0)
+                            return
+                        // The back-to-top circle over the rows takes its own press.
+                        var t = toTop.mapFromItem(null, x, y)
+                        if (toTop.visible && t.x >= 0 && t.y >= 0 && t.x < toTop.width && t.y < toTop.height)
                             return
                         var p = mapFromItem(null, x, y)
                         if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) {

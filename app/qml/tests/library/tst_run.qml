@@ -6,7 +6,8 @@ import "rig/library.js" as Lib
 // The rail in the main window while a real conversion runs: the queue is held, so "Queue all"
 // and clicks on session rows change nothing, yet the Queue tab still shows where the rail
 // would have put a session; Escape in the source folder field never pauses the run; once the
-// run is paused, a click on a queued session points at its queue row instead of removing it.
+// run is paused, a click on a queued session points at its queue row instead of removing it;
+// "Stop and quit" right after a row converted leaves the saved queue without that row.
 TestCase {
     id: tc
     name: "RailDuringRun"
@@ -177,5 +178,43 @@ TestCase {
         compare(nudged.signalArguments[0][0], 0, "the queue row of the session")
         compare(queueSnapshot(), before, "nothing was removed")
         tryCompare(win, "mainView", 0)
+    }
+
+    function sessions() {
+        var out = []
+        for (var i = 0; i < backend.queueCount; ++i)
+            out.push(backend.rowDetails(i).path)
+        return out
+    }
+
+    // The window is closed in the same turn as a row leaves the queue, and "Stop and quit"
+    // follows at once: the saved queue holds exactly the rows still queued.
+    function test_5_stop_and_quit_right_after_a_row_converted() {
+        var before = sessions()
+        var closed = false
+        var onLeave = function() {
+            if (closed || backend.queueCount >= before.length)
+                return
+            closed = true
+            win.close()
+        }
+        backend.queueChanged.connect(onLeave)
+        if (backend.paused)
+            backend.togglePause()
+        tryVerify(function() { return closed }, 60000)
+        backend.queueChanged.disconnect(onLeave)
+        tryCompare(win.quitDialog, "opened", true)
+        mouseClick(findChild(win.quitDialog.contentItem, "stopAndQuit"))
+        tryCompare(win, "visible", false)
+        verify(!backend.converting)
+        running = false
+
+        var left = sessions()
+        var saved = testRig.readFile(backend.appDataDir + "/queue.tsv")
+        for (var i = 0; i < before.length; ++i) {
+            var inQueue = left.indexOf(before[i]) >= 0
+            compare(saved.indexOf(before[i] + "\t") >= 0, inQueue, before[i])
+        }
+        verify(left.length < before.length, "a row converted")
     }
 }

@@ -125,4 +125,36 @@ TestCase {
         verify(drawer.snap, "the snap lasts 400 ms after the last change")
         tryVerify(function() { return !drawer.snap }, 1000)
     }
+    // Each text size keeps its own size and place: 100 -> 125 -> 100 % finds the window as it
+    // was, and the size left at 125 % is there again at 125 %.
+    function test_text_size_round_trip_restores_the_size() {
+        var w = openWindow()
+        compare([w.width, w.height], [1480, 900])
+        w.saveGeometry()
+        w.destroy()
+        wait(0)
+        // The same monitor in 125 % units.
+        mock.textScaleNow = 125
+        mock.area = ({ w: 1536, h: 832 })
+        var big = openWindow()
+        compare([big.width, big.height], [1370, 760], "the first size that fits at 125 %")
+        big.width = 1280
+        big.height = 680
+        tryCompare(big, "height", 680)
+        big.saveGeometry()
+        compare([iniValue("w125"), iniValue("h125")], ["1280", "680"])
+        compare([iniValue("w"), iniValue("h")], ["1480", "900"], "the 100 % size is kept")
+        big.destroy()
+        wait(0)
+        mock.textScaleNow = 100
+        mock.area = ({ w: 1920, h: 1040 })
+        var again = openWindow()
+        compare([again.width, again.height], [1480, 900])
+        again.destroy()
+        wait(0)
+        mock.textScaleNow = 125
+        mock.area = ({ w: 1536, h: 832 })
+        var back = openWindow()
+        compare([back.width, back.height], [1280, 680])
+    }
 }

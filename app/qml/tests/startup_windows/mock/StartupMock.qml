@@ -104,6 +104,7 @@ QtObject {
     function licenseFilesDir() { return licenses }
     function copyText(t) {}
     function openPath(p) { record("openPath " + p) }
+    function saveBeforeQuit() { record("saveBeforeQuit") }
 
     property Timer answer: Timer {
         interval: 50
