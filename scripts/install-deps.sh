@@ -37,6 +37,7 @@ packages=(
   qml6-module-qttest qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
   qml6-module-qt-labs-folderlistmodel
   dbus-daemon xvfb xauth xdotool libssl-dev openssl python3 woff2 libgl1-mesa-dri imagemagick
+  time valgrind
 )
 missing=()
 for p in "${packages[@]}"; do
