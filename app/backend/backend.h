@@ -1074,6 +1074,7 @@ private:
     qint64 runRowWeight(int row);
     void removeRunOutput(const std::string& folder);
     void removeCancelledOutput(int row);
+    void noteCreatedDirs(const std::string& folder);
 
     RunState run_;
     ConverterFacts conv_;

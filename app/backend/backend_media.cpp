@@ -112,6 +112,8 @@ void Backend::beginCopyGroup() {
         // so this asks for files to copy rather than bytes.
         if (plan.n_copy == 0) continue;
 
+        // A media folder this run creates may go again when the run is cancelled.
+        noteCreatedDirs(media);
         work_.copy.planned.clear();
         for (const vadodo::PlannedItem& item : plan.items)
             if (planned_copy(item)) work_.copy.planned.push_back(item.dest);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "backend/run_output.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"
@@ -78,27 +79,6 @@ QString phase_for(const vadodo::ConverterProgress& p) {
 }
 
 QString failed_text(int failed) { return QStringLiteral("%1 failed").arg(failed); }
-
-qint64 file_time_ms(const QFileInfo& fi) {
-    const qint64 m = fi.lastModified().isValid() ? fi.lastModified().toMSecsSinceEpoch() : 0;
-    const qint64 b = fi.birthTime().isValid() ? fi.birthTime().toMSecsSinceEpoch() : 0;
-    return std::max(m, b);
-}
-
-// Whether the folder directly holds a Pro Tools session file.
-bool holds_session_file(const QString& folder) {
-    const QStringList found = QDir(folder).entryList(
-        {QStringLiteral("*.ptx"), QStringLiteral("*.ptf"), QStringLiteral("*.pts")},
-        QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    if (!found.isEmpty()) return true;
-    // Upper-case extensions too, without relying on the file system's case rules.
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString ext = QFileInfo(name).suffix().toLower();
-        if (ext == QLatin1String("ptx") || ext == QLatin1String("ptf") || ext == QLatin1String("pts"))
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -338,15 +318,9 @@ void Backend::startNext() {
     const std::string out = queue_.resolve_out(std::uint64_t(row));
     // Folders this run creates are remembered: a cancel may remove them again even where the
     // file system's coarse timestamps would make them look older than the run.
-    QStringList missing;
-    for (QString d = QFileInfo(q(vadodo::path_dir(out))).absoluteFilePath();
-         !d.isEmpty() && !QFileInfo::exists(d); d = QFileInfo(d).path()) {
-        missing.append(QDir::cleanPath(d));
-        if (QFileInfo(d).path() == d) break;
-    }
-    vadodo::RealFileOps().mkdir_p(vadodo::path_dir(out));
-    for (const QString& d : missing)
-        if (QFileInfo(d).isDir()) run_.createdDirs.append(d);
+    noteCreatedDirs(vadodo::path_dir(out));
+    run_.rowProject = run_output::clean(q(out));
+    run_.rowBefore = run_output::entries_below(QFileInfo(run_.rowProject).path());
 
     std::vector<std::string> args = vadodo::converter_args(
         config_, queue_.settings, u(native(r.path)), u(native(out)),
@@ -516,8 +490,9 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
 
     const int row = runningRow();
     const vadodo::ConverterOutput out = vadodo::read_converter_output(run_.procOutput);
+    // Only a project this run created counts, whatever the "Wrote:" line names.
     const bool written = exitCode == 0 && status == QProcess::NormalExit && !out.written.empty() &&
-                         vadodo::file_exists(out.written);
+                         run_output::made_by_run(q(out.written), run_.rowProject, run_.rowBefore);
 
     QString problem;
     if (!run_.rowProblemLine.empty()) {
@@ -785,57 +760,59 @@ void Backend::cancel() {
     emit queueChanged();
 }
 
-// What a cancelled row leaves behind. Its project folder is swept for everything this run
-// wrote, unless that folder is the session's own (a destination override can make it so) or
-// holds a session file: there only the row's own project and report, and the files this run's
-// media copies recorded, are removed.
-void Backend::removeCancelledOutput(int row) {
-    const std::string out = queue_.resolve_out(std::uint64_t(row));
-    const std::string folder = vadodo::path_dir(out);
-    if (folder.empty()) return;
-    const QString qfolder = q(folder);
-    const QString session_dir = QFileInfo(q(queue_.rows[std::size_t(row)].path)).absolutePath();
-    const QString canon = QFileInfo(qfolder).canonicalFilePath();
-    const bool own_folder = !canon.isEmpty() && canon == QFileInfo(session_dir).canonicalFilePath();
-    if (!own_folder && !holds_session_file(qfolder)) {
-        removeRunOutput(folder);
-        return;
+// Creates the folder with its missing parents and remembers the levels this run made.
+void Backend::noteCreatedDirs(const std::string& folder) {
+    QStringList missing;
+    for (QString d = QFileInfo(q(folder)).absoluteFilePath(); !d.isEmpty() && !QFileInfo::exists(d);
+         d = QFileInfo(d).path()) {
+        missing.append(QDir::cleanPath(d));
+        if (QFileInfo(d).path() == d) break;
     }
-    std::vector<std::string> files = {out, vadodo::report_path_for(out)};
-    files.insert(files.end(), run_.copiedFiles.begin(), run_.copiedFiles.end());
-    for (const std::string& f : files) {
-        const QFileInfo fi(q(f));
-        if (fi.isFile() && file_time_ms(fi) >= run_.runStartMs) QFile::remove(fi.filePath());
-    }
+    vadodo::RealFileOps().mkdir_p(folder);
+    for (const QString& d : missing)
+        if (QFileInfo(d).isDir() && !run_.createdDirs.contains(d)) run_.createdDirs.append(d);
 }
 
-void Backend::removeRunOutput(const std::string& folder) {
-    const QString root = q(folder);
-    if (root.isEmpty() || !QFileInfo(root).isDir()) return;
-    QStringList folders;
-    QStringList files;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo fi = it.fileInfo();
-        if (fi.isDir() && !fi.isSymLink()) {
-            folders.append(path);
-        } else if (file_time_ms(fi) >= run_.runStartMs) {
-            files.append(path);
-        }
+// What a cancelled row leaves behind: only what this run created in the row's project folder.
+// The converter's files that were not there when the row started go to the trash, never for
+// good (the user may have saved a file under that name meanwhile); files that existed before
+// and anything else in the folder stay.
+void Backend::removeCancelledOutput(int /*row*/) {
+    if (run_.rowProject.isEmpty()) return;
+    for (const QString& path : run_output::new_converter_files(run_.rowProject, run_.rowBefore)) {
+        Trashed record;
+        moveToTrash(path, record);
     }
-    for (const QString& f : files) QFile::remove(f);
-    folders.append(root);
+    removeRunOutput(u(QFileInfo(run_.rowProject).path()));
+}
+
+// The run's own leftovers in a folder: the media files its copies wrote there (removed for
+// good, the run made them), then the folders it created, deepest first, each only when empty.
+void Backend::removeRunOutput(const std::string& folder) {
+    const QString root = run_output::clean(q(folder));
+    if (root.isEmpty() || !QFileInfo(root).isDir()) return;
+    const auto inside = [&root](const QString& path) {
+        return path == root || path.startsWith(root + u'/');
+    };
+    std::vector<std::string> kept;
+    for (const std::string& f : run_.copiedFiles) {
+        const QString path = run_output::clean(q(f));
+        const QFileInfo fi(path);
+        if (inside(path) && fi.isFile() && !fi.isSymLink()) {
+            QFile::remove(path);
+            continue;
+        }
+        kept.push_back(f);
+    }
+    run_.copiedFiles.swap(kept);
+    QStringList folders;
+    for (const QString& d : run_.createdDirs)
+        if (inside(d)) folders << d;
     std::stable_sort(folders.begin(), folders.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& d : folders) {
         const QFileInfo fi(d);
-        const bool made_now = run_.createdDirs.contains(QDir::cleanPath(fi.absoluteFilePath()));
-        const bool born_now =
-            fi.birthTime().isValid() && fi.birthTime().toMSecsSinceEpoch() >= run_.runStartMs;
-        if (!made_now && !born_now) continue;
-        if (QDir(d).isEmpty()) QDir().rmdir(d);
+        if (fi.isDir() && !fi.isSymLink() && QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QDir().rmdir(d);
     }
 }
-

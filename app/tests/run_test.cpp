@@ -571,6 +571,66 @@ TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
     }
 }
 
+// While the converter has written nothing yet, the user saves into the row's project folder: a
+// project under the very name the converter would write, a take in a media folder and a note.
+// Cancel takes nothing the user made for good: the project under the converter's name is in
+// doubt and goes to the trash; the rest stays.
+TEST(RunControl, CancelKeepsWhatTheUserSavedDuringTheRun) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QStringList trashed;
+    b.setTrashMoverForTest([&](const QString& path) {
+        trashed << path;
+        const QString to = home() + QStringLiteral("/bin-") + QString::number(trashed.size());
+        trash_platform::Move m;
+        m.outcome = QFile::rename(path, to) ? trash_platform::Outcome::Moved : trash_platform::Outcome::Locked;
+        m.trashPath = to;
+        return m;
+    });
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("TestPTX"), QStringLiteral("stall"));
+    add_row(b, session);
+    const QString out = q(b.queueForTest().resolve_out(0));
+    const QString project_dir = QFileInfo(out).absolutePath();
+    const QString older = project_dir + QStringLiteral("/older.rpp");
+    write_file(older, "older");
+    b.convert();
+    ASSERT_TRUE(wait_until([&] { return b.progressSub() == QStringLiteral("Reading session"); }));
+    const QString take = project_dir + QStringLiteral("/Media/take2.wav");
+    const QString notes = project_dir + QStringLiteral("/notes.txt");
+    write_file(out, "<REAPER_PROJECT the user's own");
+    write_file(take, "RIFF");
+    write_file(notes, "notes");
+    b.cancel();
+    EXPECT_FALSE(b.converting());
+    EXPECT_EQ(trashed, QStringList{out});
+    EXPECT_EQ(read_file(home() + QStringLiteral("/bin-1")), QByteArray("<REAPER_PROJECT the user's own"));
+    EXPECT_EQ(read_file(take), QByteArray("RIFF"));
+    EXPECT_EQ(read_file(notes), QByteArray("notes"));
+    EXPECT_EQ(read_file(older), QByteArray("older"));
+}
+
+// A "Wrote:" line counts only for a project the run created in the row's project folder.
+TEST(RunControl, WroteLineNamingAnotherFileIsNoProject) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString elsewhere = home() + QStringLiteral("/Documents/Song.rpp");
+    write_file(elsewhere, "<REAPER_PROJECT someone else's");
+    // A converter that names a file it did not write.
+    const QString liar = fake_dir() + QStringLiteral("/liar");
+    write_file(liar, "#!/bin/sh\nfor a; do case $a in --help|--version) exec \"" + conv.toUtf8() +
+                         "\" \"$a\";; esac; done\necho \"  Wrote: " + elsewhere.toUtf8() + "\"\nexit 0\n");
+    QFile::setPermissions(liar, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Backend b;
+    set_converter(b, liar);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    add_row(b, session);
+    ASSERT_TRUE(run_to_end(b));
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::failed));
+    for (const Conversion& c : b.conversionsModel()->records()) EXPECT_NE(c.output, elsewhere);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+}
+
 TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {
     Backend b;
     b.togglePause();
