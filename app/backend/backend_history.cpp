@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "backend/conversions_file.h"
+#include "backend/data_files.h"
 #include "platform.h"
 #include "session_scan.h"
 
@@ -232,12 +233,15 @@ void Backend::addFailedConversion(int row, const QString& /*message*/, const QSt
 // ---- the history file -----------------------------------------------------------------------
 
 void Backend::saveConversions() const {
-    write_conversions_file(conversions_path(dataDir_), conversionsModel_.records());
+    writeDataFile("conversions.tsv", conversions_text(conversionsModel_.records()));
 }
 
 void Backend::loadConversions() {
-    LoadedConversions loaded;
-    if (!read_conversions_file(conversions_path(dataDir_), loaded)) return;
+    std::string text;
+    if (!readDataFile("conversions.tsv", data_files::kConversionsMaxBytes, text)) return;
+    LoadedConversions loaded = parse_conversions_text(text);
+    complete_summaries(loaded.records);
+    keepDataLines("conversions.tsv", loaded.unusable, loaded.unusableCount);
     conversionsModel_.loadAll(std::move(loaded.records));
     runId_ = loaded.maxRunId;
 }

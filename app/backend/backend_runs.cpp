@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "backend/output_cap.h"
 #include "backend/run_output.h"
+#include "platform/process_group.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"
@@ -357,6 +359,8 @@ void Backend::startNext() {
 
     run_.procOutput.clear();
     run_.procErrBuffer.clear();
+    run_.outCutting = false;
+    run_.errCutting = false;
     runSummary_.clear();
     run_.rowProblemLine.clear();
     phaseText_.clear();
@@ -369,13 +373,17 @@ void Backend::startNext() {
     run_.convertProc = proc;
     run_.separateChannels = progress_lines;
     proc->setProcessChannelMode(progress_lines ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    // What the converter prints is kept within bounds: lines cut at a length, the whole as
+    // its head and latest tail, however much it prints.
     connect(proc, &QProcess::readyReadStandardOutput, this, [this, proc] {
-        if (run_.convertProc == proc) run_.procOutput += proc->readAllStandardOutput().toStdString();
+        if (run_.convertProc != proc) return;
+        output_cap::append_lines(run_.procOutput, proc->readAllStandardOutput().toStdString(), run_.outCutting);
+        output_cap::keep_head_and_tail(run_.procOutput);
     });
     if (progress_lines) {
         connect(proc, &QProcess::readyReadStandardError, this, [this, proc] {
             if (run_.convertProc != proc) return;
-            run_.procErrBuffer += proc->readAllStandardError().toStdString();
+            output_cap::append_lines(run_.procErrBuffer, proc->readAllStandardError().toStdString(), run_.errCutting);
             onProcStderr(false);
         });
     }
@@ -388,6 +396,7 @@ void Backend::startNext() {
             this, [this, guard = QPointer<QProcess>(proc)] { if (guard) onProcStartFailed(guard); },
             Qt::QueuedConnection);
     });
+    process_group::start_in_own_group(*proc);
     hangTimer_.start();
     proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
     emit convertChanged();
@@ -403,7 +412,7 @@ void Backend::onProcStartFailed(QProcess* proc) {
 // ---- Following a row ----
 
 void Backend::feedStderrForTest(const QByteArray& bytes) {
-    run_.procErrBuffer += bytes.toStdString();
+    output_cap::append_lines(run_.procErrBuffer, bytes.toStdString(), run_.errCutting);
     onProcStderr(false);
 }
 
@@ -441,12 +450,14 @@ void Backend::onProcStderr(bool final) {
             const std::size_t sp = rest.find(' ');
             const std::string text =
                 sp == std::string::npos ? rest : rest.substr(0, sp) + ": " + rest.substr(sp + 1);
-            run_.rowProblemLine = u(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed());
+            run_.rowProblemLine =
+                u(output_cap::short_message(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed(), 1, 500));
         } else {
             run_.procOutput += line;
             run_.procOutput += '\n';
         }
     }
+    output_cap::keep_head_and_tail(run_.procOutput);
     if (!saw_progress || !converting_ || run_.paused) return;
     if (run_.totalWeight <= 0) {
         run_.progress = run_.rowFraction;
@@ -479,8 +490,9 @@ int Backend::runningRow() {
 void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     hangTimer_.stop();
     if (QProcess* proc = run_.convertProc) {
-        run_.procOutput += proc->readAllStandardOutput().toStdString();
-        if (run_.separateChannels) run_.procErrBuffer += proc->readAllStandardError().toStdString();
+        output_cap::append_lines(run_.procOutput, proc->readAllStandardOutput().toStdString(), run_.outCutting);
+        if (run_.separateChannels)
+            output_cap::append_lines(run_.procErrBuffer, proc->readAllStandardError().toStdString(), run_.errCutting);
         onProcStderr(true);
         QObject::disconnect(proc, nullptr, this, nullptr);
         proc->deleteLater();
@@ -540,8 +552,11 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         QString message = out.error.empty()
                               ? QStringLiteral("The converter stopped without saying why (exit %1).").arg(exitCode)
                               : q(out.error);
-        if (status == QProcess::CrashExit && !run_.startFailed)
+        if (run_.timedOut)
+            message = QStringLiteral("The converter stopped responding and was stopped after 10 minutes.");
+        else if (status == QProcess::CrashExit && !run_.startFailed)
             message = QStringLiteral("The converter crashed on this session.");
+        message = output_cap::short_message(message);
         const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : std::string();
         const bool cannot_write = message.contains(QLatin1String("Could not write"));
         if (cannot_write && path.size() > 240) {
@@ -700,7 +715,7 @@ void Backend::resyncRunBody() {
 void Backend::onProcTimeout() {
     if (!run_.convertProc || !converting_) return;
     run_.timedOut = true;
-    run_.convertProc->kill();
+    process_group::kill_group(*run_.convertProc);
 }
 
 void Backend::cancel() {
@@ -715,7 +730,7 @@ void Backend::cancel() {
         cancelled_row = runningRow();
         run_.convertProc = nullptr;
         QObject::disconnect(proc, nullptr, this, nullptr);
-        proc->kill();
+        process_group::kill_group(*proc);
         proc->waitForFinished(2000);
         proc->deleteLater();
         if (cancelled_row >= 0) removeCancelledOutput(cancelled_row);

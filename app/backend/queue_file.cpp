@@ -116,6 +116,21 @@ std::vector<std::vector<std::string>> split_queue_text(const std::string& text) 
     return out;
 }
 
+std::string unusable_queue_lines(const std::string& text, int& count) {
+    std::string out;
+    count = 0;
+    for (std::string line : split(text, '\n')) {
+        if (trim(line).empty()) continue;
+        std::string bare = line;
+        if (bare.back() == '\r') bare.pop_back();
+        if (split(bare, '\t').size() >= 5) continue;
+        out += line;
+        out += '\n';
+        ++count;
+    }
+    return out;
+}
+
 std::map<std::string, std::string> parse_pins(const std::string& field) {
     std::map<std::string, std::string> pins;
     for (const std::string& piece : split(field, ';')) {

@@ -22,6 +22,10 @@ std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
 // than 5 fields are left out. A CR before a line's LF is not part of its last field.
 std::vector<std::vector<std::string>> split_queue_text(const std::string& text);
 
+// The lines split_queue_text leaves out that are not blank, each with its line feed, as they
+// were; `count` is how many.
+std::string unusable_queue_lines(const std::string& text, int& count);
+
 // The pins of a saved pins field: "key=value" pieces joined by ";". A piece without "=" or
 // starting with it is ignored, a value may hold "=", a later key wins; the retired settings
 // and "fx.no_predict" are dropped.

@@ -67,8 +67,10 @@ struct RunState {
 
     QProcess* convertProc = nullptr;
     bool separateChannels = false;
-    std::string procOutput;
+    std::string procOutput;     // its head and latest tail only, every line cut at a length
     std::string procErrBuffer;
+    bool outCutting = false;    // the standard output line being read is already over its length
+    bool errCutting = false;    // the same for standard error
     std::string rowProblemLine;
     bool timedOut = false;
     bool startFailed = false;

@@ -263,20 +263,31 @@ bool RealFileOps::mkdir_p(const std::string& path) {
     return true;
 }
 
+bool is_regular_file(const std::string& path) { return os::regular_file(path); }
+
 bool RealFileOps::copy_file(const std::string& source, const std::string& target) {
+    last_error_.clear();
     // Copying a file onto itself would truncate it.
     if (os::same_file(source, target)) return false;
-    return os::copy_file(source, target);
+    if (os::copy_file(source, target)) return true;
+    last_error_ = os::last_error_text();
+    return false;
 }
 
 bool RealFileOps::copy_file_progress(const std::string& source, const std::string& target,
                                      CopySink* sink, long long done_before, long long total) {
     if (!sink) return copy_file(source, target);
+    last_error_.clear();
     if (os::same_file(source, target)) return false;
-    std::FILE* in = os::open_file(source, "rb");
-    if (!in) return false;
+    // Only a regular file, opened without waiting: a FIFO or device is never read.
+    std::FILE* in = os::open_regular_for_reading(source);
+    if (!in) {
+        last_error_ = os::regular_file(source) ? os::last_error_text() : "not a plain file";
+        return false;
+    }
     std::FILE* out = os::open_file(target, "wb");
     if (!out) {
+        last_error_ = os::last_error_text();
         std::fclose(in);
         return false;
     }
@@ -287,6 +298,7 @@ bool RealFileOps::copy_file_progress(const std::string& source, const std::strin
         std::size_t n = std::fread(buf.get(), 1, kCopyChunk, in);
         if (n == 0) break;
         if (std::fwrite(buf.get(), 1, n, out) != n) {
+            last_error_ = os::last_error_text();
             failed = true;
             break;
         }
@@ -298,9 +310,11 @@ bool RealFileOps::copy_file_progress(const std::string& source, const std::strin
         }
     }
     const bool read_error = std::ferror(in) != 0;
+    if (read_error) last_error_ = os::last_error_text();
     buf.reset();
     std::fclose(in);
     const bool close_failed = std::fclose(out) != 0;
+    if (close_failed && last_error_.empty()) last_error_ = os::last_error_text();
     if (read_error || failed || close_failed) {
         os::delete_file(target);
         return false;

@@ -146,6 +146,8 @@ public:
     // Bytes available to this user on the volume that holds path; -1 when
     // unknown.
     virtual long long free_space(const std::string& path) = 0;
+    // What the system said about the last failed copy; empty when unknown.
+    virtual std::string last_error() const { return std::string(); }
     virtual ~FileOps() = default;
 };
 
@@ -161,7 +163,15 @@ public:
     bool move_file(const std::string& source, const std::string& target) override;
     bool remove_file(const std::string& path) override;
     long long free_space(const std::string& path) override;
+    std::string last_error() const override { return last_error_; }
+
+private:
+    std::string last_error_;
 };
+
+// True for a regular file (links followed); false for folders, FIFOs,
+// devices and anything missing.
+bool is_regular_file(const std::string& path);
 
 // ---- Directory listings ---------------------------------------------------
 

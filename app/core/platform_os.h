@@ -30,6 +30,12 @@ std::string last_error_text();
 // Sleeps this thread.
 void pause_ms(int ms);
 
+// Opens a regular file for reading without ever waiting on the open: a FIFO,
+// a device or a folder is refused (null, and nothing is read).
+std::FILE* open_regular_for_reading(const std::string& path);
+// True for a regular file (links followed).
+bool regular_file(const std::string& path);
+
 // Opens a file with a C mode ("rb", "wb"); null on failure.
 std::FILE* open_file(const std::string& path, const char* mode);
 // Size, modification time (seconds since 1970 UTC) and whether it is a folder.

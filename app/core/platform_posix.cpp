@@ -41,14 +41,25 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
 // Copies a regular file's bytes, permission bits and times. With exclusive
 // set the target must not exist yet; otherwise an existing one is replaced.
 // A failed copy removes what it wrote.
-bool copy_regular(const std::string& source, const std::string& target, bool exclusive) {
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat st;
+// Opens for reading without blocking, keeps the handle only for a regular
+// file, and makes its reads blocking again; -1 otherwise.
+int open_regular_fd(const std::string& source, struct stat& st) {
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0) return -1;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return false;
+        errno = EINVAL;
+        return -1;
     }
+    const int flags = ::fcntl(in, F_GETFL);
+    if (flags >= 0) ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+    return in;
+}
+
+bool copy_regular(const std::string& source, const std::string& target, bool exclusive) {
+    struct stat st;
+    int in = open_regular_fd(source, st);
+    if (in < 0) return false;
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     int out = ::open(target.c_str(), flags, st.st_mode & 0777);
     if (out < 0) {
@@ -103,6 +114,21 @@ void sync_parent_folder(const std::string& path) {
 }  // namespace
 
 std::string last_error_text() { return std::strerror(errno); }
+
+std::FILE* open_regular_for_reading(const std::string& path) {
+    if (path.empty()) return nullptr;
+    struct stat st;
+    const int fd = open_regular_fd(path, st);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+bool regular_file(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 void pause_ms(int ms) {
     struct timespec t {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};

@@ -136,6 +136,24 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     return ReadEnd::Read;
 }
 
+std::FILE* open_regular_for_reading(const std::string& path) {
+    std::FILE* f = open_file(path, "rb");
+    if (!f) return nullptr;
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+bool regular_file(const std::string& path) {
+    std::wstring w = wpath(path);
+    if (w.empty()) return false;
+    struct _stat64 st;
+    return _wstat64(w.c_str(), &st) == 0 && (st.st_mode & _S_IFREG) != 0;
+}
+
 std::FILE* open_file(const std::string& path, const char* mode) {
     std::wstring w = wpath(path);
     std::wstring m = widen(mode ? std::string(mode) : std::string());

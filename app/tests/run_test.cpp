@@ -415,16 +415,28 @@ TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {
     set_converter(b, conv);
     // Long enough for the ok row on a loaded machine, short enough for the test.
     b.setHangLimitForTest(2000);
-    const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang"));
+    const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("family"));
     const QString ok = make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("ok"));
     add_row(b, hang);
     add_row(b, ok);
+    const QString child_file = q(b.queueForTest().resolve_out(0)) + QStringLiteral(".child");
     ASSERT_TRUE(run_to_end(b));
     const RowOutcome* o = outcome_of(b, hang);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->message, QStringLiteral("The converter crashed on this session."));
+    // A hang says so; it is no crash.
+    EXPECT_EQ(o->message, QStringLiteral("The converter stopped responding and was stopped after 10 minutes."));
     EXPECT_EQ(o->problem,
               QStringLiteral("hang: the converter stopped responding and was stopped after 10 minutes"));
+    // The converter's own child ended with it.
+    const pid_t child = pid_t(read_file(child_file).trimmed().toLongLong());
+    ASSERT_GT(child, 0);
+    const auto alive = [child] {
+        // A process that ended but was not reaped yet counts as ended.
+        const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(child));
+        const qsizetype close = stat.lastIndexOf(')');
+        return !stat.isEmpty() && close > 0 && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    };
+    EXPECT_TRUE(wait_until([&] { return !alive(); }, 10000)) << child;
     ASSERT_NE(outcome_of(b, ok), nullptr);
     EXPECT_TRUE(outcome_of(b, ok)->converted);
     EXPECT_EQ(b.progressText(), QStringLiteral("1 converted \u00b7 1 failed"));

@@ -171,4 +171,5 @@ Item {
         }
     }
     OlderSessionsNotice { id: olderDialog }
+    DataFileNotice { id: dataNoticeDialog }
 }
