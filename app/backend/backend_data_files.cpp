@@ -92,10 +92,11 @@ void Backend::keepDataLines(const std::string& name, const std::string& lines, i
     dataFiles_[name].keptLines = lines;
     if (count <= 0) return;
     addDataNotice("lines:" + name,
-                  (count == 1 ? QStringLiteral("1 line of %1 could not be read. It is kept in the file as it is.")
-                              : QStringLiteral("%2 lines of %1 could not be read. They are kept in the file as they are."))
-                      .arg(q(name))
-                      .arg(count));
+                  count == 1 ? QStringLiteral("1 line of %1 could not be read. It is kept in the file as it is.")
+                                   .arg(q(name))
+                             : QStringLiteral("%1 lines of %2 could not be read. They are kept in the file as they are.")
+                                   .arg(count)
+                                   .arg(q(name)));
 }
 
 bool Backend::writeDataFile(const std::string& name, const std::string& text) const {

@@ -428,8 +428,9 @@ QString Backend::reportTextFor(const Conversion* r) const {
     if (!r) return {};
     if (r->ok) {
         if (r->reportExists && !r->report.isEmpty()) {
-            QFile f(r->report);
-            if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
+            // A recorded path: a plain file within the cap, never a device or FIFO.
+            std::string text;
+            if (vadodo::read_text_file(r->report.toStdString(), text)) return QString::fromStdString(text);
         }
         const SeededReport& cached = seeded(r->source.toStdString());
         if (cached.hasReport) return cached.text;

@@ -43,7 +43,8 @@ void Backend::loadQueue() {
     std::string text;
     if (!readDataFile("queue.tsv", data_files::kQueueMaxBytes, text)) return;
     int unusable = 0;
-    keepDataLines("queue.tsv", queue_file::unusable_queue_lines(text, unusable), unusable);
+    const std::string unusable_lines = queue_file::unusable_queue_lines(text, unusable);
+    keepDataLines("queue.tsv", unusable_lines, unusable);
     const std::vector<std::vector<std::string>> lines = queue_file::split_queue_text(text);
     if (lines.empty()) return;
 

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr qint64 kMinRowWeight = 8388608;  // 8 MiB
+constexpr int kCopyStopWaitMs = 10000;     // how long a cancel waits for a copy to stop
 
 #ifdef Q_OS_WIN
 const char* const kBesideNames[] = {"sesquin-cli.exe", "sesquin.exe"};
@@ -213,6 +216,13 @@ void Backend::convert() {
     if (converting_) return;
     // A cancelled run's media copy may still be stopping; a new run waits for it.
     if (run_.cancelling) return;
+    if (work_.copy.thread && work_.copy.thread->isRunning()) {
+        // A copy whose drive stopped answering has not ended yet: its thread still reads.
+        run_.progressText = QStringLiteral("The last media copy is still waiting for its drive. Try again "
+                                           "once the drive answers.");
+        emit convertChanged();
+        return;
+    }
     if (queue_.checked_count() == 0) return;
     if (countCollisions() > 0) return;
     if (queue_.settings.dest_mode == 2 && queue_.settings.dest_path.empty()) return;
@@ -766,6 +776,19 @@ void Backend::cancel() {
         if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
 
     if (run_.copying) {
+        // The copy stops at its next chunk. A read that never returns (a drive that stopped
+        // answering) must not hold the cancel: after a while the stop is complete without it.
+        QTimer::singleShot(kCopyStopWaitMs, this, [this, thread = QPointer<QThread>(work_.copy.thread)] {
+            if (!run_.cancelling || converting_ || thread != work_.copy.thread) return;
+            run_.copying = false;
+            copyProgressTimer_.stop();
+            if (!run_.cancelCopyFolder.empty()) {
+                removeRunOutput(run_.cancelCopyFolder);
+                run_.cancelCopyFolder.clear();
+            }
+            run_.cancelling = false;
+            emit convertChanged();
+        });
         emit convertChanged();
         emit queueChanged();
         return;

@@ -282,7 +282,8 @@ bool RealFileOps::copy_file_progress(const std::string& source, const std::strin
     // Only a regular file, opened without waiting: a FIFO or device is never read.
     std::FILE* in = os::open_regular_for_reading(source);
     if (!in) {
-        last_error_ = os::regular_file(source) ? os::last_error_text() : "not a plain file";
+        const std::string why = os::last_error_text();
+        last_error_ = file_exists(source) && !os::regular_file(source) ? "not a plain file" : why;
         return false;
     }
     std::FILE* out = os::open_file(target, "wb");

@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "backend/backend.h"
+#include "platform.h"
+#include "support/fake_converter.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
 

@@ -629,7 +629,7 @@ TEST(PlaceMediaOnDisk, CopiesKeepsAndRollsBack) {
     fs::remove(audio + "/zz.wav");
     const PlaceResult r2 = place_media(plan2, ops, &sink);
     EXPECT_FALSE(r2.ok);
-    EXPECT_EQ(r2.error, "copy failed: " + audio + "/zz.wav");
+    EXPECT_EQ(r2.error, "copy failed: " + audio + "/zz.wav (No such file or directory)");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(media2)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"mine.txt"});
