@@ -5,7 +5,7 @@ aside beside it. Also the start with 1.2 million presets. Prints the figures.
 
     scripts/data-file-damage.py build/test/app/vantrel [variants-per-file]
 """
-import os, random, shutil, subprocess, sys, tempfile, time
+import concurrent.futures, os, random, shutil, subprocess, sys, tempfile, time
 
 VANTREL = os.path.abspath(sys.argv[1])
 PER_FILE = int(sys.argv[2]) if len(sys.argv) > 2 else 30
@@ -134,14 +134,17 @@ def run_case(name, kind, data, base):
 
 def main():
     base = good_files(tempfile.mkdtemp(prefix="dmg-sessions-"))
-    cases = 0; failures = []
-    for name in base:
-        for _ in range(PER_FILE):
-            kind, data = damage(base[name])
-            crashed, lost, took, code, err = run_case(name, kind, data, base)
-            cases += 1
-            if crashed or lost:
-                failures.append((name, kind, code, lost[:3], err[-300:]))
+    variants = [(name,) + damage(base[name]) for name in base for _ in range(PER_FILE)]
+    failures = []
+    kinds = {}
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda v: run_case(v[0], v[1], v[2], base), variants))
+    for (name, kind, _), (crashed, lost, took, code, err) in zip(variants, results):
+        kinds[kind] = kinds.get(kind, 0) + 1
+        if crashed or lost:
+            failures.append((name, kind, code, lost[:3], err[-300:]))
+    cases = len(variants)
+    print("kinds:", ", ".join(f"{k} {n}" for k, n in sorted(kinds.items())))
     print(f"damaged variants: {cases}, failures: {len(failures)}")
     for f in failures[:20]:
         print("  ", f)

@@ -12,11 +12,13 @@
 #include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
 
 #include "backend/backend.h"
 #include "converter_args.h"
+#include "platform/private_files.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
 #include "support/queue_rows.h"
@@ -271,7 +273,9 @@ TEST(FakeConverter, ArgumentsFollowWhatTheHelpLists) {
         Backend b;
         set_converter(b, conv);
         b.configForTest().set_bool("content.skip_hidden", true);
-        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("N"), QStringLiteral("nohelp")));
+        // A folder per round: a project that was there before the row is not one the run made.
+        add_row(b, make_fake_session(sessions_dir() + (full ? QStringLiteral("/full") : QStringLiteral("/short")),
+                                     QStringLiteral("N"), QStringLiteral("nohelp")));
         ASSERT_TRUE(run_to_end(b));
         EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
         EXPECT_EQ(b.missingFlags().size(), full ? 0 : 10);
@@ -308,14 +312,13 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
     for (int i : {0, 2}) {
         const int at = int(calls[i].indexOf(QStringLiteral("--usage-json")));
         ASSERT_GE(at, 0);
-        // Inside a private folder of this process in the temporary folder, never directly
-        // in the shared temporary folder under a name others can guess.
+        // Inside a private folder of this process in this user's own folder, never in the
+        // shared temporary folder under a name others can guess.
         const QFileInfo file(calls[i].value(at + 1));
         EXPECT_EQ(file.fileName(), QStringLiteral("vantrel-usage-%1-%2.json").arg(pid).arg(i));
         const QFileInfo folder(file.absolutePath());
         EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-        EXPECT_EQ(QFileInfo(folder.absolutePath()).absoluteFilePath(),
-                  QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).absoluteFilePath(), private_files::private_root());
         EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                   QFile::Permissions());
@@ -641,6 +644,53 @@ TEST(RunControl, WroteLineNamingAnotherFileIsNoProject) {
     EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::failed));
     for (const Conversion& c : b.conversionsModel()->records()) EXPECT_NE(c.output, elsewhere);
     EXPECT_TRUE(QFileInfo::exists(elsewhere));
+}
+
+// A FIFO under a media name in the session's audio folder is never read: the copy takes the
+// plain files, and the run ends.
+TEST(MediaCopy, FifoAmongTheAudioIsLeftOut) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("F"), QStringLiteral("ok"));
+    const QString audio = QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files");
+    write_file(audio + QStringLiteral("/take.wav"), QByteArray(4096, 'a'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(audio + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
+    vadodo::QueueSettings& s = b.queueForTest().settings;
+    s.media_mode = 1;
+    s.dest_mode = 2;
+    s.dest_path = u(home() + QStringLiteral("/out"));
+    add_row(b, session);
+    ASSERT_TRUE(run_to_end(b));
+    const QString media = home() + QStringLiteral("/out/F/F-Media");
+    EXPECT_EQ(read_file(media + QStringLiteral("/take.wav")).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(media + QStringLiteral("/pipe.wav")));
+    EXPECT_EQ(b.lastRunMade(), 1);
+}
+
+// A converter that prints without end on one line: what is kept stays small, and the row's
+// message is a few short lines.
+TEST(RunControl, FloodOfOutputIsCutAndTheMessageStaysShort) {
+    const QString flood = fake_dir() + QStringLiteral("/flood");
+    const QString conv = install_fake_converter(fake_dir());
+    write_file(flood, "#!/bin/sh\nfor a; do case $a in --help|--version) exec \"" + conv.toUtf8() +
+                          "\" \"$a\";; esac; done\nprintf 'Could not write '\nhead -c 8000000 /dev/zero | tr '\\0' 'x'\n"
+                          "printf '\\nline two\\nline three\\nline four\\n'\nhead -c 3000000 /dev/zero | tr '\\0' '\\n'\nexit 1\n");
+    QFile::setPermissions(flood, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Backend b;
+    set_converter(b, flood);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    add_row(b, session);
+    std::size_t most = 0;
+    QObject::connect(&b, &Backend::convertChanged, [&] { most = std::max(most, b.runStateForTest().procOutput.size()); });
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_LE(most, 3u * 1048576u);
+    EXPECT_LE(b.runStateForTest().procOutput.size(), 3u * 1048576u);
+    const RowOutcome* o = outcome_of(b, session);
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(o->converted);
+    EXPECT_LE(o->message.size(), 400);
+    EXPECT_TRUE(o->message.startsWith(QStringLiteral("Could not write xxx"))) << o->message.left(80).toStdString();
 }
 
 TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {
