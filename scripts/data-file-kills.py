@@ -37,12 +37,22 @@ def main():
     next_session = 0
     for k in range(KILLS):
         before = {n: lines(os.path.join(d, n)) for n in ("vantrel.cfg", "queue.tsv", "presets.tsv", "conversions.tsv")}
+        socket = os.path.join(run, "vantrel", "instance")
+        if os.path.exists(socket):
+            os.remove(socket)
         p = subprocess.Popen([VANTREL], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + rng.uniform(0.5, 6.0)
+        started = time.time()
+        while not os.path.exists(socket) and time.time() - started < 60 and p.poll() is None:
+            time.sleep(0.05)
+        deadline = time.time() + rng.uniform(0.2, 5.0)
         while time.time() < deadline and p.poll() is None:
             batch = sessions[next_session % len(sessions): next_session % len(sessions) + rng.randrange(1, 6)]
             next_session += len(batch)
-            subprocess.run([VANTREL] + batch, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+            second = subprocess.Popen([VANTREL] + batch, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                second.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                second.kill(); second.wait()
             time.sleep(rng.uniform(0, 0.7))
         p.kill(); p.wait()
         for n, old in before.items():

@@ -71,6 +71,7 @@ public:
     }
     Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
     Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
+    Q_INVOKABLE bool removeFolder(const QString& path) { return QDir(path).removeRecursively(); }
     Q_INVOKABLE bool copyFile(const QString& from, const QString& to) { return QFile::copy(from, to); }
     // Every file under a folder whose name ends with `suffix`, as absolute paths.
     Q_INVOKABLE QStringList findFiles(const QString& dir, const QString& suffix) const {

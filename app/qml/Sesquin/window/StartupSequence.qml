@@ -33,6 +33,7 @@ Item {
     readonly property alias usageSummaryDialog: usageSummaryDialog
     readonly property alias crashOffer: crashOffer
     readonly property alias olderDialog: olderDialog
+    readonly property alias dataNoticeDialog: dataNoticeDialog
     readonly property alias usageAsk: usageAsk
     readonly property alias crashOfferWait: crashOfferWait
 
