@@ -33,7 +33,7 @@ def main():
         b"%d\t2026-01-01 10:00\tC%d\t/s/C.ptx\t/o/C%d.rpp\t/o\t\tsum\t1\t0\t0\t\t\t\t\n" % (i, i, i) for i in range(200)))
     env = dict(os.environ, HOME=home, TMPDIR=home, XDG_RUNTIME_DIR=run, QT_QPA_PLATFORM="offscreen",
                QT_QUICK_BACKEND="software", ASAN_OPTIONS="detect_leaks=0")
-    lost = cut = 0
+    lost = cut = changed = 0
     next_session = 0
     for k in range(KILLS):
         before = {n: lines(os.path.join(d, n)) for n in ("vantrel.cfg", "queue.tsv", "presets.tsv", "conversions.tsv")}
@@ -57,6 +57,8 @@ def main():
         p.kill(); p.wait()
         for n, old in before.items():
             now = lines(os.path.join(d, n))
+            if now != old:
+                changed += 1
             if old is None:
                 continue
             if now is None or (n != "queue.tsv" and not set(old) <= set(now)) or \
@@ -72,7 +74,8 @@ def main():
             try: os.remove(os.path.join(d, "queue.tsv"))
             except FileNotFoundError: pass
     queue_rows = len(lines(os.path.join(d, "queue.tsv")) or [])
-    print(f"kills: {KILLS}, files that lost records: {lost}, files with a cut line: {cut}, queue rows at the end: {queue_rows}")
+    print(f"kills: {KILLS}, data files rewritten before a kill: {changed}, files that lost records: {lost}, "
+          f"files with a cut line: {cut}, queue rows at the end: {queue_rows}")
     shutil.rmtree(home, ignore_errors=True)
     return 0 if lost == 0 and cut == 0 else 1
 

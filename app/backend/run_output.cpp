@@ -11,11 +11,14 @@ namespace {
 void walk(const QString& folder, int depth, int max_entries, QSet<QString>& out) {
     const QFileInfoList list = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    // A folder's own entries first, so the project's folder itself is always listed whole.
     for (const QFileInfo& fi : list) {
         if (out.size() >= max_entries) return;
         out.insert(clean(fi.absoluteFilePath()));
-        if (depth > 0 && fi.isDir() && !fi.isSymLink()) walk(fi.absoluteFilePath(), depth - 1, max_entries, out);
     }
+    if (depth <= 0) return;
+    for (const QFileInfo& fi : list)
+        if (fi.isDir() && !fi.isSymLink()) walk(fi.absoluteFilePath(), depth - 1, max_entries, out);
 }
 
 QString stem_of(const QString& fileName) {
