@@ -3,6 +3,7 @@
 // stored in the history that name a device or a FIFO never stop a start.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +57,25 @@ TEST(DataFiles, UnreadableFileIsSetAsideNeverWrittenOver) {
         change_for(b, name);
         EXPECT_TRUE(QFileInfo(data_file(name)).isFile());
     }
+}
+
+// When the unreadable file cannot even be set aside, it is held: left as found and never
+// written while this program runs.
+TEST(DataFiles, FileThatCannotBeSetAsideIsHeld) {
+    const QString name = QStringLiteral("queue.tsv");
+    ASSERT_TRUE(QDir().mkpath(data_file(name) + QStringLiteral("/inside")));
+    // Every name it could be set aside under in the next seconds is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 20; ++s)
+        QDir().mkpath(data_file(name) + QStringLiteral(".unreadable-") +
+                      now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral("/taken"));
+    Backend b;
+    EXPECT_TRUE(b.dataFileHeldForTest("queue.tsv"));
+    EXPECT_TRUE(b.dataNotice().contains(QStringLiteral("vantrel will not write it"))) << b.dataNotice().toStdString();
+    add_row(b, sessions_dir() + QStringLiteral("/S.ptx"));
+    b.saveQueue();
+    EXPECT_TRUE(QFileInfo(data_file(name) + QStringLiteral("/inside")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(data_file(name) + QStringLiteral(".tmp")));
 }
 
 TEST(DataFiles, LinesThatCannotBeReadSurviveASave) {
