@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLocalServer>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -114,6 +115,16 @@ int main(int argc, char** argv) {
     bool reopen = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--reopen-app-settings") == 0) reopen = true;
+    // The socket and the temporary folders live in a folder of this user's only; when someone
+    // else holds its name, vantrel says so and does not start.
+    QString problem;
+    if (single_instance::socket_name(&problem).isEmpty()) {
+        std::fprintf(stderr, "vantrel: %s\n", problem.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("vantrel"), problem);
+        return 1;
+    }
     if (reopen) single_instance::wait_for_release();
 
     // Another instance runs: it takes the arguments and this process ends.

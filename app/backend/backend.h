@@ -1111,6 +1111,9 @@ private:
     qint64 runRowWeight(int row);
     void removeRunOutput(const std::string& folder);
     void removeCancelledOutput(int row);
+    void noteCreatedDirs(const std::string& folder);
+    // Where the program's temporary folders go: this user's private folder.
+    static QString privateTempRoot();
 
     RunState run_;
     ConverterFacts conv_;
@@ -1297,4 +1300,44 @@ public:
 
 private:
     bool devToolsForTest_ = false;
+
+    // ---- the data files: damaged or unreadable files, failed saves ----
+    // notify dataNoticeChanged
+    Q_PROPERTY(QString dataNotice READ dataNotice NOTIFY dataNoticeChanged)
+public:
+    // What the user should know about the data files: one that could not be read (which and
+    // why, and what became of it), lines kept that could not be read, a save that failed and
+    // is being retried. Paragraphs joined by a blank line; empty when all is well.
+    QString dataNotice() const;
+    Q_INVOKABLE void dismissDataNotice();
+
+    // Test hook: every data file save goes through `w` (path, text) instead of the disk; it
+    // answers the system's reason for a failure, "" for success.
+    using DataWriter = std::function<std::string(const std::string& path, const std::string& text)>;
+    void setDataWriterForTest(DataWriter w) { dataWriter_ = std::move(w); }
+    bool dataFileHeldForTest(const std::string& name) const;
+
+signals:
+    void dataNoticeChanged();
+
+private:
+    struct DataFileState {
+        bool held = false;      // exists, could not be read, and stays as found: never written
+        bool failing = false;   // its last save failed; the user was told once
+        std::string keptLines;  // lines the loader could not use, written back after the rest
+    };
+    // Reads a data file of the data folder. False when it is missing (nothing said) or cannot
+    // be read: then it is set aside under a new name, or, when even that fails, held.
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text);
+    // Writes a data file (through a temporary file and a rename), with the kept lines after
+    // `text`. A held file is not written. A failure is told once and retried.
+    bool writeDataFile(const std::string& name, const std::string& text) const;
+    void keepDataLines(const std::string& name, const std::string& lines, int count);
+    void addDataNotice(const std::string& key, const QString& text);
+    void dropDataNotice(const std::string& key);
+    void retryDataSaves();
+    mutable std::map<std::string, DataFileState> dataFiles_;
+    mutable std::vector<std::pair<std::string, QString>> dataNotices_;
+    mutable QTimer dataRetryTimer_;
+    DataWriter dataWriter_;
 };

@@ -254,7 +254,7 @@ void Backend::startBackgroundCheck(int row) {
     // A private folder of its own for every check: made with owner-only access under a name
     // nobody can guess, so nothing planted in the shared temporary folder is written through
     // or deleted.
-    c.checkScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sesquin-check-XXXXXX"));
+    c.checkScratch = std::make_unique<QTemporaryDir>(privateTempRoot() + QStringLiteral("/sesquin-check-XXXXXX"));
     if (!c.checkScratch->isValid()) {
         c.checkScratch.reset();
         unschedulePreflight(row);
@@ -436,7 +436,7 @@ QString Backend::previewBody(int row, const std::string& report) const {
 // A new private folder for a batch, removed with everything in it when the batch ends.
 QString Backend::scratchDir() {
     ReportState& s = work_.reports;
-    s.reportScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sesquin-preview-XXXXXX"));
+    s.reportScratch = std::make_unique<QTemporaryDir>(privateTempRoot() + QStringLiteral("/sesquin-preview-XXXXXX"));
     if (!s.reportScratch->isValid()) {
         s.reportScratch.reset();
         return {};

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "backend/conversions_file.h"
+#include "backend/data_files.h"
 #include "platform.h"
 #include "session_scan.h"
 
@@ -262,12 +263,15 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
 // ---- the history file -----------------------------------------------------------------------
 
 void Backend::saveConversions() const {
-    write_conversions_file(conversions_path(dataDir_), conversionsModel_.records());
+    writeDataFile("conversions.tsv", conversions_text(conversionsModel_.records()));
 }
 
 void Backend::loadConversions() {
-    LoadedConversions loaded;
-    if (!read_conversions_file(conversions_path(dataDir_), loaded)) return;
+    std::string text;
+    if (!readDataFile("conversions.tsv", data_files::kConversionsMaxBytes, text)) return;
+    LoadedConversions loaded = parse_conversions_text(text);
+    complete_summaries(loaded.records);
+    keepDataLines("conversions.tsv", loaded.unusable, loaded.unusableCount);
     conversionsModel_.loadAll(std::move(loaded.records));
     runId_ = loaded.maxRunId;
 }
@@ -454,8 +458,9 @@ QString Backend::reportTextFor(const Conversion* r) const {
     if (!r) return {};
     if (r->ok) {
         if (r->reportExists && !r->report.isEmpty()) {
-            QFile f(r->report);
-            if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
+            // A recorded path: a plain file within the cap, never a device or FIFO.
+            std::string text;
+            if (vadodo::read_text_file(r->report.toStdString(), text)) return QString::fromStdString(text);
         }
         const SeededReport& cached = seeded(r->source.toStdString());
         if (cached.hasReport) return cached.text;

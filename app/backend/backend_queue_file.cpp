@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "backend/data_files.h"
 #include "backend/seeded_report.h"
 #include "backend/queue_file.h"
 #include "backend/text_helpers.h"
@@ -20,7 +21,8 @@ bool holds_verdict(const vadodo::QueueRow& row) {
 }  // namespace
 
 // The whole file, written through a temporary file and a rename so a crash mid-write leaves
-// the previous file whole. Provisional copies are not saved. A failed write is not reported.
+// the previous file whole. Provisional copies are not saved. Lines the last load could not use
+// are written back after the rows; a failed write is told once and retried.
 void Backend::saveQueue() const {
     std::string text;
     for (const vadodo::QueueRow& row : queue_.rows) {
@@ -28,11 +30,10 @@ void Backend::saveQueue() const {
         const std::string counts = holds_verdict(row) ? rowCounts(row.path).toStdString() : std::string();
         text += queue_file::queue_line(row, counts, std::int32_t(conv_.build));
     }
-    const std::string path = dataDir_ + "/queue.tsv";
     if (queueWriter_)
-        queueWriter_(path, text);
+        queueWriter_(dataDir_ + "/queue.tsv", text);
     else
-        vadodo::write_text_file_atomic(path, text);
+        writeDataFile("queue.tsv", text);
 }
 
 // The autosave waits 600 ms after a change; a quit inside that time saves here instead, so a
@@ -48,7 +49,10 @@ void Backend::saveBeforeQuit() {
 // before this load are skipped.
 void Backend::loadQueue() {
     std::string text;
-    if (!vadodo::read_text_file(dataDir_ + "/queue.tsv", text)) return;
+    if (!readDataFile("queue.tsv", data_files::kQueueMaxBytes, text)) return;
+    int unusable = 0;
+    const std::string unusable_lines = queue_file::unusable_queue_lines(text, unusable);
+    keepDataLines("queue.tsv", unusable_lines, unusable);
     const std::vector<std::vector<std::string>> lines = queue_file::split_queue_text(text);
     if (lines.empty()) return;
 

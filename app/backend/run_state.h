@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -78,8 +79,10 @@ struct RunState {
 
     QProcess* convertProc = nullptr;
     bool separateChannels = false;
-    std::string procOutput;
+    std::string procOutput;     // its head and latest tail only, every line cut at a length
     std::string procErrBuffer;
+    bool outCutting = false;    // the standard output line being read is already over its length
+    bool errCutting = false;    // the same for standard error
     std::string rowProblemLine;
     std::string rowWarning;  // the converter's warning on the session file itself
     bool timedOut = false;
@@ -94,7 +97,12 @@ struct RunState {
     // folder removes only these beside the row's own project and report.
     std::vector<std::string> copiedFiles;
 
-    QStringList createdDirs;  // folders this run created for its projects (clean absolute paths)
+    QStringList createdDirs;  // folders this run created for its projects and media (clean absolute paths)
+    // The running row's project as it was asked for (clean absolute path), and every entry in
+    // its folder when the row started: what a cancel may take and what a "Wrote:" line may name
+    // are only what was not there then.
+    QString rowProject;
+    QSet<QString> rowBefore;
 
     std::vector<RowOutcome> outcomes;  // one per ended row of the last run
 };

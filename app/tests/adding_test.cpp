@@ -828,7 +828,7 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     vantrel_test::quiet_program_config();
     first.start(vantrel_test::vantrel_path(), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    const QString socket = QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name();
+    const QString socket = single_instance::socket_name();
     EXPECT_TRUE(poll_until([&] { return QFileInfo::exists(socket); }, 30000));
 
     QProcess second;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "backend/backend.h"
+#include "platform/private_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
@@ -130,7 +131,8 @@ TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThe
     const QFileInfo project(value_after(c, QStringLiteral("-o")));
     EXPECT_EQ(project.fileName(), QStringLiteral("A.rpp"));
     const QString scratch = project.absolutePath();
-    const QString temp = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    // In this user's private folder, where no one else can make or replace a name.
+    const QString temp = private_files::private_root();
     EXPECT_EQ(QFileInfo(scratch).absolutePath(), temp);
     EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith(QStringLiteral("sesquin-check-")));
     EXPECT_NE(QFileInfo(scratch).fileName(),

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backend/single_instance.h"
@@ -21,7 +22,7 @@ using vantrel_test::read_file;
 
 namespace {
 
-QString socket_path() { return QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name(); }
+QString socket_path() { return single_instance::socket_name(); }
 
 // A vantrel process of the current test's home, killed when the test ends.
 class Instance {
@@ -61,9 +62,46 @@ int run_second(const QStringList& args, const QString& folder = QString()) {
 
 }  // namespace
 
-TEST(SingleInstance, SocketNameHoldsTheUserId) {
-    EXPECT_EQ(single_instance::socket_name(),
-              QStringLiteral("vantrel.instance.") + QString::number(::getuid()));
+// The socket lives in a folder of this user's only, in the runtime folder.
+TEST(SingleInstance, SocketLivesInAPrivateFolder) {
+    const QString name = single_instance::socket_name();
+    EXPECT_EQ(name, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/vantrel/instance"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(name).path()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+// Without a private runtime folder the temporary folder gets one; when another user holds its
+// name, vantrel refuses to start and says so, handing its paths to no one.
+TEST(SingleInstance, FolderTakenBySomeoneElseIsRefused) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    ::chmod(runtime.constData(), 0777);  // shared: not a runtime folder of this user's
+    const QString mine = QDir::tempPath() + QStringLiteral("/vantrel-") + QString::number(::geteuid());
+    EXPECT_EQ(single_instance::socket_name(), mine + QStringLiteral("/instance"));
+    QDir(mine).removeRecursively();
+    if (::geteuid() != 0) {
+        ::chmod(runtime.constData(), 0700);
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    }
+    // Another user's folder under this user's name, with a listener file planted in it.
+    ASSERT_TRUE(QDir().mkpath(mine));
+    vantrel_test::write_file(mine + QStringLiteral("/instance"), "planted");
+    ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0777), 0);
+    QString problem;
+    EXPECT_EQ(single_instance::socket_name(&problem), QString());
+    EXPECT_TRUE(problem.contains(mine)) << problem.toStdString();
+    QProcess p;
+    p.start(vantrel_test::vantrel_path(), {QStringLiteral("/some/session.ptx")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("belongs to someone else"));
+    EXPECT_EQ(read_file(mine + QStringLiteral("/instance")), QByteArray("planted"));
+    ::chown(QFile::encodeName(mine).constData(), 0, 0);
+    QDir(mine).removeRecursively();
+    ::chmod(runtime.constData(), 0700);
 }
 
 TEST(SingleInstance, HandOverBytesAreTheArgumentsOnePerLineWithPathsMadeAbsolute) {

@@ -99,6 +99,9 @@ const NotifyGroup kGroups[] = {
     {"uiDarkChanged",
          "",
          "uiDark "},
+    {"dataNoticeChanged",
+         "dataNotice ",
+         ""},
 };
 
 const char* const kConstant =
@@ -135,9 +138,9 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 50);  // with sessionsRefused, pickerRefused and handedOverShown
+    EXPECT_EQ(signals_, 51);  // with sessionsRefused, pickerRefused, handedOverShown and dataNoticeChanged
     EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
-    EXPECT_EQ(invokables, 66);  // with rowBaseName, rowProjectNameFor, chooseDestFolder and pickerReady
+    EXPECT_EQ(invokables, 67);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady and dismissDataNotice
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 145);
 }
 

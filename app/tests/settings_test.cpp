@@ -665,12 +665,13 @@ TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
     EXPECT_EQ(read_file(link), old);
     EXPECT_TRUE(read_file(queue_path()).contains("/s/New.ptx"));
 
-    // A write that cannot be made leaves the last file whole, silently.
+    // A write that cannot be made leaves the last file whole, and says so with its cause.
     const QByteArray last = read_file(queue_path());
     ASSERT_TRUE(QDir().mkpath(queue_path() + QStringLiteral(".tmp")));
     b->queueForTest().rows.clear();
     const QByteArray err = vantrel_test::capture_stderr([&] { b->saveQueue(); });
-    EXPECT_TRUE(err.isEmpty());
+    EXPECT_TRUE(err.contains("Could not save queue.tsv (Is a directory)")) << err.toStdString();
+    EXPECT_TRUE(b->dataNotice().startsWith(QStringLiteral("Could not save queue.tsv")));
     EXPECT_EQ(read_file(queue_path()), last);
 }
 

@@ -76,6 +76,7 @@ public:
         return !QStandardPaths::findExecutable(program).isEmpty();
     }
     Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
+    Q_INVOKABLE bool removeFolder(const QString& path) { return QDir(path).removeRecursively(); }
     Q_INVOKABLE bool copyFile(const QString& from, const QString& to) { return QFile::copy(from, to); }
     // Every file under a folder whose name ends with `suffix`, as absolute paths.
     Q_INVOKABLE QStringList findFiles(const QString& dir, const QString& suffix) const {

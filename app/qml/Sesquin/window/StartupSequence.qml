@@ -35,6 +35,7 @@ Item {
     readonly property alias crashOffer: crashOffer
     readonly property alias olderDialog: olderDialog
     readonly property alias addingNotice: addingNotice
+    readonly property alias dataNoticeDialog: dataNoticeDialog
     readonly property alias usageAsk: usageAsk
     readonly property alias crashOfferWait: crashOfferWait
 
@@ -183,4 +184,5 @@ Item {
         id: addingNotice
         objectName: "addingNotice"
     }
+    DataFileNotice { id: dataNoticeDialog }
 }
