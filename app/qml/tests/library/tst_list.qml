@@ -21,7 +21,7 @@ TestCase {
     SignalSpy { id: copies; target: backend; signalName: "copiesShown" }
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         lib = Lib.small(testRig)
         verify(lib !== null)
         backend.tourSeen = true

@@ -140,15 +140,16 @@ TestCase {
     }
 
     function test_zz_during_a_run_nothing_moves() {
+        // The run's first conversion waits for a go: the run is still on when the row is let go.
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
         drag(1, 3 * 54)
         tryCompare(list, "dragRow", null)
         compare(list.dragFramed, false, "no undo step is opened")
         verify(backend.queueLocked, "still locked when let go")
-        // Converted rows leave the queue during the run; the others keep their order.
-        var now = Q.names(backend)
-        compare(now, start.filter(function(n) { return now.indexOf(n) >= 0 }))
+        compare(Q.names(backend), start, "no row moved")
+        testRig.releaseConversions()
         backend.cancel()
         tryCompare(backend, "converting", false)
     }

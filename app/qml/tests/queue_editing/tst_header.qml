@@ -175,9 +175,7 @@ TestCase {
     }
 
     function test_zz_a_run_locks_the_queue_with_a_notice() {
-        if (!backend.converterFound)
-            skip("no converter in this build")
-        // Enough rows that the run is still going while the test looks.
+        verify(backend.converterFound, "the converter beside the test program")
         var more = []
         for (var i = 0; i < 14; ++i)
             more.push("Run" + i)
@@ -189,6 +187,8 @@ TestCase {
         var refresh = part("refreshLink")
         compare(notice.opacity, 0)
         compare(refresh.opacity, 1)
+        // The run's first conversion waits for a go: the run is on for as long as the test looks.
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
         tryCompare(notice, "opacity", 1)
@@ -205,6 +205,7 @@ TestCase {
         tryCompare(notice, "opacity", 0)
         compare(refresh.visible, false, "Refresh stays hidden for the whole run")
         backend.cancel()
+        testRig.releaseConversions()
         tryCompare(backend, "converting", false, 30000)
         tryCompare(refresh, "opacity", 1)
         compare(notice.visible, false)
