@@ -118,9 +118,14 @@ TestCase {
         compare(list.dragEdge, 1)
         mouseRelease(root, p.x, p.y + 1200, Qt.LeftButton)
         tryCompare(list, "dragRow", null)
+        // A move of the last tick that the list had not laid out yet when the row was let go
+        // slides the row into its place: the place is read once it stands.
         var landed = Q.names(backend).indexOf("R0")
-        var item = list.itemAtIndex(landed)
-        compare(item.y + item.height - list.contentY, list.height, "flush with the bottom edge")
+        function landedBottom() {
+            var item = list.itemAtIndex(landed)
+            return item ? item.y + item.height - list.contentY : NaN
+        }
+        tryVerify(function() { return landedBottom() === list.height }, 2000, "flush with the bottom edge")
         backend.undo()
         compare(Q.names(backend), start)
     }
