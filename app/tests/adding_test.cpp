@@ -464,10 +464,10 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
             << dir.toStdString();
     }
 
-    // A change of destination retries the failed rows and tests again.
+    // A change of destination retries the failed rows (each is checked again) and tests again.
     rows[0].dest_override = open.toStdString();
     b.destinationsChanged();
-    EXPECT_EQ(rows[0].state, 0);
+    EXPECT_EQ(rows[0].state, int(vadodo::RowState::checking));
     EXPECT_EQ(rows[0].note, "");
     rows[1].dest_override = locked.toStdString();
     b.destinationsChanged();
