@@ -46,9 +46,18 @@ TestCase {
         out["saveReportsLink"] = part("saveReportsLink").mapToItem(header, 0, 0).x
         return JSON.stringify(out)
     }
+    // Every fade of the line has ended: each part stands at full or no opacity. (A fade that
+    // has just been asked for still reads 1 until its first step; a test that wants a part to
+    // fade waits for its opacity itself.)
     function settled() {
-        // Every fade of the line has ended.
-        wait(Theme.fast + 100)
+        tryVerify(function() {
+            for (var i = 0; i < parts.length; ++i) {
+                var o = part(parts[i]).opacity
+                if (o !== 0 && o !== 1)
+                    return false
+            }
+            return true
+        }, 5000, "the fades of the line ended")
     }
     function ticks(n) {
         for (var i = 0; i < backend.queueCount; ++i)
@@ -76,7 +85,7 @@ TestCase {
         var cases = [["deselectAll", data.deselect], ["selectAll", data.select]]
         for (var i = 0; i < cases.length; ++i) {
             var link = part(cases[i][0])
-            compare(link.opacity, cases[i][1] ? 1 : 0, cases[i][0])
+            tryCompare(link, "opacity", cases[i][1] ? 1 : 0, 5000, cases[i][0])
             compare(link.enabled, cases[i][1], cases[i][0])
             verify(link.visible, cases[i][0] + " keeps its room")
         }
@@ -119,9 +128,9 @@ TestCase {
         backend.markQueueRange(1, 5)
         backend.removeRowOrMarked(1)
         tryCompare(backend, "queueCount", 1)
-        settled()
         var sort = part("sortLink")
-        compare(sort.opacity, 0)
+        tryCompare(sort, "opacity", 0, 5000)
+        settled()
         compare(sort.enabled, false)
         verify(sort.visible, "its room is kept")
         compare(places(), two, "nothing moved when the rows went")
@@ -185,8 +194,8 @@ TestCase {
         tryCompare(backend, "checkedCount", 20)
         var notice = part("lockNotice")
         var refresh = part("refreshLink")
-        compare(notice.opacity, 0)
-        compare(refresh.opacity, 1)
+        tryCompare(notice, "opacity", 0)
+        tryCompare(refresh, "opacity", 1)
         // The run's first conversion waits for a go: the run is on for as long as the test looks.
         verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
