@@ -46,11 +46,15 @@ TestCase {
         out["saveReportsLink"] = part("saveReportsLink").mapToItem(header, 0, 0).x
         return JSON.stringify(out)
     }
-    // Every fade of the line has ended: each part stands at full or no opacity. (A fade that
-    // has just been asked for still reads 1 until its first step; a test that wants a part to
-    // fade waits for its opacity itself.)
+    // The line is laid out (no layout above it waits for its pass) and every fade of it has
+    // ended: each part stands at full or no opacity. (A fade that has just been asked for
+    // still reads its first value until its first step: a test that wants a part to fade
+    // waits for that part's opacity itself.)
     function settled() {
         tryVerify(function() {
+            for (var item = header; item; item = item.parent)
+                if (isPolishScheduled(item))
+                    return false
             for (var i = 0; i < parts.length; ++i) {
                 var o = part(parts[i]).opacity
                 if (o !== 0 && o !== 1)
@@ -87,7 +91,8 @@ TestCase {
             var link = part(cases[i][0])
             tryCompare(link, "opacity", cases[i][1] ? 1 : 0, 5000, cases[i][0])
             compare(link.enabled, cases[i][1], cases[i][0])
-            verify(link.visible, cases[i][0] + " keeps its room")
+            // (The line's own fade-in after an earlier test may still be on its way.)
+            tryVerify(function() { return link.visible }, 5000, cases[i][0] + " keeps its room")
         }
         // A faded link takes no click.
         var select = part("selectAll")
