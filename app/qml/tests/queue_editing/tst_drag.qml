@@ -26,8 +26,15 @@ TestCase {
         list = win.pane.list
         driver = findChild(list, "dragDriver")
         tryVerify(function() { return list.count === start.length && list.itemAtIndex(0) !== null })
-        // The rows' arrival transitions end first.
-        wait(400)
+        // The rows' arrival transitions end first: each shown row stands in its place, whole.
+        tryVerify(function() {
+            for (var i = 0; i < start.length; ++i) {
+                var item = list.itemAtIndex(i)
+                if (item && (item.x !== 0 || item.opacity !== 1))
+                    return false
+            }
+            return true
+        }, 5000, "the rows have arrived")
     }
     function cleanupTestCase() { win.destroy() }
     function init() {
