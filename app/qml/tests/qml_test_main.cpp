@@ -46,6 +46,8 @@ class TestRig : public QObject {
     Q_OBJECT
 public:
     TestRig(QQmlEngine* engine, QObject* real) : QObject(engine), engine_(engine), real_(real) {}
+    // A test file that ended (or failed) with conversions held leaves none held for the next.
+    ~TestRig() override { releaseConversions(); }
 
     Q_INVOKABLE QString home() const { return qEnvironmentVariable("HOME"); }
     // A new empty folder under the private TMPDIR.
