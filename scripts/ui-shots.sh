@@ -69,16 +69,20 @@ main_window() {
   VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
     xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/$binary" \
     -input app/qml/tests/main_window/tst_shots.qml
-  local home
-  home=$(mktemp -d)
-  # No update check at launch and the service on a closed local port: the program started
-  # here never reaches past this machine.
-  mkdir -p "$home/.config/vantrel"
+  local own
+  own=$(mktemp -d)
+  # The program gets a home, a temporary folder and a runtime folder of its own: it never
+  # meets another vantrel of this user (whose single-instance socket would take its start)
+  # nor that one's settings. No update check at launch and the service on a closed local
+  # port: the program started here never reaches past this machine.
+  mkdir -p "$own/home/.config/vantrel" "$own/tmp" "$own/run"
+  chmod 700 "$own/run"
   printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\nservice.base = https://127.0.0.1:9\n' \
-    > "$home/.config/vantrel/vantrel.cfg"
-  HOME="$home" XDG_RUNTIME_DIR="$home" PTX_SHOT="$shots/main-window-app.png" PTX_SHOT_MS=3000 \
+    > "$own/home/.config/vantrel/vantrel.cfg"
+  HOME="$own/home" TMPDIR="$own/tmp" XDG_RUNTIME_DIR="$own/run" \
+    PTX_SHOT="$shots/main-window-app.png" PTX_SHOT_MS=3000 \
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/vantrel" || true
-  rm -rf "$home"
+  rm -rf "$own"
   for state in empty rows quit small; do
     for look in dark light; do
       [ -f "$shots/main-window-$state-$look.png" ] || { echo "ui-shots: no main-window-$state-$look.png" >&2; missing=1; }

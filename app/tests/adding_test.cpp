@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QThread>
 
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "backend/backend.h"
 #include "backend/single_instance.h"
+#include "support/read_only_folder.h"
 #include "support/test_env.h"
 
 using vantrel_test::poll_until;
@@ -531,7 +531,6 @@ std::string write_protected(const char* name) {
 }  // namespace
 
 TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the super-user can write into a read-only folder";
     const QString locked = home_path(QStringLiteral("locked"));
     const QString open = home_path(QStringLiteral("open"));
     QDir().mkpath(locked);
@@ -543,7 +542,8 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     rows[1].dest_override = open.toStdString();
     rows[2].dest_override = locked.toStdString();
     rows[2].checked = false;  // not tested
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const vantrel_test::ReadOnlyFolder read_only(locked);
+    ASSERT_TRUE(read_only.locked()) << read_only.how().toStdString();
     b.checkDestinations();
     EXPECT_EQ(rows[0].state, 5);
     EXPECT_EQ(rows[0].note, write_protected("locked"));
@@ -554,15 +554,14 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
             << dir.toStdString();
     }
 
-    // A change of destination retries the failed rows and tests again.
+    // A change of destination retries the failed rows (each is checked again) and tests again.
     rows[0].dest_override = open.toStdString();
     b.destinationsChanged();
-    EXPECT_EQ(rows[0].state, 0);
+    EXPECT_EQ(rows[0].state, int(vadodo::RowState::checking));
     EXPECT_EQ(rows[0].note, "");
     rows[1].dest_override = locked.toStdString();
     b.destinationsChanged();
     EXPECT_EQ(rows[1].state, 5);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {

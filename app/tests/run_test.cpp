@@ -303,7 +303,7 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
     Backend b;
     set_converter(b, conv);
     b.configForTest().set_bool("usage.share", true);
-    if (!b.usageShare()) GTEST_SKIP() << "usage sharing is not read from the settings in this build";
+    ASSERT_TRUE(b.usageShare());
     const QString pid = QString::number(QCoreApplication::applicationPid());
     for (const char* n : {"A", "B", "C"})
         add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));

@@ -9,7 +9,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -636,19 +635,15 @@ TEST(QueueSave, ABurstOfChangesIsOneWrite) {
         ++writes;
         return true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 10; ++i) {
-        emit b->queueChanged();
-        QTest::qWait(20);
-    }
-    const qint64 burst = clock.elapsed();
-    if (burst >= 550) GTEST_SKIP() << "the burst took " << burst << " ms on this machine";
+    // Ten changes with no turn of the event loop between them: nothing is written at once,
+    // and all ten become one write.
+    for (int i = 0; i < 10; ++i) emit b->queueChanged();
     EXPECT_EQ(writes, 0);
-    QTest::qWait(static_cast<int>(800 - burst));
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 0; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(writes, 1);
     emit b->queueChanged();  // a later change starts the timer again
-    QTest::qWait(800);
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 1; }, 10000));
     EXPECT_EQ(writes, 2);
 }
 

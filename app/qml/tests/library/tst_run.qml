@@ -24,7 +24,7 @@ TestCase {
     SignalSpy { id: copies; target: backend; signalName: "copiesShown" }
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         lib = Lib.small(testRig)
         verify(lib !== null)
         backend.tourSeen = true
@@ -38,10 +38,9 @@ TestCase {
         backend.scanLibrary()
         tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
         waitForRendering(rail)
-        if (!backend.converterFound)
-            return
-        // Gamma queued once and Alpha twice, held out of the run; then enough demo sessions
-        // that the run is still going while the tests look.
+        verify(backend.converterFound, "the converter beside the test program")
+        // Gamma queued once and Alpha twice, held out of the run; then demo sessions for a run
+        // whose first conversion waits for a go, so it is on for as long as the tests look.
         backend.addPaths([lib.paths.gamma, lib.paths.alpha])
         backend.duplicateRow(1)
         compare(backend.queueCount, 3)
@@ -60,11 +59,13 @@ TestCase {
         for (var k = 0; k < 3; ++k)
             backend.setChecked(k, false)
         tryCompare(backend, "checkedCount", 30)
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
         running = true
     }
     function cleanupTestCase() {
+        testRig.releaseConversions()
         if (running) {
             backend.cancel()
             tryCompare(backend, "converting", false, 30000)
@@ -75,8 +76,7 @@ TestCase {
             win.destroy()
     }
     function init() {
-        if (!running)
-            skip("no converter in this build")
+        verify(running, "the run is on")
         nudged.clear()
         copies.clear()
     }

@@ -33,8 +33,8 @@ TestCase {
         tryVerify(function() { return win.visible })
         // The offscreen screen is 800 px wide, narrower than any desktop the window is laid
         // out for: give it the size it declares.
-        // It sizes itself once more after it settles, so wait for that first.
-        wait(1700)
+        // It sizes itself once more while it opens, so wait for the opening to be over first.
+        tryVerify(function() { return win.sizeSettled }, 10000, "the opening is over")
         win.width = 1370
         win.height = 760
         tryCompare(win, "width", 1370)

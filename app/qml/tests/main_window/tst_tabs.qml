@@ -106,6 +106,8 @@ TestCase {
 
     function test_rail_widest_and_drawer_cap() {
         var w = openWindow()
+        // The opening applies its size once more: the size set here comes after the opening.
+        tryVerify(function() { return w.sizeSettled }, 10000, "the opening is over")
         w.width = 1280
         w.height = 680
         tryCompare(w.contentItem, "height", 680)

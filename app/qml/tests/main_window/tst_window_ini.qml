@@ -36,30 +36,35 @@ TestCase {
         wait(100)
         return w
     }
+    // A window whose opening is over (sizeSettled comes well after the opening's second
+    // application of its size): a size the test sets now stays.
+    function settledWindow() {
+        var w = openWindow()
+        tryVerify(function() { return w.sizeSettled }, 10000, "the opening is over")
+        return w
+    }
     function iniValue(key) {
         var m = testRig.readFile(ini).match(new RegExp("^" + key + "=(.*)$", "m"))
         return m ? m[1] : undefined
     }
 
     function test_round_trip() {
-        var w = openWindow()
+        var w = settledWindow()
         compare([w.width, w.height], [1480, 900])
         w.x = 40
         w.y = 30
         w.width = 1500
         w.height = 820
-        wait(800)
+        // The place is saved a moment after the last move.
+        tryVerify(function() { return iniValue("w") === "1500" && iniValue("h") === "820" &&
+                                      iniValue("x") === "40" && iniValue("y") === "30" }, 10000,
+                  "the size and the place saved")
         verify(testRig.readFile(ini).indexOf("[General]") >= 0)
-        compare(iniValue("w"), "1500")
-        compare(iniValue("h"), "820")
-        compare(iniValue("x"), "40")
-        compare(iniValue("y"), "30")
         compare(iniValue("maximized"), "false")
 
         w.showMaximized()
         tryCompare(w, "visibility", Window.Maximized)
-        wait(800)
-        compare(iniValue("maximized"), "true")
+        tryVerify(function() { return iniValue("maximized") === "true" }, 10000, "the maximized state saved")
         compare(iniValue("w"), "1500", "a maximized window keeps the windowed size")
         w.destroy()
         wait(0)
@@ -72,9 +77,9 @@ TestCase {
     }
 
     function test_minimized_save_writes_not_maximized() {
-        var w = openWindow()
+        var w = settledWindow()
         w.width = 1400
-        wait(800)
+        tryVerify(function() { return iniValue("w") === "1400" }, 10000, "the width saved")
         w.showMinimized()
         w.saveGeometry()
         compare(iniValue("maximized"), "false")
@@ -93,7 +98,7 @@ TestCase {
         testRig.makeFolder("x")
         // A folder where the file should be: nothing can be written there.
         verify(testRig.writeFile(ini + "/blocked", ""))
-        var w = openWindow()
+        var w = settledWindow()
         w.width = 1410
         w.saveGeometry()
         verify(w.visible)
