@@ -141,7 +141,7 @@ TEST(BackendInterface, CountsEachKindOfMember) {
     EXPECT_EQ(signals_, 51);  // with sessionsRefused, pickerRefused, handedOverShown and dataNoticeChanged
     EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
     EXPECT_EQ(invokables, 67);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady and dismissDataNotice
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 145);
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 146);
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -159,7 +159,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 127u);
+    EXPECT_EQ(expected.size(), 128u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -183,7 +183,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 76);
+    EXPECT_EQ(read_only, 77);
     EXPECT_EQ(read_write, 51);
 }
 
