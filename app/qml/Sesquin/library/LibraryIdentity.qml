@@ -15,51 +15,64 @@ ColumnLayout {
 
     spacing: 2
 
-    Item {
-        objectName: "railInline"
-        visible: identity.heading === 0
+    // Only the chosen heading is made: the others hold no marks and no pictures.
+    Loader {
+        active: identity.heading === 0
+        visible: active
         Layout.alignment: Qt.AlignLeft
-        Layout.preferredWidth: inlineRow.implicitWidth
-        Layout.preferredHeight: inlineRow.implicitHeight
+        Layout.preferredWidth: item ? item.implicitWidth : 0
+        Layout.preferredHeight: item ? item.implicitHeight : 0
+        sourceComponent: Component {
+            Item {
+                objectName: "railInline"
+                implicitWidth: inlineRow.implicitWidth
+                implicitHeight: inlineRow.implicitHeight
 
-        Row {
-            id: inlineRow
-            spacing: Theme.s2
-            readonly property int markSize: Math.round(16 * Theme.logoScale)
+                Row {
+                    id: inlineRow
+                    spacing: Theme.s2
+                    readonly property int markSize: Math.round(16 * Theme.logoScale)
 
-            LogoMark {
-                objectName: "railInlineMark"
-                size: inlineRow.markSize
-                anchors.verticalCenter: parent.verticalCenter
+                    LogoMark {
+                        objectName: "railInlineMark"
+                        size: inlineRow.markSize
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        objectName: "railInlineName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "vantrel"
+                        color: Theme.text
+                        font.family: Theme.brandFont
+                        font.pixelSize: 16
+                        font.weight: Font.Bold
+                    }
+                }
+                MouseArea {
+                    objectName: "inlineArea"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: identity.rail.aboutRequested()
+                }
             }
-            Text {
-                objectName: "railInlineName"
-                anchors.verticalCenter: parent.verticalCenter
-                text: "vantrel"
-                color: Theme.text
-                font.family: Theme.brandFont
-                font.pixelSize: 16
-                font.weight: Font.Bold
-            }
-        }
-        MouseArea {
-            objectName: "inlineArea"
-            anchors.fill: parent
-            enabled: parent.visible
-            cursorShape: Qt.PointingHandCursor
-            onClicked: identity.rail.aboutRequested()
         }
     }
 
-    BrandLockup {
-        objectName: "railBrand"
-        visible: identity.heading === 1
+    Loader {
+        active: identity.heading === 1
+        visible: active
         Layout.fillWidth: true
-        clickable: visible
-        line1: identity.rail ? identity.rail.versionLine : ""
-        line2: backend.appBuild !== "" ? "Built " + backend.appBuild : ""
-        onMarkClicked: identity.rail.aboutRequested()
-        onLine1Clicked: identity.rail.versionRequested()
+        Layout.preferredHeight: item ? item.implicitHeight : 0
+        sourceComponent: Component {
+            BrandLockup {
+                objectName: "railBrand"
+                clickable: true
+                line1: identity.rail ? identity.rail.versionLine : ""
+                line2: backend.appBuild !== "" ? "Built " + backend.appBuild : ""
+                onMarkClicked: identity.rail.aboutRequested()
+                onLine1Clicked: identity.rail.versionRequested()
+            }
+        }
     }
 
     SiteLockup {

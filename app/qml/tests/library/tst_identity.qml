@@ -111,8 +111,10 @@ TestCase {
         Theme.logoLockup = data.lockup
         try {
             waitForRendering(rail)
-            for (var name of ["railInline", "railBrand", "railLockup"])
-                compare(findChild(rail, name).visible, name === data.shown, name)
+            for (var name of ["railInline", "railBrand", "railLockup"]) {
+                var made = findChild(rail, name)
+                compare(made !== null && made.visible, name === data.shown, name)
+            }
             var heading = findChild(rail, data.shown)
             verify(heading.width > 0 && heading.height > 0)
             var railBox = heading.mapToItem(rail, 0, 0)
