@@ -137,7 +137,8 @@ TEST(BackendInterface, CountsEachKindOfMember) {
     }
     EXPECT_EQ(signals_, 50);  // with sessionsRefused, pickerRefused and handedOverShown
     EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
-    EXPECT_EQ(invokables, 66);  // with rowBaseName, rowProjectNameFor, chooseDestFolder and pickerReady
+    EXPECT_EQ(invokables, 68);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+                               // filesPickerReady and setDialogColours
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 145);
 }
 
