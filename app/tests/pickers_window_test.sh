@@ -42,7 +42,7 @@ queue=$HOME/.config/vantrel/queue.tsv
 "$demo" "$base/made" >/dev/null
 mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
   "$HOME/pick3/Out" "$HOME/pick4/Reports"
-for s in lib/Alpha.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
+for s in lib/Alpha.ptx lib/Beta.ptx lib/Gamma.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
   cp "$base/made/Demo.ptx" "$HOME/$s"
 done
 
@@ -110,11 +110,37 @@ reports_written() { compgen -G "$HOME/pick4/Reports/*.txt" >/dev/null; }
 write_config
 launch
 
-# Files for the queue: Ctrl+I, a session's path typed, Return.
-xdotool key ctrl+i
-wait_for "the file dialog to open" dialog_up
-go_to "$HOME/lib/Alpha.ptx"
-wait_for "the chosen session in the queue" holds "$queue" "$HOME/lib/Alpha.ptx"$'\t'
+# Files for the queue: Ctrl+I opens the dialog for several files (a window of its own, in the
+# look's colours), two sessions are taken with Ctrl+click (the first and the third of the
+# library's three), Return; both are queued and the second is not.
+choose_two_sessions() {
+  local look=$1 window=$2 base_colour=$3
+  xdotool key ctrl+i
+  wait_for "the dialog for several files to open" files_dialog_found
+  eval "$(xdotool getwindowgeometry --shell "$fwid" | sed 's/^/F/')"
+  wait_for "the dialog's rows to be drawn" row_drawn $((FY + 70)) "$base_colour"
+  [ "$(pixel $((FX + 5)) $((FY + 300)))" = "$window" ] || fail "the dialog is not in the $look look's colours"
+  xdotool mousemove $((FX + 150)) $((FY + 70)) click 1
+  xdotool keydown ctrl mousemove $((FX + 150)) $((FY + 106)) click 1 keyup ctrl
+  [ -n "${PICKERS_SHOTS:-}" ] && import -window root "$PICKERS_SHOTS/files-$look.png"
+  xdotool key Return
+  wait_for "the sessions chosen together in the queue" holds "$queue" "$HOME/lib/Gamma.ptx"$'\t'
+  holds "$queue" "$HOME/lib/Alpha.ptx"$'\t' || fail "the first of the sessions chosen together in the queue"
+  holds "$queue" "$HOME/lib/Beta.ptx"$'\t' && fail "a session not chosen in the queue"
+  # Without a window manager nobody hands the keyboard back to the window the dialog left.
+  wait_for "the dialog for several files to close" files_dialog_gone
+  xdotool windowfocus --sync "$wid"
+  return 0
+}
+fwid=
+files_dialog_gone() { ! xdotool search --onlyvisible --name '^Choose Pro Tools sessions' >/dev/null; }
+files_dialog_found() { fwid=$(xdotool search --onlyvisible --name '^Choose Pro Tools sessions' | head -1); [ -n "$fwid" ]; }
+# A row of the dialog's list holds text: more than the list's own colour across its name.
+row_drawn() {
+  [ "$(import -window root -crop "60x1+$((FX + 130))+$1" -depth 8 txt:- 2>/dev/null |
+       grep -o '#[0-9A-Fa-f]\{6\}' | grep -vic "$2")" -gt 0 ]
+}
+choose_two_sessions dark "$raised" '#212127'
 
 # A folder of sessions: Ctrl+Shift+I; both sessions inside it are queued.
 xdotool key ctrl+shift+i
@@ -141,6 +167,18 @@ wait_for "the reports' folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick4"
 wait_for "the reports in the chosen folder" reports_written
 
+kill -0 "$pid" || fail "vantrel ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
+# The light look: the dialog for several files in its colours, two sessions chosen again.
+rm -rf "$HOME/.config/vantrel"
+mkdir -p "$HOME/.config/vantrel"
+write_config
+echo "ui.theme = light" >> "$cfg"
+launch
+choose_two_sessions light '#F3F4F7' '#FFFFFF'
 kill -0 "$pid" || fail "vantrel ended"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
