@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every kind of picker of the window, opened in a real X window (Xvfb, the xcb platform) and
-# chosen through with keys and the mouse as a user does: files for the queue (Ctrl+I), a folder
+# chosen through with keys and the mouse as a user does: files for the queue (Ctrl+I, two at
+# once, in the dark and the light look; PICKERS_SHOTS=<folder> keeps a picture of each), a folder
 # of sessions (Ctrl+Shift+I), the library folder (the rail's "…"), the destination folder
 # ("in a folder I choose…") and the folder for saved reports ("Save reports"). What was chosen
 # must reach the saved queue, the settings or the chosen folder. A last launch, told that a
@@ -111,22 +112,22 @@ write_config
 launch
 
 # Files for the queue: Ctrl+I opens the dialog for several files (a window of its own, in the
-# look's colours), two sessions are taken with Ctrl+click (the first and the third of the
-# library's three), Return; both are queued and the second is not.
+# look's colours); the first of the library's three sessions is clicked, another added with
+# Ctrl+click (the third) or Shift+click (through the second), Return; exactly those are queued.
 choose_two_sessions() {
-  local look=$1 window=$2 base_colour=$3
+  local look=$1 window=$2 base_colour=$3 key=$4 row=$5 taken=$6 left=$7
   xdotool key ctrl+i
   wait_for "the dialog for several files to open" files_dialog_found
   eval "$(xdotool getwindowgeometry --shell "$fwid" | sed 's/^/F/')"
   wait_for "the dialog's rows to be drawn" row_drawn $((FY + 70)) "$base_colour"
   [ "$(pixel $((FX + 5)) $((FY + 300)))" = "$window" ] || fail "the dialog is not in the $look look's colours"
   xdotool mousemove $((FX + 150)) $((FY + 70)) click 1
-  xdotool keydown ctrl mousemove $((FX + 150)) $((FY + 106)) click 1 keyup ctrl
+  xdotool keydown "$key" mousemove $((FX + 150)) $((FY + 70 + 18 * row)) click 1 keyup "$key"
   [ -n "${PICKERS_SHOTS:-}" ] && import -window root "$PICKERS_SHOTS/files-$look.png"
   xdotool key Return
-  wait_for "the sessions chosen together in the queue" holds "$queue" "$HOME/lib/Gamma.ptx"$'\t'
+  wait_for "the sessions chosen together in the queue" holds "$queue" "$HOME/lib/$taken.ptx"$'\t'
   holds "$queue" "$HOME/lib/Alpha.ptx"$'\t' || fail "the first of the sessions chosen together in the queue"
-  holds "$queue" "$HOME/lib/Beta.ptx"$'\t' && fail "a session not chosen in the queue"
+  holds "$queue" "$HOME/lib/$left.ptx"$'\t' && fail "a session not chosen in the queue"
   # Without a window manager nobody hands the keyboard back to the window the dialog left.
   wait_for "the dialog for several files to close" files_dialog_gone
   xdotool windowfocus --sync "$wid"
@@ -140,7 +141,7 @@ row_drawn() {
   [ "$(import -window root -crop "60x1+$((FX + 130))+$1" -depth 8 txt:- 2>/dev/null |
        grep -o '#[0-9A-Fa-f]\{6\}' | grep -vic "$2")" -gt 0 ]
 }
-choose_two_sessions dark "$raised" '#212127'
+choose_two_sessions dark "$raised" '#212127' ctrl 2 Gamma Beta
 
 # A folder of sessions: Ctrl+Shift+I; both sessions inside it are queued.
 xdotool key ctrl+shift+i
@@ -178,7 +179,7 @@ mkdir -p "$HOME/.config/vantrel"
 write_config
 echo "ui.theme = light" >> "$cfg"
 launch
-choose_two_sessions light '#F3F4F7' '#FFFFFF'
+choose_two_sessions light '#F3F4F7' '#FFFFFF' shift 1 Beta Gamma
 kill -0 "$pid" || fail "vantrel ended"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
