@@ -117,10 +117,8 @@ launch
 choose_two_sessions() {
   local look=$1 window=$2 base_colour=$3 key=$4 row=$5 taken=$6 left=$7
   xdotool key ctrl+i
-  wait_for "the dialog for several files to open" files_dialog_found
-  eval "$(xdotool getwindowgeometry --shell "$fwid" | sed 's/^/F/')"
-  wait_for "the dialog's rows to be drawn" row_drawn $((FY + 70)) "$base_colour"
-  [ "$(pixel $((FX + 5)) $((FY + 300)))" = "$window" ] || fail "the dialog is not in the $look look's colours"
+  wait_for "the dialog for several files to open in the $look look's colours, its rows drawn" \
+    files_dialog_drawn "$window" "$base_colour"
   xdotool mousemove $((FX + 150)) $((FY + 70)) click 1
   xdotool keydown "$key" mousemove $((FX + 150)) $((FY + 70 + 18 * row)) click 1 keyup "$key"
   [ -n "${PICKERS_SHOTS:-}" ] && import -window root "$PICKERS_SHOTS/files-$look.png"
@@ -136,9 +134,13 @@ choose_two_sessions() {
 fwid=
 files_dialog_gone() { ! xdotool search --onlyvisible --name '^Choose Pro Tools sessions' >/dev/null; }
 files_dialog_found() { fwid=$(xdotool search --onlyvisible --name '^Choose Pro Tools sessions' | head -1); [ -n "$fwid" ]; }
-# A row of the dialog's list holds text: more than the list's own colour across its name.
-row_drawn() {
-  [ "$(import -window root -crop "60x1+$((FX + 130))+$1" -depth 8 txt:- 2>/dev/null |
+# The dialog is up where it stays (FX, FY), in the window colour `$1`, and its first row holds
+# text: more than the list's colour `$2` across its name.
+files_dialog_drawn() {
+  files_dialog_found || return 1
+  eval "$(xdotool getwindowgeometry --shell "$fwid" | sed 's/^/F/')"
+  [ "$(pixel $((FX + 5)) $((FY + 300)))" = "$1" ] || return 1
+  [ "$(import -window root -crop "60x1+$((FX + 130))+$((FY + 70))" -depth 8 txt:- 2>/dev/null |
        grep -o '#[0-9A-Fa-f]\{6\}' | grep -vic "$2")" -gt 0 ]
 }
 choose_two_sessions dark "$raised" '#212127' ctrl 2 Gamma Beta
