@@ -28,6 +28,8 @@ TestCase {
         var w = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return w.visible })
         wait(100)
+        // The window's first look lands in one frame; fades run again once that is over.
+        tryCompare(Theme, "switching", false)
         return w
     }
     function countText(tab) { return findChild(tab, "tabCount") }
@@ -97,10 +99,19 @@ TestCase {
         var slot = countText(w.conversionsTab)
         mock.unreadCount = 12
         tryCompare(slot, "opacity", 1)
+        // Every value the fade passes through shows the old number, down to the last.
+        var wrong = []
+        var watch = function() {
+            if (slot.opacity > 0 && slot.text !== "12")
+                wrong.push(slot.opacity + " " + slot.text)
+        }
+        slot.opacityChanged.connect(watch)
         mock.unreadCount = 0
         compare(slot.text, "12")
-        verify(slot.opacity > 0.5)
-        tryCompare(slot, "opacity", 0, 400)
+        verify(slot.opacity > 0, "the count fades rather than vanishes")
+        tryCompare(slot, "opacity", 0, 2000)
+        slot.opacityChanged.disconnect(watch)
+        compare(wrong, [])
         compare(slot.text, "12")
     }
 
