@@ -54,15 +54,26 @@ uint64_t has_byte(uint64_t word, unsigned char c) {
 AsciiScan scan_ascii(const char* from, size_t size) {
     AsciiScan scan;
     uint64_t bad = 0, dq = 0, sq = 0, bq = 0;
-    for (size_t at = 0; at < size; at += 8) {
-        uint64_t word = 0x6161616161616161ull;  // the tail padded with 'a'
-        std::memcpy(&word, from + at, size - at < 8 ? size - at : 8);
+    const auto add = [&](uint64_t word) {
         bad |= (word & 0x8080808080808080ull) |
                ((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) |
                has_byte(word, 0x7F);
         dq |= has_byte(word, '"');
         sq |= has_byte(word, '\'');
         bq |= has_byte(word, '`');
+    };
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, from + at, 8);
+        add(word);
+    }
+    if (at < size) {
+        char tail[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};  // the rest padded with 'a'
+        for (size_t k = 0; at + k < size; ++k) tail[k] = from[at + k];
+        uint64_t word;
+        std::memcpy(&word, tail, 8);
+        add(word);
     }
     scan.plain = bad == 0;
     scan.double_quote = dq != 0;
