@@ -106,6 +106,11 @@ ItemFades append_item_fade_lines(std::string& text, const ClipItem& clip) {
     text += "      LOOP 0\n      ALLTAKES 0\n";
     const auto fade_line = [&text](const char* word, double shape, double length, double curve) {
         text += word;
+        const auto plus_zero = [](double v) { return v == 0.0 && !std::signbit(v); };
+        if (plus_zero(shape) && plus_zero(length) && plus_zero(curve)) {
+            text += "0 0.0000000000 0 0 0 0 0\n";  // no fade, most items: the same text
+            return;
+        }
         append_general_whole(text, shape);
         text += ' ';
         append_fixed(text, length, 10);
