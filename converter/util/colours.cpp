@@ -190,6 +190,16 @@ void write_item_color(std::FILE* out, uint32_t word, bool no_clip_colors,
     std::fwrite(line, 1, format_item_color_line(word, line), out);
 }
 
+void append_item_color(std::string& text, uint32_t word, bool no_clip_colors,
+                       int32_t& clip_colors_suppressed) {
+    if (no_clip_colors) {
+        ++clip_colors_suppressed;
+        return;
+    }
+    char line[32];
+    text.append(line, format_item_color_line(word, line));
+}
+
 bool saved_by_has_dark_theme(int32_t year, const std::string& version) {
     if (year > 2020) return true;
     if (year != 2020) return false;

@@ -48,6 +48,9 @@ std::string item_color_line(uint32_t word);
 // left out.
 void write_item_color(std::FILE* out, uint32_t word, bool no_clip_colors,
                       int32_t& clip_colors_suppressed);
+// The same line appended to `text`.
+void append_item_color(std::string& text, uint32_t word, bool no_clip_colors,
+                       int32_t& clip_colors_suppressed);
 
 // Theme values of one run.
 enum PtTheme : int32_t { kPtThemeAuto = 0, kPtThemeClassic = 1, kPtThemeDark = 2 };

@@ -1,5 +1,6 @@
 #include "util/quoting.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "util/project_text.h"
@@ -38,10 +39,74 @@ void append_quoted(std::string& out, const char* from, size_t size) {
     }
 }
 
+// The bytes a plain ASCII text is checked for, eight at a time: any control character or
+// byte from 0x7F up (the text then takes the project-text rule), and each quote character.
+struct AsciiScan {
+    bool plain = true;  // printable ASCII only
+    bool double_quote = false, single_quote = false, back_quote = false;
+};
+
+uint64_t has_byte(uint64_t word, unsigned char c) {
+    const uint64_t x = word ^ (0x0101010101010101ull * c);
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+AsciiScan scan_ascii(const char* from, size_t size) {
+    AsciiScan scan;
+    uint64_t bad = 0, dq = 0, sq = 0, bq = 0;
+    const auto add = [&](uint64_t word) {
+        bad |= (word & 0x8080808080808080ull) |
+               ((word - 0x2020202020202020ull) & ~word & 0x8080808080808080ull) |
+               has_byte(word, 0x7F);
+        dq |= has_byte(word, '"');
+        sq |= has_byte(word, '\'');
+        bq |= has_byte(word, '`');
+    };
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, from + at, 8);
+        add(word);
+    }
+    if (at < size) {
+        char tail[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};  // the rest padded with 'a'
+        for (size_t k = 0; at + k < size; ++k) tail[k] = from[at + k];
+        uint64_t word;
+        std::memcpy(&word, tail, 8);
+        add(word);
+    }
+    scan.plain = bad == 0;
+    scan.double_quote = dq != 0;
+    scan.single_quote = sq != 0;
+    scan.back_quote = bq != 0;
+    return scan;
+}
+
 }  // namespace
 
 void append_rpp_quote(std::string& out, const std::string& text, size_t max_bytes) {
-    if (!needs_project_text_rule(text)) {
+    if (text.size() <= max_bytes) {
+        // Printable ASCII that fits, the common case, in one pass: no byte but the quote
+        // character itself can need replacing.
+        const AsciiScan scan = scan_ascii(text.data(), text.size());
+        if (scan.plain) {
+            char q = '"';
+            if (scan.double_quote) {
+                if (!scan.single_quote) q = '\'';
+                else if (!scan.back_quote) q = '`';
+            }
+            const size_t at = out.size();
+            out.resize(at + text.size() + 2, q);
+            char* const to = out.data() + at + 1;
+            if (!text.empty()) std::memcpy(to, text.data(), text.size());
+            if (scan.double_quote && scan.single_quote && scan.back_quote)
+                for (size_t k = 0; k < text.size(); ++k)
+                    if (to[k] == q) to[k] = '_';
+            return;
+        }
+    }
+    // A text the scan found not plain needs the rule; a longer one is checked here.
+    if (text.size() > max_bytes && !needs_project_text_rule(text)) {
         const std::string_view kept =
             text.size() <= max_bytes ? std::string_view(text) : utf8_prefix(text, max_bytes);
         append_quoted(out, kept.data(), kept.size());

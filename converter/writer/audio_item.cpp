@@ -16,8 +16,8 @@ namespace {
 
 // Stretch markers on SM lines: the first marker plain, each further one after " + ", and a new
 // SM line at every 28th marker.
-void write_stretch_markers(std::FILE* out, const ClipItem& clip) {
-    std::string text = "      SM";
+void append_stretch_markers(std::string& text, const ClipItem& clip) {
+    text += "      SM";
     for (size_t k = 0; k < clip.stretch_markers.size(); ++k) {
         const auto& marker = clip.stretch_markers[k];
         if (k == 0)
@@ -31,7 +31,6 @@ void write_stretch_markers(std::FILE* out, const ClipItem& clip) {
         append_fixed(text, marker.second, 10);
     }
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 }  // namespace
@@ -44,8 +43,8 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     const double snap =
         clip.sync_offset > 0 && clip.sync_offset < clip.length ? clip.sync_offset : 0.0;
     if (clip.sync_offset > 0) ++stats.clips_sync_point;
-    // One line buffer for all items: its capacity carries over, so an item's lines are built
-    // without allocating.
+    // One buffer for all items: its capacity carries over, so an item's lines are built without
+    // allocating and written in one call.
     static thread_local std::string text;
     text = "    <ITEM\n      POSITION ";
     append_fixed(text, clip.start, 10);
@@ -54,9 +53,8 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     text += "\n      LENGTH ";
     append_fixed(text, clip.length, 10);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), out);
-    const ItemFades fades = write_item_fade_lines(out, clip);
-    text = clip.muted ? "      MUTE 1 0\n" : "      MUTE 0 0\n";
+    const ItemFades fades = append_item_fade_lines(text, clip);
+    text += clip.muted ? "      MUTE 1 0\n" : "      MUTE 0 0\n";
     if (clip.locked) {
         text += "      LOCK 1\n";
         ++stats.clips_locked;
@@ -64,10 +62,8 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     text += "      SOFFS ";
     append_fixed(text, clip.offset, 10);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), out);
-    write_audio_item_colour(out, clip, lane, colours);
+    append_audio_item_colour(text, clip, lane, colours);
 
-    text.clear();
     if (lane_count > 0) {
         text += "      YPOS ";
         append_fixed(text, static_cast<double>(lane) / lane_count, 6);
@@ -83,17 +79,15 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     text += " -1 0 0.0025\n      CHANMODE 0\n      NAME ";
     append_rpp_quote(text, clip.name);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), out);
-    if (marker_stretch) write_stretch_markers(out, clip);
+    if (marker_stretch) append_stretch_markers(text, clip);
     if (clip.has_gain || clip.channel_side != 0 || clip.polarity) {
-        text = "      VOLPAN ";
+        text += "      VOLPAN ";
         append_fixed(text, std::pow(10.0, clip.gain_db / 20.0), 9);
         text += ' ';
         append_general_whole(text, clip.channel_side);
         text += clip.polarity ? " -1 -1\n" : " 1 -1\n";
-        std::fwrite(text.data(), 1, text.size(), out);
     }
-    write_take_volume_envelope(out, clip, fades);
+    append_take_volume_envelope(text, clip, fades);
 
     const std::string media = find_media_file(clip.file_name);
     const std::string& audio_dir = run.audio_dir;
@@ -103,8 +97,8 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     if (!in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
     if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
-        std::fputs(melodyne.guid_lines.c_str(), out);
-    text = "      <SOURCE WAVE\n        FILE ";
+        text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
+    text += "      <SOURCE WAVE\n        FILE ";
     append_rpp_quote(text, media, kMaxProjectPath);
     text += "\n      >\n";
     const std::string take_fx =

@@ -155,8 +155,8 @@ uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack
     return coding_colour(clip, *track);
 }
 
-void write_audio_item_colour(std::FILE* out, const ClipItem& clip, int lane,
-                             const ItemColourTrack* track) {
+void append_audio_item_colour(std::string& text, const ClipItem& clip, int lane,
+                              const ItemColourTrack* track) {
     const bool dump = track && track->dump_clip_colours >= 0 ? track->dump_clip_colours == 1
                                                              : environment_has("PTX_DUMP_CLIPCOL");
     if (dump)
@@ -165,5 +165,5 @@ void write_audio_item_colour(std::FILE* out, const ClipItem& clip, int lane,
     RunState& run = run_state();
     const uint32_t word = audio_item_colour(clip, lane, track);
     if (word != 0)
-        write_item_color(out, word, run.settings.no_clip_colors, run.stats.clip_colors_suppressed);
+        append_item_color(text, word, run.settings.no_clip_colors, run.stats.clip_colors_suppressed);
 }

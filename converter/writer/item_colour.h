@@ -37,7 +37,7 @@ ItemColourTrack item_colour_track(const TrackRecord& track);
 // colour index is used.
 uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack* track);
 
-// Writes the clip's COLOR line when it has one (under --no-clip-colors only counts it), after
-// the PTX_DUMP_CLIPCOL line to standard error when that environment variable is set.
-void write_audio_item_colour(std::FILE* out, const ClipItem& clip, int lane,
-                             const ItemColourTrack* track);
+// Appends the clip's COLOR line to `text` when it has one (under --no-clip-colors only counts
+// it), after the PTX_DUMP_CLIPCOL line to standard error when that environment variable is set.
+void append_audio_item_colour(std::string& text, const ClipItem& clip, int lane,
+                              const ItemColourTrack* track);

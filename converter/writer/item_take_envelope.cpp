@@ -66,10 +66,9 @@ double gain_db_at(const Points& points, double t) {
     return points.back().second;
 }
 
-void write_envelope_head(std::FILE* out) {
-    std::fprintf(out,
-                 "      <VOLENV\n        ACT 1 -1\n        VIS 1 1 1\n"
-                 "        LANEHEIGHT 0 0\n        ARM 0\n        DEFSHAPE 0 -1 -1\n");
+void append_envelope_head(std::string& text) {
+    text += "      <VOLENV\n        ACT 1 -1\n        VIS 1 1 1\n"
+            "        LANEHEIGHT 0 0\n        ARM 0\n        DEFSHAPE 0 -1 -1\n";
 }
 
 // One take envelope point: "PT <time> <gain> 0".
@@ -84,6 +83,13 @@ void append_point(std::string& text, double time, double gain) {
 }  // namespace
 
 ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
+    std::string text;
+    const ItemFades fades = append_item_fade_lines(text, clip);
+    std::fwrite(text.data(), 1, text.size(), out);
+    return fades;
+}
+
+ItemFades append_item_fade_lines(std::string& text, const ClipItem& clip) {
     RunStats& stats = run_state().stats;
     ItemFades fades;
     fades.in_drawn = side_drawn(clip.fade_in_exact, clip.fade_in_len, clip.fade_in_exact_len, clip.length);
@@ -97,13 +103,14 @@ ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
             ++stats.fades_inexact;
     }
     const double zero = 0.0;
-    // One line buffer for all items: its capacity carries over, so the lines are built without
-    // allocating.
-    static thread_local std::string buffer;
-    std::string& text = buffer;
-    text = "      LOOP 0\n      ALLTAKES 0\n";
+    text += "      LOOP 0\n      ALLTAKES 0\n";
     const auto fade_line = [&text](const char* word, double shape, double length, double curve) {
         text += word;
+        const auto plus_zero = [](double v) { return v == 0.0 && !std::signbit(v); };
+        if (plus_zero(shape) && plus_zero(length) && plus_zero(curve)) {
+            text += "0 0.0000000000 0 0 0 0 0\n";  // no fade, most items: the same text
+            return;
+        }
         append_general_whole(text, shape);
         text += ' ';
         append_fixed(text, length, 10);
@@ -118,11 +125,16 @@ ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
     fade_line("      FADEOUT ", fades.out_drawn ? zero : clip.fade_out_shape,
               fades.out_drawn ? zero : clip.fade_out_len,
               fades.out_drawn ? zero : clip.fade_out_curve);
-    std::fwrite(text.data(), 1, text.size(), out);
     return fades;
 }
 
 void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const ItemFades& fades) {
+    std::string text;
+    append_take_volume_envelope(text, clip, fades);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+}
+
+void append_take_volume_envelope(std::string& text, const ClipItem& clip, const ItemFades& fades) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
     const double rate = run.session_rate > 0 ? run.session_rate : 48000.0;
@@ -132,11 +144,10 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
     const bool drawn = fades.in_drawn || fades.out_drawn;
     if (!drawn && gains.size() < 2) return;
 
-    write_envelope_head(out);
+    append_envelope_head(text);
     std::vector<std::pair<double, double>> steps;
     if (!drawn) {
         int added = 0;
-        std::string text;
         append_point(text, gains[0].first, std::pow(10.0, gains[0].second / 20));
         for (size_t i = 1; i < gains.size(); ++i) {
             const auto& a = gains[i - 1];
@@ -153,7 +164,6 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
             append_point(text, b.first, std::pow(10.0, b.second / 20));
         }
         text += "      >\n";
-        std::fwrite(text.data(), 1, text.size(), out);
         if (added) {
             ++stats.clip_gain_ramps;
             stats.clip_gain_ramp_points += added;
@@ -194,7 +204,6 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
             times.push_back((gains[i - 1].first + (gains[i].first - gains[i - 1].first) * f) / r);
     }
     std::sort(times.begin(), times.end());
-    std::string text;
     double previous = -1.0;
     for (double t : times) {
         t = std::clamp(t, 0.0, length);
@@ -210,7 +219,6 @@ void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const Item
         previous = t;
     }
     text += "      >\n";
-    std::fwrite(text.data(), 1, text.size(), out);
     if (gains.size() >= 2) ++stats.clip_gain_envelopes;
 }
 

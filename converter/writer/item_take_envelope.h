@@ -19,10 +19,14 @@ struct ItemFades {
 // recorded for it and fit the clip) and writes the FADEIN and FADEOUT lines; counts the drawn
 // fades and the ones that fall back to REAPER's shapes.
 ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip);
+// The same lines appended to `text`.
+ItemFades append_item_fade_lines(std::string& text, const ClipItem& clip);
 
 // Writes the take VOLENV block when the clip has a gain line of two or more points or a drawn
 // fade; nothing otherwise.
 void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const ItemFades& fades);
+// The same block appended to `text`.
+void append_take_volume_envelope(std::string& text, const ClipItem& clip, const ItemFades& fades);
 
 // The take FX text of the clip: its Clip Effects chain with `melodyne_entry` (the Melodyne
 // plug-in text, may be empty) right after the chain's four header lines, or the Melodyne entry
