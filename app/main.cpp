@@ -1,6 +1,7 @@
 // vantrel's start-up: the environment, the application object, the single instance, Backend,
 // the QML interface, the event loop and the teardown.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "backend/perf_trace.h"
 #include "backend/single_instance.h"
 #include "backend/startup_env.h"
 #include "images/appicon_provider.h"
@@ -82,6 +84,36 @@ void take_screenshots(QQmlApplicationEngine& engine) {
     QCoreApplication::exit(saved ? 0 : 2);
 }
 
+// The PTX_PERF_RUN hook: once the window has drawn its first frame (and the time given in ms,
+// 500 without a number, has passed), the queue is converted; "PERF run <ms>" gives the run's
+// time from its start to its end, then the event loop ends.
+void perf_run(Backend& backend, QQuickWindow* window) {
+    bool ok = false;
+    int delay = qEnvironmentVariable("PTX_PERF_RUN").toInt(&ok);
+    if (!ok || delay < 0) delay = 500;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &backend, [&backend, delay] {
+        static bool started = false;
+        if (started) return;
+        started = true;
+        QTimer::singleShot(delay, &backend, [&backend] {
+            auto* clock = new QElapsedTimer;
+            clock->start();
+            backend.convert();
+            auto* poll = new QTimer(&backend);
+            poll->setInterval(10);
+            QObject::connect(poll, &QTimer::timeout, &backend, [&backend, clock, poll] {
+                if (backend.converting()) return;
+                poll->stop();
+                std::fprintf(stderr, "PERF run %lld\n", static_cast<long long>(clock->elapsed()));
+                std::fflush(stderr);
+                delete clock;
+                QCoreApplication::exit(0);
+            });
+            poll->start();
+        });
+    }, Qt::QueuedConnection);
+}
+
 int shot_delay_ms() {
     bool ok = false;
     const int ms = qEnvironmentVariable("PTX_SHOT_MS").toInt(&ok);
@@ -91,6 +123,7 @@ int shot_delay_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    perfClockStart();
     QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
     QQuickStyle::setStyle(QStringLiteral("VantrelStyle"));
     if (!QFile::exists(QStringLiteral(":/qt/qml/VantrelStyle/ToolTip.qml")))
@@ -154,6 +187,11 @@ int main(int argc, char** argv) {
 
     // The engine's own messages say why nothing loaded.
     if (!root) return 1;
+
+    if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+        perfWatchWindow(window);
+        if (qEnvironmentVariableIsSet("PTX_PERF_RUN")) perf_run(backend, window);
+    }
 
     if (!qEnvironmentVariable("PTX_SHOT").isEmpty())
         QTimer::singleShot(shot_delay_ms(), &app, [&engine] { take_screenshots(engine); });

@@ -58,7 +58,7 @@ Backend::Backend(QObject* parent)
     });
     queueSaveTimer_.setSingleShot(true);
     queueSaveTimer_.setInterval(600);
-    connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueue);
+    connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueueSoon);
     connect(this, &Backend::queueChanged, this, [this] {
         if (!queueSaveTimer_.isActive()) queueSaveTimer_.start();
         if (converting() && paused()) resyncRun();

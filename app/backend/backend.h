@@ -26,12 +26,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "appstate.h"
 #include "images/cursors.h"
 #include "backend/background_work.h"
+#include "backend/collision_cache.h"
+#include "backend/data_file_writer.h"
 #include "backend/conversion.h"
 #include "backend/library_state.h"
 #include "backend/seeded_report.h"
@@ -534,6 +537,7 @@ public slots:
     QString activePreset(bool row, int rowIndex) const;
     void clearPreset(bool row, int rowIndex);
     // The queue: document, adding, editing, ticks and marks, undo, destinations
+    // Writes queue.tsv now (it is on disk on return).
     void saveQueue() const;
     void loadQueue();
     void addToQueue(int libraryIndex);
@@ -691,6 +695,7 @@ public slots:
     QString firstLastCopyFolder() const;
     QString deleteSharedNote() const;
     void deleteMarkedConversions();
+    // Writes conversions.tsv now (it is on disk on return).
     void saveConversions() const;
     void loadConversions();
     void markSelectedRead();
@@ -915,6 +920,10 @@ public:
     // The media size of a session (UTF-8 path): the files of its audio folder and its videos,
     // measured once per audio folder for the life of the process.
     long long mediaBytesFor(const std::string& path);
+    // The media bytes when known; otherwise 0 now, with the size worked out beside the
+    // interface and the rows told when it is known.
+    long long mediaBytesKnown(const std::string& path);
+    void sizeMediaLater(const std::string& path);
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
     int countCollisions() const;
@@ -935,6 +944,13 @@ public:
     // The revision of the queue's rows and destinations.
     std::uint32_t queueRev() const { return queueRev_; }
     void bumpQueueRev() { ++queueRev_; }
+    // The collisions of the queue as it is now, shared by every reader of one revision.
+    const vadodo::CollisionIndex& collisionIndex() const { return collisionCache_.get(queue_, queueRev_); }
+    int collisionWalksForTest() const { return collisionCache_.walks(); }
+    // queue.tsv and conversions.tsv handed to the data file writer: written beside the
+    // interface within a fraction of a second; saveQueue and saveConversions write at once.
+    void saveQueueSoon() const;
+    void saveConversionsSoon() const;
     const QList<int>& queueMarks() const { return queueMarks_; }
 
     // Test hooks.
@@ -964,7 +980,14 @@ private:
     int queueViewLast_ = -1;
     mutable std::vector<int> sharedCounts_;
     mutable std::uint32_t sharedCountsRev_ = 0;
+    mutable CollisionCache collisionCache_;
     std::map<std::string, long long> mediaBytesCache_;
+    struct MediaSizing {
+        std::set<std::string> asked;                               // audio folder keys not known yet
+        std::vector<std::pair<std::string, std::string>> waiting;  // key, a session of it
+        bool busy = false;
+    } mediaSizing_;
+    void sizeWaitingMedia();
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
@@ -1032,6 +1055,8 @@ private:
     void copyMirroredFields(vadodo::Config& config) const;
     // Writes queue.tsv; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> queueWriter_;
+    // The queue's and the history's writes beside the interface.
+    mutable DataFileWriter dataFiles_;
 
 
     // ---- problem reports, feedback and mail ----

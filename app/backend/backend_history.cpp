@@ -182,7 +182,7 @@ void Backend::retireRow(int row, const std::string& written) {
     const QString was_output = was ? was->output : QString();
     const QString was_problem = was ? was->problemId : QString();
     conversionsModel_.add(c);
-    saveConversions();
+    saveConversionsSoon();
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
 
     queueModel_.beginRemoveRow(row);
@@ -224,7 +224,7 @@ void Backend::addFailedConversion(int row, const QString& /*message*/, const QSt
     const QString was_problem = was ? was->problemId : QString();
     conversionsModel_.add(c);
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
-    saveConversions();
+    saveConversionsSoon();
     emit conversionsChanged();
     emit selectionChanged();
 }
@@ -232,7 +232,15 @@ void Backend::addFailedConversion(int row, const QString& /*message*/, const QSt
 // ---- the history file -----------------------------------------------------------------------
 
 void Backend::saveConversions() const {
-    write_conversions_file(conversions_path(dataDir_), conversionsModel_.records());
+    saveConversionsSoon();
+    dataFiles_.flush();
+}
+
+// The records are copied (their texts are shared, not duplicated) and turned into the file's
+// text on the writer's thread.
+void Backend::saveConversionsSoon() const {
+    dataFiles_.save(conversions_path(dataDir_),
+                    [records = conversionsModel_.records()] { return conversions_text(records); });
 }
 
 void Backend::loadConversions() {

@@ -100,7 +100,7 @@ void Backend::addPaths(const QStringList& paths) {
             queueModel_.endInsert();
             ++queueRev_;
             for (int i = first; i < int(queue_.rows.size()); ++i) {
-                mediaBytesFor(queue_.rows[std::size_t(i)].path);
+                sizeMediaLater(queue_.rows[std::size_t(i)].path);
                 schedulePreflight(i);
             }
         } else {
@@ -158,8 +158,9 @@ void Backend::addHeaderToQueue(const QString& header) {
 
 void Backend::queueAllVisible() {
     QStringList paths;
+    const std::set<std::string> queued = queue_.queued_paths();
     for (const vadodo::SessionEntry& e : libraryView())
-        if (!e.hidden && !queue_.contains(e.path)) paths << QString::fromStdString(e.path);
+        if (!e.hidden && !queued.count(lower(e.path))) paths << QString::fromStdString(e.path);
     if (!paths.isEmpty()) addPaths(paths);
 }
 

@@ -21,18 +21,38 @@ bool holds_verdict(const vadodo::QueueRow& row) {
 
 // The whole file, written through a temporary file and a rename so a crash mid-write leaves
 // the previous file whole. Provisional copies are not saved. A failed write is not reported.
-void Backend::saveQueue() const {
+namespace {
+
+std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_t build) {
     std::string text;
-    for (const vadodo::QueueRow& row : queue_.rows) {
+    for (const vadodo::QueueRow& row : queue.rows) {
         if (row.provisional) continue;
-        const std::string counts = holds_verdict(row) ? rowCounts(row.path).toStdString() : std::string();
-        text += queue_file::queue_line(row, counts, std::int32_t(conv_.build));
+        const std::string counts = holds_verdict(row) ? b.rowCounts(row.path).toStdString() : std::string();
+        text += queue_file::queue_line(row, counts, build);
     }
+    return text;
+}
+
+}  // namespace
+
+void Backend::saveQueue() const {
     const std::string path = dataDir_ + "/queue.tsv";
-    if (queueWriter_)
+    std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
+    if (queueWriter_) {
         queueWriter_(path, text);
-    else
-        vadodo::write_text_file_atomic(path, text);
+        return;
+    }
+    dataFiles_.save(path, [text = std::move(text)] { return text; });
+    dataFiles_.flush();
+}
+
+void Backend::saveQueueSoon() const {
+    if (queueWriter_) {
+        saveQueue();
+        return;
+    }
+    std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
+    dataFiles_.save(dataDir_ + "/queue.tsv", [text = std::move(text)] { return text; });
 }
 
 // Every saved line comes back as a row of its own, so several rows of one session (with their
@@ -69,7 +89,7 @@ void Backend::loadQueue() {
     ++queueRev_;
     queueModel_.resetAll();
     for (std::size_t i = first; i < queue_.rows.size(); ++i) {
-        mediaBytesFor(queue_.rows[i].path);
+        sizeMediaLater(queue_.rows[i].path);
         schedulePreflight(static_cast<int>(i));
     }
     libraryModel_.refreshQueueMarks();
