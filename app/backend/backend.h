@@ -156,6 +156,7 @@ class Backend : public QObject {
     Q_PROPERTY(QString conversionFilter READ conversionFilter WRITE setConversionFilter NOTIFY conversionsChanged)
     // notify libraryChanged
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
+    Q_PROPERTY(bool libraryCapped READ libraryCapped NOTIFY libraryChanged)
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY libraryChanged)
     Q_PROPERTY(int backupCount READ backupCount NOTIFY libraryChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY libraryChanged)
@@ -349,6 +350,8 @@ public:
     QueueModel* queueModel() const;
     // The session library: scan, grouping and geometry: property accessors
     int libraryCount() const;
+    // The last walk of the library root stopped at its limit of sessions.
+    bool libraryCapped() const { return lib_.capped; }
     int hiddenCount() const;
     int backupCount() const;
     bool scanned() const;

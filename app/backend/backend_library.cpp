@@ -176,6 +176,7 @@ void Backend::finishLibraryScan(LibraryScan scan) {
     lib_.builtOptions = std::move(scan.options);
     lib_.built = std::move(scan.built);
     lib_.builtFresh = true;
+    lib_.capped = scan.capped;
     if (lib_.scanning) {
         lib_.scanning = false;
         emit scanningChanged();

@@ -11,11 +11,10 @@ std::string session_extension(const std::string& path) {
 
 LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options) {
     LibraryScan scan;
-    std::vector<std::string> files;
     // The listing's own result is not looked at: a root that cannot be read lists nothing.
-    vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY).list_files(root, files);
-    for (std::string& f : files)
-        if (ends_with_ci(f, ".ptx")) scan.sessionPaths.push_back(std::move(f));
+    // Only session files count against the limit, never the media beside them.
+    vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY)
+        .list_files_ending(root, ".ptx", scan.sessionPaths, scan.capped);
     for (const std::string& p : scan.sessionPaths) {
         long long size = 0;
         long long mtime = 0;

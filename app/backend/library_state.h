@@ -32,6 +32,7 @@ struct LibraryScan {
     std::vector<vadodo::SessionEntry> entries;   // classify() of every session path
     vadodo::ScanOptions options;                 // the options `built` was made with
     std::vector<vadodo::SessionEntry> built;     // build_library(sessionPaths, options)
+    bool capped = false;                         // the walk stopped at its limit of sessions
 };
 
 // The text after the last "." of a session path, ASCII-lowered; empty without a ".".
@@ -50,6 +51,7 @@ struct LibraryState {
     // The scan.
     bool scanning = false;
     bool scanned = false;
+    bool capped = false;  // the last walk stopped at its limit of sessions
     std::uint64_t scanGeneration = 0;  // the scan whose result is awaited; older ones are dropped
     std::vector<std::string> sessionPaths;
     std::map<std::string, long long> modTimes;

@@ -54,7 +54,7 @@ const NotifyGroup kGroups[] = {
          "revealTarget attachReportTitle ",
          "showAllConversions conversionFilter "},
     {"libraryChanged",
-         "libraryCount hiddenCount backupCount scanned ",
+         "libraryCount libraryCapped hiddenCount backupCount scanned ",
          "libraryRoot showBackups showHidden libraryOnly filter groupByFolder librarySort "
          "typeFilter "},
     {"foldersChanged",
@@ -138,7 +138,7 @@ TEST(BackendInterface, CountsEachKindOfMember) {
     EXPECT_EQ(signals_, 47);
     EXPECT_EQ(slots_, 211);  // with rowSerial and rowOfSerial
     EXPECT_EQ(invokables, 64);  // with rowBaseName and rowProjectNameFor
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 144);
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 145);
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -156,7 +156,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 126u);
+    EXPECT_EQ(expected.size(), 127u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -180,7 +180,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 75);
+    EXPECT_EQ(read_only, 76);
     EXPECT_EQ(read_write, 51);
 }
 

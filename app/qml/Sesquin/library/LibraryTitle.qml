@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Sesquin
 
@@ -21,12 +22,23 @@ RowLayout {
         font.weight: Font.DemiBold
         elide: Text.ElideRight
     }
+    // A walk that stopped at its limit says so: "+" after the count, and why on hover.
     Text {
         objectName: "libraryCount"
-        text: title.count > 0 ? title.count + (title.count === 1 ? " session" : " sessions") : ""
+        text: title.count > 0 ? title.count + (backend.libraryCapped ? "+" : "")
+                                + (title.count === 1 && !backend.libraryCapped ? " session" : " sessions") : ""
         color: Theme.textMuted
         font.family: Theme.uiFont
         font.pixelSize: Theme.fontSizeSmall
+
+        MouseArea {
+            id: countArea
+            anchors.fill: parent
+            hoverEnabled: backend.libraryCapped
+            ToolTip.visible: containsMouse && backend.libraryCapped
+            ToolTip.delay: 500
+            ToolTip.text: "The library folder holds more sessions than are listed: the walk stops after 200,000. Choose a folder further in to see the rest."
+        }
     }
     Rectangle {
         objectName: "countDivider"
