@@ -984,6 +984,9 @@ private:
     mutable std::vector<int> sharedCounts_;
     mutable std::uint32_t sharedCountsRev_ = 0;
     mutable CollisionCache collisionCache_;
+    mutable std::map<std::string, int> queuedPathCounts_;
+    mutable std::uint32_t queuedPathCountsRev_ = 0;
+    mutable std::size_t queuedPathCountsRows_ = 0;
     std::map<std::string, long long> mediaBytesCache_;
     struct MediaSizing {
         std::set<std::string> asked;                               // audio folder keys not known yet
@@ -1211,8 +1214,9 @@ public:
     void rebuildLibraryView();
     void rebuildLibraryViewSoon();
     // What the library model's roles read.
-    bool libraryPathQueued(const std::string& path) const { return queue_.contains(path); }
-    int libraryPathQueueCount(const std::string& path) const { return queue_.count_of(path); }
+    bool libraryPathQueued(const std::string& path) const { return libraryPathQueueCount(path) > 0; }
+    // From a count of the queue's rows by folded path, made once per queue revision.
+    int libraryPathQueueCount(const std::string& path) const;
     bool libraryStemAmbiguous(const std::string& loweredStem) const {
         return lib_.ambiguousStems.count(loweredStem) != 0;
     }

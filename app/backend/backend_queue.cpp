@@ -184,6 +184,17 @@ void Backend::pasteFromClipboard() {
     if (!paths.isEmpty()) addPaths(paths);
 }
 
+int Backend::libraryPathQueueCount(const std::string& path) const {
+    if (queuedPathCountsRev_ != queueRev_ || queuedPathCountsRows_ != queue_.rows.size()) {
+        queuedPathCounts_.clear();
+        for (const vadodo::QueueRow& r : queue_.rows) ++queuedPathCounts_[lower(r.path)];
+        queuedPathCountsRev_ = queueRev_;
+        queuedPathCountsRows_ = queue_.rows.size();
+    }
+    const auto it = queuedPathCounts_.find(lower(path));
+    return it == queuedPathCounts_.end() ? 0 : it->second;
+}
+
 bool Backend::rowMatchesPath(int row, const std::string& foldedPath) const {
     return lower(queue_.rows[std::size_t(row)].path) == foldedPath;
 }
