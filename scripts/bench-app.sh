@@ -11,18 +11,21 @@
 # under a scratch folder. Each figure is the median of ROUNDS rounds (3 unless set); several
 # builds given with --build are measured in one loop, so their figures compare on a busy machine.
 #
-#   scripts/bench-app.sh [--build DIR]... [--only start,idle,...] [--keep]
+#   scripts/bench-app.sh [--build DIR]... [--only start,idle,...] [--keep] [--data DIR]
+# --data keeps the data sets in DIR and reuses them on the next call (making them takes minutes).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 builds=()
 only="start,idle,scroll,checks,run,library"
 keep=0
+data=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) builds+=("$2"); shift 2 ;;
     --only) only="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --data) data="$2"; keep=1; shift 2 ;;
     *) echo "bench-app: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -36,7 +39,11 @@ for tool in Xvfb xdotool python3; do
 done
 wants() { [[ ",$only," == *",$1,"* ]]; }
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/bench-app.XXXXXX")
+if [ -n "$data" ]; then
+  mkdir -p "$data"; scratch=$(cd "$data" && pwd)
+else
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/bench-app.XXXXXX")
+fi
 xvfb_pid=""
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -57,6 +64,7 @@ build_no=$("$sesquin" --version 2>/dev/null | sed -n 's/.*(build \([0-9]*\)).*/\
 build_no=${build_no:-0}
 
 # ---- the data sets --------------------------------------------------------------------------
+if [ ! -e "$scratch/.made" ]; then
 mkdir -p "$scratch/demo"
 "$demo_maker" "$scratch/demo" >/dev/null
 demo=$(find "$scratch/demo" -name '*.ptx' | head -1)
@@ -136,6 +144,8 @@ for i in range(30000):
     open(os.path.join(d, "Lib %05d.ptx" % i), "wb").close()
 cfg(os.path.join(scratch, "lib30k"), "library.root = %s\n" % lib)
 PY
+touch "$scratch/.made"
+fi
 
 # A run home: the 21 sessions queued without verdicts and the history of `records` records.
 run_home() {  # <home> <records>
