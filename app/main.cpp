@@ -1,11 +1,13 @@
 // vantrel's start-up: the environment, the application object, the single instance, Backend,
 // the QML interface, the event loop and the teardown.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QLocalServer>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -42,9 +44,12 @@ void record_for_tests(const QStringList& paths) {
     vadodo::write_text_file_atomic(log.toStdString(), recorded.toStdString());
 }
 
-void add_paths(Backend& backend, const QStringList& paths) {
+void add_paths(Backend& backend, const QStringList& paths, bool handed_over) {
     record_for_tests(paths);
-    backend.addPaths(paths);
+    if (handed_over)
+        backend.addHandedOver(paths);
+    else
+        backend.addPaths(paths);
 }
 
 // The image providers the interface asks for ("wash", "lockup", "lockuptag", "appicon") are
@@ -143,10 +148,22 @@ int main(int argc, char** argv) {
     bool reopen = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--reopen-app-settings") == 0) reopen = true;
+    // The socket and the temporary folders live in a folder of this user's only; when someone
+    // else holds its name, vantrel says so and does not start.
+    QString problem;
+    if (single_instance::socket_name(&problem).isEmpty()) {
+        std::fprintf(stderr, "vantrel: %s\n", problem.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, QStringLiteral("vantrel"), problem);
+        return 1;
+    }
     if (reopen) single_instance::wait_for_release();
 
     // Another instance runs: it takes the arguments and this process ends.
-    if (single_instance::hand_over(single_instance::hand_over_bytes(argc, argv))) return 0;
+    // Relative paths are resolved here, against the folder this launch was started in.
+    const QString cwd = QDir::currentPath();
+    if (single_instance::hand_over(single_instance::hand_over_bytes(argc, argv, cwd))) return 0;
 
     // This process is the instance. Without a server later launches start their own.
     QLocalServer server;
@@ -163,12 +180,13 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QStringLiteral("--settings-open")) backend.setStartSettingsOpen(true);
         else if (arg == QStringLiteral("--reopen-app-settings")) backend.setReopenAppSettings(true);
-        else if (!arg.startsWith(QStringLiteral("--"))) paths << arg;
+        else if (!arg.startsWith(QStringLiteral("--")) && !arg.trimmed().isEmpty())
+            paths << single_instance::absolute_argument(arg, cwd);
     }
 
     register_image_providers(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml")));
-    if (!paths.isEmpty()) add_paths(backend, paths);
+    if (!paths.isEmpty()) add_paths(backend, paths, false);
 
     QObject* root = engine.rootObjects().value(0);
     if (root) root->installEventFilter(&backend);
@@ -183,7 +201,7 @@ int main(int argc, char** argv) {
     }
     single_instance::serve(
         server, [&backend] { backend.raiseWindow(); },
-        [&backend](const QStringList& received) { add_paths(backend, received); });
+        [&backend](const QStringList& received) { add_paths(backend, received, true); });
 
     // The engine's own messages say why nothing loaded.
     if (!root) return 1;

@@ -20,9 +20,9 @@ export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 # The sample sessions are read in place: no test may write beside them.
 corpus=${SESQUIN_SHARED:-$(pwd)/../shared}/corpus
 corpus_before=$(ls -la "$corpus")
-# A test that fails is run once more before the run fails: the timing tests of the window
-# (animations, timers of a few hundred ms) share the machine with every other test.
-ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:2
+# The test programs run side by side, and a test fails the run the first time it fails: each
+# test waits for the state it checks, never for a time, so a busy machine changes nothing.
+ctest --test-dir build/test --output-on-failure -j "$jobs"
 if [ "$(ls -la "$corpus")" != "$corpus_before" ]; then
   echo "a test wrote into $corpus:"
   diff <(echo "$corpus_before") <(ls -la "$corpus") || true

@@ -13,7 +13,8 @@
 # drawer (the settings drawer closed, open wide, open at 1280 x 680 scrolled sideways, a flash
 # frame and during a run, both looks),
 # run-bar (the run bar at the window's least width: idle with the three chips, each reason
-# Convert is grey, a run mid-sweep, paused, copying media and Done, both looks),
+# Convert is grey, a run mid-sweep, paused, copying media and Done; and the bar of the first
+# window size, both looks),
 # report-windows (the feedback form composing, failed and sent, the problem report sending,
 # unfolded, failed and sent, the Desktop road, the crash offer and the delete confirmation
 # asking and with trouble, both looks).
@@ -68,16 +69,20 @@ main_window() {
   VANTREL_SHOTS_DIR="$shots" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND= \
     xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/$binary" \
     -input app/qml/tests/main_window/tst_shots.qml
-  local home
-  home=$(mktemp -d)
-  # No update check at launch and the service on a closed local port: the program started
-  # here never reaches past this machine.
-  mkdir -p "$home/.config/vantrel"
+  local own
+  own=$(mktemp -d)
+  # The program gets a home, a temporary folder and a runtime folder of its own: it never
+  # meets another vantrel of this user (whose single-instance socket would take its start)
+  # nor that one's settings. No update check at launch and the service on a closed local
+  # port: the program started here never reaches past this machine.
+  mkdir -p "$own/home/.config/vantrel" "$own/tmp" "$own/run"
+  chmod 700 "$own/run"
   printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\nservice.base = https://127.0.0.1:9\n' \
-    > "$home/.config/vantrel/vantrel.cfg"
-  HOME="$home" XDG_RUNTIME_DIR="$home" PTX_SHOT="$shots/main-window-app.png" PTX_SHOT_MS=3000 \
+    > "$own/home/.config/vantrel/vantrel.cfg"
+  HOME="$own/home" TMPDIR="$own/tmp" XDG_RUNTIME_DIR="$own/run" \
+    PTX_SHOT="$shots/main-window-app.png" PTX_SHOT_MS=3000 \
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" "$build/app/vantrel" || true
-  rm -rf "$home"
+  rm -rf "$own"
   for state in empty rows quit small; do
     for look in dark light; do
       [ -f "$shots/main-window-$state-$look.png" ] || { echo "ui-shots: no main-window-$state-$look.png" >&2; missing=1; }
@@ -103,8 +108,8 @@ drawer() {
 
 run_bar() {
   local missing=0
-  shoot vantrel_qml_run_bar_test app/qml/tests/run_bar/tst_shots.qml
-  for state in idle filter duplicates no-folder nothing running paused copying done; do
+  shoot vantrel_qml_run_bar_test app/qml/tests/run_bar/tst_shots.qml "" 1920x1080
+  for state in idle filter duplicates no-folder nothing wide running paused copying done; do
     for look in dark light; do
       [ -f "$shots/run-bar-$state-$look.png" ] || { echo "ui-shots: no run-bar-$state-$look.png" >&2; missing=1; }
     done

@@ -59,6 +59,8 @@ Backend::Backend(QObject* parent)
     queueSaveTimer_.setSingleShot(true);
     queueSaveTimer_.setInterval(600);
     connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueueSoon);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
     connect(this, &Backend::queueChanged, this, [this] {
         if (!queueSaveTimer_.isActive()) queueSaveTimer_.start();
         if (converting() && paused()) resyncRun();
@@ -114,7 +116,8 @@ Backend::Backend(QObject* parent)
     connect(&hangTimer_, &QTimer::timeout, this, &Backend::onProcTimeout);
 }
 
-// Nothing is saved or stopped here: the members are released in reverse order.
+// Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit): the members
+// are released in reverse order.
 Backend::~Backend() = default;
 
 namespace {

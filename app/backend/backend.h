@@ -67,6 +67,9 @@ class Backend : public QObject {
     Q_PROPERTY(QString flaggedText READ flaggedText NOTIFY settingsChanged)
     Q_PROPERTY(int flaggedCount READ flaggedCount NOTIFY settingsChanged)
     Q_PROPERTY(bool destinationUnset READ destinationUnset NOTIFY settingsChanged)
+    // Why no ticked row can run although rows are ticked: every one of them has a destination
+    // that cannot be written; empty otherwise.
+    Q_PROPERTY(QString unwritableWhy READ unwritableWhy NOTIFY queueChanged)
     Q_PROPERTY(bool copyMedia READ copyMedia WRITE setCopyMedia NOTIFY settingsChanged)
     Q_PROPERTY(bool shareAudio READ shareAudio WRITE setShareAudio NOTIFY settingsChanged)
     Q_PROPERTY(int destMode READ destMode WRITE setDestMode NOTIFY settingsChanged)
@@ -330,6 +333,7 @@ public:
     QString suffixStem() const;
     QString suffixSanitized() const;
     bool destinationUnset() const;
+    QString unwritableWhy() const;
     bool copyMedia() const;
     void setCopyMedia(bool v);
     bool shareAudio() const;
@@ -338,6 +342,8 @@ public:
     void setDestMode(int v);
     QString destPath() const;
     void setDestPath(const QString& v);
+    // The folder picker's choice: mode 2 with that folder, as one step; no other switch moves.
+    Q_INVOKABLE void chooseDestFolder(const QString& path);
     QString nameSuffix() const;
     void setNameSuffix(const QString& v);
     QString copyMediaLine() const;
@@ -471,6 +477,9 @@ public:
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE QString localPath(const QUrl& url) const;
     Q_INVOKABLE QString fileUrl(const QString& path) const;
+    // Whether Qt's file and folder dialogs can be shown here; when not (a module their own QML
+    // needs is missing), pickerRefused says why. Found once, at the first ask.
+    Q_INVOKABLE bool pickerReady();
     Q_INVOKABLE QString devMailtoText(const QString& subject, const QString& body) const;
     Q_INVOKABLE QStringList runProblemIds() const;
     Q_INVOKABLE QVariantList problemInfo(const QStringList& ids) const;
@@ -542,6 +551,8 @@ public slots:
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     // Writes queue.tsv now (it is on disk on return).
     void saveQueue() const;
+    // At quit: what waits for its autosave is saved now (the queue with its verdicts).
+    void saveBeforeQuit();
     void loadQueue();
     void addToQueue(int libraryIndex);
     void toggleInQueue(int libraryIndex);
@@ -704,6 +715,8 @@ public slots:
     void markSelectedRead();
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
     void openPath(const QString& path);
+    // Opens a project in REAPER; "" when it went, else what the user is told.
+    QString openInReaper(const QString& project);
     void revealPath(const QString& path);
     void copyText(const QString& text);
     void openUrl(const QString& url);
@@ -722,6 +735,9 @@ public slots:
     static bool dumpPanCursors(const QString& folder);
 
 public:
+    // Paths another launch handed over: added, and the first new row shown in the queue.
+    void addHandedOver(const QStringList& paths);
+
     // ---- history: reports, the verdict cache and closing rows into the history ----
     // A converter report (UTF-8) parsed; `stem` receives its session's lower-cased file stem.
     static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);
@@ -741,6 +757,14 @@ public:
     void failRow(int row, const QString& message);
     // Adds a history record of a failed conversion of the row; the row stays queued.
     void addFailedConversion(int row, const QString& message, const QString& problem);
+    // What the row's history record needs; empty for a row that is not there.
+    RowRecordBasis recordBasisOf(int row) const;
+    // The history record of a converted project, from what its row held at its start.
+    void recordConverted(const RowRecordBasis& basis, const std::string& written);
+    // The history record of a failed conversion; `rowGone` when its row has left the queue
+    // (the record then carries the row's message).
+    void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
+                      bool rowGone);
     // "<ms since the epoch>-<counter>", the counter counting the ids of this process.
     QString newProblemId() const;
     // The text shown as a record's report.
@@ -787,6 +811,14 @@ signals:
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     void queueChanged();
     void olderSessionsRefused(const QStringList& names);
+    // Paths not added for one reason, each as the user gave it: "missing", "empty",
+    // "unreadable", "notSession" (a .ptx that holds something else) or "noSessions" (a
+    // folder without a session file the library would list).
+    void sessionsRefused(const QStringList& paths, const QString& why);
+    // A file or folder picker was not opened: `why` in the QML engine's words.
+    void pickerRefused(const QString& why);
+    // A launch handed sessions over; `row` is the first row they made.
+    void handedOverShown(int row);
     void rowUpdated(int i);
     void renameRequested(int row);
     void bulkQueueChangeChanged();
@@ -1042,6 +1074,9 @@ public:
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
         queueWriter_ = std::move(w);
     }
+    void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
+        reportWriter_ = std::move(w);
+    }
 
 private:
     // The library's settings as the settings file holds them (the root is libraryRoot_).
@@ -1061,8 +1096,10 @@ private:
     void copyMirroredFields(vadodo::Config& config) const;
     // Writes queue.tsv; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> queueWriter_;
-    // The queue's and the history's writes beside the interface.
-    mutable DataFileWriter dataFiles_;
+    // Writes a saved report's hidden first copy; replaced in tests.
+    std::function<bool(const std::string&, const std::string&)> reportWriter_;
+    // The data files' writes beside the interface.
+    mutable DataFileWriter dataFileWriter_;
 
 
     // ---- problem reports, feedback and mail ----
@@ -1105,6 +1142,9 @@ private:
     qint64 runRowWeight(int row);
     void removeRunOutput(const std::string& folder);
     void removeCancelledOutput(int row);
+    void noteCreatedDirs(const std::string& folder);
+    // Where the program's temporary folders go: this user's private folder.
+    static QString privateTempRoot();
 
     RunState run_;
     ConverterFacts conv_;
@@ -1292,4 +1332,49 @@ public:
 
 private:
     bool devToolsForTest_ = false;
+
+    // ---- the data files: damaged or unreadable files, failed saves ----
+    // notify dataNoticeChanged
+    Q_PROPERTY(QString dataNotice READ dataNotice NOTIFY dataNoticeChanged)
+public:
+    // What the user should know about the data files: one that could not be read (which and
+    // why, and what became of it), lines kept that could not be read, a save that failed and
+    // is being retried. Paragraphs joined by a blank line; empty when all is well.
+    QString dataNotice() const;
+    Q_INVOKABLE void dismissDataNotice();
+
+    // Test hook: every data file save goes through `w` (path, text) instead of the disk; it
+    // answers the system's reason for a failure, "" for success.
+    using DataWriter = std::function<std::string(const std::string& path, const std::string& text)>;
+    void setDataWriterForTest(DataWriter w) { dataWriter_ = std::move(w); }
+    bool dataFileHeldForTest(const std::string& name) const;
+
+signals:
+    void dataNoticeChanged();
+
+private:
+    struct DataFileState {
+        bool held = false;      // exists, could not be read, and stays as found: never written
+        bool failing = false;   // its last save failed; the user was told once
+        std::string keptLines;  // lines the loader could not use, written back after the rest
+        std::uint64_t serial = 0;  // the newest save asked; only its outcome counts
+    };
+    // Reads a data file of the data folder. False when it is missing (nothing said) or cannot
+    // be read: then it is set aside under a new name, or, when even that fails, held.
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text);
+    // Writes a data file (through a temporary file and a rename), with the kept lines after
+    // `text`. A held file is not written. A failure is told once and retried.
+    bool writeDataFile(const std::string& name, const std::string& text) const;
+    // The same rules, with the text made and written on the data file writer's thread within a
+    // fraction of a second; the outcome comes back to this thread.
+    void writeDataFileSoon(const std::string& name, DataFileWriter::Text text) const;
+    bool dataSaveDone(const std::string& name, std::uint64_t serial, const std::string& reason) const;
+    void keepDataLines(const std::string& name, const std::string& lines, int count);
+    void addDataNotice(const std::string& key, const QString& text);
+    void dropDataNotice(const std::string& key);
+    void retryDataSaves();
+    mutable std::map<std::string, DataFileState> dataFiles_;
+    mutable std::vector<std::pair<std::string, QString>> dataNotices_;
+    mutable QTimer dataRetryTimer_;
+    DataWriter dataWriter_;
 };

@@ -2,8 +2,10 @@
 // priority, rows in view first), the verdicts they stamp on the rows, report previews with
 // their cache, and reports saved into a folder.
 #include "backend/backend.h"
+#include "backend/failure_reason.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -11,6 +13,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <system_error>
 
 #include "converter_args.h"
 #include "platform.h"
@@ -19,22 +24,45 @@
 
 namespace {
 
-// Writes a saved report into `folder` under "<name>-vantrel-report.txt", or, when that name is
-// taken, "<name>-vantrel-report (2).txt", " (3)" and so on: a file already there is never
-// replaced. The text goes to a hidden file beside the target first and is moved onto the free
-// name by a move that refuses to replace. False when nothing could be written.
-bool write_new_report(const QString& folder, const std::string& name, const std::string& text) {
+// Whether the file at `path` is a report the converter wrote (its first line says so).
+bool is_saved_report(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+    return f.read(64).startsWith("vantrel conversion report");
+}
+
+using TextWriter = std::function<bool(const std::string&, const std::string&)>;
+
+// Writes a saved report into `folder` under "<name>-vantrel-report.txt". An earlier report of
+// that project there is replaced; any other file of that name is never replaced, and the report
+// takes the next free name, " (2)", " (3)" and so on. The text goes to a hidden file beside the
+// target first and is renamed onto it, so a failed write leaves the earlier report whole.
+// False when nothing could be written.
+bool write_saved_report(const QString& folder, const std::string& name, const std::string& text,
+                        const TextWriter& writer) {
     const std::string dir = QDir::fromNativeSeparators(folder).toStdString() + "/";
     std::string part;
     for (int k = 0; part.empty() || vadodo::file_exists(part); ++k) {
         if (k >= 1000) return false;
         part = dir + "." + name + ".report-part" + std::to_string(k);
     }
-    if (!vadodo::write_text_file_atomic(part, text)) return false;
+    if (!(writer ? writer(part, text) : vadodo::write_text_file_atomic(part, text))) {
+        QFile::remove(QString::fromStdString(part));
+        return false;
+    }
     vadodo::RealFileOps ops;
     for (int n = 1; n <= 9999; ++n) {
         const std::string target = dir + name + "-vantrel-report" +
                                    (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+        const QFileInfo there(QString::fromStdString(target));
+        if (there.exists() || there.isSymLink()) {
+            if (there.isSymLink() || !is_saved_report(target)) continue;
+            std::error_code ec;
+            std::filesystem::rename(QFileInfo(QString::fromStdString(part)).filesystemAbsoluteFilePath(),
+                                    there.filesystemAbsoluteFilePath(), ec);
+            if (!ec) return true;
+            break;
+        }
         if (ops.move_file(part, target)) return true;
         // Only a name that is taken moves on to the next number; any other failure ends it.
         if (!vadodo::file_exists(target)) break;
@@ -226,7 +254,7 @@ void Backend::startBackgroundCheck(int row) {
     // A private folder of its own for every check: made with owner-only access under a name
     // nobody can guess, so nothing planted in the shared temporary folder is written through
     // or deleted.
-    c.checkScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sesquin-check-XXXXXX"));
+    c.checkScratch = std::make_unique<QTemporaryDir>(privateTempRoot() + QStringLiteral("/sesquin-check-XXXXXX"));
     if (!c.checkScratch->isValid()) {
         c.checkScratch.reset();
         unschedulePreflight(row);
@@ -268,9 +296,10 @@ void Backend::startBackgroundCheck(int row) {
 
 void Backend::onBackgroundCheckDone() {
     CheckState& c = work_.checks;
+    std::string console;
     if (QProcess* proc = c.checkProcess) {
         c.checkProcess = nullptr;
-        proc->readAll();
+        console = proc->readAll().toStdString();
         QObject::disconnect(proc, nullptr, this, nullptr);
         proc->deleteLater();
     }
@@ -298,6 +327,17 @@ void Backend::onBackgroundCheckDone() {
             cache[previewKey(row)] = previewBody(row, report);
         }
         settleChecked(row, read ? Settle::fromCache : Settle::noReport);
+        // A check that was refused says why, in the converter's words.
+        if (!read && is_state(queue_.rows[std::size_t(row)], vadodo::RowState::attention)) {
+            const FailureReason why =
+                failure_reason(console, vadodo::read_converter_output(console).error);
+            const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
+                              why.text.startsWith(QLatin1String("Could not "));
+            if (said && !why.text.isEmpty()) {
+                queue_.rows[std::size_t(row)].note = u(why.text);
+                queueModel_.rowChanged(row);
+            }
+        }
     }
 
     c.checkedRow = -1;
@@ -396,7 +436,7 @@ QString Backend::previewBody(int row, const std::string& report) const {
 // A new private folder for a batch, removed with everything in it when the batch ends.
 QString Backend::scratchDir() {
     ReportState& s = work_.reports;
-    s.reportScratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sesquin-preview-XXXXXX"));
+    s.reportScratch = std::make_unique<QTemporaryDir>(privateTempRoot() + QStringLiteral("/sesquin-preview-XXXXXX"));
     if (!s.reportScratch->isValid()) {
         s.reportScratch.reset();
         return {};
@@ -521,7 +561,7 @@ void Backend::onReportFinished() {
         const bool read = vadodo::read_text_file(existing_report_for(out), report);
         if (!s.reportSaveFolder.isEmpty()) {
             if (read) {
-                if (write_new_report(s.reportSaveFolder, name, report)) ++s.reportWritten;
+                if (write_saved_report(s.reportSaveFolder, name, report, reportWriter_)) ++s.reportWritten;
             }
         } else {
             QString text;

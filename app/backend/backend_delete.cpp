@@ -7,40 +7,15 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "backend/delete_targets.h"
 #include "session_scan.h"
 
 namespace {
 
-const QStringList& media_patterns() {
-    static const QStringList p = {
-        QStringLiteral("*.wav"),  QStringLiteral("*.aif"), QStringLiteral("*.aiff"),
-        QStringLiteral("*.flac"), QStringLiteral("*.mp3"), QStringLiteral("*.w64"),
-        QStringLiteral("*.rf64"), QStringLiteral("*.ogg"), QStringLiteral("*.m4a"),
-        QStringLiteral("*.mov"),  QStringLiteral("*.mp4"), QStringLiteral("*.m4v"),
-        QStringLiteral("*.avi"),  QStringLiteral("*.mxf"), QStringLiteral("*.mkv"),
-        QStringLiteral("*.r3d"),  QStringLiteral("*.braw"), QStringLiteral("*.wmv")};
-    return p;
-}
-
-const QStringList& session_patterns() {
-    static const QStringList p = {QStringLiteral("*.ptx"), QStringLiteral("*.ptf"),
-                                  QStringLiteral("*.pts")};
-    return p;
-}
-
-// Plain files at any depth below `folder`, patterns compared without case.
-QDirIterator walk(const QString& folder, const QStringList& patterns = {}) {
-    return QDirIterator(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
-}
-
-bool holds_any(const QString& folder, const QStringList& patterns) {
-    QDirIterator it = walk(folder, patterns);
-    return it.hasNext();
-}
-
+// Plain files at any depth below `folder`.
 qint64 folder_bytes(const QString& folder) {
     qint64 total = 0;
-    QDirIterator it = walk(folder);
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         total += it.fileInfo().size();
@@ -53,34 +28,9 @@ QString folder_of(const QString& path) {
     return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absolutePath());
 }
 
-// The folder a conversion may lose whole, or "": its project's own folder, at least two levels
-// below a root, not the session's folder and free of Pro Tools sessions.
-QString safeConversionFolder(const QString& output, const QString& source) {
-    if (output.isEmpty()) return {};
-    const QString folder = folder_of(output);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
-    if (folder.count(u'/') < 2) return {};
-    if (!source.isEmpty() && folder.compare(folder_of(source), Qt::CaseInsensitive) == 0) return {};
-    if (holds_any(folder, session_patterns())) return {};
-    return folder;
-}
-
-// Whether the project's folder carries media while the session's own audio folder is gone or
-// holds none: then that media is the only copy left.
-bool conversionHoldsLastCopy(const QString& output, const QString& source) {
-    if (output.isEmpty() || source.isEmpty()) return false;
-    const QString folder = folder_of(output);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
-    if (!holds_any(folder, media_patterns())) return false;
-    const QString audio = QString::fromStdString(
-        vadodo::audio_dir_of(QDir::fromNativeSeparators(source).toStdString()));
-    if (!QFileInfo(audio).isDir()) return true;
-    return !holds_any(audio, media_patterns());
-}
-
-qint64 file_bytes(const QString& path) {
-    if (path.isEmpty()) return 0;
+qint64 item_bytes(const QString& path) {
     const QFileInfo fi(path);
+    if (fi.isDir()) return folder_bytes(path);
     return fi.isFile() ? fi.size() : 0;
 }
 
@@ -100,49 +50,53 @@ QString joined(const QStringList& names) { return names.join(QStringLiteral(", "
 
 QString Backend::deletePlan() const {
     int count = 0;
-    int kept = 0;
+    int keptSession = 0;
+    int keptNotOwn = 0;
     qint64 bytes = 0;
     for (const Conversion* c : marked_records(conversionsModel_)) {
         ++count;
-        const QString folder = safeConversionFolder(c->output, c->source);
-        if (!folder.isEmpty()) {
-            bytes += folder_bytes(folder);
-        } else {
-            ++kept;
-            bytes += file_bytes(c->output) + file_bytes(c->report);
-        }
+        const DeleteTargets t = delete_targets(*c);
+        if (!t.folder.isEmpty()) bytes += folder_bytes(t.folder);
+        for (const QString& item : t.items) bytes += item_bytes(item);
+        if (t.keptForSession) ++keptSession;
+        else if (t.keptNotOwn) ++keptNotOwn;
     }
     if (count == 0) return {};
     QString t = count == 1 ? QStringLiteral("1 conversion")
                            : QStringLiteral("%1 conversions").arg(count);
     const QString size = bytes > 0 ? bytesText(bytes) : QStringLiteral("0 KB");
     t += QStringLiteral(", ") + size + QStringLiteral(" on disk.");
-    if (kept == 1)
+    if (keptSession == 1)
         t += QStringLiteral(
             "\n\nOne project is in a folder that contains a Pro Tools session. That folder is "
             "kept; only the project file and report are deleted.");
-    else if (kept > 1)
+    else if (keptSession > 1)
         t += QStringLiteral(
                  "\n\n%1 projects are in folders that contain Pro Tools sessions. Those folders "
                  "are kept; only the project files and reports are deleted.")
-                 .arg(kept);
+                 .arg(keptSession);
+    if (keptNotOwn == 1)
+        t += QStringLiteral(
+            "\n\nOne project is in a folder that holds other files too. That folder is kept; "
+            "only what the conversion wrote is deleted.");
+    else if (keptNotOwn > 1)
+        t += QStringLiteral(
+                 "\n\n%1 projects are in folders that hold other files too. Those folders are "
+                 "kept; only what the conversions wrote is deleted.")
+                 .arg(keptNotOwn);
     return t;
 }
 
 int Backend::deleteLastCopyCount() const {
     int n = 0;
     for (const Conversion* c : marked_records(conversionsModel_))
-        if (!safeConversionFolder(c->output, c->source).isEmpty() &&
-            conversionHoldsLastCopy(c->output, c->source))
-            ++n;
+        if (delete_targets(*c).lastCopy) ++n;
     return n;
 }
 
 QString Backend::firstLastCopyFolder() const {
     for (const Conversion* c : marked_records(conversionsModel_))
-        if (!safeConversionFolder(c->output, c->source).isEmpty() &&
-            conversionHoldsLastCopy(c->output, c->source))
-            return QDir::toNativeSeparators(folder_of(c->output));
+        if (delete_targets(*c).lastCopy) return QDir::toNativeSeparators(folder_of(c->output));
     return {};
 }
 
@@ -187,23 +141,21 @@ void Backend::deleteMarkedConversions() {
         return Kept::failed;
     };
 
+    QStringList untouched;
     for (const Conversion* c : marked_records(conversionsModel_)) {
-        QString folder = safeConversionFolder(c->output, c->source);
-        if (!folder.isEmpty() && conversionHoldsLastCopy(c->output, c->source)) {
-            lastCopy << c->name;
-            folder.clear();
-        }
+        const DeleteTargets t = delete_targets(*c);
+        if (t.lastCopy) lastCopy << c->name;
+        if (t.noProject && !c->output.isEmpty()) untouched << c->name;
         bool wasRefused = false, wasFailed = false;
         const auto note = [&](Kept k) {
             wasRefused |= k == Kept::refused;
             wasFailed |= k == Kept::failed;
         };
-        if (!folder.isEmpty()) {
-            note(trash(folder));
+        if (!t.folder.isEmpty()) {
+            note(trash(t.folder));
         } else {
-            // The report is tried even when the project stayed.
-            for (const QString& path : {c->output, c->report})
-                if (!path.isEmpty()) note(trash(path));
+            // Every item is tried even when one before it stayed.
+            for (const QString& path : t.items) note(trash(path));
         }
         if (wasRefused) refused << c->name;
         if (wasFailed) failed << c->name;
@@ -243,6 +195,13 @@ void Backend::deleteMarkedConversions() {
             "delete those folders manually.");
         paragraphs << p;
     }
+    if (!untouched.isEmpty())
+        paragraphs << (untouched.size() == 1
+                           ? QStringLiteral("Nothing on disk was deleted for ") + untouched.first() +
+                                 QStringLiteral(": its record does not name a REAPER project.")
+                           : QStringLiteral("Nothing on disk was deleted for these, as their records "
+                                            "do not name REAPER projects: ") +
+                                 joined(untouched) + u'.');
     if (!refused.isEmpty()) {
         const QString bin = trash_platform::bin_word();
         paragraphs << (refused.size() == 1

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "backend/picker_check.h"
 #include "platform/desktop_platform.h"
 
 using desktop_platform::DesktopCall;
@@ -60,6 +61,16 @@ void Backend::openPath(const QString& path) {
         runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(info.absoluteFilePath())));
 }
 
+// REAPER opens the project; without REAPER, or when it does not start, the answer says so.
+QString Backend::openInReaper(const QString& project) {
+    if (project.isEmpty()) return {};
+    const DesktopCall call =
+        desktop_platform::open_in_reaper_call(QFileInfo(QDir::fromNativeSeparators(project)).absoluteFilePath());
+    if (call.program.isEmpty()) return QStringLiteral("REAPER was not found on this computer.");
+    if (!runDesktopCall(call)) return QStringLiteral("REAPER could not be started.");
+    return {};
+}
+
 // An existing item is shown selected in the file manager (its folder opens when no file
 // manager answers); a missing one opens the nearest existing folder above it.
 void Backend::revealPath(const QString& path) {
@@ -108,6 +119,13 @@ void Backend::followReveal(const QList<quintptr>& before) {
 QString Backend::localPath(const QUrl& url) const {
     if (url.isLocalFile()) return url.toLocalFile();
     return url.toString();
+}
+
+bool Backend::pickerReady() {
+    // Modules do not come or go while the program runs: one look is enough.
+    static const QString trouble = picker_check::dialog_trouble();
+    if (!trouble.isEmpty()) emit pickerRefused(trouble);
+    return trouble.isEmpty();
 }
 
 QString Backend::fileUrl(const QString& path) const {

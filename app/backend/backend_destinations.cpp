@@ -2,6 +2,7 @@
 // preview, rows that would write the same project, the write test of the destination
 // folders, Copy media per destination mode, shared audio and media sizes.
 #include "backend/backend.h"
+#include "backend/failure_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,10 +255,26 @@ void Backend::checkDestinations() {
         QString name = QFileInfo(folder).fileName();
         if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
         unschedulePreflight(i);
-        failRow(i, QStringLiteral("The folder %1 is write-protected. Click this row's destination to change the "
-                                  "folder, or change \u201CProjects go\u201D below.")
-                       .arg(name));
+        failRow(i, writeProtectedMessage(name));
     }
+}
+
+QString Backend::unwritableWhy() const {
+    QStringList folders;
+    for (const vadodo::QueueRow& row : queue_.rows) {
+        if (!row.checked || row.provisional) continue;
+        if (row.state != std::int32_t(vadodo::RowState::failed)) return {};
+        const QString folder = writeProtectedFolder(QString::fromStdString(row.note));
+        if (folder.isEmpty()) return {};
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    if (folders.isEmpty()) return {};
+    if (folders.size() == 1)
+        return QStringLiteral("The folder %1 is write-protected. Choose another folder beside "
+                              "\u201CProjects go\u201D.")
+            .arg(folders.first());
+    return QStringLiteral("Every destination folder is write-protected. Choose another folder beside "
+                          "\u201CProjects go\u201D.");
 }
 
 // ---- The copy-media switch, the destination mode and the chosen folder ----
@@ -301,6 +318,22 @@ void Backend::setDestPath(const QString& path) {
     queue_.settings.dest_path =
         QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
     applyCopyForDest();
+    saveConfig();
+    endSettingsEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    emit queueChanged();
+}
+
+// The copy-media choice goes with the pick into the folder mode, so picking a folder never
+// turns copying on or off by itself.
+void Backend::chooseDestFolder(const QString& path) {
+    if (converting()) return;
+    beginSettingsEdit();
+    copyForMode_[2] = queue_.settings.media_mode == 1;
+    queue_.settings.dest_mode = 2;
+    queue_.settings.dest_path =
+        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
     saveConfig();
     endSettingsEdit();
     destinationsChanged();

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "backend/conversions_file.h"
+#include "backend/data_files.h"
 #include "platform.h"
 #include "session_scan.h"
 
@@ -20,8 +21,6 @@ namespace {
 QString native(const std::string& path) {
     return QDir::toNativeSeparators(QString::fromStdString(path));
 }
-
-std::string conversions_path(const std::string& data_dir) { return data_dir + "/conversions.tsv"; }
 
 // Moves a report into `dest`, replacing a file there only once the new one is in place: the
 // report first goes to a temporary name beside the target, then over it. Returns where the
@@ -115,13 +114,42 @@ QString Backend::newProblemId() const {
     return QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter);
 }
 
+RowRecordBasis Backend::recordBasisOf(int row) const {
+    RowRecordBasis basis;
+    if (row < 0 || row >= int(queue_.rows.size())) return basis;
+    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    basis.session = r.path;
+    basis.name = queue_.project_name(std::uint64_t(row));
+    basis.reportDir = r.report_dir_override;
+    basis.out = queue_.resolve_out(std::uint64_t(row));
+    return basis;
+}
+
 void Backend::retireRow(int row, const std::string& written) {
     if (row < 0 || row >= int(queue_.rows.size())) return;
-    const std::string session = queue_.rows[row].path;
-    const std::string report_dir = queue_.rows[row].report_dir_override;
+    recordConverted(recordBasisOf(row), written);
+
+    queueModel_.beginRemoveRow(row);
+    queue_.remove_at(row);
+    queueModel_.endRemoveRow();
+    // A converted row cannot come back: the undo history ends here, and the saved queue
+    // loses the row at once, so a quit straight after never brings it back.
+    clearUndoHistory();
+    queueSaveTimer_.stop();
+    saveQueue();
+
+    libraryModel_.refreshQueueMarks();
+    emit queueChanged();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
+    const std::string& session = basis.session;
+    const std::string& report_dir = basis.reportDir;
 
     Conversion c;
-    c.name = QString::fromStdString(queue_.project_name(row));
+    c.name = QString::fromStdString(basis.name);
     c.source = QString::fromStdString(session);
     c.output = native(written);
     c.folder = native(vadodo::path_dir(written));
@@ -160,8 +188,11 @@ void Backend::retireRow(int row, const std::string& written) {
                                int(runSummary_.at("written")));
         if (has_key(runSummary_, "needs_look")) needs_look = runSummary_.at("needs_look") > 0;
     }
+    if (!run_.rowWarning.empty()) needs_look = true;
     c.severity = needs_look ? 1 : 0;
-    if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
+    if (!run_.rowWarning.empty())
+        c.summary += QChar(0x001F) + QString::fromStdString(run_.rowWarning);
+    else if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
         c.summary += QChar(0x001F) + verdict.look.first();
 
     const std::string above = vadodo::path_dir(vadodo::path_dir(written));
@@ -184,17 +215,6 @@ void Backend::retireRow(int row, const std::string& written) {
     conversionsModel_.add(c);
     saveConversionsSoon();
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
-
-    queueModel_.beginRemoveRow(row);
-    queue_.remove_at(row);
-    queueModel_.endRemoveRow();
-    // A converted row cannot come back: the undo history ends here.
-    clearUndoHistory();
-
-    libraryModel_.refreshQueueMarks();
-    emit queueChanged();
-    emit conversionsChanged();
-    emit selectionChanged();
 }
 
 void Backend::failRow(int row, const QString& message) {
@@ -204,20 +224,29 @@ void Backend::failRow(int row, const QString& message) {
     queueModel_.rowChanged(row);
 }
 
-void Backend::addFailedConversion(int row, const QString& /*message*/, const QString& problem) {
+void Backend::addFailedConversion(int row, const QString& message, const QString& problem) {
     if (row < 0 || row >= int(queue_.rows.size())) return;
+    recordFailed(recordBasisOf(row), message, problem, false);
+}
+
+void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
+                           bool rowGone) {
     Conversion c;
-    c.name = QString::fromStdString(queue_.project_name(row));
-    c.source = QString::fromStdString(queue_.rows[row].path);
+    c.name = QString::fromStdString(basis.name);
+    c.source = QString::fromStdString(basis.session);
     c.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     c.summary = QStringLiteral("Didn\u2019t convert");
+    // A row that left the queue keeps its message only here.
+    if (rowGone && !message.isEmpty()) c.summary += QChar(0x001F) + message;
     c.ok = false;
     c.severity = 2;
     c.unread = true;
     c.runId = runId_;
-    c.problem = problem;
-    c.detail = phaseText_;
-    c.problemId = newProblemId();
+    if (!problem.isEmpty()) {
+        c.problem = problem;
+        c.detail = phaseText_;
+        c.problemId = newProblemId();
+    }
 
     const Conversion* was = conversionsModel_.at(selectedConversion_);
     const QString was_output = was ? was->output : QString();
@@ -232,20 +261,21 @@ void Backend::addFailedConversion(int row, const QString& /*message*/, const QSt
 // ---- the history file -----------------------------------------------------------------------
 
 void Backend::saveConversions() const {
-    saveConversionsSoon();
-    dataFiles_.flush();
+    writeDataFile("conversions.tsv", conversions_text(conversionsModel_.records()));
 }
 
 // The records are copied (their texts are shared, not duplicated) and turned into the file's
 // text on the writer's thread.
 void Backend::saveConversionsSoon() const {
-    dataFiles_.save(conversions_path(dataDir_),
-                    [records = conversionsModel_.records()] { return conversions_text(records); });
+    writeDataFileSoon("conversions.tsv", [records = conversionsModel_.records()] { return conversions_text(records); });
 }
 
 void Backend::loadConversions() {
-    LoadedConversions loaded;
-    if (!read_conversions_file(conversions_path(dataDir_), loaded)) return;
+    std::string text;
+    if (!readDataFile("conversions.tsv", data_files::kConversionsMaxBytes, text)) return;
+    LoadedConversions loaded = parse_conversions_text(text);
+    complete_summaries(loaded.records);
+    keepDataLines("conversions.tsv", loaded.unusable, loaded.unusableCount);
     conversionsModel_.loadAll(std::move(loaded.records));
     runId_ = loaded.maxRunId;
 }
@@ -432,8 +462,9 @@ QString Backend::reportTextFor(const Conversion* r) const {
     if (!r) return {};
     if (r->ok) {
         if (r->reportExists && !r->report.isEmpty()) {
-            QFile f(r->report);
-            if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll());
+            // A recorded path: a plain file within the cap, never a device or FIFO.
+            std::string text;
+            if (vadodo::read_text_file(r->report.toStdString(), text)) return QString::fromStdString(text);
         }
         const SeededReport& cached = seeded(r->source.toStdString());
         if (cached.hasReport) return cached.text;

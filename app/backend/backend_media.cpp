@@ -77,7 +77,9 @@ void Backend::beginCopyGroup() {
         vadodo::RealDirLister audio_lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
         audio_lister.list_files(g.audio_dir, files);
         ptx_session_videos(queue_.rows[first].path, files);
-        for (const std::string& f : files) items.push_back(media_item(f));
+        // Plain files only: a FIFO or device under a media name is never read.
+        for (const std::string& f : files)
+            if (vadodo::is_regular_file(f)) items.push_back(media_item(f));
 
         std::vector<vadodo::ExistingFile> existing;
         std::vector<std::string> there;
@@ -112,6 +114,8 @@ void Backend::beginCopyGroup() {
         // so this asks for files to copy rather than bytes.
         if (plan.n_copy == 0) continue;
 
+        // A media folder this run creates may go again when the run is cancelled.
+        noteCreatedDirs(media);
         work_.copy.planned.clear();
         for (const vadodo::PlannedItem& item : plan.items)
             if (planned_copy(item)) work_.copy.planned.push_back(item.dest);
@@ -200,7 +204,7 @@ void Backend::publishCopyProgress() {
 
 QString Backend::usageFolder() {
     if (!work_.usageDir) {
-        work_.usageDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vantrel-usage-XXXXXX"));
+        work_.usageDir = std::make_unique<QTemporaryDir>(privateTempRoot() + QStringLiteral("/vantrel-usage-XXXXXX"));
         work_.usageDir->setAutoRemove(true);
     }
     return work_.usageDir->isValid() ? work_.usageDir->path() : QString();

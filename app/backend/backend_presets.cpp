@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "backend/data_files.h"
 #include "backend/setting_keys.h"
 #include "backend/text_helpers.h"
 #include "platform.h"
@@ -70,11 +71,35 @@ const Preset* Backend::findPreset(const QString& name, bool row) const {
 void Backend::loadPresets() {
     presets_.clear();
     std::string text;
-    if (!vadodo::read_text_file(presets_path(dataDir_), text)) return;
-    const QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList f = line.split(QLatin1Char('\t'));
-        if (f.size() < 3 || f[1].isEmpty()) continue;
+    if (!readDataFile("presets.tsv", data_files::kPresetsMaxBytes, text)) return;
+    // Lines that make no preset, and presets past the most the interface lists, stay in the
+    // file as they are.
+    std::string kept;
+    int unusable = 0;
+    int beyond = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string bytes = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (bytes.empty()) continue;
+        const auto keep = [&] {
+            kept += bytes;
+            kept += '\n';
+        };
+        if (int(presets_.size()) >= data_files::kMaxPresets) {
+            keep();
+            ++beyond;
+            continue;
+        }
+        const QStringList f = data_files::clean_utf8(bytes) ? QString::fromStdString(bytes).split(QLatin1Char('\t'))
+                                                             : QStringList();
+        if (f.size() < 3 || f[1].isEmpty()) {
+            keep();
+            ++unusable;
+            continue;
+        }
         Preset p;
         p.row = f[0] == QStringLiteral("session");
         p.name = f[1];
@@ -89,6 +114,13 @@ void Backend::loadPresets() {
         if (f.size() >= 5) p.report = f[4].toStdString();
         presets_.push_back(std::move(p));
     }
+    keepDataLines("presets.tsv", kept, unusable);
+    if (beyond > 0)
+        addDataNotice("many:presets.tsv",
+                      QStringLiteral("presets.tsv holds %1 presets; vantrel lists the first %2. The "
+                                     "others stay in the file.")
+                          .arg(beyond + int(presets_.size()))
+                          .arg(data_files::kMaxPresets));
 }
 
 void Backend::savePresetsFile() const {
@@ -103,8 +135,8 @@ void Backend::savePresetsFile() const {
         text += fields.join(QLatin1Char('\t')).toStdString();
         text += '\n';
     }
-    // A failed write is ignored; the list in memory stays as changed.
-    vadodo::write_text_file_atomic(presets_path(dataDir_), text);
+    // A failed write is told and retried; the list in memory stays as changed.
+    writeDataFile("presets.tsv", text);
 }
 
 void Backend::restorePresets(const std::vector<Preset>& list) {

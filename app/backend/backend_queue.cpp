@@ -4,13 +4,16 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "backend/library_state.h"
 #include "backend/text_helpers.h"
 #include "platform.h"
 
@@ -38,13 +41,38 @@ vadodo::SniffResult sniff_file(const std::string& path) {
     return r == vadodo::SniffResult::too_short ? vadodo::SniffResult::other_format : r;
 }
 
-// The ".ptx" files below a folder, in listing order, automatic backups left out.
-void sessions_below(const QString& folder, QStringList& out) {
-    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY);
-    std::vector<std::string> files;
-    if (!lister.list_files(folder.toStdString(), files)) return;
-    for (const std::string& f : files)
-        if (ends_with_ci(f, ".ptx") && !vadodo::is_auto_backup(f)) out << QString::fromStdString(f);
+// The given paths with every folder among them (a link to one is no folder here) replaced
+// by the sessions it holds, by the library's rules; a folder that holds none is named in
+// `empty`.
+QStringList with_folders_opened(const QStringList& given, QStringList& empty) {
+    QStringList out;
+    for (const QString& path : given) {
+        const std::string form = queue_form(path);
+        const QString local = QString::fromStdString(form);
+        const QFileInfo info(local);
+        if (!QDir::isAbsolutePath(local) || !info.isDir() || info.isSymLink()) {
+            out << path;
+            continue;
+        }
+        const std::vector<std::string> found = sessions_in_folder(form);
+        if (found.empty()) empty << QDir::toNativeSeparators(path);
+        for (const std::string& f : found) out << QString::fromStdString(f);
+    }
+    return out;
+}
+
+// Why a path that is no older session is not added, as sessionsRefused names it; empty when
+// it may be a session. Only a relative path's meaning is lost: the launch that had it makes
+// it absolute before it comes here.
+QString refusal(const QString& path, vadodo::SniffResult sniffed) {
+    const QFileInfo info(path);
+    if (!QDir::isAbsolutePath(path) || !info.exists()) return QStringLiteral("missing");
+    if (info.isFile() && info.size() == 0) return QStringLiteral("empty");
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
+    if (sniffed != vadodo::SniffResult::other_format) return {};
+    // A file with another name that holds something else is left out without a word.
+    return ends_with_ci(path.toStdString(), ".ptx") ? QStringLiteral("notSession") : QStringLiteral("-");
 }
 
 // Dropped files in the order a person reads them: by folder, then by name, numbers by value.
@@ -70,19 +98,28 @@ void sort_dropped(QStringList& paths) {
 
 }  // namespace
 
-void Backend::addPaths(const QStringList& paths) {
+void Backend::addPaths(const QStringList& given) {
     if (queueLocked()) return;
+    QStringList noSessions;
+    const QStringList paths = with_folders_opened(given, noSessions);
     QStringList older;
+    std::map<QString, QStringList> refused;
     std::vector<std::string> candidates;
     std::vector<vadodo::SniffResult> results;
-    for (const QString& given : paths) {
-        const std::string path = queue_form(given);
+    for (const QString& one : paths) {
+        const std::string path = queue_form(one);
         if (is_older_session(path)) {
-            older << QString::fromStdString(vadodo::path_file(given.toStdString()));
+            older << QString::fromStdString(vadodo::path_file(one.toStdString()));
+            continue;
+        }
+        const vadodo::SniffResult sniffed = sniff_file(path);
+        const QString why = refusal(QString::fromStdString(path), sniffed);
+        if (!why.isEmpty()) {
+            if (why != QLatin1String("-")) refused[why] << QDir::toNativeSeparators(one);
             continue;
         }
         candidates.push_back(path);
-        results.push_back(sniff_file(path));
+        results.push_back(sniffed);
     }
 
     if (!candidates.empty()) {
@@ -110,21 +147,29 @@ void Backend::addPaths(const QStringList& paths) {
     libraryModel_.refreshQueueMarks();
     emit queueChanged();
     if (!older.isEmpty()) emit olderSessionsRefused(older);
+    for (const auto& [why, names] : refused) emit sessionsRefused(names, why);
+    if (!noSessions.isEmpty()) emit sessionsRefused(noSessions, QStringLiteral("noSessions"));
+}
+
+void Backend::addHandedOver(const QStringList& paths) {
+    const int before = int(queue_.rows.size());
+    addPaths(paths);
+    if (int(queue_.rows.size()) > before) emit handedOverShown(before);
 }
 
 void Backend::addUrls(const QList<QUrl>& urls) {
-    QStringList paths;
+    if (queueLocked()) return;
+    QStringList given;
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        if (path.isEmpty()) continue;
-        const QFileInfo info(path);
-        if (info.isDir() && !info.isSymLink())
-            sessions_below(path, paths);
-        else
-            paths << path;
+        if (!path.isEmpty()) given << path;
     }
+    // Folders are opened here so that their sessions take the drop's order too.
+    QStringList noSessions;
+    QStringList paths = with_folders_opened(given, noSessions);
     if (paths.size() >= 2) sort_dropped(paths);
     addPaths(paths);
+    if (!noSessions.isEmpty()) emit sessionsRefused(noSessions, QStringLiteral("noSessions"));
 }
 
 void Backend::addToQueue(int libraryIndex) {

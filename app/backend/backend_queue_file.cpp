@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "backend/data_files.h"
 #include "backend/seeded_report.h"
 #include "backend/queue_file.h"
 #include "backend/text_helpers.h"
@@ -20,7 +21,8 @@ bool holds_verdict(const vadodo::QueueRow& row) {
 }  // namespace
 
 // The whole file, written through a temporary file and a rename so a crash mid-write leaves
-// the previous file whole. Provisional copies are not saved. A failed write is not reported.
+// the previous file whole. Provisional copies are not saved. Lines the last load could not use
+// are written back after the rows; a failed write is told once and retried.
 namespace {
 
 std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_t build) {
@@ -36,23 +38,31 @@ std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_
 }  // namespace
 
 void Backend::saveQueue() const {
-    const std::string path = dataDir_ + "/queue.tsv";
     std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
-    if (queueWriter_) {
-        queueWriter_(path, text);
-        return;
-    }
-    dataFiles_.save(path, [text = std::move(text)] { return text; });
-    dataFiles_.flush();
+    if (queueWriter_)
+        queueWriter_(dataDir_ + "/queue.tsv", text);
+    else
+        writeDataFile("queue.tsv", text);
 }
 
+// The text is made here (it reads the rows' counts) and written beside the interface.
 void Backend::saveQueueSoon() const {
     if (queueWriter_) {
         saveQueue();
         return;
     }
-    std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
-    dataFiles_.save(dataDir_ + "/queue.tsv", [text = std::move(text)] { return text; });
+    writeDataFileSoon("queue.tsv", [text = queue_text(*this, queue_, std::int32_t(conv_.build))] { return text; });
+}
+
+// The autosave waits 600 ms after a change; a quit inside that time saves here instead, so a
+// quit never brings back a converted row or loses a verdict. What the writer still holds is
+// written too.
+void Backend::saveBeforeQuit() {
+    if (queueSaveTimer_.isActive()) {
+        queueSaveTimer_.stop();
+        saveQueue();
+    }
+    dataFileWriter_.flush();
 }
 
 // Every saved line comes back as a row of its own, so several rows of one session (with their
@@ -60,7 +70,10 @@ void Backend::saveQueueSoon() const {
 // before this load are skipped.
 void Backend::loadQueue() {
     std::string text;
-    if (!vadodo::read_text_file(dataDir_ + "/queue.tsv", text)) return;
+    if (!readDataFile("queue.tsv", data_files::kQueueMaxBytes, text)) return;
+    int unusable = 0;
+    const std::string unusable_lines = queue_file::unusable_queue_lines(text, unusable);
+    keepDataLines("queue.tsv", unusable_lines, unusable);
     const std::vector<std::vector<std::string>> lines = queue_file::split_queue_text(text);
     if (lines.empty()) return;
 

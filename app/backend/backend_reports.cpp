@@ -20,6 +20,7 @@
 #include "backend/mailto.h"
 #include "backend/report_text.h"
 #include "backend/service_reply.h"
+#include "platform.h"
 
 namespace {
 
@@ -41,9 +42,10 @@ QString file_name_of(const QString& path) { return QFileInfo(QDir::fromNativeSep
 // The report's content when it is on disk and not empty; "" otherwise.
 QString report_content(const Conversion& c) {
     if (!c.reportExists || c.report.isEmpty()) return {};
-    QFile f(c.report);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
+    // A recorded path: a plain file within the cap, never a device or FIFO.
+    std::string text;
+    if (!vadodo::read_text_file(c.report.toStdString(), text)) return {};
+    return QString::fromStdString(text);
 }
 
 // Writes `text` as UTF-8 in text mode through a temporary file renamed over `path`.
@@ -150,15 +152,10 @@ void Backend::sendProblemReportOnline(const QStringList& ids, const QString& com
         if (!c) continue;
         if (!includeSession || !session_present(*c)) continue;
         const QString name = file_name_of(c->source);
-        QFile f(c->source);
-        QByteArray data;
-        bool fits = f.size() <= vantrel::kAttachLimit && f.open(QIODevice::ReadOnly);
-        if (fits) {
-            // Read one byte past the limit, so a file that grew since its size was taken is
-            // still left out.
-            data = f.read(vantrel::kAttachLimit + 1);
-            fits = data.size() <= vantrel::kAttachLimit && f.error() == QFileDevice::NoError;
-        }
+        // A recorded path: only a plain file within the limit is read, never a device or FIFO.
+        std::string bytes;
+        bool fits = vadodo::read_file_capped(c->source.toStdString(), bytes, vantrel::kAttachLimit).ok();
+        const QByteArray data = fits ? QByteArray::fromStdString(bytes) : QByteArray();
         if (fits)
             files.append(QJsonObject{{QStringLiteral("name"), name},
                                      {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}});

@@ -13,11 +13,17 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <climits>
 
+#include "backend/failure_reason.h"
+#include "backend/output_cap.h"
+#include "backend/run_output.h"
+#include "platform/process_group.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"
@@ -25,6 +31,7 @@
 namespace {
 
 constexpr qint64 kMinRowWeight = 8388608;  // 8 MiB
+constexpr int kCopyStopWaitMs = 10000;     // how long a cancel waits for a copy to stop
 
 #ifdef Q_OS_WIN
 const char* const kBesideNames[] = {"sesquin-cli.exe", "sesquin.exe"};
@@ -78,27 +85,6 @@ QString phase_for(const vadodo::ConverterProgress& p) {
 }
 
 QString failed_text(int failed) { return QStringLiteral("%1 failed").arg(failed); }
-
-qint64 file_time_ms(const QFileInfo& fi) {
-    const qint64 m = fi.lastModified().isValid() ? fi.lastModified().toMSecsSinceEpoch() : 0;
-    const qint64 b = fi.birthTime().isValid() ? fi.birthTime().toMSecsSinceEpoch() : 0;
-    return std::max(m, b);
-}
-
-// Whether the folder directly holds a Pro Tools session file.
-bool holds_session_file(const QString& folder) {
-    const QStringList found = QDir(folder).entryList(
-        {QStringLiteral("*.ptx"), QStringLiteral("*.ptf"), QStringLiteral("*.pts")},
-        QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    if (!found.isEmpty()) return true;
-    // Upper-case extensions too, without relying on the file system's case rules.
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString ext = QFileInfo(name).suffix().toLower();
-        if (ext == QLatin1String("ptx") || ext == QLatin1String("ptf") || ext == QLatin1String("pts"))
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -231,6 +217,13 @@ void Backend::convert() {
     if (converting_) return;
     // A cancelled run's media copy may still be stopping; a new run waits for it.
     if (run_.cancelling) return;
+    if (work_.copy.thread && work_.copy.thread->isRunning()) {
+        // A copy whose drive stopped answering has not ended yet: its thread still reads.
+        run_.progressText = QStringLiteral("The last media copy is still waiting for its drive. Try again "
+                                           "once the drive answers.");
+        emit convertChanged();
+        return;
+    }
     if (queue_.checked_count() == 0) return;
     if (countCollisions() > 0) return;
     if (queue_.settings.dest_mode == 2 && queue_.settings.dest_path.empty()) return;
@@ -245,6 +238,11 @@ void Backend::convert() {
 
     retryFailedRows();
     checkDestinations();
+    // No ticked row could be written: nothing starts, and the reason line says why.
+    if (!unwritableWhy().isEmpty()) {
+        emit queueChanged();
+        return;
+    }
     stopBackgroundCheck();
     preflightTimer_.stop();
     work_.checks.preflightQueue.clear();
@@ -326,11 +324,14 @@ void Backend::startNext() {
 
     const int row = run_.runRows[run_.runPos];
     vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    run_.currentStateBefore = r.state;
+    run_.currentNoteBefore = r.note;
     r.state = int(vadodo::RowState::converting);
     r.note.clear();
     queueModel_.rowChanged(row);
     run_.currentIndex = row;
     run_.currentKey = row_key(r);
+    run_.currentBasis = recordBasisOf(row);
     run_.rowInList = true;
 
     std::string audio;
@@ -338,15 +339,9 @@ void Backend::startNext() {
     const std::string out = queue_.resolve_out(std::uint64_t(row));
     // Folders this run creates are remembered: a cancel may remove them again even where the
     // file system's coarse timestamps would make them look older than the run.
-    QStringList missing;
-    for (QString d = QFileInfo(q(vadodo::path_dir(out))).absoluteFilePath();
-         !d.isEmpty() && !QFileInfo::exists(d); d = QFileInfo(d).path()) {
-        missing.append(QDir::cleanPath(d));
-        if (QFileInfo(d).path() == d) break;
-    }
-    vadodo::RealFileOps().mkdir_p(vadodo::path_dir(out));
-    for (const QString& d : missing)
-        if (QFileInfo(d).isDir()) run_.createdDirs.append(d);
+    noteCreatedDirs(vadodo::path_dir(out));
+    run_.rowProject = run_output::clean(q(out));
+    run_.rowBefore = run_output::entries_below(QFileInfo(run_.rowProject).path());
 
     std::vector<std::string> args = vadodo::converter_args(
         config_, queue_.settings, u(native(r.path)), u(native(out)),
@@ -383,8 +378,11 @@ void Backend::startNext() {
 
     run_.procOutput.clear();
     run_.procErrBuffer.clear();
+    run_.outCutting = false;
+    run_.errCutting = false;
     runSummary_.clear();
     run_.rowProblemLine.clear();
+    run_.rowWarning.clear();
     phaseText_.clear();
     run_.timedOut = false;
     run_.startFailed = false;
@@ -395,13 +393,17 @@ void Backend::startNext() {
     run_.convertProc = proc;
     run_.separateChannels = progress_lines;
     proc->setProcessChannelMode(progress_lines ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    // What the converter prints is kept within bounds: lines cut at a length, the whole as
+    // its head and latest tail, however much it prints.
     connect(proc, &QProcess::readyReadStandardOutput, this, [this, proc] {
-        if (run_.convertProc == proc) run_.procOutput += proc->readAllStandardOutput().toStdString();
+        if (run_.convertProc != proc) return;
+        output_cap::append_lines(run_.procOutput, proc->readAllStandardOutput().toStdString(), run_.outCutting);
+        output_cap::keep_head_and_tail(run_.procOutput);
     });
     if (progress_lines) {
         connect(proc, &QProcess::readyReadStandardError, this, [this, proc] {
             if (run_.convertProc != proc) return;
-            run_.procErrBuffer += proc->readAllStandardError().toStdString();
+            output_cap::append_lines(run_.procErrBuffer, proc->readAllStandardError().toStdString(), run_.errCutting);
             onProcStderr(false);
         });
     }
@@ -414,6 +416,7 @@ void Backend::startNext() {
             this, [this, guard = QPointer<QProcess>(proc)] { if (guard) onProcStartFailed(guard); },
             Qt::QueuedConnection);
     });
+    process_group::start_in_own_group(*proc);
     hangTimer_.start();
     proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
     emit convertChanged();
@@ -429,7 +432,7 @@ void Backend::onProcStartFailed(QProcess* proc) {
 // ---- Following a row ----
 
 void Backend::feedStderrForTest(const QByteArray& bytes) {
-    run_.procErrBuffer += bytes.toStdString();
+    output_cap::append_lines(run_.procErrBuffer, bytes.toStdString(), run_.errCutting);
     onProcStderr(false);
 }
 
@@ -462,17 +465,21 @@ void Backend::onProcStderr(bool final) {
             saw_progress = true;
         } else if (vadodo::parse_summary_line(line, summary)) {
             runSummary_ = summary;
+        } else if (vadodo::parse_warning_line(line, run_.rowWarning)) {
+            // The session file's own fault: shown as needing a look, never as a problem.
         } else if (line.size() >= 13 && line.compare(0, 13, "problem kind=") == 0) {
             const std::string rest = line.substr(13);
             const std::size_t sp = rest.find(' ');
             const std::string text =
                 sp == std::string::npos ? rest : rest.substr(0, sp) + ": " + rest.substr(sp + 1);
-            run_.rowProblemLine = u(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed());
+            run_.rowProblemLine =
+                u(output_cap::short_message(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed(), 1, 500));
         } else {
             run_.procOutput += line;
             run_.procOutput += '\n';
         }
     }
+    output_cap::keep_head_and_tail(run_.procOutput);
     if (!saw_progress || !converting_ || run_.paused) return;
     if (run_.totalWeight <= 0) {
         run_.progress = run_.rowFraction;
@@ -505,22 +512,27 @@ int Backend::runningRow() {
 void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     hangTimer_.stop();
     if (QProcess* proc = run_.convertProc) {
-        run_.procOutput += proc->readAllStandardOutput().toStdString();
-        if (run_.separateChannels) run_.procErrBuffer += proc->readAllStandardError().toStdString();
+        output_cap::append_lines(run_.procOutput, proc->readAllStandardOutput().toStdString(), run_.outCutting);
+        if (run_.separateChannels)
+            output_cap::append_lines(run_.procErrBuffer, proc->readAllStandardError().toStdString(), run_.errCutting);
         onProcStderr(true);
         QObject::disconnect(proc, nullptr, this, nullptr);
         proc->deleteLater();
         run_.convertProc = nullptr;
     }
-    if (!converting_ || run_.currentIndex < 0) return;
+    // A row that left the queue meanwhile still ends here (its index is -1 by then).
+    if (!converting_ || run_.currentKey.empty()) return;
 
     const int row = runningRow();
     const vadodo::ConverterOutput out = vadodo::read_converter_output(run_.procOutput);
+    // Only a project this run created counts, whatever the "Wrote:" line names.
     const bool written = exitCode == 0 && status == QProcess::NormalExit && !out.written.empty() &&
-                         vadodo::file_exists(out.written);
+                         run_output::made_by_run(q(out.written), run_.rowProject, run_.rowBefore);
 
     QString problem;
-    if (!run_.rowProblemLine.empty()) {
+    if (!run_.rowWarning.empty()) {
+        // A session file cut short is not the application's fault: no problem report.
+    } else if (!run_.rowProblemLine.empty()) {
         problem = q(run_.rowProblemLine);
     } else if (run_.startFailed) {
     } else if (run_.timedOut) {
@@ -559,15 +571,31 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                 for (int& r : run_.runRows)
                     if (r > row) --r;
         } else {
-            ++runConverted_;
+            // The row left the queue while it converted: the record comes from what the row
+            // held at its start.
+            rowProblem_ = problem;
+            recordConverted(run_.currentBasis, out.written);
+            rowProblem_.clear();
+            emit conversionsChanged();
+            emit selectionChanged();
         }
     } else {
-        QString message = out.error.empty()
+        // The converter's own reason; where it asks for a problem report, the row says that
+        // one is offered.
+        const FailureReason why = failure_reason(run_.procOutput, out.error);
+        QString message = why.text.isEmpty()
                               ? QStringLiteral("The converter stopped without saying why (exit %1).").arg(exitCode)
-                              : q(out.error);
-        if (status == QProcess::CrashExit && !run_.startFailed)
+                              : why.text;
+        if (run_.timedOut)
+            message = QStringLiteral("The converter stopped responding and was stopped after 10 minutes.");
+        else if (status == QProcess::CrashExit && !run_.startFailed)
             message = QStringLiteral("The converter crashed on this session.");
-        const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : std::string();
+        message = output_cap::short_message(message);
+        // A crash or a hang is the converter's own fault, and so is a run that asks for one:
+        // a problem report is offered for it.
+        if (why.asksForReport || run_.timedOut || (status == QProcess::CrashExit && !run_.startFailed))
+            message += QLatin1Char(' ') + QLatin1String(kReportNote);
+        const std::string path = row >= 0 ? queue_.resolve_out(std::uint64_t(row)) : run_.currentBasis.out;
         const bool cannot_write = message.contains(QLatin1String("Could not write"));
         if (cannot_write && path.size() > 240) {
             message = QStringLiteral("The name is too long. Shorten the name and convert again.");
@@ -585,10 +613,7 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                     const QString name = dir.dirName().isEmpty() || dir.isRoot()
                                              ? QDir::toNativeSeparators(dir.absolutePath())
                                              : dir.dirName();
-                    message = QStringLiteral(
-                                  "The folder %1 is write-protected. Click this row's destination to "
-                                  "change the folder, or change \u201cProjects go\u201d below.")
-                                  .arg(name);
+                    message = writeProtectedMessage(name);
                 } else {
                     test.close();
                     test.remove();
@@ -600,6 +625,9 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         if (row >= 0) {
             failRow(row, message);
             if (!problem.isEmpty()) addFailedConversion(row, message, problem);
+        } else {
+            // Its row left the queue: only the history can tell of this ending.
+            recordFailed(run_.currentBasis, message, problem, true);
         }
         ++run_.runFailed;
     }
@@ -608,6 +636,7 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     run_.rowInList = false;
     run_.currentIndex = -1;
     run_.currentKey.clear();
+    run_.currentBasis = {};
     startNext();
 }
 
@@ -630,6 +659,8 @@ void Backend::finishConvert() {
     emit selectionChanged();
     saveConversions();
     notifyIfAway();
+    // "Open folder when done": the folder that holds the run's projects opens once.
+    if (revealFolder() && !run_.revealTarget.isEmpty()) openPath(run_.revealTarget);
     if (!converting_) {
         for (std::size_t i = 0; i < queue_.rows.size(); ++i)
             if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
@@ -725,7 +756,7 @@ void Backend::resyncRunBody() {
 void Backend::onProcTimeout() {
     if (!run_.convertProc || !converting_) return;
     run_.timedOut = true;
-    run_.convertProc->kill();
+    process_group::kill_group(*run_.convertProc);
 }
 
 void Backend::cancel() {
@@ -740,7 +771,7 @@ void Backend::cancel() {
         cancelled_row = runningRow();
         run_.convertProc = nullptr;
         QObject::disconnect(proc, nullptr, this, nullptr);
-        proc->kill();
+        process_group::kill_group(*proc);
         proc->waitForFinished(2000);
         proc->deleteLater();
         if (cancelled_row >= 0) removeCancelledOutput(cancelled_row);
@@ -768,6 +799,18 @@ void Backend::cancel() {
                                                                     : vadodo::RowState::ready);
         queueModel_.rowChanged(i);
     };
+    // The cancelled row goes back to the verdict it had before it started, warning and all.
+    if (cancelled_row >= 0 && std::size_t(cancelled_row) < queue_.rows.size() &&
+        queue_.rows[std::size_t(cancelled_row)].state == int(vadodo::RowState::converting)) {
+        vadodo::QueueRow& r = queue_.rows[std::size_t(cancelled_row)];
+        const bool had_verdict = run_.currentStateBefore == int(vadodo::RowState::ready) ||
+                                 run_.currentStateBefore == int(vadodo::RowState::attention);
+        if (had_verdict) {
+            r.state = run_.currentStateBefore;
+            r.note = run_.currentNoteBefore;
+            queueModel_.rowChanged(cancelled_row);
+        }
+    }
     settle(cancelled_row);
     for (std::size_t p = run_.runPos; p < run_.runRows.size(); ++p) settle(run_.runRows[p]);
 
@@ -776,6 +819,19 @@ void Backend::cancel() {
         if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
 
     if (run_.copying) {
+        // The copy stops at its next chunk. A read that never returns (a drive that stopped
+        // answering) must not hold the cancel: after a while the stop is complete without it.
+        QTimer::singleShot(kCopyStopWaitMs, this, [this, thread = QPointer<QThread>(work_.copy.thread)] {
+            if (!run_.cancelling || converting_ || thread != work_.copy.thread) return;
+            run_.copying = false;
+            copyProgressTimer_.stop();
+            if (!run_.cancelCopyFolder.empty()) {
+                removeRunOutput(run_.cancelCopyFolder);
+                run_.cancelCopyFolder.clear();
+            }
+            run_.cancelling = false;
+            emit convertChanged();
+        });
         emit convertChanged();
         emit queueChanged();
         return;
@@ -785,57 +841,59 @@ void Backend::cancel() {
     emit queueChanged();
 }
 
-// What a cancelled row leaves behind. Its project folder is swept for everything this run
-// wrote, unless that folder is the session's own (a destination override can make it so) or
-// holds a session file: there only the row's own project and report, and the files this run's
-// media copies recorded, are removed.
-void Backend::removeCancelledOutput(int row) {
-    const std::string out = queue_.resolve_out(std::uint64_t(row));
-    const std::string folder = vadodo::path_dir(out);
-    if (folder.empty()) return;
-    const QString qfolder = q(folder);
-    const QString session_dir = QFileInfo(q(queue_.rows[std::size_t(row)].path)).absolutePath();
-    const QString canon = QFileInfo(qfolder).canonicalFilePath();
-    const bool own_folder = !canon.isEmpty() && canon == QFileInfo(session_dir).canonicalFilePath();
-    if (!own_folder && !holds_session_file(qfolder)) {
-        removeRunOutput(folder);
-        return;
+// Creates the folder with its missing parents and remembers the levels this run made.
+void Backend::noteCreatedDirs(const std::string& folder) {
+    QStringList missing;
+    for (QString d = QFileInfo(q(folder)).absoluteFilePath(); !d.isEmpty() && !QFileInfo::exists(d);
+         d = QFileInfo(d).path()) {
+        missing.append(QDir::cleanPath(d));
+        if (QFileInfo(d).path() == d) break;
     }
-    std::vector<std::string> files = {out, vadodo::report_path_for(out)};
-    files.insert(files.end(), run_.copiedFiles.begin(), run_.copiedFiles.end());
-    for (const std::string& f : files) {
-        const QFileInfo fi(q(f));
-        if (fi.isFile() && file_time_ms(fi) >= run_.runStartMs) QFile::remove(fi.filePath());
-    }
+    vadodo::RealFileOps().mkdir_p(folder);
+    for (const QString& d : missing)
+        if (QFileInfo(d).isDir() && !run_.createdDirs.contains(d)) run_.createdDirs.append(d);
 }
 
-void Backend::removeRunOutput(const std::string& folder) {
-    const QString root = q(folder);
-    if (root.isEmpty() || !QFileInfo(root).isDir()) return;
-    QStringList folders;
-    QStringList files;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo fi = it.fileInfo();
-        if (fi.isDir() && !fi.isSymLink()) {
-            folders.append(path);
-        } else if (file_time_ms(fi) >= run_.runStartMs) {
-            files.append(path);
-        }
+// What a cancelled row leaves behind: only what this run created in the row's project folder.
+// The converter's files that were not there when the row started go to the trash, never for
+// good (the user may have saved a file under that name meanwhile); files that existed before
+// and anything else in the folder stay.
+void Backend::removeCancelledOutput(int /*row*/) {
+    if (run_.rowProject.isEmpty()) return;
+    for (const QString& path : run_output::new_converter_files(run_.rowProject, run_.rowBefore)) {
+        Trashed record;
+        moveToTrash(path, record);
     }
-    for (const QString& f : files) QFile::remove(f);
-    folders.append(root);
+    removeRunOutput(u(QFileInfo(run_.rowProject).path()));
+}
+
+// The run's own leftovers in a folder: the media files its copies wrote there (removed for
+// good, the run made them), then the folders it created, deepest first, each only when empty.
+void Backend::removeRunOutput(const std::string& folder) {
+    const QString root = run_output::clean(q(folder));
+    if (root.isEmpty() || !QFileInfo(root).isDir()) return;
+    const auto inside = [&root](const QString& path) {
+        return path == root || path.startsWith(root + u'/');
+    };
+    std::vector<std::string> kept;
+    for (const std::string& f : run_.copiedFiles) {
+        const QString path = run_output::clean(q(f));
+        const QFileInfo fi(path);
+        if (inside(path) && fi.isFile() && !fi.isSymLink()) {
+            QFile::remove(path);
+            continue;
+        }
+        kept.push_back(f);
+    }
+    run_.copiedFiles.swap(kept);
+    QStringList folders;
+    for (const QString& d : run_.createdDirs)
+        if (inside(d)) folders << d;
     std::stable_sort(folders.begin(), folders.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& d : folders) {
         const QFileInfo fi(d);
-        const bool made_now = run_.createdDirs.contains(QDir::cleanPath(fi.absoluteFilePath()));
-        const bool born_now =
-            fi.birthTime().isValid() && fi.birthTime().toMSecsSinceEpoch() >= run_.runStartMs;
-        if (!made_now && !born_now) continue;
-        if (QDir(d).isEmpty()) QDir().rmdir(d);
+        if (fi.isDir() && !fi.isSymLink() && QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QDir().rmdir(d);
     }
 }
-

@@ -243,9 +243,15 @@ bool Backend::updateInstallable() const {
            updatePublicKey().size() == 64;
 }
 
+// In this user's private folder, so no one else can make the folder first or plant a file in it.
 QString Backend::updateFolder() const {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
-           QStringLiteral("/vantrel-update");
+    const QString root = private_files::private_root();
+    return root.isEmpty() ? QString() : root + QStringLiteral("/vantrel-update");
+}
+
+QString Backend::privateTempRoot() {
+    const QString root = private_files::private_root();
+    return root.isEmpty() ? QDir::tempPath() : root;
 }
 
 bool Backend::verifyUpdateFile(const QString& path, QString* error) const {

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "backend/data_files.h"
 #include "backend/setting_keys.h"
 #include "platform.h"
 
@@ -48,8 +49,27 @@ std::string join_hidden(const std::vector<std::string>& hidden) {
 // keys start from their defaults again.
 void Backend::loadConfig() {
     std::string text;
-    firstBoot_ = !vadodo::read_text_file(dataDir_ + "/vantrel.cfg", text);
+    firstBoot_ = !readDataFile("vantrel.cfg", data_files::kConfigMaxBytes, text);
     config_ = firstBoot_ ? vadodo::Config() : vadodo::Config::parse(text);
+    if (!firstBoot_) {
+        // Lines that hold no setting (and are no comment) are written back as they were.
+        std::string kept;
+        int count = 0;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t nl = text.find('\n', pos);
+            if (nl == std::string::npos) nl = text.size();
+            const std::string line = text.substr(pos, nl - pos);
+            pos = nl + 1;
+            const std::size_t first = line.find_first_not_of(" \t\r\v\f");
+            if (first == std::string::npos || line[first] == '#' || line[first] == ';') continue;
+            const std::size_t eq = line.find('=');
+            if (eq != std::string::npos && line.find_first_not_of(" \t", first) < eq) continue;
+            kept += line + '\n';
+            ++count;
+        }
+        keepDataLines("vantrel.cfg", kept, count);
+    }
 
     for (const std::string& key : setting_keys::kGone) config_.erase(key);
     for (const std::string& key : setting_keys::kRemovedSettings) config_.erase(key);
@@ -120,15 +140,21 @@ void Backend::copyMirroredFields(vadodo::Config& c) const {
 // ignored (the settings stay as set and the next change saves again).
 void Backend::saveConfig() {
     copyMirroredFields(config_);
-    config_.save(dataDir_ + "/vantrel.cfg");
+    writeDataFile("vantrel.cfg", config_.serialize());
 }
 
 // ---- Settings edits as undo steps -----------------------------------------
 
+// The strip's part of the settings, with the mirrored fields as they would be saved.
 Backend::SettingsSnap Backend::settingsSnap() const {
     vadodo::Config c = config_;
     copyMirroredFields(c);
-    return {queue_.settings, c.serialize()};
+    SettingsSnap snap;
+    snap.settings = queue_.settings;
+    for (int m = 0; m < 3; ++m) snap.copyForMode[m] = copyForMode_[m];
+    for (const std::string& key : setting_keys::kStripKeys)
+        if (c.has(key)) snap.strip[key] = c.get(key);
+    return snap;
 }
 
 // The text is taken with the mirrored fields in place, so an edit that changes nothing
@@ -160,16 +186,17 @@ void Backend::endQueueSettingsEdit() {
     emit queueChanged();
 }
 
+// Only the strip's keys move; every other key keeps the value it has now.
 void Backend::restoreSettings(const SettingsSnap& snap) {
     queue_.settings = snap.settings;
-    vadodo::Config restored = vadodo::Config::parse(snap.configText);
-    for (const std::string& key : setting_keys::kKeepOnRestore) {
-        if (config_.has(key))
-            restored.set(key, config_.get(key));
+    for (int m = 0; m < 3; ++m) copyForMode_[m] = snap.copyForMode[m];
+    for (const std::string& key : setting_keys::kStripKeys) {
+        const auto it = snap.strip.find(key);
+        if (it != snap.strip.end())
+            config_.set(key, it->second);
         else
-            restored.erase(key);
+            config_.erase(key);
     }
-    config_ = restored;
     saveConfig();
     ++queueRev_;
     queueModel_.runChanged_();

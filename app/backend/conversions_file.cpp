@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "backend/data_files.h"
 #include "backend/seeded_report.h"
 #include "platform.h"
 
@@ -68,10 +69,21 @@ bool write_conversions_file(const std::string& path, const std::vector<Conversio
 
 LoadedConversions parse_conversions_text(const std::string& text) {
     LoadedConversions out;
-    const QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList f = line.split(u'\t');
-        if (f.size() < 11) continue;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string bytes = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (bytes.empty()) continue;
+        const QStringList f = data_files::clean_utf8(bytes) ? QString::fromStdString(bytes).split(u'\t')
+                                                             : QStringList();
+        if (f.size() < 11) {
+            out.unusable += bytes;
+            out.unusable += '\n';
+            ++out.unusableCount;
+            continue;
+        }
         Conversion c;
         c.runId = int_field(f[0]);
         c.when = f[1];

@@ -17,10 +17,13 @@ bool write_conversions_file(const std::string& path, const std::vector<Conversio
 struct LoadedConversions {
     std::vector<Conversion> records;  // in file order
     int maxRunId = 0;                 // the largest run id read, 0 for none
+    std::string unusable;             // the lines that made no record, each with its line feed
+    int unusableCount = 0;
 };
 
-// Reads the records of a text: lines of fewer than 11 fields are skipped, lines of 11 to 14
-// carry no problem fields. `exists` and `reportExists` are taken from the disk.
+// Reads the records of a text: lines of fewer than 11 fields, and lines that are not UTF-8,
+// make no record and are handed back as they were; lines of 11 to 14 carry no problem fields.
+// `exists` and `reportExists` are taken from the disk.
 LoadedConversions parse_conversions_text(const std::string& text);
 
 // A converted severity-1 record without a reason gets the first "needs a look" line of its

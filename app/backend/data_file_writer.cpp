@@ -2,8 +2,17 @@
 
 #include "platform.h"
 
-DataFileWriter::DataFileWriter(std::chrono::milliseconds spacing)
-    : write_(vadodo::write_text_file_atomic), spacing_(spacing) {
+namespace {
+
+std::string write_atomic(const std::string& path, const std::string& text) {
+    std::string reason;
+    if (vadodo::write_text_file_atomic(path, text, reason)) return std::string();
+    return reason.empty() ? std::string("write failed") : reason;
+}
+
+}  // namespace
+
+DataFileWriter::DataFileWriter(std::chrono::milliseconds spacing) : write_(write_atomic), spacing_(spacing) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -20,16 +29,16 @@ DataFileWriter::~DataFileWriter() {
 void DataFileWriter::setWrite(Write write) {
     flush();
     std::lock_guard<std::mutex> hold(lock_);
-    write_ = std::move(write);
+    write_ = write ? std::move(write) : Write(write_atomic);
 }
 
-void DataFileWriter::save(const std::string& path, Text text) {
+void DataFileWriter::save(const std::string& path, Text text, Done done) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         const auto last = lastWrite_.find(path);
         const auto soonest = last == lastWrite_.end() ? std::chrono::steady_clock::time_point{}
                                                       : last->second + spacing_;
-        pending_[path] = Pending{std::move(text), soonest};
+        pending_[path] = Pending{std::move(text), std::move(done), soonest};
     }
     wake_.notify_all();
 }
@@ -43,6 +52,14 @@ bool DataFileWriter::flush() {
     const bool ok = !failed_;
     failed_ = false;
     return ok;
+}
+
+void DataFileWriter::flush(const std::string& path) {
+    std::unique_lock<std::mutex> hold(lock_);
+    urgent_.insert(path);
+    wake_.notify_all();
+    idle_.wait(hold, [&] { return pending_.count(path) == 0 && writing_ != path; });
+    urgent_.erase(path);
 }
 
 int DataFileWriter::writes() const {
@@ -60,25 +77,33 @@ void DataFileWriter::run() {
             continue;
         }
         // The path due first; a flush writes at once.
+        const auto now = std::chrono::steady_clock::now();
+        const auto due = [&](const auto& it) {
+            return flushing_ || stop_ || urgent_.count(it->first) ? now : it->second.notBefore;
+        };
         auto next = pending_.begin();
         for (auto it = pending_.begin(); it != pending_.end(); ++it)
-            if (it->second.notBefore < next->second.notBefore) next = it;
-        const auto now = std::chrono::steady_clock::now();
-        if (!flushing_ && !stop_ && next->second.notBefore > now) {
-            wake_.wait_until(hold, next->second.notBefore);
+            if (due(it) < due(next)) next = it;
+        if (due(next) > now) {
+            wake_.wait_until(hold, due(next));
             continue;
         }
         const std::string path = next->first;
         Text text = std::move(next->second.text);
+        Done done = std::move(next->second.done);
         pending_.erase(next);
         Write write = write_;
         busy_ = true;
+        writing_ = path;
         hold.unlock();
-        const bool ok = write(path, text ? text() : std::string());
+        const std::string reason = write(path, text ? text() : std::string());
+        if (done) done(reason);
         hold.lock();
         busy_ = false;
-        if (!ok) failed_ = true;
+        writing_.clear();
+        if (!reason.empty()) failed_ = true;
         ++writes_;
         lastWrite_[path] = std::chrono::steady_clock::now();
+        idle_.notify_all();
     }
 }

@@ -2,7 +2,7 @@
 // newest text asked for a path replaces one still waiting, and a path is written again at the
 // soonest `spacing` after its last write, so a burst of saves costs one or two writes and the
 // file is never more than the spacing plus one write behind. flush() waits until everything
-// asked so far is on disk; the end flushes too.
+// asked so far is on disk, flush(path) until that path's newest text is; the end flushes too.
 #pragma once
 
 #include <chrono>
@@ -10,15 +10,19 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
 class DataFileWriter {
 public:
-    // Writes the text to the path; true when it was written. Runs on the writer's thread.
-    using Write = std::function<bool(const std::string& path, const std::string& text)>;
+    // Writes the text to the path; answers the system's reason for a failure, "" when it was
+    // written. Runs on the writer's thread.
+    using Write = std::function<std::string(const std::string& path, const std::string& text)>;
     // Makes the text; runs on the writer's thread, so it may hold only copies of values.
     using Text = std::function<std::string()>;
+    // Told the outcome of one save (the reason, "" when written); runs on the writer's thread.
+    using Done = std::function<void(const std::string& reason)>;
 
     explicit DataFileWriter(std::chrono::milliseconds spacing = std::chrono::milliseconds(250));
     ~DataFileWriter();
@@ -26,9 +30,12 @@ public:
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
     void setWrite(Write write);
-    void save(const std::string& path, Text text);
+    // A save replaced by a newer one before it was written is never told.
+    void save(const std::string& path, Text text, Done done = {});
     // Every save asked before is written; false when one of them failed since the last flush.
     bool flush();
+    // The newest save asked for `path` is written (at once, not waiting for the spacing).
+    void flush(const std::string& path);
     // Saves written so far, for tests.
     int writes() const;
 
@@ -37,6 +44,7 @@ private:
 
     struct Pending {
         Text text;
+        Done done;
         std::chrono::steady_clock::time_point notBefore;
     };
     mutable std::mutex lock_;
@@ -44,6 +52,8 @@ private:
     std::condition_variable idle_;
     std::map<std::string, Pending> pending_;
     std::map<std::string, std::chrono::steady_clock::time_point> lastWrite_;
+    std::set<std::string> urgent_;  // paths a flush(path) waits for
+    std::string writing_;           // the path being written, "" between writes
     Write write_;
     std::chrono::milliseconds spacing_;
     bool busy_ = false;

@@ -38,6 +38,16 @@ struct LibraryScan {
 // The text after the last "." of a session path, ASCII-lowered; empty without a ".".
 std::string session_extension(const std::string& path);
 
+// The ".ptx" files below a folder (UTF-8, "/" separators), in listing order, with the
+// library's listing limits (its depth and number of sessions; the media beside them never
+// count); older formats are not listed. `capped`, where given, tells whether the walk
+// stopped at its limit.
+std::vector<std::string> session_files_below(const std::string& root, bool* capped = nullptr);
+
+// The sessions a folder handed to the queue holds: the library's view of it with the
+// library's default filters (automatic backups left out, nothing hidden), in its order.
+std::vector<std::string> sessions_in_folder(const std::string& folder);
+
 // Lists the root (UTF-8, "/" separators) with the library's listing limits, keeps the
 // session files, reads their times and classifies them.
 LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options);

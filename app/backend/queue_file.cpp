@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "backend/data_files.h"
 #include "backend/setting_keys.h"
 #include "backend/text_helpers.h"
 #include "session_scan.h"
@@ -109,9 +110,25 @@ std::vector<std::vector<std::string>> split_queue_text(const std::string& text) 
     for (std::string line : split(text, '\n')) {
         if (trim(line).empty()) continue;
         if (line.back() == '\r') line.pop_back();
+        if (!data_files::clean_utf8(line)) continue;  // kept as it is instead
         std::vector<std::string> fields = split(line, '\t');
         if (fields.size() < 5) continue;
         out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+std::string unusable_queue_lines(const std::string& text, int& count) {
+    std::string out;
+    count = 0;
+    for (std::string line : split(text, '\n')) {
+        if (trim(line).empty()) continue;
+        std::string bare = line;
+        if (bare.back() == '\r') bare.pop_back();
+        if (data_files::clean_utf8(bare) && split(bare, '\t').size() >= 5) continue;
+        out += line;
+        out += '\n';
+        ++count;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,15 @@ struct RowOutcome {
     std::string written;  // the project written (converted rows)
     QString message;      // the row's message (failed rows)
     QString problem;      // the problem text, empty when none
+};
+
+// What a row's history record needs, taken when the row starts: the record is made from it even
+// when the row left the queue while it converted.
+struct RowRecordBasis {
+    std::string session;    // the session path
+    std::string name;       // the project name
+    std::string reportDir;  // the row's report folder, empty for beside the project
+    std::string out;        // the project path the row was started with
 };
 
 // The run's counters and texts that closing a row into the history also reads (run number,
@@ -63,12 +73,18 @@ struct RunState {
     // cannot move the result onto another row.
     std::string currentKey;  // the row's identity at its start
     int currentIndex = -1;   // its queue index at its start, lowered as rows before it leave
+    RowRecordBasis currentBasis;  // what its history record needs
+    int currentStateBefore = 0;      // its state and note before it started, for a cancel
+    std::string currentNoteBefore;
 
     QProcess* convertProc = nullptr;
     bool separateChannels = false;
-    std::string procOutput;
+    std::string procOutput;     // its head and latest tail only, every line cut at a length
     std::string procErrBuffer;
+    bool outCutting = false;    // the standard output line being read is already over its length
+    bool errCutting = false;    // the same for standard error
     std::string rowProblemLine;
+    std::string rowWarning;  // the converter's warning on the session file itself
     bool timedOut = false;
     bool startFailed = false;
 
@@ -81,7 +97,12 @@ struct RunState {
     // folder removes only these beside the row's own project and report.
     std::vector<std::string> copiedFiles;
 
-    QStringList createdDirs;  // folders this run created for its projects (clean absolute paths)
+    QStringList createdDirs;  // folders this run created for its projects and media (clean absolute paths)
+    // The running row's project as it was asked for (clean absolute path), and every entry in
+    // its folder when the row started: what a cancel may take and what a "Wrote:" line may name
+    // are only what was not there then.
+    QString rowProject;
+    QSet<QString> rowBefore;
 
     std::vector<RowOutcome> outcomes;  // one per ended row of the last run
 };

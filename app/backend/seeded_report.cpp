@@ -47,6 +47,11 @@ QString cut_before(const QString& s, const QString& mark) {
 // Adds the summary line of one NEEDS A LOOK group.
 void lookFlush(SeededReport& r, const std::string& heading, int count) {
     if (heading.empty() || r.look.size() >= 4 || starts_with(heading, "nothing")) return;
+    if (holds(heading, "THIS SESSION FILE LOOKS INCOMPLETE")) {
+        r.look << QStringLiteral("THIS SESSION FILE LOOKS INCOMPLETE. Re-copy the .ptx from the "
+                                 "original and convert it again.");
+        return;
+    }
     struct Ending {
         const char* match;
         bool anywhere;

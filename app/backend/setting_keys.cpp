@@ -29,8 +29,18 @@ const std::vector<std::string> kPresetKeys = {
     "notify.on_finish",    "color.no_track",         "color.no_clip",
     "output.suffix"};
 
-const std::vector<std::string> kKeepOnRestore = {"ui.view", "ui.theme", "help.tour_seen",
-                                                 "converter.path"};
+const std::vector<std::string> kStripKeys = {
+    "content.no_click",    "content.drop_alt_takes", "content.skip_hidden",
+    "content.skip_inactive", "tracks.keep_frozen",   "fades.plain",
+    "master.plain",        "content.no_stretch",     "midi.keep_inaudible",
+    "midi.truncate_to_clip", "fx.no_placeholders",   "fx.prefer_clap",
+    "comments.mode",       "fx.bypassed",            "timeline.tempo_ramps",
+    "fx.no_stand_ins",     "media.share_audio",      "output.reveal_folder",
+    "notify.on_finish",    "color.no_track",         "color.no_clip",
+    "output.suffix",       "clips.pt_theme",         "fx.skip_bypassed",
+    "tempo.override",      "dest.mode",              "dest.path",
+    "media.copy",          "media.copy.reaper",      "media.copy.beside",
+    "media.copy.folder"};
 
 bool is_removed_setting(const std::string& key) {
     return std::find(kRemovedSettings.begin(), kRemovedSettings.end(), key) !=

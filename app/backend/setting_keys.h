@@ -18,8 +18,9 @@ extern const std::vector<std::string> kRemovedSettings;
 extern const std::vector<std::string> kRestoreFlags;
 // The strip's keys (what a strip preset holds), in order.
 extern const std::vector<std::string> kPresetKeys;
-// Keys an undo of the settings never moves.
-extern const std::vector<std::string> kKeepOnRestore;
+// Every key of the settings strip and of the destination below the queue: the only keys an
+// undo of the settings moves.
+extern const std::vector<std::string> kStripKeys;
 
 bool is_removed_setting(const std::string& key);
 

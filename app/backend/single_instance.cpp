@@ -1,10 +1,13 @@
 #include "backend/single_instance.h"
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
 #include <memory>
+
+#include "platform/private_files.h"
 
 #ifdef Q_OS_WIN
 #include <QRegularExpression>
@@ -14,21 +17,29 @@
 
 namespace single_instance {
 
-QString socket_name() {
+QString socket_name(QString* problem) {
 #ifdef Q_OS_WIN
+    (void)problem;
     // Named pipes live in one namespace per session; the user name keeps users apart.
     QString user = qEnvironmentVariable("USERNAME");
     user.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
     return QStringLiteral("vantrel.instance.") + user;
 #else
-    return QStringLiteral("vantrel.instance.") + QString::number(::getuid());
+    const QString root = private_files::private_root(problem);
+    return root.isEmpty() ? QString() : root + QStringLiteral("/instance");
 #endif
 }
 
-QByteArray hand_over_bytes(int argc, char** argv) {
+QString absolute_argument(const QString& arg, const QString& cwd) {
+    const QString text = arg.trimmed();
+    if (text.isEmpty() || text.startsWith(QStringLiteral("--"))) return arg;
+    return QDir::cleanPath(QDir(cwd).absoluteFilePath(text));
+}
+
+QByteArray hand_over_bytes(int argc, char** argv, const QString& cwd) {
     QByteArray out;
     for (int i = 1; i < argc; ++i) {
-        out += argv[i];
+        out += absolute_argument(QString::fromLocal8Bit(argv[i]), cwd).toLocal8Bit();
         out += '\n';
     }
     return out;
@@ -61,10 +72,26 @@ QList<QByteArray> LineBuffer::flush() {
     return lines;
 }
 
+namespace {
+
+// The name to connect to: empty when there is none, or when what is there is not this user's.
+QString own_name() {
+    const QString name = socket_name();
+    if (name.isEmpty()) return {};
+#ifndef Q_OS_WIN
+    if (!private_files::own_socket(name)) return {};
+#endif
+    return name;
+}
+
+}  // namespace
+
 void wait_for_release(int attempts) {
     for (int i = 0; i < attempts; ++i) {
+        const QString name = own_name();
+        if (name.isEmpty()) return;
         QLocalSocket probe;
-        probe.connectToServer(socket_name(), QIODevice::ReadWrite);
+        probe.connectToServer(name, QIODevice::ReadWrite);
         if (!probe.waitForConnected(100)) return;
         probe.disconnectFromServer();
         QThread::msleep(200);
@@ -72,8 +99,10 @@ void wait_for_release(int attempts) {
 }
 
 bool hand_over(const QByteArray& bytes) {
+    const QString name = own_name();
+    if (name.isEmpty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(socket_name(), QIODevice::ReadWrite);
+    socket.connectToServer(name, QIODevice::ReadWrite);
     if (!socket.waitForConnected(300)) return false;
     if (!bytes.isEmpty()) {
         socket.write(bytes);
@@ -85,9 +114,12 @@ bool hand_over(const QByteArray& bytes) {
 }
 
 bool listen(QLocalServer& server) {
-    QLocalServer::removeServer(socket_name());
+    const QString name = socket_name();
+    if (name.isEmpty()) return false;
+    // Only this user can have put anything at the name: a leftover of a process that ended.
+    QLocalServer::removeServer(name);
     server.setSocketOptions(QLocalServer::UserAccessOption);
-    return server.listen(socket_name());
+    return server.listen(name);
 }
 
 void serve(QLocalServer& server, std::function<void()> raise,

@@ -12,13 +12,20 @@ class QLocalServer;
 
 namespace single_instance {
 
-// The local socket name: "vantrel.instance" and the user's id, so one user's launch never
-// reaches another user's instance.
-QString socket_name();
+// The local socket: on Windows the pipe "vantrel.instance." and the user's name; elsewhere the
+// path "instance" in this user's private folder (where no one else can create a name), so one
+// user's launch never reaches, nor hands paths to, anything another user made. Empty when that
+// folder cannot be had; `problem` then says why.
+QString socket_name(QString* problem = nullptr);
 
-// What a second launch writes: every argument after the program name, as received, each
-// followed by a line feed; empty without arguments.
-QByteArray hand_over_bytes(int argc, char** argv);
+// A launch argument as this process means it: an option ("--...") or an empty one as it came,
+// a path trimmed and made absolute against `cwd`, the folder the launch was started in (a
+// relative path means nothing to another process).
+QString absolute_argument(const QString& arg, const QString& cwd);
+
+// What a second launch writes: every argument after the program name through
+// absolute_argument, each followed by a line feed; empty without arguments.
+QByteArray hand_over_bytes(int argc, char** argv, const QString& cwd);
 
 // The paths in a set of received lines: each decoded from the local 8-bit encoding and
 // trimmed; empty lines and lines starting with "--" are left out.
@@ -42,7 +49,8 @@ private:
 void wait_for_release(int attempts = 50);
 
 // Connects to a running instance (at most 300 ms). When one answers, writes the bytes (when
-// there are any, waiting at most 300 ms), disconnects and returns true.
+// there are any, waiting at most 300 ms), disconnects and returns true. A socket this user did
+// not make is never connected to.
 bool hand_over(const QByteArray& bytes);
 
 // Listens on the name, for this user only, after removing a stale entry. False when listening

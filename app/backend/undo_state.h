@@ -1,4 +1,5 @@
-// What undo and redo keep: whole snapshots of everything a user edits outside a run, the two
+// What undo and redo keep: snapshots of everything a user edits outside a run (of the settings
+// only the strip's), the two
 // stacks, the gesture and row-edit bookkeeping; and the values that live beside them: the
 // presets and the clipboard of one row's own settings.
 #pragma once
@@ -36,10 +37,13 @@ struct TrashedFile {
     QString trashPath;
 };
 
-// The settings part of a snapshot: the queue settings and the configuration text.
+// The settings part of a snapshot: the strip only (the queue settings, the copy-media choice
+// of each destination mode and the strip's keys). Nothing app-wide is in it, so an undo never
+// reverts one.
 struct UndoSettings {
     vadodo::QueueSettings settings;
-    std::string configText;
+    bool copyForMode[3] = {true, false, true};
+    std::map<std::string, std::string> strip;  // the strip's keys that are set, with their values
 };
 
 // One undo step: the whole editable state at one moment.

@@ -236,6 +236,15 @@ ConverterOutput read_converter_output(const std::string& text) {
     return result;
 }
 
+bool parse_warning_line(const std::string& raw, std::string& text) {
+    const std::string line = strip_trailing_space_cr(raw);
+    if (!starts_with(line, "warning kind=")) return false;
+    const std::size_t space = line.find(' ', 13);
+    if (space == std::string::npos || space == 13 || space + 1 >= line.size()) return false;
+    text = line.substr(space + 1);
+    return true;
+}
+
 bool parse_summary_line(const std::string& raw, std::map<std::string, long>& out) {
     const std::string line = strip_trailing_space_cr(raw);
     if (line.empty() || !starts_with(line, "summary ")) return false;

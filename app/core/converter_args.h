@@ -71,6 +71,10 @@ bool parse_progress_line(const std::string& line, ConverterProgress& out);
 // Reads the written path, the failure text and the renamed-project mark.
 ConverterOutput read_converter_output(const std::string& stdout_text);
 
+// Parses a "warning kind=<kind> <text>" line, the converter's word on the session file itself
+// (a file cut short); `text` receives the text. On failure `text` is left as it was.
+bool parse_warning_line(const std::string& line, std::string& text);
+
 // Parses a "summary key=value ..." line; on failure `out` is left as it was.
 bool parse_summary_line(const std::string& line, std::map<std::string, long>& out);
 

@@ -47,6 +47,28 @@ bool is_copy_action(std::int32_t action) {
            action == static_cast<std::int32_t>(PlanAction::renamed);
 }
 
+// A size for a message: KB below 1 MB, else MB or GB with one decimal. A need
+// is rounded up and free space down, so the two never read the same while
+// one exceeds the other.
+std::string size_text(long long bytes, bool up) {
+    const auto scaled = [&](long long unit, long long parts) {
+        const long long whole = bytes / unit * parts + (bytes % unit) * parts / unit;
+        const bool rest = (bytes % unit) * parts % unit != 0;
+        return whole + (up && rest ? 1 : 0);
+    };
+    char text[64];
+    if (bytes < MIB) {
+        std::snprintf(text, sizeof text, "%lld KB", scaled(1024, 1));
+    } else if (bytes < 1024 * MIB) {
+        const long long tenths = scaled(MIB, 10);
+        std::snprintf(text, sizeof text, "%lld.%lld MB", tenths / 10, tenths % 10);
+    } else {
+        const long long tenths = scaled(1024 * MIB, 10);
+        std::snprintf(text, sizeof text, "%lld.%lld GB", tenths / 10, tenths % 10);
+    }
+    return text;
+}
+
 // Free space for a folder that may not exist yet: the volume is asked
 // through the nearest folder that does, since the system cannot answer for
 // a path that is missing. -1 when no level answers.
@@ -281,10 +303,8 @@ PlaceResult place_media(const MediaPlan& plan, FileOps& ops, CopySink* sink) {
 
     const long long free = free_space_for(ops, folder);
     if (free >= 0 && plan.bytes_to_copy > free) {
-        char text[128];
-        std::snprintf(text, sizeof text, "not enough space: need %lld MB, %lld MB free",
-                      static_cast<long long>(plan.bytes_to_copy / MIB), free / MIB);
-        result.error = text;
+        result.error = "not enough space: need " + size_text(plan.bytes_to_copy, true) + ", " +
+                       size_text(free, false) + " free";
         return result;
     }
     if (!ops.mkdir_p(folder)) {
@@ -308,6 +328,8 @@ PlaceResult place_media(const MediaPlan& plan, FileOps& ops, CopySink* sink) {
                                                        plan.bytes_to_copy)
                               : ops.copy_file(p.source, p.dest));
         if (!copied) {
+            // Taken before the clean-up below, which may fail for reasons of its own.
+            const std::string why = blocked ? std::string() : ops.last_error();
             for (const std::string& path : result.written) ops.remove_file(path);
             // A file that was moved aside for this copy can only go back
             // once whatever the failed copy left at its place is gone.
@@ -316,7 +338,7 @@ PlaceResult place_media(const MediaPlan& plan, FileOps& ops, CopySink* sink) {
             result.written.clear();
             result.files_copied = 0;
             result.bytes_copied = 0;
-            result.error = "copy failed: " + p.source;
+            result.error = "copy failed: " + p.source + (why.empty() ? std::string() : " (" + why + ")");
             return result;
         }
         result.written.push_back(p.dest);

@@ -15,7 +15,6 @@ namespace vadodo {
 namespace {
 
 constexpr std::size_t kLongPathBytes = 240;
-constexpr std::size_t kReadBlock = 8192;
 constexpr std::size_t kCopyChunk = 1048576;
 
 bool is_space(char c) {
@@ -100,17 +99,7 @@ bool file_exists(const std::string& path) {
 }
 
 bool read_text_file(const std::string& path, std::string& out) {
-    out.clear();
-    std::FILE* f = os::open_file(path, "rb");
-    if (!f) return false;
-    char buf[kReadBlock];
-    for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n == 0) break;
-        out.append(buf, n);
-    }
-    std::fclose(f);
-    return true;
+    return read_file_capped(path, out, READ_TEXT_MAX_BYTES).ok();
 }
 
 bool write_text_file(const std::string& path, const std::string& text) {
@@ -122,16 +111,65 @@ bool write_text_file(const std::string& path, const std::string& text) {
 }
 
 bool write_text_file_atomic(const std::string& path, const std::string& text) {
-    if (path.empty()) return false;
+    std::string ignored;
+    return write_text_file_atomic(path, text, ignored);
+}
+
+bool write_text_file_atomic(const std::string& path, const std::string& text,
+                            std::string& reason) {
+    reason.clear();
+    if (path.empty()) {
+        reason = "no path";
+        return false;
+    }
     const std::string tmp = path + ".tmp";
     std::FILE* f = os::open_file(tmp, "wb");
-    if (!f) return false;
+    if (!f) {
+        reason = os::last_error_text();
+        return false;
+    }
     bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (ok) ok = os::flush_to_disk(f);
-    if (std::fclose(f) != 0) ok = false;
-    if (ok) ok = os::replace_file(tmp, path);
+    if (!ok) reason = os::last_error_text();
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        reason = os::last_error_text();
+    }
+    if (ok && !os::replace_file(tmp, path)) {
+        ok = false;
+        reason = os::last_error_text();
+    }
     if (!ok) os::delete_file(tmp);
     return ok;
+}
+
+ReadResult read_file_capped(const std::string& path, std::string& out,
+                            unsigned long long max_bytes) {
+    out.clear();
+    ReadResult r;
+    std::string reason;
+    switch (os::read_regular(path, max_bytes, out, reason)) {
+    case os::ReadEnd::Read: r.status = ReadStatus::ok; break;
+    case os::ReadEnd::Missing: r.status = ReadStatus::missing; break;
+    case os::ReadEnd::NotAFile: r.status = ReadStatus::not_a_file; break;
+    case os::ReadEnd::TooBig: r.status = ReadStatus::too_big; break;
+    case os::ReadEnd::Failed: r.status = ReadStatus::failed; break;
+    }
+    if (!r.ok()) {
+        out.clear();
+        r.reason = reason;
+    }
+    return r;
+}
+
+ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
+                                     unsigned long long max_bytes) {
+    ReadResult r = read_file_capped(path, out, max_bytes);
+    for (int attempt = 0; attempt < 3 && r.status == ReadStatus::failed; ++attempt) {
+        os::pause_ms(100);
+        r = read_file_capped(path, out, max_bytes);
+    }
+    return r;
 }
 
 unsigned long long read_head(const std::string& path, unsigned char* buffer,
@@ -225,20 +263,32 @@ bool RealFileOps::mkdir_p(const std::string& path) {
     return true;
 }
 
+bool is_regular_file(const std::string& path) { return os::regular_file(path); }
+
 bool RealFileOps::copy_file(const std::string& source, const std::string& target) {
+    last_error_.clear();
     // Copying a file onto itself would truncate it.
     if (os::same_file(source, target)) return false;
-    return os::copy_file(source, target);
+    if (os::copy_file(source, target)) return true;
+    last_error_ = os::last_error_text();
+    return false;
 }
 
 bool RealFileOps::copy_file_progress(const std::string& source, const std::string& target,
                                      CopySink* sink, long long done_before, long long total) {
     if (!sink) return copy_file(source, target);
+    last_error_.clear();
     if (os::same_file(source, target)) return false;
-    std::FILE* in = os::open_file(source, "rb");
-    if (!in) return false;
+    // Only a regular file, opened without waiting: a FIFO or device is never read.
+    std::FILE* in = os::open_regular_for_reading(source);
+    if (!in) {
+        const std::string why = os::last_error_text();
+        last_error_ = file_exists(source) && !os::regular_file(source) ? "not a plain file" : why;
+        return false;
+    }
     std::FILE* out = os::open_file(target, "wb");
     if (!out) {
+        last_error_ = os::last_error_text();
         std::fclose(in);
         return false;
     }
@@ -249,6 +299,7 @@ bool RealFileOps::copy_file_progress(const std::string& source, const std::strin
         std::size_t n = std::fread(buf.get(), 1, kCopyChunk, in);
         if (n == 0) break;
         if (std::fwrite(buf.get(), 1, n, out) != n) {
+            last_error_ = os::last_error_text();
             failed = true;
             break;
         }
@@ -260,9 +311,11 @@ bool RealFileOps::copy_file_progress(const std::string& source, const std::strin
         }
     }
     const bool read_error = std::ferror(in) != 0;
+    if (read_error) last_error_ = os::last_error_text();
     buf.reset();
     std::fclose(in);
     const bool close_failed = std::fclose(out) != 0;
+    if (close_failed && last_error_.empty()) last_error_ = os::last_error_text();
     if (read_error || failed || close_failed) {
         os::delete_file(target);
         return false;

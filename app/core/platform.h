@@ -38,9 +38,40 @@ bool file_stat(const std::string& path, long long& size, long long& mtime);
 // True for an existing file or folder.
 bool file_exists(const std::string& path);
 
-// Reads the whole file into out (emptied first). Only a failed open gives
-// false; bytes are not touched.
+// The most read_text_file reads.
+inline constexpr unsigned long long READ_TEXT_MAX_BYTES = 256ULL * 1048576ULL;
+
+// Reads the whole file into out (emptied first), bytes untouched. False when
+// nothing can be read: no file, not a plain file (a folder, FIFO or device is
+// refused without waiting on it), larger than READ_TEXT_MAX_BYTES, or a read
+// error.
 bool read_text_file(const std::string& path, std::string& out);
+
+// How reading a file whole ended.
+enum class ReadStatus {
+    ok,          // out holds the whole file
+    missing,     // nothing at the path
+    not_a_file,  // a folder, a FIFO, a device or another non-regular entry
+    too_big,     // larger than the cap given
+    failed,      // it exists but could not be read (permission, lock, I/O error)
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::failed;
+    std::string reason;  // for not_a_file, too_big and failed: what the system said
+    bool ok() const { return status == ReadStatus::ok; }
+};
+
+// Reads a regular file whole, at most max_bytes, without blocking: FIFOs,
+// devices and folders are refused before a byte is read. Everything the
+// application reads from a path it stored or was handed goes through this.
+ReadResult read_file_capped(const std::string& path, std::string& out,
+                            unsigned long long max_bytes);
+
+// The same, but a file that exists and is refused or fails is retried a few
+// times (a brief lock by a scanner or a backup program passes).
+ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
+                                     unsigned long long max_bytes);
 
 // Creates or truncates the file and writes the text; true only when every
 // byte was written and the file closed cleanly.
@@ -51,6 +82,9 @@ bool write_text_file(const std::string& path, const std::string& text);
 // or the new file whole, never a truncated one. The temporary file is removed
 // on failure.
 bool write_text_file_atomic(const std::string& path, const std::string& text);
+// The same, and on failure `reason` says what the system answered.
+bool write_text_file_atomic(const std::string& path, const std::string& text,
+                            std::string& reason);
 
 // Reads up to count bytes from the start of the file into buffer and returns
 // how many were read; 0 when the file cannot be opened.
@@ -112,6 +146,8 @@ public:
     // Bytes available to this user on the volume that holds path; -1 when
     // unknown.
     virtual long long free_space(const std::string& path) = 0;
+    // What the system said about the last failed copy; empty when unknown.
+    virtual std::string last_error() const { return std::string(); }
     virtual ~FileOps() = default;
 };
 
@@ -127,7 +163,15 @@ public:
     bool move_file(const std::string& source, const std::string& target) override;
     bool remove_file(const std::string& path) override;
     long long free_space(const std::string& path) override;
+    std::string last_error() const override { return last_error_; }
+
+private:
+    std::string last_error_;
 };
+
+// True for a regular file (links followed); false for folders, FIFOs,
+// devices and anything missing.
+bool is_regular_file(const std::string& path);
 
 // ---- Directory listings ---------------------------------------------------
 

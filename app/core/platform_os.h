@@ -16,6 +16,26 @@ struct DirEntry {
     EntryKind kind;    // Link: symbolic link, junction or other reparse point
 };
 
+// How reading a file whole ended (read_regular).
+enum class ReadEnd { Read, Missing, NotAFile, TooBig, Failed };
+
+// Reads a regular file whole without ever waiting on it: the file is opened
+// without blocking and checked through its handle, so a FIFO, a device or a
+// folder is refused; more than max_bytes is refused before anything is read.
+// On failure reason holds the system's text.
+ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
+                     std::string& reason);
+// The system's text for the last failed call of this thread.
+std::string last_error_text();
+// Sleeps this thread.
+void pause_ms(int ms);
+
+// Opens a regular file for reading without ever waiting on the open: a FIFO,
+// a device or a folder is refused (null, and nothing is read).
+std::FILE* open_regular_for_reading(const std::string& path);
+// True for a regular file (links followed).
+bool regular_file(const std::string& path);
+
 // Opens a file with a C mode ("rb", "wb"); null on failure.
 std::FILE* open_file(const std::string& path, const char* mode);
 // Size, modification time (seconds since 1970 UTC) and whether it is a folder.

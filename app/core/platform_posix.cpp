@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -39,14 +41,25 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
 // Copies a regular file's bytes, permission bits and times. With exclusive
 // set the target must not exist yet; otherwise an existing one is replaced.
 // A failed copy removes what it wrote.
-bool copy_regular(const std::string& source, const std::string& target, bool exclusive) {
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat st;
+// Opens for reading without blocking, keeps the handle only for a regular
+// file, and makes its reads blocking again; -1 otherwise.
+int open_regular_fd(const std::string& source, struct stat& st) {
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0) return -1;
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return false;
+        errno = EINVAL;
+        return -1;
     }
+    const int flags = ::fcntl(in, F_GETFL);
+    if (flags >= 0) ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK);
+    return in;
+}
+
+bool copy_regular(const std::string& source, const std::string& target, bool exclusive) {
+    struct stat st;
+    int in = open_regular_fd(source, st);
+    if (in < 0) return false;
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     int out = ::open(target.c_str(), flags, st.st_mode & 0777);
     if (out < 0) {
@@ -99,6 +112,86 @@ void sync_parent_folder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string last_error_text() { return std::strerror(errno); }
+
+std::FILE* open_regular_for_reading(const std::string& path) {
+    if (path.empty()) return nullptr;
+    struct stat st;
+    const int fd = open_regular_fd(path, st);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+bool regular_file(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void pause_ms(int ms) {
+    struct timespec t {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {}
+}
+
+ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
+                     std::string& reason) {
+    out.clear();
+    if (path.empty()) {
+        reason = "no path";
+        return ReadEnd::Missing;
+    }
+    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int e = errno;
+        reason = std::strerror(e);
+        if (e == ENOENT || e == ENOTDIR) return ReadEnd::Missing;
+        return e == ENXIO || e == EISDIR ? ReadEnd::NotAFile : ReadEnd::Failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        reason = std::strerror(errno);
+        ::close(fd);
+        return ReadEnd::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
+        ::close(fd);
+        return ReadEnd::NotAFile;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+        reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+        ::close(fd);
+        return ReadEnd::TooBig;
+    }
+    // Back to blocking reads for a plain file; the size may still grow while reading.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            ::close(fd);
+            out.clear();
+            return ReadEnd::Failed;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+            reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+            ::close(fd);
+            out.clear();
+            return ReadEnd::TooBig;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadEnd::Read;
+}
 
 std::FILE* open_file(const std::string& path, const char* mode) {
     if (path.empty()) return nullptr;

@@ -16,7 +16,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "platform.h"
 #include "platform_os.h"
@@ -63,6 +65,96 @@ bool file_id(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 }  // namespace
+
+std::string last_error_text() {
+    const DWORD code = GetLastError();
+    if (code == 0) {
+        const int e = errno;
+        char buf[256] = {};
+        strerror_s(buf, sizeof buf, e);
+        return buf;
+    }
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out = n && text ? narrow(std::wstring(text, n)) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.'))
+        out.pop_back();
+    return out;
+}
+
+void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
+                     std::string& reason) {
+    out.clear();
+    std::wstring w = wpath(path);
+    if (w.empty()) {
+        reason = "no path";
+        return ReadEnd::Missing;
+    }
+    SetLastError(0);
+    HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        reason = last_error_text();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ReadEnd::Missing;
+        return ReadEnd::Failed;
+    }
+    // Pipes and devices are refused before anything is read.
+    LARGE_INTEGER size{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        reason = "it is not a plain file";
+        CloseHandle(h);
+        return ReadEnd::NotAFile;
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+        reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+        CloseHandle(h);
+        return ReadEnd::TooBig;
+    }
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+            reason = last_error_text();
+            CloseHandle(h);
+            out.clear();
+            return ReadEnd::Failed;
+        }
+        if (n == 0) break;
+        if (out.size() + n > max_bytes) {
+            reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+            CloseHandle(h);
+            out.clear();
+            return ReadEnd::TooBig;
+        }
+        out.append(buf, n);
+    }
+    CloseHandle(h);
+    return ReadEnd::Read;
+}
+
+std::FILE* open_regular_for_reading(const std::string& path) {
+    std::FILE* f = open_file(path, "rb");
+    if (!f) return nullptr;
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+bool regular_file(const std::string& path) {
+    std::wstring w = wpath(path);
+    if (w.empty()) return false;
+    struct _stat64 st;
+    return _wstat64(w.c_str(), &st) == 0 && (st.st_mode & _S_IFREG) != 0;
+}
 
 std::FILE* open_file(const std::string& path, const char* mode) {
     std::wstring w = wpath(path);

@@ -42,6 +42,10 @@ DesktopCall open_folder_call(const QString& folder);
 // window; the call's `url` is the parent folder, opened when no file manager answers.
 DesktopCall reveal_call(const QString& path);
 
+// Opens a REAPER project (absolute, "/" separators) in REAPER; an empty `program` in the
+// call's Program kind means REAPER was not found on this machine.
+DesktopCall open_in_reaper_call(const QString& project);
+
 // Carries the request out. False when nothing took it (no file manager registered on the
 // bus, a program that did not start, a URL nobody opens). A D-Bus call that is answered with
 // an error later opens the call's `url` instead.

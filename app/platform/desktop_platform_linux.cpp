@@ -10,12 +10,29 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace desktop_platform {
 
 DesktopCall open_folder_call(const QString& folder) { return open_url_call(QUrl::fromLocalFile(folder)); }
+
+// REAPER on Linux: a "reaper" on the search path, else the places its installer offers.
+DesktopCall open_in_reaper_call(const QString& project) {
+    DesktopCall c;
+    c.kind = DesktopCall::Kind::Program;
+    c.program = QStandardPaths::findExecutable(QStringLiteral("reaper"));
+    for (const QString& place : {QDir::homePath() + QStringLiteral("/opt/REAPER/reaper"),
+                                 QStringLiteral("/opt/REAPER/reaper")}) {
+        if (!c.program.isEmpty()) break;
+        const QFileInfo fi(place);
+        if (fi.isFile() && fi.isExecutable()) c.program = fi.absoluteFilePath();
+    }
+    c.programArguments = {project};
+    return c;
+}
 
 DesktopCall reveal_call(const QString& path) {
     DesktopCall c;

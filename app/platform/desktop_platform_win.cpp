@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <windows.h>
 
@@ -17,6 +18,21 @@ DesktopCall open_folder_call(const QString& folder) {
     c.kind = DesktopCall::Kind::Program;
     c.program = QStringLiteral("explorer.exe");
     c.programArguments = {QDir::toNativeSeparators(folder)};
+    return c;
+}
+
+// REAPER on Windows: a "reaper.exe" on the search path, else its usual install folders.
+DesktopCall open_in_reaper_call(const QString& project) {
+    DesktopCall c;
+    c.kind = DesktopCall::Kind::Program;
+    c.program = QStandardPaths::findExecutable(QStringLiteral("reaper"));
+    const QString programs = qEnvironmentVariable("ProgramFiles", QStringLiteral("C:/Program Files"));
+    for (const QString& place : {programs + QStringLiteral("/REAPER (x64)/reaper.exe"),
+                                 programs + QStringLiteral("/REAPER/reaper.exe")}) {
+        if (!c.program.isEmpty()) break;
+        if (QFileInfo(place).isFile()) c.program = QDir::toNativeSeparators(QFileInfo(place).absoluteFilePath());
+    }
+    c.programArguments = {QDir::toNativeSeparators(project)};
     return c;
 }
 

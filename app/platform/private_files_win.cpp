@@ -17,6 +17,19 @@ bool make_private_folder(const QString& dir) {
     return QDir().mkdir(dir);
 }
 
+// The user's temporary folder is the user's own on Windows; the program's folder lives in it.
+QString private_root(QString* problem) {
+    const QString dir = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/vantrel");
+    if (make_private_folder(dir)) return dir;
+    if (problem)
+        *problem = QStringLiteral("The folder %1 cannot be made, so vantrel cannot keep its files there.")
+                       .arg(QDir::toNativeSeparators(dir));
+    return {};
+}
+
+// Named pipes carry no owner that a path shows; the pipe's name holds the user's name.
+bool own_socket(const QString&) { return true; }
+
 bool same_file(const QFile& handle, const QString& path) {
     const intptr_t os = _get_osfhandle(handle.handle());
     if (os == -1) return false;

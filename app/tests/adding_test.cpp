@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QThread>
 
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "backend/backend.h"
 #include "backend/single_instance.h"
+#include "support/read_only_folder.h"
 #include "support/test_env.h"
 
 using vantrel_test::poll_until;
@@ -150,27 +150,117 @@ TEST(Adding, OlderSessionsAreNamedOnceAfterTheQueueChanged) {
     EXPECT_EQ(names, (QStringList{QStringLiteral("old.pts"), QStringLiteral("Older.PTF")}));
 }
 
-TEST(Adding, OnlyFilesThatMayBeSessionsAreQueued) {
+TEST(Adding, OnlyFilesThatMayBeSessionsAreQueuedAndARefusedSessionIsNamed) {
     struct Case {
         const char* name;
         QByteArray bytes;
         bool queued;
+        const char* why;  // the refusal named, "" for none
     } cases[] = {
-        {"session.ptx", kSessionHead, true},
-        {"text.ptx", "just some text that matches no known format", true},
-        {"image.ptx", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false},
-        {"one byte.ptx", "x", false},
-        {"empty.ptx", "", false},
-        {"project.ptx", "<REAPER_PROJECT 0.1", false},
+        {"session.ptx", kSessionHead, true, ""},
+        {"text.ptx", "just some text that matches no known format", true, ""},
+        {"image.ptx", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false, "notSession"},
+        {"one byte.ptx", "x", false, "notSession"},
+        {"empty.ptx", "", false, "empty"},
+        {"empty.PTX", "", false, "empty"},
+        {"project.ptx", "<REAPER_PROJECT 0.1", false, "notSession"},
+        {"image.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false, ""},
     };
     for (const Case& c : cases) {
         Backend b;
-        b.addPaths({write_file(QString::fromLatin1(c.name), c.bytes)});
+        QSignalSpy refused(&b, &Backend::sessionsRefused);
+        const QString path = write_file(QString::fromLatin1(c.name), c.bytes);
+        b.addPaths({path});
         EXPECT_EQ(b.queueForTest().rows.size(), c.queued ? 1u : 0u) << c.name;
+        if (*c.why == '\0') {
+            EXPECT_EQ(refused.count(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(refused.count(), 1) << c.name;
+        EXPECT_EQ(refused[0][0].toStringList(), QStringList{path}) << c.name;
+        EXPECT_EQ(refused[0][1].toString(), QString::fromLatin1(c.why)) << c.name;
     }
+    // A path that is not there, or that is relative (it means nothing to this process), is
+    // named as not found.
     Backend b;
-    b.addPaths({home_path(QStringLiteral("missing.ptx"))});
+    QSignalSpy refused(&b, &Backend::sessionsRefused);
+    const QString missing = home_path(QStringLiteral("missing.ptx"));
+    session(QStringLiteral("here.ptx"));
+    const QString was = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(vantrel_test::home()));
+    b.addPaths({missing, QStringLiteral("here.ptx")});
+    QDir::setCurrent(was);
     EXPECT_TRUE(b.queueForTest().rows.empty());
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][0].toStringList(), (QStringList{missing, QStringLiteral("here.ptx")}));
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("missing"));
+}
+
+TEST(Adding, AnUnreadableSessionIsNamed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "every file is readable to root";
+    const QString locked = session(QStringLiteral("locked.ptx"));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+    Backend b;
+    QSignalSpy refused(&b, &Backend::sessionsRefused);
+    b.addPaths({locked});
+    EXPECT_TRUE(b.queueForTest().rows.empty());
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));
+}
+
+TEST(Adding, AFolderHandedOverQueuesItsSessionsByTheLibrarysRules) {
+    // A folder of sessions and a session's own folder, as a second launch or the command
+    // line hands them: backups, older formats and resource forks are left out.
+    const QString songs = home_path(QStringLiteral("songs"));
+    session(QStringLiteral("songs/Song 10/Song 10.ptx"));
+    session(QStringLiteral("songs/Song 2/Song 2.ptx"));
+    session(QStringLiteral("songs/Song 2/Song 2.bak.001.ptx"));
+    session(QStringLiteral("songs/Song 2/Session File Backups/Song 2.ptx"));
+    session(QStringLiteral("songs/Song 2/._Song 2.ptx"));
+    session(QStringLiteral("songs/Old/Old.ptf"));
+    Backend b;
+    QSignalSpy refused(&b, &Backend::sessionsRefused);
+    QSignalSpy older(&b, &Backend::olderSessionsRefused);
+    b.addPaths({songs});
+    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"Song 2", "Song 10"}));
+    EXPECT_EQ(refused.count(), 0);
+    EXPECT_EQ(older.count(), 0);
+
+    Backend own;
+    own.addPaths({songs + QStringLiteral("/Song 2")});
+    EXPECT_EQ(queued_stems(own), std::vector<std::string>{"Song 2"});
+}
+
+TEST(Adding, AFolderWithoutSessionsIsNamedWhicheverWayItCame) {
+    write_file(QStringLiteral("bare/notes.txt"), "hello");
+    session(QStringLiteral("bare/Session File Backups/x.ptx"));
+    const QString bare = home_path(QStringLiteral("bare"));
+    for (int way = 0; way < 2; ++way) {
+        Backend b;
+        QSignalSpy refused(&b, &Backend::sessionsRefused);
+        if (way == 0)
+            b.addPaths({bare});
+        else
+            b.addUrls(urls({bare}));
+        EXPECT_TRUE(b.queueForTest().rows.empty()) << way;
+        ASSERT_EQ(refused.count(), 1) << way;
+        EXPECT_EQ(refused[0][0].toStringList(), QStringList{bare}) << way;
+        EXPECT_EQ(refused[0][1].toString(), QStringLiteral("noSessions")) << way;
+    }
+}
+
+TEST(Adding, SessionsHandedOverShowTheirFirstRow) {
+    const QString one = session(QStringLiteral("h/One.ptx"));
+    const QString two = session(QStringLiteral("h/Two.ptx"));
+    Backend b;
+    b.addPaths({one});
+    QSignalSpy shown(&b, &Backend::handedOverShown);
+    b.addHandedOver({two});
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown[0][0].toInt(), 1);
+    // Nothing new, nothing shown.
+    b.addHandedOver({two, home_path(QStringLiteral("h/none.ptx"))});
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST(Adding, PathsAlreadyQueuedAreSkippedButTheQueueStillAnnouncesTheCall) {
@@ -441,7 +531,6 @@ std::string write_protected(const char* name) {
 }  // namespace
 
 TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the super-user can write into a read-only folder";
     const QString locked = home_path(QStringLiteral("locked"));
     const QString open = home_path(QStringLiteral("open"));
     QDir().mkpath(locked);
@@ -453,7 +542,8 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     rows[1].dest_override = open.toStdString();
     rows[2].dest_override = locked.toStdString();
     rows[2].checked = false;  // not tested
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const vantrel_test::ReadOnlyFolder read_only(locked);
+    ASSERT_TRUE(read_only.locked()) << read_only.how().toStdString();
     b.checkDestinations();
     EXPECT_EQ(rows[0].state, 5);
     EXPECT_EQ(rows[0].note, write_protected("locked"));
@@ -464,15 +554,14 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
             << dir.toStdString();
     }
 
-    // A change of destination retries the failed rows and tests again.
+    // A change of destination retries the failed rows (each is checked again) and tests again.
     rows[0].dest_override = open.toStdString();
     b.destinationsChanged();
-    EXPECT_EQ(rows[0].state, 0);
+    EXPECT_EQ(rows[0].state, int(vadodo::RowState::checking));
     EXPECT_EQ(rows[0].note, "");
     rows[1].dest_override = locked.toStdString();
     b.destinationsChanged();
     EXPECT_EQ(rows[1].state, 5);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
@@ -738,7 +827,7 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     vantrel_test::quiet_program_config();
     first.start(vantrel_test::vantrel_path(), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    const QString socket = QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name();
+    const QString socket = single_instance::socket_name();
     EXPECT_TRUE(poll_until([&] { return QFileInfo::exists(socket); }, 30000));
 
     QProcess second;

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "backend/backend.h"
+#include "platform/private_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
@@ -130,7 +131,8 @@ TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThe
     const QFileInfo project(value_after(c, QStringLiteral("-o")));
     EXPECT_EQ(project.fileName(), QStringLiteral("A.rpp"));
     const QString scratch = project.absolutePath();
-    const QString temp = QFileInfo(QDir::tempPath()).absoluteFilePath();
+    // In this user's private folder, where no one else can make or replace a name.
+    const QString temp = private_files::private_root();
     EXPECT_EQ(QFileInfo(scratch).absolutePath(), temp);
     EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith(QStringLiteral("sesquin-check-")));
     EXPECT_NE(QFileInfo(scratch).fileName(),
@@ -464,33 +466,49 @@ TEST(SavedReports, MarkedRowsFirstInQueueOrderElseTickedRows) {
     EXPECT_EQ(finished.count(), 0);
 }
 
-TEST(SavedReports, NeverReplaceAFileAlreadyInTheFolder) {
-    const QString conv = install_fake_converter(fake_dir());
+// The later report of a project replaces the earlier one of that name; a file of that name
+// that is no report is never replaced (the report takes the next free name); a write that
+// fails leaves the earlier report whole.
+TEST(SavedReports, TheLaterReportOfAProjectReplacesTheEarlierOneAndNothingElse) {
     Backend b;
-    set_converter(b, conv);
-    // Three sessions named alike in different folders: one project name, three reports.
-    for (const char* d : {"/one", "/two", "/three"})
-        add_row(b, make_fake_session(sessions_dir() + QLatin1String(d), QStringLiteral("Mix"), "ok"));
-    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("Solo"), "ok"));
+    set_converter(b, sesquin_path());
+    // Two sessions of one project name in different folders, and one renamed "Notes".
+    QStringList sessions;
+    for (const char* d : {"/one", "/two", "/three"}) {
+        const QString folder = sessions_dir() + QLatin1String(d);
+        ASSERT_EQ(QProcess::execute(make_demo_session_path(), {folder}), 0);
+        sessions << folder + QStringLiteral("/Demo.ptx");
+        add_row(b, sessions.back());
+    }
+    b.queueForTest().rows[2].name_override = "Notes";
     const QString folder = home() + QStringLiteral("/reports");
-    write_file(folder + QStringLiteral("/Mix-vantrel-report.txt"), "an older report");
-    write_file(folder + QStringLiteral("/Mix-vantrel-report (3).txt"), "another older report");
+    write_file(folder + QStringLiteral("/Demo-vantrel-report.txt"), "vantrel conversion report\nan older one\n");
+    write_file(folder + QStringLiteral("/Notes-vantrel-report.txt"), "my own notes");
+    const auto text = [&](const QString& name) {
+        QFile f(folder + QLatin1Char('/') + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
     QSignalSpy finished(&b, &Backend::reportsFinished);
 
     b.saveReports(folder);
     ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
-    EXPECT_EQ(finished.takeFirst().at(0).toInt(), 4);
+    EXPECT_EQ(finished.takeFirst().at(0).toInt(), 3);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("Mix-vantrel-report (2).txt"), QStringLiteral("Mix-vantrel-report (3).txt"),
-                           QStringLiteral("Mix-vantrel-report (4).txt"), QStringLiteral("Mix-vantrel-report (5).txt"),
-                           QStringLiteral("Mix-vantrel-report.txt"), QStringLiteral("Solo-vantrel-report.txt")}));
-    const auto text = [&](const char* name) {
-        QFile f(folder + QLatin1Char('/') + QLatin1String(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    EXPECT_EQ(text("Mix-vantrel-report.txt"), QByteArray("an older report"));
-    EXPECT_EQ(text("Mix-vantrel-report (3).txt"), QByteArray("another older report"));
-    EXPECT_FALSE(text("Mix-vantrel-report (2).txt").isEmpty());
+              (QStringList{QStringLiteral("Demo-vantrel-report.txt"), QStringLiteral("Notes-vantrel-report (2).txt"),
+                           QStringLiteral("Notes-vantrel-report.txt")}));
+    const QString demo = text(QStringLiteral("Demo-vantrel-report.txt"));
+    EXPECT_TRUE(demo.contains(QStringLiteral("source   ") + nat(sessions[1]))) << u(demo.left(400));
+    EXPECT_EQ(text(QStringLiteral("Notes-vantrel-report.txt")), QStringLiteral("my own notes"));
+    EXPECT_TRUE(text(QStringLiteral("Notes-vantrel-report (2).txt")).startsWith(QStringLiteral("vantrel conversion report")));
+
+    // A write that fails replaces nothing and leaves no hidden part behind.
+    b.setReportWriterForTest([](const std::string&, const std::string&) { return false; });
+    b.saveReports(folder);
+    ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.takeFirst().at(0).toInt(), 0);
+    EXPECT_EQ(text(QStringLiteral("Demo-vantrel-report.txt")), demo);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*report-part*")}, QDir::Files | QDir::Hidden).isEmpty());
+    b.setReportWriterForTest({});
 
     // A "folder" that is a plain file takes nothing: no report is counted and no hidden
     // part is left beside it.

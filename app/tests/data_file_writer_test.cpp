@@ -1,5 +1,6 @@
 // The data file writer: a burst of saves of one file costs at most two writes, the newest text
-// is what lands, a flush waits for it, and the end of the writer writes what still waits.
+// is what lands, a flush (of all or of one path) waits for it, a failure is told with its
+// reason, and the end of the writer writes what still waits.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@ struct Disk {
             std::lock_guard<std::mutex> hold(lock);
             files[path] = text;
             ++writes;
-            return path != "/fails";
+            return path == "/fails" ? std::string("No space left on device") : std::string();
         };
     }
 };
@@ -42,9 +43,20 @@ TEST(DataFileWriter, ABurstOfSavesEndsInTheNewestText) {
         EXPECT_EQ(disk.files["/h"], "history");
         EXPECT_EQ(disk.files["/q"], "later");
 
-        writer.save("/fails", [] { return std::string(); });
+        std::string told = "not told";
+        writer.save("/fails", [] { return std::string(); }, [&told](const std::string& why) { told = why; });
         EXPECT_FALSE(writer.flush()) << "a failed write is told once";
+        EXPECT_EQ(told, "No space left on device") << "the save hears the system's reason";
         EXPECT_TRUE(writer.flush());
+
+        // One path's flush writes it at once, inside its spacing, and leaves the others waiting.
+        writer.save("/h", [] { return std::string("waits"); });
+        writer.save("/q", [] { return std::string("now"); });
+        writer.flush("/q");
+        {
+            std::lock_guard<std::mutex> hold(disk.lock);
+            EXPECT_EQ(disk.files["/q"], "now");
+        }
 
         writer.save("/q", [] { return std::string("at the end"); });
     }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include "backend/backend.h"
 #include "support/test_env.h"
 
@@ -53,7 +55,7 @@ protected:
         write_file(session, 10);
         write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/a.wav"), 10);
         const QString dir = root + QStringLiteral("/Projects/") + name;
-        write_file(dir + QStringLiteral("/Media/a.WAV"), 2048);
+        write_file(dir + u'/' + name + QStringLiteral("-Media/a.WAV"), 2048);
         return record(name, session, write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
                       write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
     }
@@ -164,7 +166,7 @@ TEST_F(Delete, MarkedConversionsGoToTheTrashAndComeBack) {
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].path, root + QStringLiteral("/Projects/Alpha"));
     EXPECT_EQ(items[0].trashPath, trash + QStringLiteral("/files/Alpha"));
-    EXPECT_TRUE(exists(trash + QStringLiteral("/files/Alpha/Media/a.WAV")));
+    EXPECT_TRUE(exists(trash + QStringLiteral("/files/Alpha/Alpha-Media/a.WAV")));
     const QByteArray info = read_file(trash + QStringLiteral("/info/Alpha.trashinfo"));
     EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(items[0].path, "/") +
                                 "\nDeletionDate="))
@@ -239,7 +241,7 @@ TEST_F(Delete, TrashThatCannotTakeTheFolderKeepsIt) {
               QStringLiteral("Alpha could not be moved to the trash, so it was kept. Delete it "
                              "manually if you no longer need it."));
     EXPECT_TRUE(exists(a.output));
-    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Media/a.WAV")));
+    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Alpha-Media/a.WAV")));
     EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
     EXPECT_EQ(b.markedConversionCount(), 1);  // nothing went, so the marks stay
 }
@@ -302,9 +304,130 @@ TEST_F(Delete, LastCopyKeepsTheMediaAndRecordsSharingAKeyLeaveTogether) {
                              "was kept. The project files and reports were deleted. Move the "
                              "audio to a safe location, or delete those folders manually."));
     EXPECT_TRUE(b.conversionsModel()->records().empty());
-    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Media/a.WAV")));
+    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Alpha-Media/a.WAV")));
     EXPECT_FALSE(exists(a.output));
     EXPECT_FALSE(exists(a.report));
+}
+
+// What one conversion's delete takes, over folders shared with other files, records moved or
+// edited since, and paths that name what the run never wrote.
+TEST_F(Delete, TakesOnlyWhatTheConversionMade) {
+    const QString docs = vantrel_test::home() + QStringLiteral("/Documents");
+    const QString projects = root + QStringLiteral("/Projects");
+    struct Case {
+        const char* what;
+        std::function<Conversion()> make;
+        QStringList gone;  // relative to home
+        QStringList kept;
+    };
+    const auto own = [&](const QString& name) {
+        Conversion c = safe(name);
+        return c;
+    };
+    const Case cases[] = {
+        {"its own folder holding only its files goes whole",
+         [&] { return own(QStringLiteral("Solo")); },
+         {QStringLiteral("Music/Projects/Solo")}, {}},
+        {"a shared Projects folder: only the project, its report and media",
+         [&] {
+             const Conversion c = record(QStringLiteral("Song"), QString(), write_file(projects + QStringLiteral("/Song.rpp"), 10),
+                                         write_file(projects + QStringLiteral("/Song-vantrel-report.txt"), 10));
+             write_file(projects + QStringLiteral("/Song-Media/s.wav"), 10);
+             write_file(projects + QStringLiteral("/Other.rpp"), 10);
+             write_file(projects + QStringLiteral("/Third.rpp"), 10);
+             write_file(projects + QStringLiteral("/take.wav"), 10);
+             return c;
+         },
+         {QStringLiteral("Music/Projects/Song.rpp"), QStringLiteral("Music/Projects/Song-vantrel-report.txt"),
+          QStringLiteral("Music/Projects/Song-Media")},
+         {QStringLiteral("Music/Projects/Other.rpp"), QStringLiteral("Music/Projects/Third.rpp"),
+          QStringLiteral("Music/Projects/take.wav")}},
+        {"a project saved straight into Documents",
+         [&] {
+             return record(QStringLiteral("Song"), QString(), write_file(docs + QStringLiteral("/Song.rpp"), 10),
+                           write_file(docs + QStringLiteral("/Song-vantrel-report.txt"), 10));
+         },
+         {QStringLiteral("Documents/Song.rpp"), QStringLiteral("Documents/Song-vantrel-report.txt")},
+         {QStringLiteral("Documents")}},
+        {"its own folder with a take recorded in REAPER keeps the folder and the take",
+         [&] {
+             Conversion c = own(QStringLiteral("Rec"));
+             write_file(projects + QStringLiteral("/Rec/Media/take2.wav"), 10);
+             return c;
+         },
+         {QStringLiteral("Music/Projects/Rec/Rec.rpp"), QStringLiteral("Music/Projects/Rec/Rec-vantrel-report.txt"),
+          QStringLiteral("Music/Projects/Rec/Rec-Media")},
+         {QStringLiteral("Music/Projects/Rec/Media/take2.wav")}},
+        {"a media folder holding more than media stays",
+         [&] {
+             Conversion c = own(QStringLiteral("Notes"));
+             write_file(projects + QStringLiteral("/Notes/Notes-Media/notes.txt"), 10);
+             return c;
+         },
+         {QStringLiteral("Music/Projects/Notes/Notes.rpp"), QStringLiteral("Music/Projects/Notes/Notes-vantrel-report.txt")},
+         {QStringLiteral("Music/Projects/Notes/Notes-Media/notes.txt"), QStringLiteral("Music/Projects/Notes/Notes-Media/a.WAV")}},
+        {"a record moved to a project in a shared folder",
+         [&] {
+             Conversion c = own(QStringLiteral("Moved"));
+             c.output = write_file(docs + QStringLiteral("/Moved.rpp"), 10);
+             write_file(docs + QStringLiteral("/letter.odt"), 10);
+             return c;
+         },
+         {QStringLiteral("Documents/Moved.rpp")},
+         {QStringLiteral("Documents/letter.odt"), QStringLiteral("Music/Projects/Moved")}},
+        {"a report path naming another file",
+         [&] {
+             Conversion c = own(QStringLiteral("Hostile"));
+             c.report = write_file(docs + QStringLiteral("/thesis.txt"), 10);
+             return c;
+         },
+         {QStringLiteral("Music/Projects/Hostile/Hostile.rpp"), QStringLiteral("Music/Projects/Hostile/Hostile-Media")},
+         {QStringLiteral("Documents/thesis.txt"), QStringLiteral("Music/Projects/Hostile/Hostile-vantrel-report.txt")}},
+        {"a project path naming a folder",
+         [&] { return record(QStringLiteral("Dir"), QString(), docs, QString()); },
+         {}, {QStringLiteral("Documents/letter.odt")}},
+        {"a project path naming a file that is no project",
+         [&] {
+             return record(QStringLiteral("Odt"), QString(), write_file(docs + QStringLiteral("/letter.odt"), 10),
+                           QString());
+         },
+         {}, {QStringLiteral("Documents/letter.odt")}},
+        {"a project path that climbs out with ..",
+         [&] {
+             write_file(docs + QStringLiteral("/Song.rpp"), 10);
+             return record(QStringLiteral("Song"), QString(), projects + QStringLiteral("/X/../../../Documents/Song.rpp"),
+                           QString());
+         },
+         {QStringLiteral("Documents/Song.rpp")}, {QStringLiteral("Documents/letter.odt")}},
+        {"a project that is a link to another file",
+         [&] {
+             const QString target = write_file(docs + QStringLiteral("/real.rpp"), 10);
+             QDir().mkpath(projects + QStringLiteral("/Link"));
+             QFile::link(target, projects + QStringLiteral("/Link/Link.rpp"));
+             return record(QStringLiteral("Link"), QString(), projects + QStringLiteral("/Link/Link.rpp"), QString());
+         },
+         {}, {QStringLiteral("Documents/real.rpp"), QStringLiteral("Music/Projects/Link/Link.rpp")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(root).removeRecursively();
+        QDir(docs).removeRecursively();
+        write_file(docs + QStringLiteral("/letter.odt"), 10);
+        Backend b;
+        load(b, {c.make()}, {0});
+        QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+        b.deleteMarkedConversions();
+        ASSERT_EQ(deleted.count(), 1);
+        EXPECT_EQ(deleted[0][0].toInt(), 1) << deleted[0][1].toString().toStdString();
+        QStringList moved;
+        for (const Backend::Trashed& t : b.undoStackForTest().back().trashed)
+            moved << t.path.mid(vantrel_test::home().size() + 1);
+        EXPECT_EQ(moved, c.gone);
+        for (const QString& k : c.kept)
+            EXPECT_TRUE(QFileInfo(vantrel_test::home() + u'/' + k).exists() ||
+                        QFileInfo(vantrel_test::home() + u'/' + k).isSymLink())
+                << k.toStdString();
+    }
 }
 
 TEST_F(Delete, EmptySelectionDoesNothing) {

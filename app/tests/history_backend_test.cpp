@@ -547,4 +547,45 @@ TEST(RealConverter, ConvertedDemoSessionBecomesAnUnreadRecord) {
     EXPECT_FALSE(rec.unread);  // read by the selection before the restart
 }
 
+// A session file cut short converts as a record that needs a look for that reason, in the
+// converter's words, with no problem to report about the application.
+TEST(RealConverter, SessionCutShortNeedsALookAndIsNoProblem) {
+    const QString work = vantrel_test::home() + "/cut";
+    QFile whole(vantrel_test::shared_dir() + QStringLiteral("/corpus/TestPTX.ptx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString session = write_file(work + "/Cut.ptx", whole.readAll().left(31454));
+    const QString project = work + "/out/Cut/Cut.rpp";
+    QDir().mkpath(QFileInfo(project).path());
+    QProcess conv;
+    conv.start(vantrel_test::sesquin_path(),
+               {"--no-pause", "--report", "--progress", "-o", project, session});
+    ASSERT_TRUE(conv.waitForFinished(60000));
+    ASSERT_EQ(conv.exitCode(), 0);
+    std::map<std::string, long> summary;
+    std::string warning;
+    for (const QByteArray& line : conv.readAllStandardError().split('\n')) {
+        vadodo::parse_summary_line(line.toStdString(), summary);
+        vadodo::parse_warning_line(line.toStdString(), warning);
+        EXPECT_FALSE(line.startsWith("problem kind=")) << line.toStdString();
+    }
+    EXPECT_EQ(summary.count("problem"), 0u);
+    EXPECT_FALSE(warning.empty());
+
+    Backend b;
+    vadodo::QueueRow row;
+    row.path = session.toStdString();
+    row.stem = "Cut";
+    b.queueForHistoryTest().rows.push_back(row);
+    b.setRunFactsForTest(1, summary, {}, {});
+    b.retireRow(0, project.toStdString());
+    const Conversion& rec = b.conversionsModel()->records()[0];
+    EXPECT_EQ(rec.severity, 1);
+    EXPECT_TRUE(rec.summary.endsWith(kUnit + QStringLiteral("THIS SESSION FILE LOOKS INCOMPLETE. "
+                                                            "Re-copy the .ptx from the original and "
+                                                            "convert it again.")))
+        << rec.summary.toStdString();
+    EXPECT_TRUE(rec.problem.isEmpty());
+    EXPECT_TRUE(rec.problemId.isEmpty());
+}
+
 }  // namespace

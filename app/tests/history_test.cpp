@@ -16,6 +16,7 @@
 
 #include "backend/conversions_file.h"
 #include "backend/seeded_report.h"
+#include "converter_args.h"
 #include "models/conversions_model.h"
 #include "platform.h"
 #include "support/test_env.h"
@@ -154,6 +155,44 @@ TEST(ReportParse, ConverterReportsOfTheCorpus) {
         EXPECT_EQ(r.look, e.look);
         EXPECT_EQ(stem, ascii_lower(QFileInfo(session).completeBaseName().toStdString()));
     }
+}
+
+// A session file cut short: the converter's report and progress stream say so with the advice,
+// and the row needs a look for that reason alone, with no problem report about the converter.
+TEST(ReportParse, SessionCutShortNeedsALookWithTheAdvice) {
+    QFile whole(vantrel_test::shared_dir() + QStringLiteral("/corpus/TestPTX.ptx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 31454);
+    // 4 bytes into a block's header, where the session's three MIDI tracks are still to come.
+    const QString dir = vantrel_test::home() + QStringLiteral("/cut");
+    const std::string session =
+        write_file(dir + QStringLiteral("/Cut.ptx"), bytes.left(31454).toStdString());
+    const QString project = dir + QStringLiteral("/Cut.rpp");
+    QProcess p;
+    p.start(vantrel_test::sesquin_path(), {"--no-pause", "--progress", "--report", "-o", project,
+                                           QString::fromStdString(session)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const std::string console = p.readAllStandardOutput().toStdString();
+    EXPECT_NE(console.find("THIS SESSION FILE LOOKS INCOMPLETE"), std::string::npos) << console;
+
+    const QString words = QStringLiteral(
+        "THIS SESSION FILE LOOKS INCOMPLETE. Re-copy the .ptx from the original and convert it again.");
+    std::string warning;
+    bool problem = false;
+    for (const QByteArray& line : p.readAllStandardError().split('\n')) {
+        vadodo::parse_warning_line(line.toStdString(), warning);
+        if (line.startsWith("problem kind=")) problem = true;
+    }
+    EXPECT_EQ(QString::fromStdString(warning), words);
+    EXPECT_FALSE(problem);
+
+    std::string text;
+    ASSERT_TRUE(vadodo::read_text_file(existing_report_for(project.toStdString()), text));
+    const SeededReport r = parse_report_text(text, nullptr);
+    ASSERT_FALSE(r.look.isEmpty()) << text;
+    EXPECT_EQ(r.look.first(), words);
 }
 
 TEST(ReportParse, CountsWording) {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backend/single_instance.h"
@@ -21,18 +22,19 @@ using vantrel_test::read_file;
 
 namespace {
 
-QString socket_path() { return QDir::tempPath() + QLatin1Char('/') + single_instance::socket_name(); }
+QString socket_path() { return single_instance::socket_name(); }
 
 // A vantrel process of the current test's home, killed when the test ends.
 class Instance {
 public:
-    explicit Instance(const QString& log) {
+    explicit Instance(const QString& log, const QString& folder = QString(), const QStringList& args = {}) {
+        if (!folder.isEmpty()) process_.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VANTREL_TEST_ADDPATHS_LOG"), log);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         vantrel_test::quiet_program_config();
-        process_.start(vantrel_test::vantrel_path(), {});
+        process_.start(vantrel_test::vantrel_path(), args);
         process_.waitForStarted(10000);
     }
     ~Instance() {
@@ -48,8 +50,9 @@ private:
     QProcess process_;
 };
 
-int run_second(const QStringList& args) {
+int run_second(const QStringList& args, const QString& folder = QString()) {
     QProcess p;
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     vantrel_test::quiet_program_config();
     p.start(vantrel_test::vantrel_path(), args);
@@ -59,17 +62,74 @@ int run_second(const QStringList& args) {
 
 }  // namespace
 
-TEST(SingleInstance, SocketNameHoldsTheUserId) {
-    EXPECT_EQ(single_instance::socket_name(),
-              QStringLiteral("vantrel.instance.") + QString::number(::getuid()));
+// The socket lives in a folder of this user's only, in the runtime folder.
+TEST(SingleInstance, SocketLivesInAPrivateFolder) {
+    const QString name = single_instance::socket_name();
+    EXPECT_EQ(name, qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/vantrel/instance"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(name).path()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
-TEST(SingleInstance, HandOverBytesAreTheArgumentsOnePerLine) {
-    char prog[] = "vantrel", a[] = " /x/One.ptx\r", b[] = "--settings-open";
-    char* with_args[] = {prog, a, b, nullptr};
-    EXPECT_EQ(single_instance::hand_over_bytes(3, with_args), QByteArray(" /x/One.ptx\r\n--settings-open\n"));
+// Without a private runtime folder the temporary folder gets one; when another user holds its
+// name, vantrel refuses to start and says so, handing its paths to no one.
+TEST(SingleInstance, FolderTakenBySomeoneElseIsRefused) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    ::chmod(runtime.constData(), 0777);  // shared: not a runtime folder of this user's
+    const QString mine = QDir::tempPath() + QStringLiteral("/vantrel-") + QString::number(::geteuid());
+    EXPECT_EQ(single_instance::socket_name(), mine + QStringLiteral("/instance"));
+    QDir(mine).removeRecursively();
+    if (::geteuid() != 0) {
+        ::chmod(runtime.constData(), 0700);
+        GTEST_SKIP() << "handing a folder to another user needs root";
+    }
+    // Another user's folder under this user's name, with a listener file planted in it.
+    ASSERT_TRUE(QDir().mkpath(mine));
+    vantrel_test::write_file(mine + QStringLiteral("/instance"), "planted");
+    ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0777), 0);
+    QString problem;
+    EXPECT_EQ(single_instance::socket_name(&problem), QString());
+    EXPECT_TRUE(problem.contains(mine)) << problem.toStdString();
+    QProcess p;
+    p.start(vantrel_test::vantrel_path(), {QStringLiteral("/some/session.ptx")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("belongs to someone else"));
+    EXPECT_EQ(read_file(mine + QStringLiteral("/instance")), QByteArray("planted"));
+    ::chown(QFile::encodeName(mine).constData(), 0, 0);
+    QDir(mine).removeRecursively();
+    ::chmod(runtime.constData(), 0700);
+}
+
+TEST(SingleInstance, HandOverBytesAreTheArgumentsOnePerLineWithPathsMadeAbsolute) {
+    char prog[] = "vantrel", a[] = " /x/One.ptx\r", b[] = "--settings-open", c[] = "proj/Demo.ptx";
+    char* with_args[] = {prog, a, b, c, nullptr};
+    EXPECT_EQ(single_instance::hand_over_bytes(4, with_args, QStringLiteral("/work/here")),
+              QByteArray("/x/One.ptx\n--settings-open\n/work/here/proj/Demo.ptx\n"));
     char* alone[] = {prog, nullptr};
-    EXPECT_EQ(single_instance::hand_over_bytes(1, alone), QByteArray());
+    EXPECT_EQ(single_instance::hand_over_bytes(1, alone, QStringLiteral("/work/here")), QByteArray());
+}
+
+TEST(SingleInstance, ArgumentsAreResolvedAgainstTheLaunchFolder) {
+    const QString cwd = QStringLiteral("/home/u/songs");
+    const struct {
+        const char* arg;
+        const char* meant;
+    } cases[] = {
+        {"Demo.ptx", "/home/u/songs/Demo.ptx"},
+        {"./proj/../Demo.ptx", "/home/u/songs/Demo.ptx"},
+        {"../other/B.ptx", "/home/u/other/B.ptx"},
+        {" proj \r", "/home/u/songs/proj"},
+        {"/abs/C.ptx", "/abs/C.ptx"},
+        {"--settings-open", "--settings-open"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(single_instance::absolute_argument(QString::fromUtf8(c.arg), cwd), QString::fromUtf8(c.meant))
+            << c.arg;
 }
 
 TEST(SingleInstance, PathsAreTrimmedAndOptionsDropped) {
@@ -124,6 +184,39 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
     EXPECT_TRUE(first.running());
 }
 
+TEST(SingleInstance, RelativePathsMeanTheLaunchFolderOfTheProcessThatGotThem) {
+    // Two folders each holding a proj/Demo.ptx: a relative path means the one beside the
+    // launch that was given it, for the first launch and for a later one alike.
+    const QString a = vantrel_test::home() + QStringLiteral("/a");
+    const QString b = vantrel_test::home() + QStringLiteral("/b");
+    for (const QString& d : {a, b}) {
+        ASSERT_TRUE(QDir().mkpath(d + QStringLiteral("/proj")));
+        ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {d + QStringLiteral("/proj")}), 0);
+        ASSERT_TRUE(QFileInfo::exists(d + QStringLiteral("/proj/Demo.ptx")));
+    }
+    const QString log = vantrel_test::home() + QStringLiteral("/addpaths.log");
+    const QString queue = vantrel_test::home() + QStringLiteral("/.config/vantrel/queue.tsv");
+    Instance first(log, a, {QStringLiteral("proj/Demo.ptx")});
+    ASSERT_TRUE(poll_until([] { return QFileInfo::exists(socket_path()); }, 30000));
+    ASSERT_TRUE(poll_until([&] { return !read_file(log).isEmpty(); }, 10000));
+    EXPECT_EQ(read_file(log), (a + QStringLiteral("/proj/Demo.ptx\n")).toUtf8());
+
+    EXPECT_EQ(run_second({QStringLiteral("proj/Demo.ptx")}, b), 0);
+    const QByteArray both = (a + QStringLiteral("/proj/Demo.ptx\n") + b + QStringLiteral("/proj/Demo.ptx\n")).toUtf8();
+    EXPECT_TRUE(poll_until([&] { return read_file(log) == both; }, 10000)) << read_file(log).toStdString();
+    // The saved queue holds the two sessions by their full paths.
+    EXPECT_TRUE(poll_until([&] {
+        const QList<QByteArray> rows = read_file(queue).split('\n');
+        int full = 0;
+        for (const QByteArray& r : rows)
+            if (r.startsWith((a + QStringLiteral("/proj/Demo.ptx\t")).toUtf8()) ||
+                r.startsWith((b + QStringLiteral("/proj/Demo.ptx\t")).toUtf8()))
+                ++full;
+        return full == 2;
+    }, 10000)) << read_file(queue).toStdString();
+    EXPECT_TRUE(first.running());
+}
+
 namespace {
 
 // Runs vantrel until its screenshot hook ends it.
@@ -140,12 +233,17 @@ void run_with_shot(QProcess& p, const QString& shot, const QStringList& args) {
 }  // namespace
 
 TEST(SingleInstance, RestartedCopyWithoutAnOldInstanceStartsAtOnce) {
+    // With no instance to wait for, the wait ends at its first look instead of giving an old
+    // instance its fifty looks of 200 ms: far below that bound however busy the machine is.
     QElapsedTimer took;
     took.start();
+    single_instance::wait_for_release();
+    EXPECT_LT(took.elapsed(), 50 * 200 / 4);
+    // The program started that way comes up and draws its window.
     QProcess p;
     run_with_shot(p, vantrel_test::home() + QStringLiteral("/s.png"), {QStringLiteral("--reopen-app-settings")});
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_LT(took.elapsed(), 50 * 200);
+    EXPECT_TRUE(QFileInfo::exists(vantrel_test::home() + QStringLiteral("/s.png")));
 }
 
 TEST(ScreenshotHook, SavesTheWindowAndTheIconBesideIt) {

@@ -38,7 +38,7 @@ const NotifyGroup kGroups[] = {
          "copyMediaLine destDisplay queueCount checkedCount queueBytesText collisionCount "
          "collisionRowCount queueMarkedCount attentionRowCount customRowCount "
          "hasCopiedSettings copiedSettingsText canUndo canRedo attentionCount "
-         "preflightPending preflightTotal ",
+         "preflightPending preflightTotal unwritableWhy ",
          "queueCurrent "},
     {"convertChanged",
          "converting settingsLocked converterFound converterPath progress progressText "
@@ -99,6 +99,9 @@ const NotifyGroup kGroups[] = {
     {"uiDarkChanged",
          "",
          "uiDark "},
+    {"dataNoticeChanged",
+         "dataNotice ",
+         ""},
 };
 
 const char* const kConstant =
@@ -135,10 +138,10 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 47);
-    EXPECT_EQ(slots_, 211);  // with rowSerial and rowOfSerial
-    EXPECT_EQ(invokables, 64);  // with rowBaseName and rowProjectNameFor
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 145);
+    EXPECT_EQ(signals_, 51);  // with sessionsRefused, pickerRefused, handedOverShown and dataNoticeChanged
+    EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
+    EXPECT_EQ(invokables, 67);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady and dismissDataNotice
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 147);
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -156,7 +159,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 127u);
+    EXPECT_EQ(expected.size(), 129u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -180,7 +183,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 76);
+    EXPECT_EQ(read_only, 78);
     EXPECT_EQ(read_write, 51);
 }
 

@@ -158,10 +158,13 @@ TEST(Presets, FileLinesAreReadAsThePartsSay) {
     EXPECT_TRUE(p[3].values.empty());
 
     b.deletePreset(QStringLiteral("D"), true);
+    // The lines that make no preset stay, after the presets.
     EXPECT_EQ(read_file(data_file(b, "presets.tsv")),
               QByteArray("strip\tA\tcontent.no_click=true\t\t\n"
                          "strip\tB\tfades.plain=1\t\t\n"
-                         "session\tC\ta=d\t/dest\t/rep\n"));
+                         "session\tC\ta=d\t/dest\t/rep\n"
+                         "strip\tshort\n"
+                         "strip\t\tx=1\n"));
     EXPECT_FALSE(QFileInfo::exists(data_file(b, "presets.tsv") + ".tmp"));
 }
 

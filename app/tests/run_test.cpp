@@ -12,11 +12,14 @@
 #include <QTest>
 
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
 
 #include "backend/backend.h"
+#include "backend/failure_reason.h"
 #include "converter_args.h"
+#include "platform/private_files.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
 #include "support/queue_rows.h"
@@ -180,7 +183,7 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
     const std::vector<Want> want = {
         {true, {}, {}},
         {false, QStringLiteral("Could not write ") + q(outs[1]), {}},
-        {false, QStringLiteral("The converter crashed on this session."),
+        {false, QStringLiteral("The converter crashed on this session. ") + QLatin1String(kReportNote),
          QStringLiteral("crash: the converter stopped unexpectedly (code 0x0000000b)")},
         {false, QStringLiteral("The converter stopped without saying why (exit 0)."),
          QStringLiteral("no-reason: the converter stopped without saying why (exit 0)")},
@@ -271,7 +274,9 @@ TEST(FakeConverter, ArgumentsFollowWhatTheHelpLists) {
         Backend b;
         set_converter(b, conv);
         b.configForTest().set_bool("content.skip_hidden", true);
-        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("N"), QStringLiteral("nohelp")));
+        // A folder per round: a project that was there before the row is not one the run made.
+        add_row(b, make_fake_session(sessions_dir() + (full ? QStringLiteral("/full") : QStringLiteral("/short")),
+                                     QStringLiteral("N"), QStringLiteral("nohelp")));
         ASSERT_TRUE(run_to_end(b));
         EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
         EXPECT_EQ(b.missingFlags().size(), full ? 0 : 10);
@@ -298,7 +303,7 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
     Backend b;
     set_converter(b, conv);
     b.configForTest().set_bool("usage.share", true);
-    if (!b.usageShare()) GTEST_SKIP() << "usage sharing is not read from the settings in this build";
+    ASSERT_TRUE(b.usageShare());
     const QString pid = QString::number(QCoreApplication::applicationPid());
     for (const char* n : {"A", "B", "C"})
         add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
@@ -308,14 +313,13 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
     for (int i : {0, 2}) {
         const int at = int(calls[i].indexOf(QStringLiteral("--usage-json")));
         ASSERT_GE(at, 0);
-        // Inside a private folder of this process in the temporary folder, never directly
-        // in the shared temporary folder under a name others can guess.
+        // Inside a private folder of this process in this user's own folder, never in the
+        // shared temporary folder under a name others can guess.
         const QFileInfo file(calls[i].value(at + 1));
         EXPECT_EQ(file.fileName(), QStringLiteral("vantrel-usage-%1-%2.json").arg(pid).arg(i));
         const QFileInfo folder(file.absolutePath());
         EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-        EXPECT_EQ(QFileInfo(folder.absolutePath()).absoluteFilePath(),
-                  QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).absoluteFilePath(), private_files::private_root());
         EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                   QFile::Permissions());
@@ -415,16 +419,29 @@ TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {
     set_converter(b, conv);
     // Long enough for the ok row on a loaded machine, short enough for the test.
     b.setHangLimitForTest(2000);
-    const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang"));
+    const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("family"));
     const QString ok = make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("ok"));
     add_row(b, hang);
     add_row(b, ok);
+    const QString child_file = q(b.queueForTest().resolve_out(0)) + QStringLiteral(".child");
     ASSERT_TRUE(run_to_end(b));
     const RowOutcome* o = outcome_of(b, hang);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->message, QStringLiteral("The converter crashed on this session."));
+    // A hang says so; it is no crash, and a problem report is offered for it.
+    EXPECT_EQ(o->message, QStringLiteral("The converter stopped responding and was stopped after 10 minutes. ") +
+                              QLatin1String(kReportNote));
     EXPECT_EQ(o->problem,
               QStringLiteral("hang: the converter stopped responding and was stopped after 10 minutes"));
+    // The converter's own child ended with it.
+    const pid_t child = pid_t(read_file(child_file).trimmed().toLongLong());
+    ASSERT_GT(child, 0);
+    const auto alive = [child] {
+        // A process that ended but was not reaped yet counts as ended.
+        const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(child));
+        const qsizetype close = stat.lastIndexOf(')');
+        return !stat.isEmpty() && close > 0 && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    };
+    EXPECT_TRUE(wait_until([&] { return !alive(); }, 10000)) << child;
     ASSERT_NE(outcome_of(b, ok), nullptr);
     EXPECT_TRUE(outcome_of(b, ok)->converted);
     EXPECT_EQ(b.progressText(), QStringLiteral("1 converted \u00b7 1 failed"));
@@ -569,6 +586,113 @@ TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
         QTest::qWait(50);
         EXPECT_EQ(finished.count(), 0);
     }
+}
+
+// While the converter has written nothing yet, the user saves into the row's project folder: a
+// project under the very name the converter would write, a take in a media folder and a note.
+// Cancel takes nothing the user made for good: the project under the converter's name is in
+// doubt and goes to the trash; the rest stays.
+TEST(RunControl, CancelKeepsWhatTheUserSavedDuringTheRun) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QStringList trashed;
+    b.setTrashMoverForTest([&](const QString& path) {
+        trashed << path;
+        const QString to = home() + QStringLiteral("/bin-") + QString::number(trashed.size());
+        trash_platform::Move m;
+        m.outcome = QFile::rename(path, to) ? trash_platform::Outcome::Moved : trash_platform::Outcome::Locked;
+        m.trashPath = to;
+        return m;
+    });
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("TestPTX"), QStringLiteral("stall"));
+    add_row(b, session);
+    const QString out = q(b.queueForTest().resolve_out(0));
+    const QString project_dir = QFileInfo(out).absolutePath();
+    const QString older = project_dir + QStringLiteral("/older.rpp");
+    write_file(older, "older");
+    b.convert();
+    ASSERT_TRUE(wait_until([&] { return b.progressSub() == QStringLiteral("Reading session"); }));
+    const QString take = project_dir + QStringLiteral("/Media/take2.wav");
+    const QString notes = project_dir + QStringLiteral("/notes.txt");
+    write_file(out, "<REAPER_PROJECT the user's own");
+    write_file(take, "RIFF");
+    write_file(notes, "notes");
+    b.cancel();
+    EXPECT_FALSE(b.converting());
+    EXPECT_EQ(trashed, QStringList{out});
+    EXPECT_EQ(read_file(home() + QStringLiteral("/bin-1")), QByteArray("<REAPER_PROJECT the user's own"));
+    EXPECT_EQ(read_file(take), QByteArray("RIFF"));
+    EXPECT_EQ(read_file(notes), QByteArray("notes"));
+    EXPECT_EQ(read_file(older), QByteArray("older"));
+}
+
+// A "Wrote:" line counts only for a project the run created in the row's project folder.
+TEST(RunControl, WroteLineNamingAnotherFileIsNoProject) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString elsewhere = home() + QStringLiteral("/Documents/Song.rpp");
+    write_file(elsewhere, "<REAPER_PROJECT someone else's");
+    // A converter that names a file it did not write.
+    const QString liar = fake_dir() + QStringLiteral("/liar");
+    write_file(liar, "#!/bin/sh\nfor a; do case $a in --help|--version) exec \"" + conv.toUtf8() +
+                         "\" \"$a\";; esac; done\necho \"  Wrote: " + elsewhere.toUtf8() + "\"\nexit 0\n");
+    QFile::setPermissions(liar, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Backend b;
+    set_converter(b, liar);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    add_row(b, session);
+    ASSERT_TRUE(run_to_end(b));
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::failed));
+    for (const Conversion& c : b.conversionsModel()->records()) EXPECT_NE(c.output, elsewhere);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+}
+
+// A FIFO under a media name in the session's audio folder is never read: the copy takes the
+// plain files, and the run ends.
+TEST(MediaCopy, FifoAmongTheAudioIsLeftOut) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("F"), QStringLiteral("ok"));
+    const QString audio = QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files");
+    write_file(audio + QStringLiteral("/take.wav"), QByteArray(4096, 'a'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(audio + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
+    vadodo::QueueSettings& s = b.queueForTest().settings;
+    s.media_mode = 1;
+    s.dest_mode = 2;
+    s.dest_path = u(home() + QStringLiteral("/out"));
+    add_row(b, session);
+    ASSERT_TRUE(run_to_end(b));
+    const QString media = home() + QStringLiteral("/out/F/F-Media");
+    EXPECT_EQ(read_file(media + QStringLiteral("/take.wav")).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(media + QStringLiteral("/pipe.wav")));
+    EXPECT_EQ(b.lastRunMade(), 1);
+}
+
+// A converter that prints without end on one line: what is kept stays small, and the row's
+// message is a few short lines.
+TEST(RunControl, FloodOfOutputIsCutAndTheMessageStaysShort) {
+    const QString flood = fake_dir() + QStringLiteral("/flood");
+    const QString conv = install_fake_converter(fake_dir());
+    write_file(flood, "#!/bin/sh\nfor a; do case $a in --help|--version) exec \"" + conv.toUtf8() +
+                          "\" \"$a\";; esac; done\nprintf 'Could not write '\nhead -c 8000000 /dev/zero | tr '\\0' 'x'\n"
+                          "printf '\\nline two\\nline three\\nline four\\n'\nhead -c 3000000 /dev/zero | tr '\\0' '\\n'\nexit 1\n");
+    QFile::setPermissions(flood, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Backend b;
+    set_converter(b, flood);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    add_row(b, session);
+    std::size_t most = 0;
+    QObject::connect(&b, &Backend::convertChanged, [&] { most = std::max(most, b.runStateForTest().procOutput.size()); });
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_LE(most, 3u * 1048576u);
+    EXPECT_LE(b.runStateForTest().procOutput.size(), 3u * 1048576u);
+    const RowOutcome* o = outcome_of(b, session);
+    ASSERT_NE(o, nullptr);
+    EXPECT_FALSE(o->converted);
+    EXPECT_LE(o->message.size(), 400);
+    EXPECT_TRUE(o->message.startsWith(QStringLiteral("Could not write xxx"))) << o->message.left(80).toStdString();
 }
 
 TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {

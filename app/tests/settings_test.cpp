@@ -4,9 +4,11 @@
 // model with the session details, and the video files of a session.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <QAbstractItemModelTester>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -374,6 +376,68 @@ TEST(SettingsEdits, UndoOfSettingsKeepsTabThemeTourAndConverter) {
     EXPECT_FALSE(cfg_lines().contains("content.no_click = true"));
 }
 
+// An app-wide setting changed after a strip edit keeps its new value through the edit's undo
+// and redo; only the strip moves, and the window hears of it at once.
+TEST(SettingsEdits, UndoAndRedoOfAStripEditMoveOnlyTheStripsKeys) {
+    struct Case {
+        const char* name;
+        std::function<void(Backend&)> before;  // the app-wide state before the strip edit
+        std::function<void(Backend&)> after;   // its change after the strip edit
+        std::vector<std::string> keys;         // the keys that must keep their new values
+    };
+    const std::vector<Case> cases = {
+        {"usage sharing switched off", [](Backend& b) { b.setUsageShare(true); },
+         [](Backend& b) { b.setUsageShare(false); }, {"usage.share", "usage.install", "usage.asked"}},
+        {"usage sharing switched on", [](Backend&) {}, [](Backend& b) { b.setUsageShare(true); },
+         {"usage.share", "usage.install", "usage.asked"}},
+        {"text size", [](Backend&) {}, [](Backend& b) { b.setTextScale(125); }, {"ui.text_scale"}},
+        {"crash offer", [](Backend&) {}, [](Backend& b) { b.setCrashOffer(false); }, {"crash.offer"}},
+        {"update check", [](Backend&) {}, [](Backend& b) { b.setCheckUpdatesOnLaunch(false); },
+         {"updates.on_launch"}},
+        {"theme and tab", [](Backend&) {}, [](Backend& b) {
+             b.setThemeMode(QStringLiteral("light"));
+             b.setStartView(1);
+         }, {"ui.theme", "ui.view"}},
+        {"a key of another part", [](Backend& b) { b.configForTest().set("whatsnew.seen", "1.0.1"); },
+         [](Backend& b) {
+             b.configForTest().set("whatsnew.seen", "1.0.2");
+             b.configForTest().set("updates.skipped", "1.0.3");
+         }, {"whatsnew.seen", "updates.skipped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cfg_path());
+        auto b = started();
+        c.before(*b);
+        b->setNoClick(true);
+        b->setDestMode(2);
+        c.after(*b);
+        vadodo::Config& cfg = b->configForTest();
+        std::map<std::string, std::string> want;
+        for (const std::string& k : c.keys) want[k] = cfg.has(k) ? cfg.get(k) : std::string("<unset>");
+        const auto kept = [&] {
+            for (const auto& [k, v] : want)
+                EXPECT_EQ(cfg.has(k) ? cfg.get(k) : std::string("<unset>"), v) << k;
+        };
+
+        QSignalSpy settings(b.get(), &Backend::settingsChanged);
+        b->undo();
+        EXPECT_EQ(b->destMode(), 1);
+        b->undo();
+        EXPECT_FALSE(b->noClick());
+        EXPECT_GE(settings.count(), 2) << "the window's strip values follow each undo";
+        kept();
+        b->redo();
+        b->redo();
+        EXPECT_TRUE(b->noClick());
+        EXPECT_EQ(b->destMode(), 2);
+        kept();
+        // The saved file says the same.
+        const vadodo::Config saved = vadodo::Config::parse(read_file(cfg_path()).toStdString());
+        for (const auto& [k, v] : want) EXPECT_EQ(saved.has(k) ? saved.get(k) : std::string("<unset>"), v) << k;
+    }
+}
+
 // ---- queue.tsv: its form ---------------------------------------------------
 
 TEST(QueueFile, OneTickedRowIsOneGoldenLine) {
@@ -571,19 +635,15 @@ TEST(QueueSave, ABurstOfChangesIsOneWrite) {
         ++writes;
         return true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 10; ++i) {
-        emit b->queueChanged();
-        QTest::qWait(20);
-    }
-    const qint64 burst = clock.elapsed();
-    if (burst >= 550) GTEST_SKIP() << "the burst took " << burst << " ms on this machine";
+    // Ten changes with no turn of the event loop between them: nothing is written at once,
+    // and all ten become one write.
+    for (int i = 0; i < 10; ++i) emit b->queueChanged();
     EXPECT_EQ(writes, 0);
-    QTest::qWait(static_cast<int>(800 - burst));
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 0; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(writes, 1);
     emit b->queueChanged();  // a later change starts the timer again
-    QTest::qWait(800);
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 1; }, 10000));
     EXPECT_EQ(writes, 2);
 }
 
@@ -600,12 +660,13 @@ TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
     EXPECT_EQ(read_file(link), old);
     EXPECT_TRUE(read_file(queue_path()).contains("/s/New.ptx"));
 
-    // A write that cannot be made leaves the last file whole, silently.
+    // A write that cannot be made leaves the last file whole, and says so with its cause.
     const QByteArray last = read_file(queue_path());
     ASSERT_TRUE(QDir().mkpath(queue_path() + QStringLiteral(".tmp")));
     b->queueForTest().rows.clear();
     const QByteArray err = vantrel_test::capture_stderr([&] { b->saveQueue(); });
-    EXPECT_TRUE(err.isEmpty());
+    EXPECT_TRUE(err.contains("Could not save queue.tsv (Is a directory)")) << err.toStdString();
+    EXPECT_TRUE(b->dataNotice().startsWith(QStringLiteral("Could not save queue.tsv")));
     EXPECT_EQ(read_file(queue_path()), last);
 }
 

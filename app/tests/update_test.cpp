@@ -23,6 +23,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "platform/private_files.h"
 #include "backend/crash_marker.h"
 #include "backend/release_notes.h"
 #include "support/https_test_server.h"
@@ -127,7 +128,7 @@ protected:
         if (done.isEmpty()) return {false, QStringLiteral("no answer")};
         return {done.first()[0].toBool(), done.first()[1].toString()};
     }
-    QString folder() const { return QDir::tempPath() + QStringLiteral("/vantrel-update"); }
+    QString folder() const { return private_files::private_root() + QStringLiteral("/vantrel-update"); }
     QStringList folder_files() const { return QDir(folder()).entryList(QDir::Files); }
 
     HttpsTestServer server_;

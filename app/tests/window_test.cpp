@@ -689,7 +689,7 @@ TEST(Desktop, LocalPathsAndFileUrls) {
 // registered, and then the item arrives as one URI whatever characters its name holds.
 TEST(Desktop, RevealOverAPrivateSessionBus) {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_FALSE(daemon.isEmpty()) << "dbus-daemon is not installed (scripts/install-deps.sh)";
     // A bus of its own, with no service files, so no installed program can be started by it
     // (a short socket name: the private home's path may be too long for one).
     const QString config = vantrel_test::home() + "/bus.conf";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "util/project_text.h"
 
 PtxSink* current_sink = nullptr;
 vadodo::Progress* current_progress = nullptr;
@@ -57,6 +58,15 @@ const char* format_text(char* stack, char*& heap, const char* format, va_list ar
     }
 }
 
+// The text as the console and the report may hold it: valid UTF-8 with no control character
+// but line feeds and tabs (names from the session may hold escape sequences or stray bytes).
+// `clean` receives the cleaned copy when one is needed.
+const char* readable(const char* text, std::string& clean) {
+    if (is_project_text(text, "\n\t")) return text;
+    clean = to_project_text(text, "\n\t");
+    return clean.c_str();
+}
+
 }  // namespace
 
 void say(const char* format, ...) {
@@ -64,7 +74,8 @@ void say(const char* format, ...) {
     char* heap = nullptr;
     va_list args;
     va_start(args, format);
-    const char* text = format_text(stack, heap, format, args);
+    std::string clean;
+    const char* text = readable(format_text(stack, heap, format, args), clean);
     va_end(args);
     if (console_capture) console_capture->append(text);
     if (current_sink) current_sink->write(text);
@@ -78,7 +89,8 @@ void report_append(const char* format, ...) {
     char* heap = nullptr;
     va_list args;
     va_start(args, format);
-    const char* text = format_text(stack, heap, format, args);
+    std::string clean;
+    const char* text = readable(format_text(stack, heap, format, args), clean);
     va_end(args);
     report_buffer->append(text);
     std::free(heap);

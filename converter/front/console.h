@@ -33,8 +33,11 @@ extern std::string* report_buffer;             // report_append appends here whi
 extern bool pause_on_exit;
 
 // printf-style; short texts are formatted on the stack, longer ones once more on the heap.
+// The text is made valid UTF-8 with no control character but line feed and tab first
+// (util/project_text.h), as the project's text is.
 void say(const char* format, ...) SESQUIN_PRINTF(1, 2);
-// printf-style into report_buffer; does nothing, not even formatting, when it is not set.
+// printf-style into report_buffer, cleaned as say's text is; does nothing, not even
+// formatting, when it is not set.
 void report_append(const char* format, ...) SESQUIN_PRINTF(1, 2);
 
 // "\n  Press Enter to close.\n", then waits for one character on standard input.

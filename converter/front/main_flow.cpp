@@ -31,6 +31,11 @@ int finish(int code) {
 void print_closing_lines(int code, StderrProgress& progress) {
     if (code == 0) progress.step(6, 6, "done");
     const RunState& run = run_state();
+    if (run.session_incomplete) {
+        std::fprintf(stderr, "warning kind=incomplete THIS SESSION FILE LOOKS INCOMPLETE. Re-copy "
+                             "the .ptx from the original and convert it again.\n");
+        std::fflush(stderr);
+    }
     if (!run.problem.kind.empty()) {
         std::fprintf(stderr, "problem kind=%s %s\n", run.problem.kind.c_str(),
                      run.problem.detail.c_str());

@@ -90,6 +90,15 @@ void PTFFormat::clear() {
     midi_tracks_.clear();
 }
 
+void PTFFormat::release_region_lists() {
+    std::vector<SessionBlock>().swap(tree_);
+    has_tree_ = false;
+    std::vector<Region>().swap(regions_);
+    std::vector<Region>().swap(midi_regions_);
+    std::vector<Track>().swap(tracks_);
+    std::vector<Track>().swap(midi_tracks_);
+}
+
 // Decrypts bytes_ in place. The first 20 bytes stay as they are; every later byte is XORed
 // with a key-table entry. The key table is k * d (mod 256), where the step d follows from the
 // seed byte: for the old cipher d * 53 = seed (mod 256), for the new one e * 11 = seed and

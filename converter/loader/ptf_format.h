@@ -129,6 +129,11 @@ public:
     // parsing it.
     const std::vector<SessionBlock>* block_tree() const { return has_tree_ ? &tree_ : nullptr; }
 
+    // Frees the fallback lists and the block tree, keeping the bytes, the rate, the version
+    // and the audio files. The converter calls it once it has taken its region lists from
+    // them: nothing reads them later, and on a large session they hold tens of megabytes.
+    void release_region_lists();
+
 private:
     void clear();
     int take_bytes(const uint8_t* data, uint64_t size);

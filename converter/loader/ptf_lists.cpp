@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "readers/byte_reader.h"
+#include "util/project_text.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ struct Fields {
     bool text(uint64_t pos, uint64_t limit, std::string& out, uint64_t& end) const {
         if (!read_text(b, len, pos, limit, order, out, end)) return false;
         if (out.size() > kMaxName) {
-            out.resize(kMaxName);
+            out.resize(utf8_prefix(out, kMaxName).size());
             out.shrink_to_fit();
         }
         return true;

@@ -16,6 +16,7 @@
 #include "phases/writing_phase.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
+#include "readers/session_memo.h"
 #include "util/text_util.h"
 #include "writer/console_summary.h"
 
@@ -85,11 +86,14 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Reading phase: region lists, audio-file list and saved-by text come first here.
     SessionModel model;  // the phases' containers, destroyed on every way out
     read_session_facts(ptf, options, model);
+    ptf.release_region_lists();  // the region lists now live in the model
+    const SessionMemo memo(ptf.bytes(), ptf.length());  // the bytes stay as they are
     const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
     report_session_damage(damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
     if (!read_session_tracks(ptf, options, model)) return 0;
+    keep_placements_for_closing_notes(ptf, model);  // the clips now hold what the rest reads
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.

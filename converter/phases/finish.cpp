@@ -14,9 +14,14 @@
 
 namespace {
 
+// The rate the closing notes measure clips in.
+double notes_rate(const PTFFormat& ptf) {
+    return ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
+}
+
 // Clips over ten minutes make REAPER build peaks for a long time on first open.
 void note_long_clips(const PTFFormat& ptf, const SessionModel& model) {
-    const double rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
+    const double rate = notes_rate(ptf);
     int long_clips = 0;
     double longest_clip = 0, longest_file = 0;
     for (const auto& placement : model.regions.audio_placements) {
@@ -32,6 +37,24 @@ void note_long_clips(const PTFFormat& ptf, const SessionModel& model) {
         "        it can sit on \"loading file\" for a while. That is not a hang.\n",
         long_clips, longest_clip / 60.0, longest_file / 60.0);
 }
+
+}  // namespace
+
+void keep_placements_for_closing_notes(const PTFFormat& ptf, SessionModel& model) {
+    const double rate = notes_rate(ptf);
+    std::vector<TrackRegionRecord>& placements = model.regions.audio_placements;
+    if (placements.empty()) return;
+    size_t longest = 0;
+    for (size_t i = 1; i < placements.size(); ++i)
+        if (placements[i].region.length > placements[longest].region.length) longest = i;
+    std::vector<TrackRegionRecord> kept;
+    for (size_t i = 0; i < placements.size(); ++i)
+        if (i == longest || static_cast<double>(placements[i].region.length) / rate > 600.0)
+            kept.push_back(std::move(placements[i]));
+    placements.swap(kept);
+}
+
+namespace {
 
 void write_wanted_params(const std::string& path) {
     std::string text;

@@ -9,3 +9,8 @@ struct SessionModel;
 
 void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
                        const SessionModel& model);
+
+// Of the audio placements the closing notes read, keeps only those that can change them (the
+// clips over ten minutes and one longest clip) and frees the rest: on a large session the
+// list holds tens of megabytes that nothing reads between the reading phase and the end.
+void keep_placements_for_closing_notes(const PTFFormat& ptf, SessionModel& model);

@@ -119,6 +119,19 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
     const bool syncs_agree =
         sync_offsets_agree(model.regions.audio_regions, sync_offsets, sync_names);
 
+    // Each track's clip list is sized once for all its clips: grown one clip at a time, its
+    // last doubling would leave up to half of a large list's room allocated and unused.
+    std::map<uint16_t, size_t> clip_counts;
+    for (const auto& placement : model.regions.audio_placements) {
+        const RegionRecord& region = placement.region;
+        if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
+        ++clip_counts[placement.track_index];
+    }
+    for (const auto& [index, count] : clip_counts) {
+        std::vector<ClipItem>& clips = model.clips_by_track[index];
+        clips.reserve(clips.size() + count);
+    }
+
     for (const auto& placement : model.regions.audio_placements) {
         const uint16_t index = placement.track_index;
         if (!model.tracks_by_index.count(index)) {

@@ -314,6 +314,13 @@ int append_needs_a_look() {
     int groups = 0;
     report_append("\nNEEDS A LOOK\n");
 
+    if (run_state().session_incomplete) {
+        ++groups;
+        report_append("  *** THIS SESSION FILE LOOKS INCOMPLETE *** It was very likely\n    truncated "
+                      "in a copy or a sync. Tracks, clips and automation\n    may be MISSING from "
+                      "this conversion.\n    Re-copy the .ptx from the original and convert it "
+                      "again.\n");
+    }
     if (!stats.aax_only_counts.empty()) {
         ++groups;
         report_append("  AAX ONLY - no VST/VST3 version of these exists, so no converter\n  can "

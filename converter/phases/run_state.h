@@ -603,6 +603,7 @@ struct RunState {
 
     // Console output and closing lines
     ProblemRecord problem;
+    bool session_incomplete = false;  // the damage scan found the session file cut short
     std::string summary_line;   // built by the report phase; empty when it did not run
 
     // Usage summary body (built by the finish); main wraps it in the envelope

@@ -211,6 +211,25 @@ bool header_end(const uint8_t* b, uint64_t length, uint64_t pos, uint64_t& end) 
     return true;
 }
 
+// The start of a block header that the end of the buffer cuts short: 0x5A, and the 0 two bytes
+// on where that byte is still there, with fewer than 7 bytes left.
+bool header_cut_short(const uint8_t* b, uint64_t length, uint64_t pos) {
+    return pos < length && !fits(length, pos, 7) && b[pos] == 0x5A &&
+           (pos + 2 >= length || b[pos + 2] == 0);
+}
+
+// Sessions of Pro Tools 10 and later (a 0x2067 version block at 0x1F) close with the index
+// of their blocks (content type 0x0002), written last. True when the session is of that kind
+// and the top-level block at `last` is not its index: the file ends early, at a block's end.
+bool block_index_missing(const uint8_t* b, uint64_t length, uint64_t last) {
+    constexpr uint64_t kVersionBlock = 0x1F;
+    uint64_t end;
+    if (!header_end(b, length, kVersionBlock, end) || !fits(length, kVersionBlock + 7, 2) ||
+        le16(b + kVersionBlock + 7) != 0x2067)
+        return false;
+    return !fits(length, last + 7, 2) || le16(b + last + 7) != 0x0002;
+}
+
 }  // namespace
 
 DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
@@ -234,16 +253,21 @@ DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
         uint64_t pos = 0;
         while (pos + 9 < length && !(bytes[pos] == 0x5A && bytes[pos + 2] == 0)) ++pos;
         uint64_t end = 0;
-        while (pos < furthest && header_end(bytes, length, pos, end) && end <= furthest) pos = end;
+        uint64_t last = pos;
+        while (pos < furthest && header_end(bytes, length, pos, end) && end <= furthest) {
+            last = pos;
+            pos = end;
+        }
         bool header_after = false;
         for (uint64_t p = furthest; p < length && !header_after; ++p) {
             const void* hit = std::memchr(bytes + p, 0x5A, static_cast<size_t>(length - p));
             if (!hit) break;
             p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
-            header_after = header_end(bytes, length, p, end);
+            header_after = header_end(bytes, length, p, end) || header_cut_short(bytes, length, p);
         }
-        v.kind = pos == furthest && !header_after ? DamageVerdict::trailing_data
-                                                  : DamageVerdict::incomplete;
+        v.kind = pos == furthest && !header_after && !block_index_missing(bytes, length, last)
+                     ? DamageVerdict::trailing_data
+                     : DamageVerdict::incomplete;
         return v;
     }
 
@@ -251,15 +275,26 @@ DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
     uint64_t pos = 0;
     while (pos + 9 < furthest && !(bytes[pos] == 0x5A && bytes[pos + 2] == 0)) ++pos;
     if (pos + 9 >= furthest) return v;
+    uint64_t last = pos;
     while (pos < furthest) {
         uint64_t end;
-        if (!header_end(bytes, length, pos, end) || end > furthest) {
+        const bool header = header_end(bytes, length, pos, end);
+        if (!header || end > furthest) {
+            // A whole header whose block runs past the end of the file: the file was cut
+            // inside that block, where one of its inner blocks happens to end.
+            if (header) {
+                v.kind = DamageVerdict::incomplete;
+                v.trailing = length - pos;
+                return v;
+            }
             v.kind = DamageVerdict::damaged;
             v.at = pos;
             return v;
         }
+        last = pos;
         pos = end;
     }
+    if (block_index_missing(bytes, length, last)) v.kind = DamageVerdict::incomplete;
     return v;
 }
 
@@ -274,10 +309,17 @@ const char* damage_word(DamageVerdict::Kind kind) {
 
 void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only) {
     if (check_only) say("damage %s\n", damage_word(verdict.kind));
+    if (verdict.kind == DamageVerdict::incomplete) run_state().session_incomplete = true;
     if (verdict.kind == DamageVerdict::trailing_data) {
         say("  note: %llu byte(s) of trailing data follow the session's last block. They\n"
             "      belong to no block and are left out; the session itself is whole.\n",
             static_cast<unsigned long long>(verdict.trailing));
+    } else if (verdict.kind == DamageVerdict::incomplete && verdict.trailing == 0) {
+        say("  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      It ends after a whole block, but "
+            "without the index that\n      closes every session. The file was very likely "
+            "truncated\n      in a copy or a sync. Tracks, clips and automation may be\n      "
+            "MISSING from this conversion.\n      Re-copy the .ptx from the original and convert "
+            "it again.\n");
     } else if (verdict.kind == DamageVerdict::incomplete) {
         say("  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      %llu byte(s) after the last "
             "complete block. The file was very\n      likely truncated in a copy or a sync. "

@@ -7,6 +7,7 @@
 #include "plugins/reaper_cache.h"
 #include "util/base64.h"
 #include "util/ids.h"
+#include "util/project_text.h"
 #include "util/text_util.h"
 
 namespace {
@@ -73,7 +74,7 @@ void put_u32le_at(std::string& bytes, size_t position, uint32_t value) {
 }
 
 std::string quoted_inner_text(const std::string& text) {
-    std::string out = text;
+    std::string out(utf8_prefix(text, kMaxProjectName));
     for (char& c : out) {
         if (c == '"') c = '_';
         else if (c == '\t' || c == '\n' || c == '\r') c = ' ';

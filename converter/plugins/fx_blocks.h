@@ -31,7 +31,7 @@ void append_u32be(std::string& bytes, uint32_t value);
 void put_u32le_at(std::string& bytes, size_t position, uint32_t value);
 
 // The text as it may stand between double quotes in a project line: '"' becomes '_', tabs and
-// line ends become spaces.
+// line ends become spaces; cut to kMaxProjectName bytes (utf8_prefix).
 std::string quoted_inner_text(const std::string& text);
 
 // The Base64 text of `bytes` cut into lines of kStateLineWidth characters, each `indent`, the

@@ -5,6 +5,7 @@
 
 #include "plugins/state_kinds.h"
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 
 namespace {
 
@@ -33,8 +34,11 @@ struct BlockIndex {
 BlockIndex build_index(const uint8_t* data, uint64_t size) {
     BlockIndex index;
     if (size < 10) return index;
-    for (uint64_t i = 0; i + 10 <= size; ++i) {
-        if (data[i] != 0x5A || data[i + 2] != 0) continue;
+    // Straight from one marker byte to the next (positions up to size - 10).
+    const uint64_t scan_end = size - 9;
+    for (uint64_t i = next_byte_at(data, 0, scan_end, 0x5A); i < scan_end;
+         i = next_byte_at(data, i + 1, scan_end, 0x5A)) {
+        if (data[i + 2] != 0) continue;
         const uint32_t length = le32(data + i + 3);
         if (length == 0 || uint64_t(length) + 7 > size - i) continue;
         const uint16_t type = le16(data + i + 7);

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "readers/session_memo.h"
 #include "readers/lane_blocks.h"
 
 const SessionBlock* SessionBlock::first_child(uint16_t type) const {
@@ -205,8 +206,8 @@ void scan_session_blocks(const uint8_t* bytes, uint64_t length,
     BlockHeader list;
     bool found = false;
     const uint64_t last = length - 13;  // the positions p <= length - 14
-    for (uint64_t p = next_block_marker(bytes, 0, last); p < last && !found;
-         p = next_block_marker(bytes, p + 1, last))
+    for (uint64_t p = next_type_low(bytes, 0, last, 0x04); p < last && !found;
+         p = next_type_low(bytes, p + 1, last, 0x04))
         found = block_at(bytes, length, p, length, 0x2004, BlockEnd::may_equal_limit, list);
     if (!found) return;
     const uint64_t e = list.end();
@@ -263,7 +264,7 @@ private:
 
 }  // namespace
 
-void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
+static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
     if (!bytes || length <= 16) return;
     StarIndex stars(bytes, length);
     using Key = std::tuple<uint64_t, uint32_t, std::string, std::vector<uint32_t>>;
@@ -271,10 +272,11 @@ void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexLis
     for (const IndexListEntry& e : out) seen.insert(Key{e.value, e.kind, e.name, e.indexes});
 
     BlockHeader h;
-    for (uint64_t p = 0; p <= length - 17; ++p) {
-        const void* hit = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 16 - p));
-        if (!hit) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // length - 17).
+    const uint64_t scan_to = length - 16;
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x21); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x21)) {
         if (!block_at(bytes, length, p, length, 0x1021, BlockEnd::may_equal_limit, h)) continue;
         const uint32_t kind = bytes[p + 9];
         const uint64_t n = u32_at(bytes, length, p + 11);
@@ -296,6 +298,22 @@ void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexLis
         if (!seen.insert(Key{e.value, e.kind, e.name, e.indexes}).second) continue;
         out.push_back(std::move(e));
     }
+}
+
+void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
+    SessionMemo* const memo = out.empty() ? SessionMemo::of(bytes, length) : nullptr;
+    if (!memo) {
+        read_block_list_once(bytes, length, out);
+        return;
+    }
+    Memoized<std::vector<IndexListEntry>>& kept =
+        memo->slot<std::vector<IndexListEntry>>(MemoSlot::block_list);
+    if (!kept.filled) {
+        kept.value.clear();
+        read_block_list_once(bytes, length, kept.value);
+        kept.filled = true;
+    }
+    out = kept.value;
 }
 
 // ---- classify_block ------------------------------------------------------------------------

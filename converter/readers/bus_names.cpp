@@ -51,6 +51,12 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
             p += 2;
             continue;
         }
+        // A text starts with a printable byte, never 0: eight zero bytes from p+4 rule out the
+        // positions p to p+7 at once.
+        if (fits(length, p + 4, 8) && le64(bytes + p + 4) == 0) {
+            p += 7;
+            continue;
+        }
         const uint8_t low = bytes[p];
         if (low < 3 || low > 40 || bytes[p + 1] != 0 || bytes[p + 2] != 0) continue;
         const uint64_t n = low;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "readers/session_memo.h"
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
 #include "readers/printable_text.h"
@@ -46,7 +47,7 @@ bool bounded_text(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t 
 
 // ---- Sync offsets ----------------------------------------------------------------------------
 
-void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
+static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
                        std::vector<std::string>* names) {
     out.clear();
     if (names) names->clear();
@@ -108,6 +109,26 @@ void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64
         else
             break;
     }
+}
+
+void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
+                       std::vector<std::string>* names) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
+        read_sync_offsets_once(bytes, length, out, names);
+        return;
+    }
+    struct Offsets {
+        std::vector<uint64_t> offsets;
+        std::vector<std::string> names;
+    };
+    Memoized<Offsets>& kept = memo->slot<Offsets>(MemoSlot::sync_offsets);
+    if (!kept.filled) {
+        read_sync_offsets_once(bytes, length, kept.value.offsets, &kept.value.names);
+        kept.filled = true;
+    }
+    out = kept.value.offsets;
+    if (names) *names = kept.value.names;
 }
 
 // ---- Clip entries by name --------------------------------------------------------------------
@@ -357,6 +378,12 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
     std::unordered_map<std::string, std::vector<uint32_t>> pending;
     uint64_t p = 0;
     while (p + 9 < length) {
+        // Only a position with the content type's low byte at p+7 and the marker at p can start
+        // a container: straight to the next one holding each.
+        if (bytes[p + 7] != 0x0c) {
+            p = next_type_low(bytes, p, length - 9, 0x0c);
+            continue;
+        }
         if (bytes[p] != 0x5A) {
             p = next_byte_at(bytes, p, length - 9, 0x5A);
             continue;

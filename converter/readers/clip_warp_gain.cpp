@@ -227,6 +227,11 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
     std::unordered_map<uint64_t, std::vector<PxRecord>> settings;
     uint64_t u = 0;
     while (u + 10 < length) {
+        // A table holds 0x44 at u+8 and the marker at u: straight to the next position of each.
+        if (bytes[u + 8] != 0x44) {
+            u = next_type_byte(bytes, u, length - 10, 8, 0x44);
+            continue;
+        }
         if (bytes[u] != 0x5A) {
             u = next_byte_at(bytes, u, length - 10, 0x5A);
             continue;

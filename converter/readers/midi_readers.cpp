@@ -87,12 +87,12 @@ void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<Midi
 
     // The ranges of all MIDI blocks (0x2000), nested ones too, in order of their start.
     std::vector<std::pair<uint64_t, uint64_t>> ranges;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        // Straight to the next marker byte (positions up to length - 10).
-        const void* m = std::memchr(bytes + p, 0x5A, static_cast<size_t>(length - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
-        if (bytes[p + 2] != 0 || bytes[p + 7] != 0x00 || bytes[p + 8] != 0x20) continue;
+    // Straight to the next position whose content-type high byte fits (positions up to
+    // length - 10).
+    const uint64_t scan_to = length - 9;
+    for (uint64_t p = next_type_byte(bytes, 0, scan_to, 8, 0x20); p < scan_to;
+         p = next_type_byte(bytes, p + 1, scan_to, 8, 0x20)) {
+        if (bytes[p] != 0x5A || bytes[p + 2] != 0 || bytes[p + 7] != 0x00) continue;
         uint64_t size = le32(bytes + p + 3);
         if (size != 0 && p + 7 + size <= length) ranges.emplace_back(p, p + 7 + size);
     }
@@ -186,8 +186,8 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
     out.clear();
     std::vector<uint64_t> candidates;  // markers of blocks of content type 0x2036 with a size
     const uint64_t last = length >= 8 ? length - 8 : 0;  // the positions c with c + 9 <= length
-    for (uint64_t c = next_block_marker(bytes, 0, last); c < last;
-         c = next_block_marker(bytes, c + 1, last))
+    for (uint64_t c = next_type_low(bytes, 0, last, 0x36); c < last;
+         c = next_type_low(bytes, c + 1, last, 0x36))
         if (bytes[c + 2] == 0 && bytes[c + 7] == 0x36 && bytes[c + 8] == 0x20 &&
             le32(bytes + c + 3) != 0)
             candidates.push_back(c);
@@ -240,7 +240,11 @@ void read_console_midi_info(const uint8_t* bytes, uint64_t length, std::map<std:
     if (length < 14) return;
     uint64_t p = 0;
     while (p + 13 < length) {
-        if (bytes[p] != 0x5A || le16(bytes + p + 7) != 0x1057) {
+        if (bytes[p] != 0x5A) {
+            p = next_byte_at(bytes, p, length - 13, 0x5A);  // straight to the next marker byte
+            continue;
+        }
+        if (le16(bytes + p + 7) != 0x1057) {
             ++p;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -56,7 +57,31 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
     }
     std::vector<NameOccurrence> out;
     if (first_index.empty()) return out;
+    // With every name shorter than 2^24 bytes, a wanted length has zero in its high byte: a
+    // nonzero byte at p+3 rules out the positions p, p+1 and p+2 at once.
+    const bool skip_by_high_byte = longest < (uint64_t{1} << 24);
+    // The low bytes a wanted length can have: one table look-up rules out almost every position
+    // before its length is read.
+    bool wanted_low[256] = {};
+    for (uint64_t n = 1; n <= longest; ++n) {
+        if (n < wanted_length.size() && !wanted_length[n]) continue;
+        wanted_low[n & 0xFF] = true;
+        if (n >= 256) {
+            std::fill(std::begin(wanted_low), std::end(wanted_low), true);
+            break;
+        }
+    }
     for (uint64_t p = 0; fits(length, p, 4); ++p) {
+        if (skip_by_high_byte && bytes[p + 3] != 0) {
+            p += 2;
+            continue;
+        }
+        // Eight zero bytes at p: the lengths at p to p+4 are all 0.
+        if (fits(length, p, 8) && le64(bytes + p) == 0) {
+            p += 4;
+            continue;
+        }
+        if (!wanted_low[bytes[p]]) continue;
         const uint64_t n = le32(bytes + p);
         if (n == 0 || n > longest) continue;
         if (n < wanted_length.size() && !wanted_length[n]) continue;
@@ -125,8 +150,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
     // Positions of every 0x260e header, for the enclosure test of each fader block.
     std::vector<uint64_t> name_blocks;
     const uint64_t last_header = length - 8;  // the positions q with q + 9 <= length
-    for (uint64_t q = next_block_marker(bytes, 0, last_header); q < last_header;
-         q = next_block_marker(bytes, q + 1, last_header))
+    for (uint64_t q = next_type_low(bytes, 0, last_header, 0x0E); q < last_header;
+         q = next_type_low(bytes, q + 1, last_header, 0x0E))
         if (bytes[q + 2] == 0 && bytes[q + 7] == 0x0E && bytes[q + 8] == 0x26)
             name_blocks.push_back(q);
 
@@ -134,8 +159,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
     std::vector<bool> owns(track_names.size(), false);
     size_t first_row = 0;  // every row below this index has ended before the current field
     const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
-    for (uint64_t p = next_block_marker(bytes, 0, last_fader); p < last_fader;
-         p = next_block_marker(bytes, p + 1, last_fader)) {
+    for (uint64_t p = next_type_low(bytes, 0, last_fader, 0x29); p < last_fader;
+         p = next_type_low(bytes, p + 1, last_fader, 0x29)) {
         int32_t level = 0;
         if (!fader_block_at(bytes, length, p, level)) continue;
         const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));

@@ -432,9 +432,10 @@ void read_region_name_list(const uint8_t* bytes, uint64_t length,
                            std::vector<RegionNameEntry>& out) {
     out.clear();
     if (length <= 9) return;
-    uint64_t p = 0;
     uint64_t e = 0;
-    for (; p + 10 <= length; p = next_byte_at(bytes, p + 1, length - 9, 0x5A)) {
+    // Straight to the positions whose content-type low byte fits (positions up to length - 10).
+    uint64_t p = next_type_low(bytes, 0, length - 9, 0x32);
+    for (; p + 10 <= length; p = next_type_low(bytes, p + 1, length - 9, 0x32)) {
         if (bytes[p] != 0x5A) continue;
         const uint64_t end = block_end_at(bytes, length, p, length, 0x2632);
         if (end == 0 || le32(bytes + p + 3) <= 7) continue;

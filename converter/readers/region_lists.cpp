@@ -92,6 +92,10 @@ public:
 
     void run() {
         audio_regions();
+        // Most sessions place each audio region about once: room for that many placements (and
+        // the tracks' placeholders) from the start spares a large list its last doubling, when
+        // the old and the new storage are both held. Room never filled is never touched.
+        out_.audio_placements.reserve(out_.audio_regions.size() + 1024);
         audio_track_names();
         strip_kinds();
         midi_track_names();

@@ -127,8 +127,8 @@ int32_t read_flag_1028(const uint8_t* bytes, uint64_t length) {
 int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length < 11) return 0;
     const uint64_t scan_end = positions_below(length, 11);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x28); p < scan_end;
+         p = next_type_low(bytes, p + 1, scan_end, 0x28)) {
         if (!type_is(bytes, p, 0x28, 0x10)) continue;
         if (le32(bytes + p + 3) < 4) continue;
         return bytes[p + 9];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "readers/session_memo.h"
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
@@ -25,13 +26,14 @@ inline uint64_t scan_end(uint64_t len, uint64_t room) { return len >= room ? len
 std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, uint16_t type) {
     std::vector<uint64_t> out;
     BlockHeader h;
-    for (uint64_t p = 0; p + 10 <= len; ++p) {
-        // Straight to the next marker byte (positions up to len - 10).
-        const void* m = std::memchr(b + p, kBlockMarker, static_cast<size_t>(len - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - b);
+    if (len < 10) return out;
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // len - 10).
+    const uint64_t scan_to = len - 9;
+    const uint8_t low = static_cast<uint8_t>(type & 0xFF);
+    for (uint64_t p = next_type_low(b, 0, scan_to, low); p < scan_to;
+         p = next_type_low(b, p + 1, scan_to, low))
         if (block_at(b, len, p, len, type, BlockEnd::may_equal_limit, h)) out.push_back(p);
-    }
     return out;
 }
 
@@ -47,10 +49,8 @@ bool is_strip_kind(uint16_t t) {
            t == kStripInstrument || t == kStripVideo;
 }
 
-}  // namespace
-
-void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
-                        int* names_fitted) {
+void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
+                             std::vector<StripListEntry>& strips, int* names_fitted) {
     const size_t first_new = strips.size();
     std::vector<std::string> names;
     if (bytes && length > 9) {
@@ -128,6 +128,29 @@ void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<Strip
         if (!names[i].empty()) strips[first_new + i].list_name = names[i];
 }
 
+}  // namespace
+
+void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
+                        int* names_fitted) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
+        decode_track_lists_once(bytes, length, strips, names_fitted);
+        return;
+    }
+    struct Lists {
+        std::vector<StripListEntry> strips;
+        int names_fitted = 0;
+    };
+    Memoized<Lists>& kept = memo->slot<Lists>(MemoSlot::track_lists);
+    if (!kept.filled) {
+        kept.value.strips.clear();  // a decode cut short by an exception left part of a list
+        decode_track_lists_once(bytes, length, kept.value.strips, &kept.value.names_fitted);
+        kept.filled = true;
+    }
+    strips.insert(strips.end(), kept.value.strips.begin(), kept.value.strips.end());
+    if (names_fitted) *names_fitted = kept.value.names_fitted;
+}
+
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
                            const std::vector<StripListEntry>& strips,
                            std::vector<HardwareInsert>& out) {
@@ -187,18 +210,17 @@ void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
+static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
     out.clear();
     if (!bytes || length <= 9) return;
     BlockHeader list;
     bool found = false;
-    for (uint64_t p = 0; p + 10 <= length && !found; ++p) {
-        // Straight to the next marker byte (positions up to length - 10).
-        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // length - 10).
+    const uint64_t scan_to = length - 9;
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x19); p < scan_to && !found;
+         p = next_type_low(bytes, p + 1, scan_to, 0x19))
         found = block_at(bytes, length, p, length, 0x2519, BlockEnd::may_equal_limit, list);
-    }
     if (!found) return;
     const uint64_t e = list.end();
     if (list.position + 18 >= e) return;
@@ -228,14 +250,29 @@ void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<Track
     }
 }
 
+void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
+        read_track_records_once(bytes, length, out);
+        return;
+    }
+    Memoized<std::vector<TrackListEntry>>& kept =
+        memo->slot<std::vector<TrackListEntry>>(MemoSlot::track_records);
+    if (!kept.filled) {
+        read_track_records_once(bytes, length, kept.value);
+        kept.filled = true;
+    }
+    out = kept.value;
+}
+
 bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
     out.clear();
     if (!bytes || length <= 9) return false;
     BlockHeader h;
     bool found = false;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to && !found;
-         p = next_block_marker(bytes, p + 1, scan_to))
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x0c); p < scan_to && !found;
+         p = next_type_low(bytes, p + 1, scan_to, 0x0c))
         found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
                 h.size > 5;
     if (!found) return false;
@@ -272,12 +309,12 @@ std::string read_master_name(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 17) return std::string();
     std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
     const uint64_t marks_to = scan_end(length, 9);
-    for (uint64_t m = next_block_marker(bytes, 0, marks_to); m < marks_to;
-         m = next_block_marker(bytes, m + 1, marks_to))
+    for (uint64_t m = next_type_low(bytes, 0, marks_to, 0x19); m < marks_to;
+         m = next_type_low(bytes, m + 1, marks_to, 0x19))
         if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_block_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x1D); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x1D)) {
         if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
         const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
         if (e > length || p + 21 >= e) continue;
@@ -320,15 +357,15 @@ void read_strip_patches(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+static void read_named_index_lists_202a_once(const uint8_t* bytes, uint64_t length,
                                  std::vector<NamedIndexList>& out) {
     if (!bytes || length < 10) return;
     BlockHeader h;
-    for (uint64_t p = 0; p + 10 <= length; ++p) {
-        // Straight to the next marker byte (positions up to length - 10).
-        const void* m = std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
-        if (!m) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
+    // Straight to the next position whose content-type low byte fits (positions up to
+    // length - 10).
+    const uint64_t scan_to = length - 9;
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x2a); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x2a)) {
         if (!block_at(bytes, length, p, length, 0x202a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t size = h.size;
         if (size < 18) continue;
@@ -364,6 +401,23 @@ void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
     }
 }
 
+void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+                                 std::vector<NamedIndexList>& out) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) {
+        read_named_index_lists_202a_once(bytes, length, out);
+        return;
+    }
+    Memoized<std::vector<NamedIndexList>>& kept =
+        memo->slot<std::vector<NamedIndexList>>(MemoSlot::named_index_lists);
+    if (!kept.filled) {
+        kept.value.clear();
+        read_named_index_lists_202a_once(bytes, length, kept.value);
+        kept.filled = true;
+    }
+    out.insert(out.end(), kept.value.begin(), kept.value.end());
+}
+
 void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {
     if (!bytes || length < 10) return;
     const std::vector<uint64_t> blocks = block_positions(bytes, length, 0x260e);
@@ -389,8 +443,8 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
                       int* before_zero) {
     if (!bytes || length < 18) return;
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_block_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x57); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x57)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t n = le32(bytes + p + 9);
         if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
@@ -439,8 +493,8 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
                             std::vector<MidiGroupStart>& out) {
     if (!bytes || length < 10) return;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_block_marker(bytes, 0, scan_to); p < scan_to;
-         p = next_block_marker(bytes, p + 1, scan_to)) {
+    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x57); p < scan_to;
+         p = next_type_low(bytes, p + 1, scan_to, 0x57)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 12 || s > 400000 || p + 9 + s > length) continue;

@@ -89,6 +89,7 @@ struct MidiGroupStart {
 void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
                         int* names_fitted = nullptr);
 
+
 // One entry per 0x2612 block, appended to `out`.
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
                            const std::vector<StripListEntry>& strips,

@@ -18,6 +18,7 @@
 #include "phases/convert_session.h"
 #include "phases/run_state.h"
 #include "phases/session_opening.h"
+#include "support/console_capture.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 
@@ -402,6 +403,49 @@ TEST(SessionDamage, ScanOfSmallBuffers) {
     cut_after_zeros.insert(cut_after_zeros.end(), {0x5A, 0, 0, 0x40, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(scan_session_damage(cut_after_zeros.data(), cut_after_zeros.size()).kind,
               DamageVerdict::incomplete);
+    // A header cut short, 1 to 6 bytes of it (the marker, the block type, the length field),
+    // is a block cut short, not trailing data.
+    const Bytes next = testsupport::encode_block(testsupport::block(0x1002, Bytes(40, 1)));
+    for (size_t k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        Bytes cut = chain;
+        cut.insert(cut.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(k));
+        const DamageVerdict c = scan_session_damage(cut.data(), cut.size());
+        EXPECT_EQ(c.kind, DamageVerdict::incomplete);
+        EXPECT_EQ(c.trailing, k);
+    }
+    // A cut inside a block, right where one of its inner blocks ends.
+    const Bytes inner = testsupport::encode_block(testsupport::block(0x1003, Bytes(5, 1)));
+    const Bytes outer = testsupport::encode_block(
+        testsupport::block(0x1004, Bytes(2, 1), {testsupport::block(0x1003, Bytes(5, 1))}, Bytes(9, 1)));
+    Bytes inside = chain;
+    inside.insert(inside.end(), outer.begin(),
+                  outer.begin() + static_cast<std::ptrdiff_t>(11 + inner.size()));
+    const DamageVerdict in = scan_session_damage(inside.data(), inside.size());
+    EXPECT_EQ(in.kind, DamageVerdict::incomplete);
+    EXPECT_EQ(in.trailing, 11 + inner.size());
+}
+
+TEST(SessionDamage, ASessionEndingWithoutItsBlockIndexIsIncomplete) {
+    // A built session ends with its block index, as Pro Tools writes it; without it, the
+    // session was cut right at a block's end. The warning says so in its own words.
+    const Bytes whole = testsupport::session_with({});
+    EXPECT_EQ(scan_session_damage(whole.data(), whole.size()).kind, DamageVerdict::none);
+    const Bytes cut(whole.begin(), whole.end() - 11);  // the index is the last 11 bytes
+    const DamageVerdict v = scan_session_damage(cut.data(), cut.size());
+    EXPECT_EQ(v.kind, DamageVerdict::incomplete);
+    EXPECT_EQ(v.trailing, 0u);
+    Bytes padded = cut;
+    padded.resize(cut.size() + 100, 0);
+    EXPECT_EQ(scan_session_damage(padded.data(), padded.size()).kind, DamageVerdict::incomplete);
+    testsupport::ConsoleCapture capture;
+    report_session_damage(v, cut.size(), true);
+    EXPECT_EQ(capture.text(),
+              "damage incomplete\n  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      It ends after a "
+              "whole block, but without the index that\n      closes every session. The file was "
+              "very likely truncated\n      in a copy or a sync. Tracks, clips and automation may "
+              "be\n      MISSING from this conversion.\n      Re-copy the .ptx from the original "
+              "and convert it again.\n");
 }
 
 TEST(ConvertSession, EmptyPathAndResultReset) {

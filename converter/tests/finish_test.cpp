@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "front/api_result.h"
 #include "front/options.h"
@@ -100,6 +101,42 @@ TEST(Finish, UsageBodyOnlyWithUsageJsonAndAlsoUnderCheck) {
     EXPECT_EQ(run_state().usage_body.rfind("\"session\":{\"pt_saved_by\":\"unstated\",", 0), 0u)
         << run_state().usage_body;
     EXPECT_FALSE(std::filesystem::exists(options.usage_json_path));  // main writes the file
+}
+
+TEST(Finish, PlacementsKeptForTheNotesGiveTheSameNotes) {
+    TempDir dir;
+    testsupport::SessionSpec spec;
+    spec.audio_files = {{"Long.wav", 48000LL * 660}};
+    const std::string session = dir.file("Long.ptx");
+    ASSERT_TRUE(testsupport::write_file(session, testsupport::session_file_bytes(spec)));
+    PTFFormat ptf;
+    ASSERT_EQ(ptf.load(session, 48000), 0);
+    const auto notes = [&](const SessionModel& model) {
+        reset_converter_state();
+        run_state().audio_dir = "/media/Audio Files";
+        testsupport::ConsoleCapture console;
+        finish_conversion(ptf, ConvertOptions{}, model);
+        return console.text();
+    };
+    // Seconds of each placement: none long, one long among short ones, several long ones with
+    // the longest in the middle, equal longest ones, one just over ten minutes.
+    const std::vector<std::vector<int64_t>> cases = {
+        {30, 0, 12}, {5, 601, 30}, {700, 900, 650, 10}, {620, 620, 3}, {0}, {601}};
+    for (const auto& seconds : cases) {
+        SessionModel model;
+        for (int64_t s : seconds) {
+            TrackRegionRecord placement;
+            placement.region.length = 48000 * s + 1;
+            model.regions.audio_placements.push_back(placement);
+        }
+        const std::string whole = notes(model);
+        keep_placements_for_closing_notes(ptf, model);
+        EXPECT_LE(model.regions.audio_placements.size(), seconds.size());
+        EXPECT_EQ(notes(model), whole) << seconds.size();
+    }
+    SessionModel empty;
+    keep_placements_for_closing_notes(ptf, empty);
+    EXPECT_TRUE(empty.regions.audio_placements.empty());
 }
 
 TEST(Finish, LongClipsNoteAndWantedParameters) {

@@ -196,7 +196,7 @@ TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
 // and items from the project: the project then counts as not written and is removed.
 TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
     std::FILE* full = std::fopen("/dev/full", "w+b");
-    if (!full) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_NE(full, nullptr) << "no /dev/full here";
     RunState& run = run_state();
     ProjectFile project;
     ASSERT_TRUE(open_project_file(dir.file("out.rpp"), dir.file("s.ptx"), false, false, project));

@@ -11,7 +11,9 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
+#include "plugins/fx_blocks.h"
 #include "support/console_capture.h"
+#include "support/project_checker.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 #include "util/project_text.h"
@@ -125,4 +127,80 @@ TEST(HostileNames, NamesPathsAndFoldersInTheProject) {
                          "FILE \"" + dir.file("session/Audio Files/K" + kFffd + ".wav") + "\"",
                          "FILE \"" + dir.file("session/Audio Files/Snare.wav") + "\""}))
         << project;
+}
+
+TEST(ProjectText, LongTextsAreCutOnACharacterBoundary) {
+    // 1,023 bytes of ASCII, then two-byte characters: the cut at 1,024 would split one.
+    std::string long_name = std::string(1023, 'a');
+    while (long_name.size() < 5000) long_name += "\xC3\xA9";
+    EXPECT_EQ(utf8_prefix(long_name, 1024), std::string(1023, 'a'));
+    EXPECT_EQ(utf8_prefix(long_name, 1025), std::string(1023, 'a') + "\xC3\xA9");
+    EXPECT_EQ(utf8_prefix("short", 1024), "short");
+    // A run of stray continuation bytes is cut where the limit falls.
+    EXPECT_EQ(utf8_prefix(std::string(10, '\x80'), 4).size(), 4u);
+
+    const std::string quoted = rpp_quote(long_name);
+    EXPECT_EQ(quoted, "\"" + std::string(1023, 'a') + "\"");
+    EXPECT_TRUE(is_project_text(quoted));
+    EXPECT_EQ(rpp_quote(long_name, kMaxProjectPath).size(), kMaxProjectPath - 1 + 2);
+    EXPECT_EQ(quoted_inner_text(long_name), std::string(1023, 'a'));  // plug-in names
+    std::vector<std::string> lines;
+    split_note_lines(long_name + "\nsecond", lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LE(lines[0].size(), 3000u);
+    EXPECT_TRUE(is_project_text(lines[0]));
+    EXPECT_EQ(lines[1], "second");
+}
+
+TEST(HostileNames, LongNamesKeepEveryLineWithinWhatReaperReads) {
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    std::string clip = "Clip ";
+    while (clip.size() < 5000) clip += "\xE2\x82\xAC";  // euro signs, three bytes each
+    const std::string track(5000, 'T');
+    SessionSpec spec;
+    spec.audio_files = {{"Kick.wav", 48000}};
+    spec.blocks.push_back(region_list_block({{clip, 0, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{track, {0}}}));
+    spec.blocks.push_back(playlist_list_block({{track, {{0, 0}}}}));
+    ASSERT_TRUE(write_session(session, spec));
+
+    const std::string project = convert_to_text(session, dir.file("Song.rpp"));
+    ASSERT_FALSE(project.empty());
+    const std::vector<std::string> problems = check_project(project);
+    EXPECT_TRUE(problems.empty()) << join_problems(problems);
+    EXPECT_TRUE(is_project_text(project, "\n"));
+    const std::vector<std::string> names = lines_with(project, "NAME ");
+    std::string clip_line;
+    for (const std::string& n : names)
+        if (n.compare(0, 11, "NAME \"Clip ") == 0) clip_line = n;
+    ASSERT_FALSE(clip_line.empty()) << project.substr(0, 2000);
+    EXPECT_LE(clip_line.size(), 5 + kMaxProjectName + 2);
+    EXPECT_GT(clip_line.size(), 5 + kMaxProjectName - 3);
+    EXPECT_EQ(clip_line.find(kFffd), std::string::npos);
+}
+
+TEST(HostileNames, TheConsoleAndTheReportAreCleanedAsTheProjectIs) {
+    // An escape sequence, a bell and a byte that is no UTF-8 in the session's own name.
+    TempDir dir;
+    const std::string session = dir.file("Song\x1B[31m\x07\xFF.ptx");
+    SessionSpec spec;
+    spec.audio_files = {{"Kick.wav", 48000}};
+    spec.blocks.push_back(region_list_block({{"Kick", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{"Kick", {0}}}));
+    spec.blocks.push_back(playlist_list_block({{"Kick", {{0, 0}}}}));
+    ASSERT_TRUE(write_session(session, spec));
+
+    ConsoleCapture quiet;
+    ConvertOptions options;
+    options.session_path = session;
+    options.write_report = true;
+    ApiResult result;
+    ASSERT_EQ(convert_session(options, &result, nullptr), 0) << result.console_text;
+    EXPECT_NE(result.console_text.find("Song [31m " + kFffd), std::string::npos)
+        << result.console_text;
+    EXPECT_TRUE(is_project_text(result.console_text, "\n\t")) << result.console_text;
+    EXPECT_TRUE(is_project_text(result.report_text, "\n\t")) << result.report_text;
+    ASSERT_FALSE(result.report_path.empty());
+    EXPECT_TRUE(is_project_text(read_text(result.report_path), "\n\t"));
 }

@@ -155,7 +155,8 @@ TEST_F(LearnMode, RefusalsPrintOneLineAndLeaveTheTableAlone) {
          "cannot store\n"},
         {"carriage return in the ident", chain(good, "<VST \"A\" \"A.vst3\" 0 \"\" \"1\r2\" \"\""),
          "Abcd1234",
-         "  the <VST line holds \"|\" or a line break in \"1\r2\", which sesquin-plugins.txt "
+         // The console holds no control character: the carriage return is shown as a space.
+         "  the <VST line holds \"|\" or a line break in \"1 2\", which sesquin-plugins.txt "
          "cannot store\n"},
     };
     for (const auto& c : cases) {

@@ -68,6 +68,22 @@ TEST(NumberText, RandomValuesAsPrintfWritesThem) {
     }
 }
 
+TEST(NumberText, ExactHalvesRoundToEvenAsPrintfDoes) {
+    // k / 2^j has j binary decimals: with fewer printed decimals its last digit can be an exact
+    // tie, which printf rounds to the even digit.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 50000; ++i) {
+        const int j = 1 + static_cast<int>(random() % 24);
+        const double v = std::ldexp(static_cast<double>(random() % (1u << 24)), -j) *
+                         (i % 2 ? -1.0 : 1.0);
+        const int p = static_cast<int>(random() % 18);
+        ASSERT_EQ(fixed(v, p), printed("%.*f", p, v)) << v << " " << p;
+    }
+    for (double v : {0.5, 1.5, 2.5, -0.5, -2.5, 0.125, 0.375, 9007199254740991.0,
+                     9007199254740992.0, 4503599627370495.5, 1e-320, -1e-320})
+        for (int p = 0; p <= 17; ++p) EXPECT_EQ(fixed(v, p), printed("%.*f", p, v)) << v << " " << p;
+}
+
 TEST(NumberText, WholeNumberShortcutAsPrintfWritesThem) {
     const double values[] = {0.0, -0.0, 1.0, -1.0, 7.0, 999999.0, 1000000.0, -999999.0,
                              9999999999.0, 10000000000.0, 123456789012345.0, 1e15, 1e16,

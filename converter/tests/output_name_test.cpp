@@ -21,6 +21,7 @@
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 #include "writer/project_file.h"
+#include "writer/safe_replace.h"
 
 using testsupport::TempDir;
 
@@ -291,4 +292,66 @@ TEST(OutputName, APartialProjectLeavesNothingBehind) {
             EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
     }
+}
+
+TEST(OutputName, TheLongestNamesConvert) {
+    // The file system takes names of up to 255 bytes: the project's name that long converts,
+    // its temporaries shortened, and nothing else is left beside it.
+    std::string stem;  // 251 bytes with two-byte characters among them
+    while (stem.size() < 249) stem += stem.size() % 7 == 6 ? "\xC3\xA9" : "s";
+    while (stem.size() < 251) stem += "s";
+    for (const std::string& name : {stem, std::string(248, 'n'), std::string(251, 'm')}) {
+        SCOPED_TRACE(std::to_string(name.size()));
+        TempDir dir;
+        const std::string session = dir.file(name + ".ptx");
+        put_session(session);
+        testsupport::ConsoleCapture quiet;
+        ConvertOptions options;
+        options.session_path = session;
+        options.write_report = true;
+        ApiResult result;
+        ASSERT_EQ(convert_session(options, &result, nullptr), 0) << result.console_text;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name + ".rpp"))) << result.console_text;
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            ++files;
+            EXPECT_LE(entry.path().filename().string().size(), 255u);
+        }
+        // The session and the project; the report's longer name does not fit (it is said so),
+        // and its temporary is gone too.
+        EXPECT_EQ(files, 2u);
+    }
+    EXPECT_EQ(name_beside("/d/" + std::string(251, 'a') + ".rpp", ".tmp"),
+              "/d/" + std::string(251, 'a') + ".tmp");
+    EXPECT_EQ(name_beside("/d/" + std::string(250, 'a') + "\xC3\xA9.rpp", ".tmp"),
+              "/d/" + std::string(250, 'a') + ".tmp");
+    EXPECT_EQ(name_beside("/d/Song.rpp", ".tmp"), "/d/Song.rpp.tmp");
+}
+
+TEST(OutputName, AStoppedRunsLeftoversAreTakenOverByTheNextRun) {
+    // A run stopped while writing leaves its temporary and, without --overwrite, the empty file
+    // that reserved the name. The next run writes the project under that name and removes both.
+    for (const bool reserved : {true, false}) {
+        SCOPED_TRACE(reserved ? "reserved name" : "temporary only");
+        TempDir dir;
+        const std::string session = dir.file("Song.ptx");
+        put_session(session);
+        const std::string out = dir.file("Song.rpp");
+        if (reserved) write_text(out, "");
+        write_text(out + ".tmp", "<REAPER_PROJECT 0.1 \"7.0\"\n  <TRA");
+        Outcome run = convert(session);
+        ASSERT_EQ(run.rc, 0) << run.console;
+        EXPECT_EQ(read_text(out).compare(0, 15, "<REAPER_PROJECT"), 0);
+        EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+        EXPECT_FALSE(std::filesystem::exists(out + ".tmp1"));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Song (1).rpp")));
+    }
+    // An empty project of that name with no temporary beside it is someone's own: kept.
+    TempDir dir;
+    const std::string session = dir.file("Song.ptx");
+    put_session(session);
+    write_text(dir.file("Song.rpp"), "");
+    ASSERT_EQ(convert(session).rc, 0);
+    EXPECT_EQ(read_text(dir.file("Song.rpp")), "");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Song (1).rpp")));
 }

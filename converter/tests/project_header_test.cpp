@@ -275,10 +275,8 @@ TEST(ProjectNumbers, WrittenWithADecimalPointWhateverTheLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     const testsupport::TempDir locales;
     const char* comma = comma_locale(locales);
-    if (!comma) {
-        std::setlocale(LC_NUMERIC, before.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma can be had";
-    }
+    if (!comma) std::setlocale(LC_NUMERIC, before.c_str());
+    ASSERT_TRUE(comma) << "no locale with a decimal comma can be had";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", 0.5);
     ASSERT_STREQ(buf, "0,5");

@@ -132,7 +132,7 @@ void expect_read_alike(const std::string& script, const std::string& out, bool j
 }
 
 TEST(RpppSecondOpinion, SampleAndBuiltSessionsReadAlike) {
-    if (!rppp_available()) GTEST_SKIP() << "node with the rppp package not found";
+    ASSERT_TRUE(rppp_available()) << "node with the rppp package not found (scripts/install-deps.sh)";
     const std::string script = std::string(SESQUIN_TEST_SOURCE_DIR) + "/support/rppp_view.js";
     testsupport::TempDir dir;
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx"}) {

@@ -4,6 +4,7 @@
 // be moved back is named in one warning.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,19 +86,43 @@ TEST(SafeReplace, NamesTakenByAnotherFolderOrFileStopItUntouched) {
     }
 }
 
+// Makes `folder` read-only for this process while it lives: the super-user, whom permissions
+// do not hold back, gets a read-only bind mount of the folder on itself.
+class ReadOnly {
+public:
+    explicit ReadOnly(const std::string& folder) : folder_(folder) {
+        if (::geteuid() != 0) {
+            ok_ = ::chmod(folder.c_str(), 0555) == 0;
+            return;
+        }
+        mounted_ = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        ok_ = mounted_ &&
+              ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnly() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        else ::chmod(folder_.c_str(), 0755);
+    }
+    bool ok() const { return ok_ && ::access(folder_.c_str(), W_OK) != 0; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    bool ok_ = false;
+};
+
 TEST(SafeReplace, AReadOnlyFolderLeavesTheProjectAsItWas) {
     testsupport::TempDir dir;
     const std::string folder = dir.file("ro");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     const std::string path = folder + "/Song.rpp";
     write_text(path, kProject);
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    if (::access(folder.c_str(), W_OK) == 0) {
-        ::chmod(folder.c_str(), 0755);
-        GTEST_SKIP() << "this user can write into read-only folders";
+    bool replaced = true;
+    {
+        const ReadOnly read_only(folder);
+        ASSERT_TRUE(read_only.ok()) << "the folder could not be made read-only";
+        replaced = replace_file_safely(path, kRewritten, ".mtmp", ".mold");
     }
-    const bool replaced = replace_file_safely(path, kRewritten, ".mtmp", ".mold");
-    ::chmod(folder.c_str(), 0755);
     EXPECT_FALSE(replaced);
     EXPECT_EQ(file_text(path), kProject);
     EXPECT_FALSE(exists(path + ".mtmp"));

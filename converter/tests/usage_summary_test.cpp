@@ -228,7 +228,7 @@ TEST(UsageSummary, CheckRunBuildsNoFile) {
 TEST(UsageSummary, FileCutShortIsNotLeftBehind) {
     TempDir dir;
     // /dev/full takes the open and fails the write: the converter says so and goes on.
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     const auto r = testsupport::run_program(
         testsupport::sesquin_exe(),
         {"--no-pause", write_kick_session(dir), "-o", dir.file("p.rpp"), "--usage-json",

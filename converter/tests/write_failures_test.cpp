@@ -1,9 +1,11 @@
 // A drive that fills up while the project or a text file is written: the earlier file of the
 // name keeps every byte, nothing partial is left beside it, and the line says why. The drive
-// is a small tmpfs mounted for the test (skipped where mounting is not allowed).
+// is a small tmpfs mounted for the test (skipped for a user who may not mount; CI runs as the
+// super-user, for whom a failed mount fails the test).
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,7 +60,8 @@ bool ends_with(const std::string& text, const std::string& tail) {
 
 TEST(WriteFailures, AFullDriveKeepsTheEarlierProject) {
     SmallDrive drive(64);
-    if (!drive.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    if (!drive.mounted() && ::geteuid() != 0) GTEST_SKIP() << "only the super-user mounts the drive";
+    ASSERT_TRUE(drive.mounted()) << "the super-user could not mount the drive";
     const std::string out = drive.file("T.rpp");
     const std::string earlier = "<REAPER_PROJECT 0.1 \"7.0\" 0\n>\n";
     std::ofstream(out, std::ios::binary) << earlier;
@@ -82,7 +85,8 @@ TEST(WriteFailures, AFullDriveKeepsTheEarlierProject) {
 
 TEST(WriteFailures, AFullDriveKeepsTheEarlierTextFile) {
     SmallDrive drive(16);
-    if (!drive.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    if (!drive.mounted() && ::geteuid() != 0) GTEST_SKIP() << "only the super-user mounts the drive";
+    ASSERT_TRUE(drive.mounted()) << "the super-user could not mount the drive";
     const std::string path = drive.file("report.txt");
     std::ofstream(path, std::ios::binary) << "earlier\n";
     drive.fill(12 * 1024);

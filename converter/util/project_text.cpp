@@ -83,3 +83,12 @@ std::string to_project_text(std::string_view text, std::string_view allowed) {
     }
     return out;
 }
+
+std::string_view utf8_prefix(std::string_view text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    // Back over at most three continuation bytes to the start of the sequence they belong to.
+    size_t n = max_bytes;
+    for (int k = 0; k < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++k) --n;
+    if ((static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n = max_bytes;
+    return text.substr(0, n);
+}

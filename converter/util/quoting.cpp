@@ -42,6 +42,9 @@ std::string quote(const std::string& text) {
 
 }  // namespace
 
-std::string rpp_quote(const std::string& text) {
-    return needs_project_text_rule(text) ? quote(to_project_text(text)) : quote(text);
+std::string rpp_quote(const std::string& text, size_t max_bytes) {
+    if (!needs_project_text_rule(text))
+        return text.size() <= max_bytes ? quote(text) : quote(std::string(utf8_prefix(text, max_bytes)));
+    const std::string clean = to_project_text(text);
+    return clean.size() <= max_bytes ? quote(clean) : quote(std::string(utf8_prefix(clean, max_bytes)));
 }

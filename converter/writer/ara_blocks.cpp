@@ -99,7 +99,7 @@ std::string ara_section_text(const std::string& merged, const AraSectionPlan& pl
     std::string out = "  <ARA com.celemony.ara.chunk.13 4\n    <BIN\n";
     for (size_t at = 0; at < text.size(); at += 128) out += "      " + text.substr(at, 128) + "\n";
     out += "    >\n  >\n  <ARASRC com.celemony.ara.chunk.13 4\n";
-    for (const auto& [guid, media] : plan.sources) out += "    " + guid + " " + rpp_quote(media) + "\n";
+    for (const auto& [guid, media] : plan.sources) out += "    " + guid + " " + rpp_quote(media, kMaxProjectPath) + "\n";
     out += "  >\n  ARA_POOLED_EDITS\n";
     return out;
 }

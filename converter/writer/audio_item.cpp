@@ -105,7 +105,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
         std::fputs(melodyne.guid_lines.c_str(), out);
     text = "      <SOURCE WAVE\n        FILE ";
-    text += rpp_quote(media);
+    text += rpp_quote(media, kMaxProjectPath);
     text += "\n      >\n";
     std::fwrite(text.data(), 1, text.size(), out);
     const std::string take_fx =

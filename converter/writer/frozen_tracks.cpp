@@ -113,7 +113,7 @@ void finish_frozen_track(FrozenTrack& frozen, unsigned long track_index) {
         std::fprintf(out, "      PLAYRATE 1 1 0 -1 0 0.0025\n      CHANMODE 0\n");
         std::fprintf(out, "      GUID %s\n", guid_from_seed(seed + 0x10000).c_str());
         std::fprintf(out, "      <SOURCE WAVE\n        FILE %s\n      >\n    >\n",
-                     rpp_quote(find_media_file(render.file_name)).c_str());
+                     rpp_quote(find_media_file(render.file_name), kMaxProjectPath).c_str());
     }
     ++run_state().stats.frozen_kept;
     frozen.active = false;

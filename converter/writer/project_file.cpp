@@ -25,6 +25,17 @@ void say_could_not_write(const std::string& path, int error, bool earlier_kept) 
         kept_text(earlier_kept));
 }
 
+// True when `path` is an empty file with this converter's temporary beside it: the name a run
+// reserved and was stopped before it could put the project there.
+bool is_stale_reservation(const std::string& path) {
+    if (!is_regular_file(path) || !is_regular_file(name_beside(path, ".tmp"))) return false;
+    std::FILE* f = open_for_reading(path);
+    if (!f) return false;
+    const bool empty = open_file_size(f) == 0;
+    std::fclose(f);
+    return empty;
+}
+
 }  // namespace
 
 void split_extension(const std::string& path, std::string& stem, std::string& extension) {
@@ -109,6 +120,11 @@ bool open_project_file(const std::string& output_option, const std::string& sess
         errno = 0;
         std::FILE* stream = create_new_file(path, result);
         int error = errno;
+        if (result == CreateResult::exists && is_stale_reservation(path)) {
+            // Taken over as this run's own: the stale temporary goes with the new one below.
+            stream = open_for_reading(path);
+            result = stream ? CreateResult::created : CreateResult::failed;
+        }
         for (int n = 1; result == CreateResult::exists && n <= kMaxNumberedNames; ++n) {
             chosen = numbered_path(path, n);
             errno = 0;

@@ -6,6 +6,7 @@
 
 #include "front/console.h"
 #include "platform/platform.h"
+#include "util/project_text.h"
 
 namespace {
 
@@ -36,13 +37,29 @@ bool file_holds(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string name_beside(const std::string& path, const std::string& suffix) {
+    constexpr size_t kMaxFileName = 255;
+    const size_t sep = path.find_last_of("/\\");
+    const size_t start = sep == std::string::npos ? 0 : sep + 1;
+    const size_t name = path.size() - start;
+    if (name + suffix.size() <= kMaxFileName) return path + suffix;
+    const size_t keep = suffix.size() < kMaxFileName ? kMaxFileName - suffix.size() : 0;
+    const std::string_view file = std::string_view(path).substr(start);
+    return path.substr(0, start) + std::string(utf8_prefix(file, keep)) + suffix;
+}
+
 std::FILE* create_temp_beside(const std::string& path, std::string& temp_path) {
     constexpr int kMoreNames = 99;
     for (int n = 0; n <= kMoreNames; ++n) {
-        temp_path = path + ".tmp" + (n == 0 ? std::string() : std::to_string(n));
+        temp_path = name_beside(path, ".tmp" + (n == 0 ? std::string() : std::to_string(n)));
         CreateResult result = CreateResult::failed;
         errno = 0;
         std::FILE* file = create_new_file(temp_path, result);
+        if (!file && result == CreateResult::exists && is_regular_file(temp_path) &&
+            std::remove(temp_path.c_str()) == 0) {
+            errno = 0;
+            file = create_new_file(temp_path, result);
+        }
         if (file) return file;
         if (result != CreateResult::exists) return nullptr;
     }
@@ -82,8 +99,8 @@ const ReplaceFileOps& default_replace_ops() {
 bool replace_file_safely(const std::string& path, const std::string& text,
                          const char* temp_suffix, const char* old_suffix,
                          const ReplaceFileOps& ops) {
-    const std::string temp = path + temp_suffix;
-    const std::string old = path + old_suffix;
+    const std::string temp = name_beside(path, temp_suffix);
+    const std::string old = name_beside(path, old_suffix);
 
     // The temporary file is created only when its name is free (a file or folder of that name
     // is someone else's and stays untouched).

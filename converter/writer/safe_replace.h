@@ -7,8 +7,16 @@
 #include <cstdio>
 #include <string>
 
-// A new temporary file beside `path`, for binary writing: path + ".tmp", or path + ".tmp1" to
-// ".tmp99" when that name is taken (an existing file or folder of the name is never opened).
+// The name of a file beside `path`: path + `suffix`, with the end of the file name before the
+// suffix cut off (before a UTF-8 sequence, never inside one) where the whole would pass 255
+// bytes, the longest file name the file systems take. The same path and suffix always give
+// the same name.
+std::string name_beside(const std::string& path, const std::string& suffix);
+
+// A new temporary file beside `path`, for binary writing: name_beside(path, ".tmp"), or with
+// ".tmp1" to ".tmp99" when that name is taken by a folder or cannot be freed (an existing file
+// or folder of the name is never opened). A file of the name is a temporary a run that was
+// stopped left behind for the same target: it is removed and its name used.
 // Sets `temp_path`; null, with errno saying why, when none could be created.
 std::FILE* create_temp_beside(const std::string& path, std::string& temp_path);
 

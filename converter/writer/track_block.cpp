@@ -1,5 +1,6 @@
 #include "writer/track_block.h"
 
+#include <algorithm>
 #include <string>
 
 #include "phases/run_state.h"
@@ -23,9 +24,19 @@ void write_lane_lines(std::FILE* out, const TrackRecord& track) {
     if (track.playlists.empty()) return;
     std::fprintf(out, "    FIXEDLANES 9 0 0 0 0\n    LANESOLO 1 0 0 0 0 0 0 0\n    ITEMLANES %d\n",
                  static_cast<int>(track.playlists.size()) + 1);
-    std::fprintf(out, "    LANENAME %s", rpp_quote(track.strip_name).c_str());
-    for (const Playlist& lane : track.playlists) std::fprintf(out, " %s", rpp_quote(lane.name).c_str());
-    std::fprintf(out, "\n");
+    // The names share the line: each is cut to its part of it, and names that would still
+    // make it too long are left out (REAPER names those lanes itself).
+    const size_t names = track.playlists.size() + 1;
+    const size_t room = kMaxProjectLine - 16;
+    const size_t each = std::min(kMaxProjectName, room / names > 3 ? room / names - 3 : 0);
+    std::string line = "    LANENAME " + rpp_quote(track.strip_name, each);
+    for (const Playlist& lane : track.playlists) {
+        const std::string name = rpp_quote(lane.name, each);
+        if (line.size() + 1 + name.size() > kMaxProjectLine) break;
+        line += " " + name;
+    }
+    line += "\n";
+    std::fputs(line.c_str(), out);
 }
 
 }  // namespace

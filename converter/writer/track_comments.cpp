@@ -10,8 +10,12 @@ constexpr int kCommentsItem = 0;
 constexpr int kCommentsProject = 1;
 constexpr uint32_t kNoteItemSeed = 0x7C000000;
 
+// A note line in the project holds at most this many bytes of the comment, so that with the
+// track's name before it (project notes) it stays within kMaxProjectLine.
+constexpr size_t kMaxNoteLine = 3000;
+
 void append_line(const std::string& line, std::vector<std::string>& out) {
-    out.push_back(line == ">" ? std::string(" >") : line);
+    out.push_back(line == ">" ? std::string(" >") : std::string(utf8_prefix(line, kMaxNoteLine)));
 }
 
 }  // namespace
@@ -50,7 +54,8 @@ void write_project_notes(std::FILE* out) {
         split_note_lines(comment, lines);
         for (size_t i = 0; i < lines.size(); ++i) {
             if (i == 0)
-                std::fprintf(out, "    |%s%s%s\n", to_project_text(track).c_str(), ": ",
+                std::fprintf(out, "    |%s%s%s\n",
+                             std::string(utf8_prefix(to_project_text(track), kMaxProjectName)).c_str(), ": ",
                              lines[i].c_str());
             else
                 std::fprintf(out, "    |%s%s%s\n", "    ", "", lines[i].c_str());

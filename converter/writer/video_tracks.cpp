@@ -259,7 +259,7 @@ void write_video_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
             write_video_item_colour(out, own[j].colour_index, colour, item.position);
             std::fprintf(out, "      PLAYRATE 1 1 0 -1 0 0.0025\n      CHANMODE 0\n");
             std::fprintf(out, "      <SOURCE VIDEO\n        FILE %s\n      >\n    >\n",
-                         rpp_quote(path).c_str());
+                         rpp_quote(path, kMaxProjectPath).c_str());
             ++stats.video_items;
         }
         std::fprintf(out, "  >\n");

@@ -502,3 +502,25 @@ TEST(SummaryLine, Table) {
         EXPECT_EQ(out, c.ok ? c.want : untouched) << '"' << c.line << '"';
     }
 }
+
+TEST(WarningLine, Table) {
+    struct Case {
+        std::string line;
+        bool ok;
+        std::string want;
+    } cases[] = {
+        {"warning kind=incomplete THIS SESSION FILE LOOKS INCOMPLETE. Re-copy it.\r", true,
+         "THIS SESSION FILE LOOKS INCOMPLETE. Re-copy it."},
+        {"warning kind=x a b", true, "a b"},
+        {"warning kind= text", false, ""},
+        {"warning kind=incomplete", false, ""},
+        {"warning kind=incomplete ", false, ""},
+        {"problem kind=unmatched-tracks 2 track(s)", false, ""},
+        {" warning kind=a b", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = "unset";
+        EXPECT_EQ(parse_warning_line(c.line, text), c.ok) << '"' << c.line << '"';
+        EXPECT_EQ(text, c.ok ? c.want : "unset") << '"' << c.line << '"';
+    }
+}

@@ -481,10 +481,12 @@ TEST(PlaceMedia, FreeSpaceCheck) {
         long long free;
         std::string error;
     } cases[] = {
-        {3 * MiB - 1, 2 * MiB, "not enough space: need 2 MB, 2 MB free"},
+        {3 * MiB - 1, 2 * MiB, "not enough space: need 3.0 MB, 2.0 MB free"},
         {2 * MiB, 2 * MiB, ""},
-        {2 * MiB + 1, 2 * MiB, "not enough space: need 2 MB, 2 MB free"},
-        {5 * MiB, 0, "not enough space: need 5 MB, 0 MB free"},
+        {2 * MiB + 1, 2 * MiB, "not enough space: need 2.1 MB, 2.0 MB free"},
+        {5 * MiB, 0, "not enough space: need 5.0 MB, 0 KB free"},
+        {300 * 1024 + 1, 100 * 1024 - 1, "not enough space: need 301 KB, 99 KB free"},
+        {3 * 1024 * MiB, MiB, "not enough space: need 3.0 GB, 1.0 MB free"},
         {5 * MiB, -1, ""},
     };
     for (const Case& c : cases) {
@@ -509,7 +511,7 @@ TEST(PlaceMedia, FreeSpaceOfAFolderStillToBeMadeComesFromItsParent) {
     const MediaPlan plan =
         plan_media({item("S/a.wav", 3 * MiB)}, "D:/Out/Song/Song-Media", PlacementMode::copy, {});
     const PlaceResult r = place_media(plan, fs, nullptr);
-    EXPECT_EQ(r.error, "not enough space: need 3 MB, 1 MB free");
+    EXPECT_EQ(r.error, "not enough space: need 3.0 MB, 1.0 MB free");
 }
 
 TEST(PlaceMedia, FolderThatCannotBeMade) {
@@ -627,7 +629,7 @@ TEST(PlaceMediaOnDisk, CopiesKeepsAndRollsBack) {
     fs::remove(audio + "/zz.wav");
     const PlaceResult r2 = place_media(plan2, ops, &sink);
     EXPECT_FALSE(r2.ok);
-    EXPECT_EQ(r2.error, "copy failed: " + audio + "/zz.wav");
+    EXPECT_EQ(r2.error, "copy failed: " + audio + "/zz.wav (No such file or directory)");
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(media2)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"mine.txt"});

@@ -168,6 +168,52 @@ TEST(SingleFiles, StatExistsReadWriteHead) {
     EXPECT_EQ(read_head(t.file("missing"), buf, sizeof buf), 0u);
 }
 
+// A stored path may name anything: only a plain file within the cap is read, and nothing that
+// could block (a FIFO without a writer, a device) is waited on.
+TEST(SingleFiles, CappedReadRefusesWhatIsNotAPlainFile) {
+    TempDir t;
+    ASSERT_TRUE(write_text_file(t.file("small.txt"), "12345"));
+    ASSERT_EQ(::mkfifo(t.file("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        unsigned long long cap;
+        ReadStatus want;
+    } cases[] = {
+        {t.file("small.txt"), 5, ReadStatus::ok},
+        {t.file("small.txt"), 4, ReadStatus::too_big},
+        {t.file("missing"), 100, ReadStatus::missing},
+        {t.file("missing/below"), 100, ReadStatus::missing},
+        {t.path(), 100, ReadStatus::not_a_file},
+        {t.file("fifo"), 100, ReadStatus::not_a_file},
+        {"/dev/zero", 100, ReadStatus::not_a_file},
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        const ReadResult r = read_file_capped(c.path, out, c.cap);
+        EXPECT_EQ(int(r.status), int(c.want)) << c.path;
+        EXPECT_EQ(out, c.want == ReadStatus::ok ? "12345" : "") << c.path;
+        if (c.want != ReadStatus::ok && c.want != ReadStatus::missing) EXPECT_FALSE(r.reason.empty()) << c.path;
+    }
+    std::string out;
+    EXPECT_FALSE(read_text_file("/dev/zero", out));
+    EXPECT_FALSE(read_text_file(t.file("fifo"), out));
+}
+
+TEST(SingleFiles, AtomicWriteGivesTheSystemsReason) {
+    TempDir t;
+    std::string reason;
+    // The data folder's path taken by a file: the temporary file cannot be made.
+    ASSERT_TRUE(write_text_file(t.file("taken"), "x"));
+    EXPECT_FALSE(write_text_file_atomic(t.file("taken") + "/queue.tsv", "rows", reason));
+    EXPECT_EQ(reason, "Not a directory");
+    // A folder in the file's place: the rename fails and no temporary file stays.
+    std::filesystem::create_directory(t.file("queue.tsv"));
+    std::filesystem::create_directory(t.file("queue.tsv") + "/inside");
+    EXPECT_FALSE(write_text_file_atomic(t.file("queue.tsv"), "rows", reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(file_exists(t.file("queue.tsv.tmp")));
+}
+
 TEST(SingleFiles, AtomicWriteReplacesWholeAndLeavesNoTemp) {
     TempDir t;
     const std::string cfg = t.file("vantrel.cfg");

@@ -79,6 +79,13 @@ ApplicationWindow {
         else
             showMaximized()
     }
+    // Each text size keeps its own windowed size and place: they are measured in that size's
+    // units, so a trip to a larger text size and back finds the window as it was. 100 % keeps
+    // the plain keys ("w"); another size adds its percentage ("w125").
+    function geoKey(name) {
+        var scale = backend.textScaleNow === undefined ? 100 : backend.textScaleNow
+        return scale === 100 ? name : name + scale
+    }
     function saveGeometry() {
         if (visibility === Window.FullScreen)
             return
@@ -86,10 +93,10 @@ ApplicationWindow {
             return
         geo.setValue("maximized", visibility === Window.Maximized)
         if (visibility === Window.Windowed) {
-            geo.setValue("w", width)
-            geo.setValue("h", height)
-            geo.setValue("x", x)
-            geo.setValue("y", y)
+            geo.setValue(geoKey("w"), width)
+            geo.setValue(geoKey("h"), height)
+            geo.setValue(geoKey("x"), x)
+            geo.setValue(geoKey("y"), y)
         }
         geo.sync()
     }
@@ -106,8 +113,8 @@ ApplicationWindow {
     }
     function savedGeometry() {
         return {
-            w: geo.value("w", 0), h: geo.value("h", 0),
-            x: geo.value("x", -1), y: geo.value("y", -1),
+            w: geo.value(geoKey("w"), 0), h: geo.value(geoKey("h"), 0),
+            x: geo.value(geoKey("x"), -1), y: geo.value(geoKey("y"), -1),
             maximized: geo.value("maximized", false)
         }
     }
@@ -219,6 +226,7 @@ ApplicationWindow {
         target: backend
         function onRowNudged(i) { win.mainView = 0 }
         function onCopiesShown(first) { win.mainView = 0 }
+        function onHandedOverShown(row) { win.mainView = 0 }
         function onViewRestored() {
             win.restoringView = true
             win.mainView = backend.viewNow
@@ -257,6 +265,7 @@ ApplicationWindow {
             return
         }
         saveGeometry()
+        backend.saveBeforeQuit()
     }
 
     // ---- Layout ------------------------------------------------------------------------------

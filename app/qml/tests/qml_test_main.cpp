@@ -7,8 +7,9 @@
 // pictures there (and take none without it); PTX_SHOT_DIR is taken the same way.
 //
 // "testRig" gives the tests what QML cannot do alone: files and folders in the private home,
-// a demo session from make_demo_session, and swapping "backend" for an object the test made
-// (useBackend) and back (useRealBackend).
+// a demo session from make_demo_session, the folder of the sample sessions (corpus), a
+// converter whose conversions wait for a go (holdConversions), and swapping "backend" for an
+// object the test made (useBackend) and back (useRealBackend).
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +25,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -45,6 +47,8 @@ class TestRig : public QObject {
     Q_OBJECT
 public:
     TestRig(QQmlEngine* engine, QObject* real) : QObject(engine), engine_(engine), real_(real) {}
+    // A test file that ended (or failed) with conversions held leaves none held for the next.
+    ~TestRig() override { releaseConversions(); }
 
     Q_INVOKABLE QString home() const { return qEnvironmentVariable("HOME"); }
     // A new empty folder under the private TMPDIR.
@@ -70,7 +74,12 @@ public:
         return QString::fromUtf8(f.readAll());
     }
     Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+    // Whether a program of that name is on the search path.
+    Q_INVOKABLE bool onPath(const QString& program) const {
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    }
     Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
+    Q_INVOKABLE bool removeFolder(const QString& path) { return QDir(path).removeRecursively(); }
     Q_INVOKABLE bool copyFile(const QString& from, const QString& to) { return QFile::copy(from, to); }
     // Every file under a folder whose name ends with `suffix`, as absolute paths.
     Q_INVOKABLE QStringList findFiles(const QString& dir, const QString& suffix) const {
@@ -94,6 +103,50 @@ public:
         const QString ptx = dir + QStringLiteral("/Demo.ptx");
         return QFileInfo::exists(ptx) ? ptx : QString();
     }
+    // The folder of the sample sessions, with its closing "/": $SESQUIN_SHARED/corpus when that
+    // is set, else the build's shared folder (../shared beside the checkout).
+    Q_INVOKABLE QString corpus() const {
+        QString shared = qEnvironmentVariable("SESQUIN_SHARED");
+        if (shared.isEmpty()) shared = QStringLiteral(VANTREL_SHARED_DIR);
+        return QDir::cleanPath(shared + QStringLiteral("/corpus")) + QStringLiteral("/");
+    }
+
+    // ---- conversions that wait for a go ----
+    // Points the real Backend's converter.path at a stand-in that answers --help, --version and
+    // checks through the converter it finds now, and holds every conversion until
+    // releaseConversions(), then hands it to that converter. A run started in between cannot
+    // end, nor move a row, before the test lets it. False when the real Backend is not in use
+    // or finds no converter.
+    Q_INVOKABLE bool holdConversions() {
+        auto* real = qobject_cast<Backend*>(real_.data());
+        if (!real) return false;
+        real->configForTest().erase("converter.path");
+        const QString converter = real->converterPath();
+        if (converter.isEmpty()) return false;
+        const QString dir = makeFolder(QStringLiteral("held-converter"));
+        goFile_ = dir + QStringLiteral("/go");
+        const QString script = dir + QStringLiteral("/sesquin");
+        const QString text = QStringLiteral(
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do\n"
+            "  case $a in --help|--version|--check) exec '%1' \"$@\" ;; esac\n"
+            "done\n"
+            "while [ ! -e '%2' ]; do sleep 0.02; done\n"
+            "exec '%1' \"$@\"\n").arg(converter, goFile_);
+        if (!writeFile(script, text)) return false;
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        real->configForTest().set("converter.path", script.toStdString());
+        return real->converterPath() == script;
+    }
+    // Lets held conversions (and every later one) go on, and gives the Backend back the
+    // converter it finds by itself.
+    Q_INVOKABLE void releaseConversions() {
+        if (!goFile_.isEmpty()) writeFile(goFile_, QString());
+        if (auto* real = qobject_cast<Backend*>(real_.data()))
+            real->configForTest().erase("converter.path");
+    }
+    // ---- end of conversions that wait for a go ----
+
     Q_INVOKABLE void useBackend(QObject* object) {
         engine_->rootContext()->setContextProperty(QStringLiteral("backend"), object);
     }
@@ -206,6 +259,7 @@ private:
     QQmlEngine* engine_;
     QPointer<QObject> real_;
     int serial_ = 0;
+    QString goFile_;
     std::unique_ptr<vantrel_test::HttpsTestServer> service_;
     vantrel_test::P256Key key_;
     vantrel_test::P256Key otherKey_;

@@ -151,6 +151,9 @@ std::vector<std::string> check_project(const std::string& text) {
             problem(number, "empty line");
             continue;
         }
+        // REAPER reads a line into a 4,096-byte buffer: a longer one arrives as two lines.
+        if (line.size() > 4095)
+            problem(number, "longer than REAPER reads (" + std::to_string(line.size()) + " bytes)");
         const size_t indent = line.find_first_not_of(' ');
         if (indent == std::string::npos) {
             problem(number, "a line of spaces only");

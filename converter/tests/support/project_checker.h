@@ -7,8 +7,9 @@
 //   EXPECT_EQ(view.tracks[0].items[0].file, "/music/Audio Files/Kick.wav");
 //
 // What check_project holds the text to:
-// - every line ends in "\n" (no "\r", no empty line, nothing after the last line), and holds
-//   no control character (a tab included: names carry spaces in its place);
+// - every line ends in "\n" (no "\r", no empty line, nothing after the last line), holds no
+//   control character (a tab included: names carry spaces in its place), and is no longer
+//   than REAPER reads (4,095 bytes before the line end);
 // - the first line opens "<REAPER_PROJECT", blocks open with "<WORD" and close with a line ">",
 //   they balance, and nothing follows the project's closing line;
 // - each line is indented by exactly two spaces per open block (a closing ">" at its block's

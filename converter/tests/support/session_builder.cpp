@@ -244,7 +244,8 @@ Bytes session_plain_bytes(const SessionSpec& spec) {
     // A small closing block, so the last block of `blocks` does not end at the end of the
     // buffer: the tree parse stops looking for children once the next try would reach the
     // limit its block was given, which would hide a last child no larger than the one before.
-    append_block(out, block(0x87F2, Bytes(2, 0)));
+    // It is the session's block index (content type 0x0002), which Pro Tools writes last.
+    append_block(out, block(0x0002, Bytes(2, 0), {}, {}, 2));
     return out;
 }
 

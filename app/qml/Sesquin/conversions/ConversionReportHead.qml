@@ -113,7 +113,13 @@ Column {
                 pad: head.fit.pad
                 px: head.fit.px
                 allowed: head.host ? head.host.heldExists : true
-                onClicked: backend.openPath(backend.selectedOutput)
+                // What the last press was told ("" when REAPER took the project).
+                property string said: ""
+                onClicked: {
+                    said = backend.openInReaper(backend.selectedOutput)
+                    if (said !== "")
+                        ToolTip.show(said, 5000)
+                }
             }
             RowAction {
                 id: revealProject

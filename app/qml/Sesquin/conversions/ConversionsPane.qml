@@ -138,7 +138,7 @@ Item {
     }
 
     // ---- Dialogs -----------------------------------------------------------------------------
-    FileDialog {
+    FilePicker {
         id: findProject
         objectName: "findProject"
         title: "Where is this project now?"
@@ -146,7 +146,7 @@ Item {
         nameFilters: ["REAPER projects (*.rpp)", "All files (*)"]
         onAccepted: convPane.acceptProject(selectedFile)
     }
-    FileDialog {
+    FilePicker {
         id: findReport
         objectName: "findReport"
         title: "Where is this report now?"
@@ -156,10 +156,10 @@ Item {
     }
     function acceptProject(url) { backend.relocateSelected(backend.localPath(url)) }
     function acceptReport(url) { backend.relocateSelectedReport(backend.localPath(url)) }
-    function findProjectOpen() { findProject.open() }
-    function findReportOpen() { findReport.open() }
+    function findProjectOpen() { findProject.pick() }
+    function findReportOpen() { findReport.pick() }
 
-    ConversionsDeleteAsk {
+    DeleteConversionsDialog {
         id: deleteDlg
         objectName: "deleteDlg"
     }

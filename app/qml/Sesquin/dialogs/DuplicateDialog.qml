@@ -143,7 +143,7 @@ Popup {
         PopupGrip { popup: dialog }
     }
 
-    FolderDialog {
+    FolderPicker {
         id: lineDest
         objectName: "lineDest"
         property int forRow: -1
@@ -482,7 +482,7 @@ Popup {
                                 onClicked: {
                                     lineDest.forRow = line.row
                                     lineDest.forLine = line.index
-                                    lineDest.open()
+                                    lineDest.pick()
                                 }
                             }
                             ToolTip.visible: folderArea.containsMouse && !dialog.covered

@@ -197,6 +197,7 @@ Popup {
             spacing: Theme.s3
 
             RowLayout {
+                id: titleRow
                 Layout.fillWidth: true
                 spacing: Theme.s2
                 Text {
@@ -219,6 +220,7 @@ Popup {
             }
 
             Text {
+                id: summary
                 objectName: "rowSettingsSummary"
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
@@ -231,12 +233,20 @@ Popup {
                 font.pixelSize: Theme.fontSizeSmall
             }
 
-            Rule {}
+            Rule { id: topRule }
 
             Flickable {
                 id: bodyView
                 objectName: "rowSettingsBody"
-                readonly property real most: Math.max(240, Screen.desktopAvailableHeight - 260)
+                // The card is drawn inside the main window, so the body's room is the window's
+                // height less the card's other lines and a margin above and below the card.
+                readonly property real windowHeight: dialog.parent ? dialog.parent.height
+                                                                   : Screen.desktopAvailableHeight
+                readonly property real chrome: dialog.topPadding + dialog.bottomPadding
+                                               + titleRow.implicitHeight + summary.implicitHeight
+                                               + topRule.implicitHeight + buttonRow.implicitHeight
+                                               + 4 * col.spacing + 2 * Theme.s4
+                readonly property real most: Math.max(240, windowHeight - chrome)
                 readonly property bool scrolls: lines.implicitHeight > height + 1
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(lines.implicitHeight, most)
@@ -503,6 +513,7 @@ Popup {
             }
 
             RowLayout {
+                id: buttonRow
                 Layout.fillWidth: true
                 spacing: Theme.s2
                 TextButton {

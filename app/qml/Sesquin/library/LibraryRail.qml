@@ -125,12 +125,12 @@ Rectangle {
     }
     function browse() {
         folderDialog.currentFolder = dialogStart()
-        folderDialog.open()
+        folderDialog.pick()
     }
     function folderChosen(url) {
         backend.chooseLibraryFolder(url)
     }
-    FolderDialog {
+    FolderPicker {
         id: folderDialog
         objectName: "folderDialog"
         title: "Choose source folder"

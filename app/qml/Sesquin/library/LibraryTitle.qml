@@ -10,11 +10,31 @@ RowLayout {
     property Item rail: null
     readonly property int count: backend.libraryCount
 
-    spacing: Theme.s3
+    // "Library" is never cut. Where the rail is too narrow for the row at its usual spacing (a
+    // wide face such as DejaVu Sans, a rail at its least width), the gaps narrow first; where
+    // even that leaves no room for the whole count, the count shows its number alone, which
+    // still says how many.
+    // A walk that stopped at its limit says so: "+" after the count, and why on hover.
+    readonly property string capMark: backend.libraryCapped ? "+" : ""
+    readonly property string fullCount: count > 0 ? count + capMark
+                                                    + (count === 1 && capMark === "" ? " session" : " sessions") : ""
+    readonly property real natural: word.implicitWidth + Math.ceil(fullMetrics.advanceWidth)
+                                    + divider.implicitWidth + queueAll.implicitWidth
+    spacing: count <= 0 || natural + 3 * Theme.s3 <= width ? Theme.s3
+             : natural + 3 * Theme.s2 <= width ? Theme.s2 : Theme.s1
+    readonly property real countRoom: width - word.implicitWidth - divider.implicitWidth
+                                      - queueAll.implicitWidth - 3 * spacing
+    TextMetrics {
+        id: fullMetrics
+        font: countText.font
+        text: title.fullCount
+    }
 
     Text {
+        id: word
         objectName: "libraryWord"
         Layout.fillWidth: true
+        Layout.minimumWidth: implicitWidth
         text: "Library"
         color: Theme.text
         font.family: Theme.uiFont
@@ -22,11 +42,14 @@ RowLayout {
         font.weight: Font.DemiBold
         elide: Text.ElideRight
     }
-    // A walk that stopped at its limit says so: "+" after the count, and why on hover.
     Text {
+        id: countText
         objectName: "libraryCount"
-        text: title.count > 0 ? title.count + (backend.libraryCapped ? "+" : "")
-                                + (title.count === 1 && !backend.libraryCapped ? " session" : " sessions") : ""
+        Layout.maximumWidth: Math.max(0, title.countRoom)
+        elide: Text.ElideRight
+        text: title.count <= 0 ? ""
+              : Math.ceil(fullMetrics.advanceWidth) <= title.countRoom ? title.fullCount
+              : String(title.count) + title.capMark
         color: Theme.textMuted
         font.family: Theme.uiFont
         font.pixelSize: Theme.fontSizeSmall
@@ -41,6 +64,7 @@ RowLayout {
         }
     }
     Rectangle {
+        id: divider
         objectName: "countDivider"
         visible: title.count > 0
         implicitWidth: 1
@@ -48,6 +72,7 @@ RowLayout {
         color: Theme.border
     }
     Text {
+        id: queueAll
         objectName: "queueAll"
         visible: title.count > 0
         text: "Queue all"

@@ -6,7 +6,7 @@ import Sesquin
 Rectangle {
     id: toTop
 
-    // The queue's list: its geometry and glideToRow().
+    // The queue's list: its geometry and glideToPos().
     property var list: null
 
     readonly property bool scrolled: !!list && list.contentHeight > list.height
@@ -57,7 +57,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: toTop.list.glideToRow(0)
+        // Only the view moves: no row becomes current or highlighted.
+        onClicked: toTop.list.glideToPos(0)
         ToolTip.visible: containsMouse
         ToolTip.delay: 900
         ToolTip.text: "Back to top"

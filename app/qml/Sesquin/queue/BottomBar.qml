@@ -31,6 +31,8 @@ Rectangle {
     readonly property int collidingRows: Math.max(backend.collisionRowCount || 0,
                                                   collisions > 0 ? collisions + 1 : 0)
     readonly property bool destUnset: backend.destinationUnset === true
+    // Every ticked row's destination is write-protected: nothing could run.
+    readonly property string unwritableWhy: backend.unwritableWhy || ""
 
     // ---- Derived --------------------------------------------------------------------------
     readonly property bool preflighting: (backend.preflightPending || 0) > 0
@@ -55,6 +57,8 @@ Rectangle {
             return "No folder chosen. Choose a folder beside \u201cProjects go\u201d."
         if (checkedCount === 0)
             return "Nothing selected"
+        if (unwritableWhy !== "")
+            return unwritableWhy
         return duplicatesWhy
     }
     readonly property string walkTip: collisions > 0 && Theme.queueFilter === "" && blockedWhy !== ""
@@ -139,25 +143,19 @@ Rectangle {
                                                                         : (backend.libraryRoot || "")
         return p !== "" ? backend.fileUrl(p) : ""
     }
+    // The picked folder becomes the destination; no other switch moves with it.
+    function chooseFolder(url) {
+        backend.chooseDestFolder(backend.localPath(url))
+    }
     function openDestDialog() {
         destDialog.currentFolder = destStartFolder()
-        destDialog.open()
+        destDialog.pick()
     }
 
-    FolderDialog {
+    FolderPicker {
         id: destDialog
-        property bool counted: false
         title: "Choose where converted projects go"
-        onVisibleChanged: {
-            if (visible !== counted) {
-                Theme.popupsOpen += visible ? 1 : -1
-                counted = visible
-            }
-        }
-        onAccepted: {
-            backend.destMode = 2
-            backend.destPath = backend.localPath(selectedFolder)
-        }
+        onAccepted: bar.chooseFolder(selectedFolder)
     }
 
     // ---- Which layer is on screen ---------------------------------------------------------

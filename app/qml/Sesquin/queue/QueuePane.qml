@@ -40,14 +40,14 @@ Item {
         lastPageAt = now
         var r = topRow() + dir * pageRows
         if (repeating)
-            list.jumpToRow(r)
+            list.jumpToPos(r)
         else
             list.glideToPos(r)
     }
     function pageUp() { pageBy(-1) }
     function pageDown() { pageBy(1) }
-    function importFiles() { addFiles.open() }
-    function importFolder() { addFolder.open() }
+    function importFiles() { addFiles.pick() }
+    function importFolder() { addFolder.pick() }
     // One step of the duplicates walk: the same walk, with the same position, as a click on
     // the red warning line.
     function walkCollisions() { warnings.walkCollisions() }
@@ -107,6 +107,10 @@ Item {
                 list.glideToRow(first)
                 backend.queueCurrent = first
             })
+        }
+        // Sessions another launch handed over: their first row comes into view.
+        function onHandedOverShown(row) {
+            Qt.callLater(function() { list.glideToRow(row) })
         }
         function onRowNudged(i) {
             Qt.callLater(function() {
@@ -178,10 +182,10 @@ Item {
             onChooseFolder: function(i) { list.pickDest(i) }
             onChooseReportFolder: function(i) {
                 rowReportDest.forRow = i
-                rowReportDest.open()
+                rowReportDest.pick()
             }
         }
-        FolderDialog {
+        FolderPicker {
             id: rowReportDest
             property int forRow: -1
             title: "Choose a folder for this report"
@@ -194,13 +198,14 @@ Item {
             id: duplicateDlg
             onEditSettings: function(r, n) { rowSettingsDlg.openFor(r, n) }
         }
-        FolderDialog {
+        FolderPicker {
             id: reportFolder
             objectName: "reportFolder"
             title: "Choose a folder for reports"
+            currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: pane.saveReportsTo(selectedFolder)
         }
-        FolderDialog {
+        FolderPicker {
             id: rowDest
             objectName: "rowDest"
             property int forRow: -1
@@ -210,7 +215,7 @@ Item {
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.setRowDestination(forRow, backend.localPath(selectedFolder))
         }
-        FileDialog {
+        FilePicker {
             id: addFiles
             objectName: "addFiles"
             title: "Choose Pro Tools sessions"
@@ -219,7 +224,7 @@ Item {
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.addUrls(selectedFiles)
         }
-        FolderDialog {
+        FolderPicker {
             id: addFolder
             objectName: "addFolder"
             title: "Choose a folder of Pro Tools sessions"
@@ -232,7 +237,7 @@ Item {
             id: header
             objectName: "queueHeader"
             Layout.fillWidth: true
-            onSaveReportsRequested: reportFolder.open()
+            onSaveReportsRequested: reportFolder.pick()
         }
         QueueWarnings {
             id: warnings
@@ -407,7 +412,7 @@ Item {
                     removeDisplaced: Transition {
                         enabled: !list.findSettling
                         SequentialAnimation {
-                            PauseAnimation { duration: backend.bulkQueueChange ? 0 : Theme.fast }
+                            PauseAnimation { duration: backend.bulkQueueChange || backend.converting ? 0 : Theme.fast }
                             NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
                         }
                         NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
@@ -455,30 +460,38 @@ Item {
                             return
                         glideToPos(p, r)
                     }
-                    // Glides to list position p; `row` (when given) becomes the followed row.
+                    // Glides to list position p. `row`, when given, is the row the caller
+                    // makes current next: the glide claims the follow for it. A move of the
+                    // view alone (paging, Home, End, back to top) leaves the follow with the
+                    // current row, so the next queue change does not pull the view back to it.
                     function glideToPos(p, row) {
                         glide.stop()
                         cancelFlick()
                         var target = landing(p)
                         if (Math.abs(target - contentY) < 1)
                             return
-                        followedRow = row === undefined ? p : row
+                        followedRow = row === undefined ? backend.queueCurrent : row
                         glide.from = contentY
                         glide.to = target
                         glide.start()
                     }
                     function jumpToRow(r) {
+                        jumpToPos(r)
+                        followedRow = r
+                    }
+                    // The view at list position p at once; the follow stays with the current row.
+                    function jumpToPos(p) {
                         glide.stop()
                         cancelFlick()
-                        contentY = landing(r)
-                        followedRow = r
+                        contentY = landing(p)
+                        followedRow = backend.queueCurrent
                     }
 
                     // ---- What the rows ask of the list ----------------------------------
                     function pickDest(i) {
                         rowDest.forRow = i
                         rowDest.count = backend.selectionCountFor(i)
-                        rowDest.open()
+                        rowDest.pick()
                     }
                     function rowSettings(i, name) { rowSettingsDlg.openFor(i, name) }
                     function rowDetails(i) { detailsDlg.openFor(i) }
@@ -511,6 +524,10 @@ Item {
                     }
                     function pressAt(x, y, button, modifiers) {
                         if (!visible || Theme.tourUp || Theme.popupsOpen > 0)
+                            return
+                        // The back-to-top circle over the rows takes its own press.
+                        var t = toTop.mapFromItem(null, x, y)
+                        if (toTop.visible && t.x >= 0 && t.y >= 0 && t.x < toTop.width && t.y < toTop.height)
                             return
                         var p = mapFromItem(null, x, y)
                         if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) {
@@ -649,8 +666,8 @@ Item {
                         id: queueMenu
                         objectName: "queueMenu"
                         title: "Queue"
-                        Action { text: "Add files…"; onTriggered: addFiles.open() }
-                        Action { text: "Add folder…"; onTriggered: addFolder.open() }
+                        Action { text: "Add files…"; onTriggered: addFiles.pick() }
+                        Action { text: "Add folder…"; onTriggered: addFolder.pick() }
                         DarkMenu.Sep {}
                         Action {
                             text: "Select every row"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Sesquin
+import "../dialogs/adding_words.js" as AddingWords
 
 // The windows that open by themselves, and their order at start-up. Times run from the main
 // window's creation: App settings again 700 ms after a restart for a new text size, the release
@@ -33,6 +34,8 @@ Item {
     readonly property alias usageSummaryDialog: usageSummaryDialog
     readonly property alias crashOffer: crashOffer
     readonly property alias olderDialog: olderDialog
+    readonly property alias addingNotice: addingNotice
+    readonly property alias dataNoticeDialog: dataNoticeDialog
     readonly property alias usageAsk: usageAsk
     readonly property alias crashOfferWait: crashOfferWait
 
@@ -133,6 +136,12 @@ Item {
             olderDialog.names = names
             olderDialog.open()
         }
+        function onSessionsRefused(paths, why) {
+            addingNotice.say("Not added to the queue", AddingWords.refusedLine(paths, why))
+        }
+        function onPickerRefused(why) {
+            addingNotice.say("The file chooser cannot open", AddingWords.pickerLine(why))
+        }
     }
 
     // App settings from the keyboard, never under the tour.
@@ -171,4 +180,9 @@ Item {
         }
     }
     OlderSessionsNotice { id: olderDialog }
+    AddingNotice {
+        id: addingNotice
+        objectName: "addingNotice"
+    }
+    DataFileNotice { id: dataNoticeDialog }
 }

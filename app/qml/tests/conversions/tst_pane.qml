@@ -595,6 +595,18 @@ TestCase {
         widen(1100)
     }
 
+    // No REAPER on the test machine: the press says so instead of doing nothing.
+    function test_open_in_reaper_without_reaper_says_so() {
+        if (testRig.onPath("reaper") || testRig.exists("/opt/REAPER/reaper"))
+            skip("REAPER is installed here")
+        makePane()
+        backend.selectedConversion = 0
+        tryCompare(backend, "selectedExists", true)
+        var btn = child("openInReaper")
+        mouseClick(btn)
+        compare(btn.said, "REAPER was not found on this computer.")
+    }
+
     function test_banner_texts_and_ids() {
         makePane()
         var banner = child("bannerText").parent.parent
@@ -686,5 +698,109 @@ TestCase {
         compare(view.contentY, 0)
         verify(card.source.indexOf("#8f6a00") > 0, "recoloured")
         Theme.mode = "dark"
+    }
+    // ---- The delete confirmation --------------------------------------------------------
+
+    function rowIndex(name) {
+        for (var i = 0; i < backend.conversionCount; ++i)
+            if (findChild(rowItem(i), "rowName").text === name)
+                return i
+        return -1
+    }
+    // The list has the keys and its selected row is marked, as after a click and a tick.
+    function askDeleteFor(name) {
+        var i = rowIndex(name)
+        verify(i >= 0, name)
+        clickRow(i)
+        backend.markConversion(i, true)
+        compare(marks(), String(i))
+        var link = child("deleteLink")
+        tryCompare(link, "opacity", 1)
+        mouseClick(link)
+        var dlg = child("deleteDlg")
+        tryVerify(function() { return dlg.opened })
+        compare(Theme.popupsOpen, 1)
+        return dlg
+    }
+    function dialogPart(dlg, name) {
+        var c = findChild(dlg.contentItem, name)
+        verify(c, name)
+        return c
+    }
+
+    function test_delete_closes_without_deleting_and_keys_stay_in_the_dialog_data() {
+        return [
+            { tag: "return", key: Qt.Key_Return },
+            { tag: "enter", key: Qt.Key_Enter },
+            { tag: "escape", key: Qt.Key_Escape },
+            { tag: "press outside, then cancel", outside: true }
+        ]
+    }
+    function test_delete_closes_without_deleting_and_keys_stay_in_the_dialog(row) {
+        makePane()
+        var dlg = askDeleteFor("Alpha")
+        var marked = marks()
+        compare(dialogPart(dlg, "deleteTitle").text, "Are you sure?")
+        verify(dialogPart(dlg, "deletePlan").text.indexOf("1 conversion, ") === 0)
+        compare(dialogPart(dlg, "moveToBin").label, "Move to " + Theme.bin)
+        verify(dialogPart(dlg, "deleteCancel").primary, "the filled button is the safe one")
+        if (row.outside) {
+            mouseClick(win.contentItem, 4, win.height - 4)
+            wait(50)
+            verify(dlg.visible, "a press outside does nothing")
+            mouseClick(dialogPart(dlg, "deleteCancel"))
+        } else {
+            keyClick(row.key)
+        }
+        tryVerify(function() { return !dlg.visible })
+        compare(Theme.popupsOpen, 0)
+        compare(marks(), marked, "the key did not reach the list")
+        compare(backend.conversionCount, 5)
+        verify(testRig.exists(files() + "/Alpha/Alpha.rpp"))
+    }
+
+    function test_delete_moves_to_the_bin_and_undo_brings_it_back() {
+        makePane()
+        var rpp = files() + "/Alpha/Alpha.rpp"
+        var dlg = askDeleteFor("Alpha")
+        mouseClick(dialogPart(dlg, "moveToBin"))
+        tryVerify(function() { return !dlg.visible })
+        compare(Theme.popupsOpen, 0)
+        compare(backend.conversionCount, 4)
+        compare(rowIndex("Alpha"), -1)
+        verify(!testRig.exists(rpp))
+        backend.undo()
+        compare(backend.conversionCount, 5)
+        verify(rowIndex("Alpha") >= 0)
+        verify(testRig.exists(rpp))
+    }
+
+    function test_delete_trouble_is_shown_and_close_ends_it() {
+        // The project folder holds the only copy of its audio: the audio stays, and the
+        // window says so.
+        var dir = files()
+        testRig.writeFile(dir + "/Solo/Solo.rpp", "<REAPER_PROJECT\n>\n")
+        testRig.writeFile(dir + "/Solo/Audio/take.wav", "RIFF")
+        testRig.writeFile(dir + "/gone/Solo.ptx", "x")
+        testRig.removeFile(dir + "/gone/Solo.ptx")
+        makePane([{ run: 1, when: History.stamp(0, "09:00"), name: "Solo",
+                    source: dir + "/gone/Solo.ptx", output: dir + "/Solo/Solo.rpp",
+                    folder: dir + "/Solo" }])
+        var dlg = askDeleteFor("Solo")
+        compare(dlg.lastCopies, 1)
+        verify(dialogPart(dlg, "lastCopyRow").visible)
+        mouseClick(dialogPart(dlg, "moveToBin"))
+        verify(dlg.visible, "the trouble keeps the window open")
+        var outcome = dialogPart(dlg, "deleteOutcome")
+        verify(outcome.visible)
+        verify(outcome.text.indexOf("The audio in Solo is the only copy on this machine") === 0,
+               outcome.text)
+        verify(!dialogPart(dlg, "untouched").visible)
+        verify(!dialogPart(dlg, "moveToBin").visible)
+        compare(dialogPart(dlg, "deleteCancel").label, "Close")
+        verify(testRig.exists(dir + "/Solo/Audio/take.wav"))
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return !dlg.visible })
+        compare(Theme.popupsOpen, 0)
     }
 }

@@ -29,21 +29,17 @@ TestCase {
     }
 
     function test_real_report_needs_a_look_section() {
-        // The sample sessions beside the repository (../shared from its root).
-        // It is converted from a copy: nothing is ever written beside the sample sessions.
-        var sample = String(Qt.resolvedUrl("../../../../../shared/corpus/TestPTX.ptx"))
-                      .replace(/^file:\/\//, "")
+        // A sample session, converted from a copy: nothing is ever written beside the samples.
+        var sample = testRig.corpus() + "TestPTX.ptx"
         var session = testRig.makeFolder("sample") + "/TestPTX.ptx"
-        if (!testRig.copyFile(sample, session))
-            skip("no sample session at " + sample)
+        verify(testRig.copyFile(sample, session), "the sample session at " + sample)
         History.load(backend, testRig, [])
         var out = backend.appDataDir + "/../converted"
         verify(testRig.writeFile(out + "/.keep", ""))
         backend.destMode = 2
         backend.destPath = out
         backend.addPaths([session])
-        if (backend.queueCount !== 1)
-            skip("the sample session was not queued")
+        tryCompare(backend, "queueCount", 1)
         backend.convert()
         tryVerify(function() { return !backend.converting && backend.totalConversionCount === 1 },
                   60000)

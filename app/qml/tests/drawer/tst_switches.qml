@@ -142,8 +142,7 @@ TestCase {
 
     function test_no_notes_without_missing_flags() {
         var d = makeDrawer()
-        if (backend.missingFlags.length > 0)
-            skip("the converter beside the tests lacks switches")
+        compare(backend.missingFlags, [], "the converter beside the tests lists every switch")
         var work = [d.grid]
         while (work.length) {
             var it = work.pop()

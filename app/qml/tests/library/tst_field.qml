@@ -21,7 +21,7 @@ TestCase {
     SignalSpy { id: changed; target: backend; signalName: "libraryChanged" }
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         lib = Lib.small(testRig)
         verify(lib !== null)
         win = windowComp.createObject(tc)

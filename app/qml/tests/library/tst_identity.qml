@@ -30,7 +30,7 @@ TestCase {
     property var rail: null
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         win = windowComp.createObject(tc)
         rail = win.rail
         waitForRendering(rail)

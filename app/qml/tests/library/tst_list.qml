@@ -21,7 +21,7 @@ TestCase {
     SignalSpy { id: copies; target: backend; signalName: "copiesShown" }
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         lib = Lib.small(testRig)
         verify(lib !== null)
         backend.tourSeen = true
@@ -156,7 +156,10 @@ TestCase {
         fuzzyCompare(bar.position, p, 0.002)
         // The ends: the very top and the last row whole.
         list.jumpTo(1)
-        compare(list.contentY + list.height, list.contentHeight + list.originY)
+        // The rows made at the end correct the list's estimate of its height: the end is read
+        // once they stand.
+        tryVerify(function() { return list.contentY + list.height === list.contentHeight + list.originY },
+                  5000, "the last row whole at the bottom")
         list.jumpTo(0)
         compare(list.contentY, list.originY)
         tryCompare(bar, "position", 0)

@@ -6,7 +6,8 @@ import "rig/library.js" as Lib
 // The rail in the main window while a real conversion runs: the queue is held, so "Queue all"
 // and clicks on session rows change nothing, yet the Queue tab still shows where the rail
 // would have put a session; Escape in the source folder field never pauses the run; once the
-// run is paused, a click on a queued session points at its queue row instead of removing it.
+// run is paused, a click on a queued session points at its queue row instead of removing it;
+// "Stop and quit" right after a row converted leaves the saved queue without that row.
 TestCase {
     id: tc
     name: "RailDuringRun"
@@ -23,7 +24,7 @@ TestCase {
     SignalSpy { id: copies; target: backend; signalName: "copiesShown" }
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         lib = Lib.small(testRig)
         verify(lib !== null)
         backend.tourSeen = true
@@ -37,10 +38,9 @@ TestCase {
         backend.scanLibrary()
         tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
         waitForRendering(rail)
-        if (!backend.converterFound)
-            return
-        // Gamma queued once and Alpha twice, held out of the run; then enough demo sessions
-        // that the run is still going while the tests look.
+        verify(backend.converterFound, "the converter beside the test program")
+        // Gamma queued once and Alpha twice, held out of the run; then demo sessions for a run
+        // whose first conversion waits for a go, so it is on for as long as the tests look.
         backend.addPaths([lib.paths.gamma, lib.paths.alpha])
         backend.duplicateRow(1)
         compare(backend.queueCount, 3)
@@ -59,11 +59,13 @@ TestCase {
         for (var k = 0; k < 3; ++k)
             backend.setChecked(k, false)
         tryCompare(backend, "checkedCount", 30)
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
         running = true
     }
     function cleanupTestCase() {
+        testRig.releaseConversions()
         if (running) {
             backend.cancel()
             tryCompare(backend, "converting", false, 30000)
@@ -74,8 +76,7 @@ TestCase {
             win.destroy()
     }
     function init() {
-        if (!running)
-            skip("no converter in this build")
+        verify(running, "the run is on")
         nudged.clear()
         copies.clear()
     }
@@ -177,5 +178,43 @@ TestCase {
         compare(nudged.signalArguments[0][0], 0, "the queue row of the session")
         compare(queueSnapshot(), before, "nothing was removed")
         tryCompare(win, "mainView", 0)
+    }
+
+    function sessions() {
+        var out = []
+        for (var i = 0; i < backend.queueCount; ++i)
+            out.push(backend.rowDetails(i).path)
+        return out
+    }
+
+    // The window is closed in the same turn as a row leaves the queue, and "Stop and quit"
+    // follows at once: the saved queue holds exactly the rows still queued.
+    function test_5_stop_and_quit_right_after_a_row_converted() {
+        var before = sessions()
+        var closed = false
+        var onLeave = function() {
+            if (closed || backend.queueCount >= before.length)
+                return
+            closed = true
+            win.close()
+        }
+        backend.queueChanged.connect(onLeave)
+        if (backend.paused)
+            backend.togglePause()
+        tryVerify(function() { return closed }, 60000)
+        backend.queueChanged.disconnect(onLeave)
+        tryCompare(win.quitDialog, "opened", true)
+        mouseClick(findChild(win.quitDialog.contentItem, "stopAndQuit"))
+        tryCompare(win, "visible", false)
+        verify(!backend.converting)
+        running = false
+
+        var left = sessions()
+        var saved = testRig.readFile(backend.appDataDir + "/queue.tsv")
+        for (var i = 0; i < before.length; ++i) {
+            var inQueue = left.indexOf(before[i]) >= 0
+            compare(saved.indexOf(before[i] + "\t") >= 0, inQueue, before[i])
+        }
+        verify(left.length < before.length, "a row converted")
     }
 }

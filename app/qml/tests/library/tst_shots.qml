@@ -20,7 +20,7 @@ TestCase {
         // Only when pictures are wanted: the rest of this folder tests what they show.
         if (shotsDir === "")
             skip("no shotsDir")
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         many = Lib.many(testRig, 40)
         verify(many !== "")
     }

@@ -21,8 +21,8 @@ var layout = [
 var plainCount = 8
 var backupCount = 2
 
-function sample() {
-    return String(Qt.resolvedUrl("../../../../../shared/corpus/TestPTX.ptx")).replace(/^file:\/\//, "")
+function sample(rig) {
+    return rig.corpus() + "TestPTX.ptx"
 }
 
 // Writes `files` (paths relative to a new root) and returns the root.
@@ -30,7 +30,7 @@ function make(rig, files, empty) {
     // Each test file has its own rig, whose folder numbers start again: the time and a
     // random part keep the roots of different files apart.
     var root = rig.makeFolder("library-" + Date.now() + "-" + Math.floor(Math.random() * 1e6))
-    var from = sample()
+    var from = sample(rig)
     for (var i = 0; i < files.length; ++i) {
         var to = root + "/" + files[i]
         rig.writeFile(to, "")

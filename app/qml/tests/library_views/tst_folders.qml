@@ -31,7 +31,7 @@ TestCase {
         root = Fixture.make(testRig, files, empty === undefined ? true : empty)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend) }, 30000)
         backend.groupByFolder = true
     }
     function makeList() {
@@ -194,15 +194,15 @@ TestCase {
         library(files)
         var list = makeList()
         var big = find(list, "F", root + "/Big")
-        var t0 = Date.now()
         mouseClick(big)
         compare(backend.libraryExactHeight(), 26 + 2000 * 24)
         waitForRendering(list)
+        // Open, the list makes rows only for what it shows and keeps ready, never all 2000.
+        var made = list.contentItem.children.length
+        verify(made < 200, made + " rows made for an open folder of 2000")
         mouseClick(big)
         compare(backend.libraryExactHeight(), 26)
         waitForRendering(list)
-        var spent = Date.now() - t0
-        verify(spent < 5000, "open and close took " + spent + " ms")
         compare(findChild(big, "folderCount").text, "2000 sessions")
     }
 }

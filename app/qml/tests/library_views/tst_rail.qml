@@ -48,11 +48,12 @@ TestCase {
         library(Fixture.layout)
         verify(bar.visible && hint.visible && footer.visible)
         verify(!rail.emptyBox.shown)
-        // In the column's order: the row, the hint, the list, the footer.
+        // In the column's order: the row, the hint, the list, the footer. The column places
+        // blocks that have just come to stand on its next layout pass.
         var y = function(item) { return item.mapToItem(rail, 0, 0).y }
-        verify(y(bar) < y(hint))
-        verify(y(hint) < y(rail.list))
-        verify(y(rail.list) + rail.list.height <= y(footer))
+        tryVerify(function() {
+            return y(bar) < y(hint) && y(hint) < y(rail.list) && y(rail.list) + rail.list.height <= y(footer)
+        }, 5000, "in the column's order")
         // A filter that matches nothing keeps the row, and the list says why it is empty.
         rail.filterBar.filterField.text = "nothing like it"
         verify(bar.visible && hint.visible && footer.visible)

@@ -19,8 +19,14 @@ TestCase {
         Theme.mode = "dark"
     }
 
-    function save(win, file) {
-        tryVerify(function() { return win.visible && !isPolishScheduled(win.contentItem.children[0]) }, 5000)
+    // Saves the window's content once it has settled: laid out, and its content as tall as
+    // the window (a window that sizes itself to its page gets the new height from the window
+    // system a while after asking); `settled` adds what the window itself waits for.
+    function save(win, file, settled) {
+        tryVerify(function() {
+            return win.visible && !isPolishScheduled(win.contentItem.children[0])
+                && win.contentItem.height === win.height && (!settled || settled())
+        }, 5000, file + ": the window settles")
         var ground = createTemporaryObject(groundComp, win.contentItem, { color: win.color })
         wait(400)
         var done = false, ok = false
@@ -42,8 +48,10 @@ TestCase {
             for (var p = 0; p < 3; ++p) {
                 lab.page = p
                 lab.open()
-                tryVerify(function() { return lab.height === Math.floor(lab.wantH) })
-                save(lab, "logo-lab-" + names[p] + "-" + look + ".png")
+                // The page's column is placed first, then the window takes its height.
+                save(lab, "logo-lab-" + names[p] + "-" + look + ".png", function() {
+                    return !isPolishScheduled(lab.column) && lab.height === Math.floor(lab.wantH)
+                })
             }
         }
         lab.close()

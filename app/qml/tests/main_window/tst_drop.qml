@@ -117,8 +117,6 @@ TestCase {
     }
 
     function test_4_queued_file_from_outside_is_refused_on_entry() {
-        if (backend.localPath(url(demo)) === "")
-            skip("the backend's localPath is not built yet")
         backend.addPaths([demo])
         var d = drag(["text/uri-list"], { urls: [url(demo)] })
         pane.dragEntered(d)

@@ -13,8 +13,7 @@ TestCase {
     Component { id: mainComp; Main {} }
 
     function test_drop_convert_and_the_project_appears() {
-        if (!backend.converterFound)
-            skip("no converter run in this build yet")
+        verify(backend.converterFound, "the converter beside the test program")
         backend.clearQueue()
         var dir = testRig.makeFolder("road")
         var demo = testRig.makeDemoSession(dir)

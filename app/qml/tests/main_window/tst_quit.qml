@@ -61,10 +61,12 @@ TestCase {
 
         w.close()
         tryCompare(w.quitDialog, "opened", true)
+        compare(mock.called("saveBeforeQuit"), 0, "a refused close saves nothing early")
         mouseClick(findChild(w.quitDialog.contentItem, "stopAndQuit"))
         compare(mock.called("cancel"), 1)
         verify(w.quitConfirmed)
         tryCompare(w, "visible", false)
+        compare(mock.called("saveBeforeQuit"), 1, "the quit saves what waits for its autosave")
     }
 
     function test_no_run_closes_at_once() {
@@ -73,5 +75,6 @@ TestCase {
         tryCompare(w, "visible", false)
         verify(!w.quitDialog.opened)
         verify(testRig.exists(mock.appDataDir + "/window.ini"), "the close saves the geometry")
+        compare(mock.called("saveBeforeQuit"), 1, "and what waits for its autosave")
     }
 }

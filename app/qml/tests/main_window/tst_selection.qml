@@ -33,8 +33,8 @@ TestCase {
         tryVerify(function() { return win.visible })
         // The offscreen screen is 800 px wide, narrower than any desktop the window is laid
         // out for: give it the size it declares.
-        // It sizes itself once more after it settles, so wait for that first.
-        wait(1700)
+        // It sizes itself once more while it opens, so wait for the opening to be over first.
+        tryVerify(function() { return win.sizeSettled }, 10000, "the opening is over")
         win.width = 1370
         win.height = 760
         tryCompare(win, "width", 1370)
@@ -184,5 +184,46 @@ TestCase {
         tryVerify(function() { return !list.flicking && Math.abs(list.contentY - (list.originY + list.contentHeight - list.height)) < 1 }, 1000)
         list.jumpToRow(0)
         compare(list.contentY, list.originY)
+    }
+    // A move of the view alone stays where the user put it: the next queue change (a row
+    // unticked) does not pull the view back to the current row, and the back-to-top circle
+    // neither highlights the row under it nor makes it current.
+    function test_a_view_move_stays_through_a_queue_change_data() {
+        return [
+            { tag: "PgDown", current: 0, key: Qt.Key_PageDown },
+            { tag: "End", current: 0, key: Qt.Key_End },
+            { tag: "Home", current: 9, from: 100, key: Qt.Key_Home },
+            { tag: "back to top", current: 9, from: 100, circle: true }
+        ]
+    }
+    function test_a_view_move_stays_through_a_queue_change(data) {
+        backend.setAllChecked(true)
+        list.jumpToRow(data.from === undefined ? 0 : data.from)
+        press(data.current)
+        compare(backend.queueCurrent, data.current)
+        var start = list.contentY
+        if (data.circle) {
+            var toTop = win.queuePane.toTop
+            tryCompare(toTop, "visible", true)
+            var p = toTop.mapToItem(null, toTop.width / 2, toTop.height / 2)
+            backend.pointerPressed(p.x, p.y, Qt.LeftButton, Qt.NoModifier)
+            backend.pointerReleased()
+            mouseClick(toTop)
+        } else {
+            keyClick(data.key)
+        }
+        var maxY = list.originY + list.contentHeight - list.height
+        var target = data.key === Qt.Key_PageDown ? Math.min(maxY, start + win.queuePane.pageRows * 54)
+                   : data.key === Qt.Key_End ? maxY : list.originY
+        verify(Math.abs(target - start) > 54, "a move to make")
+        // The glide ends exactly on its target (on its way it only comes near it).
+        tryVerify(function() { return list.contentY === target }, 2000, "the view glides to " + target)
+        var settled = list.contentY
+        compare(backend.queueCurrent, data.current, "the current row stays")
+        compare(marked(), [data.current], "the highlight stays")
+        backend.setChecked(data.current === 0 ? 3 : 5, false)
+        compare(list.contentY, settled, "a queue change leaves the view where it was")
+        backend.setChecked(data.current === 0 ? 3 : 5, true)
+        compare(list.contentY, settled)
     }
 }

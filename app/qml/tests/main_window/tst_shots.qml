@@ -71,10 +71,12 @@ TestCase {
         mock.themeMode = "dark"
         return names
     }
+    // The window once its opening is over (sizeSettled comes well after the opening's second
+    // application of its size): a size the test sets now stays, and the pictures show the
+    // window as it stands.
     function openWindow() {
         var w = createTemporaryObject(mainComp, testCase)
-        tryVerify(function() { return w.visible })
-        wait(200)
+        tryVerify(function() { return w.visible && w.sizeSettled }, 10000)
         return w
     }
 

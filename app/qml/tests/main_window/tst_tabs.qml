@@ -54,6 +54,15 @@ TestCase {
         verify(w.conversionsPane.visible)
     }
 
+    function test_sessions_handed_over_bring_the_queue_to_the_front() {
+        var w = openWindow()
+        mouseClick(w.conversionsTab)
+        compare(w.mainView, 1)
+        mock.handedOverShown(0)
+        compare(w.mainView, 0)
+        tryCompare(w.queuePane, "visible", true)
+    }
+
     function test_drawer_change_is_an_undo_step_restored_with_the_view() {
         var w = openWindow()
         w.settingsDrawer.open = true
@@ -97,6 +106,8 @@ TestCase {
 
     function test_rail_widest_and_drawer_cap() {
         var w = openWindow()
+        // The opening applies its size once more: the size set here comes after the opening.
+        tryVerify(function() { return w.sizeSettled }, 10000, "the opening is over")
         w.width = 1280
         w.height = 680
         tryCompare(w.contentItem, "height", 680)

@@ -36,30 +36,35 @@ TestCase {
         wait(100)
         return w
     }
+    // A window whose opening is over (sizeSettled comes well after the opening's second
+    // application of its size): a size the test sets now stays.
+    function settledWindow() {
+        var w = openWindow()
+        tryVerify(function() { return w.sizeSettled }, 10000, "the opening is over")
+        return w
+    }
     function iniValue(key) {
         var m = testRig.readFile(ini).match(new RegExp("^" + key + "=(.*)$", "m"))
         return m ? m[1] : undefined
     }
 
     function test_round_trip() {
-        var w = openWindow()
+        var w = settledWindow()
         compare([w.width, w.height], [1480, 900])
         w.x = 40
         w.y = 30
         w.width = 1500
         w.height = 820
-        wait(800)
+        // The place is saved a moment after the last move.
+        tryVerify(function() { return iniValue("w") === "1500" && iniValue("h") === "820" &&
+                                      iniValue("x") === "40" && iniValue("y") === "30" }, 10000,
+                  "the size and the place saved")
         verify(testRig.readFile(ini).indexOf("[General]") >= 0)
-        compare(iniValue("w"), "1500")
-        compare(iniValue("h"), "820")
-        compare(iniValue("x"), "40")
-        compare(iniValue("y"), "30")
         compare(iniValue("maximized"), "false")
 
         w.showMaximized()
         tryCompare(w, "visibility", Window.Maximized)
-        wait(800)
-        compare(iniValue("maximized"), "true")
+        tryVerify(function() { return iniValue("maximized") === "true" }, 10000, "the maximized state saved")
         compare(iniValue("w"), "1500", "a maximized window keeps the windowed size")
         w.destroy()
         wait(0)
@@ -72,9 +77,9 @@ TestCase {
     }
 
     function test_minimized_save_writes_not_maximized() {
-        var w = openWindow()
+        var w = settledWindow()
         w.width = 1400
-        wait(800)
+        tryVerify(function() { return iniValue("w") === "1400" }, 10000, "the width saved")
         w.showMinimized()
         w.saveGeometry()
         compare(iniValue("maximized"), "false")
@@ -93,7 +98,7 @@ TestCase {
         testRig.makeFolder("x")
         // A folder where the file should be: nothing can be written there.
         verify(testRig.writeFile(ini + "/blocked", ""))
-        var w = openWindow()
+        var w = settledWindow()
         w.width = 1410
         w.saveGeometry()
         verify(w.visible)
@@ -124,5 +129,37 @@ TestCase {
         wait(250)
         verify(drawer.snap, "the snap lasts 400 ms after the last change")
         tryVerify(function() { return !drawer.snap }, 1000)
+    }
+    // Each text size keeps its own size and place: 100 -> 125 -> 100 % finds the window as it
+    // was, and the size left at 125 % is there again at 125 %.
+    function test_text_size_round_trip_restores_the_size() {
+        var w = openWindow()
+        compare([w.width, w.height], [1480, 900])
+        w.saveGeometry()
+        w.destroy()
+        wait(0)
+        // The same monitor in 125 % units.
+        mock.textScaleNow = 125
+        mock.area = ({ w: 1536, h: 832 })
+        var big = openWindow()
+        compare([big.width, big.height], [1370, 760], "the first size that fits at 125 %")
+        big.width = 1280
+        big.height = 680
+        tryCompare(big, "height", 680)
+        big.saveGeometry()
+        compare([iniValue("w125"), iniValue("h125")], ["1280", "680"])
+        compare([iniValue("w"), iniValue("h")], ["1480", "900"], "the 100 % size is kept")
+        big.destroy()
+        wait(0)
+        mock.textScaleNow = 100
+        mock.area = ({ w: 1920, h: 1040 })
+        var again = openWindow()
+        compare([again.width, again.height], [1480, 900])
+        again.destroy()
+        wait(0)
+        mock.textScaleNow = 125
+        mock.area = ({ w: 1536, h: 832 })
+        var back = openWindow()
+        compare([back.width, back.height], [1280, 680])
     }
 }

@@ -26,8 +26,15 @@ TestCase {
         list = win.pane.list
         driver = findChild(list, "dragDriver")
         tryVerify(function() { return list.count === start.length && list.itemAtIndex(0) !== null })
-        // The rows' arrival transitions end first.
-        wait(400)
+        // The rows' arrival transitions end first: each shown row stands in its place, whole.
+        tryVerify(function() {
+            for (var i = 0; i < start.length; ++i) {
+                var item = list.itemAtIndex(i)
+                if (item && (item.x !== 0 || item.opacity !== 1))
+                    return false
+            }
+            return true
+        }, 5000, "the rows have arrived")
     }
     function cleanupTestCase() { win.destroy() }
     function init() {
@@ -118,9 +125,14 @@ TestCase {
         compare(list.dragEdge, 1)
         mouseRelease(root, p.x, p.y + 1200, Qt.LeftButton)
         tryCompare(list, "dragRow", null)
+        // A move of the last tick that the list had not laid out yet when the row was let go
+        // slides the row into its place: the place is read once it stands.
         var landed = Q.names(backend).indexOf("R0")
-        var item = list.itemAtIndex(landed)
-        compare(item.y + item.height - list.contentY, list.height, "flush with the bottom edge")
+        function landedBottom() {
+            var item = list.itemAtIndex(landed)
+            return item ? item.y + item.height - list.contentY : NaN
+        }
+        tryVerify(function() { return landedBottom() === list.height }, 2000, "flush with the bottom edge")
         backend.undo()
         compare(Q.names(backend), start)
     }
@@ -140,15 +152,16 @@ TestCase {
     }
 
     function test_zz_during_a_run_nothing_moves() {
+        // The run's first conversion waits for a go: the run is still on when the row is let go.
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
         drag(1, 3 * 54)
         tryCompare(list, "dragRow", null)
         compare(list.dragFramed, false, "no undo step is opened")
         verify(backend.queueLocked, "still locked when let go")
-        // Converted rows leave the queue during the run; the others keep their order.
-        var now = Q.names(backend)
-        compare(now, start.filter(function(n) { return now.indexOf(n) >= 0 }))
+        compare(Q.names(backend), start, "no row moved")
+        testRig.releaseConversions()
         backend.cancel()
         tryCompare(backend, "converting", false)
     }

@@ -46,9 +46,22 @@ TestCase {
         out["saveReportsLink"] = part("saveReportsLink").mapToItem(header, 0, 0).x
         return JSON.stringify(out)
     }
+    // The line is laid out (no layout above it waits for its pass) and every fade of it has
+    // ended: each part stands at full or no opacity. (A fade that has just been asked for
+    // still reads its first value until its first step: a test that wants a part to fade
+    // waits for that part's opacity itself.)
     function settled() {
-        // Every fade of the line has ended.
-        wait(Theme.fast + 100)
+        tryVerify(function() {
+            for (var item = header; item; item = item.parent)
+                if (isPolishScheduled(item))
+                    return false
+            for (var i = 0; i < parts.length; ++i) {
+                var o = part(parts[i]).opacity
+                if (o !== 0 && o !== 1)
+                    return false
+            }
+            return true
+        }, 5000, "the fades of the line ended")
     }
     function ticks(n) {
         for (var i = 0; i < backend.queueCount; ++i)
@@ -76,9 +89,10 @@ TestCase {
         var cases = [["deselectAll", data.deselect], ["selectAll", data.select]]
         for (var i = 0; i < cases.length; ++i) {
             var link = part(cases[i][0])
-            compare(link.opacity, cases[i][1] ? 1 : 0, cases[i][0])
+            tryCompare(link, "opacity", cases[i][1] ? 1 : 0, 5000, cases[i][0])
             compare(link.enabled, cases[i][1], cases[i][0])
-            verify(link.visible, cases[i][0] + " keeps its room")
+            // (The line's own fade-in after an earlier test may still be on its way.)
+            tryVerify(function() { return link.visible }, 5000, cases[i][0] + " keeps its room")
         }
         // A faded link takes no click.
         var select = part("selectAll")
@@ -119,9 +133,9 @@ TestCase {
         backend.markQueueRange(1, 5)
         backend.removeRowOrMarked(1)
         tryCompare(backend, "queueCount", 1)
-        settled()
         var sort = part("sortLink")
-        compare(sort.opacity, 0)
+        tryCompare(sort, "opacity", 0, 5000)
+        settled()
         compare(sort.enabled, false)
         verify(sort.visible, "its room is kept")
         compare(places(), two, "nothing moved when the rows went")
@@ -153,17 +167,17 @@ TestCase {
         var clear = part("clearQueueLink")
         mouseClick(clear, clear.width / 2, clear.height / 2)
         compare(backend.queueCount, 0)
+        // The queue is empty and the count is still there, fading: a count that vanished would
+        // be gone in this same turn.
+        verify(count.visible && count.opacity > 0, "the count fades rather than vanishes")
         // During the fade every part keeps its place and the count keeps its words.
         var samples = 0
-        var faintest = 1
         while (count.visible && samples < 100) {
             compare(count.text, "540 of 540 selected")
-            faintest = Math.min(faintest, count.opacity)
             compare(places(), before, "no slide while fading")
             ++samples
             wait(10)
         }
-        verify(faintest > 0 && faintest < 1, "the count faded rather than vanished")
         tryCompare(count, "visible", false)
         backend.undo()
         tryCompare(backend, "queueCount", 540, 20000)
@@ -175,9 +189,7 @@ TestCase {
     }
 
     function test_zz_a_run_locks_the_queue_with_a_notice() {
-        if (!backend.converterFound)
-            skip("no converter in this build")
-        // Enough rows that the run is still going while the test looks.
+        verify(backend.converterFound, "the converter beside the test program")
         var more = []
         for (var i = 0; i < 14; ++i)
             more.push("Run" + i)
@@ -187,8 +199,10 @@ TestCase {
         tryCompare(backend, "checkedCount", 20)
         var notice = part("lockNotice")
         var refresh = part("refreshLink")
-        compare(notice.opacity, 0)
-        compare(refresh.opacity, 1)
+        tryCompare(notice, "opacity", 0)
+        tryCompare(refresh, "opacity", 1)
+        // The run's first conversion waits for a go: the run is on for as long as the test looks.
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
         tryCompare(notice, "opacity", 1)
@@ -205,6 +219,7 @@ TestCase {
         tryCompare(notice, "opacity", 0)
         compare(refresh.visible, false, "Refresh stays hidden for the whole run")
         backend.cancel()
+        testRig.releaseConversions()
         tryCompare(backend, "converting", false, 30000)
         tryCompare(refresh, "opacity", 1)
         compare(notice.visible, false)

@@ -4,7 +4,8 @@ import Sesquin
 import "rig"
 import "rig/queue.js" as Q
 
-// "Save reports" with the pointer: the highlighted rows it names, never a file replaced.
+// "Save reports" with the pointer: the highlighted rows it names; the later report of a project
+// replaces the earlier one of the same name.
 TestCase {
     id: testCase
     name: "Reports"
@@ -52,7 +53,9 @@ TestCase {
         tryCompare(finished, "count", 1, 60000)
         compare(finished.signalArguments[0][0], 2)
         var files = testRig.findFiles(folder, ".txt").map(function(f) { return f.substring(folder.length + 1) }).sort()
-        compare(files, ["Mix-vantrel-report (2).txt", "Mix-vantrel-report.txt"])
+        compare(files, ["Mix-vantrel-report.txt"])
+        verify(testRig.readFile(folder + "/Mix-vantrel-report.txt").indexOf("/two/Mix") >= 0,
+               "the later row's report remains")
         compare(link.text, "Save 2 reports")
     }
 }

@@ -208,12 +208,12 @@ TestCase {
         w.sendByEmail()
         var second = w.sentFolder
         verify(first !== "" && second !== "")
-        // The folder is named to the minute: a minute that turned between the two says nothing.
-        var stamp = (first.match(/\d{4}-\d\d-\d\d \d{4}/) || [""])[0]
-        if (second.indexOf(stamp) < 0)
-            skip("the minute turned between the two reports")
         verify(first !== second, "the second report must get a folder of its own")
-        compare(second, first + " (2)")
+        // The folder is named to the minute: within one minute the second takes " (2)"; a
+        // minute that turned between the two names it anew.
+        var stamp = (first.match(/\d{4}-\d\d-\d\d \d{4}/) || [""])[0]
+        if (second.indexOf(stamp) >= 0)
+            compare(second, first + " (2)")
         verify(testRig.readFile(first + "/problem-report.txt").indexOf("First") >= 0,
                "the second report must not replace the first")
         verify(testRig.readFile(second + "/problem-report.txt").indexOf("Second") >= 0)

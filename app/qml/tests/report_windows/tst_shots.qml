@@ -2,11 +2,13 @@ import QtQuick
 import QtTest
 import Sesquin
 import "rig"
+import "../conversions/history.js" as History
 
 // Pictures of the report windows in both looks, over a dimmed window: feedback, the problem
 // report sending, sent and failed, the Desktop road, the crash offer and the delete
 // confirmation with trouble. Saved as report-windows-<state>-<look>.png when shotsDir is set;
-// a mock stands in for the backend, so nothing is sent or written.
+// a mock stands in for the backend, so nothing is sent or written. What is sent, where a
+// picture shows it, is the real Backend's text over a history of the same sessions.
 TestCase {
     id: testCase
     name: "ReportWindowsShots"
@@ -16,6 +18,7 @@ TestCase {
     when: windowShown
 
     property var mock: null
+    property var real: null
     Component { id: mockComp; ReportMock {} }
     Component { id: formComp; ReportDialog {} }
     Component { id: problemComp; ProblemReportDialog {} }
@@ -33,10 +36,12 @@ TestCase {
             "p-b": { id: "p-b", name: "Mix B (alt vocals)", detail: "the converter stopped answering after ten minutes while it wrote the tracks",
                      converted: false, hasSession: false }
         }
+        real = backend
         testRig.useBackend(mock)
     }
     function cleanup() {
         testRig.useRealBackend()
+        History.load(real, testRig, [])
         if (mock)
             mock.destroy()
         mock = null
@@ -98,8 +103,16 @@ TestCase {
     }
     function test_problem_view() {
         var w = createTemporaryObject(problemComp, testCase)
+        // The real Backend writes what is sent, from its history of the same session.
+        History.load(real, testRig, [
+            { run: 4, when: History.stamp(0, "14:32"), name: "Mix B (alt vocals)", ok: false, severity: 2,
+              summary: "Didn\u2019t convert", id: "p-b",
+              problem: "hang: the converter stopped answering after ten minutes while it wrote the tracks" }])
+        mock.texts = real
         w.openFor(["p-b"])
         shoot(w, "problem-view", function() { w.showSent = true })
+        verify(real.problemReportText(["p-b"], "", false).indexOf("Mix B (alt vocals)") > 0,
+               "the text names the session")
     }
     function test_problem_failed() {
         var w = createTemporaryObject(problemComp, testCase)

@@ -102,4 +102,56 @@ TestCase {
         verify(key.r <= bar.width - Theme.s5 - Theme.s3 + 0.5, "the key inside the bar")
         verify(bar.neededWidth <= bar.width)
     }
+    // The bar at the widths the window gives it over the table of window sizes (the least,
+    // 1280 x 680, 1480 x 900 and 1920 x 1200 at 100 %, and their 125 % logical widths, 1280 and
+    // 1536), with the rail beside it at its narrowest (246 px taken) or folded away (6 px),
+    // in both looks. Convert ends on the layer's right edge, the reason line ends over the
+    // key, the chips' block is centred in its column, and where the labels have their room
+    // none is cut.
+    function test_convert_on_the_bar_edge_data() {
+        var rows = []
+        var windows = [1280, 1480, 1536, 1920]
+        var looks = ["dark", "light"]
+        for (var l = 0; l < looks.length; ++l)
+            for (var w = 0; w < windows.length; ++w)
+                for (var taken = 6; taken <= 246; taken += 240)
+                    rows.push({ tag: looks[l] + " " + windows[w] + " less " + taken,
+                                look: looks[l], bar: windows[w] - taken })
+        return rows
+    }
+    function test_convert_on_the_bar_edge(data) {
+        Theme.mode = data.look
+        backend.clearQueue()
+        var dir = testRig.makeFolder("edge")
+        verify(testRig.writeFile(dir + "/Edge/Edge.ptx", "\u000301010101ok\n"))
+        backend.addPaths([dir + "/Edge/Edge.ptx"])
+        tryCompare(backend, "queueCount", 1)
+        backend.setAllChecked(false)
+        bar.room = data.bar
+        bar.width = data.bar
+        var s = bar.settingsLayer
+        var reason = s.statusRow.reasonLine
+        tryCompare(s.statusRow, "heldBrief", "Nothing selected")
+        tryVerify(function() { return reason.opacity === 1 })
+        function box(item) { var p = item.mapToItem(bar, 0, 0); return { l: p.x, r: p.x + item.width } }
+        var edge = bar.width - Theme.s5 - Theme.s3
+        tryVerify(function() { return Math.abs(box(s.convertItem).r - edge) <= 0.5 }, 1000,
+                  "Convert ends at " + box(s.convertItem).r + ", the edge is " + edge)
+        var key = box(s.convertItem), line = box(reason), dest = box(s.destinations)
+        var chips = box(s.destinations.chips), copy = box(s.copyItem)
+        verify(Math.abs(line.r - key.r) <= 0.5, "the reason ends at " + line.r + " over the key's " + key.r)
+        verify(line.l >= key.l - 200, "the reason line stays over the Convert column")
+        verify(copy.r <= dest.l && dest.r <= key.l, "the columns in their order without overlap")
+        verify(chips.l >= dest.l - 0.5 && chips.r <= dest.r + 0.5, "the chips inside their column")
+        verify(Math.abs((chips.l - dest.l) - (dest.r - chips.r)) <= 1, "the chips' block centred")
+        if (data.bar >= bar.fixedPart + labels(160) + 72) {
+            compare(bar.chipFit, [12, 160])
+            for (var c = 0; c < 3; ++c) {
+                var chip = s.destinations["chip" + c]
+                verify(chip.textW <= chip.cap, chip.label + " whole")
+            }
+        }
+        backend.clearQueue()
+        Theme.mode = "dark"
+    }
 }

@@ -75,17 +75,26 @@ TestCase {
               line: "5 sessions would write the same file" + advice, red: true, walk: true, tip: "" },
             { tag: "nothing ticked", names: ["A", "B"], untick: true, line: "Nothing selected", red: false,
               walk: false, tip: "" },
+            // Below a folder nobody can write into, root included: the whole reason, no advice cut.
+            { tag: "every destination write-protected", names: ["A", "B"], dest: "/proc/vantrel-nowhere",
+              line: "The folder proc is write-protected. Choose another folder beside \u201cProjects go\u201d.",
+              red: false, walk: false, tip: "" },
         ]
     }
     function test_reason(data) {
         queue(data.names)
         if (data.untick)
             backend.setAllChecked(false)
+        if (data.dest)
+            for (var r = 0; r < data.names.length; ++r)
+                backend.setRowDestination(r, data.dest)
         if (data.filter)
             Theme.queueFilter = data.filter
         var text = status.reasonText
         tryCompare(text, "text", data.line)
         tryCompare(status.reasonLine, "opacity", 1, 1000)
+        // The whole line is on the bar: nothing of it is cut at the left.
+        verify(text.mapToItem(bar, 0, 0).x >= 0, "the line starts at " + text.mapToItem(bar, 0, 0).x)
         var tone = data.red ? Theme.danger : Theme.attention
         tryVerify(function() { return Qt.colorEqual(text.color, tone) }, 1000, "colour")
         compare(status.walkOn, data.walk)

@@ -13,8 +13,7 @@ TestCase {
     Component { id: winComp; BarWindow {} }
 
     function test_two_sessions_pause_resume_and_done() {
-        if (!backend.converterFound)
-            skip("no converter beside the test program")
+        verify(backend.converterFound, "the converter beside the test program")
         backend.clearQueue()
         var paths = []
         for (var i = 0; i < 2; ++i) {

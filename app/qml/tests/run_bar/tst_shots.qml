@@ -3,7 +3,7 @@ import QtTest
 import Sesquin
 import "mock"
 
-// Pictures of the run bar at the window's least width, in both looks, from a stand-in backend
+// Pictures of the run bar at the window's least width (and once at the first window size), in both looks, from a stand-in backend
 // held in each state: idle, each reason Convert is grey, a run mid-sweep, paused, copying
 // media, and Done. Saved as run-bar-<state>-<look>.png when shotsDir is set.
 TestCase {
@@ -36,13 +36,15 @@ TestCase {
         Theme.queueFilter = ""
         Theme.mode = "dark"
     }
-    function open() {
+    function open(wide) {
+        var w = wide === undefined ? 1034 : wide
         win = winComp.createObject(testCase)
         tryVerify(function() { return win.visible })
-        win.width = 1034
+        win.width = w
         win.height = 180
         win.bar.y = 20
-        win.bar.room = 1034
+        win.bar.width = w
+        win.bar.room = w
         wait(400)
     }
     function shoot(state, ready) {
@@ -74,6 +76,9 @@ TestCase {
         shoot("no-folder")
     }
     function test_reason_nothing_selected() { mock.checkedCount = 0; open(); shoot("nothing") }
+    // The bar of the first window size (1480 px less the rail): Convert and the reason line
+    // at the right edge, the chips whole and centred in their column.
+    function test_wide() { mock.checkedCount = 0; open(1224); shoot("wide") }
     function running() {
         open()
         mock.convert()

@@ -1,8 +1,8 @@
 // Queued sessions for the per-session window tests: copies of a sample session under the
 // names asked for, in one fresh folder, so nothing is ever written beside the samples.
 
-function samplePath() {
-    return String(Qt.resolvedUrl("../../../../../shared/corpus/TestPTX.ptx")).replace(/^file:\/\//, "")
+function samplePath(testRig) {
+    return testRig.corpus() + "TestPTX.ptx"
 }
 
 // Empties the queue and queues one copy of the sample per name; returns the folder.
@@ -12,7 +12,7 @@ function queue(backend, testRig, names) {
     var paths = []
     for (var i = 0; i < names.length; ++i) {
         var p = dir + "/" + names[i] + ".ptx"
-        if (!testRig.copyFile(samplePath(), p))
+        if (!testRig.copyFile(samplePath(testRig), p))
             return ""
         paths.push(p)
     }

@@ -15,11 +15,10 @@ TestCase {
     Component { id: dupComp; DuplicateDialog {} }
     Component { id: detailsComp; SessionDetailsDialog {} }
 
-    // Row 0, "Idle", is left out of the run; enough ticked rows follow that the run is still
-    // going while the tests look.
+    // Row 0, "Idle", is left out of the run; the ticked rows after it wait on a converter that
+    // holds the run's first conversion, so the run is on for as long as the tests look.
     function initTestCase() {
-        if (!backend.converterFound)
-            skip("no converter in this build")
+        verify(backend.converterFound, "the converter beside the test program")
         // The next test file starts from the saved queue: leave it empty.
         backend.clearQueue()
         backend.saveQueue()
@@ -43,10 +42,12 @@ TestCase {
         backend.setRowOverride(0, "fades.plain", "1")
         backend.copyRowSettings(0)
         verify(backend.hasCopiedSettings)
+        verify(testRig.holdConversions(), "a converter that waits")
         backend.convert()
         verify(backend.queueLocked, "a run is on and not paused")
     }
     function cleanupTestCase() {
+        testRig.releaseConversions()
         if (!backend.converting)
             return
         backend.cancel()
@@ -56,8 +57,6 @@ TestCase {
         backend.saveQueue()
     }
     function init() {
-        if (!backend.converterFound)
-            skip("no converter in this build")
         Theme.popupsOpen = 0
         verify(backend.queueLocked, "the run is still going")
         compare(backend.rowDetails(0).session, "Idle")

@@ -73,8 +73,7 @@ TestCase {
     }
 
     function test_escape_pauses_then_cancels_and_never_resumes() {
-        if (!backend.converterFound)
-            skip("no converter beside the test program")
+        verify(backend.converterFound, "the converter beside the test program")
         queue(demos.slice(0, 3))
         backend.setAllChecked(true)
         keyClick(Qt.Key_Escape)
@@ -82,6 +81,8 @@ TestCase {
         keyClick(Qt.Key_Return)
         verify(!backend.converting, "bare Return never starts a run")
 
+        // The run's first conversion waits for a go: the run is on until the test ends it.
+        verify(testRig.holdConversions(), "a converter that waits")
         keyClick(Qt.Key_Return, Qt.ControlModifier)
         verify(backend.converting, "Ctrl+Return starts the run through the bar")
 
@@ -103,6 +104,7 @@ TestCase {
         verify(backend.cancelling || !backend.converting, "the second Escape cancels")
         keyClick(Qt.Key_Escape)
         verify(!backend.converting || backend.cancelling, "a third Escape resumes nothing")
+        testRig.releaseConversions()
         tryVerify(function() { return !backend.converting }, 30000)
         verify(backend.lastRunMade() < 3, "the cancelled run did not write every project")
     }
@@ -205,8 +207,7 @@ TestCase {
                 win.settingsDrawer.open, backend.converting].join(" ")
     }
     function test_keys_stand_down_under_a_dialog(d) {
-        if (d.tag === "Ctrl+Return" && !backend.converterFound)
-            skip("no converter beside the test program")
+        verify(backend.converterFound, "the converter beside the test program")
         queue(demos.slice(0, 2))
         backend.setAllChecked(true)
         markOnly([0])

@@ -209,6 +209,30 @@ TestCase {
         compare(Theme.popupsOpen, 0)
     }
 
+    // Refusals arriving while the notice is open add their lines under the ones it shows.
+    function test_adding_notice_names_what_was_refused() {
+        mock.sessionsRefused(["/s/Empty.ptx"], "empty")
+        var notice = seq.addingNotice
+        tryCompare(notice, "opened", true)
+        compare(findChild(notice.contentItem, "noticeTitle").text, "Not added to the queue")
+        mock.sessionsRefused(["/s/Bare", "/s/Other"], "noSessions")
+        compare(findChild(notice.contentItem, "noticeBody").text,
+                "/s/Empty.ptx is empty (0 bytes).\n\n"
+                + "These folders hold no Pro Tools sessions (.ptx): /s/Bare, /s/Other.")
+        compare(Theme.popupsOpen, 1)
+        mouseClick(findChild(notice.contentItem, "noticeOk"))
+        tryCompare(notice, "visible", false)
+
+        mock.pickerRefused("module \"Qt.labs.folderlistmodel\" is not installed")
+        tryCompare(notice, "opened", true)
+        compare(findChild(notice.contentItem, "noticeTitle").text, "The file chooser cannot open")
+        verify(findChild(notice.contentItem, "noticeBody").text.indexOf(
+                   "could not be loaded: module \"Qt.labs.folderlistmodel\" is not installed.") > 0)
+        mouseClick(findChild(notice.contentItem, "noticeOk"))
+        tryCompare(notice, "visible", false)
+        compare(Theme.popupsOpen, 0)
+    }
+
     function test_legal_folder_data() {
         return [
             { tag: "beside the program", dir: "/opt/vantrel/LICENSES" },

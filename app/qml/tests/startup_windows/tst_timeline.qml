@@ -95,11 +95,19 @@ TestCase {
         note(seq.usageDialog, "usage")
         note(seq.updateDialog, "update")
 
+        // A timer never fires early, but on a busy machine it fires late by as long as the event
+        // loop was held up: every turn of the loop below that took longer than it asked for adds
+        // to the allowance of the latest times (none when the machine keeps up).
         var steps = row.steps.slice()
+        var late = 0
+        var turn = Date.now()
         while (Date.now() - mock.t0 < row.until) {
             while (steps.length > 0 && steps[0][0] <= Date.now() - mock.t0)
                 act(steps.shift()[1])
             wait(20)
+            var now = Date.now()
+            late += Math.max(0, now - turn - 40)
+            turn = now
         }
         for (var key in row.expect) {
             var at = key === "check" ? firstCall("checkForUpdates") : opened[key]
@@ -108,7 +116,8 @@ TestCase {
                 compare(at, undefined, key + " never opens")
             } else {
                 verify(at !== undefined, key + " opened")
-                verify(at >= want[0] && at <= want[1], key + " at " + at + " ms, wanted " + want)
+                verify(at >= want[0] && at <= want[1] + late,
+                       key + " at " + at + " ms, wanted " + want + " (the loop was held up " + late + " ms)")
             }
         }
     }

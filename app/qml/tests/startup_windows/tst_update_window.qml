@@ -27,8 +27,7 @@ TestCase {
         backend.checkUpdatesOnLaunch = false
     }
     function init() {
-        if (!served)
-            skip("no openssl or python3 for the loopback server")
+        verify(served, "the loopback server (openssl and python3, scripts/install-deps.sh)")
         backend.skipVersion("")
         win = fakeComp.createObject(testCase)
         seq = seqComp.createObject(testCase, { win: win })

@@ -10,6 +10,7 @@ ColumnLayout {
     property Item runBar: null
 
     readonly property bool ready: runBar.checkedCount > 0 && runBar.collisions === 0
+                                  && runBar.unwritableWhy === ""
                                   && Theme.queueFilter === "" && !runBar.destUnset
     property bool justDone: false
     readonly property bool lit: ready && !justDone

@@ -58,6 +58,9 @@ Item {
             runBar: layer.runBar
             Layout.fillWidth: true
             Layout.minimumWidth: chipsWidth
+            // A column layout's own maximum is its widest fixed child: unbounded here, so the
+            // column takes the bar's spare width and Convert ends at the bar's right edge.
+            Layout.maximumWidth: Number.POSITIVE_INFINITY
             Layout.alignment: Qt.AlignTop
         }
 

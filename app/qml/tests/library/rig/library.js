@@ -3,11 +3,11 @@
 .pragma library
 
 var samples = ["TestPTX.ptx", "RegionTest.ptx", "MetadataFields.ptx", "TempoTimeKeySig.ptx"]
-// The sample folder, set by each test file (from its own place in the tree).
+// The sample folder with its closing "/", set by each test file (testRig.corpus()).
 var corpus = ""
 
 function sample(name) {
-    return String(corpus).replace(/^file:\/\//, "") + name
+    return corpus + name
 }
 
 // Copies sample number k (wrapping) to `to`; false when the copy fails.

@@ -10,6 +10,7 @@ QtObject {
     property string appDataDir: ""
     property string appVersion: "1.0.2"
     property var area: ({ w: 1920, h: 1040 })
+    property int textScaleNow: 100
     property bool uiDark: true
     property bool dragScrolling: false
     property bool startSettingsOpen: false
@@ -111,6 +112,7 @@ QtObject {
     property string progressText: ""
     function convert() { count("convert"); converting = true }
     function cancel() { count("cancel"); converting = false }
+    function saveBeforeQuit() { count("saveBeforeQuit") }
 
     // ---- The queue --------------------------------------------------------------------------
     property ListModel queueModel: ListModel {}
@@ -124,6 +126,7 @@ QtObject {
     signal queueChanged()
     signal rowNudged(int i)
     signal copiesShown(int first)
+    signal handedOverShown(int row)
     signal reportReady(int row, string title, string destination, string text)
     signal reportsFinished(int written, string folder)
     signal pointerPressed(double x, double y, int button, int modifiers)

@@ -19,6 +19,9 @@ QtObject {
 
     property var calls: []
     property string clipboard: ""
+    // When set (a real Backend), the texts of what is sent come from it instead of the
+    // stand-in's marked-up echo.
+    property var texts: null
 
     signal messageSent(bool ok, string id, string message)
     signal problemReportSent(bool ok, string id, var omitted, string message)
@@ -57,9 +60,12 @@ QtObject {
         lastCopyAnswer = 0
         sharedAnswer = ""
         troubleAnswer = ""
+        texts = null
     }
 
     function bugReportText(description, includeDetails, feedback, attach) {
+        if (texts)
+            return texts.bugReportText(description, includeDetails, feedback, attach)
         return "TEXT|" + description.trim() + "|" + includeDetails + "|" + feedback + "|" + attach
     }
     function sendMessageOnline(description, includeDetails, feedback, attach, replyTo) {
@@ -77,6 +83,8 @@ QtObject {
         return out
     }
     function problemReportText(ids, comment, includeSession) {
+        if (texts)
+            return texts.problemReportText(ids, comment, includeSession)
         return "REPORT|" + ids.join(",") + "|" + comment + "|" + includeSession
     }
     function sendProblemReportOnline(ids, comment, includeSession, replyTo) {

@@ -57,6 +57,8 @@ QtObject {
     signal updateDownloadDone(bool ok, string message)
     signal problemsFound(int count)
     signal olderSessionsRefused(var names)
+    signal sessionsRefused(var paths, string why)
+    signal pickerRefused(string why)
 
     function compareVersions(a, b) {
         var x = String(a).split("."), y = String(b).split(".")
@@ -104,6 +106,7 @@ QtObject {
     function licenseFilesDir() { return licenses }
     function copyText(t) {}
     function openPath(p) { record("openPath " + p) }
+    function saveBeforeQuit() { record("saveBeforeQuit") }
 
     property Timer answer: Timer {
         interval: 50

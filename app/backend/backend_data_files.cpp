@@ -1,0 +1,182 @@
+// The data files (vantrel.cfg, queue.tsv, presets.tsv, conversions.tsv): a file that exists but
+// cannot be read is never written over, lines that cannot be read are written back as they
+// were, and a failed save is told once, with the system's reason, and retried.
+#include "backend/backend.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "backend/data_files.h"
+#include "platform.h"
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+constexpr int kRetryMs = 2000;
+
+}  // namespace
+
+QString Backend::dataNotice() const {
+    QStringList parts;
+    for (const auto& [key, text] : dataNotices_) parts << text;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void Backend::dismissDataNotice() {
+    if (dataNotices_.empty()) return;
+    dataNotices_.clear();
+    emit dataNoticeChanged();
+}
+
+bool Backend::dataFileHeldForTest(const std::string& name) const {
+    const auto it = dataFiles_.find(name);
+    return it != dataFiles_.end() && it->second.held;
+}
+
+void Backend::addDataNotice(const std::string& key, const QString& text) {
+    for (auto& [k, t] : dataNotices_) {
+        if (k != key) continue;
+        if (t == text) return;
+        t = text;
+        emit const_cast<Backend*>(this)->dataNoticeChanged();
+        return;
+    }
+    dataNotices_.emplace_back(key, text);
+    std::fprintf(stderr, "DATA %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    emit dataNoticeChanged();
+}
+
+void Backend::dropDataNotice(const std::string& key) {
+    const auto it = std::find_if(dataNotices_.begin(), dataNotices_.end(),
+                                 [&](const auto& n) { return n.first == key; });
+    if (it == dataNotices_.end()) return;
+    dataNotices_.erase(it);
+    emit dataNoticeChanged();
+}
+
+bool Backend::readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) {
+    const std::string path = dataDir_ + "/" + name;
+    const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes);
+    if (r.ok()) return true;
+    if (r.status == vadodo::ReadStatus::missing) return false;
+
+    // It is there but cannot be read: it is never written over. Set aside under a new name
+    // it stays as found for the user, and this start goes on without it.
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    const std::string aside = data_files::set_aside_name(name, stamp);
+    const bool moved = vadodo::RealFileOps().move_file(path, dataDir_ + "/" + aside);
+    const QString why = q(r.reason);
+    if (moved) {
+        addDataNotice("read:" + name,
+                      QStringLiteral("vantrel could not read %1 (%2). The file was set aside as %3 in %4, "
+                                     "and vantrel started without it.")
+                          .arg(q(name), why, q(aside), QDir::toNativeSeparators(q(dataDir_))));
+    } else {
+        dataFiles_[name].held = true;
+        addDataNotice("read:" + name,
+                      QStringLiteral("vantrel could not read %1 (%2). The file is left as it is and "
+                                     "vantrel will not write it. Changes to it are not kept until "
+                                     "you repair or remove %3 and start vantrel again.")
+                          .arg(q(name), why, QDir::toNativeSeparators(q(path))));
+    }
+    return false;
+}
+
+void Backend::keepDataLines(const std::string& name, const std::string& lines, int count) {
+    dataFiles_[name].keptLines = lines;
+    if (count <= 0) return;
+    addDataNotice("lines:" + name,
+                  count == 1 ? QStringLiteral("1 line of %1 could not be read. It is kept in the file as it is.")
+                                   .arg(q(name))
+                             : QStringLiteral("%1 lines of %2 could not be read. They are kept in the file as they are.")
+                                   .arg(count)
+                                   .arg(q(name)));
+}
+
+bool Backend::writeDataFile(const std::string& name, const std::string& text) const {
+    DataFileState& state = dataFiles_[name];
+    if (state.held) return false;
+    const std::uint64_t serial = ++state.serial;
+    const std::string path = dataDir_ + "/" + name;
+    std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
+    std::string reason;
+    if (dataWriter_) {
+        reason = dataWriter_(path, whole);
+    } else {
+        // Through the writer, so a save of this file still waiting there never lands after
+        // this one; it is on disk on return.
+        auto told = std::make_shared<std::string>();
+        dataFileWriter_.save(path, [whole = std::move(whole)] { return whole; },
+                             [told](const std::string& why) { *told = why; });
+        dataFileWriter_.flush(path);
+        reason = *told;
+    }
+    return dataSaveDone(name, serial, reason);
+}
+
+void Backend::writeDataFileSoon(const std::string& name, DataFileWriter::Text text) const {
+    DataFileState& state = dataFiles_[name];
+    if (state.held) return;
+    if (dataWriter_) {
+        writeDataFile(name, text());
+        return;
+    }
+    const std::uint64_t serial = ++state.serial;
+    auto* self = const_cast<Backend*>(this);
+    dataFileWriter_.save(
+        dataDir_ + "/" + name,
+        [text = std::move(text), kept = state.keptLines] { return kept.empty() ? text() : text() + kept; },
+        // Told on the writer's thread; the notice and the retry belong to this one.
+        [self, name, serial](const std::string& why) {
+            QMetaObject::invokeMethod(
+                self, [self, name, serial, why] { self->dataSaveDone(name, serial, why); }, Qt::QueuedConnection);
+        });
+}
+
+bool Backend::dataSaveDone(const std::string& name, std::uint64_t serial, const std::string& reason) const {
+    DataFileState& state = dataFiles_[name];
+    // A newer save was asked since: its outcome is the one that counts.
+    if (serial != state.serial) return reason.empty();
+    auto* self = const_cast<Backend*>(this);
+    if (reason.empty()) {
+        if (state.failing) {
+            state.failing = false;
+            self->dropDataNotice("save:" + name);
+        }
+        return true;
+    }
+    if (!state.failing) {
+        state.failing = true;
+        self->addDataNotice("save:" + name,
+                            QStringLiteral("Could not save %1 (%2). vantrel keeps what you changed and "
+                                           "tries again.")
+                                .arg(q(name), q(reason)));
+    }
+    if (!dataRetryTimer_.isActive()) {
+        dataRetryTimer_.setSingleShot(true);
+        dataRetryTimer_.setInterval(kRetryMs);
+        QObject::disconnect(&dataRetryTimer_, nullptr, self, nullptr);
+        QObject::connect(&dataRetryTimer_, &QTimer::timeout, self, &Backend::retryDataSaves);
+        dataRetryTimer_.start();
+    }
+    return false;
+}
+
+void Backend::retryDataSaves() {
+    // Each save writes the whole file from memory, so one more try is all a retry needs.
+    const auto failing = [this](const char* name) {
+        const auto it = dataFiles_.find(name);
+        return it != dataFiles_.end() && it->second.failing;
+    };
+    if (failing("vantrel.cfg")) saveConfig();
+    if (failing("queue.tsv")) saveQueue();
+    if (failing("presets.tsv")) savePresetsFile();
+    if (failing("conversions.tsv")) saveConversions();
+}

@@ -1,0 +1,16 @@
+#include "backend/data_files.h"
+
+#include <QString>
+
+namespace data_files {
+
+bool clean_utf8(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return false;
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toStdString() == bytes;
+}
+
+std::string set_aside_name(const std::string& name, const std::string& stamp) {
+    return name + ".unreadable-" + stamp;
+}
+
+}  // namespace data_files

@@ -1,0 +1,22 @@
+// The caps on the data files and the pure helpers for the lines a loader cannot use.
+#pragma once
+
+#include <string>
+
+namespace data_files {
+
+inline constexpr unsigned long long kConfigMaxBytes = 4ULL * 1048576ULL;
+inline constexpr unsigned long long kQueueMaxBytes = 64ULL * 1048576ULL;
+inline constexpr unsigned long long kPresetsMaxBytes = 256ULL * 1048576ULL;
+inline constexpr unsigned long long kConversionsMaxBytes = 256ULL * 1048576ULL;
+
+// Presets beyond this many are kept in the file but not loaded.
+inline constexpr int kMaxPresets = 5000;
+
+// Whether the bytes are valid UTF-8 without NUL bytes.
+bool clean_utf8(const std::string& bytes);
+
+// The name a file that cannot be read is set aside under: "<name>.unreadable-<stamp>".
+std::string set_aside_name(const std::string& name, const std::string& stamp);
+
+}  // namespace data_files

@@ -1,0 +1,41 @@
+import QtQuick
+import QtTest
+import Sesquin
+
+// A save that fails is told once in the real main window, with the file and the system's
+// reason; OK closes the notice, and the retry writes the file once the cause is gone.
+TestCase {
+    id: testCase
+    name: "DataFileNotice"
+    when: windowShown
+
+    Component { id: mainComp; Main {} }
+
+    function initTestCase() {
+        backend.checkUpdatesOnLaunch = false
+    }
+
+    function test_failed_save_is_told_and_retried() {
+        var win = createTemporaryObject(mainComp, testCase)
+        tryVerify(function() { return win.visible })
+        var notice = win.startup.dataNoticeDialog
+        verify(!notice.opened)
+        // Its temporary file's name taken by a folder: the save cannot be made.
+        var blocker = backend.appDataDir + "/presets.tsv.tmp"
+        verify(testRig.writeFile(blocker + "/inside", "x"))
+        backend.savePreset("Blocked", false, -1)
+        tryCompare(notice, "opened", true, 10000)
+        verify(findChild(notice.contentItem, "dataNoticeBody").text.indexOf("Could not save presets.tsv (") === 0,
+               findChild(notice.contentItem, "dataNoticeBody").text)
+        mouseClick(findChild(notice.contentItem, "dataNoticeOk"))
+        tryCompare(notice, "visible", false)
+        compare(backend.dataNotice, "")
+        // A second failure of the same streak is not told again.
+        backend.savePreset("Blocked again", false, -1)
+        wait(0)
+        verify(!notice.opened)
+        verify(testRig.removeFolder(blocker))
+        tryVerify(function() { return testRig.readFile(backend.appDataDir + "/presets.tsv").indexOf("Blocked again") >= 0 }, 15000)
+        verify(!notice.opened)
+    }
+}

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Every kind of picker of the window, opened in a real X window (Xvfb, the xcb platform) and
+# chosen through with keys and the mouse as a user does: files for the queue (Ctrl+I), a folder
+# of sessions (Ctrl+Shift+I), the library folder (the rail's "…"), the destination folder
+# ("in a folder I choose…") and the folder for saved reports ("Save reports"). What was chosen
+# must reach the saved queue, the settings or the chosen folder. A last launch, told that a
+# module of the dialogs is missing, must open no picker, say why and keep running.
+#   pickers_window_test.sh VANTREL MAKE_DEMO_SESSION
+set -euo pipefail
+vantrel=$1
+demo=$2
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "pickers: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+done
+if [ -z "${PICKERS_IN_XVFB:-}" ]; then
+  exec env PICKERS_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+fi
+
+base=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$base"
+}
+trap cleanup EXIT
+export HOME=$base/home TMPDIR=$base/tmp XDG_RUNTIME_DIR=$base/run
+mkdir -p "$HOME/.config/vantrel" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
+# The desktop bus library keeps an allocation to the end of the process: not ours.
+printf 'leak:libdbus-1.so\n' > "$base/lsan.supp"
+export LSAN_OPTIONS="suppressions=$base/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+cfg=$HOME/.config/vantrel/vantrel.cfg
+queue=$HOME/.config/vantrel/queue.tsv
+
+# Each folder to choose is the only one in its parent. The folders the dialogs start in (the
+# library folder, first the one of the settings, then the chosen one) hold no folder, so a
+# current first row tells that the dialog shows the parent.
+"$demo" "$base/made" >/dev/null
+mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
+  "$HOME/pick3/Out" "$HOME/pick4/Reports"
+for s in lib/Alpha.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
+  cp "$base/made/Demo.ptx" "$HOME/$s"
+done
+
+write_config() {
+  printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"
+  printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\nlibrary.root = %s\n' "$HOME/lib" >> "$cfg"
+}
+
+fail() {
+  echo "pickers: FAILED: $*" >&2
+  [ -n "${PICKERS_FAILED_SHOT:-}" ] && import -window root "$PICKERS_FAILED_SHOT"
+  tail -20 "$base/vantrel.log" >&2
+  exit 1
+}
+
+# Polls `$@` every 100 ms for up to 20 s.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+# The colour of one screen pixel, as #rrggbb.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+
+# The dark look's colours: the dialogs' background is the Theme's raised colour.
+raised='#282830'
+launch() {
+  "$vantrel" >"$base/vantrel.log" 2>&1 &
+  pid=$!
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
+  [ -n "$wid" ] || fail "no window"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  cx=$((X + WIDTH / 2))
+  cy=$((Y + HEIGHT / 2))
+  wait_for "the window to be drawn" drawn
+  xdotool windowfocus --sync "$wid"
+}
+drawn() { [ "$(pixel $((X + 40)) $((Y + 40)))" != "#000000" ]; }
+# A dialog is up: its top part (over the empty window otherwise) is in the dialogs' colour.
+dialog_up() { [ "$(pixel $((cx - 280)) $((cy - 190)))" = "$raised" ]; }
+dialog_gone() { ! dialog_up; }
+first_row_shown() { [ "$(pixel $((cx - 100)) $((cy - 72)))" != "$raised" ]; }
+# Types a path into the dialog's path bar (Ctrl+L) and goes there.
+go_to() {
+  xdotool key ctrl+l
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+}
+# In a folder dialog: goes to `parent`, takes its first row and presses Open.
+choose_first_folder_of() {
+  go_to "$1"
+  wait_for "the rows of $1" first_row_shown
+  xdotool mousemove $((cx - 100)) $((cy - 72)) click 1
+  xdotool mousemove $((cx + 125)) $((cy + 167)) click 1
+  wait_for "the folder dialog to close" dialog_gone
+}
+holds() { grep -qF -- "$2" "$1" 2>/dev/null; }
+reports_written() { compgen -G "$HOME/pick4/Reports/*.txt" >/dev/null; }
+
+write_config
+launch
+
+# Files for the queue: Ctrl+I, a session's path typed, Return.
+xdotool key ctrl+i
+wait_for "the file dialog to open" dialog_up
+go_to "$HOME/lib/Alpha.ptx"
+wait_for "the chosen session in the queue" holds "$queue" "$HOME/lib/Alpha.ptx"$'\t'
+
+# A folder of sessions: Ctrl+Shift+I; both sessions inside it are queued.
+xdotool key ctrl+shift+i
+wait_for "the folder dialog to open" dialog_up
+choose_first_folder_of "$HOME/pick1"
+wait_for "the folder's sessions in the queue" holds "$queue" "$HOME/pick1/Songs/Two/Two.ptx"$'\t'
+holds "$queue" "$HOME/pick1/Songs/One/One.ptx"$'\t' || fail "the folder's first session in the queue"
+
+# The library folder: the rail's "…" beside the folder field.
+xdotool mousemove $((X + 219)) $((Y + 161)) click 1
+wait_for "the library's folder dialog to open" dialog_up
+choose_first_folder_of "$HOME/pick2"
+wait_for "the library folder in the settings" holds "$cfg" "library.root = $HOME/pick2/Library"
+
+# The destination folder: "in a folder I choose…" in the bottom bar.
+xdotool mousemove $((X + 1084)) $((Y + 811)) click 1
+wait_for "the destination dialog to open" dialog_up
+choose_first_folder_of "$HOME/pick3"
+wait_for "the destination in the settings" holds "$cfg" "dest.path = $HOME/pick3/Out"
+
+# The folder for saved reports: "Save reports" in the queue's header.
+xdotool mousemove $((X + 1228)) $((Y + 64)) click 1
+wait_for "the reports' folder dialog to open" dialog_up
+choose_first_folder_of "$HOME/pick4"
+wait_for "the reports in the chosen folder" reports_written
+
+kill -0 "$pid" || fail "vantrel ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
+# Told a module of the dialogs is missing: Ctrl+I opens no dialog, a notice says why and the
+# program goes on.
+rm -rf "$HOME/.config/vantrel"
+mkdir -p "$HOME/.config/vantrel"
+write_config
+VANTREL_TEST_PICKER_MODULE=No.Such.Module launch
+xdotool key ctrl+i
+notice_up() { [ "$(pixel $((cx - 225)) "$cy")" = "$raised" ]; }
+wait_for "the notice that the picker cannot open" notice_up
+dialog_up && fail "a picker opened without its module"
+kill -0 "$pid" || fail "vantrel ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+echo "pickers: every picker chose what was asked"

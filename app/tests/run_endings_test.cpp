@@ -1,0 +1,388 @@
+// How runs end: the saved queue at a quit straight after a row finished, a history record for
+// every ending (also of a row removed while it converted), what a failed or cancelled row says,
+// Convert with no destination that can be written, and the folder opened at the end. The real
+// converter wherever it can give the ending: a built session converts, an empty one is refused,
+// and one that cannot be decrypted fails with a problem; the fake one only to hang.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
+
+#include "backend/backend.h"
+#include "backend/failure_reason.h"
+#include "platform/desktop_platform.h"
+#include "support/fake_converter.h"
+#include "support/qt_text.h"
+#include "support/queue_rows.h"
+#include "support/test_env.h"
+
+using namespace vantrel_test;
+
+namespace {
+
+constexpr int kPending = 0, kChecking = 1, kReady = 2, kAttention = 3, kFailed = 5;
+
+// A built session in a folder of its own: `<sessions>/<name>/<name>.ptx`.
+QString demo_session(const QString& name) {
+    const QString folder = sessions_dir() + QLatin1Char('/') + name;
+    EXPECT_EQ(QProcess::execute(make_demo_session_path(), {folder}), 0);
+    QDirIterator it(folder, {QStringLiteral("*.ptx")}, QDir::Files);
+    const QString made = it.hasNext() ? it.next() : QString();
+    const QString session = folder + QLatin1Char('/') + name + QStringLiteral(".ptx");
+    if (!made.isEmpty() && made != session) QFile::rename(made, session);
+    return session;
+}
+
+QString session_with(const QString& name, const QByteArray& bytes) {
+    const QString session = sessions_dir() + QLatin1Char('/') + name + QLatin1Char('/') + name +
+                            QStringLiteral(".ptx");
+    write_file(session, bytes);
+    return session;
+}
+
+int index_of(Backend& b, const QString& session) {
+    const auto& rows = b.queueForTest().rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].path == u(session)) return int(i);
+    return -1;
+}
+
+// The history records of a session.
+std::vector<Conversion> records_of(Backend& b, const QString& session) {
+    std::vector<Conversion> out;
+    for (const Conversion& c : b.conversionsModel()->records())
+        if (c.source == session) out.push_back(c);
+    return out;
+}
+
+int projects_in(const QString& folder) {
+    int n = 0;
+    QDirIterator it(folder, {QStringLiteral("*.rpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+std::unique_ptr<Backend> real_backend() {
+    auto b = std::make_unique<Backend>();
+    set_converter(*b, sesquin_path());
+    return b;
+}
+
+}  // namespace
+
+// ---- A quit straight after a row finished ----
+
+// Two rows; the first converts and, within the same turn of the event loop, the user quits:
+// once through "Stop and quit" (a cancel of the run, then the window's close) and once through
+// the window's close after the run. The next start has the converted row gone for good, its
+// history record, the other row with the verdict it was given, and converting again writes
+// no second project.
+TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
+    enum Way { StopAndQuit, CloseAfterTheRun };
+    for (Way way : {StopAndQuit, CloseAfterTheRun}) {
+        SCOPED_TRACE(int(way));
+        set_private_home(home() + QStringLiteral("/way") + QString::number(int(way)));
+        const QString first = demo_session(QStringLiteral("First"));
+        const QString second = demo_session(QStringLiteral("Second"));
+        std::string first_out;
+        {
+            std::unique_ptr<Backend> b = real_backend();
+            add_row(*b, first);
+            add_row(*b, second, way == StopAndQuit);
+            b->saveQueue();  // the saved queue holds both rows before the run
+            first_out = b->queueForTest().resolve_out(0);
+            bool quit = false;
+            QObject::connect(b.get(), &Backend::queueChanged, b.get(), [&] {
+                if (quit || way != StopAndQuit || index_of(*b, first) >= 0) return;
+                quit = true;
+                b->cancel();
+                b->saveBeforeQuit();
+            });
+            b->convert();
+            ASSERT_TRUE(wait_until([&] { return !b->converting() && !b->cancelling(); }));
+            ASSERT_EQ(index_of(*b, first), -1);
+            if (way == CloseAfterTheRun) b->saveBeforeQuit();
+            ASSERT_EQ(b->queueForTest().rows.size(), 1u);
+        }
+        ASSERT_TRUE(QFileInfo::exists(q(first_out)));
+
+        std::unique_ptr<Backend> again = real_backend();
+        EXPECT_EQ(index_of(*again, first), -1) << "the converted row stays gone";
+        ASSERT_EQ(index_of(*again, second), 0);
+        EXPECT_EQ(records_of(*again, first).size(), 1u);
+        for (vadodo::QueueRow& r : again->queueForTest().rows) r.checked = true;
+        again->convert();
+        ASSERT_TRUE(wait_until([&] { return !again->converting(); }));
+        EXPECT_EQ(projects_in(QFileInfo(first).absolutePath()), 1) << "no second project of the first";
+        EXPECT_TRUE(again->queueForTest().rows.empty());
+    }
+}
+
+// A check's verdict that lands just before the quit is in the saved queue.
+TEST(QuitSave, AVerdictOfTheLastMomentIsKept) {
+    const QString session = demo_session(QStringLiteral("Checked"));
+    {
+        std::unique_ptr<Backend> b = real_backend();
+        add_row(*b, session);
+        b->saveQueue();
+        b->schedulePreflight(0);
+        const auto settled = [&] {
+            const int s = b->queueForTest().rows.at(0).state;
+            return s == kReady || s == kAttention;
+        };
+        ASSERT_TRUE(wait_until(settled));
+        b->saveBeforeQuit();
+    }
+    std::unique_ptr<Backend> again = real_backend();
+    ASSERT_EQ(again->queueForTest().rows.size(), 1u);
+    const int s = again->queueForTest().rows[0].state;
+    EXPECT_TRUE(s == kReady || s == kAttention) << s;
+    EXPECT_NE(s, kPending);
+    EXPECT_NE(s, kChecking);
+}
+
+// ---- A row removed while it converted ----
+
+// The run is paused while the row converts and the row is removed; the converter still ends
+// the row, and its history record is made from what the row held when it started.
+TEST(RemovedRow, EveryEndingStillGetsItsHistoryRecord) {
+    struct Case {
+        const char* name;
+        bool converted;
+        const char* message;  // in the record's summary, after U+001F
+        const char* problem;  // the record's problem text begins so
+    };
+    const Case cases[] = {
+        {"Good", true, "", ""},
+        {"Empty", false, "the session file is empty", ""},
+        {"Scrambled", false, "could not be decrypted", "unreadable: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QString session;
+        if (name == QLatin1String("Good"))
+            session = demo_session(name);
+        else if (name == QLatin1String("Empty"))
+            session = session_with(name, QByteArray());
+        else
+            session = session_with(name, QByteArray(4096, '\x5a'));
+
+        std::unique_ptr<Backend> b = real_backend();
+        add_row(*b, session);
+        const QString name_at_start = q(b->queueForTest().project_name(0));
+        b->convert();
+        ASSERT_TRUE(b->runStateForTest().convertProc);
+        b->togglePause();
+        b->removeRow(0);
+        ASSERT_TRUE(b->queueForTest().rows.empty());
+        ASSERT_TRUE(wait_until([&] { return !b->runStateForTest().convertProc; }));
+
+        const std::vector<Conversion> got = records_of(*b, session);
+        ASSERT_EQ(got.size(), 1u);
+        const Conversion& r = got[0];
+        EXPECT_EQ(r.name, name_at_start);
+        EXPECT_EQ(r.ok, c.converted);
+        if (c.converted) {
+            EXPECT_TRUE(QFileInfo::exists(r.output)) << u(r.output);
+            EXPECT_TRUE(r.reportExists);
+        } else {
+            EXPECT_TRUE(r.summary.contains(QLatin1String(c.message))) << u(r.summary);
+        }
+        if (*c.problem)
+            EXPECT_TRUE(r.problem.startsWith(QLatin1String(c.problem))) << u(r.problem);
+        else
+            EXPECT_TRUE(r.problem.isEmpty()) << u(r.problem);
+        EXPECT_EQ(r.problemId.isEmpty(), QByteArray(c.problem).isEmpty());
+
+        // The record is in the saved history too.
+        b.reset();
+        std::unique_ptr<Backend> again = real_backend();
+        EXPECT_EQ(records_of(*again, session).size(), 1u);
+    }
+}
+
+// ---- What a failed or cancelled row says ----
+
+TEST(RowMessage, TheConvertersOwnReasonAndTheReportNoteOnlyWhereItAsks) {
+    struct Case {
+        const char* console;
+        const char* failure;
+        const char* text;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"\n  Could not read: /s/X.ptx\n  Reason: that session could not be decrypted - is this really a "
+         "Pro Tools session file?.  (code -1)\n  Decryption: FAILED\n\n  vantrel will offer to send this as a "
+         "problem report.\n",
+         "vantrel will offer to send this as a problem report.",
+         "That session could not be decrypted - is this really a Pro Tools session file?", true},
+        {"  Reason: that session has no readable version marker.  (code -2)\r\n\r\n  Please send this text "
+         "and the .ptx file to someone.\r\n",
+         "Please send this text and the .ptx file to someone.", "That session has no readable version marker.", true},
+        {"\n  Not converted: the session file is empty (0 bytes), so there is no session to convert.\n",
+         "Not converted: the session file is empty (0 bytes), so there is no session to convert.",
+         "Not converted: the session file is empty (0 bytes), so there is no session to convert.", false},
+        {"Could not write /o/A.rpp\n", "Could not write /o/A.rpp", "Could not write /o/A.rpp", false},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        const FailureReason why = failure_reason(c.console, c.failure);
+        EXPECT_EQ(why.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(why.asksForReport, c.asks);
+    }
+}
+
+// The check and the run of a session the converter cannot decrypt both show its reason; the
+// run adds that a problem report is offered. A refused empty session shows the refusal alone.
+TEST(RowMessage, AFailedRowShowsTheConvertersReason) {
+    const QString scrambled = session_with(QStringLiteral("Scrambled"), QByteArray(4096, '\x5a'));
+    const QString empty = session_with(QStringLiteral("Empty"), QByteArray());
+    std::unique_ptr<Backend> b = real_backend();
+    add_row(*b, scrambled);
+    b->schedulePreflight(0);
+    ASSERT_TRUE(wait_until([&] { return b->queueForTest().rows.at(0).state == kAttention; }));
+    const QString reason =
+        QStringLiteral("That session could not be decrypted - is this really a Pro Tools session file?");
+    EXPECT_EQ(q(b->queueForTest().rows[0].note), reason);
+
+    add_row(*b, empty);
+    b->convert();
+    ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
+    ASSERT_EQ(b->queueForTest().rows.size(), 2u);
+    EXPECT_EQ(b->queueForTest().rows[0].state, kFailed);
+    EXPECT_EQ(q(b->queueForTest().rows[0].note), reason + QLatin1Char(' ') + QLatin1String(kReportNote));
+    EXPECT_EQ(b->queueForTest().rows[1].state, kFailed);
+    EXPECT_EQ(q(b->queueForTest().rows[1].note),
+              QStringLiteral("Not converted: the session file is empty (0 bytes), so there is no session to convert."));
+}
+
+TEST(RowMessage, ACancelledRowKeepsItsVerdict) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("Slow"), QStringLiteral("hang"));
+    add_row(b, session);
+    vadodo::QueueRow& r = b.queueForTest().rows[0];
+    r.state = kAttention;
+    r.note = "Tempo map simplified - ramps became steps";
+    b.convert();
+    ASSERT_TRUE(b.runStateForTest().convertProc);
+    b.cancel();
+    EXPECT_EQ(b.queueForTest().rows.at(0).state, kAttention);
+    EXPECT_EQ(b.queueForTest().rows[0].note, "Tempo map simplified - ramps became steps");
+    EXPECT_EQ(b.stateText(0), QStringLiteral("Tempo map simplified - ramps became steps"));
+}
+
+// ---- Convert when no destination can be written ----
+
+TEST(ConvertKey, GreyWithTheReasonWhenNoTickedRowCanBeWritten) {
+    std::unique_ptr<Backend> b = real_backend();
+    const QString a = demo_session(QStringLiteral("A"));
+    const QString c = demo_session(QStringLiteral("C"));
+    add_row(*b, a);
+    add_row(*b, c);
+    // Destinations below a folder nobody can write into, root included.
+    for (vadodo::QueueRow& r : b->queueForTest().rows) r.dest_override = "/proc/vantrel-nowhere";
+    b->checkDestinations();
+    EXPECT_EQ(b->unwritableWhy(),
+              QStringLiteral("The folder proc is write-protected. Choose another folder beside "
+                             "\u201cProjects go\u201d."));
+    b->convert();
+    EXPECT_FALSE(b->converting()) << "nothing starts";
+    EXPECT_EQ(b->queueForTest().rows.size(), 2u);
+
+    // One ticked row that can be written is enough.
+    b->queueForTest().rows[1].dest_override.clear();
+    b->retryFailedRows();
+    b->checkDestinations();
+    EXPECT_EQ(b->unwritableWhy(), QString());
+    // An unticked row does not count either way.
+    b->queueForTest().rows[1].checked = false;
+    b->checkDestinations();
+    EXPECT_FALSE(b->unwritableWhy().isEmpty());
+}
+
+// Picking a folder puts the destination there and moves no other switch, as one step.
+TEST(ConvertKey, ChoosingAFolderLeavesCopyMediaAsItIs) {
+    for (bool copy : {false, true}) {
+        SCOPED_TRACE(copy);
+        QFile::remove(home() + QStringLiteral("/.config/vantrel/vantrel.cfg"));
+        Backend b;
+        // The folder mode remembers the other choice.
+        b.setDestMode(2);
+        b.setCopyMedia(!copy);
+        b.setDestMode(1);
+        b.setCopyMedia(copy);
+        const std::size_t steps = b.undoStateForTest().undoStack.size();
+        const QString folder = home() + QStringLiteral("/projects");
+        QDir().mkpath(folder);
+        b.chooseDestFolder(folder);
+        EXPECT_EQ(b.destMode(), 2);
+        EXPECT_EQ(b.destPath(), folder);
+        EXPECT_EQ(b.copyMedia(), copy);
+        EXPECT_EQ(b.undoStateForTest().undoStack.size(), steps + 1);
+        b.undo();
+        EXPECT_EQ(b.destMode(), 1);
+        EXPECT_EQ(b.copyMedia(), copy);
+    }
+}
+
+// ---- The end of a run on the desktop ----
+
+TEST(RunEnd, OpenFolderWhenDoneOpensTheRunsFolderOnce) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        const QString session = demo_session(on ? QStringLiteral("On") : QStringLiteral("Off"));
+        std::unique_ptr<Backend> b = real_backend();
+        QList<desktop_platform::DesktopCall> calls;
+        b->setDesktopOpenerForTest([&](const desktop_platform::DesktopCall& c) {
+            calls.append(c);
+            return true;
+        });
+        b->setRevealFolder(on);
+        add_row(*b, session);
+        b->convert();
+        ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
+        ASSERT_FALSE(b->revealTarget().isEmpty());
+        if (!on) {
+            EXPECT_TRUE(calls.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_EQ(calls[0].url, QUrl::fromLocalFile(QDir::fromNativeSeparators(b->revealTarget())));
+    }
+}
+
+TEST(RunEnd, OpenInReaperSaysWhenReaperIsNotThere) {
+    if (QFileInfo::exists(QStringLiteral("/opt/REAPER/reaper"))) GTEST_SKIP() << "REAPER is installed here";
+    const QByteArray path = qgetenv("PATH");
+    const QString tools = home() + QStringLiteral("/bin");
+    QDir().mkpath(tools);
+    qputenv("PATH", tools.toLocal8Bit());
+    Backend b;
+    QList<desktop_platform::DesktopCall> calls;
+    b.setDesktopOpenerForTest([&](const desktop_platform::DesktopCall& c) {
+        calls.append(c);
+        return true;
+    });
+    const QString project = home() + QStringLiteral("/A/A.rpp");
+    EXPECT_EQ(b.openInReaper(project), QStringLiteral("REAPER was not found on this computer."));
+    EXPECT_TRUE(calls.isEmpty());
+
+    write_file(tools + QStringLiteral("/reaper"), "#!/bin/sh\n");
+    QFile::setPermissions(tools + QStringLiteral("/reaper"), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_EQ(b.openInReaper(project), QString());
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].program, tools + QStringLiteral("/reaper"));
+    EXPECT_EQ(calls[0].programArguments, QStringList{project});
+    qputenv("PATH", path);
+}
