@@ -85,6 +85,13 @@ QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8
 
 bool is_state(const vadodo::QueueRow& r, vadodo::RowState s) { return r.state == int(s); }
 
+// The folder a row's project is written into: its own folder inside the destination, with
+// native separators; empty while the row has no destination.
+QString project_folder(const vadodo::Queue& queue, int row) {
+    if (queue.resolve_dir(std::uint64_t(row)).empty()) return {};
+    return QDir::toNativeSeparators(QFileInfo(q(queue.resolve_out(std::uint64_t(row)))).path());
+}
+
 }  // namespace
 
 // ---- Scheduling ----
@@ -411,8 +418,10 @@ std::string Backend::previewKey(int row) const {
     const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
     long long size = -1, mtime = -1;
     if (!vadodo::file_stat(r.path, size, mtime)) size = mtime = -1;
+    // The project's own folder holds the destination and the project's name, both of which
+    // the preview's text names.
     std::string key = r.path + "|" + std::to_string(size) + "|" + std::to_string(mtime) + "|" +
-                      u(rowDestination(row));
+                      u(project_folder(queue_, row));
     for (const std::string& a : vadodo::converter_args(config_, queue_.settings, r.path, "", "", r.overrides))
         key += "|" + a;
     return key;
@@ -422,8 +431,8 @@ QString Backend::previewBody(int row, const std::string& report) const {
     QString text = QStringLiteral(
         "PREVIEW. Nothing has been converted.\n"
         "This report shows the result of converting with the current settings.\n"
-        "The output line below names a temporary file. ");
-    const QString dest = rowDestination(row);
+        "The output line below reads \"(not written: this was a check)\". ");
+    const QString dest = project_folder(queue_, row);
     if (!dest.isEmpty())
         text += QStringLiteral("The file will be written to:\n\n    ") + dest + QStringLiteral("\n\n");
     else
@@ -453,7 +462,7 @@ void Backend::previewReport(int row) {
     if (s.reportBusy || row < 0 || std::size_t(row) >= queue_.rows.size()) return;
     const auto hit = s.previewCache.find(previewKey(row));
     if (hit != s.previewCache.end()) {
-        emit reportReady(row, q(queue_.project_name(std::uint64_t(row))), rowDestination(row), hit->second);
+        emit reportReady(row, q(queue_.project_name(std::uint64_t(row))), project_folder(queue_, row), hit->second);
         return;
     }
     s.reportRows = {row};
@@ -585,7 +594,7 @@ void Backend::onReportFinished() {
             std::map<std::string, QString>& cache = s.previewCache;
             if (cache.size() > kPreviewCacheFull) cache.clear();
             cache[previewKey(row)] = text;
-            emit reportReady(row, q(name), rowDestination(row), text);
+            emit reportReady(row, q(name), project_folder(queue_, row), text);
         }
     }
     ++s.reportNext;

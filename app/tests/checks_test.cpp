@@ -339,13 +339,15 @@ TEST(ReportPreview, RunsOnceThenAnswersFromTheCacheAtOnce) {
     const QList<QVariant> first = ready.takeFirst();
     EXPECT_EQ(first.at(0).toInt(), 0);
     EXPECT_EQ(first.at(1).toString(), QStringLiteral("A"));
-    EXPECT_EQ(first.at(2).toString(), b.rowDestination(0));
+    // The project goes into its own folder inside the destination, and the preview names it.
+    const QString folder = QDir::toNativeSeparators(b.rowDestination(0) + QStringLiteral("/A"));
+    EXPECT_EQ(first.at(2).toString(), folder);
     const QString text = first.at(3).toString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("PREVIEW. Nothing has been converted.\n"
                                                "This report shows the result of converting with the "
                                                "current settings.\n")))
         << u(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("The file will be written to:\n\n    ") + b.rowDestination(0) +
+    EXPECT_TRUE(text.contains(QStringLiteral("The file will be written to:\n\n    ") + folder +
                               QStringLiteral("\n\n") + QString(8, QChar(0x2500)) + QStringLiteral("\n\nsource   ")));
     const int runs = int(fake_conversion_calls(conv).size());
     ASSERT_EQ(runs, 1);
@@ -719,6 +721,34 @@ TEST(RealConverter, DemoSessionCheckIsReadyWithItsCounts) {
     ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
     EXPECT_EQ(state(b, 0), kReady);
     EXPECT_EQ(b.stateText(0), kDemoCounts);
+}
+
+// The preview's banner says what the report under it says: where the project would go, and
+// that the check wrote nothing.
+TEST(RealConverter, DemoSessionPreviewNamesItsProjectFolderAndTheCheckOutputLine) {
+    const QString folder = sessions_dir() + QStringLiteral("/Demo");
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    Backend b;
+    set_converter(b, vantrel_test::sesquin_path());
+    add_row(b, folder + QStringLiteral("/Demo.ptx"));
+    QSignalSpy ready(&b, &Backend::reportReady);
+    b.previewReport(0);
+    ASSERT_TRUE(wait_until([&] { return ready.count() == 1; }));
+    const QList<QVariant> got = ready.takeFirst();
+    const QString text = got.at(3).toString();
+    const QString project = QDir::toNativeSeparators(QFileInfo(q(b.queueForTest().resolve_out(0))).path());
+    EXPECT_EQ(project, QDir::toNativeSeparators(folder + QStringLiteral("/Demo")));
+    EXPECT_EQ(got.at(2).toString(), project);
+    EXPECT_TRUE(text.contains(QStringLiteral("The file will be written to:\n\n    ") + project + QStringLiteral("\n\n")))
+        << u(text);
+    const QString said = QStringLiteral("(not written: this was a check)");
+    EXPECT_TRUE(text.contains(QStringLiteral("The output line below reads \"") + said + QStringLiteral("\". ")))
+        << u(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("temporary"))) << u(text);
+    bool outputLine = false;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("output "))) outputLine = line.endsWith(said);
+    EXPECT_TRUE(outputLine) << "the report's own output line: " << u(text);
 }
 
 TEST(RealConverter, DemoSessionWithCopyMediaReadsItsAudioFromTheCopy) {

@@ -484,12 +484,13 @@ void expectProbes(const QImage& image, const std::vector<Probe>& probes, const Q
     }
 }
 
-// Places in the stand-in artwork: the ring, dot and antenna of the mark, the first letter (v,
-// under the tile below), the n, and empty places.
-constexpr Probe kRing{241, 780, ""};
-constexpr Probe kDot{581, 780, ""};
+// Places in the artwork: two strokes of the snail (its shell and its foot), where an antenna
+// would be looked for (the snail's antennae stand further right, so nothing is there), the
+// first letter (v's right arm, under the tile below), the n, and empty places.
+constexpr Probe kRing{181, 578, ""};
+constexpr Probe kDot{519, 962, ""};
 constexpr Probe kAntenna{575, 140, ""};
-constexpr Probe kV{1440, 600, ""};
+constexpr Probe kV{1600, 600, ""};
 constexpr Probe kN{2400, 870, ""};
 constexpr Probe kInTileOffArt{1250, 700, ""};
 constexpr Probe kTileCorner{1226, 526, ""};
@@ -506,26 +507,27 @@ TEST(Lockup, ColoursAndTiles) {
     };
     const std::vector<std::pair<QString, std::vector<Probe>>> cases = {
         {QStringLiteral("ff0000"),
-         {with(kRing, "#ff0000"), with(kDot, "#ff0000"), with(kAntenna, "#ff0000"), with(kN, "#ff0000"),
-          {2290, 870, "clear"}, {366, 780, "clear"}, {2000, 100, "clear"}, with(kInTileOffArt, "clear")}},
+         {with(kRing, "#ff0000"), with(kDot, "#ff0000"), with(kAntenna, "clear"), with(kN, "#ff0000"),
+          {2290, 870, "clear"}, {139, 402, "clear"}, {2000, 100, "clear"}, with(kInTileOffArt, "clear")}},
         // Not a colour: the ink falls back.
         {QStringLiteral("nope"), {with(kN, "#e6e6ea"), with(kRing, "#e6e6ea")}},
         {QString(), {with(kN, "#e6e6ea")}},
         // A tile under the first letter; art inside it in its own colour; corners rounded.
         {id("ffffff", ""),
          {with(kInTileOffArt, "#204060"), with(kV, "#ff8000"), with(kN, "#ffffff"),
-          with(kRing, "#ffffff"), with(kAntenna, "#ffffff"), with(kTileCorner, "clear")}},
+          with(kRing, "#ffffff"), with(kDot, "#ffffff"), with(kTileCorner, "clear")}},
         // Tile art in the ink's colour written another way.
         {id("ffffff", "").replace(QLatin1String("ff8000"), QLatin1String("FFFFFF")),
          {with(kV, "#ffffff"), with(kInTileOffArt, "#204060")}},
-        // The mark's own colour, then the antenna's.
+        // The mark's own colour; an antenna colour finds no stroke on its seed column in this
+        // drawing and changes nothing.
         {id("ffffff", "/00ff00"),
-         {with(kRing, "#00ff00"), with(kAntenna, "#00ff00"), with(kN, "#ffffff"), with(kV, "#ff8000")}},
+         {with(kRing, "#00ff00"), with(kDot, "#00ff00"), with(kN, "#ffffff"), with(kV, "#ff8000")}},
         {id("ffffff", "/00ff00/0000ff"),
-         {with(kRing, "#00ff00"), with(kDot, "#00ff00"), with(kAntenna, "#0000ff"), with(kN, "#ffffff")}},
-        // Empty or equal mark colour leaves the left part in the ink; the antenna still changes.
-        {id("ffffff", "//0000ff"), {with(kRing, "#ffffff"), with(kAntenna, "#0000ff")}},
-        {id("ffffff", "/FFFFFF/"), {with(kRing, "#ffffff"), with(kAntenna, "#ffffff")}},
+         {with(kRing, "#00ff00"), with(kDot, "#00ff00"), with(kAntenna, "clear"), with(kN, "#ffffff")}},
+        // Empty or equal mark colour leaves the left part in the ink.
+        {id("ffffff", "//0000ff"), {with(kRing, "#ffffff"), with(kDot, "#ffffff")}},
+        {id("ffffff", "/FFFFFF/"), {with(kRing, "#ffffff"), with(kDot, "#ffffff")}},
         // The mark colour reaches the tile's centre: a small tile over the n, whose top bar
         // runs above the tile on both sides of the centre.
         {QStringLiteral("ffffff/tile/204060/ff8000/2500/870/300/0.2/00ff00"),
@@ -542,6 +544,33 @@ TEST(Lockup, ColoursAndTiles) {
         ASSERT_EQ(image.size(), QSize(1483, 400)) << text.toStdString();
         expectProbes(image, probes, text);
     }
+}
+
+// The crop looks frame the snail's head and the whole first letter: the letter ends at about
+// x 1727.6 and stands from y 498.3 to 1038.9, right of it nothing until the next letter, and the
+// snail fills the picture's left part.
+TEST(Lockup, FirstLetterWhereTheCropsExpectIt) {
+    const QImage image = LockupImageProvider::compose(QStringLiteral("ffffff"), nullptr, QSize(0, 1270));
+    ASSERT_EQ(image.size(), QSize(4707, 1270));
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 1170; x < 1800; ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(right, 1727.6, 3);
+    EXPECT_NEAR(top, 498.3, 3);
+    EXPECT_NEAR(bottom, 1038.9, 3);
+    EXPECT_LE(left, 1172) << "the letter's left arm reaches back into the snail's part";
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 1740; x < 1830; ++x) ASSERT_LT(qAlpha(image.pixel(x, y)), 128) << x << "," << y;
+    int snail = 0;
+    for (int y = 80; y < 1180; y += 4)
+        for (int x = 0; x < 900; x += 4) snail += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(snail, 2000);
 }
 
 TEST(Lockup, NumbersThatDoNotParseCountAsZero) {
@@ -569,14 +598,14 @@ TEST(Lockup, TaglineBelowTheLockup) {
     const auto tagPixel = [&](const QImage& image, double x, double y) {
         return solidColour(image, int(x * image.width() / 4707.3), int(y * image.height() / 1780.0));
     };
-    EXPECT_EQ(tagPixel(canvas, 1660, 1510), QStringLiteral("#ff0000"));
+    EXPECT_EQ(tagPixel(canvas, 1198, 1510), QStringLiteral("#ff0000"));
     EXPECT_EQ(tagPixel(canvas, 2400, 870), QStringLiteral("#ffffff"));
     const QImage fallback = tagged.requestImage(QStringLiteral("nope/ffffff"), nullptr, QSize(0, 512));
-    EXPECT_EQ(tagPixel(fallback, 1660, 1510), QStringLiteral("#a3a3ab"));
+    EXPECT_EQ(tagPixel(fallback, 1198, 1510), QStringLiteral("#a3a3ab"));
     // At the largest canvas (beyond the image reader's 128 MiB) the tagline is still drawn.
     const QImage largest = tagged.requestImage(QStringLiteral("ff0000/ffffff"), nullptr, QSize(0, 6000));
     ASSERT_EQ(largest.size(), QSize(8000, 5600));
-    EXPECT_EQ(tagPixel(largest, 1660, 1510), QStringLiteral("#ff0000"));
+    EXPECT_EQ(tagPixel(largest, 1198, 1510), QStringLiteral("#ff0000"));
     EXPECT_EQ(tagPixel(largest, 2400, 870), QStringLiteral("#ffffff"));
     // Without a lockup id the lockup is in its fallback ink.
     const QImage bare = tagged.requestImage(QStringLiteral("ff0000"), nullptr, QSize());

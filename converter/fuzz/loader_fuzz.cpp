@@ -222,6 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded.load_bytes(data, size, 48000);
     if (loaded.bytes() && loaded.session_rate() > 0 && loaded.session_rate() != 48000)
         loaded.load_bytes(data, size, loaded.session_rate());
+    // The fallback lists are decoded on first use: asked for here, so every input goes through
+    // them as well as through the region decoder.
+    const size_t fallback_entries = loaded.regions().size() + loaded.tracks().size() +
+                              loaded.midi_regions().size() + loaded.midi_tracks().size();
+    (void)fallback_entries;
     RegionTrackLists lists;
     read_regions_and_tracks(loaded, lists);
 

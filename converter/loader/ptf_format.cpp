@@ -80,6 +80,7 @@ void PTFFormat::clear() {
     std::vector<uint8_t>().swap(bytes_);
     std::vector<SessionBlock>().swap(tree_);
     has_tree_ = false;
+    lists_later_ = false;
     rate_ = 0;
     version_ = 0;
     big_endian_ = false;
@@ -91,6 +92,7 @@ void PTFFormat::clear() {
 }
 
 void PTFFormat::release_region_lists() {
+    lists_later_ = false;
     std::vector<SessionBlock>().swap(tree_);
     has_tree_ = false;
     std::vector<Region>().swap(regions_);
@@ -239,9 +241,12 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
     has_tree_ = true;
 
     PtfListReader reader(*this, tree_);
+    // The converter's own decoder takes every little-endian session: the fallback lists of one
+    // are decoded only if asked for, which on a large session saves tens of megabytes.
+    const bool later = !big_endian_;
     int rc = kNotParsed;
     try {
-        rc = reader.read(target_rate);
+        rc = later ? reader.check() : reader.read(target_rate);
     } catch (const std::bad_alloc&) {
         rc = kOutOfMemory;
     }
@@ -251,6 +256,24 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
         midi_regions_.clear();
         tracks_.clear();
         midi_tracks_.clear();
+    } else if (later) {
+        lists_later_ = true;
+        lists_rate_ = target_rate;
     }
     return rc;
+}
+
+void PTFFormat::read_later_lists() const {
+    if (!lists_later_) return;
+    lists_later_ = false;
+    // Writes only the mutable lists.
+    PtfListReader reader(const_cast<PTFFormat&>(*this), tree_);
+    try {
+        reader.read_lists(lists_rate_);
+    } catch (const std::bad_alloc&) {
+        regions_.clear();
+        midi_regions_.clear();
+        tracks_.clear();
+        midi_tracks_.clear();
+    }
 }

@@ -1,7 +1,8 @@
 // The session loader: opens a Pro Tools session file, decrypts it, finds its format version and
 // sample rate, and lists its audio files. It also decodes a simple fallback list of regions,
 // tracks and MIDI tracks, which the converter uses only when its own region decoder does not
-// take the session. Every other part of the session is decoded by the block readers
+// take the session: for a session that decoder takes (little-endian) load() only checks that a
+// region list is there, and the lists are decoded the first time one of them is asked for. Every other part of the session is decoded by the block readers
 // (readers/), which work on the decrypted bytes this object holds.
 //
 // Use:
@@ -118,11 +119,12 @@ public:
     bool big_endian() const { return big_endian_; }
 
     const std::vector<AudioFile>& audio_files() const { return audio_files_; }
-    // Fallback lists.
-    const std::vector<Region>& regions() const { return regions_; }
-    const std::vector<Region>& midi_regions() const { return midi_regions_; }
-    const std::vector<Track>& tracks() const { return tracks_; }
-    const std::vector<Track>& midi_tracks() const { return midi_tracks_; }
+    // Fallback lists, decoded on the first call after a load that left them for later; empty
+    // after release_region_lists() or when memory runs out while they are decoded.
+    const std::vector<Region>& regions() const { return (read_later_lists(), regions_); }
+    const std::vector<Region>& midi_regions() const { return (read_later_lists(), midi_regions_); }
+    const std::vector<Track>& tracks() const { return (read_later_lists(), tracks_); }
+    const std::vector<Track>& midi_tracks() const { return (read_later_lists(), midi_tracks_); }
 
     // The top-level block tree load() parsed from the decrypted bytes (in the session's byte
     // order), kept so later readers need not parse it again; null when load() stopped before
@@ -136,6 +138,7 @@ public:
 
 private:
     void clear();
+    void read_later_lists() const;
     int take_bytes(const uint8_t* data, uint64_t size);
     int decrypt();
     int find_version();
@@ -147,10 +150,13 @@ private:
     uint8_t version_ = 0;
     bool big_endian_ = false;
     std::vector<AudioFile> audio_files_;
-    std::vector<Region> regions_;
-    std::vector<Region> midi_regions_;
-    std::vector<Track> tracks_;
-    std::vector<Track> midi_tracks_;
+    // The fallback lists; mutable as they may be decoded on their first read.
+    mutable std::vector<Region> regions_;
+    mutable std::vector<Region> midi_regions_;
+    mutable std::vector<Track> tracks_;
+    mutable std::vector<Track> midi_tracks_;
+    mutable bool lists_later_ = false;  // load() went through and left the lists for later
+    int64_t lists_rate_ = 0;            // the target rate of that load
     std::vector<SessionBlock> tree_;
     bool has_tree_ = false;
 

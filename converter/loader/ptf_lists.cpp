@@ -91,6 +91,19 @@ int PtfListReader::read(int64_t target_rate) {
     return PTFFormat::kLoaded;
 }
 
+int PtfListReader::check() {
+    if (!read_rate()) return PTFFormat::kNotParsed;
+    if (!read_audio_files()) return PTFFormat::kNotParsed;
+    if (!has_region_lists()) return PTFFormat::kNotParsed;
+    return PTFFormat::kLoaded;
+}
+
+void PtfListReader::read_lists(int64_t target_rate) {
+    read_regions_and_tracks();
+    read_midi();
+    scale(target_rate);
+}
+
 namespace {
 
 // Bounded reads in the session's byte order, limited to `limit` (a block's end).
@@ -202,6 +215,17 @@ bool PtfListReader::read_audio_files() {
 }
 
 // ---- regions and audio placements ----------------------------------------------------------
+
+// Whether read_regions_and_tracks() finds a list: a region list, or a placement list holding a
+// track.
+bool PtfListReader::has_region_lists() const {
+    for (const SessionBlock& list : top_) {
+        if (list.content_type == 0x262A || list.content_type == 0x100B) return true;
+        if (list.content_type == 0x1054 && list.first_child(0x1052)) return true;
+        if (list.content_type == 0x1012 && list.first_child(0x1011)) return true;
+    }
+    return false;
+}
 
 bool PtfListReader::read_regions_and_tracks() {
     const Fields f{b_, len_, order_};

@@ -16,10 +16,16 @@ public:
     // no region or placement list at all), then the MIDI lists; scales the positions to
     // `target_rate`. Returns 0 or -4.
     int read(int64_t target_rate);
+    // The same verdict as read() without decoding the lists: the rate, the audio-file list and
+    // whether a region or placement list is there. Returns 0 or -4.
+    int check();
+    // The region, track and MIDI lists after check() went through, scaled to `target_rate`.
+    void read_lists(int64_t target_rate);
 
 private:
     bool read_rate();
     bool read_audio_files();
+    bool has_region_lists() const;
     bool read_regions_and_tracks();
     void read_midi();
     void scale(int64_t target_rate);

@@ -118,6 +118,9 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
     read_sync_offsets(bytes, length, sync_offsets, &sync_names);
     const bool syncs_agree =
         sync_offsets_agree(model.regions.audio_regions, sync_offsets, sync_names);
+    // The names only served that check: freed before the clips take their room.
+    std::vector<std::string>().swap(sync_names);
+    if (!syncs_agree) std::vector<uint64_t>().swap(sync_offsets);
 
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
     // last doubling would leave up to half of a large list's room allocated and unused.

@@ -44,39 +44,43 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
     std::unordered_map<std::string_view, Candidate> candidates;
     std::unordered_set<std::string_view> rejected;  // texts that name a path or a file
     bool lengths[41] = {};
-    for (uint64_t p = 0; fits(length, p, 4); ++p) {
-        // A length of 3 to 40 has zero in its three high bytes. A nonzero byte at p+3 rules out
-        // the positions p, p+1 and p+2 at once, so the next one worth testing is p+3.
-        if (bytes[p + 3] != 0) {
-            p += 2;
-            continue;
-        }
-        // A text starts with a printable byte, never 0: eight zero bytes from p+4 rule out the
-        // positions p to p+7 at once.
-        if (fits(length, p + 4, 8) && le64(bytes + p + 4) == 0) {
-            p += 7;
-            continue;
-        }
+    auto take = [&](uint64_t p) {
         const uint8_t low = bytes[p];
-        if (low < 3 || low > 40 || bytes[p + 1] != 0 || bytes[p + 2] != 0) continue;
+        if (low < 3 || low > 40 || bytes[p + 1] != 0 || bytes[p + 2] != 0 || bytes[p + 3] != 0)
+            return;
         const uint64_t n = low;
-        if (!fits(length, p + 4, n)) continue;
+        if (!fits(length, p + 4, n)) return;
         const uint8_t* text = bytes + p + 4;
-        if (!is_printable_byte(text[0]) || !printable_run(text, n)) continue;
+        if (!is_printable_byte(text[0]) || !printable_run(text, n)) return;
         const std::string_view view(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
-        if (std::memchr(text, '.', static_cast<size_t>(n))) continue;
+        if (std::memchr(text, '.', static_cast<size_t>(n))) return;
         auto it = candidates.find(view);
         if (it == candidates.end()) {
-            if (rejected.count(view)) continue;
+            if (rejected.count(view)) return;
             if (looks_like_path_or_file(view)) {
                 rejected.insert(view);
-                continue;
+                return;
             }
             it = candidates.emplace(view, Candidate{}).first;
             lengths[n] = true;
         }
         ++it->second.count;
+    };
+    // A length of 3 to 40 is a nonzero low byte followed by three zero bytes. Eight bytes are
+    // looked at together: a mask of their zero bytes gives the positions among the first five
+    // that have that shape, and only those are tested.
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    uint64_t p = 0;
+    for (; fits(length, p, 8); p += 5) {
+        const uint64_t w = le64(bytes + p);
+        const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // 0x80 in each zero byte
+        uint64_t shape = ~zero & (zero >> 8) & (zero >> 16) & (zero >> 24) & 0x8080808080ULL;
+        while (shape) {
+            take(p + static_cast<uint64_t>(__builtin_ctzll(shape) >> 3));
+            shape &= shape - 1;
+        }
     }
+    for (; fits(length, p, 4); ++p) take(p);
     if (candidates.empty()) return;
 
     // Side marks: a candidate stored right before ".L" or ".R".

@@ -44,19 +44,20 @@ struct MidiNoteChunk {
 };
 
 // One region, or (inside a TrackRegionRecord) one placed region.
+// The small fields share eight bytes: a large session holds tens of thousands of these.
 struct RegionRecord {
     uint16_t index = 0;          // audio: running number of the region entry; MIDI: see decoder
+    uint16_t file_index = 0;     // the audio file's index; 0 for MIDI
+    uint32_t chunk = kNoChunk;   // the note list a MIDI region plays
     std::string name;
     int64_t start = 0;           // region position; in a placement, where it sits on the track
     int64_t offset = 0;          // where the region begins inside its source
     int64_t length = 0;
-    uint8_t placement_flag = 0;  // in a placement: 1 when its group is marked (a muted clip)
     std::string file_name;       // the audio file's name; empty for MIDI
-    uint16_t file_index = 0;     // the audio file's index; 0 for MIDI
     int64_t file_position = 0;   // audio: equal to start; 0 for MIDI
     int64_t file_length = 0;     // audio: equal to length; 0 for MIDI
     std::vector<MidiNote> notes; // empty for audio
-    uint32_t chunk = kNoChunk;   // the note list a MIDI region plays
+    uint8_t placement_flag = 0;  // in a placement: 1 when its group is marked (a muted clip)
 };
 
 // One placement of a region on a track.

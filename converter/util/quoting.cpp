@@ -16,19 +16,18 @@ bool needs_project_text_rule(const std::string& text) {
     return false;
 }
 
-std::string quote(const std::string& text) {
-    const char* const from = text.data();
-    const size_t size = text.size();
+void append_quoted(std::string& out, const char* from, size_t size) {
     const auto holds = [from, size](char c) { return std::memchr(from, c, size) != nullptr; };
     char q = '"';
     if (holds('"')) {
         if (!holds('\'')) q = '\'';
         else if (!holds('`')) q = '`';
     }
-    // Copied whole into a buffer of its final size, then the few characters that cannot stay
-    // are replaced: names and paths are quoted once per item.
-    std::string out(size + 2, q);
-    char* const to = out.data() + 1;
+    // Copied whole after the opening quote, then the few characters that cannot stay are
+    // replaced: names and paths are quoted once per item.
+    const size_t at = out.size();
+    out.resize(at + size + 2, q);
+    char* const to = out.data() + at + 1;
     if (size != 0) std::memcpy(to, from, size);
     for (size_t k = 0; k < size; ++k) {
         const char c = to[k];
@@ -37,14 +36,25 @@ std::string quote(const std::string& text) {
                  (c == '\t' || c == '\n' || c == '\r' || c == '\0'))
             to[k] = ' ';
     }
-    return out;
 }
 
 }  // namespace
 
-std::string rpp_quote(const std::string& text, size_t max_bytes) {
-    if (!needs_project_text_rule(text))
-        return text.size() <= max_bytes ? quote(text) : quote(std::string(utf8_prefix(text, max_bytes)));
+void append_rpp_quote(std::string& out, const std::string& text, size_t max_bytes) {
+    if (!needs_project_text_rule(text)) {
+        const std::string_view kept =
+            text.size() <= max_bytes ? std::string_view(text) : utf8_prefix(text, max_bytes);
+        append_quoted(out, kept.data(), kept.size());
+        return;
+    }
     const std::string clean = to_project_text(text);
-    return clean.size() <= max_bytes ? quote(clean) : quote(std::string(utf8_prefix(clean, max_bytes)));
+    const std::string_view kept =
+        clean.size() <= max_bytes ? std::string_view(clean) : utf8_prefix(clean, max_bytes);
+    append_quoted(out, kept.data(), kept.size());
+}
+
+std::string rpp_quote(const std::string& text, size_t max_bytes) {
+    std::string out;
+    append_rpp_quote(out, text, max_bytes);
+    return out;
 }

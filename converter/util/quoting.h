@@ -11,3 +11,6 @@
 // other control characters spaces. The quoted text is cut to `max_bytes` (utf8_prefix), so a
 // name never makes its line longer than REAPER reads.
 std::string rpp_quote(const std::string& text, size_t max_bytes = kMaxProjectName);
+// The same token appended to `out`.
+void append_rpp_quote(std::string& out, const std::string& text,
+                      size_t max_bytes = kMaxProjectName);

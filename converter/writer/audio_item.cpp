@@ -81,7 +81,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     text += " 1 ";
     append_fixed(text, clip.pitch, 6);
     text += " -1 0 0.0025\n      CHANMODE 0\n      NAME ";
-    text += rpp_quote(clip.name);
+    append_rpp_quote(text, clip.name);
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), out);
     if (marker_stretch) write_stretch_markers(out, clip);
@@ -105,13 +105,13 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
         std::fputs(melodyne.guid_lines.c_str(), out);
     text = "      <SOURCE WAVE\n        FILE ";
-    text += rpp_quote(media, kMaxProjectPath);
+    append_rpp_quote(text, media, kMaxProjectPath);
     text += "\n      >\n";
-    std::fwrite(text.data(), 1, text.size(), out);
     const std::string take_fx =
         item_take_fx_text(clip, melodyne.take_fx_entry,
                           static_cast<unsigned long>(stats.items_written));
-    if (!take_fx.empty()) std::fputs(take_fx.c_str(), out);
-    std::fprintf(out, "    >\n");
+    text.append(take_fx.c_str());  // as far as a C text goes
+    text += "    >\n";
+    std::fwrite(text.data(), 1, text.size(), out);
     ++stats.items_written;
 }

@@ -59,7 +59,13 @@ ApplicationWindow {
            | Qt.WindowMaximizeButtonHint | Qt.WindowCloseButtonHint
            | (Theme.isMac ? Qt.CustomizeWindowHint : 0)
 
-    Binding { target: Theme; property: "mode"; value: backend.themeMode }
+    // Every change of the saved look, whoever makes it, zeroes the durations first, so the
+    // whole window turns in one frame instead of fading control by control.
+    readonly property string themeChoice: backend.themeMode
+    onThemeChoiceChanged: {
+        Theme.beginSwitch()
+        Theme.mode = themeChoice
+    }
     Binding { target: backend; property: "uiDark"; value: Theme.dark }
 
     Settings {
@@ -120,6 +126,7 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
+        Theme.mode = themeChoice
         var desk = { w: Screen.desktopAvailableWidth, h: Screen.desktopAvailableHeight }
         var monitor = backend.screenArea(win) || {}
         var saved = savedGeometry()

@@ -27,7 +27,8 @@ T.ScrollBar {
                ? (control.pressed ? "#9c9caa" : control.hovered ? "#7e7e8c" : "#5a5a62")
                : (control.pressed || control.hovered ? "#c3c6cd" : "#cbced5")
         opacity: control.size < 1.0 ? 1 : 0
-        Behavior on color { ColorAnimation { duration: 120 } }
+        // A change of look lands at once; only use fades the thumb.
+        Behavior on color { ColorAnimation { duration: Theme.switching ? 0 : 120 } }
         Behavior on opacity { NumberAnimation { duration: 160 } }
     }
 

@@ -20,6 +20,20 @@ Item {
         return two(c.r) + two(c.g) + two(c.b)
     }
 
+    // The app icon's tile under the first letter, from the first named look, while the Theme
+    // asks for it: its plate's flat colour, its crop's centre and width, its corner.
+    readonly property var tileLook: Theme.logoPresets.length > 0 ? Theme.logoPresets[0] : null
+    readonly property string tilePart: {
+        if (!Theme.logoTile || !tileLook)
+            return ""
+        var n = tileLook.plate >= 1 && tileLook.plate <= Theme.logoPlates.length ? tileLook.plate : 1
+        var pl = Theme.logoPlates[n - 1]
+        var flat = Qt.tint(pl.bottom, Qt.alpha(pl.top, 0.5))
+        var corner = tileLook.corner !== undefined ? tileLook.corner : 0.24
+        return "/tile/" + hex(flat) + "/" + (tileLook.lockInk || "ffffff") + "/" + tileLook.lockCX
+               + "/" + tileLook.lockCY + "/" + tileLook.lockW + "/" + corner
+    }
+
     implicitWidth: Math.round(lockupH * backend.lockupAspect)
     implicitHeight: tagline ? Math.round(lockupH * backend.lockupTagRatio) : lockupH
 
@@ -36,6 +50,7 @@ Item {
                             Math.max(1, Math.round(root.implicitHeight * Screen.devicePixelRatio)))
         source: root.implicitWidth < 1 || root.implicitHeight < 1 ? ""
               : root.tagline ? "image://lockuptag/" + root.hex(Theme.textMuted) + "/" + root.hex(Theme.text)
-                             : "image://lockup/" + root.hex(Theme.text)
+                               + root.tilePart
+                             : "image://lockup/" + root.hex(Theme.text) + root.tilePart
     }
 }

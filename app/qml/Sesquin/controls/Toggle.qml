@@ -219,11 +219,15 @@ Item {
 
         Text {
             id: consequenceText
+            objectName: "consequenceText"
             width: parent.width
             color: Theme.textMuted
             font.family: Theme.uiFont
             font.pixelSize: Theme.fontSizeSmall
             wrapMode: Text.WordWrap
+            // A long sentence grows the area, but only so far; beyond that its end is cut.
+            maximumLineCount: Math.max(root.lines, 4) + 3
+            elide: Text.ElideRight
         }
     }
 

@@ -33,6 +33,13 @@ HouseDialog {
         if (fits(scale))
             backend.textScale = scale
     }
+    // A new look lands in one frame: the durations are zeroed before the mode moves.
+    function pickTheme(mode) {
+        if (backend.themeMode === mode)
+            return
+        Theme.beginSwitch()
+        backend.themeMode = mode
+    }
     function applySize() {
         applying = true
         restartRequested()
@@ -62,21 +69,21 @@ HouseDialog {
             label: "Dark"
             value: 0
             current: backend.themeMode === "light" ? 1 : backend.themeMode === "system" ? 2 : 0
-            onPicked: backend.themeMode = "dark"
+            onPicked: dialog.pickTheme("dark")
         }
         Choice {
             objectName: "themeLight"
             label: "Light"
             value: 1
             current: backend.themeMode === "light" ? 1 : backend.themeMode === "system" ? 2 : 0
-            onPicked: backend.themeMode = "light"
+            onPicked: dialog.pickTheme("light")
         }
         Choice {
             objectName: "themeSystem"
             label: "System"
             value: 2
             current: backend.themeMode === "light" ? 1 : backend.themeMode === "system" ? 2 : 0
-            onPicked: backend.themeMode = "system"
+            onPicked: dialog.pickTheme("system")
         }
     }
 

@@ -30,6 +30,9 @@ GridLayout {
     }
 
     // ---- Output --------------------------------------------------------------------------
+    // These three are on by default and are not among the changed settings the run bar counts,
+    // resets and points at, so they carry no dot: a dot in the drawer always marks a setting
+    // changed from its default, as the tour says.
     SettingsColumn {
         objectName: "outputColumn"
         SectionLabel { text: "Output" }
@@ -38,9 +41,6 @@ GridLayout {
             label: Theme.isMac ? "Show in Finder when done" : "Open folder when done"
             line: (Theme.isMac ? "Shows the destination in Finder" : "Opens the destination folder")
                   + " when the run finishes. Skipped when projects go to different folders."
-            flagged: true
-            dotResets: false
-            dotTip: "On"
             checked: backend.revealFolder
             onToggled: function(on) { backend.revealFolder = on }
         }
@@ -48,9 +48,6 @@ GridLayout {
             objectName: "notifyFinish"
             label: "Notify when finished"
             line: "Shows a system notification when a run finishes. A sound plays only if notification sounds are on."
-            flagged: true
-            dotResets: false
-            dotTip: "On"
             checked: backend.notifyFinish
             onToggled: function(on) { backend.notifyFinish = on }
         }
@@ -59,9 +56,6 @@ GridLayout {
             label: "Share one copy of audio"
             line: "Projects that use the same audio folder share one copy of the audio."
             tip: "Turn off when each project must be self-contained, for example when projects go to different people."
-            flagged: true
-            dotResets: false
-            dotTip: "On"
             checked: backend.shareAudio
             onToggled: function(on) { backend.shareAudio = on }
         }

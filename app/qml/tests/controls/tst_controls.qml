@@ -94,6 +94,36 @@ TestCase {
         compare(withLine.implicitHeight, 20 + 2 + 2 * 1.35 * 12)
     }
 
+    // The area grows with a long sentence up to max(lines, 4) + 3 lines, then cuts its end.
+    function test_toggle_consequence_cap_data() {
+        return [
+            { tag: "default floor", lines: 2, sentences: 40, cap: 7 },
+            { tag: "floor of 5", lines: 5, sentences: 40, cap: 8 },
+            { tag: "short text keeps the floor", lines: 5, sentences: 1, cap: 8 }
+        ]
+    }
+    function test_toggle_consequence_cap(row) {
+        var words = []
+        for (var i = 0; i < row.sentences; ++i)
+            words.push("Every fade is written as an ordinary fade.")
+        var t = createTemporaryObject(toggleComp, testCase, {
+            label: "Long", line: words.join(" "), lines: row.lines })
+        var text = findChild(t, "consequenceText")
+        verify(text !== null)
+        tryCompare(text, "text", t.line)
+        var floor = row.lines * 1.35 * 12
+        if (row.sentences === 1) {
+            compare(text.truncated, false)
+            compare(t.implicitHeight, 20 + 2 + floor)
+            return
+        }
+        compare(text.lineCount, row.cap)
+        verify(text.truncated)
+        // The area holds the capped lines and no more.
+        fuzzyCompare(t.implicitHeight, 20 + 2 + Math.max(floor, text.implicitHeight), 0.5)
+        verify(text.implicitHeight < (row.cap + 1) * 1.35 * 12 * 1.2, String(text.implicitHeight))
+    }
+
     function test_toggle_swap_goes_straight_to_the_final_words() {
         var t = createTemporaryObject(toggleComp, testCase, {
             label: "Copy media", line: "Copies the media.", lineOff: "Reads in place." })

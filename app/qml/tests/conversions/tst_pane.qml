@@ -780,7 +780,7 @@ TestCase {
         // window says so.
         var dir = files()
         testRig.writeFile(dir + "/Solo/Solo.rpp", "<REAPER_PROJECT\n>\n")
-        testRig.writeFile(dir + "/Solo/Audio/take.wav", "RIFF")
+        testRig.writeFile(dir + "/Solo/Solo-Media/take.wav", "RIFF")
         testRig.writeFile(dir + "/gone/Solo.ptx", "x")
         testRig.removeFile(dir + "/gone/Solo.ptx")
         makePane([{ run: 1, when: History.stamp(0, "09:00"), name: "Solo",
@@ -798,7 +798,7 @@ TestCase {
         verify(!dialogPart(dlg, "untouched").visible)
         verify(!dialogPart(dlg, "moveToBin").visible)
         compare(dialogPart(dlg, "deleteCancel").label, "Close")
-        verify(testRig.exists(dir + "/Solo/Audio/take.wav"))
+        verify(testRig.exists(dir + "/Solo/Solo-Media/take.wav"))
         keyClick(Qt.Key_Return)
         tryVerify(function() { return !dlg.visible })
         compare(Theme.popupsOpen, 0)

@@ -136,7 +136,7 @@ TestCase {
         backend.noClick = true          // switch 4 on
         backend.noStandIns = true       // switch 15 off
         backend.commentsMode = 2
-        backend.shareAudio = false      // switch 3: never flashes
+        backend.shareAudio = false      // switch 3: no dot, never flashes
         backend.ptTheme = 2             // the Pro Tools theme: never flashes
         var d = makeDrawer()
         var probe = createTemporaryObject(probeComp, d.body)

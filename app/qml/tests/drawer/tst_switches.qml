@@ -4,7 +4,7 @@ import Qt.labs.settings
 import Sesquin
 
 // The columns through the real Backend: a switch shows its setting, a click stores the
-// opposite in the setting and in vantrel.cfg, dots reset (or only mark, in Output), switch 15
+// opposite in the setting and in vantrel.cfg, dots reset (Output's switches have none), switch 15
 // is inverted, and the three-way choices and the Pro Tools theme store their values.
 TestCase {
     id: tc
@@ -73,8 +73,7 @@ TestCase {
         compare(backend.tempoRamps, true)
     }
 
-    function test_defaults_show_only_the_output_markers() {
-        var d = makeDrawer()
+    function shownDots(d) {
         var shown = []
         var work = [d.grid]
         while (work.length) {
@@ -88,23 +87,45 @@ TestCase {
             for (var i = 0; i < it.children.length; ++i)
                 work.push(it.children[i])
         }
-        shown.sort()
-        compare(shown, ["notifyFinish", "revealFolder", "shareAudio"])
-        compare(findChild(d.grid, "standIns").checked, true)
+        return shown.sort()
     }
 
-    function test_output_markers_never_reset() {
+    // The tour says a dot marks a setting changed from the default: untouched, none shows.
+    function test_defaults_show_no_dot() {
         var d = makeDrawer()
-        var t = findChild(d.grid, "shareAudio")
-        verify(dot(t).visible)
-        mouseClick(dot(t))
-        compare(backend.shareAudio, true)
+        compare(shownDots(d), [])
+        compare(backend.flaggedCount, 0)
+        compare(findChild(d.grid, "standIns").checked, true)
+        for (var name of ["revealFolder", "notifyFinish", "shareAudio"])
+            compare(findChild(d.grid, name).checked, true, name + " is on by default")
+    }
+
+    // Each switch moved off its default: it shows a dot exactly when the run bar counts it as
+    // a changed setting, so the dots, the count, its reset and the flash walk agree.
+    function test_a_dot_shows_exactly_for_a_counted_change_data() {
+        return [
+            { tag: "Open folder when done", name: "revealFolder", counted: false },
+            { tag: "Notify when finished", name: "notifyFinish", counted: false },
+            { tag: "Share one copy of audio", name: "shareAudio", counted: false },
+            { tag: "Leave out Click tracks", name: "noClick", counted: true },
+            { tag: "Keep the master fader", name: "plainMaster", counted: true },
+            { tag: "Replace Avid plug-ins", name: "standIns", counted: true },
+            { tag: "Prefer CLAP builds", name: "preferClap", counted: true },
+            { tag: "Leave out clip colors", name: "noClipColors", counted: true }
+        ]
+    }
+    function test_a_dot_shows_exactly_for_a_counted_change(row) {
+        var d = makeDrawer()
+        var t = findChild(d.grid, row.name)
+        verify(t !== null)
         mouseClick(t, 17, 10)
-        compare(backend.shareAudio, false)
-        verify(!dot(t).visible)
-        compare(t.flashWanted, false)
-        mouseClick(t, 17, 10)
-        verify(dot(t).visible)
+        compare(backend.flaggedCount, row.counted ? 1 : 0)
+        compare(shownDots(d), row.counted ? [row.name] : [])
+        compare(t.flashWanted, row.counted)
+        if (!row.counted)
+            return
+        backend.resetFlagged()
+        compare(shownDots(d), [])
     }
 
     function test_switch_15_and_its_dot_store_inverted_values() {
@@ -136,8 +157,6 @@ TestCase {
         var t = findChild(d.grid, "revealFolder")
         compare(t.label, Theme.isMac ? "Show in Finder when done" : "Open folder when done")
         verify(t.line.indexOf(Theme.isMac ? "Shows the destination in Finder" : "Opens the destination folder") === 0)
-        compare(t.dotTip, "On")
-        compare(t.dotResets, false)
     }
 
     function test_no_notes_without_missing_flags() {

@@ -97,6 +97,67 @@ TestCase {
         compare(win.version, 0)
     }
 
+    // The heading follows the Theme's choice: one heading shows, it opens About, and the
+    // version line is the brand lockup's own line 1 there and its own line otherwise.
+    function test_heading_follows_the_lockup_choice_data() {
+        return [
+            { tag: "0: the mark inline before the name", lockup: 0, shown: "railInline", mark: 24 },
+            { tag: "1: the brand lockup", lockup: 1, shown: "railBrand", mark: 66 },
+            { tag: "2: the name lockup picture", lockup: 2, shown: "railLockup", mark: 0 }
+        ]
+    }
+    function test_heading_follows_the_lockup_choice(data) {
+        var was = Theme.logoLockup
+        Theme.logoLockup = data.lockup
+        try {
+            waitForRendering(rail)
+            for (var name of ["railInline", "railBrand", "railLockup"]) {
+                var made = findChild(rail, name)
+                compare(made !== null && made.visible, name === data.shown, name)
+            }
+            var heading = findChild(rail, data.shown)
+            verify(heading.width > 0 && heading.height > 0)
+            var railBox = heading.mapToItem(rail, 0, 0)
+            verify(railBox.x >= 0 && railBox.x + heading.width <= rail.width, "inside the rail")
+            if (data.lockup === 0) {
+                compare(findChild(heading, "railInlineMark").size, data.mark)
+                compare(findChild(heading, "railInlineName").text, "vantrel")
+            } else if (data.lockup === 1) {
+                compare(heading.markSize, data.mark)
+                compare(heading.line1, rail.versionLine)
+                compare(heading.line2, backend.appBuild !== "" ? "Built " + backend.appBuild : "")
+            }
+            compare(findChild(rail, "versionLine").visible, data.lockup !== 1)
+            mouseClick(heading, 4, heading.height / 2)
+            compare(win.about, 1)
+            compare(win.version, 0)
+            if (data.lockup === 1) {
+                var line1 = findChild(heading, "line1")
+                mouseClick(line1, 4, line1.height / 2)
+                compare(win.version, 1)
+            }
+        } finally {
+            Theme.logoLockup = was
+        }
+    }
+
+    // The picture carries the app icon's tile under its first letter while the Theme asks.
+    function test_lockup_tile_follows_the_theme() {
+        var l = findChild(rail, "railLockup")
+        var img = findChild(l, "lockupImage")
+        var look = Theme.logoPresets[0]
+        verify(Theme.logoTile)
+        verify(String(img.source).indexOf("/tile/") > 0, img.source)
+        verify(String(img.source).endsWith("/" + look.lockCX + "/" + look.lockCY + "/" + look.lockW + "/0.24"),
+               img.source)
+        Theme.logoTile = false
+        try {
+            compare(String(img.source).indexOf("/tile/"), -1)
+        } finally {
+            Theme.logoTile = true
+        }
+    }
+
     function test_version_click_reaches_past_the_words() {
         var line = findChild(rail, "versionLine")
         verify(line.width > line.contentWidth + 20, "the line is wider than its words")

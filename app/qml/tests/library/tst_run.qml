@@ -199,6 +199,8 @@ TestCase {
             win.close()
         }
         backend.queueChanged.connect(onLeave)
+        // The held conversions may go on now: the next row that converts ends the test.
+        testRig.releaseConversions()
         if (backend.paused)
             backend.togglePause()
         tryVerify(function() { return closed }, 60000)

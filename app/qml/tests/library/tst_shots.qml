@@ -45,6 +45,24 @@ TestCase {
         tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
     }
 
+    // The rail's top under the two other heading choices: the inline mark and the brand lockup.
+    function test_heading_shots() {
+        if (shotsDir === "")
+            skip("no shotsDir")
+        var was = Theme.logoLockup
+        for (var look of ["dark", "light"]) {
+            Theme.beginSwitch()
+            Theme.mode = look
+            for (var h of [[0, "inline"], [1, "brand"]]) {
+                Theme.logoLockup = h[0]
+                var win = createTemporaryObject(windowComp, tc, { width: 250, height: 720 })
+                waitForRendering(win.rail)
+                save(win.rail, "heading-" + h[1], look)
+            }
+        }
+        Theme.logoLockup = was
+    }
+
     function test_shots() {
         if (shotsDir === "")
             skip("no shotsDir")

@@ -208,6 +208,53 @@ TestCase {
 
     // ---- the window -----------------------------------------------------------------------
 
+    // A window made and opened for the first time already has its final height, everything in
+    // the column keeps to the column, and every look's name stays whole inside its own tile.
+    function test_first_open_is_final_and_everything_keeps_to_the_column() {
+        var fresh = createTemporaryObject(labComp, testCase, { store: prefs })
+        var before = fresh.height
+        fresh.open()
+        tryVerify(function() { return fresh.visible && fresh.activeFocusItem !== null }, 5000)
+        compare(fresh.height, before, "the height asked for at the first show")
+        tryVerify(function() { return !isPolishScheduled(fresh.column) }, 5000)
+        wait(0)
+        compare(fresh.height, Math.floor(fresh.wantH))
+        compare(fresh.height, before, "laying out did not change the height")
+        compare(fresh.column.width, 876)
+        verify(fresh.column.implicitWidth <= fresh.column.width, "content " + fresh.column.implicitWidth)
+        for (var i = 0; i < fresh.column.children.length; ++i) {
+            var c = fresh.column.children[i]
+            if (!c.visible)
+                continue
+            verify(c.x >= 0 && c.x + c.width <= fresh.column.width + 0.5,
+                   "child " + i + " at " + c.x + " + " + c.width)
+        }
+        var prevRight = -1
+        var prevY = -1
+        for (var k = 0; k < Theme.logoPresets.length; ++k) {
+            var t = findChild(fresh.contentItem, "preset" + k)
+            var name = findChild(t, "presetName")
+            verify(!name.truncated, Theme.logoPresets[k].name + " is cut")
+            verify(name.contentWidth <= t.width, Theme.logoPresets[k].name + " is wider than its tile")
+            var left = name.mapToItem(fresh.contentItem, (name.width - name.contentWidth) / 2, 0)
+            var right = left.x + name.contentWidth
+            verify(left.x >= fresh.column.x - 0.5 && right <= fresh.column.x + fresh.column.width + 0.5,
+                   Theme.logoPresets[k].name + " leaves the column")
+            if (left.y === prevY)
+                verify(left.x >= prevRight, Theme.logoPresets[k].name + " overlaps its neighbour")
+            prevRight = right
+            prevY = left.y
+        }
+        // The other two pages keep to the column as well.
+        for (var pg of [1, 2]) {
+            fresh.page = pg
+            tryVerify(function() { return !isPolishScheduled(fresh.column) }, 5000)
+            verify(fresh.column.implicitWidth <= fresh.column.width,
+                   "page " + pg + " content " + fresh.column.implicitWidth)
+        }
+        fresh.close()
+    }
+
     function test_height_follows_the_page_and_nobody_resizes() {
         openLab()
         var pills = findChild(lab.contentItem, "pagePills")

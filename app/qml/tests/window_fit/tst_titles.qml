@@ -15,7 +15,7 @@ TestCase {
     property var win: null
 
     function initTestCase() {
-        Lib.corpus = Qt.resolvedUrl("../../../../../shared/corpus/")
+        Lib.corpus = testRig.corpus()
         backend.clearQueue()
         var root = Lib.many(testRig, 128)
         verify(root !== "")

@@ -79,9 +79,11 @@ Window {
         width: lab.width - 2 * Theme.s6
         spacing: Theme.s2
 
+        // Nothing but the spacing after it, which sets the text below 8 px lower; it takes the
+        // column's width, never more, so nothing in the column reaches past it.
         Item {
             implicitHeight: 0
-            Layout.preferredWidth: 892
+            Layout.fillWidth: true
         }
         Text {
             Layout.fillWidth: true
@@ -92,16 +94,26 @@ Window {
             font.pixelSize: Theme.fontSizeSmall
         }
         LabLabel { text: "PRESETS" }
-        // Fifteen tiles do not fit one line of the fixed width: they wrap onto a second.
+        // Fifteen tiles do not fit one line of the fixed width: eight to a line, each as wide as
+        // an eighth of the column, so every name wraps inside its own tile. The height is
+        // worked out from the count rather than read back from the flow, so the window opens
+        // at its final height.
         Flow {
             id: presetRow
             objectName: "presetRow"
+            readonly property int perLine: 8
+            readonly property int tileW: Math.floor((labCol.width - (perLine - 1) * spacing) / perLine)
+            readonly property int tileH: 110
+            readonly property int lines: Math.ceil(Theme.logoPresets.length / perLine)
             Layout.fillWidth: true
+            Layout.preferredHeight: lines * tileH + Math.max(0, lines - 1) * spacing
             spacing: Theme.s1
             Repeater {
                 model: Theme.logoPresets.length
                 PresetTile {
                     objectName: "preset" + index
+                    width: presetRow.tileW
+                    height: presetRow.tileH
                     preset: Theme.logoPresets[index]
                     onClicked: lab.applyPreset(preset)
                 }

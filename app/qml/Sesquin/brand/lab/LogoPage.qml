@@ -62,9 +62,10 @@ ColumnLayout {
         }
     }
 
-    // Row 2: shape and finish, drawn on the shown plate.
+    // Row 2: shape and finish, drawn on the shown plate. Eleven tiles at 32 px between the
+    // groups would be 882 px, past the 876 px column; 24 px keeps the row inside it.
     RowLayout {
-        spacing: Theme.s6
+        spacing: Theme.s5
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
             spacing: Theme.s2

@@ -26,10 +26,17 @@ Rectangle {
         y: 8
         Component.onCompleted: applyPreset(tile.preset)
     }
+    // The name stays inside the tile: it wraps onto a second line and is cut after that.
     Text {
-        anchors.horizontalCenter: parent.horizontalCenter
+        objectName: "presetName"
+        x: 4
+        width: tile.width - 8
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 6
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
         text: tile.preset ? tile.preset.name : ""
         color: tile.chosen ? Theme.text : Theme.textMuted
         font.family: Theme.uiFont
