@@ -23,7 +23,8 @@ if [ "$(cat "$rppp_dir/node_modules/rppp/package.json" 2>/dev/null |
 fi
 
 # Every QML module the interface imports, and those Qt's own file and folder dialogs import
-# (Qt.labs.folderlistmodel); xdotool drives the real-window picker test.
+# (Qt.labs.folderlistmodel), and Qt.labs.platform for the dialog that takes several files;
+# xdotool drives the real-window picker test.
 packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev
@@ -35,7 +36,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
-  qml6-module-qt-labs-folderlistmodel
+  qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
   dbus-daemon xvfb xauth xdotool libssl-dev openssl python3 woff2 libgl1-mesa-dri imagemagick
   time valgrind
 )

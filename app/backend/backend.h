@@ -480,6 +480,12 @@ public:
     // Whether Qt's file and folder dialogs can be shown here; when not (a module their own QML
     // needs is missing), pickerRefused says why. Found once, at the first ask.
     Q_INVOKABLE bool pickerReady();
+    // The same for the dialog that takes several files at once (Qt.labs.platform's: without a
+    // platform dialog, Qt Widgets' file dialog in a window of its own).
+    Q_INVOKABLE bool filesPickerReady();
+    // Qt Widgets' dialogs are drawn in these colours from now on: QPalette role names
+    // ("Window", "Text", "Highlight", ...) to colours.
+    Q_INVOKABLE void setDialogColours(const QVariantMap& roles);
     Q_INVOKABLE QString devMailtoText(const QString& subject, const QString& body) const;
     Q_INVOKABLE QStringList runProblemIds() const;
     Q_INVOKABLE QVariantList problemInfo(const QStringList& ids) const;

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "backend/dialog_palette.h"
 #include "backend/picker_check.h"
 #include "platform/desktop_platform.h"
 
@@ -127,6 +128,14 @@ bool Backend::pickerReady() {
     if (!trouble.isEmpty()) emit pickerRefused(trouble);
     return trouble.isEmpty();
 }
+
+bool Backend::filesPickerReady() {
+    static const QString trouble = picker_check::files_dialog_trouble();
+    if (!trouble.isEmpty()) emit pickerRefused(trouble);
+    return trouble.isEmpty();
+}
+
+void Backend::setDialogColours(const QVariantMap& roles) { dialog_palette::apply(dialog_palette::from_roles(roles)); }
 
 QString Backend::fileUrl(const QString& path) const {
     if (path.isEmpty()) return {};

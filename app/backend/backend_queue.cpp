@@ -68,8 +68,11 @@ QString refusal(const QString& path, vadodo::SniffResult sniffed) {
     const QFileInfo info(path);
     if (!QDir::isAbsolutePath(path) || !info.exists()) return QStringLiteral("missing");
     if (info.isFile() && info.size() == 0) return QStringLiteral("empty");
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("unreadable");
+    // Only a regular file is opened: a FIFO or a device would block the window.
+    if (!info.isFile()) return QStringLiteral("unreadable");
+    unsigned char byte = 0;
+    if (info.size() > 0 && vadodo::read_head(path.toStdString(), &byte, 1) == 0)
+        return QStringLiteral("unreadable");
     if (sniffed != vadodo::SniffResult::other_format) return {};
     // A file with another name that holds something else is left out without a word.
     return ends_with_ci(path.toStdString(), ".ptx") ? QStringLiteral("notSession") : QStringLiteral("-");

@@ -1,5 +1,6 @@
 #include "backend/picker_check.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,21 +31,31 @@ QString first_error(const QQmlComponent& component) {
     return errors.isEmpty() ? QStringLiteral("it did not load") : errors.first().description();
 }
 
+// Windows and macOS show their own dialogs; Qt's are what the others get.
+bool platform_has_dialogs() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("windows") || platform == QLatin1String("cocoa");
+}
+
+// The engine's first complaint about importing `modules`, plus the module the tests name as
+// missing (to see the pickers refuse to open); empty when they all resolve.
+QString import_trouble(QQmlEngine& engine, QByteArray modules) {
+    const QByteArray missing = qgetenv("VANTREL_TEST_PICKER_MODULE");
+    if (!missing.isEmpty()) modules += "import " + missing + "\n";
+    QQmlComponent module(&engine);
+    module.setData(modules + "QtObject {}\n", QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/picker_check.qml")));
+    return module.isError() ? first_error(module) : QString();
+}
+
 }  // namespace
 
 QString dialog_trouble() {
-    // Windows and macOS show their own dialogs; Qt Quick's are what the others get.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("windows") || platform == QLatin1String("cocoa")) return {};
+    if (platform_has_dialogs()) return {};
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QByteArray imports = "import QtQuick\nimport QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl\n";
-    // The tests name a module that is not there, to see the pickers refuse to open.
-    const QByteArray missing = qgetenv("VANTREL_TEST_PICKER_MODULE");
-    if (!missing.isEmpty()) imports += "import " + missing + "\n";
-    QQmlComponent module(&engine);
-    module.setData(imports + "QtObject {}\n", QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/picker_check.qml")));
-    if (module.isError()) return first_error(module);
+    const QString modules =
+        import_trouble(engine, "import QtQuick\nimport QtQuick.Dialogs\nimport QtQuick.Dialogs.quickimpl\n");
+    if (!modules.isEmpty()) return modules;
     for (const QString name : {QStringLiteral("FileDialog.qml"), QStringLiteral("FolderDialog.qml")}) {
         const QUrl url = implementation_file(engine, name);
         if (url.isEmpty()) return QStringLiteral("Qt's ") + name + QStringLiteral(" is not installed");
@@ -53,6 +64,16 @@ QString dialog_trouble() {
         if (!file.isReady()) return QStringLiteral("Qt's ") + name + QStringLiteral(" did not load");
     }
     return {};
+}
+
+QString files_dialog_trouble() {
+    if (platform_has_dialogs()) return {};
+    // Without a platform dialog, Qt.labs.platform's file dialog is Qt Widgets' own, which
+    // needs a QApplication; under a plain QGuiApplication it would never open.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QStringLiteral("the program runs without Qt Widgets, which draws the dialog for several files");
+    QQmlEngine engine;
+    return import_trouble(engine, "import QtQml\nimport Qt.labs.platform\n");
 }
 
 }  // namespace picker_check

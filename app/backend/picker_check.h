@@ -13,4 +13,9 @@ namespace picker_check {
 // its own, with the application's modules on its import path.
 QString dialog_trouble();
 
+// The same for the dialog that takes several files at once: Qt.labs.platform's, which without
+// a platform dialog is Qt Widgets' file dialog (so it needs a QApplication). Empty when it can
+// open.
+QString files_dialog_trouble();
+
 }  // namespace picker_check

@@ -175,7 +175,8 @@ ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
 unsigned long long read_head(const std::string& path, unsigned char* buffer,
                              unsigned long long count) {
     if (!buffer || count == 0) return 0;
-    std::FILE* f = os::open_file(path, "rb");
+    // Only a regular file is read: a FIFO or a device named like a session never blocks.
+    std::FILE* f = os::open_regular_for_reading(path);
     if (!f) return 0;
     std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(count), f);
     std::fclose(f);

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "backend/backend.h"
 #include "backend/single_instance.h"
 #include "support/read_only_folder.h"
@@ -197,12 +200,29 @@ TEST(Adding, OnlyFilesThatMayBeSessionsAreQueuedAndARefusedSessionIsNamed) {
 }
 
 TEST(Adding, AnUnreadableSessionIsNamed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "every file is readable to root";
-    const QString locked = session(QStringLiteral("locked.ptx"));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+    // A file its user may not read (root reads every file, so there it is a FIFO named like a
+    // session, which must never block the window either).
+    const QString locked = home_path(QStringLiteral("locked.ptx"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkfifo(locked.toLocal8Bit().constData(), 0600), 0);
+    } else {
+        session(QStringLiteral("locked.ptx"));
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+    }
     Backend b;
     QSignalSpy refused(&b, &Backend::sessionsRefused);
     b.addPaths({locked});
+    EXPECT_TRUE(b.queueForTest().rows.empty());
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));
+}
+
+TEST(Adding, AFifoNamedLikeASessionIsRefusedWithoutBlocking) {
+    const QString pipe = home_path(QStringLiteral("pipe.ptx"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    Backend b;
+    QSignalSpy refused(&b, &Backend::sessionsRefused);
+    b.addPaths({pipe});
     EXPECT_TRUE(b.queueForTest().rows.empty());
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));

@@ -140,7 +140,8 @@ TEST(BackendInterface, CountsEachKindOfMember) {
     }
     EXPECT_EQ(signals_, 51);  // with sessionsRefused, pickerRefused, handedOverShown and dataNoticeChanged
     EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
-    EXPECT_EQ(invokables, 67);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady and dismissDataNotice
+    EXPECT_EQ(invokables, 69);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+                                // dismissDataNotice, filesPickerReady and setDialogColours
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 147);  // with libraryCapped
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every kind of picker of the window, opened in a real X window (Xvfb, the xcb platform) and
-# chosen through with keys and the mouse as a user does: files for the queue (Ctrl+I), a folder
+# chosen through with keys and the mouse as a user does: files for the queue (Ctrl+I, two at
+# once, in the dark and the light look; PICKERS_SHOTS=<folder> keeps a picture of each), a folder
 # of sessions (Ctrl+Shift+I), the library folder (the rail's "…"), the destination folder
 # ("in a folder I choose…") and the folder for saved reports ("Save reports"). What was chosen
 # must reach the saved queue, the settings or the chosen folder. A last launch, told that a
@@ -42,7 +43,7 @@ queue=$HOME/.config/vantrel/queue.tsv
 "$demo" "$base/made" >/dev/null
 mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
   "$HOME/pick3/Out" "$HOME/pick4/Reports"
-for s in lib/Alpha.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
+for s in lib/Alpha.ptx lib/Beta.ptx lib/Gamma.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
   cp "$base/made/Demo.ptx" "$HOME/$s"
 done
 
@@ -110,11 +111,39 @@ reports_written() { compgen -G "$HOME/pick4/Reports/*.txt" >/dev/null; }
 write_config
 launch
 
-# Files for the queue: Ctrl+I, a session's path typed, Return.
-xdotool key ctrl+i
-wait_for "the file dialog to open" dialog_up
-go_to "$HOME/lib/Alpha.ptx"
-wait_for "the chosen session in the queue" holds "$queue" "$HOME/lib/Alpha.ptx"$'\t'
+# Files for the queue: Ctrl+I opens the dialog for several files (a window of its own, in the
+# look's colours); the first of the library's three sessions is clicked, another added with
+# Ctrl+click (the third) or Shift+click (through the second), Return; exactly those are queued.
+choose_two_sessions() {
+  local look=$1 window=$2 base_colour=$3 key=$4 row=$5 taken=$6 left=$7
+  xdotool key ctrl+i
+  wait_for "the dialog for several files to open in the $look look's colours, its rows drawn" \
+    files_dialog_drawn "$window" "$base_colour"
+  xdotool mousemove $((FX + 150)) $((FY + 70)) click 1
+  xdotool keydown "$key" mousemove $((FX + 150)) $((FY + 70 + 18 * row)) click 1 keyup "$key"
+  [ -n "${PICKERS_SHOTS:-}" ] && import -window root "$PICKERS_SHOTS/files-$look.png"
+  xdotool key Return
+  wait_for "the sessions chosen together in the queue" holds "$queue" "$HOME/lib/$taken.ptx"$'\t'
+  holds "$queue" "$HOME/lib/Alpha.ptx"$'\t' || fail "the first of the sessions chosen together in the queue"
+  holds "$queue" "$HOME/lib/$left.ptx"$'\t' && fail "a session not chosen in the queue"
+  # Without a window manager nobody hands the keyboard back to the window the dialog left.
+  wait_for "the dialog for several files to close" files_dialog_gone
+  xdotool windowfocus --sync "$wid"
+  return 0
+}
+fwid=
+files_dialog_gone() { ! xdotool search --onlyvisible --name '^Choose Pro Tools sessions' >/dev/null; }
+files_dialog_found() { fwid=$(xdotool search --onlyvisible --name '^Choose Pro Tools sessions' | head -1); [ -n "$fwid" ]; }
+# The dialog is up where it stays (FX, FY), in the window colour `$1`, and its first row holds
+# text: more than the list's colour `$2` across its name.
+files_dialog_drawn() {
+  files_dialog_found || return 1
+  eval "$(xdotool getwindowgeometry --shell "$fwid" | sed 's/^/F/')"
+  [ "$(pixel $((FX + 5)) $((FY + 300)))" = "$1" ] || return 1
+  [ "$(import -window root -crop "60x1+$((FX + 130))+$((FY + 70))" -depth 8 txt:- 2>/dev/null |
+       grep -o '#[0-9A-Fa-f]\{6\}' | grep -vic "$2")" -gt 0 ]
+}
+choose_two_sessions dark "$raised" '#212127' ctrl 2 Gamma Beta
 
 # A folder of sessions: Ctrl+Shift+I; both sessions inside it are queued.
 xdotool key ctrl+shift+i
@@ -141,6 +170,18 @@ wait_for "the reports' folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick4"
 wait_for "the reports in the chosen folder" reports_written
 
+kill -0 "$pid" || fail "vantrel ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
+# The light look: the dialog for several files in its colours, two sessions chosen again.
+rm -rf "$HOME/.config/vantrel"
+mkdir -p "$HOME/.config/vantrel"
+write_config
+echo "ui.theme = light" >> "$cfg"
+launch
+choose_two_sessions light '#F3F4F7' '#FFFFFF' shift 1 Beta Gamma
 kill -0 "$pid" || fail "vantrel ended"
 kill "$pid"
 wait "$pid" 2>/dev/null || true

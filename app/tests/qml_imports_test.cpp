@@ -1,5 +1,6 @@
 // Every module a QML file of the interface (or of its tests) imports resolves with what is
-// installed, and so do the modules Qt's own file and folder dialogs import: a Debian package
+// installed (Qt.labs.platform of the dialog for several files among them), and so do the
+// modules Qt's own file and folder dialogs import: a Debian package
 // missing from the setup script fails here, not in a user's hands.
 #include <gtest/gtest.h>
 
@@ -86,6 +87,15 @@ TEST(QmlImports, QtsFileAndFolderDialogsLoad) {
     // The other styles' variants are never loaded under this application's style.
     for (const auto& [module, file] : imports_below(impl, true))
         EXPECT_EQ(import_error(engine, module).toStdString(), "") << file.toStdString();
+}
+
+TEST(QmlImports, TheDialogForSeveralFilesCanOpen) {
+    // Qt.labs.platform's, made at the first pick; without a platform dialog it is Qt Widgets'.
+    EXPECT_EQ(picker_check::files_dialog_trouble().toStdString(), "");
+    qputenv("VANTREL_TEST_PICKER_MODULE", "No.Such.Module");
+    const QString missing = picker_check::files_dialog_trouble();
+    qunsetenv("VANTREL_TEST_PICKER_MODULE");
+    EXPECT_TRUE(missing.contains(QStringLiteral("No.Such.Module"))) << missing.toStdString();
 }
 
 #ifdef Q_OS_LINUX

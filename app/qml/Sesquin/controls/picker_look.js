@@ -2,7 +2,8 @@
 
 // The look of Qt's file and folder dialogs. Without a platform dialog they are Qt Quick popups
 // in the window's overlay, drawn from their palette: the popup's item is found by the list it
-// holds and its palette is set from the Theme.
+// holds and its palette is set from the Theme. The dialog for several files is Qt Widgets'
+// (FilesPicker): the backend draws it in the colours of widgetRoles.
 
 function holdsDialogList(item, depth) {
     if (item.objectName === "fileDialogListView" || item.objectName === "folderDialogListView")
@@ -50,24 +51,29 @@ function dressBelow(item, t, depth) {
     }
 }
 
+// The palette roles in the Theme `t`'s colours, by QPalette's role names. One table for the
+// Qt Quick dialogs and the widget one; the widget dialog fills the current row with the
+// highlight, so its highlight is the selection's tint under text of the ordinary colour.
+function roles(t) {
+    return {
+        Window: t.raised, WindowText: t.text, Base: t.surface, AlternateBase: t.panel,
+        Text: t.text, Button: t.hover, ButtonText: t.text, BrightText: t.text,
+        Light: t.surface, Midlight: t.hover, Mid: t.borderStrong, Dark: t.border,
+        Shadow: "#000000", Highlight: t.accent, HighlightedText: t.text,
+        PlaceholderText: t.textFaint, ToolTipBase: t.raised, ToolTipText: t.text, Link: t.accent
+    }
+}
+
+function widgetRoles(t) {
+    var r = roles(t)
+    for (var k in r)
+        r[k] = String(r[k])
+    r.Highlight = String(t.selection)
+    return r
+}
+
 function setPalette(p, t) {
-    p.window = t.raised
-    p.windowText = t.text
-    p.base = t.surface
-    p.alternateBase = t.panel
-    p.text = t.text
-    p.button = t.hover
-    p.buttonText = t.text
-    p.brightText = t.text
-    p.light = t.surface
-    p.midlight = t.hover
-    p.mid = t.borderStrong
-    p.dark = t.border
-    p.shadow = "#000000"
-    p.highlight = t.accent
-    p.highlightedText = t.text
-    p.placeholderText = t.textFaint
-    p.toolTipBase = t.raised
-    p.toolTipText = t.text
-    p.link = t.accent
+    var r = roles(t)
+    for (var k in r)
+        p[k.charAt(0).toLowerCase() + k.slice(1)] = r[k]
 }

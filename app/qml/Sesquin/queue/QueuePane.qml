@@ -215,11 +215,10 @@ Item {
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.setRowDestination(forRow, backend.localPath(selectedFolder))
         }
-        FilePicker {
+        FilesPicker {
             id: addFiles
             objectName: "addFiles"
             title: "Choose Pro Tools sessions"
-            fileMode: FileDialog.OpenFiles
             nameFilters: ["Pro Tools sessions (*.ptx)", "All files (*)"]
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.addUrls(selectedFiles)

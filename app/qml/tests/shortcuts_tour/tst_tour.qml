@@ -46,21 +46,21 @@ TestCase {
         verify(tour.active)
         verify(Theme.tourUp)
         compare(tour.counter.text, "1 of 7")
-        var seen = {}
-        var t0 = Date.now()
-        // Key repeat: a press every 30 ms; the tour takes about one step per 210 ms.
-        while (tour.active && Date.now() - t0 < 6000) {
-            seen[tour.textAt] = true
-            if (tour.textAt === 6)
-                compare(tour.nextButton.label, "Done")
+        // Key repeat: presses keep coming while a card changes; each change takes one step,
+        // whatever arrives while it runs.
+        for (var step = 0; step < 6; ++step) {
+            compare(tour.textAt, step)
             keyPress(Qt.Key_Return)
-            wait(30)
+            verify(tour.swapping, "a press starts the change to the next card")
+            for (var k = 0; k < 3 && tour.swapping; ++k)
+                keyPress(Qt.Key_Return)
+            tryVerify(function() { return !tour.swapping })
+            compare(tour.textAt, step + 1, "one step per change, not one per press")
         }
+        compare(tour.nextButton.label, "Done")
+        keyPress(Qt.Key_Return)
         keyRelease(Qt.Key_Return)
-        var took = Date.now() - t0
         verify(!tour.active, "the held key ended the tour")
-        compare(Object.keys(seen).length, 7, "every step was shown")
-        verify(took >= 6 * 200, "a step per 210 ms at most, took " + took)
         verify(!Theme.tourUp, "the flag drops the moment the tour ends")
         verify(tour.visible, "the dim fades out after the end")
         verify(backend.tourSeen)
@@ -169,6 +169,8 @@ TestCase {
         tour.next()
         tryCompare(tour, "at", 1)
         tryCompare(tour, "gliding", false, 2000)
+        // The glide to step 2 has landed (its animation can end a frame after the flag drops).
+        tryVerify(function() { return tour.sx === tour.spot.x && tour.sw === tour.spot.width })
         win.width = win.width + 60
         tryVerify(function() { return Math.abs(tour.sw - tour.spot.width) < 0.5 })
         compare(tour.sx, tour.spot.x, "no glide on a resize")
