@@ -397,7 +397,7 @@ void Backend::rebuildLibraryView() {
     order.headerNewest = &headerNewest;
     order.modTimes = &lib_.modTimes;
     order.folderNewest = &lib_.folderNewest;
-    std::stable_sort(rows.begin(), rows.end(), order);
+    order.sort_rows(rows);
 
     rebuildFolderTables(rows);
     libraryModel_.set(std::move(rows));
