@@ -35,10 +35,7 @@ void DataFileWriter::setWrite(Write write) {
 void DataFileWriter::save(const std::string& path, Text text, Done done) {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        const auto last = lastWrite_.find(path);
-        const auto soonest = last == lastWrite_.end() ? std::chrono::steady_clock::time_point{}
-                                                      : last->second + spacing_;
-        pending_[path] = Pending{std::move(text), std::move(done), soonest};
+        pending_[path] = Pending{std::move(text), std::move(done)};
     }
     wake_.notify_all();
 }
@@ -79,7 +76,11 @@ void DataFileWriter::run() {
         // The path due first; a flush writes at once.
         const auto now = std::chrono::steady_clock::now();
         const auto due = [&](const auto& it) {
-            return flushing_ || stop_ || urgent_.count(it->first) ? now : it->second.notBefore;
+            if (flushing_ || stop_ || urgent_.count(it->first)) return now;
+            // Spaced from the path's last write, read when it is picked: a save asked while the
+            // path was being written waits too.
+            const auto last = lastWrite_.find(it->first);
+            return last == lastWrite_.end() ? std::chrono::steady_clock::time_point{} : last->second + spacing_;
         };
         auto next = pending_.begin();
         for (auto it = pending_.begin(); it != pending_.end(); ++it)

@@ -45,7 +45,6 @@ private:
     struct Pending {
         Text text;
         Done done;
-        std::chrono::steady_clock::time_point notBefore;
     };
     mutable std::mutex lock_;
     std::condition_variable wake_;
