@@ -2,6 +2,7 @@
 // the QML interface, the event loop and the teardown.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "backend/perf_trace.h"
 #include "backend/single_instance.h"
 #include "backend/startup_env.h"
 #include "images/appicon_provider.h"
@@ -87,6 +89,36 @@ void take_screenshots(QQmlApplicationEngine& engine) {
     QCoreApplication::exit(saved ? 0 : 2);
 }
 
+// The PTX_PERF_RUN hook: once the window has drawn its first frame (and the time given in ms,
+// 500 without a number, has passed), the queue is converted; "PERF run <ms>" gives the run's
+// time from its start to its end, then the event loop ends.
+void perf_run(Backend& backend, QQuickWindow* window) {
+    bool ok = false;
+    int delay = qEnvironmentVariable("PTX_PERF_RUN").toInt(&ok);
+    if (!ok || delay < 0) delay = 500;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &backend, [&backend, delay] {
+        static bool started = false;
+        if (started) return;
+        started = true;
+        QTimer::singleShot(delay, &backend, [&backend] {
+            auto* clock = new QElapsedTimer;
+            clock->start();
+            backend.convert();
+            auto* poll = new QTimer(&backend);
+            poll->setInterval(10);
+            QObject::connect(poll, &QTimer::timeout, &backend, [&backend, clock, poll] {
+                if (backend.converting()) return;
+                poll->stop();
+                std::fprintf(stderr, "PERF run %lld\n", static_cast<long long>(clock->elapsed()));
+                std::fflush(stderr);
+                delete clock;
+                QCoreApplication::exit(0);
+            });
+            poll->start();
+        });
+    }, Qt::QueuedConnection);
+}
+
 int shot_delay_ms() {
     bool ok = false;
     const int ms = qEnvironmentVariable("PTX_SHOT_MS").toInt(&ok);
@@ -96,6 +128,7 @@ int shot_delay_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    perfClockStart();
     QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
     QQuickStyle::setStyle(QStringLiteral("VantrelStyle"));
     if (!QFile::exists(QStringLiteral(":/qt/qml/VantrelStyle/ToolTip.qml")))
@@ -172,6 +205,11 @@ int main(int argc, char** argv) {
 
     // The engine's own messages say why nothing loaded.
     if (!root) return 1;
+
+    if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+        perfWatchWindow(window);
+        if (qEnvironmentVariableIsSet("PTX_PERF_RUN")) perf_run(backend, window);
+    }
 
     if (!qEnvironmentVariable("PTX_SHOT").isEmpty())
         QTimer::singleShot(shot_delay_ms(), &app, [&engine] { take_screenshots(engine); });

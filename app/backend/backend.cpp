@@ -58,7 +58,7 @@ Backend::Backend(QObject* parent)
     });
     queueSaveTimer_.setSingleShot(true);
     queueSaveTimer_.setInterval(600);
-    connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueue);
+    connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueueSoon);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
     connect(this, &Backend::queueChanged, this, [this] {

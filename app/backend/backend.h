@@ -26,12 +26,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "appstate.h"
 #include "images/cursors.h"
 #include "backend/background_work.h"
+#include "backend/collision_cache.h"
+#include "backend/data_file_writer.h"
 #include "backend/conversion.h"
 #include "backend/library_state.h"
 #include "backend/seeded_report.h"
@@ -156,6 +159,7 @@ class Backend : public QObject {
     Q_PROPERTY(QString conversionFilter READ conversionFilter WRITE setConversionFilter NOTIFY conversionsChanged)
     // notify libraryChanged
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
+    Q_PROPERTY(bool libraryCapped READ libraryCapped NOTIFY libraryChanged)
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY libraryChanged)
     Q_PROPERTY(int backupCount READ backupCount NOTIFY libraryChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY libraryChanged)
@@ -352,6 +356,8 @@ public:
     QueueModel* queueModel() const;
     // The session library: scan, grouping and geometry: property accessors
     int libraryCount() const;
+    // The last walk of the library root stopped at its limit of sessions.
+    bool libraryCapped() const { return lib_.capped; }
     int hiddenCount() const;
     int backupCount() const;
     bool scanned() const;
@@ -549,6 +555,7 @@ public slots:
     QString activePreset(bool row, int rowIndex) const;
     void clearPreset(bool row, int rowIndex);
     // The queue: document, adding, editing, ticks and marks, undo, destinations
+    // Writes queue.tsv now (it is on disk on return).
     void saveQueue() const;
     // At quit: what waits for its autosave is saved now (the queue with its verdicts).
     void saveBeforeQuit();
@@ -708,6 +715,7 @@ public slots:
     QString firstLastCopyFolder() const;
     QString deleteSharedNote() const;
     void deleteMarkedConversions();
+    // Writes conversions.tsv now (it is on disk on return).
     void saveConversions() const;
     void loadConversions();
     void markSelectedRead();
@@ -953,6 +961,10 @@ public:
     // The media size of a session (UTF-8 path): the files of its audio folder and its videos,
     // measured once per audio folder for the life of the process.
     long long mediaBytesFor(const std::string& path);
+    // The media bytes when known; otherwise 0 now, with the size worked out beside the
+    // interface and the rows told when it is known.
+    long long mediaBytesKnown(const std::string& path);
+    void sizeMediaLater(const std::string& path);
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
     int countCollisions() const;
@@ -973,6 +985,13 @@ public:
     // The revision of the queue's rows and destinations.
     std::uint32_t queueRev() const { return queueRev_; }
     void bumpQueueRev() { ++queueRev_; }
+    // The collisions of the queue as it is now, shared by every reader of one revision.
+    const vadodo::CollisionIndex& collisionIndex() const { return collisionCache_.get(queue_, queueRev_); }
+    int collisionWalksForTest() const { return collisionCache_.walks(); }
+    // queue.tsv and conversions.tsv handed to the data file writer: written beside the
+    // interface within a fraction of a second; saveQueue and saveConversions write at once.
+    void saveQueueSoon() const;
+    void saveConversionsSoon() const;
     const QList<int>& queueMarks() const { return queueMarks_; }
 
     // Test hooks.
@@ -1002,7 +1021,17 @@ private:
     int queueViewLast_ = -1;
     mutable std::vector<int> sharedCounts_;
     mutable std::uint32_t sharedCountsRev_ = 0;
+    mutable CollisionCache collisionCache_;
+    mutable std::map<std::string, int> queuedPathCounts_;
+    mutable std::uint32_t queuedPathCountsRev_ = 0;
+    mutable std::size_t queuedPathCountsRows_ = 0;
     std::map<std::string, long long> mediaBytesCache_;
+    struct MediaSizing {
+        std::set<std::string> asked;                               // audio folder keys not known yet
+        std::vector<std::pair<std::string, std::string>> waiting;  // key, a session of it
+        bool busy = false;
+    } mediaSizing_;
+    void sizeWaitingMedia();
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
@@ -1075,6 +1104,8 @@ private:
     std::function<bool(const std::string&, const std::string&)> queueWriter_;
     // Writes a saved report's hidden first copy; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> reportWriter_;
+    // The data files' writes beside the interface.
+    mutable DataFileWriter dataFileWriter_;
 
 
     // ---- problem reports, feedback and mail ----
@@ -1229,8 +1260,9 @@ public:
     void rebuildLibraryView();
     void rebuildLibraryViewSoon();
     // What the library model's roles read.
-    bool libraryPathQueued(const std::string& path) const { return queue_.contains(path); }
-    int libraryPathQueueCount(const std::string& path) const { return queue_.count_of(path); }
+    bool libraryPathQueued(const std::string& path) const { return libraryPathQueueCount(path) > 0; }
+    // From a count of the queue's rows by folded path, made once per queue revision.
+    int libraryPathQueueCount(const std::string& path) const;
     bool libraryStemAmbiguous(const std::string& loweredStem) const {
         return lib_.ambiguousStems.count(loweredStem) != 0;
     }
@@ -1331,6 +1363,7 @@ private:
         bool held = false;      // exists, could not be read, and stays as found: never written
         bool failing = false;   // its last save failed; the user was told once
         std::string keptLines;  // lines the loader could not use, written back after the rest
+        std::uint64_t serial = 0;  // the newest save asked; only its outcome counts
     };
     // Reads a data file of the data folder. False when it is missing (nothing said) or cannot
     // be read: then it is set aside under a new name, or, when even that fails, held.
@@ -1338,6 +1371,10 @@ private:
     // Writes a data file (through a temporary file and a rename), with the kept lines after
     // `text`. A held file is not written. A failure is told once and retried.
     bool writeDataFile(const std::string& name, const std::string& text) const;
+    // The same rules, with the text made and written on the data file writer's thread within a
+    // fraction of a second; the outcome comes back to this thread.
+    void writeDataFileSoon(const std::string& name, DataFileWriter::Text text) const;
+    bool dataSaveDone(const std::string& name, std::uint64_t serial, const std::string& reason) const;
     void keepDataLines(const std::string& name, const std::string& lines, int count);
     void addDataNotice(const std::string& key, const QString& text);
     void dropDataNotice(const std::string& key);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "backend/data_files.h"
 #include "platform.h"
@@ -102,13 +103,49 @@ void Backend::keepDataLines(const std::string& name, const std::string& lines, i
 bool Backend::writeDataFile(const std::string& name, const std::string& text) const {
     DataFileState& state = dataFiles_[name];
     if (state.held) return false;
+    const std::uint64_t serial = ++state.serial;
     const std::string path = dataDir_ + "/" + name;
-    const std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
+    std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
     std::string reason;
-    const bool ok = dataWriter_ ? (reason = dataWriter_(path, whole)).empty()
-                                : vadodo::write_text_file_atomic(path, whole, reason);
+    if (dataWriter_) {
+        reason = dataWriter_(path, whole);
+    } else {
+        // Through the writer, so a save of this file still waiting there never lands after
+        // this one; it is on disk on return.
+        auto told = std::make_shared<std::string>();
+        dataFileWriter_.save(path, [whole = std::move(whole)] { return whole; },
+                             [told](const std::string& why) { *told = why; });
+        dataFileWriter_.flush(path);
+        reason = *told;
+    }
+    return dataSaveDone(name, serial, reason);
+}
+
+void Backend::writeDataFileSoon(const std::string& name, DataFileWriter::Text text) const {
+    DataFileState& state = dataFiles_[name];
+    if (state.held) return;
+    if (dataWriter_) {
+        writeDataFile(name, text());
+        return;
+    }
+    const std::uint64_t serial = ++state.serial;
     auto* self = const_cast<Backend*>(this);
-    if (ok) {
+    dataFileWriter_.save(
+        dataDir_ + "/" + name,
+        [text = std::move(text), kept = state.keptLines] { return kept.empty() ? text() : text() + kept; },
+        // Told on the writer's thread; the notice and the retry belong to this one.
+        [self, name, serial](const std::string& why) {
+            QMetaObject::invokeMethod(
+                self, [self, name, serial, why] { self->dataSaveDone(name, serial, why); }, Qt::QueuedConnection);
+        });
+}
+
+bool Backend::dataSaveDone(const std::string& name, std::uint64_t serial, const std::string& reason) const {
+    DataFileState& state = dataFiles_[name];
+    // A newer save was asked since: its outcome is the one that counts.
+    if (serial != state.serial) return reason.empty();
+    auto* self = const_cast<Backend*>(this);
+    if (reason.empty()) {
         if (state.failing) {
             state.failing = false;
             self->dropDataNotice("save:" + name);

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <set>
@@ -26,6 +28,26 @@ std::string kept_folder(const QString& dir) {
 }
 
 const char* const kPlaceholderStem = "Session";
+
+// The bytes of a session's media: its audio folder's files and its videos. Reads the disk only,
+// so it may run on any thread.
+long long media_bytes_of(const std::string& session) {
+    long long total = 0;
+    auto add = [&total](const std::string& file) {
+        long long size = 0, mtime = 0;
+        if (vadodo::file_stat(file, size, mtime) && size > 0) total += size;
+    };
+    std::vector<std::string> files;
+    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
+    if (lister.list_files(vadodo::audio_dir_of(session), files))
+        for (const std::string& f : files) add(f);
+    std::vector<std::string> videos;
+    ptx_session_videos(session, videos);
+    for (const std::string& v : videos) add(v);
+    return total;
+}
+
+using MediaSizes = std::vector<std::pair<std::string, long long>>;  // audio folder key, bytes
 
 // Whether a file and a folder can be made in the folder. Both test entries are removed again.
 bool folder_writable(const QString& folder) {
@@ -181,44 +203,35 @@ void Backend::clearRowReportDir(int i) { setRowReportDir(i, QString()); }
 
 int Backend::countCollisions() const {
     if (destinationUnset()) return 0;
-    return int(queue_.collisions().size());
+    return int(collisionIndex().list.size());
 }
 
 int Backend::collisionCount() const { return countCollisions(); }
 
 bool Backend::rowCollides(int row) const {
     if (row < 0 || destinationUnset()) return false;
-    for (const vadodo::Collision& c : queue_.collisions())
-        if (c.first_row == std::uint64_t(row) || c.row == std::uint64_t(row)) return true;
-    return false;
+    const std::vector<bool>& colliding = collisionIndex().colliding;
+    return std::size_t(row) < colliding.size() && colliding[std::size_t(row)];
 }
 
 int Backend::collisionRowCount() const {
     if (destinationUnset()) return 0;
-    std::set<std::uint64_t> rows;
-    for (const vadodo::Collision& c : queue_.collisions()) {
-        rows.insert(c.first_row);
-        rows.insert(c.row);
-    }
-    return int(rows.size());
+    return int(collisionIndex().rows.size());
 }
 
 int Backend::nextCollisionRow(int after) const {
-    std::set<std::uint64_t> rows;
-    for (const vadodo::Collision& c : queue_.collisions()) {
-        rows.insert(c.first_row);
-        rows.insert(c.row);
-    }
+    if (destinationUnset()) return -1;
+    const std::vector<std::uint64_t>& rows = collisionIndex().rows;
     if (rows.empty()) return -1;
     for (std::uint64_t r : rows)
         if (after < 0 || r > std::uint64_t(after)) return int(r);
-    return int(*rows.begin());
+    return int(rows.front());
 }
 
 void Backend::markAllCollisions() {
     queueMarks_.clear();
-    for (int r = 0; r < int(queue_.rows.size()); ++r)
-        if (rowCollides(r)) queueMarks_ << r;
+    if (!destinationUnset())
+        for (std::uint64_t r : collisionIndex().rows) queueMarks_ << int(r);
     queueModel_.runChanged_();
     queueModel_.marksChanged_();
     emit queueChanged();
@@ -363,24 +376,56 @@ int Backend::sharedCount(int row) const {
 }
 
 long long Backend::mediaBytesFor(const std::string& path) {
-    const std::string audio = vadodo::audio_dir_of(path);
-    const std::string key = lower(audio);
+    const std::string key = lower(vadodo::audio_dir_of(path));
     const auto cached = mediaBytesCache_.find(key);
     if (cached != mediaBytesCache_.end()) return cached->second;
-    long long total = 0;
-    auto add = [&total](const std::string& file) {
-        long long size = 0, mtime = 0;
-        if (vadodo::file_stat(file, size, mtime) && size > 0) total += size;
-    };
-    std::vector<std::string> files;
-    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
-    if (lister.list_files(audio, files))
-        for (const std::string& f : files) add(f);
-    std::vector<std::string> videos;
-    ptx_session_videos(path, videos);
-    for (const std::string& v : videos) add(v);
+    const long long total = media_bytes_of(path);
     mediaBytesCache_[key] = total;
     return total;
+}
+
+long long Backend::mediaBytesKnown(const std::string& path) {
+    const std::string key = lower(vadodo::audio_dir_of(path));
+    const auto cached = mediaBytesCache_.find(key);
+    if (cached != mediaBytesCache_.end()) return cached->second;
+    sizeMediaLater(path);
+    return 0;
+}
+
+void Backend::sizeMediaLater(const std::string& path) {
+    const std::string key = lower(vadodo::audio_dir_of(path));
+    if (mediaBytesCache_.count(key) || !mediaSizing_.asked.insert(key).second) return;
+    mediaSizing_.waiting.emplace_back(key, path);
+    if (mediaSizing_.busy) return;
+    // One batch at a time: what is asked while it runs goes in the next.
+    mediaSizing_.busy = true;
+    QTimer::singleShot(0, this, &Backend::sizeWaitingMedia);
+}
+
+void Backend::sizeWaitingMedia() {
+    std::vector<std::pair<std::string, std::string>> batch;
+    batch.swap(mediaSizing_.waiting);
+    if (batch.empty()) {
+        mediaSizing_.busy = false;
+        return;
+    }
+    auto* watcher = new QFutureWatcher<MediaSizes>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        for (const auto& [key, bytes] : watcher->result()) {
+            mediaBytesCache_.emplace(key, bytes);
+            mediaSizing_.asked.erase(key);
+        }
+        watcher->deleteLater();
+        queueModel_.runChanged_();
+        emit queueChanged();
+        sizeWaitingMedia();
+    });
+    watcher->setFuture(QtConcurrent::run([batch = std::move(batch)] {
+        MediaSizes sizes;
+        sizes.reserve(batch.size());
+        for (const auto& [key, session] : batch) sizes.emplace_back(key, media_bytes_of(session));
+        return sizes;
+    }));
 }
 
 QString Backend::queueBytesText() const {

@@ -22,8 +22,6 @@ QString native(const std::string& path) {
     return QDir::toNativeSeparators(QString::fromStdString(path));
 }
 
-std::string conversions_path(const std::string& data_dir) { return data_dir + "/conversions.tsv"; }
-
 // Moves a report into `dest`, replacing a file there only once the new one is in place: the
 // report first goes to a temporary name beside the target, then over it. Returns where the
 // report is afterwards: `dest`, or where it was when any step failed (the file at the target
@@ -215,7 +213,7 @@ void Backend::recordConverted(const RowRecordBasis& basis, const std::string& wr
     const QString was_output = was ? was->output : QString();
     const QString was_problem = was ? was->problemId : QString();
     conversionsModel_.add(c);
-    saveConversions();
+    saveConversionsSoon();
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
 }
 
@@ -255,7 +253,7 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
     const QString was_problem = was ? was->problemId : QString();
     conversionsModel_.add(c);
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
-    saveConversions();
+    saveConversionsSoon();
     emit conversionsChanged();
     emit selectionChanged();
 }
@@ -264,6 +262,12 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
 
 void Backend::saveConversions() const {
     writeDataFile("conversions.tsv", conversions_text(conversionsModel_.records()));
+}
+
+// The records are copied (their texts are shared, not duplicated) and turned into the file's
+// text on the writer's thread.
+void Backend::saveConversionsSoon() const {
+    writeDataFileSoon("conversions.tsv", [records = conversionsModel_.records()] { return conversions_text(records); });
 }
 
 void Backend::loadConversions() {

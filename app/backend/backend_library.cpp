@@ -176,6 +176,7 @@ void Backend::finishLibraryScan(LibraryScan scan) {
     lib_.builtOptions = std::move(scan.options);
     lib_.built = std::move(scan.built);
     lib_.builtFresh = true;
+    lib_.capped = scan.capped;
     if (lib_.scanning) {
         lib_.scanning = false;
         emit scanningChanged();
@@ -396,7 +397,7 @@ void Backend::rebuildLibraryView() {
     order.headerNewest = &headerNewest;
     order.modTimes = &lib_.modTimes;
     order.folderNewest = &lib_.folderNewest;
-    std::stable_sort(rows.begin(), rows.end(), order);
+    order.sort_rows(rows);
 
     rebuildFolderTables(rows);
     libraryModel_.set(std::move(rows));

@@ -140,7 +140,7 @@ void Backend::addPaths(const QStringList& given) {
             queueModel_.endInsert();
             ++queueRev_;
             for (int i = first; i < int(queue_.rows.size()); ++i) {
-                mediaBytesFor(queue_.rows[std::size_t(i)].path);
+                sizeMediaLater(queue_.rows[std::size_t(i)].path);
                 schedulePreflight(i);
             }
         } else {
@@ -206,8 +206,9 @@ void Backend::addHeaderToQueue(const QString& header) {
 
 void Backend::queueAllVisible() {
     QStringList paths;
+    const std::set<std::string> queued = queue_.queued_paths();
     for (const vadodo::SessionEntry& e : libraryView())
-        if (!e.hidden && !queue_.contains(e.path)) paths << QString::fromStdString(e.path);
+        if (!e.hidden && !queued.count(lower(e.path))) paths << QString::fromStdString(e.path);
     if (!paths.isEmpty()) addPaths(paths);
 }
 
@@ -229,6 +230,17 @@ void Backend::pasteFromClipboard() {
         if (!piece.isEmpty()) paths << piece;
     }
     if (!paths.isEmpty()) addPaths(paths);
+}
+
+int Backend::libraryPathQueueCount(const std::string& path) const {
+    if (queuedPathCountsRev_ != queueRev_ || queuedPathCountsRows_ != queue_.rows.size()) {
+        queuedPathCounts_.clear();
+        for (const vadodo::QueueRow& r : queue_.rows) ++queuedPathCounts_[lower(r.path)];
+        queuedPathCountsRev_ = queueRev_;
+        queuedPathCountsRows_ = queue_.rows.size();
+    }
+    const auto it = queuedPathCounts_.find(lower(path));
+    return it == queuedPathCounts_.end() ? 0 : it->second;
 }
 
 bool Backend::rowMatchesPath(int row, const std::string& foldedPath) const {

@@ -23,25 +23,46 @@ bool holds_verdict(const vadodo::QueueRow& row) {
 // The whole file, written through a temporary file and a rename so a crash mid-write leaves
 // the previous file whole. Provisional copies are not saved. Lines the last load could not use
 // are written back after the rows; a failed write is told once and retried.
-void Backend::saveQueue() const {
+namespace {
+
+std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_t build) {
     std::string text;
-    for (const vadodo::QueueRow& row : queue_.rows) {
+    for (const vadodo::QueueRow& row : queue.rows) {
         if (row.provisional) continue;
-        const std::string counts = holds_verdict(row) ? rowCounts(row.path).toStdString() : std::string();
-        text += queue_file::queue_line(row, counts, std::int32_t(conv_.build));
+        const std::string counts = holds_verdict(row) ? b.rowCounts(row.path).toStdString() : std::string();
+        text += queue_file::queue_line(row, counts, build);
     }
+    return text;
+}
+
+}  // namespace
+
+void Backend::saveQueue() const {
+    std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
     if (queueWriter_)
         queueWriter_(dataDir_ + "/queue.tsv", text);
     else
         writeDataFile("queue.tsv", text);
 }
 
+// The text is made here (it reads the rows' counts) and written beside the interface.
+void Backend::saveQueueSoon() const {
+    if (queueWriter_) {
+        saveQueue();
+        return;
+    }
+    writeDataFileSoon("queue.tsv", [text = queue_text(*this, queue_, std::int32_t(conv_.build))] { return text; });
+}
+
 // The autosave waits 600 ms after a change; a quit inside that time saves here instead, so a
-// quit never brings back a converted row or loses a verdict.
+// quit never brings back a converted row or loses a verdict. What the writer still holds is
+// written too.
 void Backend::saveBeforeQuit() {
-    if (!queueSaveTimer_.isActive()) return;
-    queueSaveTimer_.stop();
-    saveQueue();
+    if (queueSaveTimer_.isActive()) {
+        queueSaveTimer_.stop();
+        saveQueue();
+    }
+    dataFileWriter_.flush();
 }
 
 // Every saved line comes back as a row of its own, so several rows of one session (with their
@@ -81,7 +102,7 @@ void Backend::loadQueue() {
     ++queueRev_;
     queueModel_.resetAll();
     for (std::size_t i = first; i < queue_.rows.size(); ++i) {
-        mediaBytesFor(queue_.rows[i].path);
+        sizeMediaLater(queue_.rows[i].path);
         schedulePreflight(static_cast<int>(i));
     }
     libraryModel_.refreshQueueMarks();

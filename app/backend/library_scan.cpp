@@ -9,13 +9,14 @@ std::string session_extension(const std::string& path) {
     return dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
 }
 
-std::vector<std::string> session_files_below(const std::string& root) {
-    std::vector<std::string> files;
-    // The listing's own result is not looked at: a root that cannot be read lists nothing.
-    vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY).list_files(root, files);
+std::vector<std::string> session_files_below(const std::string& root, bool* capped) {
     std::vector<std::string> sessions;
-    for (std::string& f : files)
-        if (ends_with_ci(f, ".ptx")) sessions.push_back(std::move(f));
+    bool stopped = false;
+    // The listing's own result is not looked at: a root that cannot be read lists nothing.
+    // Only session files count against the limit, never the media beside them.
+    vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_LIBRARY)
+        .list_files_ending(root, ".ptx", sessions, stopped);
+    if (capped) *capped = stopped;
     return sessions;
 }
 
@@ -28,7 +29,7 @@ std::vector<std::string> sessions_in_folder(const std::string& folder) {
 
 LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options) {
     LibraryScan scan;
-    scan.sessionPaths = session_files_below(root);
+    scan.sessionPaths = session_files_below(root, &scan.capped);
     for (const std::string& p : scan.sessionPaths) {
         long long size = 0;
         long long mtime = 0;

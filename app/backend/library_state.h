@@ -32,14 +32,17 @@ struct LibraryScan {
     std::vector<vadodo::SessionEntry> entries;   // classify() of every session path
     vadodo::ScanOptions options;                 // the options `built` was made with
     std::vector<vadodo::SessionEntry> built;     // build_library(sessionPaths, options)
+    bool capped = false;                         // the walk stopped at its limit of sessions
 };
 
 // The text after the last "." of a session path, ASCII-lowered; empty without a ".".
 std::string session_extension(const std::string& path);
 
 // The ".ptx" files below a folder (UTF-8, "/" separators), in listing order, with the
-// library's listing limits (its depth and file count); older formats are not listed.
-std::vector<std::string> session_files_below(const std::string& root);
+// library's listing limits (its depth and number of sessions; the media beside them never
+// count); older formats are not listed. `capped`, where given, tells whether the walk
+// stopped at its limit.
+std::vector<std::string> session_files_below(const std::string& root, bool* capped = nullptr);
 
 // The sessions a folder handed to the queue holds: the library's view of it with the
 // library's default filters (automatic backups left out, nothing hidden), in its order.
@@ -58,6 +61,7 @@ struct LibraryState {
     // The scan.
     bool scanning = false;
     bool scanned = false;
+    bool capped = false;  // the last walk stopped at its limit of sessions
     std::uint64_t scanGeneration = 0;  // the scan whose result is awaited; older ones are dropped
     std::vector<std::string> sessionPaths;
     std::map<std::string, long long> modTimes;

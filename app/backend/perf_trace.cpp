@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 
 qint32 g_geomBuilds = 0;
@@ -42,7 +43,7 @@ void beat() {
     const qint64 now = g_beat_clock.elapsed();
     const qint64 gap = now - g_last_beat;
     g_last_beat = now;
-    if (gap > 80) {
+    if (gap > 60) {
         QString marks;
         for (auto it = g_marks.cbegin(); it != g_marks.cend(); ++it)
             marks += QStringLiteral(" %1=%2/%3ms").arg(it.key()).arg(it.value().first).arg(shortest(it.value().second));
@@ -125,4 +126,37 @@ void perfFrames(const char* label) {
     }
     const QByteArray text(label ? label : "");
     QTimer::singleShot(800, QCoreApplication::instance(), [text, t0] { report_frames(text, t0); });
+}
+
+namespace {
+
+QElapsedTimer g_process_clock;
+std::atomic<qint32> g_window_frames{0};
+
+}  // namespace
+
+void perfClockStart() { g_process_clock.start(); }
+
+void perfWatchWindow(QQuickWindow* window) {
+    if (!perfOn() || !window) return;
+    if (!g_process_clock.isValid()) g_process_clock.start();
+    perfHeartbeat(window);
+    // Counted on the thread that swaps; the first frame is printed from the interface thread.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { ++g_window_frames; },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+        static bool printed = false;
+        if (printed) return;
+        printed = true;
+        std::fprintf(stderr, "PERF first frame %lld\n", static_cast<long long>(g_process_clock.elapsed()));
+        std::fflush(stderr);
+        auto* second = new QTimer(window);
+        second->setInterval(1000);
+        QObject::connect(second, &QTimer::timeout, second, [] {
+            std::fprintf(stderr, "PERF frames %d at %lld\n", static_cast<int>(g_window_frames.exchange(0)),
+                         static_cast<long long>(g_process_clock.elapsed()));
+            std::fflush(stderr);
+        });
+        second->start();
+    }, Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 class QObject;
+class QQuickWindow;
 
 // Counters of the current heartbeat interval, incremented by the library view.
 extern qint32 g_geomBuilds;
@@ -27,3 +28,10 @@ void perfAddMark(const QString& name, double ms);
 
 // Records the frames drawn in the next 800 ms and then prints their gaps under `label`.
 void perfFrames(const char* label);
+
+// Starts the clock of the first-frame print; called first thing in main.
+void perfClockStart();
+
+// Watches the main window: "PERF first frame <ms>" at its first frame (since perfClockStart),
+// then "PERF frames <n> at <ms>" each second, and the heartbeat.
+void perfWatchWindow(QQuickWindow* window);

@@ -361,4 +361,40 @@ bool RealDirLister::walk(const std::string& folder, std::vector<std::string>& ou
     });
 }
 
+bool RealDirLister::list_files_ending(const std::string& folder, const std::string& suffix,
+                                      std::vector<std::string>& out, bool& capped) const {
+    capped = false;
+    return walk_ending(folder, suffix, out, 0, capped);
+}
+
+bool RealDirLister::walk_ending(const std::string& folder, const std::string& suffix,
+                                std::vector<std::string>& out, int level, bool& capped) const {
+    if (max_depth < level || capped) return true;
+    const bool ends_with_sep = !folder.empty() && is_sep(folder.back());
+    const auto ends_with = [&suffix](const std::string& name) {
+        if (name.size() < suffix.size()) return false;
+        for (std::size_t i = 0; i < suffix.size(); ++i) {
+            char a = name[name.size() - suffix.size() + i];
+            char b = suffix[i];
+            if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+            if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+            if (a != b) return false;
+        }
+        return true;
+    };
+    return os::list_folder(folder, [&](const os::DirEntry& e) {
+        if (e.kind == os::EntryKind::Link) return true;  // neither listed nor followed
+        if (e.kind == os::EntryKind::Folder) {
+            walk_ending(ends_with_sep ? folder + e.name : folder + "/" + e.name, suffix, out, level + 1, capped);
+        } else if (ends_with(e.name)) {
+            if (out.size() >= max_files) {
+                capped = true;
+            } else {
+                out.push_back(ends_with_sep ? folder + e.name : folder + "/" + e.name);
+            }
+        }
+        return !capped;
+    });
+}
+
 }  // namespace vadodo

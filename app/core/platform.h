@@ -200,12 +200,18 @@ public:
         : max_files(max_files), max_depth(max_depth) {}
 
     bool list_files(const std::string& folder, std::vector<std::string>& out) override;
+    // Like list_files, but only the files whose names end in `suffix` (ASCII case ignored)
+    // are listed and counted against max_files; `capped` tells whether the walk stopped there.
+    bool list_files_ending(const std::string& folder, const std::string& suffix,
+                           std::vector<std::string>& out, bool& capped) const;
 
     const std::uint64_t max_files;  // the output never grows beyond this many entries
     const std::int32_t max_depth;   // deepest folder level read (the folder given is 0)
 
 private:
     bool walk(const std::string& folder, std::vector<std::string>& out, int level) const;
+    bool walk_ending(const std::string& folder, const std::string& suffix, std::vector<std::string>& out,
+                     int level, bool& capped) const;
 };
 
 }  // namespace vadodo

@@ -160,6 +160,7 @@ void Queue::move_row(std::uint64_t from, std::uint64_t to) {
 
 AddReport Queue::add(const std::vector<std::string>& paths, const std::vector<SniffResult>& sniffs) {
     AddReport report;
+    std::set<std::string> queued = queued_paths();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         if (i < sniffs.size() && sniffs[i] == SniffResult::other_format) {
@@ -167,7 +168,7 @@ AddReport Queue::add(const std::vector<std::string>& paths, const std::vector<Sn
             report.reasons.push_back("not a Pro Tools session");
             continue;
         }
-        if (contains(path)) {
+        if (!queued.insert(lower(path)).second) {
             ++report.already_queued;
             continue;
         }
@@ -235,6 +236,19 @@ std::vector<Collision> Queue::collisions() const {
         if (!inserted) out.push_back(Collision{it->second, i, output});
     }
     return out;
+}
+
+CollisionIndex Queue::collision_index() const {
+    CollisionIndex index;
+    index.list = collisions();
+    index.colliding.assign(rows.size(), false);
+    for (const Collision& c : index.list) {
+        index.colliding[c.first_row] = true;
+        index.colliding[c.row] = true;
+    }
+    for (std::uint64_t i = 0; i < rows.size(); ++i)
+        if (index.colliding[i]) index.rows.push_back(i);
+    return index;
 }
 
 }  // namespace vadodo

@@ -78,6 +78,13 @@ struct Collision {
     std::string output;           // the later row's project path
 };
 
+// The collisions of a queue from one walk, with the rows they touch.
+struct CollisionIndex {
+    std::vector<Collision> list;        // as Queue::collisions gives them
+    std::vector<std::uint64_t> rows;    // every row of a collision, ascending, once
+    std::vector<bool> colliding;        // by row index, one entry per row
+};
+
 struct Queue {
     QueueSettings settings;
     std::vector<QueueRow> rows;
@@ -122,6 +129,7 @@ struct Queue {
     // destination would hit any row's output.
     bool output_taken(std::uint64_t source, const std::string& name) const;
     std::vector<Collision> collisions() const;
+    CollisionIndex collision_index() const;
 
     // The media copy groups of a run (empty unless media_mode is 1): one
     // group per audio folder and destination when share_audio is set,

@@ -83,8 +83,29 @@ void ConversionsModel::add(const Conversion& c) {
         if (it->runId < c.runId) break;
         if (it->runId == c.runId && it->name.compare(c.name, Qt::CaseInsensitive) > 0) break;
     }
+    const int at = int(it - records_.begin());
+    // A newer run while only the newest is shown replaces the whole shown list.
+    const bool newest_run = records_.empty() || c.runId > records_.front().runId;
+    if (!showAll_ && newest_run) {
+        records_.insert(it, c);
+        rebuild_();
+        return;
+    }
     records_.insert(it, c);
-    rebuild_();
+    // The shown rows past the new record move down by one record.
+    auto shown = std::lower_bound(rows_.begin(), rows_.end(), at);
+    for (auto r = shown; r != rows_.end(); ++r) ++*r;
+    const QList<int> was_marked = marks_;
+    marks_.clear();
+    for (int m : was_marked)
+        if (validRow_(m)) signalRows_(m, m, {MarkedRole});
+    if (!passes_(records_[at])) return;
+    const int row = int(shown - rows_.begin());
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.insert(shown, at);
+    endInsertRows();
+    // The row below may no longer start its run.
+    if (validRow_(row + 1)) signalRows_(row + 1, row + 1, {RunFirstRole});
 }
 
 void ConversionsModel::loadAll(std::vector<Conversion> records) {

@@ -48,7 +48,8 @@ public:
     void setFilter(const QString& text);
 
     // Inserts the record by run (newest first), then by name without regard to case, after
-    // records of an equal name; rebuilds the shown list.
+    // records of an equal name, as one inserted row when it is shown; the marks are cleared.
+    // A newer run while only the newest run is shown rebuilds the shown list.
     void add(const Conversion& c);
     // Replaces every record; rebuilds the shown list.
     void loadAll(std::vector<Conversion> records);

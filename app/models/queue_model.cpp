@@ -35,7 +35,7 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     case DestIsDefaultRole: return row.dest_override.empty();
     case OverriddenRole: return !row.dest_override.empty();
     case RenamedRole: return !row.name_override.empty();
-    case BytesTextRole: return backend_->bytesText(backend_->mediaBytesFor(row.path));
+    case BytesTextRole: return backend_->bytesText(backend_->mediaBytesKnown(row.path));
     case CollidesRole: return backend_->rowCollides(i);
     case TracksRole: {
         const SeededReport& r = backend_->seeded(row.path);

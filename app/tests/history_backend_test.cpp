@@ -135,7 +135,9 @@ TEST(RetireRow, SummaryAndSeverityTable) {
         EXPECT_TRUE(rec.problem.isEmpty() && rec.problemId.isEmpty() && rec.detail.isEmpty());
         EXPECT_TRUE(QDateTime::fromString(rec.when, "yyyy-MM-dd HH:mm").isValid());
         EXPECT_EQ(b.runConvertedForTest(), 1);
-        EXPECT_TRUE(read_file(history_path(b)).contains(rec.summary.toUtf8()));
+        // Written beside the interface, within a fraction of a second.
+        EXPECT_TRUE(vantrel_test::wait_until(
+            [&] { return read_file(history_path(b)).contains(rec.summary.toUtf8()); }, 5000));
         if (c.report) {  // the report read here is the session's verdict now
             EXPECT_TRUE(b.seeded(r.session.toStdString()).hasReport);
             EXPECT_EQ(b.rowCounts(r.session.toStdString()), c.expect.section(kUnit, 0, 0));
@@ -286,7 +288,7 @@ TEST(FailRow, FailedRowStaysQueuedAndIsRecorded) {
     EXPECT_EQ(b.selectedConversion(), 1);
     EXPECT_EQ(b.selectedProblemId(), id);
     EXPECT_EQ(b.queueForHistoryTest().rows.size(), 2u);
-    EXPECT_TRUE(read_file(history_path(b)).contains("write: x"));
+    EXPECT_TRUE(vantrel_test::wait_until([&] { return read_file(history_path(b)).contains("write: x"); }, 5000));
 }
 
 std::unique_ptr<Backend> backend_with(int n) {

@@ -411,6 +411,55 @@ TEST(ConversionsModelTest, InsertionOrder) {
     }
 }
 
+// A record added to a long list is one inserted row (or none when it is not shown), never a
+// reset, and the list then reads as a fresh load of the same records would.
+TEST(ConversionsModelTest, AddInsertsOneRowUnlessANewerRunReplacesTheNewestView) {
+    struct Case {
+        const char* what;
+        bool showAll;
+        const char* filter;
+        int run;
+        const char* name;
+        int inserted, resets;
+    } kCases[] = {
+        {"newest run, all shown", true, "", 8, "m", 1, 0},
+        {"the current run", true, "", 7, "m", 1, 0},
+        {"an older run", true, "", 2, "m", 1, 0},
+        {"the current run, newest only", false, "", 7, "m", 1, 0},
+        {"an older run, newest only", false, "", 2, "m", 0, 0},
+        {"a newer run, newest only", false, "", 8, "m", 0, 1},
+        {"filtered out", true, "zz", 7, "m", 0, 0},
+        {"passing the filter", true, "zz", 7, "zz top", 1, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Conversion> records;
+        for (int run = 7; run >= 1; --run)
+            for (const char* n : {"b", "zz", "q"}) records.push_back(record(run, n));
+        ConversionsModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        m.loadAll(records);
+        m.setShowAll(c.showAll);
+        m.setFilter(c.filter);
+        m.setMarked(0, true);
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+        m.add(record(c.run, c.name));
+        EXPECT_EQ(inserted.size(), c.inserted);
+        EXPECT_EQ(resets.size(), c.resets);
+        EXPECT_TRUE(marks_of(m).empty());
+
+        ConversionsModel fresh;
+        fresh.loadAll(m.records());
+        fresh.setShowAll(c.showAll);
+        fresh.setFilter(c.filter);
+        EXPECT_EQ(names_of(m), names_of(fresh));
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            EXPECT_EQ(m.data(m.index(r), ConversionsModel::RunFirstRole),
+                      fresh.data(fresh.index(r), ConversionsModel::RunFirstRole)) << r;
+    }
+}
+
 TEST(ConversionsModelTest, RolesAndBounds) {
     ConversionsModel m;
     QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -54,7 +54,7 @@ const NotifyGroup kGroups[] = {
          "revealTarget attachReportTitle ",
          "showAllConversions conversionFilter "},
     {"libraryChanged",
-         "libraryCount hiddenCount backupCount scanned ",
+         "libraryCount libraryCapped hiddenCount backupCount scanned ",
          "libraryRoot showBackups showHidden libraryOnly filter groupByFolder librarySort "
          "typeFilter "},
     {"foldersChanged",
@@ -142,7 +142,7 @@ TEST(BackendInterface, CountsEachKindOfMember) {
     EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
     EXPECT_EQ(invokables, 69);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady and setDialogColours
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 146);
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 147);  // with libraryCapped
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -160,7 +160,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 128u);
+    EXPECT_EQ(expected.size(), 129u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -184,7 +184,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 77);
+    EXPECT_EQ(read_only, 78);
     EXPECT_EQ(read_write, 51);
 }
 

@@ -156,9 +156,10 @@ void make_empty_files(const QString& dir, int count, const char* ext) {
     }
 }
 
-TEST(LibraryScan, StopsQuietlyAtTheFileCap) {
-    // Two folders: the one listed first holds 199,999 other files and a session, so the
-    // listing is full when it ends; the two sessions of the other folder lie beyond the cap.
+TEST(LibraryScan, MediaBesideTheSessionsNeverHidesOne) {
+    // Two folders: the one listed first holds 199,999 other files and a session, which used to
+    // fill the listing; only session files count against the limit, so the two sessions of the
+    // other folder are listed too, and the walk did not stop at its limit.
     const QString root = home_path("big");
     ASSERT_TRUE(QDir().mkpath(root + "/p"));
     ASSERT_TRUE(QDir().mkpath(root + "/q"));
@@ -173,7 +174,8 @@ TEST(LibraryScan, StopsQuietlyAtTheFileCap) {
     Backend b;
     ASSERT_TRUE(scan(b, root));
     EXPECT_TRUE(b.scanned());
-    EXPECT_EQ(names(b), std::vector<std::string>{"In"});
+    EXPECT_EQ(names(b), (std::vector<std::string>{"In", "Out1", "Out2"}));
+    EXPECT_FALSE(b.libraryCapped());
 }
 
 TEST(LibraryScan, TimesComeFromTheFilesAndOrderNewestFirst) {

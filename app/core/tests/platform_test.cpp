@@ -449,6 +449,32 @@ TEST(Lister, DepthLimits) {
                                         t.file("top.wav")}));
 }
 
+// Only the files of the wanted ending count against the cap, so the media beside sessions
+// never hide a session; a walk that stops at the cap says so.
+TEST(Lister, EndingCapCountsOnlyWantedFiles) {
+    TempDir t;
+    RealFileOps ops;
+    for (int i = 0; i < 5; ++i) {
+        const std::string dir = "s" + std::to_string(i);
+        ASSERT_TRUE(ops.mkdir_p(t.file(dir + "/Audio Files")));
+        put(t.file(dir + "/Song " + std::to_string(i) + (i == 4 ? ".PTX" : ".ptx")), "x");
+        for (int a = 0; a < 4; ++a) put(t.file(dir + "/Audio Files/t" + std::to_string(a) + ".wav"), "x");
+    }
+    const struct {
+        std::uint64_t cap;
+        std::size_t listed;
+        bool capped;
+    } cases[] = {{5, 5, false}, {6, 5, false}, {4, 4, true}, {1, 1, true}};
+    for (const auto& c : cases) {
+        std::vector<std::string> out;
+        bool capped = !c.capped;
+        EXPECT_TRUE(RealDirLister(c.cap, LIST_DEPTH_LIBRARY).list_files_ending(t.path(), ".ptx", out, capped));
+        EXPECT_EQ(out.size(), c.listed) << "cap " << c.cap;
+        EXPECT_EQ(capped, c.capped) << "cap " << c.cap;
+        for (const std::string& f : out) EXPECT_TRUE(f.size() > 4 && (f.substr(f.size() - 4) == ".ptx" || f.substr(f.size() - 4) == ".PTX")) << f;
+    }
+}
+
 TEST(Lister, FileCapAndAppending) {
     TempDir t;
     for (int i = 0; i < 5; ++i) put(t.file("f" + std::to_string(i)), "x");

@@ -23,19 +23,12 @@ Rectangle {
     color: fill
     Behavior on color { ColorAnimation { duration: Theme.normal } }
 
-    onPulsingChanged: {
-        if (pulsing) {
-            pulse.restart()
-        } else {
-            pulse.stop()
-            opacity = 1.0
-        }
-    }
-    Component.onCompleted: if (pulsing) pulse.start()
-
+    // The breath runs only while the dot is pulsing and shown: a hidden dot draws no frames.
     SequentialAnimation {
         id: pulse
         loops: Animation.Infinite
+        running: root.pulsing && root.visible
+        onRunningChanged: if (!running) root.opacity = 1.0
         NumberAnimation {
             target: root; property: "opacity"; to: 0.25
             duration: 700 * Theme.motion; easing.type: Easing.InOutSine

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Sesquin
 
@@ -13,7 +14,10 @@ RowLayout {
     // wide face such as DejaVu Sans, a rail at its least width), the gaps narrow first; where
     // even that leaves no room for the whole count, the count shows its number alone, which
     // still says how many.
-    readonly property string fullCount: count > 0 ? count + (count === 1 ? " session" : " sessions") : ""
+    // A walk that stopped at its limit says so: "+" after the count, and why on hover.
+    readonly property string capMark: backend.libraryCapped ? "+" : ""
+    readonly property string fullCount: count > 0 ? count + capMark
+                                                    + (count === 1 && capMark === "" ? " session" : " sessions") : ""
     readonly property real natural: word.implicitWidth + Math.ceil(fullMetrics.advanceWidth)
                                     + divider.implicitWidth + queueAll.implicitWidth
     spacing: count <= 0 || natural + 3 * Theme.s3 <= width ? Theme.s3
@@ -45,10 +49,19 @@ RowLayout {
         elide: Text.ElideRight
         text: title.count <= 0 ? ""
               : Math.ceil(fullMetrics.advanceWidth) <= title.countRoom ? title.fullCount
-              : String(title.count)
+              : String(title.count) + title.capMark
         color: Theme.textMuted
         font.family: Theme.uiFont
         font.pixelSize: Theme.fontSizeSmall
+
+        MouseArea {
+            id: countArea
+            anchors.fill: parent
+            hoverEnabled: backend.libraryCapped
+            ToolTip.visible: containsMouse && backend.libraryCapped
+            ToolTip.delay: 500
+            ToolTip.text: "The library folder holds more sessions than are listed: the walk stops after 200,000. Choose a folder further in to see the rest."
+        }
     }
     Rectangle {
         id: divider

@@ -1,0 +1,106 @@
+// The queue's collisions: one walk of the queue per revision, shared by every reader, and the
+// same answer as a fresh walk after each kind of edit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "models/queue_model.h"
+#include "support/queue_rows.h"
+
+namespace {
+
+using vantrel_test::put_rows;
+
+bool role_collides(Backend& b, int row) {
+    QueueModel* m = b.queueModel();
+    return m->data(m->index(row), QueueModel::CollidesRole).toBool();
+}
+
+// What every reader says against a fresh walk of a copy of the queue.
+void expect_fresh(Backend& b, const char* what) {
+    const vadodo::Queue copy = b.queueForTest();
+    const bool unset = b.destinationUnset();
+    const std::vector<vadodo::Collision> fresh = unset ? std::vector<vadodo::Collision>{} : copy.collisions();
+    std::set<std::uint64_t> rows;
+    for (const vadodo::Collision& c : fresh) {
+        rows.insert(c.first_row);
+        rows.insert(c.row);
+    }
+    EXPECT_EQ(b.countCollisions(), int(fresh.size())) << what;
+    EXPECT_EQ(b.collisionRowCount(), int(rows.size())) << what;
+    for (int r = 0; r < int(copy.rows.size()); ++r) {
+        EXPECT_EQ(role_collides(b, r), rows.count(std::uint64_t(r)) == 1) << what << ", row " << r;
+        EXPECT_EQ(b.rowCollides(r), rows.count(std::uint64_t(r)) == 1) << what << ", row " << r;
+    }
+    EXPECT_EQ(b.nextCollisionRow(-1), rows.empty() ? -1 : int(*rows.begin())) << what;
+}
+
+TEST(Collisions, EveryReaderFollowsEachKindOfEdit) {
+    Backend b;
+    // E keeps its own suffix "-mix", so it writes what the row of "E-mix" writes until the
+    // queue's suffix is set.
+    put_rows(b, {"/s/A.ptx", "/s/A.ptx", "/s/B.ptx", "/t/B.ptx", "/s/C.ptx", "/s/E.ptx", "/s/E-mix.ptx"});
+    b.queueForTest().rows[5].overrides["output.suffix"] = "-mix";
+    b.bumpQueueRev();
+    expect_fresh(b, "at the start");
+
+    const struct {
+        const char* what;
+        std::function<void(Backend&)> edit;
+    } edits[] = {
+        {"tick off", [](Backend& q) { q.setChecked(1, false); }},
+        {"tick on", [](Backend& q) { q.setChecked(1, true); }},
+        {"rename onto another output", [](Backend& q) { q.setRowName(4, QStringLiteral("A")); }},
+        {"rename back", [](Backend& q) { q.setRowName(4, QString()); }},
+        {"row destination", [](Backend& q) { q.setRowDestination(3, QStringLiteral("/s")); }},
+        {"row destination cleared", [](Backend& q) { q.clearRowDestination(3); }},
+        {"queue suffix", [](Backend& q) { q.setNameSuffix(QStringLiteral("-x")); }},
+        {"queue suffix cleared", [](Backend& q) { q.setNameSuffix(QString()); }},
+        {"chosen folder", [](Backend& q) { q.setDestPath(QStringLiteral("/out")); }},
+        {"mode: chosen folder", [](Backend& q) { q.setDestMode(2); }},
+        {"mode: beside the session", [](Backend& q) { q.setDestMode(1); }},
+        {"mode: chosen folder with none chosen", [](Backend& q) { q.setDestPath(QString()); q.setDestMode(2); }},
+        {"mode: back beside the session", [](Backend& q) { q.setDestMode(1); }},
+        {"remove", [](Backend& q) { q.removeRow(0); }},
+        {"move", [](Backend& q) { q.moveRow(0, 3); }},
+        {"move back", [](Backend& q) { q.moveRow(3, 0); }},
+    };
+    for (const auto& e : edits) {
+        // Every row read before the edit, so a stale answer would be kept.
+        for (int r = 0; r < int(b.queueForTest().rows.size()); ++r) (void)role_collides(b, r);
+        e.edit(b);
+        expect_fresh(b, e.what);
+    }
+}
+
+TEST(Collisions, ReadingManyRowsWalksTheQueueOnce) {
+    Backend b;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20000; ++i) paths.push_back("/s/Song " + std::to_string(i % 19990) + ".ptx");
+    put_rows(b, paths);
+    const int before = b.collisionWalksForTest();
+    QueueModel* m = b.queueModel();
+    const QHash<int, QByteArray> roles = m->roleNames();
+    int colliding = 0;
+    for (int r = 0; r < 50; ++r)
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+            const QVariant v = m->data(m->index(r), it.key());
+            if (it.key() == QueueModel::CollidesRole) colliding += v.toBool();
+        }
+    (void)b.countCollisions();
+    (void)b.collisionRowCount();
+    (void)b.nextCollisionRow(3);
+    EXPECT_EQ(colliding, 10) << "rows 0-9 come back at 19990-19999";
+    EXPECT_LE(b.collisionWalksForTest() - before, 1);
+
+    b.setChecked(0, false);
+    for (int r = 0; r < 50; ++r) (void)m->data(m->index(r), QueueModel::CollidesRole);
+    EXPECT_EQ(b.collisionWalksForTest() - before, 2) << "one more walk after an edit";
+    EXPECT_FALSE(b.rowCollides(0));
+}
+
+}  // namespace
