@@ -1,6 +1,7 @@
 // The conversion history, its list and the selected conversion; the verdict cache of parsed
 // converter reports; closing a finished row into the history.
 #include "backend/backend.h"
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -482,8 +483,15 @@ QString Backend::reportTextFor(const Conversion* r) const {
     if (!r->detail.isEmpty()) t += QStringLiteral("While:          ") + r->detail + u'\n';
     t += QStringLiteral("Session:        ") + QDir::toNativeSeparators(r->source) +
          QStringLiteral("\n\n");
-    t += QStringLiteral(
-        "The session is still in the queue to try again. A problem report is how problems like "
-        "this one get fixed.\n");
+    // Only a session that is still queued can be tried again from the queue; a record whose
+    // row was removed since says so instead of pointing at a row that is not there.
+    const std::string source = QDir::fromNativeSeparators(r->source).toStdString();
+    const bool queued = !source.empty() && std::any_of(queue_.rows.begin(), queue_.rows.end(),
+                                                       [&](const vadodo::QueueRow& row) {
+                                                           return !row.provisional && row.path == source;
+                                                       });
+    t += queued ? QStringLiteral("The session is still in the queue to try again. ")
+                : QStringLiteral("The session is no longer in the queue; add it again to try again. ");
+    t += QStringLiteral("A problem report is how problems like this one get fixed.\n");
     return t;
 }

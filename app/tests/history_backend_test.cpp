@@ -374,28 +374,40 @@ TEST(SelectedConversion, AttachTitleAndClamp) {
 }
 
 TEST(SelectedConversion, ReportTextTable) {
-    const QString tail =
+    const QString queued =
         "The session is still in the queue to try again. A problem report is how problems like "
         "this one get fixed.\n";
+    const QString gone =
+        "The session is no longer in the queue; add it again to try again. A problem report is how "
+        "problems like this one get fixed.\n";
     struct Case {
         const char* name;
         QString problem, detail, source;
         QString expect;
     };
+    // /s/a.ptx and /s/b.ptx are queued; /s/c.ptx was removed from the queue after its run.
     const Case kCases[] = {
         {"hang", "hang: the converter stopped responding and was stopped after 10 minutes",
          "Writing track 2 of 9", "/s/a.ptx",
          "This session did not convert.\n\n"
          "What happened:  the converter stopped responding and was stopped after 10 minutes\n"
          "While:          Writing track 2 of 9\n"
-         "Session:        /s/a.ptx\n\n" + tail},
+         "Session:        /s/a.ptx\n\n" + queued},
         {"no colon", "something odd", "", "/s/b.ptx",
          "This session did not convert.\n\nWhat happened:  something odd\n"
-         "Session:        /s/b.ptx\n\n" + tail},
+         "Session:        /s/b.ptx\n\n" + queued},
+        {"row removed since", "something odd", "", "/s/c.ptx",
+         "This session did not convert.\n\nWhat happened:  something odd\n"
+         "Session:        /s/c.ptx\n\n" + gone},
         {"neither problem nor detail", "", "", "",
-         "This session did not convert.\n\nSession:        \n\n" + tail},
+         "This session did not convert.\n\nSession:        \n\n" + gone},
     };
     Backend b;
+    for (const char* path : {"/s/a.ptx", "/s/b.ptx"}) {
+        vadodo::QueueRow row;
+        row.path = path;
+        b.queueForHistoryTest().rows.push_back(row);
+    }
     EXPECT_EQ(b.reportTextFor(nullptr), "");
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -195,6 +195,9 @@ TEST(RemovedRow, EveryEndingStillGetsItsHistoryRecord) {
             EXPECT_TRUE(r.reportExists);
         } else {
             EXPECT_TRUE(r.summary.contains(QLatin1String(c.message))) << u(r.summary);
+            // Its row is gone, so the record does not send the user back to the queue.
+            const QString text = b->reportTextFor(&r);
+            EXPECT_TRUE(text.contains(QLatin1String("no longer in the queue"))) << u(text);
         }
         if (*c.problem)
             EXPECT_TRUE(r.problem.startsWith(QLatin1String(c.problem))) << u(r.problem);

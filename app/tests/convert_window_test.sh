@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# A run driven as a user drives it, in a real X window (Xvfb, the xcb platform) with xdotool:
+# four large sessions handed over at launch, a click on Convert starts the run; the window is
+# closed while a later session converts and "Stop and quit" is pressed. What finished stays
+# converted: after a new start its rows are gone and their records are there, the stopped row
+# is back in the queue with nothing of its project left, and a second Convert writes exactly one
+# project per session. A last close with nothing running quits at once and leaves an empty queue.
+#   convert_window_test.sh VANTREL MAKE_LARGE_SESSION
+set -euo pipefail
+vantrel=$1
+make_large=$2
+for tool in xvfb-run xdotool import python3; do
+  command -v "$tool" >/dev/null || { echo "convert: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+done
+if [ -z "${CONVERT_IN_XVFB:-}" ]; then
+  exec env CONVERT_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+base=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$base"
+}
+trap cleanup EXIT
+export HOME=$base/home TMPDIR=$base/tmp XDG_RUNTIME_DIR=$base/run
+mkdir -p "$HOME/.config/vantrel" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
+# The desktop bus library keeps an allocation to the end of the process: not ours.
+printf 'leak:libdbus-1.so\n' > "$base/lsan.supp"
+export LSAN_OPTIONS="suppressions=$base/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+cfg=$HOME/.config/vantrel/vantrel.cfg
+queue=$HOME/.config/vantrel/queue.tsv
+history=$HOME/.config/vantrel/conversions.tsv
+printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"
+printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\n' >> "$cfg"
+
+# Four sessions of 200 tracks each, so a row takes long enough to close the window during it.
+"$make_large" "$base/made/L1" >/dev/null
+for n in 2 3 4; do cp -r "$base/made/L1" "$base/made/L$n"; done
+sessions=$HOME/big
+mv "$base/made" "$sessions"
+
+fail() {
+  echo "convert: FAILED: $*" >&2
+  [ -n "${CONVERT_FAILED_SHOT:-}" ] && import -window root "$CONVERT_FAILED_SHOT"
+  tail -20 "$base/vantrel.log" >&2
+  exit 1
+}
+
+# Polls `$@` every 100 ms for up to 120 s (a large session under the sanitizers is slow).
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 1200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+# The accent face of a lit Convert key is green; the grey one has no green cast.
+greenish() {
+  local c=$1
+  [ -n "$c" ] || return 1
+  local r=$((16#${c:1:2})) g=$((16#${c:3:2}))
+  [ $((g - r)) -gt 40 ]
+}
+raised='#282830'
+
+launch() {
+  "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
+  pid=$!
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
+  [ -n "$wid" ] || fail "no window"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  cx=$((X + WIDTH / 2))
+  cy=$((Y + HEIGHT / 2))
+  # The Convert key sits at the bottom bar's right end.
+  kx=$((X + WIDTH - 150))
+  ky=$((Y + HEIGHT - 62))
+  xdotool windowfocus --sync "$wid" || true
+}
+convert_lit() { greenish "$(pixel "$kx" "$ky")"; }
+quit_dialog_up() { [ "$(pixel $((cx - 180)) $((cy - 70)))" = "$raised" ]; }
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+wait_exit() {
+  wait_for "$1" exited
+  wait "$pid" || fail "vantrel ended with status $?"
+  pid=
+}
+projects() { find "$sessions" -name '*.rpp' | wc -l; }
+project_dirs() { find "$sessions" -mindepth 2 -maxdepth 2 -type d -name 'Large*' | wc -l; }
+queued() { grep -c "$sessions/" "$queue" 2>/dev/null || true; }
+recorded() { grep -c "	$sessions/L[0-9]/Large.ptx	" "$history" 2>/dev/null || true; }
+# The first session's project and report are written and its row has left the saved queue.
+first_done() {
+  [ -f "$sessions/L1/Large/Large-vantrel-report.txt" ] && ! grep -qF "$sessions/L1/" "$queue" 2>/dev/null
+}
+
+all_converted() { [ "$(projects)" -eq 4 ] && [ "$(queued)" -eq 0 ] && [ "$(recorded)" -eq 4 ]; }
+
+# ---- a run stopped by closing the window ----
+launch "$sessions"
+wait_for "Convert to light up with four sessions queued" convert_lit
+xdotool mousemove "$kx" "$ky" click 1
+wait_for "the first session to be converted and leave the queue" first_done
+python3 "$here/support/wm_close.py" "$wid"
+wait_for "the question about the running conversions" quit_dialog_up
+# "Stop and quit", the left of the dialog's two keys.
+xdotool mousemove $((cx - 10)) $((cy + 45)) click 1
+wait_exit "vantrel to quit after Stop and quit"
+
+done_first=$(projects)
+[ "$done_first" -ge 1 ] && [ "$done_first" -lt 4 ] || fail "$done_first projects after the stop"
+[ "$(project_dirs)" -eq "$done_first" ] || fail "the stopped row left its project folder behind"
+[ "$(recorded)" -eq "$done_first" ] || fail "$(recorded) records for $done_first projects"
+[ "$(queued)" -eq $((4 - done_first)) ] || fail "$(queued) rows saved, $((4 - done_first)) expected"
+
+# ---- a new start converts what is left, once ----
+launch
+wait_for "Convert to light up with the rows left" convert_lit
+[ "$(queued)" -eq $((4 - done_first)) ] || fail "the converted rows came back"
+xdotool mousemove "$kx" "$ky" click 1
+wait_for "the rest to convert" all_converted
+for n in 1 2 3 4; do
+  [ "$(find "$sessions/L$n" -name '*.rpp' | wc -l)" -eq 1 ] || fail "L$n has more than one project"
+done
+# Nothing runs now: the close quits at once.
+python3 "$here/support/wm_close.py" "$wid"
+wait_exit "vantrel to quit with nothing running"
+[ "$(queued)" -eq 0 ] || fail "rows came back after the quit"
+echo "convert: the run, its stop, the restart and the second run behaved"
