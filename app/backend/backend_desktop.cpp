@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "backend/dialog_palette.h"
+#include "backend/dialog_size.h"
 #include "backend/picker_check.h"
 #include "platform/desktop_platform.h"
 
@@ -135,7 +136,10 @@ bool Backend::filesPickerReady() {
     return trouble.isEmpty();
 }
 
-void Backend::setDialogColours(const QVariantMap& roles) { dialog_palette::apply(dialog_palette::from_roles(roles)); }
+void Backend::setDialogColours(const QVariantMap& roles) {
+    dialog_palette::apply(dialog_palette::from_roles(roles));
+    dialog_size::follow_windows();
+}
 
 QString Backend::fileUrl(const QString& path) const {
     if (path.isEmpty()) return {};

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/dialog_size.h"
 #include "backend/perf_trace.h"
 #include "backend/popup_press_filter.h"
 #include "backend/window_fit.h"
@@ -737,3 +739,47 @@ TEST(Desktop, RevealOverAPrivateSessionBus) {
 }  // namespace
 
 #include "window_test.moc"
+
+// ---- The file dialog's first size ----
+
+TEST(FileDialogSize, AShareOfTheWindowWithinQtsFirstSizeAndTheScreen) {
+    struct Case {
+        const char* name;
+        QSize window;
+        QRect screen;
+        QSize expect;
+    };
+    const Case cases[] = {
+        {"the first window size", {1480, 900}, {0, 0, 1600, 1000}, {1036, 675}},
+        {"a small window keeps Qt's first size", {800, 500}, {0, 0, 1600, 1000}, {624, 412}},
+        {"a very large window stops at the cap", {3000, 2000}, {0, 0, 3840, 2160}, {1100, 760}},
+        {"a small screen limits it", {1280, 720}, {0, 0, 1280, 400}, {896, 360}},
+        {"no window known", {}, {0, 0, 1600, 1000}, {624, 412}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dialog_size::for_window(c.window, c.screen), c.expect);
+    }
+}
+
+// Shown over a window, Qt Widgets' file dialog opens at the size above, centred on it.
+TEST(FileDialogSize, TheDialogOpensAtItOverTheWindow) {
+    QWindow main;
+    main.resize(1000, 560);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    dialog_size::follow_windows();
+    dialog_size::follow_windows();  // once is enough; a second call adds nothing
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    const QRect free = main.screen()->availableGeometry();
+    EXPECT_EQ(dialog.size(), dialog_size::for_window(main.size(), free));
+    EXPECT_NE(dialog.size(), QSize(624, 412));
+    // Resized by the user, it keeps that size when shown again.
+    dialog.hide();
+    dialog.resize(700, 450);
+    dialog.show();
+    EXPECT_EQ(dialog.size(), QSize(700, 450));
+}
