@@ -9,33 +9,13 @@
 set -euo pipefail
 vantrel=$1
 make_large=$2
-for tool in xvfb-run xdotool import python3; do
-  command -v "$tool" >/dev/null || { echo "convert: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
-if [ -z "${CONVERT_IN_XVFB:-}" ]; then
-  exec env CONVERT_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
-
+command -v python3 >/dev/null || { echo "convert: python3 is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
-base=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$base"
-}
-trap cleanup EXIT
-export HOME=$base/home TMPDIR=$base/tmp XDG_RUNTIME_DIR=$base/run
-mkdir -p "$HOME/.config/vantrel" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
-# The desktop bus library keeps an allocation to the end of the process: not ours.
-printf 'leak:libdbus-1.so\n' > "$base/lsan.supp"
-export LSAN_OPTIONS="suppressions=$base/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-cfg=$HOME/.config/vantrel/vantrel.cfg
-queue=$HOME/.config/vantrel/queue.tsv
+WINDOW_TEST=convert
+WINDOW_TEST_FAILED_SHOT=${CONVERT_FAILED_SHOT:-}
+# A large session under the sanitizers is slow.
+WINDOW_TEST_WAIT_S=120
+source "$here/support/window_test_lib.sh"
 history=$HOME/.config/vantrel/conversions.tsv
 printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"
 printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\n' >> "$cfg"
@@ -46,25 +26,6 @@ for n in 2 3 4; do cp -r "$base/made/L1" "$base/made/L$n"; done
 sessions=$HOME/big
 mv "$base/made" "$sessions"
 
-fail() {
-  echo "convert: FAILED: $*" >&2
-  [ -n "${CONVERT_FAILED_SHOT:-}" ] && import -window root "$CONVERT_FAILED_SHOT"
-  tail -20 "$base/vantrel.log" >&2
-  exit 1
-}
-
-# Polls `$@` every 100 ms for up to 120 s (a large session under the sanitizers is slow).
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 1200); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
-
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
 # The accent face of a lit Convert key is green; the grey one has no green cast.
 greenish() {
   local c=$1
@@ -75,13 +36,7 @@ greenish() {
 raised='#282830'
 
 launch() {
-  "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
-  pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
-  [ -n "$wid" ] || fail "no window"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  cx=$((X + WIDTH / 2))
-  cy=$((Y + HEIGHT / 2))
+  launch_vantrel "$@"
   # The Convert key sits at the bottom bar's right end.
   kx=$((X + WIDTH - 150))
   ky=$((Y + HEIGHT - 62))

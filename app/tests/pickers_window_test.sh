@@ -10,32 +10,9 @@
 set -euo pipefail
 vantrel=$1
 demo=$2
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "pickers: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-done
-if [ -z "${PICKERS_IN_XVFB:-}" ]; then
-  exec env PICKERS_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
-
-base=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$base"
-}
-trap cleanup EXIT
-export HOME=$base/home TMPDIR=$base/tmp XDG_RUNTIME_DIR=$base/run
-mkdir -p "$HOME/.config/vantrel" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
-# The desktop bus library keeps an allocation to the end of the process: not ours.
-printf 'leak:libdbus-1.so\n' > "$base/lsan.supp"
-export LSAN_OPTIONS="suppressions=$base/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-cfg=$HOME/.config/vantrel/vantrel.cfg
-queue=$HOME/.config/vantrel/queue.tsv
+WINDOW_TEST=pickers
+WINDOW_TEST_FAILED_SHOT=${PICKERS_FAILED_SHOT:-}
+source "$(dirname "$0")/support/window_test_lib.sh"
 
 # Each folder to choose is the only one in its parent. The folders the dialogs start in (the
 # library folder, first the one of the settings, then the chosen one) hold no folder, so a
@@ -52,37 +29,10 @@ write_config() {
   printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\nlibrary.root = %s\n' "$HOME/lib" >> "$cfg"
 }
 
-fail() {
-  echo "pickers: FAILED: $*" >&2
-  [ -n "${PICKERS_FAILED_SHOT:-}" ] && import -window root "$PICKERS_FAILED_SHOT"
-  tail -20 "$base/vantrel.log" >&2
-  exit 1
-}
-
-# Polls `$@` every 100 ms for up to 20 s.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
-
-# The colour of one screen pixel, as #rrggbb.
-pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
-
 # The dark look's colours: the dialogs' background is the Theme's raised colour.
 raised='#282830'
 launch() {
-  "$vantrel" >"$base/vantrel.log" 2>&1 &
-  pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
-  [ -n "$wid" ] || fail "no window"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  cx=$((X + WIDTH / 2))
-  cy=$((Y + HEIGHT / 2))
+  launch_vantrel
   wait_for "the window to be drawn" drawn
   xdotool windowfocus --sync "$wid"
 }
