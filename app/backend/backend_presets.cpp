@@ -9,6 +9,7 @@
 #include "backend/setting_keys.h"
 #include "backend/text_helpers.h"
 #include "platform.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -77,13 +78,8 @@ void Backend::loadPresets() {
     std::string kept;
     int unusable = 0;
     int beyond = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        const std::string bytes = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        if (bytes.empty()) continue;
+    vadodo::for_each_line(text, [&](const std::string& bytes) {
+        if (bytes.empty()) return;
         const auto keep = [&] {
             kept += bytes;
             kept += '\n';
@@ -91,14 +87,13 @@ void Backend::loadPresets() {
         if (int(presets_.size()) >= data_files::kMaxPresets) {
             keep();
             ++beyond;
-            continue;
+            return;
         }
-        const QStringList f = data_files::clean_utf8(bytes) ? QString::fromStdString(bytes).split(QLatin1Char('\t'))
-                                                             : QStringList();
+        const QStringList f = data_files::tab_fields(bytes);
         if (f.size() < 3 || f[1].isEmpty()) {
             keep();
             ++unusable;
-            continue;
+            return;
         }
         Preset p;
         p.row = f[0] == QStringLiteral("session");
@@ -113,7 +108,7 @@ void Backend::loadPresets() {
         if (f.size() >= 4) p.dest = f[3].toStdString();
         if (f.size() >= 5) p.report = f[4].toStdString();
         presets_.push_back(std::move(p));
-    }
+    });
     keepDataLines("presets.tsv", kept, unusable);
     if (beyond > 0)
         addDataNotice("many:presets.tsv",

@@ -8,6 +8,7 @@
 #include "backend/data_files.h"
 #include "backend/setting_keys.h"
 #include "platform.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -55,19 +56,14 @@ void Backend::loadConfig() {
         // Lines that hold no setting (and are no comment) are written back as they were.
         std::string kept;
         int count = 0;
-        std::size_t pos = 0;
-        while (pos < text.size()) {
-            std::size_t nl = text.find('\n', pos);
-            if (nl == std::string::npos) nl = text.size();
-            const std::string line = text.substr(pos, nl - pos);
-            pos = nl + 1;
+        vadodo::for_each_line(text, [&](const std::string& line) {
             const std::size_t first = line.find_first_not_of(" \t\r\v\f");
-            if (first == std::string::npos || line[first] == '#' || line[first] == ';') continue;
+            if (first == std::string::npos || line[first] == '#' || line[first] == ';') return;
             const std::size_t eq = line.find('=');
-            if (eq != std::string::npos && line.find_first_not_of(" \t", first) < eq) continue;
+            if (eq != std::string::npos && line.find_first_not_of(" \t", first) < eq) return;
             kept += line + '\n';
             ++count;
-        }
+        });
         keepDataLines("vantrel.cfg", kept, count);
     }
 

@@ -7,6 +7,7 @@
 #include "backend/data_files.h"
 #include "backend/seeded_report.h"
 #include "platform.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -69,20 +70,14 @@ bool write_conversions_file(const std::string& path, const std::vector<Conversio
 
 LoadedConversions parse_conversions_text(const std::string& text) {
     LoadedConversions out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        const std::string bytes = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        if (bytes.empty()) continue;
-        const QStringList f = data_files::clean_utf8(bytes) ? QString::fromStdString(bytes).split(u'\t')
-                                                             : QStringList();
+    vadodo::for_each_line(text, [&](const std::string& bytes) {
+        if (bytes.empty()) return;
+        const QStringList f = data_files::tab_fields(bytes);
         if (f.size() < 11) {
             out.unusable += bytes;
             out.unusable += '\n';
             ++out.unusableCount;
-            continue;
+            return;
         }
         Conversion c;
         c.runId = int_field(f[0]);
@@ -106,7 +101,7 @@ LoadedConversions parse_conversions_text(const std::string& text) {
         c.reportExists = exists_at(c.report);
         if (c.runId > out.maxRunId) out.maxRunId = c.runId;
         out.records.push_back(std::move(c));
-    }
+    });
     return out;
 }
 

@@ -9,6 +9,11 @@ bool clean_utf8(const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toStdString() == bytes;
 }
 
+QStringList tab_fields(const std::string& bytes) {
+    if (!clean_utf8(bytes)) return {};
+    return QString::fromStdString(bytes).split(QLatin1Char('\t'));
+}
+
 std::string set_aside_name(const std::string& name, const std::string& stamp) {
     return name + ".unreadable-" + stamp;
 }

@@ -1,6 +1,8 @@
 // The caps on the data files and the pure helpers for the lines a loader cannot use.
 #pragma once
 
+#include <QStringList>
+
 #include <string>
 
 namespace data_files {
@@ -15,6 +17,9 @@ inline constexpr int kMaxPresets = 5000;
 
 // Whether the bytes are valid UTF-8 without NUL bytes.
 bool clean_utf8(const std::string& bytes);
+
+// The tab-separated fields of one line of a data file; none when the line is not clean UTF-8.
+QStringList tab_fields(const std::string& bytes);
 
 // The name a file that cannot be read is set aside under: "<name>.unreadable-<stamp>".
 std::string set_aside_name(const std::string& name, const std::string& stamp);

@@ -8,22 +8,11 @@
 #include "backend/setting_keys.h"
 #include "backend/text_helpers.h"
 #include "session_scan.h"
+#include "text_lines.h"
 
 namespace queue_file {
 
 namespace {
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && is_space(s[b])) ++b;
-    while (e > b && is_space(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 std::string safe(const std::string& text) {
     return tsvSafe(QString::fromStdString(text)).toStdString();
@@ -56,7 +45,7 @@ bool is_verdict(std::int32_t state) {
 }  // namespace
 
 bool read_int64(const std::string& field, std::int64_t& out) {
-    const std::string t = trim(field);
+    const std::string t = vadodo::trim_ascii(field);
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
@@ -108,7 +97,7 @@ std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
 std::vector<std::vector<std::string>> split_queue_text(const std::string& text) {
     std::vector<std::vector<std::string>> out;
     for (std::string line : split(text, '\n')) {
-        if (trim(line).empty()) continue;
+        if (vadodo::trim_ascii(line).empty()) continue;
         if (line.back() == '\r') line.pop_back();
         if (!data_files::clean_utf8(line)) continue;  // kept as it is instead
         std::vector<std::string> fields = split(line, '\t');
@@ -122,7 +111,7 @@ std::string unusable_queue_lines(const std::string& text, int& count) {
     std::string out;
     count = 0;
     for (std::string line : split(text, '\n')) {
-        if (trim(line).empty()) continue;
+        if (vadodo::trim_ascii(line).empty()) continue;
         std::string bare = line;
         if (bare.back() == '\r') bare.pop_back();
         if (data_files::clean_utf8(bare) && split(bare, '\t').size() >= 5) continue;
@@ -163,7 +152,7 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
                       build >= std::numeric_limits<std::int32_t>::min() &&
                       build <= std::numeric_limits<std::int32_t>::max() && build == converter_build;
     }
-    const bool has_counts = f.size() >= 11 && !trim(f[10]).empty();
+    const bool has_counts = f.size() >= 11 && !vadodo::trim_ascii(f[10]).empty();
     const std::int64_t state = f.size() > 6 ? number_or_zero(f[6]) : 0;
     if (build_holds && has_counts && (state == 2 || state == 3)) {
         r.verdict = true;
@@ -171,7 +160,7 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
         row.note = f[7];
         row.session_mtime = number_or_zero(f[8]);
         row.session_size = number_or_zero(f[9]);
-        r.counts = trim(f[10]);
+        r.counts = vadodo::trim_ascii(f[10]);
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform.h"
+#include "text_lines.h"
 
 namespace vadodo {
 
@@ -24,19 +25,7 @@ const char* const FLAGGED[] = {
     "tempo.override",
 };
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && is_space(s[b])) ++b;
-    while (e > b && is_space(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -44,7 +33,7 @@ std::string lower(std::string s) {
 }
 
 bool is_on(const std::string& value) {
-    const std::string v = lower(trim(value));
+    const std::string v = lower(trim_ascii(value));
     return v == "1" || v == "true" || v == "yes" || v == "on";
 }
 
@@ -118,19 +107,15 @@ int sign(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 Config Config::parse(const std::string& text) {
     Config c;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        const std::string line = trim(text.substr(pos, nl - pos));
-        pos = nl + 1;
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    for_each_line(text, [&](const std::string& raw) {
+        const std::string line = trim_ascii(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';') return;
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = trim(line.substr(0, eq));
-        if (key.empty() || stickiness_of(key) == 2) continue;
-        c.values_[key] = trim(line.substr(eq + 1));
-    }
+        if (eq == std::string::npos) return;
+        std::string key = trim_ascii(line.substr(0, eq));
+        if (key.empty() || stickiness_of(key) == 2) return;
+        c.values_[key] = trim_ascii(line.substr(eq + 1));
+    });
     return c;
 }
 
@@ -156,7 +141,7 @@ std::string Config::get(const std::string& key, const std::string& def) const {
 bool Config::get_bool(const std::string& key, bool def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
-    const std::string v = lower(trim(it->second));
+    const std::string v = lower(trim_ascii(it->second));
     if (v == "1" || v == "true" || v == "yes" || v == "on") return true;
     if (v == "0" || v == "false" || v == "no" || v == "off") return false;
     return def;
@@ -176,7 +161,7 @@ std::vector<std::string> Config::active_flagged() const {
         if (stickiness_of(key) != 1) continue;
         bool on = is_on(value);
         if (!on && key == "tempo.override") {
-            const std::string v = lower(trim(value));
+            const std::string v = lower(trim_ascii(value));
             on = !v.empty() && v != "0" && v != "0.0";
         }
         if (on) out.push_back(key);
@@ -284,15 +269,10 @@ bool is_device_name(const std::string& name) {
 
 History History::parse(const std::string& text) {
     History h;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line[0] == '#') continue;
+    for_each_line(text, [&](const std::string& line) {
+        if (line.empty() || line[0] == '#') return;
         const std::vector<std::string> f = split_tabs(line);
-        if (f.size() < 5) continue;
+        if (f.size() < 5) return;
         ConversionRecord r;
         r.when = f[0];
         r.source = f[1];
@@ -304,7 +284,7 @@ History History::parse(const std::string& text) {
         if (f.size() > 7) r.settings = f[7];
         if (f.size() > 8) r.version = f[8];
         h.records_.push_back(r);
-    }
+    });
     return h;
 }
 

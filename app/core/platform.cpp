@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform_os.h"
+#include "text_lines.h"
 
 namespace vadodo {
 
@@ -17,20 +18,7 @@ namespace {
 constexpr std::size_t kLongPathBytes = 240;
 constexpr std::size_t kCopyChunk = 1048576;
 
-bool is_space(char c) {
-    // The classic-locale isspace set.
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_sep(char c) { return c == '/' || c == '\\'; }
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && is_space(s[b])) ++b;
-    while (e > b && is_space(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 bool is_absolute(const std::string& p) {
     if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
@@ -204,20 +192,16 @@ std::vector<std::string> reaper_ini_candidates(const std::string& appdata,
 
 std::string reaper_default_project_dir(const std::string& ini_text) {
     std::string result;
-    std::size_t pos = 0;
-    while (pos <= ini_text.size()) {
-        std::size_t nl = ini_text.find('\n', pos);
-        if (nl == std::string::npos) nl = ini_text.size();
-        std::string line = trim(ini_text.substr(pos, nl - pos));
-        pos = nl + 1;
-        if (line.empty() || line[0] == ';' || line[0] == '[') continue;
-        std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = trim(line.substr(0, eq));
+    for_each_line(ini_text, [&](const std::string& raw) {
+        const std::string line = trim_ascii(raw);
+        if (line.empty() || line[0] == ';' || line[0] == '[') return;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) return;
+        std::string key = trim_ascii(line.substr(0, eq));
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::string value = trim(line.substr(eq + 1));
+        std::string value = trim_ascii(line.substr(eq + 1));
         if (key == "defsavepath" && !value.empty()) result = value;
-    }
+    });
     return result;
 }
 
