@@ -3,9 +3,10 @@
 # chosen through with keys and the mouse as a user does: files for the queue (Ctrl+I, two at
 # once, in the dark and the light look; PICKERS_SHOTS=<folder> keeps a picture of each), a folder
 # of sessions (Ctrl+Shift+I), the library folder (the rail's "…"), the destination folder
-# ("in a folder I choose…") and the folder for saved reports ("Save reports"). What was chosen
-# must reach the saved queue, the settings or the chosen folder. A last launch, told that a
-# module of the dialogs is missing, must open no picker, say why and keep running.
+# ("in a folder I choose…"), the folder for saved reports ("Save reports") and one row's
+# destination (the row menu's "Choose destination folder…"). What was chosen must reach the
+# saved queue, the settings or the chosen folder. A last launch, told that a module of the
+# dialogs is missing, must open no picker, say why and keep running.
 #   pickers_window_test.sh VANTREL MAKE_DEMO_SESSION
 set -euo pipefail
 vantrel=$1
@@ -19,7 +20,7 @@ source "$(dirname "$0")/support/window_test_lib.sh"
 # current first row tells that the dialog shows the parent.
 "$demo" "$base/made" >/dev/null
 mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
-  "$HOME/pick3/Out" "$HOME/pick4/Reports"
+  "$HOME/pick3/Out" "$HOME/pick4/Reports" "$HOME/pick5/Row"
 for s in lib/Alpha.ptx lib/Beta.ptx lib/Gamma.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
   cp "$base/made/Demo.ptx" "$HOME/$s"
 done
@@ -119,6 +120,14 @@ xdotool mousemove $((X + 1228)) $((Y + 64)) click 1
 wait_for "the reports' folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick4"
 wait_for "the reports in the chosen folder" reports_written
+
+# One row's destination: the row menu (a right click on the first row) and its "Choose
+# destination folder…".
+xdotool mousemove $((X + 700)) $((Y + 152)) click 3
+xdotool mousemove $((X + 806)) $((Y + 221)) click 1
+wait_for "the row's folder dialog to open" dialog_up
+choose_first_folder_of "$HOME/pick5"
+wait_for "the row's own destination in the queue" holds "$queue" $'\t'"$HOME/pick5/Row"$'\t'
 
 kill -0 "$pid" || fail "vantrel ended"
 kill "$pid"
