@@ -470,6 +470,7 @@ struct RunState {
     // Session readers: media lookup
     std::map<std::string, std::string> audio_file_folders;  // audio file name -> listed folder
     std::map<std::string, std::string> media_path_cache;    // audio file name -> path found
+    const std::pair<const std::string, std::string>* media_path_last = nullptr;  // last one asked
 
     // Session readers: mixer and other session values
     std::map<std::string, MixerValues> mixer_values_table;     // MIDI track name -> mute state

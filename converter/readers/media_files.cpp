@@ -78,10 +78,15 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
     }
 }
 
-std::string find_media_file(const std::string& name) {
+const std::string& find_media_file(const std::string& name) {
     RunState& rs = run_state();
+    // Clips of one file tend to come one after another: the last answer is tried first.
+    if (rs.media_path_last && rs.media_path_last->first == name) return rs.media_path_last->second;
     auto cached = rs.media_path_cache.find(name);
-    if (cached != rs.media_path_cache.end()) return cached->second;
+    if (cached != rs.media_path_cache.end()) {
+        rs.media_path_last = &*cached;
+        return cached->second;
+    }
 
     const std::string first = rs.audio_dir + "/" + name;
     std::string result = find_readable_file(first);
@@ -105,8 +110,9 @@ std::string find_media_file(const std::string& name) {
         }
     }
     if (result.empty()) result = first;  // offline: the project shows it as missing
-    rs.media_path_cache[name] = result;
-    return result;
+    auto& entry = *rs.media_path_cache.emplace(name, std::move(result)).first;
+    rs.media_path_last = &entry;
+    return entry.second;
 }
 
 void is_video_file(const uint8_t* bytes, uint64_t length, std::vector<std::string>& names) {

@@ -89,7 +89,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     }
     append_take_volume_envelope(text, clip, fades);
 
-    const std::string media = find_media_file(clip.file_name);
+    const std::string& media = find_media_file(clip.file_name);
     const std::string& audio_dir = run.audio_dir;
     const bool in_audio_dir = media.size() > audio_dir.size() &&
                               media.compare(0, audio_dir.size(), audio_dir) == 0 &&
