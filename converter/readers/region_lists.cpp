@@ -71,17 +71,33 @@ bool is_type(const SessionBlock& s, uint16_t a, uint16_t b) {
 
 // Lookups that the placement steps repeat for every placement: the first placement of a track
 // index and the first region of a region index. Kept beside the lists so each lookup is O(1).
+// The keys are 16-bit indexes: a table indexed by key (grown to the largest key noted) holds
+// them; any wider key goes to a hash map.
 class FirstByIndex {
 public:
-    void note(uint32_t key, size_t pos) { first_.emplace(key, pos); }
-    const size_t* find(uint32_t key) const {
-        auto it = first_.find(key);
-        return it == first_.end() ? nullptr : &it->second;
+    void note(uint32_t key, size_t pos) {
+        if (key >= kDense) {
+            wide_.emplace(key, pos);
+            return;
+        }
+        if (key >= dense_.size()) dense_.resize(key + 1, kNone);
+        if (dense_[key] == kNone) dense_[key] = pos;
     }
-    void clear() { first_.clear(); }
+    const size_t* find(uint32_t key) const {
+        if (key < kDense) return key < dense_.size() && dense_[key] != kNone ? &dense_[key] : nullptr;
+        auto it = wide_.find(key);
+        return it == wide_.end() ? nullptr : &it->second;
+    }
+    void clear() {
+        dense_.clear();
+        wide_.clear();
+    }
 
 private:
-    std::unordered_map<uint32_t, size_t> first_;
+    static constexpr uint32_t kDense = 0x10000;
+    static constexpr size_t kNone = ~size_t{0};
+    std::vector<size_t> dense_;
+    std::unordered_map<uint32_t, size_t> wide_;
 };
 
 class Decoder {
