@@ -309,7 +309,27 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             layer2(k_count, 0), locked(k_count, 0), has_colour(k_count, 0);
         std::vector<int> counts(k_count, 0);
         std::vector<int32_t> colours(k_count, 0);
-        std::unordered_map<uint32_t, int> region_counts;
+        // The clip entries left per region, one slot per region of the keys (the keys are sorted
+        // by region first, so a key's slot is found once here).
+        std::vector<uint32_t> regions;
+        std::vector<int> region_left;
+        std::vector<size_t> region_slot(k_count);
+        for (size_t k = 0; k < k_count; ++k) {
+            if (k == 0 || keys[k].first != keys[k - 1].first) {
+                regions.push_back(keys[k].first);
+                region_left.push_back(0);
+            }
+            region_slot[k] = regions.size() - 1;
+        }
+        // A region no key holds has no entries left.
+        auto left_of_region = [&](uint32_t region, size_t k) -> int* {
+            if (k != kNone) return &region_left[region_slot[k]];
+            const auto it = std::lower_bound(regions.begin(), regions.end(), region);
+            return it != regions.end() && *it == region
+                       ? &region_left[static_cast<size_t>(it - regions.begin())]
+                       : nullptr;
+        };
+        bool any_counted = false;
         for (size_t j = 0; j < n; ++j) {
             const size_t k = key_of[j];
             if (k == kNone) continue;
@@ -322,7 +342,8 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             if (q->byte_24[j] == 1) layer1[k] = 1;
             if (q->byte_24[j] == 2) layer2[k] = 1;
             ++counts[k];
-            ++region_counts[keys[k].first];
+            ++region_left[region_slot[k]];
+            any_counted = true;
             if (q->locked[j]) locked[k] = 1;
             const int32_t colour = static_cast<int32_t>(q->value[j]);
             if (colour != -2 && !has_colour[k]) {
@@ -331,7 +352,7 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                 ++stats.colored_placements;
             }
         }
-        if (region_counts.empty()) continue;
+        if (!any_counted) continue;
         auto found = model.clips_by_track.find(model.track_order[t]);
         if (found == model.clips_by_track.end()) continue;
         std::vector<ClipItem>& clips = found->second;
@@ -378,7 +399,7 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                 }
             }
             if (have) {
-                int& left = region_counts[key.first];
+                int& left = region_left[region_slot[match]];
                 if (left > 0) {
                     --counts[match];
                     --left;
@@ -401,9 +422,9 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             ClipItem& clip = clips[i];
             const PlacementKey key = clip_key(clip);
             if (!matched[i]) {
-                int& left = region_counts[key.first];
-                if (left > 0) {
-                    --left;
+                int* const left = left_of_region(key.first, clip_index[i]);
+                if (left && *left > 0) {
+                    --*left;
                 } else {
                     ++deleted;
                     continue;
