@@ -99,10 +99,21 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
     const size_t p = work.placements.size();
     // A fade reference counts as a child of its own when no clip of the track stands for it:
     // its index names no audio region, or the region decoder left its placement out.
-    std::set<PlacementKey> track_keys;
+    // The track's clip keys, sorted; filled only when a fade reference asks.
+    std::vector<PlacementKey> track_keys;
+    const std::vector<ClipItem>* track_clips = nullptr;
+    bool keys_filled = false;
     auto fade_outside_regions = [&](const PlaylistPlacements& q, size_t j) {
-        return is_fade_reference(q, j) && !is_group_entry(q, j) &&
-               !track_keys.count({q.region_index[j], q.raw_position[j]});
+        if (!is_fade_reference(q, j) || is_group_entry(q, j)) return false;
+        if (!keys_filled) {
+            keys_filled = true;
+            track_keys.clear();
+            if (track_clips)
+                for (const auto& clip : *track_clips) track_keys.push_back(clip_key(clip));
+            std::sort(track_keys.begin(), track_keys.end());
+        }
+        return !std::binary_search(track_keys.begin(), track_keys.end(),
+                                   PlacementKey{q.region_index[j], q.raw_position[j]});
     };
 
     work.paired.assign(model.track_order.size(), a);
@@ -113,9 +124,8 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
         const auto clips = model.clips_by_track.find(track);
         const size_t n = clips == model.clips_by_track.end() ? 0 : clips->second.size();
         const std::string name = track_name_of(model, track);
-        track_keys.clear();
-        if (clips != model.clips_by_track.end())
-            for (const auto& clip : clips->second) track_keys.insert(clip_key(clip));
+        track_clips = clips != model.clips_by_track.end() ? &clips->second : nullptr;
+        keys_filled = false;
         size_t chosen = a;
         if (a == p) {
             for (size_t k = cursor; k < a; ++k) {
@@ -463,11 +473,13 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
 void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
-    std::map<int, int64_t> region_lengths;
-    for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
     std::vector<ClipGroupEntry> entries;
     std::vector<ClipGroupContent> contents;
-    read_clip_groups(work.bytes, work.length, entries, contents, &region_lengths);
+    read_clip_groups(work.bytes, work.length, entries, contents, [&model] {
+        std::map<int, int64_t> region_lengths;
+        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
+        return region_lengths;
+    });
     const auto& regions = model.regions.audio_regions;
 
     for (size_t t = 0; t < model.track_order.size(); ++t) {

@@ -428,6 +428,20 @@ void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGro
     match_groups(entries, contents, region_lengths);
 }
 
+void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
+                      std::vector<ClipGroupContent>& contents,
+                      const std::function<std::map<int, int64_t>()>& region_lengths) {
+    entries.clear();
+    contents.clear();
+    if (length >= 14) {
+        read_group_entries(bytes, length, entries);
+        read_group_contents(bytes, length, contents);
+    }
+    if (entries.empty()) return;  // nothing to match, whatever the lengths
+    const std::map<int, int64_t> lengths = region_lengths();
+    match_groups(entries, contents, &lengths);
+}
+
 void read_region_name_list(const uint8_t* bytes, uint64_t length,
                            std::vector<RegionNameEntry>& out) {
     out.clear();
