@@ -1,3 +1,4 @@
+#include "readers/mixer_block_marks.h"
 #include "readers/region_lists.h"
 
 #include <algorithm>
@@ -204,12 +205,12 @@ private:
         std::vector<Seen> listed;
         std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
         if (len_ < 10) return;
-        // Every position p with p + 10 <= len_ that holds a marker.
+        // Every position p with p + 10 <= len_ that holds a marker and a 0x26xx content type
+        // (every kind taken is one).
         const uint64_t last = len_ - 9;
-        for (uint64_t p = next_block_marker(b_, 0, last); p < last;
-             p = next_block_marker(b_, p + 1, last)) {
+        for_each_mixer_mark(b_, len_, last, [&](uint64_t p) {
             BlockHeader h;
-            if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) continue;
+            if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) return;
             switch (h.content_type) {
             case 0x261d:
                 master_ranges.emplace_back(p, h.end());
@@ -220,7 +221,7 @@ private:
             default:
                 break;
             }
-        }
+        });
         // Master ranges are recorded in position order; a 0x261b lies strictly inside one of
         // them when some range that starts before it ends after it.
         size_t next_range = 0;
