@@ -17,7 +17,10 @@ constexpr uint16_t kParamBlock = 0x260f;
 constexpr uint16_t kParamValuesBlock = 0x260b;
 constexpr uint16_t kBypassBlock = 0x2614;
 
-// Every position that looks like a block header, in ascending offset.
+// The positions that look like the header of a block the decoder reads (inserts, parameters
+// and their values, strips, name ids and bypass marks), in ascending offset. The general lists
+// hold the inserts, parameters, values and strips; the clip blocks, far the most numerous,
+// are never looked up and are left out.
 struct BlockIndex {
     std::vector<uint64_t> offsets;
     std::vector<uint32_t> lengths;
@@ -42,10 +45,16 @@ BlockIndex build_index(const uint8_t* data, uint64_t size) {
         const uint32_t length = le32(data + i + 3);
         if (length == 0 || uint64_t(length) + 7 > size - i) continue;
         const uint16_t type = le16(data + i + 7);
+        if (type != kInsertBlock && type != kParamBlock && type != kParamValuesBlock &&
+            type != kStripBlock && type != kStripBlockAlt && type != kBypassBlock &&
+            type != kNameIdBlock)
+            continue;
         const size_t n = index.offsets.size();
-        index.offsets.push_back(i);
-        index.lengths.push_back(length);
-        index.types.push_back(type);
+        if (type != kBypassBlock && type != kNameIdBlock) {
+            index.offsets.push_back(i);
+            index.lengths.push_back(length);
+            index.types.push_back(type);
+        }
         switch (type) {
         case kBypassBlock: index.bypass_offsets.push_back(i); break;
         case kNameIdBlock: index.name_id_offsets.push_back(i); break;
