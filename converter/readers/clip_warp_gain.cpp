@@ -118,16 +118,23 @@ void read_warp_maps(const uint8_t* bytes, uint64_t length,
         uint64_t s = le32(bytes + p + 3);
         uint64_t e = p + 7 + s;
         if (s == 0 || e > length) continue;
-        std::string name;
-        if (!clip_name_at(bytes, length, p, name)) continue;
+        // The name's length, checked as clip_name_at checks it; the name itself is taken only
+        // for a clip that has a map.
+        if (!fits(length, p + 9, 4)) continue;
+        const uint64_t name_size = le32(bytes + p + 9);
+        if (name_size < 1 || name_size > 128 || !fits(length, p + 13, name_size) ||
+            !printable_run(bytes + p + 13, name_size))
+            continue;
 
         // The first 0x2628 or 0x2636 block after the name: another clip block first means this
         // clip has no warp map.
-        const uint64_t from = p + 13 + name.size();
+        const uint64_t from = p + 13 + name_size;
         uint64_t next_clip = first_at_or_after(clips, from);
         uint64_t q = first_at_or_after(warps, from);
         if (q == UINT64_MAX || q + 60 >= e || next_clip < q) continue;
 
+        const std::string name(reinterpret_cast<const char*>(bytes + p + 13),
+                               static_cast<size_t>(name_size));
         const uint64_t mq = q - 7;  // the map block's marker
         const uint64_t f = q + static_cast<uint64_t>(le32(bytes + q - 4));
         uint64_t count = u16_at(bytes, length, mq + 35);
