@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugins/state_kinds.h"
+#include "readers/mixer_block_marks.h"
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
 
@@ -37,18 +38,17 @@ struct BlockIndex {
 BlockIndex build_index(const uint8_t* data, uint64_t size) {
     BlockIndex index;
     if (size < 10) return index;
-    // Straight from one marker byte to the next (positions up to size - 10).
+    // The mixer blocks' marks (positions up to size - 10): every type kept is one of theirs.
     const uint64_t scan_end = size - 9;
-    for (uint64_t i = next_byte_at(data, 0, scan_end, 0x5A); i < scan_end;
-         i = next_byte_at(data, i + 1, scan_end, 0x5A)) {
-        if (data[i + 2] != 0) continue;
+    for_each_mixer_mark(data, size, scan_end, [&](uint64_t i) {
+        if (data[i + 2] != 0) return;
         const uint32_t length = le32(data + i + 3);
-        if (length == 0 || uint64_t(length) + 7 > size - i) continue;
+        if (length == 0 || uint64_t(length) + 7 > size - i) return;
         const uint16_t type = le16(data + i + 7);
         if (type != kInsertBlock && type != kParamBlock && type != kParamValuesBlock &&
             type != kStripBlock && type != kStripBlockAlt && type != kBypassBlock &&
             type != kNameIdBlock)
-            continue;
+            return;
         const size_t n = index.offsets.size();
         if (type != kBypassBlock && type != kNameIdBlock) {
             index.offsets.push_back(i);
@@ -63,7 +63,7 @@ BlockIndex build_index(const uint8_t* data, uint64_t size) {
         case kStripBlockAlt: index.strips_alt.push_back(n); break;
         default: break;
         }
-    }
+    });
     return index;
 }
 

@@ -14,7 +14,8 @@ const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t le
             for (uint64_t p = next_byte_at(bytes, 0, end, 0x5A); p < end;
                  p = next_byte_at(bytes, p + 1, end, 0x5A))
                 if (bytes[p + 8] == 0x25 ||
-                    (bytes[p + 8] == 0x26 && bytes[p + 7] != 0x28 && bytes[p + 7] != 0x29))
+                    (bytes[p + 8] == 0x26 && bytes[p + 7] != 0x28 && bytes[p + 7] != 0x29) ||
+                    (bytes[p + 8] == 0x10 && bytes[p + 7] == 0x38))
                     kept.value.push_back(p);
         }
     }

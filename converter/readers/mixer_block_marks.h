@@ -1,6 +1,7 @@
 // The positions of the session's mixer blocks: every block marker whose content type has the
 // high byte 0x25 or 0x26 (the track lists, strip rows, outputs, fader containers and lanes),
-// leaving out the clip and region blocks (0x2628, 0x2629), far the most numerous of those.
+// leaving out the clip and region blocks (0x2628, 0x2629), far the most numerous of those, and
+// the plug-in insert blocks (0x1038).
 //
 // Several readers go over the whole session for such blocks. While a SessionMemo of the buffer
 // lives, the positions are found once and those readers visit only them; without one, each
@@ -10,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-// Every position p with p + 9 <= length, a block marker at p and a content type 0x25xx or
-// 0x26xx other than 0x2628 and 0x2629 at p + 7, in ascending order; null when no memo of
-// exactly this buffer is alive.
+// Every position p with p + 9 <= length, a block marker at p and at p + 7 a content type
+// 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order; null when no
+// memo of exactly this buffer is alive.
 const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length);
 
 // Calls fn(p), in ascending order, for every position p below `end` holding a block marker

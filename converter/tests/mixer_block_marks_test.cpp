@@ -1,6 +1,6 @@
 // The mixer blocks' marks: with a memo of the buffer alive, the whole-session readers visit only
-// the marks of 0x25xx and 0x26xx blocks (not the clip and region blocks); every such mark must
-// still be visited, in order, exactly as the plain marker search finds them.
+// the marks of 0x25xx and 0x26xx blocks (not the clip and region blocks) and of plug-in inserts;
+// every such mark must still be visited, in order, exactly as the plain marker search finds them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +17,8 @@ using testsupport::Bytes;
 
 bool wanted(const Bytes& b, uint64_t p) {
     return b[p] == 0x5A &&
-           (b[p + 8] == 0x25 || (b[p + 8] == 0x26 && b[p + 7] != 0x28 && b[p + 7] != 0x29));
+           (b[p + 8] == 0x25 || (b[p + 8] == 0x26 && b[p + 7] != 0x28 && b[p + 7] != 0x29) ||
+            (b[p + 8] == 0x10 && b[p + 7] == 0x38));
 }
 
 // The wanted positions below `end` that for_each_mixer_mark visits, and a failure for any
@@ -59,6 +60,8 @@ TEST(MixerBlockMarks, MemoAndPlainSearchVisitTheSameMarks) {
     put_header(crafted, 20, 0x2629);
     put_header(crafted, 30, 0x251a);
     put_header(crafted, 40, 0x1057);
+    put_header(crafted, 70, 0x1038);
+    put_header(crafted, 80, 0x1138);
     put_header(crafted, 50, 0x2627);
     crafted[60] = 0x5A;  // a marker next to another one
     put_header(crafted, 61, 0x261b);
