@@ -124,29 +124,47 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
 
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
     // last doubling would leave up to half of a large list's room allocated and unused.
+    // A track's placements mostly come one after another: the count of the last track asked
+    // is kept at hand.
     std::map<uint16_t, size_t> clip_counts;
+    size_t* last_count = nullptr;
+    uint16_t last_count_index = 0;
     for (const auto& placement : model.regions.audio_placements) {
         const RegionRecord& region = placement.region;
         if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
-        ++clip_counts[placement.track_index];
+        if (!last_count || last_count_index != placement.track_index) {
+            last_count = &clip_counts[placement.track_index];
+            last_count_index = placement.track_index;
+        }
+        ++*last_count;
     }
     for (const auto& [index, count] : clip_counts) {
         std::vector<ClipItem>& clips = model.clips_by_track[index];
         clips.reserve(clips.size() + count);
     }
 
+    // The track of the previous placement: its record exists and its clip list is at hand.
+    std::vector<ClipItem>* last_clips = nullptr;
+    uint16_t last_index = 0;
+    bool have_last = false;
     for (const auto& placement : model.regions.audio_placements) {
         const uint16_t index = placement.track_index;
-        if (!model.tracks_by_index.count(index)) {
-            TrackRecord track;
-            track.name = placement.track_name;
-            model.tracks_by_index[index] = track;
-            model.track_order.push_back(index);
+        if (!have_last || index != last_index) {
+            if (!model.tracks_by_index.count(index)) {
+                TrackRecord track;
+                track.name = placement.track_name;
+                model.tracks_by_index[index] = track;
+                model.track_order.push_back(index);
+            }
+            have_last = true;
+            last_index = index;
+            last_clips = nullptr;
         }
         const RegionRecord& region = placement.region;
         if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
 
-        std::vector<ClipItem>& clips = model.clips_by_track[index];
+        if (!last_clips) last_clips = &model.clips_by_track[index];
+        std::vector<ClipItem>& clips = *last_clips;
         ClipItem clip;
         clip.region_index = region.index;
         clip.placement_pos = region.start;
