@@ -376,8 +376,11 @@ private:
             if (top.content_type != 0x2000 || top.size <= 35) continue;
             if (!searched) {
                 searched = true;
-                for (uint64_t m = 0; m + 5 < len_; ++m)
-                    if (b_[m] == 'M' && std::memcmp(b_ + m, kTag, 5) == 0) matches.push_back(m);
+                // Straight from one 'M' to the next (positions m + 5 < len_).
+                const uint64_t stop = len_ > 5 ? len_ - 5 : 0;
+                for (uint64_t m = next_byte_at(b_, 0, stop, 'M'); m < stop;
+                     m = next_byte_at(b_, m + 1, stop, 'M'))
+                    if (std::memcmp(b_ + m, kTag, 5) == 0) matches.push_back(m);
             }
             const uint64_t block_end = top.end();
             uint64_t from = top.payload;
