@@ -57,9 +57,15 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
                                                  const RegionTrackLists& regions,
                                                  int& name_scan_hits) {
     name_scan_hits = -1;
+    // The names are a set to choose_names: a track's placements come one after another, so a
+    // name equal to the one before adds nothing and is left out.
     std::vector<std::string> placement_names;
-    for (const auto& p : regions.audio_placements) placement_names.push_back(p.track_name);
-    for (const auto& p : regions.midi_placements) placement_names.push_back(p.track_name);
+    auto add = [&placement_names](const std::string& name) {
+        if (placement_names.empty() || placement_names.back() != name)
+            placement_names.push_back(name);
+    };
+    for (const auto& p : regions.audio_placements) add(p.track_name);
+    for (const auto& p : regions.midi_placements) add(p.track_name);
     std::vector<std::string> table;
     choose_names(bytes, length, placement_names, table);
 
