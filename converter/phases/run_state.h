@@ -7,6 +7,7 @@
 // member returns to its initializer without further code.
 #pragma once
 #include <deque>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -470,7 +471,8 @@ struct RunState {
     // Session readers: media lookup
     std::map<std::string, std::string> audio_file_folders;  // audio file name -> listed folder
     std::map<std::string, std::string> media_path_cache;    // audio file name -> path found
-    const std::pair<const std::string, std::string>* media_path_last = nullptr;  // last one asked
+    // Recent answers of media_path_cache, one per slot of the names' hashes.
+    std::array<const std::pair<const std::string, std::string>*, 64> media_path_recent{};
 
     // Session readers: mixer and other session values
     std::map<std::string, MixerValues> mixer_values_table;     // MIDI track name -> mute state

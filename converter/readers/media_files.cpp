@@ -80,11 +80,14 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
 
 const std::string& find_media_file(const std::string& name) {
     RunState& rs = run_state();
-    // Clips of one file tend to come one after another: the last answer is tried first.
-    if (rs.media_path_last && rs.media_path_last->first == name) return rs.media_path_last->second;
+    // Every item asks: a slot picked by the name's hash holds the last answer of that slot,
+    // tried before the map.
+    const std::pair<const std::string, std::string>*& recent =
+        rs.media_path_recent[std::hash<std::string>{}(name) % rs.media_path_recent.size()];
+    if (recent && recent->first == name) return recent->second;
     auto cached = rs.media_path_cache.find(name);
     if (cached != rs.media_path_cache.end()) {
-        rs.media_path_last = &*cached;
+        recent = &*cached;
         return cached->second;
     }
 
@@ -111,7 +114,7 @@ const std::string& find_media_file(const std::string& name) {
     }
     if (result.empty()) result = first;  // offline: the project shows it as missing
     auto& entry = *rs.media_path_cache.emplace(name, std::move(result)).first;
-    rs.media_path_last = &entry;
+    recent = &entry;
     return entry.second;
 }
 
