@@ -194,6 +194,13 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
     if (length < 18) return;
     const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
     const uint64_t stop = length - 10;  // i + 11 <= length
+    // The entries come in ascending order: the first clip block at or after a position is
+    // found by moving a cursor forward, not by a search from the start.
+    size_t after_fields = 0, after_entry = 0;
+    auto first_from = [&clips](size_t& cursor, uint64_t from) {
+        while (cursor < clips.size() && clips[cursor] < from) ++cursor;
+        return cursor < clips.size() ? clips[cursor] : UINT64_MAX;
+    };
     for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
          i = next_byte_at(bytes, i + 1, stop, 0x29)) {
         if (bytes[i + 1] != 0x26) continue;
@@ -205,7 +212,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
 
         // The pitch fields end the first clip block inside the entry (or the entry itself).
         uint64_t y = e;
-        uint64_t q = first_at_or_after(clips, p + 16);
+        uint64_t q = first_from(after_fields, p + 16);
         if (q != UINT64_MAX && q + 10 < e)
             y = std::min(q + 23 + static_cast<uint64_t>(le32(bytes + q - 4)), e);
         int32_t semitones = static_cast<int32_t>(le32(bytes + y - 9));
@@ -215,7 +222,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
         if (value == 0.0 || value < -48.0 || value > 48.0) continue;
 
         // The clip's name: the first clip block from the entry on.
-        uint64_t nq = first_at_or_after(clips, p);
+        uint64_t nq = first_from(after_entry, p);
         if (nq == UINT64_MAX || nq + 14 >= e) continue;
         uint64_t n = le32(bytes + nq + 2);
         if (n < 1 || n > 128 || !fits(length, nq + 6, n) || !printable_run(bytes + nq + 6, n))
