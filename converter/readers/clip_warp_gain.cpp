@@ -57,7 +57,7 @@ std::map<std::string, uint32_t> bind_gain_lists(const uint8_t* bytes, uint64_t l
                                                 const std::vector<std::vector<GainPoint>>& lists,
                                                 Accept&& accept) {
     std::map<std::string, uint32_t> bound;
-    if (length <= 20) return bound;
+    if (length <= 20 || lists.empty()) return bound;  // no list: no clip can be bound to one
 
     // Every place of the six bytes FF FF 04 00 04 00, ascending.
     static const uint8_t kMark[6] = {0xFF, 0xFF, 0x04, 0x00, 0x04, 0x00};
