@@ -1,6 +1,7 @@
 #include "phases/reading_phase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -149,6 +150,14 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
         clips.reserve(clips.size() + count);
     }
 
+    // Placements cycle through a session's few audio files: each file's base name and match
+    // key are kept in a slot picked by the file name's hash and used again while the slot
+    // holds that same name.
+    struct FileNames {
+        const std::string* file = nullptr;
+        std::string base, key;
+    };
+    std::array<FileNames, 64> recent_files;
     // The track of the previous placement: its record exists and its clip list is at hand.
     std::vector<ClipItem>* last_clips = nullptr;
     uint16_t last_index = 0;
@@ -179,8 +188,15 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
         clip.offset = static_cast<double>(region.offset) / rate;
         clip.length = static_cast<double>(region.length) / rate;
         clip.name = region.name;
-        clip.file_name = path_basename(region.file_name);
-        clip.file_key = name_match_key(clip.file_name);
+        FileNames& names =
+            recent_files[std::hash<std::string>{}(region.file_name) % recent_files.size()];
+        if (!names.file || *names.file != region.file_name) {
+            names.file = &region.file_name;
+            names.base = path_basename(region.file_name);
+            names.key = name_match_key(names.base);
+        }
+        clip.file_name = names.base;
+        clip.file_key = names.key;
         clip.muted = region.placement_flag;
         clip.whole_file = !ends_with_dash_digits(clip.name) && region.offset <= 63;
         clip.placement_seq = static_cast<int64_t>(clips.size());
