@@ -418,10 +418,9 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             }
         }
 
-        // Item 5: the survivors with their entry facts. A clip is moved out only when it
-        // survives, so the list is replaced whenever one was.
-        std::vector<ClipItem> kept;
-        kept.reserve(clips.size());
+        // Item 5: the survivors with their entry facts, moved up over the clips left out. The
+        // list is cut to the survivors whenever there is one; with none it stays as it was.
+        size_t kept = 0;
         std::vector<size_t> next_entry(first.begin(), first.end() - 1);
         int deleted = 0;
         for (size_t i = 0; i < clips.size(); ++i) {
@@ -460,10 +459,11 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                     clip.tail_kept = q->byte_24[j] == 1 || next_fade_out ? 1 : 0;
                 }
             }
-            kept.push_back(std::move(clip));
+            if (kept != i) clips[kept] = std::move(clip);
+            ++kept;
         }
-        if (!kept.empty()) {
-            clips = std::move(kept);
+        if (kept != 0) {
+            clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(kept), clips.end());
             stats.deleted_placements += deleted;
         }
     }
