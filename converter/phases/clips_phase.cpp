@@ -132,7 +132,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
                 if (work.playlists[k].name != name) continue;
                 size_t f = 0;
                 const PlaylistPlacements& q = work.placements[k];
-                for (size_t j = 0; j < entry_count(q); ++j)
+                for (size_t j = 0, n_entries = entry_count(q); j < n_entries; ++j)
                     if (fade_outside_regions(q, j)) ++f;
                 if (f != 0 && k < work.child_counts.size() && work.child_counts[k] == f + n)
                     chosen = k;
@@ -151,7 +151,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
             for (size_t k = cursor; k < a && chosen == a; ++k) {
                 if (work.playlists[k].name != name) continue;
                 const PlaylistPlacements& q = work.placements[k];
-                for (size_t j = 0; j < entry_count(q); ++j) {
+                for (size_t j = 0, n_entries = entry_count(q); j < n_entries; ++j) {
                     if (is_group_entry(q, j)) {
                         chosen = k;
                         break;
@@ -161,7 +161,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
             for (size_t k = cursor; k < a && chosen == a; ++k) {
                 if (work.playlists[k].name != name) continue;
                 const PlaylistPlacements& q = work.placements[k];
-                for (size_t j = 0; j < entry_count(q); ++j) {
+                for (size_t j = 0, n_entries = entry_count(q); j < n_entries; ++j) {
                     if (fade_outside_regions(q, j)) {
                         chosen = k;
                         break;
@@ -234,12 +234,12 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
         bool any_group = false;
-        for (size_t j = 0; j < entry_count(*q) && !any_group; ++j)
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries && !any_group; ++j)
             any_group = is_group_entry(*q, j);
         if (!any_group) continue;  // nothing to drop: the sets below would hold no group
         std::multiset<PlacementKey> groups, fades;
         std::set<PlacementKey> others;
-        for (size_t j = 0; j < entry_count(*q); ++j) {
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             const PlacementKey key{q->region_index[j], q->raw_position[j]};
             if (is_group_entry(*q, j))
                 groups.insert(key);
@@ -488,7 +488,7 @@ void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
         const uint16_t track = model.track_order[t];
         const bool ticks = track_in_ticks(model, track);
         const std::string track_name = track_name_of(model, track);
-        for (size_t j = 0; j < entry_count(*q); ++j) {
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             if (!is_group_entry(*q, j) || !is_clip_entry(*q, j)) continue;
             const uint32_t g = q->region_index[j];
             const double position = raw_to_seconds(q->raw_position[j], ticks, work);
@@ -606,7 +606,7 @@ void bind_fades(ClipsWork& work, SessionModel& model) {
         auto found = model.clips_by_track.find(track);
         static std::vector<ClipItem> no_clips;
         std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
-        for (size_t j = 0; j < entry_count(*q); ++j) {
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             if (!is_fade_reference(*q, j)) continue;
             const uint32_t index = q->region_index[j];
             if (index >= work.fades.size() || work.fades[index].kind == 0) {
