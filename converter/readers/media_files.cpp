@@ -82,8 +82,10 @@ const std::string& find_media_file(const std::string& name) {
     RunState& rs = run_state();
     // Every item asks: a slot picked by the name's hash holds the last answer of that slot,
     // tried before the map.
+    if (!rs.media_path_recent) rs.media_path_recent = std::make_unique<RunState::MediaPathSlots>();
+    RunState::MediaPathSlots& slots = *rs.media_path_recent;
     const std::pair<const std::string, std::string>*& recent =
-        rs.media_path_recent[std::hash<std::string>{}(name) % rs.media_path_recent.size()];
+        slots[std::hash<std::string>{}(name) % slots.size()];
     if (recent && recent->first == name) return recent->second;
     auto cached = rs.media_path_cache.find(name);
     if (cached != rs.media_path_cache.end()) {

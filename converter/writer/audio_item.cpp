@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "phases/clip_item.h"
@@ -44,8 +45,10 @@ void append_quoted_media_path(std::string& text, const std::string& media) {
         std::string quoted;
         bool filled = false;
     };
-    static thread_local std::array<Quoted, 64> recent;
-    Quoted& slot = recent[(reinterpret_cast<uintptr_t>(&media) >> 4) % recent.size()];
+    // Made at the first item, so a run that writes none does not pay for it.
+    static thread_local std::unique_ptr<std::array<Quoted, 64>> recent;
+    if (!recent) recent = std::make_unique<std::array<Quoted, 64>>();
+    Quoted& slot = (*recent)[(reinterpret_cast<uintptr_t>(&media) >> 4) % recent->size()];
     if (!slot.filled || slot.path != media) {
         slot.path = media;
         slot.quoted.clear();
