@@ -99,10 +99,21 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
     const size_t p = work.placements.size();
     // A fade reference counts as a child of its own when no clip of the track stands for it:
     // its index names no audio region, or the region decoder left its placement out.
-    std::set<PlacementKey> track_keys;
+    // The track's clip keys, sorted; filled only when a fade reference asks.
+    std::vector<PlacementKey> track_keys;
+    const std::vector<ClipItem>* track_clips = nullptr;
+    bool keys_filled = false;
     auto fade_outside_regions = [&](const PlaylistPlacements& q, size_t j) {
-        return is_fade_reference(q, j) && !is_group_entry(q, j) &&
-               !track_keys.count({q.region_index[j], q.raw_position[j]});
+        if (!is_fade_reference(q, j) || is_group_entry(q, j)) return false;
+        if (!keys_filled) {
+            keys_filled = true;
+            track_keys.clear();
+            if (track_clips)
+                for (const auto& clip : *track_clips) track_keys.push_back(clip_key(clip));
+            std::sort(track_keys.begin(), track_keys.end());
+        }
+        return !std::binary_search(track_keys.begin(), track_keys.end(),
+                                   PlacementKey{q.region_index[j], q.raw_position[j]});
     };
 
     work.paired.assign(model.track_order.size(), a);
@@ -113,16 +124,15 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
         const auto clips = model.clips_by_track.find(track);
         const size_t n = clips == model.clips_by_track.end() ? 0 : clips->second.size();
         const std::string name = track_name_of(model, track);
-        track_keys.clear();
-        if (clips != model.clips_by_track.end())
-            for (const auto& clip : clips->second) track_keys.insert(clip_key(clip));
+        track_clips = clips != model.clips_by_track.end() ? &clips->second : nullptr;
+        keys_filled = false;
         size_t chosen = a;
         if (a == p) {
             for (size_t k = cursor; k < a; ++k) {
                 if (work.playlists[k].name != name) continue;
                 size_t f = 0;
                 const PlaylistPlacements& q = work.placements[k];
-                for (size_t j = 0; j < entry_count(q); ++j)
+                for (size_t j = 0, n_entries = entry_count(q); j < n_entries; ++j)
                     if (fade_outside_regions(q, j)) ++f;
                 if (f != 0 && k < work.child_counts.size() && work.child_counts[k] == f + n)
                     chosen = k;
@@ -141,7 +151,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
             for (size_t k = cursor; k < a && chosen == a; ++k) {
                 if (work.playlists[k].name != name) continue;
                 const PlaylistPlacements& q = work.placements[k];
-                for (size_t j = 0; j < entry_count(q); ++j) {
+                for (size_t j = 0, n_entries = entry_count(q); j < n_entries; ++j) {
                     if (is_group_entry(q, j)) {
                         chosen = k;
                         break;
@@ -151,7 +161,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
             for (size_t k = cursor; k < a && chosen == a; ++k) {
                 if (work.playlists[k].name != name) continue;
                 const PlaylistPlacements& q = work.placements[k];
-                for (size_t j = 0; j < entry_count(q); ++j) {
+                for (size_t j = 0, n_entries = entry_count(q); j < n_entries; ++j) {
                     if (fade_outside_regions(q, j)) {
                         chosen = k;
                         break;
@@ -224,12 +234,12 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
         bool any_group = false;
-        for (size_t j = 0; j < entry_count(*q) && !any_group; ++j)
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries && !any_group; ++j)
             any_group = is_group_entry(*q, j);
         if (!any_group) continue;  // nothing to drop: the sets below would hold no group
         std::multiset<PlacementKey> groups, fades;
         std::set<PlacementKey> others;
-        for (size_t j = 0; j < entry_count(*q); ++j) {
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             const PlacementKey key{q->region_index[j], q->raw_position[j]};
             if (is_group_entry(*q, j))
                 groups.insert(key);
@@ -309,7 +319,27 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             layer2(k_count, 0), locked(k_count, 0), has_colour(k_count, 0);
         std::vector<int> counts(k_count, 0);
         std::vector<int32_t> colours(k_count, 0);
-        std::unordered_map<uint32_t, int> region_counts;
+        // The clip entries left per region, one slot per region of the keys (the keys are sorted
+        // by region first, so a key's slot is found once here).
+        std::vector<uint32_t> regions;
+        std::vector<int> region_left;
+        std::vector<size_t> region_slot(k_count);
+        for (size_t k = 0; k < k_count; ++k) {
+            if (k == 0 || keys[k].first != keys[k - 1].first) {
+                regions.push_back(keys[k].first);
+                region_left.push_back(0);
+            }
+            region_slot[k] = regions.size() - 1;
+        }
+        // A region no key holds has no entries left.
+        auto left_of_region = [&](uint32_t region, size_t k) -> int* {
+            if (k != kNone) return &region_left[region_slot[k]];
+            const auto it = std::lower_bound(regions.begin(), regions.end(), region);
+            return it != regions.end() && *it == region
+                       ? &region_left[static_cast<size_t>(it - regions.begin())]
+                       : nullptr;
+        };
+        bool any_counted = false;
         for (size_t j = 0; j < n; ++j) {
             const size_t k = key_of[j];
             if (k == kNone) continue;
@@ -322,7 +352,8 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             if (q->byte_24[j] == 1) layer1[k] = 1;
             if (q->byte_24[j] == 2) layer2[k] = 1;
             ++counts[k];
-            ++region_counts[keys[k].first];
+            ++region_left[region_slot[k]];
+            any_counted = true;
             if (q->locked[j]) locked[k] = 1;
             const int32_t colour = static_cast<int32_t>(q->value[j]);
             if (colour != -2 && !has_colour[k]) {
@@ -331,7 +362,7 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                 ++stats.colored_placements;
             }
         }
-        if (region_counts.empty()) continue;
+        if (!any_counted) continue;
         auto found = model.clips_by_track.find(model.track_order[t]);
         if (found == model.clips_by_track.end()) continue;
         std::vector<ClipItem>& clips = found->second;
@@ -378,7 +409,7 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                 }
             }
             if (have) {
-                int& left = region_counts[key.first];
+                int& left = region_left[region_slot[match]];
                 if (left > 0) {
                     --counts[match];
                     --left;
@@ -387,10 +418,9 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             }
         }
 
-        // Item 5: the survivors with their entry facts. A clip is moved out only when it
-        // survives, so the list is replaced whenever one was.
-        std::vector<ClipItem> kept;
-        kept.reserve(clips.size());
+        // Item 5: the survivors with their entry facts, moved up over the clips left out. The
+        // list is cut to the survivors whenever there is one; with none it stays as it was.
+        size_t kept = 0;
         std::vector<size_t> next_entry(first.begin(), first.end() - 1);
         int deleted = 0;
         for (size_t i = 0; i < clips.size(); ++i) {
@@ -401,9 +431,9 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
             ClipItem& clip = clips[i];
             const PlacementKey key = clip_key(clip);
             if (!matched[i]) {
-                int& left = region_counts[key.first];
-                if (left > 0) {
-                    --left;
+                int* const left = left_of_region(key.first, clip_index[i]);
+                if (left && *left > 0) {
+                    --*left;
                 } else {
                     ++deleted;
                     continue;
@@ -429,10 +459,11 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
                     clip.tail_kept = q->byte_24[j] == 1 || next_fade_out ? 1 : 0;
                 }
             }
-            kept.push_back(std::move(clip));
+            if (kept != i) clips[kept] = std::move(clip);
+            ++kept;
         }
-        if (!kept.empty()) {
-            clips = std::move(kept);
+        if (kept != 0) {
+            clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(kept), clips.end());
             stats.deleted_placements += deleted;
         }
     }
@@ -442,11 +473,13 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
 void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
-    std::map<int, int64_t> region_lengths;
-    for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
     std::vector<ClipGroupEntry> entries;
     std::vector<ClipGroupContent> contents;
-    read_clip_groups(work.bytes, work.length, entries, contents, &region_lengths);
+    read_clip_groups(work.bytes, work.length, entries, contents, [&model] {
+        std::map<int, int64_t> region_lengths;
+        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
+        return region_lengths;
+    });
     const auto& regions = model.regions.audio_regions;
 
     for (size_t t = 0; t < model.track_order.size(); ++t) {
@@ -455,7 +488,7 @@ void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
         const uint16_t track = model.track_order[t];
         const bool ticks = track_in_ticks(model, track);
         const std::string track_name = track_name_of(model, track);
-        for (size_t j = 0; j < entry_count(*q); ++j) {
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             if (!is_group_entry(*q, j) || !is_clip_entry(*q, j)) continue;
             const uint32_t g = q->region_index[j];
             const double position = raw_to_seconds(q->raw_position[j], ticks, work);
@@ -573,7 +606,7 @@ void bind_fades(ClipsWork& work, SessionModel& model) {
         auto found = model.clips_by_track.find(track);
         static std::vector<ClipItem> no_clips;
         std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
-        for (size_t j = 0; j < entry_count(*q); ++j) {
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             if (!is_fade_reference(*q, j)) continue;
             const uint32_t index = q->region_index[j];
             if (index >= work.fades.size() || work.fades[index].kind == 0) {

@@ -85,9 +85,9 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     // Reading phase: region lists, audio-file list and saved-by text come first here.
     SessionModel model;  // the phases' containers, destroyed on every way out
+    const SessionMemo memo(ptf.bytes(), ptf.length());  // the bytes stay as they are
     read_session_facts(ptf, options, model);
     ptf.release_region_lists();  // the region lists now live in the model
-    const SessionMemo memo(ptf.bytes(), ptf.length());  // the bytes stay as they are
     const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
     report_session_damage(damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in

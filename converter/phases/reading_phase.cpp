@@ -1,6 +1,7 @@
 #include "phases/reading_phase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -57,9 +58,15 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
                                                  const RegionTrackLists& regions,
                                                  int& name_scan_hits) {
     name_scan_hits = -1;
+    // The names are a set to choose_names: a track's placements come one after another, so a
+    // name equal to the one before adds nothing and is left out.
     std::vector<std::string> placement_names;
-    for (const auto& p : regions.audio_placements) placement_names.push_back(p.track_name);
-    for (const auto& p : regions.midi_placements) placement_names.push_back(p.track_name);
+    auto add = [&placement_names](const std::string& name) {
+        if (placement_names.empty() || placement_names.back() != name)
+            placement_names.push_back(name);
+    };
+    for (const auto& p : regions.audio_placements) add(p.track_name);
+    for (const auto& p : regions.midi_placements) add(p.track_name);
     std::vector<std::string> table;
     choose_names(bytes, length, placement_names, table);
 
@@ -124,29 +131,55 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
 
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
     // last doubling would leave up to half of a large list's room allocated and unused.
+    // A track's placements mostly come one after another: the count of the last track asked
+    // is kept at hand.
     std::map<uint16_t, size_t> clip_counts;
+    size_t* last_count = nullptr;
+    uint16_t last_count_index = 0;
     for (const auto& placement : model.regions.audio_placements) {
         const RegionRecord& region = placement.region;
         if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
-        ++clip_counts[placement.track_index];
+        if (!last_count || last_count_index != placement.track_index) {
+            last_count = &clip_counts[placement.track_index];
+            last_count_index = placement.track_index;
+        }
+        ++*last_count;
     }
     for (const auto& [index, count] : clip_counts) {
         std::vector<ClipItem>& clips = model.clips_by_track[index];
         clips.reserve(clips.size() + count);
     }
 
+    // Placements cycle through a session's few audio files: each file's base name and match
+    // key are kept in a slot picked by the file name's hash and used again while the slot
+    // holds that same name.
+    struct FileNames {
+        const std::string* file = nullptr;
+        std::string base, key;
+    };
+    std::array<FileNames, 64> recent_files;
+    // The track of the previous placement: its record exists and its clip list is at hand.
+    std::vector<ClipItem>* last_clips = nullptr;
+    uint16_t last_index = 0;
+    bool have_last = false;
     for (const auto& placement : model.regions.audio_placements) {
         const uint16_t index = placement.track_index;
-        if (!model.tracks_by_index.count(index)) {
-            TrackRecord track;
-            track.name = placement.track_name;
-            model.tracks_by_index[index] = track;
-            model.track_order.push_back(index);
+        if (!have_last || index != last_index) {
+            if (!model.tracks_by_index.count(index)) {
+                TrackRecord track;
+                track.name = placement.track_name;
+                model.tracks_by_index[index] = track;
+                model.track_order.push_back(index);
+            }
+            have_last = true;
+            last_index = index;
+            last_clips = nullptr;
         }
         const RegionRecord& region = placement.region;
         if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
 
-        std::vector<ClipItem>& clips = model.clips_by_track[index];
+        if (!last_clips) last_clips = &model.clips_by_track[index];
+        std::vector<ClipItem>& clips = *last_clips;
         ClipItem clip;
         clip.region_index = region.index;
         clip.placement_pos = region.start;
@@ -155,8 +188,15 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
         clip.offset = static_cast<double>(region.offset) / rate;
         clip.length = static_cast<double>(region.length) / rate;
         clip.name = region.name;
-        clip.file_name = path_basename(region.file_name);
-        clip.file_key = name_match_key(clip.file_name);
+        FileNames& names =
+            recent_files[std::hash<std::string>{}(region.file_name) % recent_files.size()];
+        if (!names.file || *names.file != region.file_name) {
+            names.file = &region.file_name;
+            names.base = path_basename(region.file_name);
+            names.key = name_match_key(names.base);
+        }
+        clip.file_name = names.base;
+        clip.file_key = names.key;
         clip.muted = region.placement_flag;
         clip.whole_file = !ends_with_dash_digits(clip.name) && region.offset <= 63;
         clip.placement_seq = static_cast<int64_t>(clips.size());

@@ -7,7 +7,9 @@
 // member returns to its initializer without further code.
 #pragma once
 #include <deque>
+#include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -470,6 +472,10 @@ struct RunState {
     // Session readers: media lookup
     std::map<std::string, std::string> audio_file_folders;  // audio file name -> listed folder
     std::map<std::string, std::string> media_path_cache;    // audio file name -> path found
+    // Recent answers of media_path_cache, one per slot of the names' hashes; made at the first
+    // lookup, so a run that looks nothing up does not pay for it.
+    using MediaPathSlots = std::array<const std::pair<const std::string, std::string>*, 64>;
+    std::unique_ptr<MediaPathSlots> media_path_recent;
 
     // Session readers: mixer and other session values
     std::map<std::string, MixerValues> mixer_values_table;     // MIDI track name -> mute state

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugins/state_kinds.h"
+#include "readers/mixer_block_marks.h"
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
 
@@ -17,7 +18,10 @@ constexpr uint16_t kParamBlock = 0x260f;
 constexpr uint16_t kParamValuesBlock = 0x260b;
 constexpr uint16_t kBypassBlock = 0x2614;
 
-// Every position that looks like a block header, in ascending offset.
+// The positions that look like the header of a block the decoder reads (inserts, parameters
+// and their values, strips, name ids and bypass marks), in ascending offset. The general lists
+// hold the inserts, parameters, values and strips; the clip blocks, far the most numerous,
+// are never looked up and are left out.
 struct BlockIndex {
     std::vector<uint64_t> offsets;
     std::vector<uint32_t> lengths;
@@ -34,18 +38,23 @@ struct BlockIndex {
 BlockIndex build_index(const uint8_t* data, uint64_t size) {
     BlockIndex index;
     if (size < 10) return index;
-    // Straight from one marker byte to the next (positions up to size - 10).
+    // The mixer blocks' marks (positions up to size - 10): every type kept is one of theirs.
     const uint64_t scan_end = size - 9;
-    for (uint64_t i = next_byte_at(data, 0, scan_end, 0x5A); i < scan_end;
-         i = next_byte_at(data, i + 1, scan_end, 0x5A)) {
-        if (data[i + 2] != 0) continue;
+    for_each_mixer_mark(data, size, scan_end, [&](uint64_t i) {
+        if (data[i + 2] != 0) return;
         const uint32_t length = le32(data + i + 3);
-        if (length == 0 || uint64_t(length) + 7 > size - i) continue;
+        if (length == 0 || uint64_t(length) + 7 > size - i) return;
         const uint16_t type = le16(data + i + 7);
+        if (type != kInsertBlock && type != kParamBlock && type != kParamValuesBlock &&
+            type != kStripBlock && type != kStripBlockAlt && type != kBypassBlock &&
+            type != kNameIdBlock)
+            return;
         const size_t n = index.offsets.size();
-        index.offsets.push_back(i);
-        index.lengths.push_back(length);
-        index.types.push_back(type);
+        if (type != kBypassBlock && type != kNameIdBlock) {
+            index.offsets.push_back(i);
+            index.lengths.push_back(length);
+            index.types.push_back(type);
+        }
         switch (type) {
         case kBypassBlock: index.bypass_offsets.push_back(i); break;
         case kNameIdBlock: index.name_id_offsets.push_back(i); break;
@@ -54,7 +63,7 @@ BlockIndex build_index(const uint8_t* data, uint64_t size) {
         case kStripBlockAlt: index.strips_alt.push_back(n); break;
         default: break;
         }
-    }
+    });
     return index;
 }
 

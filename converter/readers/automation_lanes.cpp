@@ -1,3 +1,4 @@
+#include "readers/mixer_block_marks.h"
 #include "readers/automation_lanes.h"
 
 #include <algorithm>
@@ -78,15 +79,14 @@ void read_automation_lanes(const uint8_t* bytes, uint64_t length,
 
     std::vector<Container> containers;
     const uint64_t scan_end = length - 17;  // the positions p with p + 18 <= length
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
-        if (bytes[p + 8] != 0x26) continue;
+    for_each_mixer_mark(bytes, length, scan_end, [&](uint64_t p) {
+        if (bytes[p + 8] != 0x26) return;
         const uint8_t low = bytes[p + 7];
-        if (low != 0x1B && low != 0x1D && low != 0x20 && low != 0x21) continue;
+        if (low != 0x1B && low != 0x1D && low != 0x20 && low != 0x21) return;
         const uint64_t size = le32(bytes + p + 3);
-        if (size == 0 || !fits(length, p, 7 + size)) continue;
+        if (size == 0 || !fits(length, p, 7 + size)) return;
         containers.push_back({p, p + 7 + size, size, static_cast<uint16_t>(0x2600 | low)});
-    }
+    });
 
     for (MixerStripRecord& strip : strips) {
         if (!strip.fader_found || strip.fader_position == 0) continue;

@@ -1,3 +1,4 @@
+#include "readers/mixer_block_marks.h"
 #include "readers/channel_records.h"
 
 #include <algorithm>
@@ -22,10 +23,10 @@ struct HeaderLists {
 HeaderLists list_headers(const uint8_t* bytes, uint64_t length) {
     HeaderLists lists;
     const uint64_t scan_end = length >= 8 ? length - 8 : 0;  // the positions p + 9 <= length
-    for (uint64_t p = next_block_marker(bytes, 0, scan_end); p < scan_end;
-         p = next_block_marker(bytes, p + 1, scan_end)) {
+    // Every type listed is a 0x26xx content type: only the mixer blocks' marks are visited.
+    for_each_mixer_mark(bytes, length, scan_end, [&](uint64_t p) {
         BlockHeader h;
-        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) continue;
+        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
         switch (h.content_type) {
         case 0x261b:
         case 0x2621: lists.containers.push_back(h); break;
@@ -35,7 +36,7 @@ HeaderLists list_headers(const uint8_t* bytes, uint64_t length) {
         case 0x260a: lists.lanes.push_back(h); break;
         default: break;
         }
-    }
+    });
     return lists;
 }
 

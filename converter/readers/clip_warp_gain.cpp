@@ -57,7 +57,7 @@ std::map<std::string, uint32_t> bind_gain_lists(const uint8_t* bytes, uint64_t l
                                                 const std::vector<std::vector<GainPoint>>& lists,
                                                 Accept&& accept) {
     std::map<std::string, uint32_t> bound;
-    if (length <= 20) return bound;
+    if (length <= 20 || lists.empty()) return bound;  // no list: no clip can be bound to one
 
     // Every place of the six bytes FF FF 04 00 04 00, ascending.
     static const uint8_t kMark[6] = {0xFF, 0xFF, 0x04, 0x00, 0x04, 0x00};
@@ -118,16 +118,23 @@ void read_warp_maps(const uint8_t* bytes, uint64_t length,
         uint64_t s = le32(bytes + p + 3);
         uint64_t e = p + 7 + s;
         if (s == 0 || e > length) continue;
-        std::string name;
-        if (!clip_name_at(bytes, length, p, name)) continue;
+        // The name's length, checked as clip_name_at checks it; the name itself is taken only
+        // for a clip that has a map.
+        if (!fits(length, p + 9, 4)) continue;
+        const uint64_t name_size = le32(bytes + p + 9);
+        if (name_size < 1 || name_size > 128 || !fits(length, p + 13, name_size) ||
+            !printable_run(bytes + p + 13, name_size))
+            continue;
 
         // The first 0x2628 or 0x2636 block after the name: another clip block first means this
         // clip has no warp map.
-        const uint64_t from = p + 13 + name.size();
+        const uint64_t from = p + 13 + name_size;
         uint64_t next_clip = first_at_or_after(clips, from);
         uint64_t q = first_at_or_after(warps, from);
         if (q == UINT64_MAX || q + 60 >= e || next_clip < q) continue;
 
+        const std::string name(reinterpret_cast<const char*>(bytes + p + 13),
+                               static_cast<size_t>(name_size));
         const uint64_t mq = q - 7;  // the map block's marker
         const uint64_t f = q + static_cast<uint64_t>(le32(bytes + q - 4));
         uint64_t count = u16_at(bytes, length, mq + 35);
@@ -187,6 +194,13 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
     if (length < 18) return;
     const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
     const uint64_t stop = length - 10;  // i + 11 <= length
+    // The entries come in ascending order: the first clip block at or after a position is
+    // found by moving a cursor forward, not by a search from the start.
+    size_t after_fields = 0, after_entry = 0;
+    auto first_from = [&clips](size_t& cursor, uint64_t from) {
+        while (cursor < clips.size() && clips[cursor] < from) ++cursor;
+        return cursor < clips.size() ? clips[cursor] : UINT64_MAX;
+    };
     for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
          i = next_byte_at(bytes, i + 1, stop, 0x29)) {
         if (bytes[i + 1] != 0x26) continue;
@@ -198,7 +212,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
 
         // The pitch fields end the first clip block inside the entry (or the entry itself).
         uint64_t y = e;
-        uint64_t q = first_at_or_after(clips, p + 16);
+        uint64_t q = first_from(after_fields, p + 16);
         if (q != UINT64_MAX && q + 10 < e)
             y = std::min(q + 23 + static_cast<uint64_t>(le32(bytes + q - 4)), e);
         int32_t semitones = static_cast<int32_t>(le32(bytes + y - 9));
@@ -208,7 +222,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
         if (value == 0.0 || value < -48.0 || value > 48.0) continue;
 
         // The clip's name: the first clip block from the entry on.
-        uint64_t nq = first_at_or_after(clips, p);
+        uint64_t nq = first_from(after_entry, p);
         if (nq == UINT64_MAX || nq + 14 >= e) continue;
         uint64_t n = le32(bytes + nq + 2);
         if (n < 1 || n > 128 || !fits(length, nq + 6, n) || !printable_run(bytes + nq + 6, n))

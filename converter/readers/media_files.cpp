@@ -78,10 +78,20 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
     }
 }
 
-std::string find_media_file(const std::string& name) {
+const std::string& find_media_file(const std::string& name) {
     RunState& rs = run_state();
+    // Every item asks: a slot picked by the name's hash holds the last answer of that slot,
+    // tried before the map.
+    if (!rs.media_path_recent) rs.media_path_recent = std::make_unique<RunState::MediaPathSlots>();
+    RunState::MediaPathSlots& slots = *rs.media_path_recent;
+    const std::pair<const std::string, std::string>*& recent =
+        slots[std::hash<std::string>{}(name) % slots.size()];
+    if (recent && recent->first == name) return recent->second;
     auto cached = rs.media_path_cache.find(name);
-    if (cached != rs.media_path_cache.end()) return cached->second;
+    if (cached != rs.media_path_cache.end()) {
+        recent = &*cached;
+        return cached->second;
+    }
 
     const std::string first = rs.audio_dir + "/" + name;
     std::string result = find_readable_file(first);
@@ -105,8 +115,9 @@ std::string find_media_file(const std::string& name) {
         }
     }
     if (result.empty()) result = first;  // offline: the project shows it as missing
-    rs.media_path_cache[name] = result;
-    return result;
+    auto& entry = *rs.media_path_cache.emplace(name, std::move(result)).first;
+    recent = &entry;
+    return entry.second;
 }
 
 void is_video_file(const uint8_t* bytes, uint64_t length, std::vector<std::string>& names) {

@@ -28,8 +28,9 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
 
 // The path the project uses for an audio file: the audio folder, else the folder the session
 // lists it under (only a plain folder name inside the media root) or a sibling render folder,
-// else the audio-folder path (offline). Cached per name for the run.
-std::string find_media_file(const std::string& name);
+// else the audio-folder path (offline). Cached per name for the run; the text returned lives in
+// that cache until the run's state is reset.
+const std::string& find_media_file(const std::string& name);
 
 // Appends the video file names the session lists (no duplicates).
 void is_video_file(const uint8_t* bytes, uint64_t length, std::vector<std::string>& names);

@@ -71,6 +71,34 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
             break;
         }
     }
+    auto take = [&](uint64_t p) {
+        if (!wanted_low[bytes[p]]) return;
+        const uint64_t n = le32(bytes + p);
+        if (n == 0 || n > longest) return;
+        if (n < wanted_length.size() && !wanted_length[n]) return;
+        if (!fits(length, p + 4, n)) return;
+        auto it = first_index.find(
+            std::string_view(reinterpret_cast<const char*>(bytes + p + 4), static_cast<size_t>(n)));
+        if (it != first_index.end()) out.push_back({p, it->second});
+    };
+    if (longest < 256) {
+        uint64_t from = 0;
+        // Every wanted length is then a nonzero low byte followed by three zero bytes. Eight
+        // bytes are looked at together: a mask of their zero bytes gives the positions among
+        // the first five that have that shape, and only those are tested.
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+        for (; fits(length, from, 8); from += 5) {
+            const uint64_t w = le64(bytes + from);
+            const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // 0x80 in each zero byte
+            uint64_t shape = ~zero & (zero >> 8) & (zero >> 16) & (zero >> 24) & 0x8080808080ULL;
+            while (shape) {
+                take(from + static_cast<uint64_t>(__builtin_ctzll(shape) >> 3));
+                shape &= shape - 1;
+            }
+        }
+        for (; fits(length, from, 4); ++from) take(from);
+        return out;
+    }
     for (uint64_t p = 0; fits(length, p, 4); ++p) {
         if (skip_by_high_byte && bytes[p + 3] != 0) {
             p += 2;
@@ -81,14 +109,7 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
             p += 4;
             continue;
         }
-        if (!wanted_low[bytes[p]]) continue;
-        const uint64_t n = le32(bytes + p);
-        if (n == 0 || n > longest) continue;
-        if (n < wanted_length.size() && !wanted_length[n]) continue;
-        if (!fits(length, p + 4, n)) continue;
-        auto it = first_index.find(
-            std::string_view(reinterpret_cast<const char*>(bytes + p + 4), static_cast<size_t>(n)));
-        if (it != first_index.end()) out.push_back({p, it->second});
+        take(p);
     }
     return out;
 }

@@ -174,9 +174,19 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
         if (end > length || p + 18 >= end) continue;
         if (bytes[p + 7] != 0x4F || bytes[p + 8] != 0x10) continue;
 
+        // Every position tried costs one unit of the budget. The positions up to the next
+        // marker byte fail at once: they are paid for together and stepped over.
         for (uint64_t c = p + 9; c + 9 < end && budget > 0; ++c) {
+            const uint64_t marker = next_byte_at(bytes, c, end - 9, 0x5A);
+            if (marker - c >= budget) {
+                budget = 0;
+                break;
+            }
+            budget -= marker - c;
+            c = marker;
+            if (c + 9 >= end) break;
             --budget;
-            if (bytes[c] != 0x5A || bytes[c + 2] != 0) continue;
+            if (bytes[c + 2] != 0) continue;
             const uint32_t csize = le32(bytes + c + 3);
             if (csize < 2 || c + 7 + static_cast<uint64_t>(csize) > end) continue;
             if (bytes[c + 7] != 0x2B || bytes[c + 8] != 0x24) continue;
@@ -426,6 +436,20 @@ void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGro
         read_group_contents(bytes, length, contents);
     }
     match_groups(entries, contents, region_lengths);
+}
+
+void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
+                      std::vector<ClipGroupContent>& contents,
+                      const std::function<std::map<int, int64_t>()>& region_lengths) {
+    entries.clear();
+    contents.clear();
+    if (length >= 14) {
+        read_group_entries(bytes, length, entries);
+        read_group_contents(bytes, length, contents);
+    }
+    if (entries.empty()) return;  // nothing to match, whatever the lengths
+    const std::map<int, int64_t> lengths = region_lengths();
+    match_groups(entries, contents, &lengths);
 }
 
 void read_region_name_list(const uint8_t* bytes, uint64_t length,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,11 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length, std::vector<P
 void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
                       std::vector<ClipGroupContent>& contents,
                       const std::map<int, int64_t>* region_lengths = nullptr);
+// As above, with the region lengths asked of `region_lengths` only when there is a group to
+// match.
+void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
+                      std::vector<ClipGroupContent>& contents,
+                      const std::function<std::map<int, int64_t>()>& region_lengths);
 // Clears `out`, then one entry per region of the session's first 0x2632 list.
 void read_region_name_list(const uint8_t* bytes, uint64_t length,
                            std::vector<RegionNameEntry>& out);

@@ -1,3 +1,4 @@
+#include "readers/mixer_block_marks.h"
 #include "readers/region_lists.h"
 
 #include <algorithm>
@@ -71,17 +72,33 @@ bool is_type(const SessionBlock& s, uint16_t a, uint16_t b) {
 
 // Lookups that the placement steps repeat for every placement: the first placement of a track
 // index and the first region of a region index. Kept beside the lists so each lookup is O(1).
+// The keys are 16-bit indexes: a table indexed by key (grown to the largest key noted) holds
+// them; any wider key goes to a hash map.
 class FirstByIndex {
 public:
-    void note(uint32_t key, size_t pos) { first_.emplace(key, pos); }
-    const size_t* find(uint32_t key) const {
-        auto it = first_.find(key);
-        return it == first_.end() ? nullptr : &it->second;
+    void note(uint32_t key, size_t pos) {
+        if (key >= kDense) {
+            wide_.emplace(key, pos);
+            return;
+        }
+        if (key >= dense_.size()) dense_.resize(key + 1, kNone);
+        if (dense_[key] == kNone) dense_[key] = pos;
     }
-    void clear() { first_.clear(); }
+    const size_t* find(uint32_t key) const {
+        if (key < kDense) return key < dense_.size() && dense_[key] != kNone ? &dense_[key] : nullptr;
+        auto it = wide_.find(key);
+        return it == wide_.end() ? nullptr : &it->second;
+    }
+    void clear() {
+        dense_.clear();
+        wide_.clear();
+    }
 
 private:
-    std::unordered_map<uint32_t, size_t> first_;
+    static constexpr uint32_t kDense = 0x10000;
+    static constexpr size_t kNone = ~size_t{0};
+    std::vector<size_t> dense_;
+    std::unordered_map<uint32_t, size_t> wide_;
 };
 
 class Decoder {
@@ -188,12 +205,12 @@ private:
         std::vector<Seen> listed;
         std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
         if (len_ < 10) return;
-        // Every position p with p + 10 <= len_ that holds a marker.
+        // Every position p with p + 10 <= len_ that holds a marker and a 0x26xx content type
+        // (every kind taken is one).
         const uint64_t last = len_ - 9;
-        for (uint64_t p = next_block_marker(b_, 0, last); p < last;
-             p = next_block_marker(b_, p + 1, last)) {
+        for_each_mixer_mark(b_, len_, last, [&](uint64_t p) {
             BlockHeader h;
-            if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) continue;
+            if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) return;
             switch (h.content_type) {
             case 0x261d:
                 master_ranges.emplace_back(p, h.end());
@@ -204,7 +221,7 @@ private:
             default:
                 break;
             }
-        }
+        });
         // Master ranges are recorded in position order; a 0x261b lies strictly inside one of
         // them when some range that starts before it ends after it.
         size_t next_range = 0;
@@ -359,8 +376,11 @@ private:
             if (top.content_type != 0x2000 || top.size <= 35) continue;
             if (!searched) {
                 searched = true;
-                for (uint64_t m = 0; m + 5 < len_; ++m)
-                    if (b_[m] == 'M' && std::memcmp(b_ + m, kTag, 5) == 0) matches.push_back(m);
+                // Straight from one 'M' to the next (positions m + 5 < len_).
+                const uint64_t stop = len_ > 5 ? len_ - 5 : 0;
+                for (uint64_t m = next_byte_at(b_, 0, stop, 'M'); m < stop;
+                     m = next_byte_at(b_, m + 1, stop, 'M'))
+                    if (std::memcmp(b_ + m, kTag, 5) == 0) matches.push_back(m);
             }
             const uint64_t block_end = top.end();
             uint64_t from = top.payload;

@@ -1,3 +1,4 @@
+#include "readers/mixer_block_marks.h"
 #include "readers/track_lists.h"
 
 #include <algorithm>
@@ -63,23 +64,19 @@ void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
         std::vector<uint64_t> name_blocks;     // 0x2619 positions
         std::vector<uint64_t> active_marks;    // 0x2627 header positions (marker, zero, type)
         std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
-        for (uint64_t p = 0; p + 10 <= length; ++p) {
-            // Straight to the next marker byte (positions up to length - 10).
-            const void* m =
-                std::memchr(bytes + p, kBlockMarker, static_cast<size_t>(length - 9 - p));
-            if (!m) break;
-            p = static_cast<uint64_t>(static_cast<const uint8_t*>(m) - bytes);
-            // Every content type taken here is 0x25xx or 0x26xx: other blocks need no header.
-            if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) continue;
+        // The marks of the positions up to length - 10; every content type taken here is 0x25xx
+        // or 0x26xx: other blocks need no header.
+        for_each_mixer_mark(bytes, length, length - 9, [&](uint64_t p) {
+            if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) return;
             if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
                 active_marks.push_back(p);
             BlockHeader h;
-            if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) continue;
+            if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
             const uint16_t t = h.content_type;
             if (t == 0x2619) name_blocks.push_back(p);
             if (t == 0x261d) master_ranges.emplace_back(p, h.end());
             if (t == 0x251a || is_strip_kind(t)) listed.push_back({p, h.end(), t});
-        }
+        });
 
         size_t next_range = 0;
         uint64_t reach = 0;  // furthest end of the master ranges that start before the position

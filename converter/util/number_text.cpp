@@ -101,17 +101,27 @@ bool append_fixed_exact(std::string& out, double value, int decimals) {
         whole = static_cast<uint64_t>(n / scale);
         part = static_cast<uint64_t>(n % scale);
     }
+    // The decimals are exactly `decimals` digits (part < 10^decimals), written from the last
+    // one back, two at a time, leading zeros included.
+    static constexpr char kTwoDigits[201] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char buffer[48];
     char* p = buffer;
     if (negative) *p++ = '-';
     p = std::to_chars(p, buffer + 24, whole).ptr;
     if (decimals > 0) {
         *p++ = '.';
-        char digits[20];
-        const int n_digits = static_cast<int>(std::to_chars(digits, digits + 20, part).ptr - digits);
-        for (int k = n_digits; k < decimals; ++k) *p++ = '0';
-        std::memcpy(p, digits, static_cast<size_t>(n_digits));
-        p += n_digits;
+        char* q = p + decimals;
+        p = q;
+        int left = decimals;
+        for (; left >= 2; left -= 2) {
+            q -= 2;
+            std::memcpy(q, kTwoDigits + 2 * (part % 100), 2);
+            part /= 100;
+        }
+        if (left) *--q = static_cast<char>('0' + part % 10);
     }
     out.append(buffer, static_cast<size_t>(p - buffer));
     return true;

@@ -12,7 +12,10 @@ char ascii_lower(char c) {
 bool is_lower_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 size_t last_separator(const std::string& path) {
-    return path.find_last_of("/\\");
+    // One pass from the end: find_last_of searches its set once per character.
+    for (size_t i = path.size(); i > 0; --i)
+        if (path[i - 1] == '/' || path[i - 1] == '\\') return i - 1;
+    return std::string::npos;
 }
 
 }  // namespace

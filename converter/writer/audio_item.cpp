@@ -1,6 +1,9 @@
 #include "writer/audio_item.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "phases/clip_item.h"
@@ -31,6 +34,28 @@ void append_stretch_markers(std::string& text, const ClipItem& clip) {
         append_fixed(text, marker.second, 10);
     }
     text += '\n';
+}
+
+// The media path quoted for the project. Items cycle through a session's few files: the quoted
+// text of each path is kept in a slot picked by the path's place in memory (the lookup's cache
+// keeps it there) and used again while the slot still holds that same path.
+void append_quoted_media_path(std::string& text, const std::string& media) {
+    struct Quoted {
+        std::string path;
+        std::string quoted;
+        bool filled = false;
+    };
+    // Made at the first item, so a run that writes none does not pay for it.
+    static thread_local std::unique_ptr<std::array<Quoted, 64>> recent;
+    if (!recent) recent = std::make_unique<std::array<Quoted, 64>>();
+    Quoted& slot = (*recent)[(reinterpret_cast<uintptr_t>(&media) >> 4) % recent->size()];
+    if (!slot.filled || slot.path != media) {
+        slot.path = media;
+        slot.quoted.clear();
+        append_rpp_quote(slot.quoted, media, kMaxProjectPath);
+        slot.filled = true;
+    }
+    text += slot.quoted;
 }
 
 }  // namespace
@@ -89,7 +114,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     }
     append_take_volume_envelope(text, clip, fades);
 
-    const std::string media = find_media_file(clip.file_name);
+    const std::string& media = find_media_file(clip.file_name);
     const std::string& audio_dir = run.audio_dir;
     const bool in_audio_dir = media.size() > audio_dir.size() &&
                               media.compare(0, audio_dir.size(), audio_dir) == 0 &&
@@ -99,7 +124,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
     text += "      <SOURCE WAVE\n        FILE ";
-    append_rpp_quote(text, media, kMaxProjectPath);
+    append_quoted_media_path(text, media);
     text += "\n      >\n";
     const std::string take_fx =
         item_take_fx_text(clip, melodyne.take_fx_entry,

@@ -120,8 +120,12 @@ ItemColourTrack item_colour_track(const TrackRecord& track) {
         for (const ClipItem& clip : clips)
             if (clip.color_index != -2) ++facts.counts[clip.file_name][clip.color_index];
     };
-    count(track.items);
-    for (const Playlist& lane : track.playlists) count(lane.clips);
+    // Only a clip on an alternate playlist borrows a colour from the counts: a track without
+    // playlists needs none.
+    if (!track.playlists.empty()) {
+        count(track.items);
+        for (const Playlist& lane : track.playlists) count(lane.clips);
+    }
     facts.dump_clip_colours = environment_has("PTX_DUMP_CLIPCOL") ? 1 : 0;
     return facts;
 }

@@ -21,15 +21,16 @@ struct ItemColourTrack {
     std::string name;        // the written track name
     std::string strip_name;  // the Pro Tools track name; empty for a lane
     bool strip_only = false;
-    // Per audio file name, how many of the track's clips (all lanes) carry each colour index.
+    // Per audio file name, how many of the track's clips (all lanes) carry each colour index;
+    // counted only for a track with alternate playlists, whose clips are the ones that ask.
     std::map<std::string, std::map<int32_t, int>> counts;
     // Whether PTX_DUMP_CLIPCOL was set when the facts were gathered (1) or not (0), so the
     // items of one track ask the environment once; -1 asks it for every item.
     int8_t dump_clip_colours = -1;
 };
 
-// The colour facts of a track, its colour statistic counted over the clip list and the lanes,
-// and whether the PTX_DUMP_CLIPCOL diagnostic is on.
+// The colour facts of a track, its colour statistic counted over the clip list and the lanes
+// (when it has lanes), and whether the PTX_DUMP_CLIPCOL diagnostic is on.
 ItemColourTrack item_colour_track(const TrackRecord& track);
 
 // The colour word of a clip on lane `lane` (0 the clip list), 0 when the item gets no COLOR

@@ -229,8 +229,8 @@ std::string item_take_fx_text(const ClipItem& clip, const std::string& melodyne_
         const uint32_t seed = static_cast<uint32_t>(16 * item_number + 0x43460000UL);
         write_clip_effects(chain, clip.clip_effects, clip.channel_side != 0 ? 1 : 0, seed);
     }
-    const std::string header = kTakeFxHeader;
     if (melodyne_entry.empty()) return chain;
+    const std::string header = kTakeFxHeader;
     if (chain.compare(0, header.size(), header) == 0) {
         chain.insert(header.size(), melodyne_entry);
         return chain;

@@ -1,0 +1,38 @@
+// The positions of the session's mixer blocks: every block marker whose content type has the
+// high byte 0x25 or 0x26 (the track lists, strip rows, outputs, fader containers and lanes),
+// leaving out the clip and region blocks (0x2628, 0x2629), far the most numerous of those, and
+// the plug-in insert blocks (0x1038).
+//
+// Several readers go over the whole session for such blocks. While a SessionMemo of the buffer
+// lives, the positions are found once and those readers visit only them; without one, each
+// reader visits every marker itself, with the same result.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Every position p with p + 9 <= length, a block marker at p and at p + 7 a content type
+// 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order; null when no
+// memo of exactly this buffer is alive.
+const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length);
+
+// Calls fn(p), in ascending order, for every position p below `end` holding a block marker
+// and one of those content types; `end` + 8 must not pass the buffer. Other marker positions
+// may be visited too: fn tests what it needs.
+template <typename Fn>
+void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn);
+
+#include "readers/byte_scan.h"
+
+template <typename Fn>
+void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn) {
+    if (const std::vector<uint64_t>* marks = mixer_block_marks(bytes, length)) {
+        for (const uint64_t p : *marks) {
+            if (p >= end) break;
+            fn(p);
+        }
+        return;
+    }
+    for (uint64_t p = next_byte_at(bytes, 0, end, 0x5A); p < end; p = next_byte_at(bytes, p + 1, end, 0x5A))
+        fn(p);
+}
