@@ -1042,6 +1042,14 @@ private:
     };
     void checkStampsLater(std::vector<StampedRow> rows);
 
+public:
+    struct SortedPaths;
+
+private:
+    // Queues the sessions a sorting of paths found, in one step with one undo.
+    void addSorted(const SortedPaths& sorted);
+    bool queueAllSorting_ = false;  // the sessions of a "Queue all" are being read
+
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
     void retryFailedRows();
