@@ -1096,6 +1096,7 @@ public:
     void moveQueueRow(int from, int to) { queue_.move_row(std::uint64_t(from), std::uint64_t(to)); }
 
     // Test hooks.
+    bool queueSaveWaitingForTest() const { return queueSaveTimer_.isActive(); }
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
         queueWriter_ = std::move(w);
     }

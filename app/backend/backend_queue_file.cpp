@@ -119,7 +119,12 @@ void Backend::loadQueue() {
     }
     checkStampsLater(std::move(stamped));
     libraryModel_.refreshQueueMarks();
+    // What was just read is what the file holds: the load itself asks for no save (one of
+    // 50,000 rows would be made and written before the first frame). A save already waiting
+    // for rows added before the load still comes.
+    const bool save_waiting = queueSaveTimer_.isActive();
     emit queueChanged();
+    if (!save_waiting) queueSaveTimer_.stop();
 }
 
 void Backend::checkStampsLater(std::vector<StampedRow> rows) {

@@ -625,6 +625,17 @@ TEST(QueueRestore, StampsAreComparedAwayFromTheStart) {
     EXPECT_EQ(b->stateText(0), "2 tracks");
 }
 
+// The rows a start reads back are what queue.tsv holds: the load asks for no save of them,
+// while an edit afterwards does.
+TEST(QueueRestore, TheLoadAsksForNoSave) {
+    write_file(queue_path(), "/s/A.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n/s/B.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n");
+    auto b = started();
+    ASSERT_EQ(b->queue().rows.size(), 2u);
+    EXPECT_FALSE(b->queueSaveWaitingForTest());
+    b->removeRow(1);
+    EXPECT_TRUE(b->queueSaveWaitingForTest());
+}
+
 TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
     {
         auto b = started();
