@@ -17,6 +17,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "backend/backend.h"
 #include "backend/perf_trace.h"
@@ -119,6 +120,41 @@ void perf_run(Backend& backend, QQuickWindow* window) {
     }, Qt::QueuedConnection);
 }
 
+// The PTX_PERF_QUEUE_ALL hook: once the library list holds sessions (and the time given in
+// ms, 500 without a number, has passed), its visible sessions are queued as "Queue all" does;
+// "PERF queue all at <ms>" gives the moment on the first-frame clock and "PERF queued all
+// <n> in <ms>" how long the rows took to come, so the heartbeat's gaps after it are the stall.
+void perf_queue_all(Backend& backend) {
+    bool ok = false;
+    int delay = qEnvironmentVariable("PTX_PERF_QUEUE_ALL").toInt(&ok);
+    if (!ok || delay < 0) delay = 500;
+    auto* poll = new QTimer(&backend);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, &backend, [&backend, poll, delay] {
+        if (backend.libraryCount() <= 0) return;
+        poll->stop();
+        QTimer::singleShot(delay, &backend, [&backend] {
+            std::fprintf(stderr, "PERF queue all at %lld\n", static_cast<long long>(perfClockMs()));
+            std::fflush(stderr);
+            auto* clock = new QElapsedTimer;
+            clock->start();
+            const std::size_t before = backend.queue().rows.size();
+            auto told = std::make_shared<QMetaObject::Connection>();
+            const auto tell = [&backend, clock, before, told] {
+                if (backend.queue().rows.size() == before) return;
+                QObject::disconnect(*told);
+                std::fprintf(stderr, "PERF queued all %d in %lld\n", int(backend.queue().rows.size() - before),
+                             static_cast<long long>(clock->elapsed()));
+                std::fflush(stderr);
+                delete clock;
+            };
+            *told = QObject::connect(&backend, &Backend::queueChanged, &backend, tell);
+            backend.queueAllVisible();
+        });
+    });
+    poll->start();
+}
+
 int shot_delay_ms() {
     bool ok = false;
     const int ms = qEnvironmentVariable("PTX_SHOT_MS").toInt(&ok);
@@ -209,6 +245,7 @@ int main(int argc, char** argv) {
     if (auto* window = qobject_cast<QQuickWindow*>(root)) {
         perfWatchWindow(window);
         if (qEnvironmentVariableIsSet("PTX_PERF_RUN")) perf_run(backend, window);
+        if (qEnvironmentVariableIsSet("PTX_PERF_QUEUE_ALL")) perf_queue_all(backend);
     }
 
     if (!qEnvironmentVariable("PTX_SHOT").isEmpty())

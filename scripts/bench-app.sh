@@ -7,6 +7,7 @@
 #   run         a run of 21 sessions through the app, with an empty history and with 5,000
 #               records, against sesquin run directly on the same files with the same arguments
 #   library     longest stall after the scan of a 30,000-session library
+#   queueall    longest stall when "Queue all" queues a library of 5,000 sessions
 # The data sets are written in the app's own formats (queue.tsv, conversions.tsv, vantrel.cfg)
 # under a scratch folder. Each figure is the median of ROUNDS rounds (3 unless set); several
 # builds given with --build are measured in one loop, so their figures compare on a busy machine.
@@ -17,7 +18,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 builds=()
-only="start,idle,scroll,checks,run,library"
+only="start,idle,scroll,checks,run,library,queueall"
 keep=0
 data=""
 while [ $# -gt 0 ]; do
@@ -147,6 +148,13 @@ PY
 touch "$scratch/.made"
 fi
 
+# A library of the 5,000 queued sessions (each with its 20 audio files) and an empty queue.
+if [ ! -e "$scratch/lib5k/.config/vantrel/vantrel.cfg" ]; then
+  mkdir -p "$scratch/lib5k/.config/vantrel"
+  { cat "$scratch/empty/.config/vantrel/vantrel.cfg"; echo "library.root = $scratch/sessions"; } \
+    >"$scratch/lib5k/.config/vantrel/vantrel.cfg"
+fi
+
 # A run home: the 21 sessions queued without verdicts and the history of `records` records.
 run_home() {  # <home> <records>
   local home=$1 records=$2
@@ -270,7 +278,8 @@ capture_run_args() {  # <build> <records>
   start_app "$1" "$home" "$log" PTX_PERF_RUN=1500
   wait_line "$log" "^PERF run" 300 || true
   wait "$app_pid" 2>/dev/null || true
-  grep -a "\.rpp" "$scratch/args.txt" | grep -a "$scratch/run/" >"$scratch/run-args.txt" || true
+  # The run's conversions only, not the checks that ran before it started.
+  grep -a "\.rpp" "$scratch/args.txt" | grep -a "$scratch/run/" | grep -av -- "--check" >"$scratch/run-args.txt" || true
 }
 
 measure_run() {  # <build> <records> <figure>
@@ -306,6 +315,18 @@ measure_library() {  # <build> <figure>
   stop_app
 }
 
+measure_queue_all() {  # <build> <figure>
+  local log="$scratch/log.$$" home="$scratch/lib5k-copy" from
+  rm -rf "$home"; cp -r "$scratch/lib5k" "$home"
+  start_app "$1" "$home" "$log" PTX_PERF_QUEUE_ALL=2000
+  wait_line "$log" "^PERF queued all" 180 || true
+  sleep 6
+  from=$(sed -n 's/^PERF queue all at \([0-9]*\).*/\1/p' "$log" | head -1)
+  record "$2 longest gap ms" "$1" "$(gaps_after "$log" "${from:-0}" 50 | cut -d' ' -f1)"
+  record "$2 rows" "$1" "$(sed -n 's/^PERF queued all \([0-9]*\) in.*/\1/p' "$log" | head -1)"
+  stop_app
+}
+
 for round in $(seq 1 "$rounds"); do
   echo "bench-app: round $round of $rounds" >&2
   for b in "${builds[@]}"; do
@@ -328,6 +349,7 @@ for round in $(seq 1 "$rounds"); do
       measure_run "$b" 5000 "run 21, 5000 records"
     fi
     wants library && measure_library "$b" "library 30000 longest gap ms"
+    wants queueall && measure_queue_all "$b" "queue all 5000"
   done
 done
 

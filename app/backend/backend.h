@@ -1032,11 +1032,30 @@ private:
         bool busy = false;
     } mediaSizing_;
     void sizeWaitingMedia();
+    // Restored verdicts whose session files are compared with their stamps on a worker thread;
+    // the rows whose file changed are checked again once the answer is back.
+    struct StampedRow {
+        std::uint64_t serial;
+        std::string path;
+        long long size;
+        long long mtime;
+    };
+    void checkStampsLater(std::vector<StampedRow> rows);
+
+public:
+    struct SortedPaths;
+
+private:
+    // Queues the sessions a sorting of paths found, in one step with one undo.
+    void addSorted(const SortedPaths& sorted);
+    bool queueAllSorting_ = false;  // the sessions of a "Queue all" are being read
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
     void retryFailedRows();
     void schedulePreflight(int i);
+    // Puts the row in the list of rows waiting for a background check, with no look at its file.
+    void queuePreflight(int row);
     // Takes the row out of the list of rows waiting for a background check.
     void unschedulePreflight(int row);
     // Drops the snapshot the last pushUndo recorded, when it recorded one.
@@ -1077,6 +1096,7 @@ public:
     void moveQueueRow(int from, int to) { queue_.move_row(std::uint64_t(from), std::uint64_t(to)); }
 
     // Test hooks.
+    bool queueSaveWaitingForTest() const { return queueSaveTimer_.isActive(); }
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
         queueWriter_ = std::move(w);
     }

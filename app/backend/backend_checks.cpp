@@ -105,7 +105,12 @@ void Backend::schedulePreflight(int row) {
             (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)))
             return;  // the verdict still describes the file
     }
-    r.state = int(vadodo::RowState::checking);
+    queuePreflight(row);
+}
+
+void Backend::queuePreflight(int row) {
+    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return;
+    queue_.rows[std::size_t(row)].state = int(vadodo::RowState::checking);
     queueModel_.rowChanged(row);
     work_.checks.preflightQueue.push_back(row);
     sweepTimer_.start();

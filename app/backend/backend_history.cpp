@@ -133,11 +133,12 @@ void Backend::retireRow(int row, const std::string& written) {
     queueModel_.beginRemoveRow(row);
     queue_.remove_at(row);
     queueModel_.endRemoveRow();
-    // A converted row cannot come back: the undo history ends here, and the saved queue
-    // loses the row at once, so a quit straight after never brings it back.
+    // A converted row cannot come back: the undo history ends here, and the save of the queue
+    // without the row is asked at once (written beside the interface, not 600 ms later); a
+    // quit writes what the writer still holds, so a quit straight after never brings it back.
     clearUndoHistory();
     queueSaveTimer_.stop();
-    saveQueue();
+    saveQueueSoon();
 
     libraryModel_.refreshQueueMarks();
     emit queueChanged();

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <map>
@@ -101,30 +103,50 @@ void sort_dropped(QStringList& paths) {
 
 }  // namespace
 
-void Backend::addPaths(const QStringList& given) {
-    if (queueLocked()) return;
+// What the disk says of paths to add: folders opened, older sessions, refusals and the
+// sessions to queue with what their first bytes showed. Reads files only, so it may run on a
+// worker thread.
+struct Backend::SortedPaths {
     QStringList noSessions;
-    const QStringList paths = with_folders_opened(given, noSessions);
     QStringList older;
     std::map<QString, QStringList> refused;
     std::vector<std::string> candidates;
     std::vector<vadodo::SniffResult> results;
+};
+
+namespace {
+
+Backend::SortedPaths sort_out(const QStringList& given) {
+    Backend::SortedPaths s;
+    const QStringList paths = with_folders_opened(given, s.noSessions);
     for (const QString& one : paths) {
         const std::string path = queue_form(one);
         if (is_older_session(path)) {
-            older << QString::fromStdString(vadodo::path_file(one.toStdString()));
+            s.older << QString::fromStdString(vadodo::path_file(one.toStdString()));
             continue;
         }
         const vadodo::SniffResult sniffed = sniff_file(path);
         const QString why = refusal(QString::fromStdString(path), sniffed);
         if (!why.isEmpty()) {
-            if (why != QLatin1String("-")) refused[why] << QDir::toNativeSeparators(one);
+            if (why != QLatin1String("-")) s.refused[why] << QDir::toNativeSeparators(one);
             continue;
         }
-        candidates.push_back(path);
-        results.push_back(sniffed);
+        s.candidates.push_back(path);
+        s.results.push_back(sniffed);
     }
+    return s;
+}
 
+}  // namespace
+
+void Backend::addPaths(const QStringList& given) {
+    if (queueLocked()) return;
+    addSorted(sort_out(given));
+}
+
+void Backend::addSorted(const SortedPaths& s) {
+    const std::vector<std::string>& candidates = s.candidates;
+    const std::vector<vadodo::SniffResult>& results = s.results;
     if (!candidates.empty()) {
         pushUndo();
         // How many rows the call makes, so the model hears of them before they exist.
@@ -149,9 +171,9 @@ void Backend::addPaths(const QStringList& given) {
     }
     libraryModel_.refreshQueueMarks();
     emit queueChanged();
-    if (!older.isEmpty()) emit olderSessionsRefused(older);
-    for (const auto& [why, names] : refused) emit sessionsRefused(names, why);
-    if (!noSessions.isEmpty()) emit sessionsRefused(noSessions, QStringLiteral("noSessions"));
+    if (!s.older.isEmpty()) emit olderSessionsRefused(s.older);
+    for (const auto& [why, names] : s.refused) emit sessionsRefused(names, why);
+    if (!s.noSessions.isEmpty()) emit sessionsRefused(s.noSessions, QStringLiteral("noSessions"));
 }
 
 void Backend::addHandedOver(const QStringList& paths) {
@@ -204,12 +226,24 @@ void Backend::addHeaderToQueue(const QString& header) {
     if (!paths.isEmpty()) addPaths(paths);
 }
 
+// The library's sessions are read on a worker thread (thousands of files would hold the
+// window), then queued in one step; a press while that runs adds nothing more.
 void Backend::queueAllVisible() {
+    if (queueLocked() || queueAllSorting_) return;
     QStringList paths;
     const std::set<std::string> queued = queue_.queued_paths();
     for (const vadodo::SessionEntry& e : libraryView())
         if (!e.hidden && !queued.count(lower(e.path))) paths << QString::fromStdString(e.path);
-    if (!paths.isEmpty()) addPaths(paths);
+    if (paths.isEmpty()) return;
+    queueAllSorting_ = true;
+    auto* watcher = new QFutureWatcher<SortedPaths>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        queueAllSorting_ = false;
+        const SortedPaths sorted = watcher->result();
+        watcher->deleteLater();
+        if (!queueLocked()) addSorted(sorted);
+    });
+    watcher->setFuture(QtConcurrent::run([paths] { return sort_out(paths); }));
 }
 
 void Backend::pasteFromClipboard() {

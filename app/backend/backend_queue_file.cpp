@@ -2,8 +2,12 @@
 // the verdicts that still hold, and the state line under each row.
 #include "backend/backend.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 
 #include "backend/data_files.h"
 #include "backend/seeded_report.h"
@@ -101,12 +105,53 @@ void Backend::loadQueue() {
 
     ++queueRev_;
     queueModel_.resetAll();
+    // No file is looked at here, before the first frame: a kept verdict stands until the
+    // worker finds its session file changed, the other rows wait for their checks.
+    giveRowSerials();
+    std::vector<StampedRow> stamped;
     for (std::size_t i = first; i < queue_.rows.size(); ++i) {
-        sizeMediaLater(queue_.rows[i].path);
-        schedulePreflight(static_cast<int>(i));
+        const vadodo::QueueRow& r = queue_.rows[i];
+        sizeMediaLater(r.path);
+        if (r.session_mtime != 0 && holds_verdict(r))
+            stamped.push_back({r.serial, r.path, r.session_size, r.session_mtime});
+        else
+            queuePreflight(static_cast<int>(i));
     }
+    checkStampsLater(std::move(stamped));
     libraryModel_.refreshQueueMarks();
+    // What was just read is what the file holds: the load itself asks for no save (one of
+    // 50,000 rows would be made and written before the first frame). A save already waiting
+    // for rows added before the load still comes.
+    const bool save_waiting = queueSaveTimer_.isActive();
     emit queueChanged();
+    if (!save_waiting) queueSaveTimer_.stop();
+}
+
+void Backend::checkStampsLater(std::vector<StampedRow> rows) {
+    if (rows.empty()) return;
+    auto* watcher = new QFutureWatcher<std::vector<std::uint64_t>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const std::vector<std::uint64_t> changed = watcher->result();
+        watcher->deleteLater();
+        if (changed.empty()) return;
+        std::unordered_map<std::uint64_t, int> row_of;
+        for (std::size_t i = 0; i < queue_.rows.size(); ++i) row_of.emplace(queue_.rows[i].serial, int(i));
+        for (std::uint64_t serial : changed) {
+            const auto it = row_of.find(serial);
+            // A row that left, or whose verdict went meanwhile, is not this answer's any more.
+            if (it == row_of.end() || !holds_verdict(queue_.rows[std::size_t(it->second)])) continue;
+            queuePreflight(it->second);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([rows = std::move(rows)] {
+        std::vector<std::uint64_t> changed;
+        for (const StampedRow& r : rows) {
+            long long size = -1, mtime = -1;
+            if (!vadodo::file_stat(r.path, size, mtime) || size != r.size || mtime != r.mtime)
+                changed.push_back(r.serial);
+        }
+        return changed;
+    }));
 }
 
 // Formats cached values only: the report cache and the counts restored verdicts brought.

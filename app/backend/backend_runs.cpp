@@ -657,7 +657,8 @@ void Backend::finishConvert() {
     emit queueChanged();
     emit conversionsChanged();
     emit selectionChanged();
-    saveConversions();
+    // Each row's record was asked for at its end; this one writes beside the interface too.
+    saveConversionsSoon();
     notifyIfAway();
     // "Open folder when done": the folder that holds the run's projects opens once.
     if (revealFolder() && !run_.revealTarget.isEmpty()) openPath(run_.revealTarget);

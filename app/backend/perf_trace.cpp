@@ -24,6 +24,11 @@ namespace {
 
 int g_perf_on = -1;  // -1 until read
 
+// The clock of the first-frame print; the gaps are told on it too, so every printed time
+// compares with every other.
+QElapsedTimer g_process_clock;
+std::atomic<qint32> g_window_frames{0};
+
 QHash<QString, QPair<qint32, double>> g_marks;
 
 QElapsedTimer g_beat_clock;
@@ -48,7 +53,9 @@ void beat() {
         for (auto it = g_marks.cbegin(); it != g_marks.cend(); ++it)
             marks += QStringLiteral(" %1=%2/%3ms").arg(it.key()).arg(it.value().first).arg(shortest(it.value().second));
         std::fprintf(stderr, "PERF gap %lld ms at %lld: geomBuilds=%ld rowTops=%ld collapsedAsks=%ld%s\n",
-                     static_cast<long long>(gap), static_cast<long long>(now), static_cast<long>(g_geomBuilds),
+                     static_cast<long long>(gap),
+                     static_cast<long long>(g_process_clock.isValid() ? g_process_clock.elapsed() : now),
+                     static_cast<long>(g_geomBuilds),
                      static_cast<long>(g_rowTops), static_cast<long>(g_collapsedAsks), marks.toUtf8().constData());
         std::fflush(stderr);
     }
@@ -128,14 +135,9 @@ void perfFrames(const char* label) {
     QTimer::singleShot(800, QCoreApplication::instance(), [text, t0] { report_frames(text, t0); });
 }
 
-namespace {
-
-QElapsedTimer g_process_clock;
-std::atomic<qint32> g_window_frames{0};
-
-}  // namespace
 
 void perfClockStart() { g_process_clock.start(); }
+qint64 perfClockMs() { return g_process_clock.isValid() ? g_process_clock.elapsed() : 0; }
 
 void perfWatchWindow(QQuickWindow* window) {
     if (!perfOn() || !window) return;

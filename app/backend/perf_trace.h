@@ -31,6 +31,8 @@ void perfFrames(const char* label);
 
 // Starts the clock of the first-frame print; called first thing in main.
 void perfClockStart();
+// Milliseconds on that clock.
+qint64 perfClockMs();
 
 // Watches the main window: "PERF first frame <ms>" at its first frame (since perfClockStart),
 // then "PERF frames <n> at <ms>" each second, and the heartbeat.

@@ -410,7 +410,10 @@ TEST(Adding, LibraryFolderAndQueueAllSkipHiddenSessions) {
     QSignalSpy changed(&b, &Backend::queueChanged);
     b.addFolderToQueue(home_path(QStringLiteral("g/None")));
     EXPECT_EQ(changed.count(), 0);
+    // The library's files are read away from the window; the rows come in one step.
     b.queueAllVisible();
+    EXPECT_EQ(queued_stems(b).size(), 2u) << "nothing queued before the files were read";
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return queued_stems(b).size() == 3; }));
     EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"A", "A.bak.001", "O"}));
 }
 

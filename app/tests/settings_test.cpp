@@ -600,6 +600,42 @@ TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
                   dir + "/C.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n");
 }
 
+// The start looks at no session file: both restored verdicts stand when it returns, and the
+// stamps are compared on a worker. Only B, whose file grew since its stamp, is checked again
+// once the answer is back; A keeps its verdict.
+TEST(QueueRestore, StampsAreComparedAwayFromTheStart) {
+    const QByteArray dir = (vantrel_test::home() + QStringLiteral("/w")).toUtf8();
+    for (const char* name : {"/A.ptx", "/B.ptx"}) {
+        const QString path = QString::fromUtf8(dir + name);
+        write_file(path, QByteArray(name[1] == 'A' ? 10 : 11, 'p'));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000), QFileDevice::FileModificationTime));
+    }
+    write_file(queue_path(), dir + "/A.ptx\t1\t\t\t\t\t2\t\t1700000000\t10\t2 tracks\t308\n" +
+                                 dir + "/B.ptx\t1\t\t\t\t\t2\t\t1700000000\t10\t3 tracks\t308\n");
+    constexpr int kReady = int(vadodo::RowState::ready);
+    std::unique_ptr<Backend> b;
+    const QByteArray err = start(b);
+    ASSERT_TRUE(err.contains("2 verdicts kept")) << err.constData();
+    EXPECT_EQ(b->queue().rows[0].state, kReady);
+    EXPECT_EQ(b->queue().rows[1].state, kReady) << "the changed file is not looked at during the start";
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return b->queue().rows[1].state != kReady; }, 20000));
+    EXPECT_EQ(b->queue().rows[0].state, kReady);
+    EXPECT_EQ(b->stateText(0), "2 tracks");
+}
+
+// The rows a start reads back are what queue.tsv holds: the load asks for no save of them,
+// while an edit afterwards does.
+TEST(QueueRestore, TheLoadAsksForNoSave) {
+    write_file(queue_path(), "/s/A.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n/s/B.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n");
+    auto b = started();
+    ASSERT_EQ(b->queue().rows.size(), 2u);
+    EXPECT_FALSE(b->queueSaveWaitingForTest());
+    b->removeRow(1);
+    EXPECT_TRUE(b->queueSaveWaitingForTest());
+}
+
 TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
     {
         auto b = started();
