@@ -78,7 +78,10 @@ bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint6
     }
 
     // An explicit stack instead of recursion: a crafted file can nest headers one byte apart.
-    std::vector<Frame> stack;
+    // The stack is kept from call to call (empty between calls), so the walk over a session's
+    // many top-level blocks allocates it once.
+    static thread_local std::vector<Frame> stack;
+    stack.clear();
     stack.push_back({std::move(root), limit, 1, true});
     for (;;) {
         Frame& f = stack.back();

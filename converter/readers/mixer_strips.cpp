@@ -8,6 +8,7 @@
 
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
+#include "readers/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/track_lists.h"
 
@@ -82,21 +83,8 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
         if (it != first_index.end()) out.push_back({p, it->second});
     };
     if (longest < 256) {
-        uint64_t from = 0;
-        // Every wanted length is then a nonzero low byte followed by three zero bytes. Eight
-        // bytes are looked at together: a mask of their zero bytes gives the positions among
-        // the first five that have that shape, and only those are tested.
-        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-        for (; fits(length, from, 8); from += 5) {
-            const uint64_t w = le64(bytes + from);
-            const uint64_t zero = ~(((w & kLow7) + kLow7) | w | kLow7);  // 0x80 in each zero byte
-            uint64_t shape = ~zero & (zero >> 8) & (zero >> 16) & (zero >> 24) & 0x8080808080ULL;
-            while (shape) {
-                take(from + static_cast<uint64_t>(__builtin_ctzll(shape) >> 3));
-                shape &= shape - 1;
-            }
-        }
-        for (; fits(length, from, 4); ++from) take(from);
+        // Every wanted length is then a nonzero low byte followed by three zero bytes.
+        for_each_short_length(bytes, length, take);
         return out;
     }
     for (uint64_t p = 0; fits(length, p, 4); ++p) {

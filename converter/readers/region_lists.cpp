@@ -267,7 +267,11 @@ private:
         if (!tp) return false;
         const size_t* rp = region_by_index_.find(raw & 0xFFFF);
         if (!rp) return false;
-        copy = out_.audio_placements[*tp];
+        // The track's fields, then the region: the placement's own region is not copied first.
+        const TrackRegionRecord& track = out_.audio_placements[*tp];
+        copy.track_name = track.track_name;
+        copy.track_index = track.track_index;
+        copy.playlist = track.playlist;
         copy.region = out_.audio_regions[*rp];
         return true;
     }

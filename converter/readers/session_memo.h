@@ -17,6 +17,7 @@ enum class MemoSlot : uint8_t {
     named_index_lists,
     sync_offsets,
     mixer_block_marks,
+    settings_fields,
     count
 };
 

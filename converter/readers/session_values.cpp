@@ -1,6 +1,7 @@
 #include "readers/session_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -9,6 +10,7 @@
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
 #include "readers/printable_text.h"
+#include "readers/session_memo.h"
 #include "readers/strip_records.h"
 
 namespace {
@@ -55,7 +57,7 @@ bool path_end_1028(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& 
 // The first 0x1028 block (marker and content type) whose path can be walked and whose field at
 // T+offset lies inside the block and the buffer; a block whose field would lie past either is
 // not there, and the search goes on.
-bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
+bool search_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
     if (!bytes || length <= 9) return false;
     const uint64_t scan_end = positions_below(length, 9);
     for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x28); p < scan_end;
@@ -69,6 +71,31 @@ bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t&
         return true;
     }
     return false;
+}
+
+// search_1028's answers by field offset, kept for the memo's buffer: the header writer and
+// the closing step both ask for the bit depth, each search a walk of the whole session.
+struct Fields1028 {
+    static constexpr uint64_t kOffsets = 16;
+    std::array<int8_t, kOffsets> answer{};  // 0 not asked yet, 1 found, -1 none
+    std::array<uint64_t, kOffsets> field{};
+};
+
+bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
+    SessionMemo* const memo =
+        offset < Fields1028::kOffsets ? SessionMemo::of(bytes, length) : nullptr;
+    if (!memo) return search_1028(bytes, length, offset, field);
+    Memoized<Fields1028>& kept = memo->slot<Fields1028>(MemoSlot::settings_fields);
+    kept.filled = true;
+    Fields1028& known = kept.value;
+    if (known.answer[offset] == 0) {
+        uint64_t found = 0;
+        known.answer[offset] = search_1028(bytes, length, offset, found) ? 1 : -1;
+        known.field[offset] = found;
+    }
+    if (known.answer[offset] < 0) return false;
+    field = known.field[offset];
+    return true;
 }
 
 // The colour-coding byte of the first 0x20a2 block of at least `min_size`: the byte at

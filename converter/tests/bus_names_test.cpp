@@ -39,6 +39,14 @@ TEST(BusNames, NamesAreAppendedInByteOrder) {
     EXPECT_EQ(buses, (std::vector<std::string>{"kept", "Alpha", "Zeta"}));
 }
 
+TEST(BusNames, ASideMarkIsTheTextRightBeforeTheDot) {
+    // Aux's legs are stored inside longer texts; Pad's right leg only as part of "Pad.Rx".
+    const Bytes s = texts({"Aux", "Pad", "My Aux.L", "v2.Aux.R", "Pad.L", "Pad.Rx"});
+    std::vector<std::string> buses;
+    read_bus_names(s.data(), s.size(), buses);
+    EXPECT_EQ(buses, (std::vector<std::string>{"Aux", "Pad"}));
+}
+
 TEST(BusNames, TextsOutsideThreeToFortyBytesAreNoCandidates) {
     const std::string long_name(41, 'x');
     const Bytes s = texts({"AB", "AB.L", "AB.R", long_name, long_name + ".L", long_name + ".R"});

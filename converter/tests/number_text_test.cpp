@@ -84,6 +84,31 @@ TEST(NumberText, ExactHalvesRoundToEvenAsPrintfDoes) {
         for (int p = 0; p <= 17; ++p) EXPECT_EQ(fixed(v, p), printed("%.*f", p, v)) << v << " " << p;
 }
 
+TEST(NumberText, ScaledValuesNearAHalfOrTheDoubleRangeAsPrintfWritesThem) {
+    // Values whose scaled fraction lies within a few units of the last place of one half, where
+    // rounding the double product could differ from rounding the exact one, and values whose
+    // scaled size lies about 2^52 and 2^53, where the way the digits are worked out changes.
+    std::mt19937_64 random(44);
+    for (int i = 0; i < 100000; ++i) {
+        const int p = static_cast<int>(random() % 18);
+        const double scale = std::pow(10.0, p);
+        const int size = static_cast<int>(random() % 56);  // scaled size 2^0 .. 2^55
+        const double whole = std::floor(std::ldexp(1.0 + static_cast<double>(random() % 1024) /
+                                                             1024.0, size - 1));
+        double v = (whole + 0.5) / scale;
+        const int steps = static_cast<int>(random() % 9) - 4;
+        for (int k = 0; k < std::abs(steps); ++k) v = std::nextafter(v, steps < 0 ? 0.0 : 1e300);
+        if (i % 2) v = -v;
+        ASSERT_EQ(fixed(v, p), printed("%.*f", p, v)) << v << " " << p;
+    }
+    for (int p = 0; p <= 17; ++p)
+        for (double t : {0x1p52, 0x1p53}) {
+            const double v = t / std::pow(10.0, p);
+            for (double w : {std::nextafter(v, 0.0), v, std::nextafter(v, 1e300)})
+                EXPECT_EQ(fixed(w, p), printed("%.*f", p, w)) << w << " " << p;
+        }
+}
+
 TEST(NumberText, WholeNumberShortcutAsPrintfWritesThem) {
     const double values[] = {0.0, -0.0, 1.0, -1.0, 7.0, 999999.0, 1000000.0, -999999.0,
                              9999999999.0, 10000000000.0, 123456789012345.0, 1e15, 1e16,

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "phases/run_state.h"
+#include "readers/session_memo.h"
 #include "readers/session_values.h"
 #include "readers/track_lists.h"
 #include "support/mixer_blocks.h"
@@ -104,14 +106,22 @@ TEST(SessionValues, FormatFieldsPastTheBufferMeanNoBlock) {
         int32_t depth, pan;
     } cuts[] = {{path_end + 10, 24, 2}, {path_end + 9, -1, 2}, {path_end + 7, -1, 2},
                 {path_end + 6, -1, -1}, {path_end - 1, -1, -1}};
-    for (const Cut& c : cuts) {
-        uint8_t f = 9;
-        EXPECT_EQ(read_value_1028(s.data(), c.length, f), c.depth) << c.length - path_end;
-        if (c.depth < 0) {
-            EXPECT_EQ(f, 0);
+    // Also with a memo of the buffer alive, asked twice: its answers are kept per field.
+    for (const Cut& c : cuts)
+        for (const bool memo_alive : {false, true}) {
+            std::unique_ptr<SessionMemo> memo;
+            if (memo_alive) memo = std::make_unique<SessionMemo>(s.data(), c.length);
+            for (int round = 0; round < (memo_alive ? 2 : 1); ++round) {
+                uint8_t f = 9;
+                EXPECT_EQ(read_value_1028(s.data(), c.length, f), c.depth)
+                    << c.length - path_end << " " << memo_alive;
+                if (c.depth < 0) {
+                    EXPECT_EQ(f, 0);
+                }
+                EXPECT_EQ(read_flag_1028(s.data(), c.length), c.pan)
+                    << c.length - path_end << " " << memo_alive;
+            }
         }
-        EXPECT_EQ(read_flag_1028(s.data(), c.length), c.pan) << c.length - path_end;
-    }
     // A path text that runs past the block: no block.
     Bytes broken = s;
     broken[lead + 9 + 16] = 0xF0;  // the first text's length

@@ -1,0 +1,56 @@
+// The short-length scan: every position holding a u32 length of 1 to 255 is handed on, in order,
+// exactly as a test of every position finds them, wherever it lies against the blocks of bytes
+// looked at together and against the end of the buffer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "readers/byte_scan.h"
+
+namespace {
+
+std::vector<uint64_t> every_position(const std::vector<uint8_t>& b) {
+    std::vector<uint64_t> out;
+    for (uint64_t p = 0; p + 4 <= b.size(); ++p)
+        if (b[p] != 0 && b[p + 1] == 0 && b[p + 2] == 0 && b[p + 3] == 0) out.push_back(p);
+    return out;
+}
+
+std::vector<uint64_t> scanned(const std::vector<uint8_t>& b) {
+    std::vector<uint64_t> out;
+    for_each_short_length(b.data(), b.size(), [&](uint64_t p) { out.push_back(p); });
+    return out;
+}
+
+}  // namespace
+
+TEST(ShortLengthScan, FindsTheSamePositionsAsATestOfEach) {
+    std::mt19937 random(7);
+    // Mostly zero bytes, so that lengths, runs of zeros and nonzero bytes after a length all
+    // occur often; every buffer size up to three blocks and a bit.
+    for (size_t size = 0; size <= 200; ++size)
+        for (int round = 0; round < 20; ++round) {
+            std::vector<uint8_t> b(size);
+            for (uint8_t& c : b) c = random() % 3 == 0 ? static_cast<uint8_t>(random()) : 0;
+            ASSERT_EQ(scanned(b), every_position(b)) << "size " << size << " round " << round;
+        }
+}
+
+TEST(ShortLengthScan, LengthsAtTheEdges) {
+    struct Case {
+        size_t size;
+        uint64_t at;  // a length 0x2A written here
+    } cases[] = {{4, 0}, {64, 60}, {64, 57}, {65, 61}, {125, 121}, {128, 122}, {200, 196}, {7, 3}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b(c.size, 0);
+        b[c.at] = 0x2A;
+        EXPECT_EQ(scanned(b), std::vector<uint64_t>{c.at}) << c.size << " " << c.at;
+    }
+    // A nonzero byte three bytes from the end has no room for its length.
+    std::vector<uint8_t> short_tail(64, 0);
+    short_tail[61] = 1;
+    EXPECT_TRUE(scanned(short_tail).empty());
+    for_each_short_length(nullptr, 0, [](uint64_t) { ADD_FAILURE(); });
+}
