@@ -29,18 +29,21 @@ const std::vector<std::string> kPresetKeys = {
     "notify.on_finish",    "color.no_track",         "color.no_clip",
     "output.suffix"};
 
-const std::vector<std::string> kStripKeys = {
-    "content.no_click",    "content.drop_alt_takes", "content.skip_hidden",
-    "content.skip_inactive", "tracks.keep_frozen",   "fades.plain",
-    "master.plain",        "content.no_stretch",     "midi.keep_inaudible",
-    "midi.truncate_to_clip", "fx.no_placeholders",   "fx.prefer_clap",
-    "comments.mode",       "fx.bypassed",            "timeline.tempo_ramps",
-    "fx.no_stand_ins",     "media.share_audio",      "output.reveal_folder",
-    "notify.on_finish",    "color.no_track",         "color.no_clip",
-    "output.suffix",       "clips.pt_theme",         "fx.skip_bypassed",
+namespace {
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+}  // namespace
+
+// A strip holds what a preset holds, then its own destination and media keys.
+const std::vector<std::string> kStripKeys = joined(kPresetKeys, {
+    "clips.pt_theme",      "fx.skip_bypassed",
     "tempo.override",      "dest.mode",              "dest.path",
     "media.copy",          "media.copy.reaper",      "media.copy.beside",
-    "media.copy.folder"};
+    "media.copy.folder"});
 
 bool is_removed_setting(const std::string& key) {
     return std::find(kRemovedSettings.begin(), kRemovedSettings.end(), key) !=

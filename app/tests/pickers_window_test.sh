@@ -30,6 +30,20 @@ write_config() {
   printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\nlibrary.root = %s\n' "$HOME/lib" >> "$cfg"
 }
 
+# The program must still be running; it is stopped for the next launch.
+stop_vantrel() {
+  kill -0 "$pid" || fail "vantrel ended"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+# A settings folder as at the first launch.
+fresh_config() {
+  rm -rf "$HOME/.config/vantrel"
+  mkdir -p "$HOME/.config/vantrel"
+  write_config
+}
+
 # The dark look's colours: the dialogs' background is the Theme's raised colour.
 raised='#282830'
 launch() {
@@ -129,35 +143,22 @@ wait_for "the row's folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick5"
 wait_for "the row's own destination in the queue" holds "$queue" $'\t'"$HOME/pick5/Row"$'\t'
 
-kill -0 "$pid" || fail "vantrel ended"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_vantrel
 
 # The light look: the dialog for several files in its colours, two sessions chosen again.
-rm -rf "$HOME/.config/vantrel"
-mkdir -p "$HOME/.config/vantrel"
-write_config
+fresh_config
 echo "ui.theme = light" >> "$cfg"
 launch
 choose_two_sessions light '#F3F4F7' '#FFFFFF' shift 1 Beta Gamma
-kill -0 "$pid" || fail "vantrel ended"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_vantrel
 
 # Told a module of the dialogs is missing: Ctrl+I opens no dialog, a notice says why and the
 # program goes on.
-rm -rf "$HOME/.config/vantrel"
-mkdir -p "$HOME/.config/vantrel"
-write_config
+fresh_config
 VANTREL_TEST_PICKER_MODULE=No.Such.Module launch
 xdotool key ctrl+i
 notice_up() { [ "$(pixel $((cx - 225)) "$cy")" = "$raised" ]; }
 wait_for "the notice that the picker cannot open" notice_up
 dialog_up && fail "a picker opened without its module"
-kill -0 "$pid" || fail "vantrel ended"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_vantrel
 echo "pickers: every picker chose what was asked"
