@@ -97,25 +97,29 @@ void perf_run(Backend& backend, QQuickWindow* window) {
     bool ok = false;
     int delay = qEnvironmentVariable("PTX_PERF_RUN").toInt(&ok);
     if (!ok || delay < 0) delay = 500;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &backend, [&backend, delay] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, &backend, [&backend, window, delay] {
         static bool started = false;
         if (started) return;
         started = true;
-        QTimer::singleShot(delay, &backend, [&backend] {
+        QTimer::singleShot(delay, &backend, [&backend, window] {
             auto* clock = new QElapsedTimer;
+            auto* frames = new int(0);
+            auto counter = QObject::connect(window, &QQuickWindow::frameSwapped, &backend, [frames] { ++*frames; });
             clock->start();
             backend.convert();
-            auto* poll = new QTimer(&backend);
-            poll->setInterval(10);
-            QObject::connect(poll, &QTimer::timeout, &backend, [&backend, clock, poll] {
+            // The run's end is heard as it happens, not at a poll.
+            auto* done = new QMetaObject::Connection;
+            *done = QObject::connect(&backend, &Backend::convertChanged, &backend, [&backend, clock, frames, counter, done] {
                 if (backend.converting()) return;
-                poll->stop();
-                std::fprintf(stderr, "PERF run %lld\n", static_cast<long long>(clock->elapsed()));
+                QObject::disconnect(*done);
+                QObject::disconnect(counter);
+                std::fprintf(stderr, "PERF run %lld frames %d\n", static_cast<long long>(clock->elapsed()), *frames);
                 std::fflush(stderr);
                 delete clock;
+                delete frames;
+                delete done;
                 QCoreApplication::exit(0);
             });
-            poll->start();
         });
     }, Qt::QueuedConnection);
 }
