@@ -114,6 +114,9 @@ Backend::Backend(QObject* parent)
     hangTimer_.setSingleShot(true);
     hangTimer_.setInterval(600000);
     connect(&hangTimer_, &QTimer::timeout, this, &Backend::onProcTimeout);
+    relay_ = std::make_unique<RunRelay>([this] {
+        QMetaObject::invokeMethod(this, [this] { takeRelayEvents(); }, Qt::QueuedConnection);
+    });
 }
 
 // Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit): the members

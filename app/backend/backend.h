@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "backend/service_state.h"
 #include "backend/settings_edit.h"
 #include "backend/run_state.h"
+#include "backend/run_relay.h"
 #include "backend/undo_state.h"
 #include "models/conversions_model.h"
 #include "models/library_model.h"
@@ -1159,7 +1161,10 @@ public:
 private:
     void probeConverter();
     void onProcStderr(bool final);
-    void onProcStartFailed(QProcess* proc);
+    void handRows();
+    void takeRelayEvents();
+    void onRowStarted(const RelayEvent& e, bool shown);
+    void onRowEnded(const RelayEvent& e);
     void finishConvert();
     void notifyIfAway();
     void notifySay(const QString& title, const QString& text);
@@ -1172,7 +1177,15 @@ private:
     // Where the program's temporary folders go: this user's private folder.
     static QString privateTempRoot();
 
+    // Signals of a run's rows: emitted at once, or once at the end of a batch of reports.
+    enum : unsigned { kAnnounceQueue = 1, kAnnounceConversions = 2, kAnnounceSelection = 4, kAnnounceRun = 8 };
+    void announce(unsigned what);
+    void flushAnnounce();
+    int announceHold_ = 0;
+    unsigned announcePending_ = 0;
+
     RunState run_;
+    std::unique_ptr<RunRelay> relay_;
     ConverterFacts conv_;
     QString programDir_;
     QSystemTrayIcon* trayIcon_ = nullptr;

@@ -141,9 +141,7 @@ void Backend::retireRow(int row, const std::string& written) {
     saveQueueSoon();
 
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
-    emit conversionsChanged();
-    emit selectionChanged();
+    announce(kAnnounceQueue | kAnnounceConversions | kAnnounceSelection);
 }
 
 void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
@@ -256,8 +254,7 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
     conversionsModel_.add(c);
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
     saveConversionsSoon();
-    emit conversionsChanged();
-    emit selectionChanged();
+    announce(kAnnounceConversions | kAnnounceSelection);
 }
 
 // ---- the history file -----------------------------------------------------------------------

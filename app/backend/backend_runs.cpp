@@ -23,7 +23,6 @@
 #include "backend/failure_reason.h"
 #include "backend/output_cap.h"
 #include "backend/run_output.h"
-#include "platform/process_group.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"
@@ -287,6 +286,13 @@ void Backend::convert() {
     run_.cancelling = false;
     run_.currentIndex = -1;
     run_.currentKey.clear();
+    run_.firstSerial = relay_->reset();
+    run_.handPos = 0;
+    run_.handed.clear();
+    run_.rowJob = 0;
+    run_.startedJob = 0;
+    run_.stoppedJob = false;
+    run_.draining = false;
     emit convertChanged();
 
     run_.copyGroups = queue_.media_sharing();
@@ -296,85 +302,173 @@ void Backend::convert() {
 }
 
 void Backend::startNext() {
-    if (!converting_) return;
+    if (!converting_ || run_.draining) return;
     if (run_.paused) {
         run_.progressText = QStringLiteral("Paused");
         run_.progressSub = run_.heldProgressSub;
         emit convertChanged();
         return;
     }
-    // Never a second converter beside the one still finishing its row, and none before the
-    // media copies are done (their end starts the first row).
-    if (run_.convertProc || run_.copying) return;
+    // None before the media copies are done (their end starts the first row).
+    if (run_.copying) return;
+    handRows();
+    // A converter still runs, or is about to: its end comes back here.
+    if (run_.rowJob != 0 || !run_.handed.empty()) return;
 
-    auto usable = [this](std::size_t pos) {
+    // Every row has had its turn: the ones passed over at the end failed earlier.
+    for (; run_.runPos < run_.runRows.size(); ++run_.runPos) {
+        const int row = run_.runRows[run_.runPos];
+        if (row >= 0 && std::size_t(row) < queue_.rows.size()) ++run_.runFailed;
+    }
+    finishConvert();
+}
+
+// The run's rows not yet handed to the relay, prepared ahead of their turn: each converter starts
+// as soon as the one before it ends, without waiting for this thread. Rows that failed before
+// their turn are passed over (they count as failed when the run reaches them).
+void Backend::handRows() {
+    constexpr std::size_t kAhead = 64;
+    std::vector<RelayJob> jobs;
+    std::deque<HandedRow> rows;
+    probeConverter();
+    const bool progress_lines = vadodo::help_lists_flag(conv_.help, "--progress");
+    const QString usage_dir = usageShare() ? usageFolder() : QString();
+    const bool usage_flag = !usage_dir.isEmpty() && vadodo::help_lists_flag(conv_.help, "--usage-json");
+    while (run_.handPos < run_.runRows.size() && run_.handed.size() + jobs.size() < kAhead) {
+        const std::size_t pos = run_.handPos++;
         const int row = run_.runRows[pos];
-        return row >= 0 && std::size_t(row) < queue_.rows.size();
-    };
-    while (run_.runPos < run_.runRows.size() &&
-           (!usable(run_.runPos) ||
-            queue_.rows[std::size_t(run_.runRows[run_.runPos])].state == int(vadodo::RowState::failed))) {
-        if (usable(run_.runPos)) ++run_.runFailed;
-        ++run_.runPos;
-    }
-    if (run_.runPos >= run_.runRows.size()) {
-        finishConvert();
-        return;
-    }
+        if (row < 0 || std::size_t(row) >= queue_.rows.size()) continue;
+        const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+        if (r.state == int(vadodo::RowState::failed)) continue;
 
-    const int row = run_.runRows[run_.runPos];
-    vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
-    run_.currentStateBefore = r.state;
-    run_.currentNoteBefore = r.note;
-    r.state = int(vadodo::RowState::converting);
-    r.note.clear();
-    queueModel_.rowChanged(row);
+        std::string audio;
+        if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
+        const std::string out = queue_.resolve_out(std::uint64_t(row));
+        std::vector<std::string> args = vadodo::converter_args(
+            config_, queue_.settings, u(native(r.path)), u(native(out)),
+            audio.empty() ? std::string() : u(native(audio)), r.overrides);
+        vadodo::drop_unlisted_flags(args, conv_.help);
+        RelayJob job;
+        if (usage_flag) {
+            job.usageFile = QDir(usage_dir).filePath(QStringLiteral("vantrel-usage-%1-%2.json")
+                                                         .arg(QCoreApplication::applicationPid())
+                                                         .arg(qulonglong(pos)));
+            args.emplace_back("--usage-json");
+            args.push_back(u(QDir::toNativeSeparators(job.usageFile)));
+            args.emplace_back("--usage-shared");
+        }
+        if (progress_lines) args.emplace_back("--progress");
+        job.exe = conv_.exe;
+        for (const std::string& a : args) job.args.append(q(a));
+        job.separateChannels = progress_lines;
+        job.project = run_output::clean(q(out));
+
+        HandedRow h;
+        h.pos = pos;
+        h.resync = run_.resyncCount;
+        h.key = row_key(r);
+        h.basis = recordBasisOf(row);
+        h.project = job.project;
+        h.usageFile = job.usageFile;
+        h.separate = progress_lines;
+        rows.push_back(std::move(h));
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+    const std::uint64_t started = relay_->hand(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        rows[i].serial = jobs[i].serial;
+        run_.handed.push_back(std::move(rows[i]));
+    }
+    if (started) run_.rowJob = started;
+}
+
+// What the relay told since the last call, taken in order.
+// The window hears of the batch once, at its end; a row that starts and ends within one batch
+// is never drawn as converting.
+void Backend::takeRelayEvents() {
+    std::vector<RelayEvent> events = relay_->take();
+    if (events.empty()) return;
+    std::vector<std::uint64_t> ended;
+    for (const RelayEvent& e : events)
+        if (e.kind == RelayEvent::Kind::finished) ended.push_back(e.serial);
+    ++announceHold_;
+    for (RelayEvent& e : events) {
+        if (!converting_ || e.serial < run_.firstSerial) continue;  // a finished run's leftovers
+        switch (e.kind) {
+        case RelayEvent::Kind::started:
+            onRowStarted(e, std::find(ended.begin(), ended.end(), e.serial) == ended.end());
+            break;
+        case RelayEvent::Kind::output:
+            if (e.serial != run_.startedJob) break;
+            // What the converter prints is kept within bounds: lines cut at a length, the
+            // whole as its head and latest tail, however much it prints.
+            if (!e.out.isEmpty()) {
+                output_cap::append_lines(run_.procOutput, e.out.toStdString(), run_.outCutting);
+                output_cap::keep_head_and_tail(run_.procOutput);
+            }
+            if (run_.separateChannels && !e.err.isEmpty()) {
+                output_cap::append_lines(run_.procErrBuffer, e.err.toStdString(), run_.errCutting);
+                onProcStderr(false);
+            }
+            break;
+        case RelayEvent::Kind::finished:
+            onRowEnded(e);
+            break;
+        }
+    }
+    --announceHold_;
+    flushAnnounce();
+}
+
+void Backend::onRowStarted(const RelayEvent& e, bool shown) {
+    while (!run_.handed.empty() && run_.handed.front().serial < e.serial) run_.handed.pop_front();
+    if (run_.handed.empty() || run_.handed.front().serial != e.serial) return;
+    const HandedRow& h = run_.handed.front();
+    run_.startedJob = e.serial;
+    run_.rowJob = e.serial;
+
+    // The row stands where it was handed from, unless the list was rebuilt meanwhile; the rows
+    // passed over before it failed earlier.
+    int row = -1;
+    run_.rowInList = false;
+    if (h.resync == run_.resyncCount && h.pos < run_.runRows.size()) {
+        for (; run_.runPos < h.pos; ++run_.runPos) {
+            const int skipped = run_.runRows[run_.runPos];
+            if (skipped >= 0 && std::size_t(skipped) < queue_.rows.size()) ++run_.runFailed;
+        }
+        run_.rowInList = true;
+        row = run_.runRows[h.pos];
+    }
+    run_.currentKey = h.key;
     run_.currentIndex = row;
-    run_.currentKey = row_key(r);
-    run_.currentBasis = recordBasisOf(row);
-    run_.rowInList = true;
-
-    std::string audio;
-    if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
-    const std::string out = queue_.resolve_out(std::uint64_t(row));
+    row = runningRow();
+    run_.currentBasis = h.basis;
+    if (row >= 0) {
+        vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+        run_.currentStateBefore = r.state;
+        run_.currentNoteBefore = r.note;
+        r.state = int(vadodo::RowState::converting);
+        r.note.clear();
+        if (shown) queueModel_.rowChanged(row);
+    }
     // Folders this run creates are remembered: a cancel may remove them again even where the
     // file system's coarse timestamps would make them look older than the run.
-    noteCreatedDirs(vadodo::path_dir(out));
-    run_.rowProject = run_output::clean(q(out));
-    run_.rowBefore = run_output::entries_below(QFileInfo(run_.rowProject).path());
-
-    std::vector<std::string> args = vadodo::converter_args(
-        config_, queue_.settings, u(native(r.path)), u(native(out)),
-        audio.empty() ? std::string() : u(native(audio)), r.overrides);
-    probeConverter();
-    vadodo::drop_unlisted_flags(args, conv_.help);
-    QString usage_file;
-    const QString usage_dir = usageShare() ? usageFolder() : QString();
-    if (!usage_dir.isEmpty() && vadodo::help_lists_flag(conv_.help, "--usage-json")) {
-        usage_file = QDir(usage_dir).filePath(
-            QStringLiteral("vantrel-usage-%1-%2.json")
-                .arg(QCoreApplication::applicationPid())
-                .arg(qulonglong(run_.runPos)));
-        QFile::remove(usage_file);
-        args.emplace_back("--usage-json");
-        args.push_back(u(QDir::toNativeSeparators(usage_file)));
-        args.emplace_back("--usage-shared");
-    }
-    setRunUsageFile(usage_file);
+    for (const QString& d : e.createdDirs)
+        if (!run_.createdDirs.contains(d)) run_.createdDirs.append(d);
+    run_.rowProject = h.project;
+    run_.rowBefore = e.before;
+    setRunUsageFile(h.usageFile);
     setUsageConverterProgram(conv_.exe);
-    const bool progress_lines = vadodo::help_lists_flag(conv_.help, "--progress");
-    if (progress_lines) args.emplace_back("--progress");
-    QStringList qargs;
-    for (const std::string& a : args) qargs.append(q(a));
 
-    // The row's texts come before the start, so a start failure (handled through the event
-    // loop) always finds them describing this row.
     run_.rowText = QStringLiteral("Converting %1 of %2 \u2014 %3")
                        .arg(std::min<qulonglong>(run_.runPos + 1, run_.runRows.size()))
                        .arg(qulonglong(run_.runRows.size()))
-                       .arg(q(queue_.project_name(std::uint64_t(row))));
-    run_.progressText = run_.rowText;
-    run_.progressSub = run_.runFailed > 0 ? failed_text(run_.runFailed) : QString();
+                       .arg(q(row >= 0 ? queue_.project_name(std::uint64_t(row)) : h.basis.name));
+    if (!run_.paused) {
+        run_.progressText = run_.rowText;
+        run_.progressSub = run_.runFailed > 0 ? failed_text(run_.runFailed) : QString();
+    }
 
     run_.procOutput.clear();
     run_.procErrBuffer.clear();
@@ -388,45 +482,27 @@ void Backend::startNext() {
     run_.startFailed = false;
     run_.rowFraction = 0;
     run_.rowWeight = runRowWeight(row);
-
-    auto* proc = new QProcess(this);
-    run_.convertProc = proc;
-    run_.separateChannels = progress_lines;
-    proc->setProcessChannelMode(progress_lines ? QProcess::SeparateChannels : QProcess::MergedChannels);
-    // What the converter prints is kept within bounds: lines cut at a length, the whole as
-    // its head and latest tail, however much it prints.
-    connect(proc, &QProcess::readyReadStandardOutput, this, [this, proc] {
-        if (run_.convertProc != proc) return;
-        output_cap::append_lines(run_.procOutput, proc->readAllStandardOutput().toStdString(), run_.outCutting);
-        output_cap::keep_head_and_tail(run_.procOutput);
-    });
-    if (progress_lines) {
-        connect(proc, &QProcess::readyReadStandardError, this, [this, proc] {
-            if (run_.convertProc != proc) return;
-            output_cap::append_lines(run_.procErrBuffer, proc->readAllStandardError().toStdString(), run_.errCutting);
-            onProcStderr(false);
-        });
-    }
-    connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
-        if (run_.convertProc == proc) onProcFinished(code, status);
-    });
-    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart || run_.convertProc != proc) return;
-        QMetaObject::invokeMethod(
-            this, [this, guard = QPointer<QProcess>(proc)] { if (guard) onProcStartFailed(guard); },
-            Qt::QueuedConnection);
-    });
-    process_group::start_in_own_group(*proc);
+    run_.separateChannels = h.separate;
     hangTimer_.start();
-    proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
-    emit convertChanged();
+    announce(kAnnounceRun);
 }
 
-void Backend::onProcStartFailed(QProcess* proc) {
-    if (run_.convertProc != proc || run_.startFailed) return;
-    run_.procOutput += "\nCould not start the converter at " + u(conv_.exe) + "\n";
-    run_.startFailed = true;
-    onProcFinished(-1, QProcess::CrashExit);
+void Backend::onRowEnded(const RelayEvent& e) {
+    if (e.serial != run_.startedJob) return;
+    run_.startedJob = 0;
+    run_.rowJob = e.next;
+    if (!run_.handed.empty() && run_.handed.front().serial == e.serial) run_.handed.pop_front();
+    if (e.stopped) {
+        // Stopped by a cancel, which takes care of the row.
+        run_.stoppedJob = true;
+        return;
+    }
+    if (run_.separateChannels) onProcStderr(true);
+    if (e.startFailed) {
+        run_.procOutput += "\nCould not start the converter at " + u(conv_.exe) + "\n";
+        run_.startFailed = true;
+    }
+    onProcFinished(e.exitCode, e.status);
 }
 
 // ---- Following a row ----
@@ -487,7 +563,7 @@ void Backend::onProcStderr(bool final) {
         const auto t = static_cast<std::int64_t>(double(run_.rowWeight) * run_.rowFraction);
         run_.progress = std::min(1.0, double(run_.doneWeight + t) / double(run_.totalWeight));
     }
-    emit convertChanged();
+    announce(kAnnounceRun);
 }
 
 // The queue index of the row being converted, found by its identity; -1 when it has left the
@@ -511,15 +587,6 @@ int Backend::runningRow() {
 
 void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     hangTimer_.stop();
-    if (QProcess* proc = run_.convertProc) {
-        output_cap::append_lines(run_.procOutput, proc->readAllStandardOutput().toStdString(), run_.outCutting);
-        if (run_.separateChannels)
-            output_cap::append_lines(run_.procErrBuffer, proc->readAllStandardError().toStdString(), run_.errCutting);
-        onProcStderr(true);
-        QObject::disconnect(proc, nullptr, this, nullptr);
-        proc->deleteLater();
-        run_.convertProc = nullptr;
-    }
     // A row that left the queue meanwhile still ends here (its index is -1 by then).
     if (!converting_ || run_.currentKey.empty()) return;
 
@@ -576,8 +643,7 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
             rowProblem_ = problem;
             recordConverted(run_.currentBasis, out.written);
             rowProblem_.clear();
-            emit conversionsChanged();
-            emit selectionChanged();
+            announce(kAnnounceConversions | kAnnounceSelection);
         }
     } else {
         // The converter's own reason; where it asks for a problem report, the row says that
@@ -640,9 +706,28 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     startNext();
 }
 
+// ---- Announcements ----
+
+void Backend::announce(unsigned what) {
+    announcePending_ |= what;
+    if (announceHold_ == 0) flushAnnounce();
+}
+
+// In the order the rows' own code emitted them.
+void Backend::flushAnnounce() {
+    const unsigned what = announcePending_;
+    announcePending_ = 0;
+    if (what & kAnnounceQueue) emit queueChanged();
+    if (what & kAnnounceConversions) emit conversionsChanged();
+    if (what & kAnnounceSelection) emit selectionChanged();
+    if (what & kAnnounceRun) emit convertChanged();
+}
+
 // ---- The end of a run ----
 
 void Backend::finishConvert() {
+    // What the rows' ends announced comes before the run's end.
+    flushAnnounce();
     hangTimer_.stop();
     converting_ = false;
     run_.progress = 1.0;
@@ -700,31 +785,41 @@ void Backend::notifySay(const QString& title, const QString& text) {
 
 void Backend::togglePause() {
     if (!converting_) return;
-    run_.paused = !run_.paused;
-    if (run_.paused) {
+    if (!run_.paused) {
+        run_.paused = true;
+        // The row being written goes on; nothing starts after it.
+        relay_->setHold(true);
         run_.heldProgressSub = run_.progressSub;
         run_.progressText = QStringLiteral("Paused");
-        run_.progressSub = run_.convertProc || run_.runPos < run_.runRows.size()
+        run_.progressSub = run_.rowJob || run_.runPos < run_.runRows.size()
                                ? QStringLiteral("Finishing the project being written, then holding")
                                : QString();
         emit convertChanged();
         return;
     }
+    // What the relay told meanwhile is taken in first, while still holding.
+    relay_->settle();
+    takeRelayEvents();
+    if (!converting_) return;
+    run_.paused = false;
     if (run_.copying) {
         // The media copy went on while paused; its end starts the conversions as usual.
+        relay_->setHold(false);
         run_.progressText = work_.copy.text;
         emit convertChanged();
         return;
     }
-    if (run_.convertProc) {
+    if (run_.rowJob) {
         // The paused row is still being written: it simply goes on, and its end starts the
         // next row as usual.
+        relay_->setHold(false);
         run_.progressText = run_.rowText;
         run_.progressSub = run_.heldProgressSub;
         emit convertChanged();
         return;
     }
     resyncRunBody();
+    relay_->setHold(false);
     emit convertChanged();
     startNext();
 }
@@ -734,7 +829,18 @@ void Backend::resyncRun() {
 }
 
 void Backend::resyncRunBody() {
-    const int running = run_.convertProc ? runningRow() : -1;
+    // Every row whose converter started is known before the list is rebuilt; the rows handed
+    // over and not started come back, to be handed again from the new list.
+    relay_->settle();
+    takeRelayEvents();
+    if (!converting_) return;
+    const std::vector<std::uint64_t> back = relay_->takeBack();
+    run_.handed.erase(std::remove_if(run_.handed.begin(), run_.handed.end(),
+                                     [&back](const HandedRow& h) {
+                                         return std::find(back.begin(), back.end(), h.serial) != back.end();
+                                     }),
+                      run_.handed.end());
+    const int running = run_.rowJob ? runningRow() : -1;
     run_.runRows.clear();
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
@@ -745,9 +851,10 @@ void Backend::resyncRunBody() {
         sum += runRowWeight(int(i));
     }
     run_.runPos = 0;
+    run_.handPos = 0;
     run_.rowInList = false;
     ++run_.resyncCount;
-    run_.totalWeight = run_.doneWeight + sum + (run_.convertProc ? run_.rowWeight : 0);
+    run_.totalWeight = run_.doneWeight + sum + (run_.rowJob ? run_.rowWeight : 0);
     run_.progress = run_.totalWeight <= 0
                         ? 1.0
                         : std::min(1.0, double(run_.doneWeight) / double(run_.totalWeight));
@@ -755,31 +862,37 @@ void Backend::resyncRunBody() {
 }
 
 void Backend::onProcTimeout() {
-    if (!run_.convertProc || !converting_) return;
-    run_.timedOut = true;
-    process_group::kill_group(*run_.convertProc);
+    if (!converting_ || !run_.startedJob) return;
+    // A converter that ended meanwhile is not called hung.
+    if (relay_->timeOut(run_.startedJob)) run_.timedOut = true;
 }
 
 void Backend::cancel() {
     if (!converting_) return;
     hangTimer_.stop();
+    // Rows whose converter has already ended are taken in as usual; only the one still running
+    // is stopped, and nothing starts after it.
+    run_.draining = true;
+    run_.stoppedJob = false;
+    relay_->stop(2000);
+    takeRelayEvents();
+    run_.draining = false;
     converting_ = false;
     run_.cancelling = true;
     emit convertChanged();
 
     int cancelled_row = -1;
-    if (QProcess* proc = run_.convertProc) {
+    if (run_.stoppedJob || run_.startedJob) {
         cancelled_row = runningRow();
-        run_.convertProc = nullptr;
-        QObject::disconnect(proc, nullptr, this, nullptr);
-        process_group::kill_group(*proc);
-        proc->waitForFinished(2000);
-        proc->deleteLater();
         if (cancelled_row >= 0) removeCancelledOutput(cancelled_row);
         // No summary for a cancelled row: its usage file only goes.
         if (!service_.usageFile.isEmpty()) QFile::remove(service_.usageFile);
         setRunUsageFile({});
     }
+    run_.startedJob = 0;
+    run_.rowJob = 0;
+    run_.stoppedJob = false;
+    run_.handed.clear();
     run_.currentIndex = -1;
     run_.currentKey.clear();
 
@@ -844,15 +957,8 @@ void Backend::cancel() {
 
 // Creates the folder with its missing parents and remembers the levels this run made.
 void Backend::noteCreatedDirs(const std::string& folder) {
-    QStringList missing;
-    for (QString d = QFileInfo(q(folder)).absoluteFilePath(); !d.isEmpty() && !QFileInfo::exists(d);
-         d = QFileInfo(d).path()) {
-        missing.append(QDir::cleanPath(d));
-        if (QFileInfo(d).path() == d) break;
-    }
-    vadodo::RealFileOps().mkdir_p(folder);
-    for (const QString& d : missing)
-        if (QFileInfo(d).isDir() && !run_.createdDirs.contains(d)) run_.createdDirs.append(d);
+    for (const QString& d : run_output::make_folder(q(folder)))
+        if (!run_.createdDirs.contains(d)) run_.createdDirs.append(d);
 }
 
 // What a cancelled row leaves behind: only what this run created in the row's project folder.

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include "platform.h"
 
 namespace run_output {
 
@@ -44,16 +45,44 @@ QSet<QString> entries_below(const QString& folder, int max_depth, int max_entrie
     return out;
 }
 
+namespace {
+
+bool ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The end of a name after the project's own part: nothing, or a temporary file's ".tmp" with
+// up to three digits.
+bool temp_tail(QStringView rest) {
+    if (rest.isEmpty()) return true;
+    if (!rest.startsWith(u".tmp")) return false;
+    rest = rest.mid(4);
+    if (rest.size() > 3) return false;
+    for (QChar c : rest)
+        if (!ascii_digit(c)) return false;
+    return true;
+}
+
+// After the stem and its number: the project's extension or the report's ending, then the tail.
+bool kind_and_tail(QStringView rest, QStringView ext) {
+    static constexpr QStringView report = u"-vantrel-report.txt";
+    if (rest.startsWith(ext) && temp_tail(rest.mid(ext.size()))) return true;
+    return rest.startsWith(report) && temp_tail(rest.mid(report.size()));
+}
+
+}  // namespace
+
 bool is_converter_name(const QString& project, const QString& name) {
     const QString file = QFileInfo(project).fileName();
-    const QString stem = QRegularExpression::escape(stem_of(file));
-    const QString ext = QRegularExpression::escape(ext_of(file));
-    static const QString numbered = QStringLiteral("(?: \\(\\d{1,4}\\))?");
-    static const QString temp = QStringLiteral("(?:\\.tmp\\d{0,3})?");
-    const QRegularExpression re(QStringLiteral("^") + stem + numbered +
-                                QStringLiteral("(?:") + ext + QStringLiteral("|-vantrel-report\\.txt)") +
-                                temp + QStringLiteral("$"));
-    return re.match(name).hasMatch();
+    const QString stem = stem_of(file);
+    const QString ext = ext_of(file);
+    if (!name.startsWith(stem)) return false;
+    const QStringView rest = QStringView(name).mid(stem.size());
+    if (kind_and_tail(rest, ext)) return true;
+    // A numbered name: " (" with one to four digits and ")".
+    if (!rest.startsWith(u" (")) return false;
+    qsizetype i = 2;
+    while (i < rest.size() && i < 6 && ascii_digit(rest[i])) ++i;
+    if (i == 2 || i >= rest.size() || rest[i] != u')') return false;
+    return kind_and_tail(rest.mid(i + 1), ext);
 }
 
 QStringList new_converter_files(const QString& project, const QSet<QString>& before) {
@@ -80,6 +109,20 @@ bool made_by_run(const QString& written, const QString& project, const QSet<QStr
     if (!is_converter_name(p, fi.fileName())) return false;
     if (fi.isSymLink() || !fi.isFile()) return false;
     return !before.contains(w);
+}
+
+QStringList make_folder(const QString& folder) {
+    QStringList missing;
+    for (QString d = QFileInfo(folder).absoluteFilePath(); !d.isEmpty() && !QFileInfo::exists(d);
+         d = QFileInfo(d).path()) {
+        missing.append(QDir::cleanPath(d));
+        if (QFileInfo(d).path() == d) break;
+    }
+    vadodo::RealFileOps().mkdir_p(folder.toStdString());
+    QStringList made;
+    for (const QString& d : missing)
+        if (QFileInfo(d).isDir()) made.append(d);
+    return made;
 }
 
 }  // namespace run_output

@@ -16,6 +16,9 @@ QString clean(const QString& path);
 // `folder`, as clean absolute paths; links are listed, never followed. At most `max_entries`.
 QSet<QString> entries_below(const QString& folder, int max_depth = 3, int max_entries = 100000);
 
+// Creates `folder` with its missing parents; gives the levels it made (clean absolute paths).
+QStringList make_folder(const QString& folder);
+
 // Whether `name` is one the converter writes for the project `project`: the project itself or a
 // numbered name of it ("Song (2).rpp"), their reports ("Song (2)-vantrel-report.txt"), and the
 // temporary files it writes them through (a ".tmp" suffix, possibly numbered).

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +41,18 @@ struct RowRecordBasis {
     std::string name;       // the project name
     std::string reportDir;  // the row's report folder, empty for beside the project
     std::string out;        // the project path the row was started with
+};
+
+// A row handed to the relay, waiting for its turn or converting: what its start and end need.
+struct HandedRow {
+    std::uint64_t serial = 0;   // the relay's job
+    std::size_t pos = 0;        // its place in the run's list when handed over
+    std::uint64_t resync = 0;   // how often the list had been rebuilt then
+    std::string key;            // the row's identity
+    RowRecordBasis basis;       // what its history record needs
+    QString project;            // the project asked for (clean absolute path)
+    QString usageFile;          // the converter's usage summary, empty for none
+    bool separate = false;      // progress lines come on standard error
 };
 
 // The run's counters and texts that closing a row into the history also reads (run number,
@@ -77,7 +90,14 @@ struct RunState {
     int currentStateBefore = 0;      // its state and note before it started, for a cancel
     std::string currentNoteBefore;
 
-    QProcess* convertProc = nullptr;
+    // The converters run on the relay's thread; these follow it as its reports come in.
+    std::uint64_t firstSerial = 0;  // the relay's first job of this run (earlier ones are ignored)
+    std::size_t handPos = 0;        // the next place of runRows to hand over
+    std::deque<HandedRow> handed;   // handed over and not yet ended, in order
+    std::uint64_t rowJob = 0;       // the job converting or about to start; 0 when none
+    std::uint64_t startedJob = 0;   // the job whose start was taken in and whose end was not
+    bool stoppedJob = false;        // a cancel stopped a running converter
+    bool draining = false;          // a cancel takes in what was reported; nothing new starts
     bool separateChannels = false;
     std::string procOutput;     // its head and latest tail only, every line cut at a length
     std::string procErrBuffer;

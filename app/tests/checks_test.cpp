@@ -566,7 +566,7 @@ TEST(MediaCopy, PauseAndResumeDuringACopyStartNoConversionBeforeItEnds) {
     b.togglePause();
     b.togglePause();
     EXPECT_TRUE(b.copying());
-    EXPECT_EQ(b.runStateForTest().convertProc, nullptr);
+    EXPECT_EQ(b.runStateForTest().rowJob, 0u);
     EXPECT_EQ(b.progressText(), QStringLiteral("Copying media for A\u2026"));
     ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
     const QList<QStringList> calls = fake_conversion_calls(conv);

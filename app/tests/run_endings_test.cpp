@@ -179,11 +179,11 @@ TEST(RemovedRow, EveryEndingStillGetsItsHistoryRecord) {
         add_row(*b, session);
         const QString name_at_start = q(b->queueForTest().project_name(0));
         b->convert();
-        ASSERT_TRUE(b->runStateForTest().convertProc);
+        ASSERT_TRUE(b->runStateForTest().rowJob);
         b->togglePause();
         b->removeRow(0);
         ASSERT_TRUE(b->queueForTest().rows.empty());
-        ASSERT_TRUE(wait_until([&] { return !b->runStateForTest().convertProc; }));
+        ASSERT_TRUE(wait_until([&] { return !b->runStateForTest().rowJob; }));
 
         const std::vector<Conversion> got = records_of(*b, session);
         ASSERT_EQ(got.size(), 1u);
@@ -278,7 +278,7 @@ TEST(RowMessage, ACancelledRowKeepsItsVerdict) {
     r.state = kAttention;
     r.note = "Tempo map simplified - ramps became steps";
     b.convert();
-    ASSERT_TRUE(b.runStateForTest().convertProc);
+    ASSERT_TRUE(b.runStateForTest().rowJob);
     b.cancel();
     EXPECT_EQ(b.queueForTest().rows.at(0).state, kAttention);
     EXPECT_EQ(b.queueForTest().rows[0].note, "Tempo map simplified - ramps became steps");

@@ -458,24 +458,24 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
     }
 
     bool acted = false;
-    QProcess* during = nullptr;
-    QProcess* afterResume = nullptr;
+    std::uint64_t during = 0;
+    std::uint64_t afterResume = 0;
     QString pausedSub;
     QObject::connect(&b, &Backend::convertChanged, [&] {
         if (acted || !b.progressText().startsWith(QStringLiteral("Converting 2 of 3"))) return;
         acted = true;
-        during = b.runStateForTest().convertProc;
+        during = b.runStateForTest().rowJob;
         b.togglePause();
         pausedSub = b.progressSub();
         b.togglePause();  // resume while row 2 is still being written
-        afterResume = b.runStateForTest().convertProc;
+        afterResume = b.runStateForTest().rowJob;
         b.togglePause();
     });
     b.convert();
     ASSERT_TRUE(wait_until([&] {
-        return b.paused() && !b.runStateForTest().convertProc && b.progressText() == QStringLiteral("Paused");
+        return b.paused() && !b.runStateForTest().rowJob && b.progressText() == QStringLiteral("Paused");
     }));
-    ASSERT_NE(during, nullptr);
+    ASSERT_NE(during, 0u);
     EXPECT_EQ(afterResume, during);
     EXPECT_EQ(pausedSub, QStringLiteral("Finishing the project being written, then holding"));
     EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
@@ -509,7 +509,7 @@ TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
     const QString front = make_fake_session(sessions_dir(), QStringLiteral("Front"), QStringLiteral("ok"));
     bool acted = false;
     QObject::connect(&b, &Backend::convertChanged, [&] {
-        if (acted || !b.runStateForTest().convertProc) return;
+        if (acted || !b.runStateForTest().rowJob) return;
         acted = true;
         b.togglePause();
         // A new ticked row above the one being written.
@@ -522,7 +522,7 @@ TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
     });
     add_row(b, f);
     b.convert();
-    ASSERT_TRUE(wait_until([&] { return b.paused() && !b.runStateForTest().convertProc; }));
+    ASSERT_TRUE(wait_until([&] { return b.paused() && !b.runStateForTest().rowJob; }));
     // A converted and left; Front is untouched and waits.
     EXPECT_EQ(queue_index_of(b, a), -1);
     ASSERT_EQ(queue_index_of(b, front), 0);

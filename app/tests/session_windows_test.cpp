@@ -109,7 +109,7 @@ TEST(RowEditCancel, AfterARunConvertedARowOnlyTheQueuedRowsGoBack) {
         bool held = false;
         if (when == Paused) {
             QObject::connect(&b, &Backend::convertChanged, [&] {
-                if (held || !b.runStateForTest().convertProc) return;
+                if (held || !b.runStateForTest().rowJob) return;
                 held = true;
                 b.togglePause();
             });
@@ -117,7 +117,7 @@ TEST(RowEditCancel, AfterARunConvertedARowOnlyTheQueuedRowsGoBack) {
         b.convert();
         ASSERT_TRUE(wait_until([&] {
             return index_of(b, a) < 0 &&
-                   (when == Paused ? b.paused() && !b.runStateForTest().convertProc : !b.converting());
+                   (when == Paused ? b.paused() && !b.runStateForTest().rowJob : !b.converting());
         }));
         ASSERT_EQ(index_of(b, a), -1);  // converted and gone
         const int yStateBefore = b.queueForTest().rows[1].state;

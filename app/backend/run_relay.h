@@ -1,0 +1,108 @@
+// The converter runs of a conversion, one after another on a thread of their own. The window's
+// thread hands over the rows' command lines ahead of time; the relay starts each converter the
+// moment the one before it ends, so a run never waits for the window to draw a frame or to take
+// in the last row's results. What happens (a row started, output, a row ended) is kept in order
+// in an outbox that the window's thread empties when it is woken.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class QThread;
+class RelayWorker;
+
+// One row's converter run, as the window's thread prepared it.
+struct RelayJob {
+    std::uint64_t serial = 0;  // given by the relay when the job is handed over
+    QString exe;
+    QStringList args;
+    bool separateChannels = false;  // progress lines on standard error, the rest on standard output
+    QString project;                // the project asked for (clean absolute path)
+    QString usageFile;              // removed before the start; empty for none
+};
+
+// What the relay saw, in the order it happened.
+struct RelayEvent {
+    enum class Kind { started, output, finished };
+    Kind kind = Kind::started;
+    std::uint64_t serial = 0;
+    // started: the folders made for the project, and every entry of its folder before the start
+    QStringList createdDirs;
+    QSet<QString> before;
+    // output
+    QByteArray out;
+    QByteArray err;
+    // finished
+    int exitCode = 0;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    bool startFailed = false;
+    bool stopped = false;      // ended by stop(), not by itself
+    std::uint64_t next = 0;    // the job started right after this one; 0 when none was
+};
+
+class RunRelay {
+public:
+    // `wake` is called on the relay's thread when the outbox stops being empty.
+    explicit RunRelay(std::function<void()> wake);
+    ~RunRelay();
+    RunRelay(const RunRelay&) = delete;
+    RunRelay& operator=(const RunRelay&) = delete;
+
+    // A new run: lifts a stop and a hold of the last one. Gives the serial its first job gets.
+    std::uint64_t reset();
+    // Adds jobs at the end (their serials are filled in). When nothing runs and the relay is not
+    // held, the first of them starts; its serial is returned, else 0.
+    std::uint64_t hand(std::vector<RelayJob>& jobs);
+    // While held, no further job starts; the one running goes on. Lifting the hold starts the
+    // next job when none runs; its serial is returned, else 0.
+    std::uint64_t setHold(bool held);
+    // The jobs handed over and not yet started, taken back (their serials).
+    std::vector<std::uint64_t> takeBack();
+    // Waits (at most `wait_ms`) until a job just taken up has said it started, so the outbox
+    // tells of every job that runs.
+    void settle(int wait_ms = 5000);
+    // Takes back every job not started and stops the running one (its whole process group);
+    // waits at most `wait_ms` for it to end. Nothing starts again until reset(). True when no
+    // job runs any more.
+    bool stop(int wait_ms);
+    // Stops the job `serial` when it is still running, its end told as its own (a time-out).
+    // False when it had ended already.
+    bool timeOut(std::uint64_t serial);
+    // Empties the outbox.
+    std::vector<RelayEvent> take();
+    // The serial of the job running or about to start; 0 when none.
+    std::uint64_t running() const;
+
+private:
+    friend class RelayWorker;
+    struct Shared {
+        mutable std::mutex m;
+        std::condition_variable cv;
+        std::deque<RelayJob> pending;
+        std::vector<RelayEvent> outbox;
+        std::uint64_t lastSerial = 0;
+        std::uint64_t running = 0;  // taken up and not yet ended
+        bool starting = false;      // taken up and its started event not yet in the outbox
+        bool held = false;
+        bool stopped = false;
+        std::function<void()> wake;
+    };
+    // Takes up the next job when the relay may (the lock held): its serial, or 0.
+    static std::uint64_t takeUpShared(Shared& s, RelayJob& job);
+    void begin(RelayJob job);
+
+    std::shared_ptr<Shared> shared_;
+    QThread* thread_ = nullptr;
+    RelayWorker* worker_ = nullptr;
+};
