@@ -287,6 +287,7 @@ void Backend::convert() {
     run_.currentIndex = -1;
     run_.currentKey.clear();
     run_.firstSerial = relay_->reset();
+    run_.inbox.clear();
     run_.handPos = 0;
     run_.handed.clear();
     run_.rowJob = 0;
@@ -385,20 +386,24 @@ void Backend::handRows() {
 
 // What the relay told since the last call, taken in order.
 // The window hears of the batch once, at its end; a row that starts and ends within one batch
-// is never drawn as converting.
+// is never drawn as converting. Reports wait in an inbox of their own, so a call made while a
+// batch is taken in (a cancel from a handler) goes on where the batch stands, in order.
 void Backend::takeRelayEvents() {
-    std::vector<RelayEvent> events = relay_->take();
-    if (events.empty()) return;
-    std::vector<std::uint64_t> ended;
-    for (const RelayEvent& e : events)
-        if (e.kind == RelayEvent::Kind::finished) ended.push_back(e.serial);
+    for (RelayEvent& e : relay_->take()) run_.inbox.push_back(std::move(e));
+    if (run_.inbox.empty()) return;
     ++announceHold_;
-    for (RelayEvent& e : events) {
+    while (!run_.inbox.empty()) {
+        RelayEvent e = std::move(run_.inbox.front());
+        run_.inbox.pop_front();
         if (!converting_ || e.serial < run_.firstSerial) continue;  // a finished run's leftovers
         switch (e.kind) {
-        case RelayEvent::Kind::started:
-            onRowStarted(e, std::find(ended.begin(), ended.end(), e.serial) == ended.end());
+        case RelayEvent::Kind::started: {
+            const bool ends = std::any_of(run_.inbox.begin(), run_.inbox.end(), [&e](const RelayEvent& later) {
+                return later.kind == RelayEvent::Kind::finished && later.serial == e.serial;
+            });
+            onRowStarted(e, !ends);
             break;
+        }
         case RelayEvent::Kind::output:
             if (e.serial != run_.startedJob) break;
             // What the converter prints is kept within bounds: lines cut at a length, the

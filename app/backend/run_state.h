@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/run_relay.h"
 #include "queue.h"
 
 // What is known of the converter: where it is, its help text and build number, and the
@@ -94,6 +95,7 @@ struct RunState {
     std::uint64_t firstSerial = 0;  // the relay's first job of this run (earlier ones are ignored)
     std::size_t handPos = 0;        // the next place of runRows to hand over
     std::deque<HandedRow> handed;   // handed over and not yet ended, in order
+    std::deque<RelayEvent> inbox;   // the relay's reports not yet taken in
     std::uint64_t rowJob = 0;       // the job converting or about to start; 0 when none
     std::uint64_t startedJob = 0;   // the job whose start was taken in and whose end was not
     bool stoppedJob = false;        // a cancel stopped a running converter

@@ -695,6 +695,62 @@ TEST(RunControl, FloodOfOutputIsCutAndTheMessageStaysShort) {
     EXPECT_TRUE(o->message.startsWith(QStringLiteral("Could not write xxx"))) << o->message.left(80).toStdString();
 }
 
+// Each converter starts as the one before it ends, not when the window's thread comes round.
+TEST(RunControl, TheNextRowStartsWhileTheWindowIsBusy) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QStringList s;
+    for (const char* n : {"A", "B", "C"}) {
+        s.append(make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+        add_row(b, s.back());
+    }
+    bool held = false;
+    bool all_started = false;
+    QObject::connect(&b, &Backend::convertChanged, [&] {
+        if (held || !b.converting() || !b.progressText().startsWith(QStringLiteral("Converting"))) return;
+        held = true;
+        all_started = poll_until([&] { return fake_conversion_calls(conv).size() == 3; }, 30000);
+    });
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_TRUE(all_started);
+    EXPECT_EQ(b.progressText(), QStringLiteral("3 converted"));
+    EXPECT_TRUE(b.queueForTest().rows.empty());
+    EXPECT_EQ(b.runStateForTest().outcomes.size(), 3u);
+    for (const QString& session : s) EXPECT_NE(outcome_of(b, session), nullptr);
+}
+
+// The window still shows the first row converting while it has ended and the second has
+// started: a cancel then keeps the first row's project and stops only the second.
+TEST(RunControl, CancelKeepsTheRowsThatEndedBeforeTheWindowHeard) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString a = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    const QString h = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang"));
+    add_row(b, a);
+    add_row(b, h);
+    const QString hung_out = q(b.queueForTest().resolve_out(1));
+    bool acted = false;
+    QObject::connect(&b, &Backend::convertChanged, [&] {
+        if (acted || !b.converting() || !b.progressText().startsWith(QStringLiteral("Converting 1 of 2"))) return;
+        acted = true;
+        // The window's thread is held here while the relay goes on.
+        ASSERT_TRUE(poll_until([&] { return QFileInfo(hung_out).size() > 0; }, 30000));
+        b.cancel();
+    });
+    b.convert();
+    ASSERT_TRUE(wait_until([&] { return acted && !b.converting() && !b.cancelling(); }));
+    ASSERT_NE(outcome_of(b, a), nullptr);
+    EXPECT_TRUE(outcome_of(b, a)->converted);
+    EXPECT_TRUE(QFileInfo::exists(q(outcome_of(b, a)->written)));
+    EXPECT_EQ(queue_index_of(b, a), -1);
+    ASSERT_EQ(queue_index_of(b, h), 0);
+    EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::ready));
+    EXPECT_FALSE(QFileInfo::exists(hung_out));
+    EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
+}
+
 TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {
     Backend b;
     b.togglePause();

@@ -1,0 +1,46 @@
+// The names a converter writes for a project: what a cancel may take and a "Wrote:" line may name.
+#include <gtest/gtest.h>
+
+#include "backend/run_output.h"
+
+TEST(ConverterNames, Table) {
+    struct Case {
+        const char* project;
+        const char* name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"/x/Song.rpp", "Song.rpp", true},
+        {"/x/Song.rpp", "Song (2).rpp", true},
+        {"/x/Song.rpp", "Song (1234).rpp", true},
+        {"/x/Song.rpp", "Song (12345).rpp", false},
+        {"/x/Song.rpp", "Song ().rpp", false},
+        {"/x/Song.rpp", "Song (a).rpp", false},
+        {"/x/Song.rpp", "Song (2)x.rpp", false},
+        {"/x/Song.rpp", "Song (2.rpp", false},
+        {"/x/Song.rpp", "Song.rpp.tmp", true},
+        {"/x/Song.rpp", "Song (2).rpp.tmp12", true},
+        {"/x/Song.rpp", "Song.rpp.tmp1234", false},
+        {"/x/Song.rpp", "Song.rpp.tmpx", false},
+        {"/x/Song.rpp", "Song-vantrel-report.txt", true},
+        {"/x/Song.rpp", "Song (3)-vantrel-report.txt.tmp7", true},
+        {"/x/Song.rpp", "Song-vantrel-report.txt.bak", false},
+        {"/x/Song.rpp", "Song.RPP", false},
+        {"/x/Song.rpp", "song.rpp", false},
+        {"/x/Song.rpp", "Songs.rpp", false},
+        {"/x/Song.rpp", "Song.rpp.bak", false},
+        {"/x/Song.rpp", "Song (2).txt", false},
+        {"/x/Song.rpp", "Song", false},
+        {"/x/Mix (final).rpp", "Mix (final).rpp", true},
+        {"/x/Mix (final).rpp", "Mix (final) (2).rpp", true},
+        {"/x/Mix (final).rpp", "Mix.rpp", false},
+        {"/x/A+B.rpp", "A+B.rpp", true},
+        {"/x/A+B.rpp", "AAB.rpp", false},
+        {"/x/Take.1.rpp", "Take.1 (2).rpp", true},
+        {"/x/Take.1.rpp", "Take (2).1.rpp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.project) + " / " + c.name);
+        EXPECT_EQ(run_output::is_converter_name(QString::fromUtf8(c.project), QString::fromUtf8(c.name)), c.ours);
+    }
+}

@@ -1,0 +1,204 @@
+// The relay that runs a conversion's converters one after another on its own thread: the order
+// of its reports, holding, stopping, time-outs and a converter that cannot start.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <vector>
+
+#include "backend/run_relay.h"
+#include "support/test_env.h"
+
+using namespace vantrel_test;
+
+namespace {
+
+// A job running a small shell script; its project sits in `folder`.
+RelayJob shell_job(const QString& script, const QString& folder) {
+    RelayJob j;
+    j.exe = QStringLiteral("/bin/sh");
+    j.args = {QStringLiteral("-c"), script};
+    j.project = folder + QStringLiteral("/Song.rpp");
+    return j;
+}
+
+// Gathers the relay's reports until `done` holds over them.
+struct Reports {
+    RunRelay& relay;
+    std::vector<RelayEvent> all;
+    bool until(const std::function<bool(const std::vector<RelayEvent>&)>& done) {
+        return wait_until([&] {
+            for (RelayEvent& e : relay.take()) all.push_back(std::move(e));
+            return done(all);
+        });
+    }
+    const RelayEvent* ended(std::uint64_t serial) const {
+        for (const RelayEvent& e : all)
+            if (e.kind == RelayEvent::Kind::finished && e.serial == serial) return &e;
+        return nullptr;
+    }
+    bool started(std::uint64_t serial) const {
+        for (const RelayEvent& e : all)
+            if (e.kind == RelayEvent::Kind::started && e.serial == serial) return true;
+        return false;
+    }
+};
+
+int ends_in(const std::vector<RelayEvent>& all) {
+    int n = 0;
+    for (const RelayEvent& e : all) n += e.kind == RelayEvent::Kind::finished;
+    return n;
+}
+
+QString waits_for(const QString& file) {
+    return QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done; echo done").arg(file);
+}
+
+}  // namespace
+
+TEST(RunRelay, JobsRunBackToBackAndAreToldInOrder) {
+    std::atomic<int> wakes{0};
+    RunRelay relay([&wakes] { ++wakes; });
+    const QString root = home() + QStringLiteral("/out");
+    std::vector<RelayJob> jobs;
+    for (int i = 1; i <= 3; ++i)
+        jobs.push_back(shell_job(QStringLiteral("echo row %1; echo err %1 >&2").arg(i),
+                                 root + QStringLiteral("/P%1/Deep").arg(i)));
+    jobs[1].separateChannels = true;
+    const std::uint64_t first = relay.hand(jobs);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(first, jobs[0].serial);
+    EXPECT_EQ(jobs[2].serial, jobs[0].serial + 2);
+
+    Reports r{relay, {}};
+    ASSERT_TRUE(r.until([](const std::vector<RelayEvent>& all) { return ends_in(all) == 3; }));
+    EXPECT_GE(wakes.load(), 1);
+    EXPECT_EQ(relay.running(), 0u);
+
+    // started, output, finished for each job in turn; each end names the job started after it.
+    std::vector<QByteArray> outs(3), errs(3);
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t serial = jobs[std::size_t(i)].serial;
+        ASSERT_LT(at, r.all.size());
+        ASSERT_EQ(r.all[at].kind, RelayEvent::Kind::started);
+        ASSERT_EQ(r.all[at].serial, serial);
+        // Both levels below the output folder were made for the job, and it started in an
+        // empty folder.
+        EXPECT_EQ(r.all[at].createdDirs.size(), i == 0 ? 3 : 2);
+        EXPECT_TRUE(r.all[at].createdDirs.contains(QDir::cleanPath(QFileInfo(jobs[std::size_t(i)].project).path())));
+        EXPECT_TRUE(r.all[at].before.isEmpty());
+        ++at;
+        for (; at < r.all.size() && r.all[at].kind == RelayEvent::Kind::output; ++at) {
+            EXPECT_EQ(r.all[at].serial, serial);
+            outs[std::size_t(i)] += r.all[at].out;
+            errs[std::size_t(i)] += r.all[at].err;
+        }
+        ASSERT_LT(at, r.all.size());
+        const RelayEvent& end = r.all[at++];
+        ASSERT_EQ(end.kind, RelayEvent::Kind::finished);
+        EXPECT_EQ(end.serial, serial);
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(end.status, QProcess::NormalExit);
+        EXPECT_FALSE(end.stopped);
+        EXPECT_EQ(end.next, i < 2 ? serial + 1 : 0u);
+    }
+    EXPECT_EQ(at, r.all.size());
+    // Merged channels give both lines on standard output; separate ones keep them apart.
+    EXPECT_EQ(outs[0], "row 1\nerr 1\n");
+    EXPECT_EQ(outs[1], "row 2\n");
+    EXPECT_EQ(errs[1], "err 2\n");
+}
+
+TEST(RunRelay, HoldLetsTheRunningJobEndAndStartsNothingUntilLifted) {
+    RunRelay relay([] {});
+    const QString go = home() + QStringLiteral("/go");
+    std::vector<RelayJob> jobs{shell_job(waits_for(go), home() + QStringLiteral("/a")),
+                               shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
+    const std::uint64_t first = relay.hand(jobs);
+    ASSERT_NE(first, 0u);
+    relay.setHold(true);
+    write_file(go, "go");
+    Reports r{relay, {}};
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(first) != nullptr; }));
+    EXPECT_EQ(r.ended(first)->next, 0u);
+    EXPECT_EQ(relay.running(), 0u);
+    EXPECT_FALSE(r.started(jobs[1].serial));
+
+    EXPECT_EQ(relay.setHold(false), jobs[1].serial);
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(jobs[1].serial) != nullptr; }));
+    EXPECT_EQ(r.ended(jobs[1].serial)->exitCode, 0);
+}
+
+TEST(RunRelay, StopEndsTheRunningJobTakesBackTheRestAndHoldsUntilReset) {
+    RunRelay relay([] {});
+    std::vector<RelayJob> jobs{shell_job(QStringLiteral("exec sleep 1000"), home() + QStringLiteral("/a")),
+                               shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
+    const std::uint64_t first = relay.hand(jobs);
+    Reports r{relay, {}};
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.started(first); }));
+    ASSERT_TRUE(relay.stop(10000));
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(first) != nullptr; }));
+    EXPECT_TRUE(r.ended(first)->stopped);
+    EXPECT_EQ(r.ended(first)->next, 0u);
+    EXPECT_TRUE(relay.takeBack().empty());
+    EXPECT_FALSE(r.started(jobs[1].serial));
+
+    std::vector<RelayJob> later{shell_job(QStringLiteral("echo c"), home() + QStringLiteral("/c"))};
+    EXPECT_EQ(relay.hand(later), 0u);  // still stopped
+    const std::uint64_t next_first = relay.reset();
+    EXPECT_GT(next_first, later[0].serial);
+    std::vector<RelayJob> again{shell_job(QStringLiteral("echo d"), home() + QStringLiteral("/d"))};
+    EXPECT_EQ(relay.hand(again), next_first);
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(next_first) != nullptr; }));
+    EXPECT_FALSE(r.started(later[0].serial));
+}
+
+TEST(RunRelay, TimeOutEndsOnlyAJobStillRunningAndTheNextOneStarts) {
+    RunRelay relay([] {});
+    std::vector<RelayJob> jobs{shell_job(QStringLiteral("exec sleep 1000"), home() + QStringLiteral("/a")),
+                               shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
+    const std::uint64_t first = relay.hand(jobs);
+    Reports r{relay, {}};
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.started(first); }));
+    EXPECT_FALSE(relay.timeOut(jobs[1].serial));  // not running
+    EXPECT_TRUE(relay.timeOut(first));
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(jobs[1].serial) != nullptr; }));
+    EXPECT_FALSE(r.ended(first)->stopped);
+    EXPECT_EQ(r.ended(first)->status, QProcess::CrashExit);
+    EXPECT_EQ(r.ended(first)->next, jobs[1].serial);
+    EXPECT_FALSE(relay.timeOut(first));  // ended already
+}
+
+TEST(RunRelay, AConverterThatCannotStartEndsItsJobAndTheNextOneStarts) {
+    RunRelay relay([] {});
+    RelayJob missing = shell_job({}, home() + QStringLiteral("/a"));
+    missing.exe = home() + QStringLiteral("/no-such-converter");
+    missing.args.clear();
+    std::vector<RelayJob> jobs{missing, shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
+    const std::uint64_t first = relay.hand(jobs);
+    Reports r{relay, {}};
+    ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(jobs[1].serial) != nullptr; }));
+    EXPECT_TRUE(r.ended(first)->startFailed);
+    EXPECT_EQ(r.ended(first)->next, jobs[1].serial);
+    EXPECT_EQ(r.ended(jobs[1].serial)->exitCode, 0);
+}
+
+// The relay's end stops a converter that still runs, and nothing is left of it.
+TEST(RunRelay, GoingAwayStopsTheRunningConverter) {
+    const QString pid_file = home() + QStringLiteral("/pid");
+    qint64 pid = 0;
+    {
+        RunRelay relay([] {});
+        std::vector<RelayJob> jobs{shell_job(QStringLiteral("echo $$ > '%1'; exec sleep 1000").arg(pid_file),
+                                             home() + QStringLiteral("/a"))};
+        relay.hand(jobs);
+        ASSERT_TRUE(wait_until([&] { return read_file(pid_file).trimmed().size() > 0; }));
+        pid = read_file(pid_file).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+}
