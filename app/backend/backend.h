@@ -1177,12 +1177,19 @@ private:
     // Where the program's temporary folders go: this user's private folder.
     static QString privateTempRoot();
 
-    // Signals of a run's rows: emitted at once, or once at the end of a batch of reports.
-    enum : unsigned { kAnnounceQueue = 1, kAnnounceConversions = 2, kAnnounceSelection = 4, kAnnounceRun = 8 };
+    // Signals and saves of a run's rows: made at once, or once at the end of a batch of reports.
+    enum : unsigned {
+        kAnnounceQueue = 1,
+        kAnnounceConversions = 2,
+        kAnnounceSelection = 4,
+        kAnnounceRun = 8,
+        kAnnounceSaveQueue = 16,
+        kAnnounceSaveHistory = 32,
+    };
     void announce(unsigned what);
     void flushAnnounce();
     int announceHold_ = 0;
-    unsigned announcePending_ = 0;
+    mutable unsigned announcePending_ = 0;
 
     RunState run_;
     std::unique_ptr<RunRelay> relay_;

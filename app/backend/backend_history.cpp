@@ -266,6 +266,11 @@ void Backend::saveConversions() const {
 // The records are copied (their texts are shared, not duplicated) and turned into the file's
 // text on the writer's thread.
 void Backend::saveConversionsSoon() const {
+    // Within a batch of a run's reports the history is written once, at the batch's end.
+    if (announceHold_ > 0) {
+        announcePending_ |= kAnnounceSaveHistory;
+        return;
+    }
     writeDataFileSoon("conversions.tsv", [records = conversionsModel_.records()] { return conversions_text(records); });
 }
 

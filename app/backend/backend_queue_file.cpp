@@ -51,6 +51,11 @@ void Backend::saveQueue() const {
 
 // The text is made here (it reads the rows' counts) and written beside the interface.
 void Backend::saveQueueSoon() const {
+    // Within a batch of a run's reports the queue is written once, at the batch's end.
+    if (announceHold_ > 0) {
+        announcePending_ |= kAnnounceSaveQueue;
+        return;
+    }
     if (queueWriter_) {
         saveQueue();
         return;

@@ -718,10 +718,13 @@ void Backend::announce(unsigned what) {
     if (announceHold_ == 0) flushAnnounce();
 }
 
-// In the order the rows' own code emitted them.
+// The saves first (each writes the state as it now stands), then the signals in the order the
+// rows' own code emitted them.
 void Backend::flushAnnounce() {
     const unsigned what = announcePending_;
     announcePending_ = 0;
+    if (what & kAnnounceSaveHistory) saveConversionsSoon();
+    if (what & kAnnounceSaveQueue) saveQueueSoon();
     if (what & kAnnounceQueue) emit queueChanged();
     if (what & kAnnounceConversions) emit conversionsChanged();
     if (what & kAnnounceSelection) emit selectionChanged();

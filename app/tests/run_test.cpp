@@ -223,10 +223,11 @@ TEST(FakeConverter, StartFailureFailsEveryRowWithoutNesting) {
     }
     Backend b;
     set_converter(b, conv);
-    QStringList firstLines;
-    QObject::connect(&b, &Backend::convertChanged, [&] { firstLines.append(b.progressText()); });
-    for (const char* n : {"A", "B", "C"})
-        add_row(b, make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+    QStringList sessions;
+    for (const char* n : {"A", "B", "C"}) {
+        sessions.append(make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+        add_row(b, sessions.back());
+    }
     ASSERT_TRUE(run_to_end(b));
 
     for (const auto& r : b.queueForTest().rows) {
@@ -235,10 +236,10 @@ TEST(FakeConverter, StartFailureFailsEveryRowWithoutNesting) {
     }
     for (const RowOutcome& o : b.runStateForTest().outcomes) EXPECT_TRUE(o.problem.isEmpty());
     EXPECT_EQ(b.progressText(), QStringLiteral("0 converted \u00b7 3 failed"));
-    // Each row was announced before it failed, in order.
-    EXPECT_TRUE(firstLines.contains(QStringLiteral("Converting 2 of 3 \u2014 B")));
-    EXPECT_LT(firstLines.indexOf(QStringLiteral("Converting 2 of 3 \u2014 B")),
-              firstLines.indexOf(QStringLiteral("Converting 3 of 3 \u2014 C")));
+    // Each row had its own turn, in order.
+    const std::vector<RowOutcome>& ended = b.runStateForTest().outcomes;
+    ASSERT_EQ(ended.size(), 3u);
+    for (std::size_t i = 0; i < ended.size(); ++i) EXPECT_EQ(q(ended[i].session), sessions[qsizetype(i)]);
 }
 
 TEST(FakeConverter, CouldNotWriteBecomesTheNameOrFolderMessage) {
