@@ -1273,7 +1273,7 @@ public:
 public:
     using FolderPlace = LibraryFolderPlace;
     // Where a folder (UTF-8 path) sits below the library root; kept until the next rebuild.
-    FolderPlace folderPlace(const std::string& path) const;
+    const FolderPlace& folderPlace(const std::string& path) const;
     // True when one of the place's headers is closed.
     bool anyHeaderClosed(const FolderPlace& place) const;
     // The view made again from the last scan and the settings: at once, or 30 ms from now.
@@ -1296,8 +1296,11 @@ private:
     LibraryState lib_;
 
     vadodo::ScanOptions libraryScanOptions() const;
+    // What the library view depends on beside the scan, as set now.
+    LibraryViewSettings libraryViewSettings() const;
     void finishLibraryScan(LibraryScan scan);
-    void rebuildFolderTables(const std::vector<vadodo::SessionEntry>& rows);
+    // Puts a made view in the model with its tables; a view still being made is dropped.
+    void applyLibraryView(LibraryView view);
     void ensureLibGeometry();
 
     // ---- deleting conversions ----

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "backend/library_order.h"
 #include "backend/text_helpers.h"
 
 long g_placeCalls = 0;
@@ -18,19 +17,6 @@ namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-std::string slashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-void trim_trailing_slashes(std::string& path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-}
-
-bool same_options(const vadodo::ScanOptions& a, const vadodo::ScanOptions& b) {
-    return a.show_backups == b.show_backups && a.show_hidden == b.show_hidden && a.hidden == b.hidden;
-}
-
 }  // namespace
 
 // ---- Settings ---------------------------------------------------------------
@@ -38,6 +24,8 @@ bool same_options(const vadodo::ScanOptions& a, const vadodo::ScanOptions& b) {
 int Backend::libraryCount() const { return libraryModel_.rowCount(); }
 
 int Backend::hiddenCount() const {
+    if (lib_.hiddenCountFresh && lib_.viewSettings.options.hidden == libraryPrefs_.hidden)
+        return lib_.hiddenCount;
     int n = 0;
     for (const vadodo::SessionEntry& e : lib_.scanEntries)
         if (!e.is_backup && vadodo::is_hidden(e.path, libraryPrefs_.hidden)) ++n;
@@ -146,16 +134,27 @@ vadodo::ScanOptions Backend::libraryScanOptions() const {
     return o;
 }
 
+LibraryViewSettings Backend::libraryViewSettings() const {
+    LibraryViewSettings s;
+    s.root = libraryRoot_;
+    s.options = libraryScanOptions();
+    s.only = libraryPrefs_.only;
+    s.typeFilter = lib_.typeFilter;
+    s.filter = lib_.filter;
+    s.sort = libraryPrefs_.sort;
+    s.grouped = libraryPrefs_.groupByFolder;
+    return s;
+}
+
 // ---- The scan ---------------------------------------------------------------
 
-// The walk runs on a worker over copies of the root and the options, so a large tree never
-// holds up the window. A scan asked for while another runs takes its place: the older result
-// is dropped when it arrives.
+// The walk runs on a worker over copies of the root and the view's settings, and makes the
+// view there too, so a large tree never holds up the window. A scan asked for while another
+// runs takes its place: the older result is dropped when it arrives.
 void Backend::scanLibrary() {
     if (libraryRoot_.empty()) return;
     const std::uint64_t generation = ++lib_.scanGeneration;
     const std::string root = QDir::fromNativeSeparators(libraryRoot()).toStdString();
-    const vadodo::ScanOptions options = libraryScanOptions();
     if (!lib_.scanning) {
         lib_.scanning = true;
         emit scanningChanged();
@@ -166,23 +165,26 @@ void Backend::scanLibrary() {
         if (generation != lib_.scanGeneration) return;
         finishLibraryScan(watcher->future().takeResult());
     });
-    watcher->setFuture(QtConcurrent::run(&scan_library_root, root, options));
+    watcher->setFuture(QtConcurrent::run(&scan_library_root, root, libraryViewSettings()));
 }
 
+// The scan's view is taken when the settings it was made with still hold; after a change of
+// them during the walk, the view is made again here.
 void Backend::finishLibraryScan(LibraryScan scan) {
     lib_.sessionPaths = std::move(scan.sessionPaths);
     lib_.modTimes = std::move(scan.modTimes);
     lib_.scanEntries = std::move(scan.entries);
-    lib_.builtOptions = std::move(scan.options);
-    lib_.built = std::move(scan.built);
-    lib_.builtFresh = true;
+    lib_.hiddenCountFresh = false;
     lib_.capped = scan.capped;
     if (lib_.scanning) {
         lib_.scanning = false;
         emit scanningChanged();
     }
     lib_.scanned = true;
-    rebuildLibraryView();
+    if (scan.view.settings == libraryViewSettings())
+        applyLibraryView(std::move(scan.view));
+    else
+        rebuildLibraryView();
 }
 
 void Backend::setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times) {
@@ -190,9 +192,7 @@ void Backend::setLibraryScanForTest(std::vector<std::string> paths, std::map<std
     LibraryScan scan;
     scan.sessionPaths = std::move(paths);
     scan.modTimes = std::move(times);
-    for (const std::string& p : scan.sessionPaths) scan.entries.push_back(vadodo::classify(p));
-    scan.options = libraryScanOptions();
-    scan.built = vadodo::build_library(scan.sessionPaths, scan.options);
+    classify_and_view(scan, libraryViewSettings());
     finishLibraryScan(std::move(scan));
 }
 
@@ -216,8 +216,7 @@ void Backend::clearLibrary() {
     lib_.sessionPaths.clear();
     lib_.modTimes.clear();
     lib_.scanEntries.clear();
-    lib_.built.clear();
-    lib_.builtFresh = false;
+    lib_.hiddenCountFresh = false;
     lib_.scanned = false;
     saveConfig();
     rebuildLibraryView();
@@ -266,41 +265,11 @@ void Backend::unhideAll() {
 
 // ---- Folder places ----------------------------------------------------------
 
-Backend::FolderPlace Backend::folderPlace(const std::string& path) const {
+const Backend::FolderPlace& Backend::folderPlace(const std::string& path) const {
     ++g_placeCalls;
-    const auto hit = lib_.placeCache.find(path);
-    if (hit != lib_.placeCache.end()) return hit->second;
-    ++g_placeMisses;
-
-    FolderPlace place;
-    std::string q = slashes(path);
-    std::string r = slashes(libraryRoot_);
-    trim_trailing_slashes(q);
-    trim_trailing_slashes(r);
-    const bool inside = !r.empty() && q.size() > r.size() + 1 && q[r.size()] == '/' &&
-                        lower(q.substr(0, r.size())) == lower(r);
-    if (!inside) {
-        place.label = vadodo::path_file(q);
-    } else {
-        std::vector<std::string> parts;
-        std::size_t start = r.size() + 1;
-        while (start <= q.size()) {
-            std::size_t end = q.find('/', start);
-            if (end == std::string::npos) end = q.size();
-            if (end > start) parts.push_back(q.substr(start, end - start));
-            start = end + 1;
-        }
-        if (!parts.empty()) place.label = parts.back();
-        std::string at = r;
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-            at += '/';
-            at += parts[i];
-            place.ancestors.push_back(at);
-        }
-        if (!place.ancestors.empty()) place.header = place.ancestors.back();
-    }
-    lib_.placeCache.emplace(path, place);
-    return place;
+    if (lib_.places.root() != libraryRoot_) lib_.places = LibraryPlaces(libraryRoot_);
+    if (!lib_.places.worked_out(path)) ++g_placeMisses;
+    return lib_.places.at(path);
 }
 
 std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder) const {
@@ -315,92 +284,25 @@ void Backend::rebuildLibraryViewSoon() {
 }
 
 void Backend::rebuildLibraryView() {
-    lib_.placeCache.clear();
+    applyLibraryView(build_library_view(libraryViewSettings(), lib_.sessionPaths, lib_.scanEntries, lib_.modTimes));
+}
 
-    // Classified, without resource-fork files, backups and hidden sessions unless shown, in
-    // folder order. Right after a scan the walk's worker has made it already.
-    const vadodo::ScanOptions options = libraryScanOptions();
-    std::vector<vadodo::SessionEntry> rows;
-    if (lib_.builtFresh && same_options(options, lib_.builtOptions))
-        rows = std::move(lib_.built);
-    else
-        rows = vadodo::build_library(lib_.sessionPaths, options);
-    lib_.built.clear();
-    lib_.builtFresh = false;
-
-    auto keep = [&rows](auto&& wanted) {
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const vadodo::SessionEntry& e) { return !wanted(e); }),
-                   rows.end());
-    };
-    if (libraryPrefs_.only != 0)
-        keep([](const vadodo::SessionEntry& e) { return e.hidden || e.is_backup; });
-    if (!lib_.typeFilter.isEmpty()) {
-        std::vector<std::string> suffixes;
-        for (const QString& piece : lib_.typeFilter.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            suffixes.push_back("." + piece.toStdString());
-        keep([&](const vadodo::SessionEntry& e) {
-            const std::string p = lower(e.path);
-            for (const std::string& s : suffixes)
-                if (p.size() >= s.size() && p.compare(p.size() - s.size(), s.size(), s) == 0) return true;
-            return false;
-        });
-    }
-    if (!lib_.filter.isEmpty()) {
-        const std::string needle = lower(lib_.filter.toStdString());
-        keep([&](const vadodo::SessionEntry& e) {
-            return lower(e.stem).find(needle) != std::string::npos ||
-                   lower(e.folder).find(needle) != std::string::npos;
-        });
-    }
-
+void Backend::applyLibraryView(LibraryView view) {
+    ++lib_.viewGeneration;
     if (lib_.current != -1) {
         lib_.current = -1;
         emit libraryCurrentChanged();
     }
-
-    lib_.ambiguousStems.clear();
-    std::map<std::string, std::string> stemExt;
-    for (const vadodo::SessionEntry& e : rows) {
-        const std::string stem = lower(e.stem);
-        const std::string ext = session_extension(e.path);
-        const auto it = stemExt.find(stem);
-        if (it == stemExt.end())
-            stemExt.emplace(stem, ext);
-        else if (it->second != ext)
-            lib_.ambiguousStems.insert(stem);
-    }
-
-    lib_.folderNewest.clear();
-    std::map<std::string, long long> headerNewest;
-    const int sort = libraryPrefs_.sort;
-    const bool grouped = libraryPrefs_.groupByFolder;
-    if (grouped && sort == 1) {
-        for (const vadodo::SessionEntry& e : rows) {
-            const auto t = lib_.modTimes.find(lower(e.path));
-            const long long time = t == lib_.modTimes.end() ? 0 : t->second;
-            long long& newest = lib_.folderNewest[lower(vadodo::project_dir_of(e.dir))];
-            newest = std::max(newest, time);
-        }
-        for (const auto& [folder, time] : lib_.folderNewest) {
-            for (const std::string& a : folderPlace(folder).ancestors) {
-                const auto [it, added] = headerNewest.emplace(lower(a), time);
-                if (!added && it->second < time) it->second = time;
-            }
-        }
-    }
-
-    LibraryOrder order;
-    order.sort = sort;
-    order.grouped = grouped;
-    order.backend = this;
-    order.headerNewest = &headerNewest;
-    order.modTimes = &lib_.modTimes;
-    order.folderNewest = &lib_.folderNewest;
-    order.sort_rows(rows);
-
-    rebuildFolderTables(rows);
-    libraryModel_.set(std::move(rows));
+    lib_.viewSettings = std::move(view.settings);
+    lib_.ambiguousStems = std::move(view.ambiguousStems);
+    lib_.places = std::move(view.places);
+    lib_.folderCounts = std::move(view.folderCounts);
+    lib_.headerCounts = std::move(view.headerCounts);
+    lib_.knownHeaders = std::move(view.knownHeaders);
+    lib_.headerLines = std::move(view.headerLines);
+    lib_.hiddenCount = view.hiddenCount;
+    lib_.hiddenCountFresh = true;
+    libraryModel_.set(std::move(view.rows));
     ++lib_.folderRev;
     emit foldersChanged();
     emit libraryChanged();

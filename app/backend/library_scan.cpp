@@ -27,7 +27,7 @@ std::vector<std::string> sessions_in_folder(const std::string& folder) {
     return out;
 }
 
-LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options) {
+LibraryScan scan_library_root(const std::string& root, const LibraryViewSettings& settings) {
     LibraryScan scan;
     scan.sessionPaths = session_files_below(root, &scan.capped);
     for (const std::string& p : scan.sessionPaths) {
@@ -35,9 +35,13 @@ LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions
         long long mtime = 0;
         if (vadodo::file_stat(p, size, mtime)) scan.modTimes[lower(p)] = mtime;
     }
+    classify_and_view(scan, settings);
+    return scan;
+}
+
+void classify_and_view(LibraryScan& scan, const LibraryViewSettings& settings) {
+    scan.entries.clear();
     scan.entries.reserve(scan.sessionPaths.size());
     for (const std::string& p : scan.sessionPaths) scan.entries.push_back(vadodo::classify(p));
-    scan.options = options;
-    scan.built = vadodo::build_library(scan.sessionPaths, options);
-    return scan;
+    scan.view = build_library_view(settings, scan.sessionPaths, scan.entries, scan.modTimes);
 }
