@@ -27,13 +27,13 @@ int Backend::hiddenCount() const {
     if (lib_.hiddenCountFresh && lib_.viewSettings.options.hidden == libraryPrefs_.hidden)
         return lib_.hiddenCount;
     int n = 0;
-    for (const vadodo::SessionEntry& e : lib_.scanEntries)
+    for (const vadodo::SessionEntry& e : lib_.files->entries)
         if (!e.is_backup && vadodo::is_hidden(e.path, libraryPrefs_.hidden)) ++n;
     return n;
 }
 
 int Backend::backupCount() const {
-    return int(std::count_if(lib_.scanEntries.begin(), lib_.scanEntries.end(),
+    return int(std::count_if(lib_.files->entries.begin(), lib_.files->entries.end(),
                              [](const vadodo::SessionEntry& e) { return e.is_backup; }));
 }
 
@@ -89,14 +89,14 @@ void Backend::setLibrarySort(int v) {
 void Backend::setFilter(const QString& v) {
     if (v == lib_.filter) return;
     lib_.filter = v;
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::setGroupByFolder(bool v) {
     if (v == libraryPrefs_.groupByFolder) return;
     libraryPrefs_.groupByFolder = v;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 // Only the three session words are a type filter, exactly as written.
@@ -105,7 +105,7 @@ void Backend::setTypeFilter(const QString& v) {
     const QString t = word ? v : QString();
     if (t == lib_.typeFilter) return;
     lib_.typeFilter = t;
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 bool Backend::typeShown(const QString& ext) const {
@@ -123,7 +123,7 @@ void Backend::setTypeShown(const QString& ext, bool on) {
     const QString t = taken.size() == 3 ? QString() : taken.join(QLatin1Char(';'));
     if (t == lib_.typeFilter) return;
     lib_.typeFilter = t;
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 vadodo::ScanOptions Backend::libraryScanOptions() const {
@@ -171,9 +171,7 @@ void Backend::scanLibrary() {
 // The scan's view is taken when the settings it was made with still hold; after a change of
 // them during the walk, the view is made again here.
 void Backend::finishLibraryScan(LibraryScan scan) {
-    lib_.sessionPaths = std::move(scan.sessionPaths);
-    lib_.modTimes = std::move(scan.modTimes);
-    lib_.scanEntries = std::move(scan.entries);
+    lib_.files = std::make_shared<const LibraryFiles>(std::move(scan.files));
     lib_.hiddenCountFresh = false;
     lib_.capped = scan.capped;
     if (lib_.scanning) {
@@ -184,14 +182,14 @@ void Backend::finishLibraryScan(LibraryScan scan) {
     if (scan.view.settings == libraryViewSettings())
         applyLibraryView(std::move(scan.view));
     else
-        rebuildLibraryView();
+        requestLibraryView();
 }
 
 void Backend::setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times) {
     ++lib_.scanGeneration;
     LibraryScan scan;
-    scan.sessionPaths = std::move(paths);
-    scan.modTimes = std::move(times);
+    scan.files.sessionPaths = std::move(paths);
+    scan.files.modTimes = std::move(times);
     classify_and_view(scan, libraryViewSettings());
     finishLibraryScan(std::move(scan));
 }
@@ -213,13 +211,11 @@ void Backend::clearLibrary() {
         emit scanningChanged();
     }
     libraryRoot_.clear();
-    lib_.sessionPaths.clear();
-    lib_.modTimes.clear();
-    lib_.scanEntries.clear();
+    lib_.files = std::make_shared<const LibraryFiles>();
     lib_.hiddenCountFresh = false;
     lib_.scanned = false;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::chooseLibraryFolder(const QUrl& folder) {
@@ -238,7 +234,7 @@ void Backend::hideSession(int libraryIndex) {
     pushUndo();
     libraryPrefs_.hidden.push_back(path);
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::unhideSession(int libraryIndex) {
@@ -251,7 +247,7 @@ void Backend::unhideSession(int libraryIndex) {
                                  [&](const std::string& h) { return lower(h) == key; });
     if (it != hidden.end()) hidden.erase(it);
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::unhideAll() {
@@ -260,7 +256,7 @@ void Backend::unhideAll() {
     libraryPrefs_.hidden.clear();
     lib_.showHidden = false;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 // ---- Folder places ----------------------------------------------------------
@@ -280,11 +276,36 @@ std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder
 
 void Backend::rebuildLibraryViewSoon() {
     emit libraryChanged();
-    QTimer::singleShot(30, this, &Backend::rebuildLibraryView);
+    QTimer::singleShot(30, this, &Backend::requestLibraryView);
 }
 
 void Backend::rebuildLibraryView() {
-    applyLibraryView(build_library_view(libraryViewSettings(), lib_.sessionPaths, lib_.scanEntries, lib_.modTimes));
+    applyLibraryView(build_library_view(libraryViewSettings(), *lib_.files));
+}
+
+// The worker gets copies of the settings and a share of the scan's files. Its view is taken
+// when it is still the newest asked for and the settings still hold; a view applied since
+// (a scan's, or one made at once) makes it old.
+void Backend::requestLibraryView() {
+    if (lib_.files->sessionPaths.size() < lib_.viewOnWorkerFrom) {
+        rebuildLibraryView();
+        return;
+    }
+    const std::uint64_t generation = ++lib_.viewGeneration;
+    ++lib_.viewsInFlight;
+    auto* watcher = new QFutureWatcher<LibraryView>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        --lib_.viewsInFlight;
+        if (generation != lib_.viewGeneration) return;
+        LibraryView view = watcher->future().takeResult();
+        if (view.settings == libraryViewSettings())
+            applyLibraryView(std::move(view));
+        else
+            requestLibraryView();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [settings = libraryViewSettings(), files = lib_.files] { return build_library_view(settings, *files); }));
 }
 
 void Backend::applyLibraryView(LibraryView view) {
@@ -315,12 +336,12 @@ const std::vector<std::string>& Backend::hiddenList() const { return libraryPref
 void Backend::setHiddenList(const std::vector<std::string>& list) {
     libraryPrefs_.hidden = list;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 bool Backend::scannedModTime(const std::string& loweredPath, long long& mtime) const {
-    const auto it = lib_.modTimes.find(loweredPath);
-    if (it == lib_.modTimes.end()) return false;
+    const auto it = lib_.files->modTimes.find(loweredPath);
+    if (it == lib_.files->modTimes.end()) return false;
     mtime = it->second;
     return true;
 }

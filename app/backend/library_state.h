@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -21,9 +22,7 @@
 // What one walk of the library root found, and the view of it. Made on a worker thread from
 // copies of the inputs; it reads the disk and nothing of Backend.
 struct LibraryScan {
-    std::vector<std::string> sessionPaths;       // ".ptx" files, in listing order
-    std::map<std::string, long long> modTimes;   // lowered path -> modification time
-    std::vector<vadodo::SessionEntry> entries;   // classify() of every session path
+    LibraryFiles files;
     LibraryView view;                            // the view with the settings of the scan's start
     bool capped = false;                         // the walk stopped at its limit of sessions
 };
@@ -58,13 +57,14 @@ struct LibraryState {
     bool scanned = false;
     bool capped = false;  // the last walk stopped at its limit of sessions
     std::uint64_t scanGeneration = 0;  // the scan whose result is awaited; older ones are dropped
-    std::vector<std::string> sessionPaths;
-    std::map<std::string, long long> modTimes;
-    std::vector<vadodo::SessionEntry> scanEntries;
+    // What the last scan found; shared with a view being made on a worker. Never null.
+    std::shared_ptr<const LibraryFiles> files = std::make_shared<const LibraryFiles>();
 
     // The view in the model: the settings it was made with and what it derived. A view made
     // on a worker is taken only while it is the newest asked for and its settings still hold.
     std::uint64_t viewGeneration = 0;
+    int viewsInFlight = 0;                 // views being made on workers
+    std::size_t viewOnWorkerFrom = 2000;   // scanned sessions from which a view is made there
     LibraryViewSettings viewSettings;
     std::set<std::string> ambiguousStems;  // lowered stems with two or more extensions
     mutable LibraryPlaces places;          // made with the view, filled further by reads

@@ -149,17 +149,15 @@ bool LibraryViewSettings::operator==(const LibraryViewSettings& o) const {
            typeFilter == o.typeFilter && filter == o.filter && sort == o.sort && grouped == o.grouped;
 }
 
-LibraryView build_library_view(const LibraryViewSettings& settings,
-                               const std::vector<std::string>& sessionPaths,
-                               const std::vector<vadodo::SessionEntry>& scanEntries,
-                               const std::map<std::string, long long>& modTimes) {
+LibraryView build_library_view(const LibraryViewSettings& settings, const LibraryFiles& files) {
+    const std::map<std::string, long long>& modTimes = files.modTimes;
     LibraryView view;
     view.settings = settings;
     view.places = LibraryPlaces(settings.root);
 
     // Classified, without resource-fork files, backups and hidden sessions unless shown, in
     // folder order.
-    std::vector<vadodo::SessionEntry> rows = vadodo::build_library(sessionPaths, settings.options);
+    std::vector<vadodo::SessionEntry> rows = vadodo::build_library(files.sessionPaths, settings.options);
     apply_filters(settings, rows);
 
     view.ambiguousStems = ambiguous_stems(rows);
@@ -192,7 +190,7 @@ LibraryView build_library_view(const LibraryViewSettings& settings,
     folder_tables(rows, view);
     view.rows = std::move(rows);
 
-    for (const vadodo::SessionEntry& e : scanEntries)
+    for (const vadodo::SessionEntry& e : files.entries)
         if (!e.is_backup && vadodo::is_hidden(e.path, settings.options.hidden)) ++view.hiddenCount;
     return view;
 }

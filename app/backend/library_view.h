@@ -42,6 +42,13 @@ private:
     std::unordered_map<std::string, LibraryFolderPlace> places_;
 };
 
+// What a walk of the root found: the session files, their times and classified entries.
+struct LibraryFiles {
+    std::vector<std::string> sessionPaths;       // ".ptx" files, in listing order
+    std::map<std::string, long long> modTimes;   // lowered path -> modification time
+    std::vector<vadodo::SessionEntry> entries;   // classify() of every session path
+};
+
 // Everything the view depends on beside the scan itself.
 struct LibraryViewSettings {
     std::string root;            // the library root as set
@@ -70,9 +77,5 @@ struct LibraryView {
     int hiddenCount = 0;                          // live sessions of the scan that are hidden
 };
 
-// Builds the view of the scanned session paths, their classified entries and their times
-// (by lowered path).
-LibraryView build_library_view(const LibraryViewSettings& settings,
-                               const std::vector<std::string>& sessionPaths,
-                               const std::vector<vadodo::SessionEntry>& scanEntries,
-                               const std::map<std::string, long long>& modTimes);
+// Builds the view of the scanned files.
+LibraryView build_library_view(const LibraryViewSettings& settings, const LibraryFiles& files);
