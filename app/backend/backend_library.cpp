@@ -169,7 +169,7 @@ void Backend::scanLibrary() {
 }
 
 // The scan's view is taken when the settings it was made with still hold; after a change of
-// them during the walk, the view is made again here.
+// them during the walk, the view is asked for again with the new ones.
 void Backend::finishLibraryScan(LibraryScan scan) {
     lib_.files = std::make_shared<const LibraryFiles>(std::move(scan.files));
     lib_.hiddenCountFresh = false;

@@ -64,7 +64,9 @@ struct LibraryState {
     // on a worker is taken only while it is the newest asked for and its settings still hold.
     std::uint64_t viewGeneration = 0;
     int viewsInFlight = 0;                 // views being made on workers
-    std::size_t viewOnWorkerFrom = 2000;   // scanned sessions from which a view is made there
+    // Scanned sessions from which a view after a change of the settings is made on a worker;
+    // below it the window thread makes it in a few milliseconds.
+    std::size_t viewOnWorkerFrom = 2000;
     LibraryViewSettings viewSettings;
     std::set<std::string> ambiguousStems;  // lowered stems with two or more extensions
     mutable LibraryPlaces places;          // made with the view, filled further by reads
