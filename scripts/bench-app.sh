@@ -6,7 +6,8 @@
 #   checks      stalls over 50 ms in 30 s while 5,000 pending rows are checked
 #   run         a run of 21 sessions through the app, with an empty history and with 5,000
 #               records, against sesquin run directly on the same files with the same arguments
-#   library     longest stall after the scan of a 30,000-session library
+#   library     longest stall after the scan of a 30,000-session library (from the start, and
+#               from the first frame on: the first frame's own stall is in an empty start too)
 #   queueall    longest stall when "Queue all" queues a library of 5,000 sessions
 # The data sets are written in the app's own formats (queue.tsv, conversions.tsv, vantrel.cfg)
 # under a scratch folder. Each figure is the median of ROUNDS rounds (3 unless set); several
@@ -204,6 +205,12 @@ gaps_after() {  # <log> <from ms> <threshold>
        if (t >= from) { if (g > max) max = g; if (g > limit) n++ } }
        END { printf "%d %d\n", max + 0, n + 0 }' "$1"
 }
+# The largest heartbeat gap that began at or after the app's time $2 (ms).
+gaps_begun_after() {  # <log> <from ms>
+  awk -v from="$2" '/^PERF gap/ { g = $3; t = $6 + 0; sub(":", "", t);
+       if (t - g >= from && g > max) max = g }
+       END { printf "%d\n", max + 0 }' "$1"
+}
 app_ms() { sed -n 's/^PERF frames [0-9]* at \([0-9]*\).*/\1/p' "$1" | tail -1; }
 median() { sort -n | awk '{ a[NR] = $1 } END { if (NR == 0) print "-"; else print a[int((NR + 1) / 2)] }'; }
 
@@ -312,6 +319,8 @@ measure_library() {  # <build> <figure>
   wait_line "$log" "^PERF first frame" 120 || true
   sleep 25
   record "$2" "$1" "$(gaps_after "$log" 0 50 | cut -d' ' -f1)"
+  # The same without the stall that ends in the first frame, which an empty start has too.
+  record "$2, after first frame" "$1" "$(gaps_begun_after "$log" "$(first_frame "$log")")"
   stop_app
 }
 

@@ -1293,12 +1293,15 @@ public:
 public:
     using FolderPlace = LibraryFolderPlace;
     // Where a folder (UTF-8 path) sits below the library root; kept until the next rebuild.
-    FolderPlace folderPlace(const std::string& path) const;
+    const FolderPlace& folderPlace(const std::string& path) const;
     // True when one of the place's headers is closed.
     bool anyHeaderClosed(const FolderPlace& place) const;
     // The view made again from the last scan and the settings: at once, or 30 ms from now.
     void rebuildLibraryView();
     void rebuildLibraryViewSoon();
+    // The view made again after a change of the settings: at once for a small library, on a
+    // worker for a large one, so the window never waits for it.
+    void requestLibraryView();
     // What the library model's roles read.
     bool libraryPathQueued(const std::string& path) const { return libraryPathQueueCount(path) > 0; }
     // From a count of the queue's rows by folded path, made once per queue revision.
@@ -1310,14 +1313,21 @@ public:
     // Test hooks: a finished scan of these paths and times, without reading the disk; the
     // times the last scan read.
     void setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times);
-    const std::map<std::string, long long>& libraryTimesForTest() const { return lib_.modTimes; }
+    const std::map<std::string, long long>& libraryTimesForTest() const { return lib_.files->modTimes; }
+    // Test hooks: the number of scanned sessions from which a view after a change of the
+    // settings is made on a worker; whether such a view is being made.
+    void setLibraryViewOnWorkerFromForTest(std::size_t sessions) { lib_.viewOnWorkerFrom = sessions; }
+    bool libraryViewPendingForTest() const { return lib_.viewsInFlight > 0; }
 
 private:
     LibraryState lib_;
 
     vadodo::ScanOptions libraryScanOptions() const;
+    // What the library view depends on beside the scan, as set now.
+    LibraryViewSettings libraryViewSettings() const;
     void finishLibraryScan(LibraryScan scan);
-    void rebuildFolderTables(const std::vector<vadodo::SessionEntry>& rows);
+    // Puts a made view in the model with its tables; a view still being made is dropped.
+    void applyLibraryView(LibraryView view);
     void ensureLibGeometry();
 
     // ---- deleting conversions ----

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "backend/library_order.h"
 #include "backend/text_helpers.h"
 
 long g_placeCalls = 0;
@@ -18,19 +17,6 @@ namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-std::string slashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-void trim_trailing_slashes(std::string& path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-}
-
-bool same_options(const vadodo::ScanOptions& a, const vadodo::ScanOptions& b) {
-    return a.show_backups == b.show_backups && a.show_hidden == b.show_hidden && a.hidden == b.hidden;
-}
-
 }  // namespace
 
 // ---- Settings ---------------------------------------------------------------
@@ -38,14 +24,16 @@ bool same_options(const vadodo::ScanOptions& a, const vadodo::ScanOptions& b) {
 int Backend::libraryCount() const { return libraryModel_.rowCount(); }
 
 int Backend::hiddenCount() const {
+    if (lib_.hiddenCountFresh && lib_.viewSettings.options.hidden == libraryPrefs_.hidden)
+        return lib_.hiddenCount;
     int n = 0;
-    for (const vadodo::SessionEntry& e : lib_.scanEntries)
+    for (const vadodo::SessionEntry& e : lib_.files->entries)
         if (!e.is_backup && vadodo::is_hidden(e.path, libraryPrefs_.hidden)) ++n;
     return n;
 }
 
 int Backend::backupCount() const {
-    return int(std::count_if(lib_.scanEntries.begin(), lib_.scanEntries.end(),
+    return int(std::count_if(lib_.files->entries.begin(), lib_.files->entries.end(),
                              [](const vadodo::SessionEntry& e) { return e.is_backup; }));
 }
 
@@ -101,14 +89,14 @@ void Backend::setLibrarySort(int v) {
 void Backend::setFilter(const QString& v) {
     if (v == lib_.filter) return;
     lib_.filter = v;
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::setGroupByFolder(bool v) {
     if (v == libraryPrefs_.groupByFolder) return;
     libraryPrefs_.groupByFolder = v;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 // Only the three session words are a type filter, exactly as written.
@@ -117,7 +105,7 @@ void Backend::setTypeFilter(const QString& v) {
     const QString t = word ? v : QString();
     if (t == lib_.typeFilter) return;
     lib_.typeFilter = t;
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 bool Backend::typeShown(const QString& ext) const {
@@ -135,7 +123,7 @@ void Backend::setTypeShown(const QString& ext, bool on) {
     const QString t = taken.size() == 3 ? QString() : taken.join(QLatin1Char(';'));
     if (t == lib_.typeFilter) return;
     lib_.typeFilter = t;
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 vadodo::ScanOptions Backend::libraryScanOptions() const {
@@ -146,16 +134,27 @@ vadodo::ScanOptions Backend::libraryScanOptions() const {
     return o;
 }
 
+LibraryViewSettings Backend::libraryViewSettings() const {
+    LibraryViewSettings s;
+    s.root = libraryRoot_;
+    s.options = libraryScanOptions();
+    s.only = libraryPrefs_.only;
+    s.typeFilter = lib_.typeFilter;
+    s.filter = lib_.filter;
+    s.sort = libraryPrefs_.sort;
+    s.grouped = libraryPrefs_.groupByFolder;
+    return s;
+}
+
 // ---- The scan ---------------------------------------------------------------
 
-// The walk runs on a worker over copies of the root and the options, so a large tree never
-// holds up the window. A scan asked for while another runs takes its place: the older result
-// is dropped when it arrives.
+// The walk runs on a worker over copies of the root and the view's settings, and makes the
+// view there too, so a large tree never holds up the window. A scan asked for while another
+// runs takes its place: the older result is dropped when it arrives.
 void Backend::scanLibrary() {
     if (libraryRoot_.empty()) return;
     const std::uint64_t generation = ++lib_.scanGeneration;
     const std::string root = QDir::fromNativeSeparators(libraryRoot()).toStdString();
-    const vadodo::ScanOptions options = libraryScanOptions();
     if (!lib_.scanning) {
         lib_.scanning = true;
         emit scanningChanged();
@@ -166,33 +165,32 @@ void Backend::scanLibrary() {
         if (generation != lib_.scanGeneration) return;
         finishLibraryScan(watcher->future().takeResult());
     });
-    watcher->setFuture(QtConcurrent::run(&scan_library_root, root, options));
+    watcher->setFuture(QtConcurrent::run(&scan_library_root, root, libraryViewSettings()));
 }
 
+// The scan's view is taken when the settings it was made with still hold; after a change of
+// them during the walk, the view is asked for again with the new ones.
 void Backend::finishLibraryScan(LibraryScan scan) {
-    lib_.sessionPaths = std::move(scan.sessionPaths);
-    lib_.modTimes = std::move(scan.modTimes);
-    lib_.scanEntries = std::move(scan.entries);
-    lib_.builtOptions = std::move(scan.options);
-    lib_.built = std::move(scan.built);
-    lib_.builtFresh = true;
+    lib_.files = std::make_shared<const LibraryFiles>(std::move(scan.files));
+    lib_.hiddenCountFresh = false;
     lib_.capped = scan.capped;
     if (lib_.scanning) {
         lib_.scanning = false;
         emit scanningChanged();
     }
     lib_.scanned = true;
-    rebuildLibraryView();
+    if (scan.view.settings == libraryViewSettings())
+        applyLibraryView(std::move(scan.view));
+    else
+        requestLibraryView();
 }
 
 void Backend::setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times) {
     ++lib_.scanGeneration;
     LibraryScan scan;
-    scan.sessionPaths = std::move(paths);
-    scan.modTimes = std::move(times);
-    for (const std::string& p : scan.sessionPaths) scan.entries.push_back(vadodo::classify(p));
-    scan.options = libraryScanOptions();
-    scan.built = vadodo::build_library(scan.sessionPaths, scan.options);
+    scan.files.sessionPaths = std::move(paths);
+    scan.files.modTimes = std::move(times);
+    classify_and_view(scan, libraryViewSettings());
     finishLibraryScan(std::move(scan));
 }
 
@@ -213,14 +211,11 @@ void Backend::clearLibrary() {
         emit scanningChanged();
     }
     libraryRoot_.clear();
-    lib_.sessionPaths.clear();
-    lib_.modTimes.clear();
-    lib_.scanEntries.clear();
-    lib_.built.clear();
-    lib_.builtFresh = false;
+    lib_.files = std::make_shared<const LibraryFiles>();
+    lib_.hiddenCountFresh = false;
     lib_.scanned = false;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::chooseLibraryFolder(const QUrl& folder) {
@@ -239,7 +234,7 @@ void Backend::hideSession(int libraryIndex) {
     pushUndo();
     libraryPrefs_.hidden.push_back(path);
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::unhideSession(int libraryIndex) {
@@ -252,7 +247,7 @@ void Backend::unhideSession(int libraryIndex) {
                                  [&](const std::string& h) { return lower(h) == key; });
     if (it != hidden.end()) hidden.erase(it);
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 void Backend::unhideAll() {
@@ -261,46 +256,16 @@ void Backend::unhideAll() {
     libraryPrefs_.hidden.clear();
     lib_.showHidden = false;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 // ---- Folder places ----------------------------------------------------------
 
-Backend::FolderPlace Backend::folderPlace(const std::string& path) const {
+const Backend::FolderPlace& Backend::folderPlace(const std::string& path) const {
     ++g_placeCalls;
-    const auto hit = lib_.placeCache.find(path);
-    if (hit != lib_.placeCache.end()) return hit->second;
-    ++g_placeMisses;
-
-    FolderPlace place;
-    std::string q = slashes(path);
-    std::string r = slashes(libraryRoot_);
-    trim_trailing_slashes(q);
-    trim_trailing_slashes(r);
-    const bool inside = !r.empty() && q.size() > r.size() + 1 && q[r.size()] == '/' &&
-                        lower(q.substr(0, r.size())) == lower(r);
-    if (!inside) {
-        place.label = vadodo::path_file(q);
-    } else {
-        std::vector<std::string> parts;
-        std::size_t start = r.size() + 1;
-        while (start <= q.size()) {
-            std::size_t end = q.find('/', start);
-            if (end == std::string::npos) end = q.size();
-            if (end > start) parts.push_back(q.substr(start, end - start));
-            start = end + 1;
-        }
-        if (!parts.empty()) place.label = parts.back();
-        std::string at = r;
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-            at += '/';
-            at += parts[i];
-            place.ancestors.push_back(at);
-        }
-        if (!place.ancestors.empty()) place.header = place.ancestors.back();
-    }
-    lib_.placeCache.emplace(path, place);
-    return place;
+    if (lib_.places.root() != libraryRoot_) lib_.places = LibraryPlaces(libraryRoot_);
+    if (!lib_.places.worked_out(path)) ++g_placeMisses;
+    return lib_.places.at(path);
 }
 
 std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder) const {
@@ -311,96 +276,54 @@ std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder
 
 void Backend::rebuildLibraryViewSoon() {
     emit libraryChanged();
-    QTimer::singleShot(30, this, &Backend::rebuildLibraryView);
+    QTimer::singleShot(30, this, &Backend::requestLibraryView);
 }
 
 void Backend::rebuildLibraryView() {
-    lib_.placeCache.clear();
+    applyLibraryView(build_library_view(libraryViewSettings(), *lib_.files));
+}
 
-    // Classified, without resource-fork files, backups and hidden sessions unless shown, in
-    // folder order. Right after a scan the walk's worker has made it already.
-    const vadodo::ScanOptions options = libraryScanOptions();
-    std::vector<vadodo::SessionEntry> rows;
-    if (lib_.builtFresh && same_options(options, lib_.builtOptions))
-        rows = std::move(lib_.built);
-    else
-        rows = vadodo::build_library(lib_.sessionPaths, options);
-    lib_.built.clear();
-    lib_.builtFresh = false;
-
-    auto keep = [&rows](auto&& wanted) {
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const vadodo::SessionEntry& e) { return !wanted(e); }),
-                   rows.end());
-    };
-    if (libraryPrefs_.only != 0)
-        keep([](const vadodo::SessionEntry& e) { return e.hidden || e.is_backup; });
-    if (!lib_.typeFilter.isEmpty()) {
-        std::vector<std::string> suffixes;
-        for (const QString& piece : lib_.typeFilter.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            suffixes.push_back("." + piece.toStdString());
-        keep([&](const vadodo::SessionEntry& e) {
-            const std::string p = lower(e.path);
-            for (const std::string& s : suffixes)
-                if (p.size() >= s.size() && p.compare(p.size() - s.size(), s.size(), s) == 0) return true;
-            return false;
-        });
+// The worker gets copies of the settings and a share of the scan's files. Its view is taken
+// when it is still the newest asked for and the settings still hold; a view applied since
+// (a scan's, or one made at once) makes it old.
+void Backend::requestLibraryView() {
+    if (lib_.files->sessionPaths.size() < lib_.viewOnWorkerFrom) {
+        rebuildLibraryView();
+        return;
     }
-    if (!lib_.filter.isEmpty()) {
-        const std::string needle = lower(lib_.filter.toStdString());
-        keep([&](const vadodo::SessionEntry& e) {
-            return lower(e.stem).find(needle) != std::string::npos ||
-                   lower(e.folder).find(needle) != std::string::npos;
-        });
-    }
+    const std::uint64_t generation = ++lib_.viewGeneration;
+    ++lib_.viewsInFlight;
+    auto* watcher = new QFutureWatcher<LibraryView>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        --lib_.viewsInFlight;
+        if (generation != lib_.viewGeneration) return;
+        LibraryView view = watcher->future().takeResult();
+        if (view.settings == libraryViewSettings())
+            applyLibraryView(std::move(view));
+        else
+            requestLibraryView();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [settings = libraryViewSettings(), files = lib_.files] { return build_library_view(settings, *files); }));
+}
 
+void Backend::applyLibraryView(LibraryView view) {
+    ++lib_.viewGeneration;
     if (lib_.current != -1) {
         lib_.current = -1;
         emit libraryCurrentChanged();
     }
-
-    lib_.ambiguousStems.clear();
-    std::map<std::string, std::string> stemExt;
-    for (const vadodo::SessionEntry& e : rows) {
-        const std::string stem = lower(e.stem);
-        const std::string ext = session_extension(e.path);
-        const auto it = stemExt.find(stem);
-        if (it == stemExt.end())
-            stemExt.emplace(stem, ext);
-        else if (it->second != ext)
-            lib_.ambiguousStems.insert(stem);
-    }
-
-    lib_.folderNewest.clear();
-    std::map<std::string, long long> headerNewest;
-    const int sort = libraryPrefs_.sort;
-    const bool grouped = libraryPrefs_.groupByFolder;
-    if (grouped && sort == 1) {
-        for (const vadodo::SessionEntry& e : rows) {
-            const auto t = lib_.modTimes.find(lower(e.path));
-            const long long time = t == lib_.modTimes.end() ? 0 : t->second;
-            long long& newest = lib_.folderNewest[lower(vadodo::project_dir_of(e.dir))];
-            newest = std::max(newest, time);
-        }
-        for (const auto& [folder, time] : lib_.folderNewest) {
-            for (const std::string& a : folderPlace(folder).ancestors) {
-                const auto [it, added] = headerNewest.emplace(lower(a), time);
-                if (!added && it->second < time) it->second = time;
-            }
-        }
-    }
-
-    LibraryOrder order;
-    order.sort = sort;
-    order.grouped = grouped;
-    order.backend = this;
-    order.headerNewest = &headerNewest;
-    order.modTimes = &lib_.modTimes;
-    order.folderNewest = &lib_.folderNewest;
-    order.sort_rows(rows);
-
-    rebuildFolderTables(rows);
-    libraryModel_.set(std::move(rows));
+    lib_.viewSettings = std::move(view.settings);
+    lib_.ambiguousStems = std::move(view.ambiguousStems);
+    lib_.places = std::move(view.places);
+    lib_.folderCounts = std::move(view.folderCounts);
+    lib_.headerCounts = std::move(view.headerCounts);
+    lib_.knownHeaders = std::move(view.knownHeaders);
+    lib_.headerLines = std::move(view.headerLines);
+    lib_.hiddenCount = view.hiddenCount;
+    lib_.hiddenCountFresh = true;
+    libraryModel_.set(std::move(view.rows));
     ++lib_.folderRev;
     emit foldersChanged();
     emit libraryChanged();
@@ -413,12 +336,12 @@ const std::vector<std::string>& Backend::hiddenList() const { return libraryPref
 void Backend::setHiddenList(const std::vector<std::string>& list) {
     libraryPrefs_.hidden = list;
     saveConfig();
-    rebuildLibraryView();
+    requestLibraryView();
 }
 
 bool Backend::scannedModTime(const std::string& loweredPath, long long& mtime) const {
-    const auto it = lib_.modTimes.find(loweredPath);
-    if (it == lib_.modTimes.end()) return false;
+    const auto it = lib_.files->modTimes.find(loweredPath);
+    if (it == lib_.files->modTimes.end()) return false;
     mtime = it->second;
     return true;
 }

@@ -27,13 +27,15 @@ void Backend::setLibraryMetrics(int oneLine, int twoLine, int section, int heade
 
 int Backend::libraryLayoutRev() const { return libraryLayoutRev_; }
 
+// The rows' own grouping is the view's: while a view is made on a worker, the model holds
+// the rows of the one before it.
 void Backend::ensureLibGeometry() {
     const auto& rows = libraryModel_.rows();
     const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8/%9")
                             .arg(libraryLayoutRev_)
                             .arg(lib_.folderRev)
                             .arg(rows.size())
-                            .arg(libraryPrefs_.groupByFolder ? 1 : 0)
+                            .arg(lib_.viewSettings.grouped ? 1 : 0)
                             .arg(lib_.allExpanded ? 1 : 0)
                             .arg(lib_.oneLine)
                             .arg(lib_.twoLine)
@@ -45,7 +47,7 @@ void Backend::ensureLibGeometry() {
 
     lib_.tops.assign(rows.size(), 0.0);
     double y = 0;
-    if (!libraryPrefs_.groupByFolder) {
+    if (!lib_.viewSettings.grouped) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             lib_.tops[i] = y;
             y += rows[i].stem_matches_folder ? lib_.oneLine : lib_.twoLine;

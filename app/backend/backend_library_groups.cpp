@@ -1,4 +1,4 @@
-// The library's folder grouping: the tables the rebuild derives for folder and header rows,
+// The library's folder grouping: the tables the view holds for folder and header rows,
 // the open and closed state of folders and headers, and the queries of the row delegates.
 #include "backend/backend.h"
 
@@ -31,40 +31,6 @@ void perf_toggle_line(const char* what, const QString& name, const QElapsedTimer
 }
 
 }  // namespace
-
-void Backend::rebuildFolderTables(const std::vector<vadodo::SessionEntry>& rows) {
-    lib_.folderCounts.clear();
-    lib_.headerCounts.clear();
-    for (const vadodo::SessionEntry& e : rows) {
-        const std::string group = vadodo::project_dir_of(e.dir);
-        ++lib_.folderCounts[q(group)];
-        for (const std::string& a : folderPlace(group).ancestors) ++lib_.headerCounts[q(lower(a))];
-    }
-
-    lib_.headerLines.clear();
-    lib_.knownHeaders.clear();
-    std::string previous;
-    std::vector<std::string> previousAncestors;
-    bool first = true;
-    for (const vadodo::SessionEntry& e : rows) {
-        const std::string group = vadodo::project_dir_of(e.dir);
-        if (!first && group == previous) continue;
-        const FolderPlace place = folderPlace(group);
-        std::size_t shared = 0;
-        if (!first) {
-            const std::size_t n = std::min(place.ancestors.size(), previousAncestors.size());
-            while (shared < n && lower(place.ancestors[shared]) == lower(previousAncestors[shared]))
-                ++shared;
-        }
-        QStringList lines;
-        for (std::size_t i = shared; i < place.ancestors.size(); ++i) lines << q(place.ancestors[i]);
-        for (const std::string& a : place.ancestors) lib_.knownHeaders.insert(q(a));
-        if (!lines.isEmpty()) lib_.headerLines.insert(q(group), lines);
-        previousAncestors = place.ancestors;
-        previous = group;
-        first = false;
-    }
-}
 
 bool Backend::anyHeaderClosed(const FolderPlace& place) const {
     if (lib_.closedHeaders.isEmpty()) return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "backend/backend.h"
 #include "backend/text_helpers.h"
 
 namespace {
@@ -29,7 +28,7 @@ LibraryOrder::Key LibraryOrder::key(const vadodo::SessionEntry& e) const {
     }
     const std::string g = vadodo::project_dir_of(e.dir);
     k.group = lower(g);
-    const Backend::FolderPlace place = backend->folderPlace(g);
+    const LibraryFolderPlace& place = places->at(g);
     for (const std::string& a : place.ancestors) {
         k.ancestors.push_back(lower(a));
         if (sort == 1) k.ancestorTimes.push_back(time_in(headerNewest, k.ancestors.back()));

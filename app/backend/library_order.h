@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/library_view.h"
 #include "session_scan.h"
-
-class Backend;
 
 struct LibraryOrder {
     int sort = 0;          // 1 newest first, anything else by name
     bool grouped = false;  // grouped by folder
-    const Backend* backend = nullptr;                         // for folder places
+    LibraryPlaces* places = nullptr;                             // for folder places (grouped)
     const std::map<std::string, long long>* headerNewest = nullptr;  // lowered header -> time
     const std::map<std::string, long long>* modTimes = nullptr;      // lowered path -> time
     const std::map<std::string, long long>* folderNewest = nullptr;  // lowered group -> time

@@ -27,17 +27,22 @@ std::vector<std::string> sessions_in_folder(const std::string& folder) {
     return out;
 }
 
-LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options) {
+LibraryScan scan_library_root(const std::string& root, const LibraryViewSettings& settings) {
     LibraryScan scan;
-    scan.sessionPaths = session_files_below(root, &scan.capped);
-    for (const std::string& p : scan.sessionPaths) {
+    scan.files.sessionPaths = session_files_below(root, &scan.capped);
+    for (const std::string& p : scan.files.sessionPaths) {
         long long size = 0;
         long long mtime = 0;
-        if (vadodo::file_stat(p, size, mtime)) scan.modTimes[lower(p)] = mtime;
+        if (vadodo::file_stat(p, size, mtime)) scan.files.modTimes[lower(p)] = mtime;
     }
-    scan.entries.reserve(scan.sessionPaths.size());
-    for (const std::string& p : scan.sessionPaths) scan.entries.push_back(vadodo::classify(p));
-    scan.options = options;
-    scan.built = vadodo::build_library(scan.sessionPaths, options);
+    classify_and_view(scan, settings);
     return scan;
+}
+
+void classify_and_view(LibraryScan& scan, const LibraryViewSettings& settings) {
+    LibraryFiles& f = scan.files;
+    f.entries.clear();
+    f.entries.reserve(f.sessionPaths.size());
+    for (const std::string& p : f.sessionPaths) f.entries.push_back(vadodo::classify(p));
+    scan.view = build_library_view(settings, f);
 }

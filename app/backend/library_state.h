@@ -10,28 +10,20 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "backend/library_view.h"
 #include "session_scan.h"
 
-// Where one folder sits below the library root.
-struct LibraryFolderPlace {
-    std::string header;                  // nearest header folder above it; "" for none
-    std::vector<std::string> ancestors;  // folders between the root and it, outermost first
-    std::string label;                   // its own name as its folder row shows it
-};
-
-// What one walk of the library root found. Made on a worker thread from copies of the
-// inputs; it reads the disk and nothing of Backend.
+// What one walk of the library root found, and the view of it. Made on a worker thread from
+// copies of the inputs; it reads the disk and nothing of Backend.
 struct LibraryScan {
-    std::vector<std::string> sessionPaths;       // ".ptx" files, in listing order
-    std::map<std::string, long long> modTimes;   // lowered path -> modification time
-    std::vector<vadodo::SessionEntry> entries;   // classify() of every session path
-    vadodo::ScanOptions options;                 // the options `built` was made with
-    std::vector<vadodo::SessionEntry> built;     // build_library(sessionPaths, options)
+    LibraryFiles files;
+    LibraryView view;                            // the view with the settings of the scan's start
     bool capped = false;                         // the walk stopped at its limit of sessions
 };
 
@@ -49,8 +41,10 @@ std::vector<std::string> session_files_below(const std::string& root, bool* capp
 std::vector<std::string> sessions_in_folder(const std::string& folder);
 
 // Lists the root (UTF-8, "/" separators) with the library's listing limits, keeps the
-// session files, reads their times and classifies them.
-LibraryScan scan_library_root(const std::string& root, const vadodo::ScanOptions& options);
+// session files, reads their times, classifies them and makes their view with `settings`.
+LibraryScan scan_library_root(const std::string& root, const LibraryViewSettings& settings);
+// Classifies the scan's session paths and makes their view with `settings`.
+void classify_and_view(LibraryScan& scan, const LibraryViewSettings& settings);
 
 struct LibraryState {
     // Settings kept only for the run of the program.
@@ -63,19 +57,21 @@ struct LibraryState {
     bool scanned = false;
     bool capped = false;  // the last walk stopped at its limit of sessions
     std::uint64_t scanGeneration = 0;  // the scan whose result is awaited; older ones are dropped
-    std::vector<std::string> sessionPaths;
-    std::map<std::string, long long> modTimes;
-    std::vector<vadodo::SessionEntry> scanEntries;
-    // The view made by the walk's worker, valid for the options it was made with until the
-    // first rebuild after the scan.
-    bool builtFresh = false;
-    vadodo::ScanOptions builtOptions;
-    std::vector<vadodo::SessionEntry> built;
+    // What the last scan found; shared with a view being made on a worker. Never null.
+    std::shared_ptr<const LibraryFiles> files = std::make_shared<const LibraryFiles>();
 
-    // Derived by the rebuild.
-    std::set<std::string> ambiguousStems;         // lowered stems with two or more extensions
-    std::map<std::string, long long> folderNewest;  // lowered group folder -> newest time
-    mutable std::unordered_map<std::string, LibraryFolderPlace> placeCache;  // filled by reads
+    // The view in the model: the settings it was made with and what it derived. A view made
+    // on a worker is taken only while it is the newest asked for and its settings still hold.
+    std::uint64_t viewGeneration = 0;
+    int viewsInFlight = 0;                 // views being made on workers
+    // Scanned sessions from which a view after a change of the settings is made on a worker;
+    // below it the window thread makes it in a few milliseconds.
+    std::size_t viewOnWorkerFrom = 2000;
+    LibraryViewSettings viewSettings;
+    std::set<std::string> ambiguousStems;  // lowered stems with two or more extensions
+    mutable LibraryPlaces places;          // made with the view, filled further by reads
+    int hiddenCount = 0;                   // of the scan entries, while hiddenCountFresh
+    bool hiddenCountFresh = false;
 
     // Folder grouping tables, rebuilt from the sorted rows.
     QHash<QString, int> folderCounts;

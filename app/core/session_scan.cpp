@@ -85,9 +85,8 @@ std::size_t last_sep(const std::string& path) {
 // name. Entries that are equivalent in that order fall back to their exact
 // path bytes, so that a path listed twice always ends up adjacent and the
 // duplicate can be dropped.
-bool entry_less(const SessionEntry& a, const SessionEntry& b) {
-    const std::string da = lower(a.dir);
-    const std::string db = lower(b.dir);
+// `da` and `db` are the lowered folders of a and b, made once per entry.
+bool entry_less(const SessionEntry& a, const std::string& da, const SessionEntry& b, const std::string& db) {
     if (da != db) return natural_less(da, db);
     if (a.stem_matches_folder != b.stem_matches_folder) return a.stem_matches_folder;
     if (natural_less(a.stem, b.stem)) return true;
@@ -176,6 +175,7 @@ SessionEntry classify(const std::string& path) {
 }
 
 bool is_hidden(const std::string& path, const std::vector<std::string>& hidden) {
+    if (hidden.empty()) return false;
     const std::string n = norm(path);
     for (const std::string& entry : hidden) {
         const std::string h = norm(entry);
@@ -240,12 +240,18 @@ std::vector<SessionEntry> build_library(const std::vector<std::string>& paths,
         if (e.hidden && !options.show_hidden) continue;
         kept.push_back(std::move(e));
     }
-    std::sort(kept.begin(), kept.end(), entry_less);
+    std::vector<std::string> dirs;
+    dirs.reserve(kept.size());
+    for (const SessionEntry& e : kept) dirs.push_back(lower(e.dir));
+    std::vector<std::size_t> at(kept.size());
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::sort(at.begin(), at.end(),
+              [&](std::size_t x, std::size_t y) { return entry_less(kept[x], dirs[x], kept[y], dirs[y]); });
     std::vector<SessionEntry> out;
     out.reserve(kept.size());
-    for (SessionEntry& e : kept) {
-        if (!out.empty() && out.back().path == e.path) continue;
-        out.push_back(std::move(e));
+    for (std::size_t i : at) {
+        if (!out.empty() && out.back().path == kept[i].path) continue;
+        out.push_back(std::move(kept[i]));
     }
     return out;
 }
