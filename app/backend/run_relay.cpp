@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "backend/output_cap.h"
 #include "backend/run_output.h"
 #include "platform/process_group.h"
 
@@ -92,10 +93,20 @@ private:
             box.back().serial == e.serial) {
             box.back().out += e.out;
             box.back().err += e.err;
+            bound(box.back().out);
+            bound(box.back().err);
         } else {
             box.push_back(std::move(e));
         }
         if (box.size() == 1 && shared_->wake) shared_->wake();
+    }
+
+    // Output the window has not taken yet is kept within bounds: its head and its latest tail,
+    // more than the window keeps of a whole run, with a line end where the middle went.
+    static void bound(QByteArray& bytes) {
+        constexpr qsizetype kKeep = qsizetype(output_cap::kHead + 2 * output_cap::kMaxLine);
+        if (bytes.size() <= 2 * kKeep + kKeep / 2) return;
+        bytes = bytes.left(kKeep) + '\n' + bytes.right(kKeep);
     }
 
     void output(const QByteArray& out, const QByteArray& err) {
@@ -136,7 +147,10 @@ private:
             push(std::move(ended));
         }
         shared_->cv.notify_all();
-        if (next.serial) run(std::move(next));
+        // Started from the event loop, so converters that cannot start never nest their ends.
+        if (next.serial)
+            QMetaObject::invokeMethod(this, [this, job = std::move(next)]() mutable { run(std::move(job)); },
+                                      Qt::QueuedConnection);
     }
 
     std::shared_ptr<RunRelay::Shared> shared_;

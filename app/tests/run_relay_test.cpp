@@ -202,3 +202,41 @@ TEST(RunRelay, GoingAwayStopsTheRunningConverter) {
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
+
+// Output the window has not taken in stays bounded: the head and the latest tail are kept.
+TEST(RunRelay, UntakenOutputKeepsItsHeadAndLatestTail) {
+    RunRelay relay([] {});
+    std::vector<RelayJob> jobs{shell_job(
+        QStringLiteral("echo first; i=0; while [ $i -lt 400 ]; do head -c 65536 /dev/zero | tr '\\\\0' x; echo; "
+                       "i=$((i+1)); done; echo last"),
+        home() + QStringLiteral("/a"))};
+    const std::uint64_t first = relay.hand(jobs);
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(wait_until([&] { return relay.running() == 0; }));
+    QByteArray out;
+    for (const RelayEvent& e : relay.take()) out += e.out;
+    EXPECT_TRUE(out.startsWith("first\n"));
+    EXPECT_TRUE(out.endsWith("\nlast\n"));
+    EXPECT_LT(out.size(), 4 * 1024 * 1024);  // of about 26 MB printed
+}
+
+// A converter that cannot start ends its job at once; a long run of them never nests.
+TEST(RunRelay, ManyJobsThatCannotStartEndOneAfterAnother) {
+    RunRelay relay([] {});
+    std::vector<RelayJob> jobs;
+    for (int i = 0; i < 40; ++i) {
+        RelayJob j = shell_job({}, home() + QStringLiteral("/m%1").arg(i));
+        j.exe = home() + QStringLiteral("/no-such-converter");
+        j.args.clear();
+        jobs.push_back(j);
+    }
+    relay.hand(jobs);
+    Reports r{relay, {}};
+    ASSERT_TRUE(r.until([](const std::vector<RelayEvent>& all) { return ends_in(all) == 40; }));
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const RelayEvent* end = r.ended(jobs[i].serial);
+        ASSERT_NE(end, nullptr);
+        EXPECT_TRUE(end->startFailed);
+        EXPECT_EQ(end->next, i + 1 < jobs.size() ? jobs[i + 1].serial : 0u);
+    }
+}
