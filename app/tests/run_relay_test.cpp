@@ -57,6 +57,12 @@ QString waits_for(const QString& file) {
     return QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done; echo done").arg(file);
 }
 
+// A converter that never ends by itself, and a quick one waiting behind it.
+std::vector<RelayJob> sleeper_and_one_more() {
+    return {shell_job(QStringLiteral("exec sleep 1000"), home() + QStringLiteral("/a")),
+            shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
+}
+
 }  // namespace
 
 TEST(RunRelay, JobsRunBackToBackAndAreToldInOrder) {
@@ -135,10 +141,9 @@ TEST(RunRelay, HoldLetsTheRunningJobEndAndStartsNothingUntilLifted) {
 
 TEST(RunRelay, StopEndsTheRunningJobTakesBackTheRestAndHoldsUntilReset) {
     RunRelay relay([] {});
-    std::vector<RelayJob> jobs{shell_job(QStringLiteral("exec sleep 1000"), home() + QStringLiteral("/a")),
-                               shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
-    const std::uint64_t first = relay.hand(jobs);
     Reports r{relay, {}};
+    std::vector<RelayJob> jobs = sleeper_and_one_more();
+    const std::uint64_t first = relay.hand(jobs);
     ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.started(first); }));
     ASSERT_TRUE(relay.stop(10000));
     ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(first) != nullptr; }));
@@ -159,10 +164,9 @@ TEST(RunRelay, StopEndsTheRunningJobTakesBackTheRestAndHoldsUntilReset) {
 
 TEST(RunRelay, TimeOutEndsOnlyAJobStillRunningAndTheNextOneStarts) {
     RunRelay relay([] {});
-    std::vector<RelayJob> jobs{shell_job(QStringLiteral("exec sleep 1000"), home() + QStringLiteral("/a")),
-                               shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
-    const std::uint64_t first = relay.hand(jobs);
     Reports r{relay, {}};
+    std::vector<RelayJob> jobs = sleeper_and_one_more();
+    const std::uint64_t first = relay.hand(jobs);
     ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.started(first); }));
     EXPECT_FALSE(relay.timeOut(jobs[1].serial));  // not running
     EXPECT_TRUE(relay.timeOut(first));
