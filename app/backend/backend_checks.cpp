@@ -3,6 +3,7 @@
 // their cache, and reports saved into a folder.
 #include "backend/backend.h"
 #include "backend/failure_reason.h"
+#include "backend/perf_trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +112,7 @@ void Backend::schedulePreflight(int row) {
 void Backend::queuePreflight(int row) {
     if (row < 0 || std::size_t(row) >= queue_.rows.size()) return;
     queue_.rows[std::size_t(row)].state = int(vadodo::RowState::checking);
-    queueModel_.rowChanged(row);
+    queueModel_.verdictChanged(row);
     work_.checks.preflightQueue.push_back(row);
     sweepTimer_.start();
     if (!preflightTimer_.isActive()) preflightTimer_.start();
@@ -129,7 +130,7 @@ void Backend::retryFailedRows() {
         if (!is_state(r, vadodo::RowState::failed)) continue;
         r.state = int(vadodo::RowState::pending);
         r.note.clear();
-        queueModel_.rowChanged(int(i));
+        queueModel_.verdictChanged(int(i));
         schedulePreflight(int(i));
     }
 }
@@ -218,6 +219,7 @@ void Backend::checkQueueAgain() {
 // ---- One row's turn ----
 
 void Backend::preflightTick() {
+    const PerfScope perf("check.tick");
     CheckState& c = work_.checks;
     if (c.checkProcess) return;  // one check at a time
     if (c.preflightQueue.empty()) {
@@ -307,6 +309,7 @@ void Backend::startBackgroundCheck(int row) {
 }
 
 void Backend::onBackgroundCheckDone() {
+    const PerfScope perf("check.done");
     CheckState& c = work_.checks;
     std::string console;
     if (QProcess* proc = c.checkProcess) {
@@ -347,7 +350,7 @@ void Backend::onBackgroundCheckDone() {
                               why.text.startsWith(QLatin1String("Could not "));
             if (said && !why.text.isEmpty()) {
                 queue_.rows[std::size_t(row)].note = u(why.text);
-                queueModel_.rowChanged(row);
+                queueModel_.verdictChanged(row);
             }
         }
     }
@@ -397,7 +400,7 @@ void Backend::settleChecked(int row, Settle how) {
         r.note.clear();
         break;
     }
-    queueModel_.rowChanged(row);
+    queueModel_.verdictChanged(row);
     emit queueChanged();
 }
 
@@ -588,7 +591,7 @@ void Backend::onReportFinished() {
                     const bool look = verdict.hasReport && !verdict.look.isEmpty();
                     r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
                     r.note = look ? u(verdict.look.first()) : std::string();
-                    queueModel_.rowChanged(row);
+                    queueModel_.verdictChanged(row);
                     emit queueChanged();
                 }
             } else {

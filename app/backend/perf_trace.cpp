@@ -143,6 +143,13 @@ void perfWatchWindow(QQuickWindow* window) {
     if (!perfOn() || !window) return;
     if (!g_process_clock.isValid()) g_process_clock.start();
     perfHeartbeat(window);
+    // The frame's own time on the thread that draws it: from the animations' step to the swap.
+    static QElapsedTimer frame_clock;
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [] { frame_clock.start(); },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+        if (frame_clock.isValid()) perfAddMark(QStringLiteral("frame"), frame_clock.nsecsElapsed() / 1e6);
+    }, Qt::DirectConnection);
     // Counted on the thread that swaps; the first frame is printed from the interface thread.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { ++g_window_frames; },
                      Qt::DirectConnection);
