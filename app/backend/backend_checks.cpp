@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -320,7 +321,10 @@ void Backend::onBackgroundCheckDone() {
     }
     std::string report;
     const bool read = !c.checkOutput.empty() && vadodo::read_text_file(existing_report_for(c.checkOutput), report);
-    c.checkScratch.reset();
+    // The check's folder is removed beside the interface: on a busy disk its removal can take
+    // a good part of a second.
+    if (QTemporaryDir* done = c.checkScratch.release())
+        QThreadPool::globalInstance()->start([done] { delete done; });
     if (read) rememberReport(c.checkedPath, parseReportText(report));
 
     int row = -1;

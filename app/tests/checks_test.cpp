@@ -128,7 +128,7 @@ TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThe
     EXPECT_FALSE(c.contains(QStringLiteral("--usage-json")));
 
     // The project goes into a folder of this check's own, not one whose name others can
-    // predict, and the folder is gone once the check has ended.
+    // predict, and the folder goes once the check has ended (removed beside the interface).
     const QFileInfo project(value_after(c, QStringLiteral("-o")));
     EXPECT_EQ(project.fileName(), QStringLiteral("A.rpp"));
     const QString scratch = project.absolutePath();
@@ -138,7 +138,7 @@ TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThe
     EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith(QStringLiteral("sesquin-check-")));
     EXPECT_NE(QFileInfo(scratch).fileName(),
               QStringLiteral("sesquin-check-%1").arg(QCoreApplication::applicationPid()));
-    EXPECT_FALSE(QFileInfo::exists(scratch));
+    EXPECT_TRUE(wait_until([&] { return !QFileInfo::exists(scratch); }));
 }
 
 TEST(BackgroundCheck, PendingCountsDownAsTheSweepGoes) {
