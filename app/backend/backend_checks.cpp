@@ -3,6 +3,7 @@
 // their cache, and reports saved into a folder.
 #include "backend/backend.h"
 #include "backend/failure_reason.h"
+#include "backend/perf_trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ void Backend::schedulePreflight(int row) {
 void Backend::queuePreflight(int row) {
     if (row < 0 || std::size_t(row) >= queue_.rows.size()) return;
     queue_.rows[std::size_t(row)].state = int(vadodo::RowState::checking);
-    queueModel_.rowChanged(row);
+    queueModel_.verdictChanged(row);
     work_.checks.preflightQueue.push_back(row);
     sweepTimer_.start();
     if (!preflightTimer_.isActive()) preflightTimer_.start();
@@ -129,7 +131,7 @@ void Backend::retryFailedRows() {
         if (!is_state(r, vadodo::RowState::failed)) continue;
         r.state = int(vadodo::RowState::pending);
         r.note.clear();
-        queueModel_.rowChanged(int(i));
+        queueModel_.verdictChanged(int(i));
         schedulePreflight(int(i));
     }
 }
@@ -218,6 +220,7 @@ void Backend::checkQueueAgain() {
 // ---- One row's turn ----
 
 void Backend::preflightTick() {
+    const PerfScope perf("check.tick");
     CheckState& c = work_.checks;
     if (c.checkProcess) return;  // one check at a time
     if (c.preflightQueue.empty()) {
@@ -307,6 +310,7 @@ void Backend::startBackgroundCheck(int row) {
 }
 
 void Backend::onBackgroundCheckDone() {
+    const PerfScope perf("check.done");
     CheckState& c = work_.checks;
     std::string console;
     if (QProcess* proc = c.checkProcess) {
@@ -317,7 +321,10 @@ void Backend::onBackgroundCheckDone() {
     }
     std::string report;
     const bool read = !c.checkOutput.empty() && vadodo::read_text_file(existing_report_for(c.checkOutput), report);
-    c.checkScratch.reset();
+    // The check's folder is removed beside the interface: on a busy disk its removal can take
+    // a good part of a second.
+    if (QTemporaryDir* done = c.checkScratch.release())
+        QThreadPool::globalInstance()->start([done] { delete done; });
     if (read) rememberReport(c.checkedPath, parseReportText(report));
 
     int row = -1;
@@ -347,7 +354,7 @@ void Backend::onBackgroundCheckDone() {
                               why.text.startsWith(QLatin1String("Could not "));
             if (said && !why.text.isEmpty()) {
                 queue_.rows[std::size_t(row)].note = u(why.text);
-                queueModel_.rowChanged(row);
+                queueModel_.verdictChanged(row);
             }
         }
     }
@@ -397,7 +404,7 @@ void Backend::settleChecked(int row, Settle how) {
         r.note.clear();
         break;
     }
-    queueModel_.rowChanged(row);
+    queueModel_.verdictChanged(row);
     emit queueChanged();
 }
 
@@ -588,7 +595,7 @@ void Backend::onReportFinished() {
                     const bool look = verdict.hasReport && !verdict.look.isEmpty();
                     r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
                     r.note = look ? u(verdict.look.first()) : std::string();
-                    queueModel_.rowChanged(row);
+                    queueModel_.verdictChanged(row);
                     emit queueChanged();
                 }
             } else {

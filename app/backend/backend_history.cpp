@@ -221,7 +221,7 @@ void Backend::failRow(int row, const QString& message) {
     if (row < 0 || row >= int(queue_.rows.size())) return;
     queue_.rows[row].state = static_cast<std::int32_t>(vadodo::RowState::failed);
     queue_.rows[row].note = message.toStdString();
-    queueModel_.rowChanged(row);
+    queueModel_.verdictChanged(row);
 }
 
 void Backend::addFailedConversion(int row, const QString& message, const QString& problem) {

@@ -1,6 +1,7 @@
 // The saved queue (queue.tsv in the data folder): writing it, reading it back at start with
 // the verdicts that still hold, and the state line under each row.
 #include "backend/backend.h"
+#include "backend/perf_trace.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -56,6 +57,7 @@ void Backend::saveQueueSoon() const {
         announcePending_ |= kAnnounceSaveQueue;
         return;
     }
+    const PerfScope perf("queue.save");
     if (queueWriter_) {
         saveQueue();
         return;

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -143,6 +144,15 @@ void perfWatchWindow(QQuickWindow* window) {
     if (!perfOn() || !window) return;
     if (!g_process_clock.isValid()) g_process_clock.start();
     perfHeartbeat(window);
+    // The frame's own time, from the animations' step to the swap, while the frames are drawn
+    // on the interface thread (the marks are kept there only).
+    static QElapsedTimer frame_clock;
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [] { frame_clock.start(); },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [] {
+        if (frame_clock.isValid() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            perfAddMark(QStringLiteral("frame"), frame_clock.nsecsElapsed() / 1e6);
+    }, Qt::DirectConnection);
     // Counted on the thread that swaps; the first frame is printed from the interface thread.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { ++g_window_frames; },
                      Qt::DirectConnection);

@@ -4,6 +4,7 @@
 // the variable every call does nothing.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QtGlobal>
 
@@ -25,6 +26,23 @@ void perfHeartbeat(QObject* owner);
 
 // Adds one call of `ms` milliseconds to the mark `name` of the current interval.
 void perfAddMark(const QString& name, double ms);
+
+// Adds the time from its making to its end to the mark `name`; nothing without PTX_PERF.
+class PerfScope {
+public:
+    explicit PerfScope(const char* name) : name_(name) {
+        if (perfOn()) clock_.start();
+    }
+    ~PerfScope() {
+        if (clock_.isValid()) perfAddMark(QString::fromLatin1(name_), clock_.nsecsElapsed() / 1e6);
+    }
+    PerfScope(const PerfScope&) = delete;
+    PerfScope& operator=(const PerfScope&) = delete;
+
+private:
+    const char* name_;
+    QElapsedTimer clock_;
+};
 
 // Records the frames drawn in the next 800 ms and then prints their gaps under `label`.
 void perfFrames(const char* label);

@@ -14,7 +14,18 @@ namespace queue_file {
 
 namespace {
 
+// Plain ASCII without a tab or a line break comes back as it is, which is what the round
+// trip through QString gives it; anything else takes that trip.
 std::string safe(const std::string& text) {
+    bool plain = true;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || c == '\t' || c == '\n' || c == '\r') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return text;
     return tsvSafe(QString::fromStdString(text)).toStdString();
 }
 

@@ -88,6 +88,12 @@ void QueueModel::rowChanged(int row) {
     emit dataChanged(i, i, {});
 }
 
+void QueueModel::verdictChanged(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i, {});
+}
+
 void QueueModel::resetAll() {
     beginResetModel();
     endResetModel();

@@ -43,6 +43,10 @@ public:
 
     // Every role of one row changed; moves the queue's revision on.
     void rowChanged(int row);
+    // One row's verdict changed (its state, note or stamp): every role of the row is read
+    // again, but the revision stays, since no output name, destination or tick moved and the
+    // collisions and shared-media counts of the revision still hold.
+    void verdictChanged(int row);
     // The rows changed as a whole.
     void resetAll();
     // Around the removal of one row from Backend's queue.

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "backend/backend.h"
+#include "models/queue_model.h"
 #include "platform/private_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"
@@ -127,7 +128,7 @@ TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThe
     EXPECT_FALSE(c.contains(QStringLiteral("--usage-json")));
 
     // The project goes into a folder of this check's own, not one whose name others can
-    // predict, and the folder is gone once the check has ended.
+    // predict, and the folder goes once the check has ended (removed beside the interface).
     const QFileInfo project(value_after(c, QStringLiteral("-o")));
     EXPECT_EQ(project.fileName(), QStringLiteral("A.rpp"));
     const QString scratch = project.absolutePath();
@@ -137,7 +138,7 @@ TEST(BackgroundCheck, RunsBelowNormalPriorityInAPrivateScratchFolderWithCheckThe
     EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith(QStringLiteral("sesquin-check-")));
     EXPECT_NE(QFileInfo(scratch).fileName(),
               QStringLiteral("sesquin-check-%1").arg(QCoreApplication::applicationPid()));
-    EXPECT_FALSE(QFileInfo::exists(scratch));
+    EXPECT_TRUE(wait_until([&] { return !QFileInfo::exists(scratch); }));
 }
 
 TEST(BackgroundCheck, PendingCountsDownAsTheSweepGoes) {
@@ -172,6 +173,61 @@ TEST(BackgroundCheck, RowsInViewAreCheckedFirst) {
     b.setQueueView(40, 52);
     ASSERT_TRUE(wait_until([&] { return !fake_conversion_calls(conv).isEmpty(); }));
     EXPECT_EQ(fake_conversion_calls(conv).first().value(2), nat(q(row(b, 45).path)));
+}
+
+// A finished check changes its own row's verdict and nothing else: no other row is announced,
+// the model is never reset, and the collisions of the queue (read on every change, as the
+// window does) are not walked again, since no output moved.
+TEST(BackgroundCheck, AFinishedCheckTouchesOnlyItsRowAndWalksNoCollisions) {
+    const struct {
+        const char* what;
+        bool look;          // the converter's report needs a look
+        bool sessionGone;   // the session file is removed before its turn
+        int verdict;
+    } cases[] = {
+        {"ready", false, false, kReady},
+        {"needs a look", true, false, kAttention},
+        {"session gone", false, true, kFailed},
+    };
+    const QString base = home();
+    for (const auto& c : cases) {
+        set_private_home(base + QLatin1Char('/') + QLatin1String(c.what));  // no queue saved by an earlier case
+        const QString conv = c.look ? install_look_converter(fake_dir()) : install_fake_converter(fake_dir());
+        Backend b;
+        set_converter(b, conv);
+        for (int i = 0; i < 40; ++i)
+            add_row(b, make_fake_session(sessions_dir(), QStringLiteral("T%1").arg(i), QStringLiteral("ok")));
+        add_row(b, q(row(b, 3).path));  // a second row of one session: one collision
+        const int checked = 7;
+        if (c.sessionGone) QFile::remove(q(row(b, checked).path));
+        ASSERT_EQ(b.countCollisions(), 1) << c.what;
+
+        QueueModel* m = b.queueModel();
+        QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+        QSignalSpy layouts(m, &QAbstractItemModel::layoutChanged);
+        QList<int> announced;
+        QObject::connect(m, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+            for (int r = from.row(); r <= to.row(); ++r) announced << r;
+        });
+        QObject::connect(&b, &Backend::queueChanged, [&] {
+            (void)b.countCollisions();
+            (void)b.collisionRowCount();
+            (void)m->data(m->index(3), QueueModel::CollidesRole);
+        });
+        const int walks = b.collisionWalksForTest();
+        b.schedulePreflight(checked);
+        ASSERT_TRUE(wait_until([&] { return settled(b, checked); })) << c.what;
+
+        EXPECT_EQ(state(b, checked), c.verdict) << c.what;
+        EXPECT_EQ(b.collisionWalksForTest(), walks) << c.what;
+        EXPECT_EQ(resets.count(), 0) << c.what;
+        EXPECT_EQ(layouts.count(), 0) << c.what;
+        EXPECT_FALSE(announced.isEmpty()) << c.what;
+        for (int r : announced) EXPECT_EQ(r, checked) << c.what;
+        EXPECT_EQ(b.countCollisions(), int(b.queueForTest().collisions().size())) << c.what;
+        EXPECT_TRUE(b.rowCollides(3)) << c.what;
+        EXPECT_TRUE(b.rowCollides(40)) << c.what;
+    }
 }
 
 TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {

@@ -482,6 +482,36 @@ TEST(QueueFile, FreeTextIsTabSafeAndOnlyVerdictsCarryTheirColumns) {
               "first problem\t1700000000\t12345\t3 tracks \t308\n");
 }
 
+// Each free-text field as the file holds it: plain text as it is, tabs and line breaks as
+// spaces, UTF-8 kept, and a byte that is not UTF-8 as the replacement character.
+TEST(QueueFile, FreeTextFieldsAreWrittenCleaned) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string written;
+    } cases[] = {
+        {"plain", "/s/Song 1.ptx", "/s/Song 1.ptx"},
+        {"empty", "", ""},
+        {"tab", "a\tb", "a b"},
+        {"line breaks", "a\r\nb\n", "a  b "},
+        {"UTF-8", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx"},
+        {"UTF-8 and a tab", "\xc3\xa9\t", "\xc3\xa9 "},
+        {"not UTF-8", "/s/\xff.ptx", "/s/\xef\xbf\xbd.ptx"},
+        {"control byte", std::string("a\x01\0b", 4), std::string("a\x01\0b", 4)},
+    };
+    for (const auto& c : cases) {
+        vadodo::QueueRow r;
+        r.path = c.text;
+        r.name_override = c.text;
+        r.note = c.text;
+        r.state = 2;
+        const std::string w = c.written;
+        EXPECT_EQ(queue_file::queue_line(r, c.text, 7),
+                  w + "\t0\t" + w + "\t\t\t\t2\t" + w + "\t0\t0\t" + w + "\t7\n")
+            << c.what;
+    }
+}
+
 TEST(QueueFile, PinsRestoreExactlyTheValidPieces) {
     const auto pins = queue_file::parse_pins("fx.no_stand_ins=1;;=x;y;output.suffix=a=b;fx.prefer_vst2=1");
     EXPECT_EQ(pins, (std::map<std::string, std::string>{{"fx.no_stand_ins", "1"}, {"output.suffix", "a=b"}}));
