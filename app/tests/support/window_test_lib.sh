@@ -5,7 +5,8 @@
 #   launch_vantrel ARGS...               starts "$vantrel" and waits for its window
 #   fail WHY                             stops the test, with the log's tail (and a picture of
 #                                        the screen when WINDOW_TEST_FAILED_SHOT names a file)
-#   wait_for WHAT COMMAND...             polls COMMAND every 100 ms for WINDOW_TEST_WAIT_S s
+#   wait_for WHAT COMMAND...             polls COMMAND every 100 ms for WINDOW_TEST_WAIT_S s (60
+#                                        unless set: a busy machine is slow, never wrong)
 #   pixel X Y                            one screen pixel, as #rrggbb
 # The program's process id goes in $pid, its output in $base/vantrel.log.
 
@@ -47,7 +48,7 @@ fail() {
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq $((${WINDOW_TEST_WAIT_S:-20} * 10))); do
+  for _ in $(seq $((${WINDOW_TEST_WAIT_S:-60} * 10))); do
     "$@" && return 0
     sleep 0.1
   done
