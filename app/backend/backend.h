@@ -1174,6 +1174,7 @@ private:
     void removeRunOutput(const std::string& folder);
     void removeCancelledOutput(int row);
     void noteCreatedDirs(const std::string& folder);
+    void rememberCreatedDirs(const QStringList& made);
     // Where the program's temporary folders go: this user's private folder.
     static QString privateTempRoot();
 

@@ -457,10 +457,7 @@ void Backend::onRowStarted(const RelayEvent& e, bool shown) {
         r.note.clear();
         if (shown) queueModel_.rowChanged(row);
     }
-    // Folders this run creates are remembered: a cancel may remove them again even where the
-    // file system's coarse timestamps would make them look older than the run.
-    for (const QString& d : e.createdDirs)
-        if (!run_.createdDirs.contains(d)) run_.createdDirs.append(d);
+    rememberCreatedDirs(e.createdDirs);
     run_.rowProject = h.project;
     run_.rowBefore = e.before;
     setRunUsageFile(h.usageFile);
@@ -964,8 +961,12 @@ void Backend::cancel() {
 }
 
 // Creates the folder with its missing parents and remembers the levels this run made.
-void Backend::noteCreatedDirs(const std::string& folder) {
-    for (const QString& d : run_output::make_folder(q(folder)))
+void Backend::noteCreatedDirs(const std::string& folder) { rememberCreatedDirs(run_output::make_folder(q(folder))); }
+
+// Folders this run creates are remembered: a cancel may remove them again even where the file
+// system's coarse timestamps would make them look older than the run.
+void Backend::rememberCreatedDirs(const QStringList& made) {
+    for (const QString& d : made)
         if (!run_.createdDirs.contains(d)) run_.createdDirs.append(d);
 }
 

@@ -187,9 +187,12 @@ RunRelay::~RunRelay() {
     delete thread_;
 }
 
-void RunRelay::begin(RelayJob job) {
+std::uint64_t RunRelay::begin(RelayJob job) {
+    const std::uint64_t serial = job.serial;
+    if (!serial) return 0;
     QMetaObject::invokeMethod(worker_, [w = worker_, job = std::move(job)]() mutable { w->run(std::move(job)); },
                               Qt::QueuedConnection);
+    return serial;
 }
 
 std::uint64_t RunRelay::reset() {
@@ -217,10 +220,7 @@ std::uint64_t RunRelay::hand(std::vector<RelayJob>& jobs) {
         }
         takeUpShared(*shared_, first);
     }
-    if (!first.serial) return 0;
-    const std::uint64_t serial = first.serial;
-    begin(std::move(first));
-    return serial;
+    return begin(std::move(first));
 }
 
 std::uint64_t RunRelay::setHold(bool held) {
@@ -230,10 +230,7 @@ std::uint64_t RunRelay::setHold(bool held) {
         shared_->held = held;
         takeUpShared(*shared_, next);
     }
-    if (!next.serial) return 0;
-    const std::uint64_t serial = next.serial;
-    begin(std::move(next));
-    return serial;
+    return begin(std::move(next));
 }
 
 std::vector<std::uint64_t> RunRelay::takeBack() {

@@ -100,7 +100,8 @@ private:
     };
     // Takes up the next job when the relay may (the lock held): its serial, or 0.
     static std::uint64_t takeUpShared(Shared& s, RelayJob& job);
-    void begin(RelayJob job);
+    // Has the worker start a job taken up (none when its serial is 0); gives its serial.
+    std::uint64_t begin(RelayJob job);
 
     std::shared_ptr<Shared> shared_;
     QThread* thread_ = nullptr;
