@@ -114,8 +114,18 @@ Backend::Backend(QObject* parent)
     hangTimer_.setSingleShot(true);
     hangTimer_.setInterval(600000);
     connect(&hangTimer_, &QTimer::timeout, this, &Backend::onProcTimeout);
-    relay_ = std::make_unique<RunRelay>([this] {
-        QMetaObject::invokeMethod(this, [this] { takeRelayEvents(); }, Qt::QueuedConnection);
+    // The relay's reports are taken in batches, a tenth of a second apart while converters go
+    // on (the window draws then at most as often), and at once when the relay stops to wait.
+    relayTake_.setSingleShot(true);
+    relayTake_.setInterval(100);
+    connect(&relayTake_, &QTimer::timeout, this, &Backend::takeRelayEvents);
+    relay_ = std::make_unique<RunRelay>([this](bool idle) {
+        QMetaObject::invokeMethod(this, [this, idle] {
+            if (idle)
+                takeRelayEvents();
+            else if (!relayTake_.isActive())
+                relayTake_.start();
+        }, Qt::QueuedConnection);
     });
 }
 

@@ -896,6 +896,7 @@ private:
     QTimer preflightTimer_;
     QTimer sweepTimer_;
     QTimer hangTimer_;
+    QTimer relayTake_;  // the next batch of the relay's reports
     QTimer copyProgressTimer_;
     QTimer markReadTimer_;
     QTimer heartbeatTimer_;
@@ -973,8 +974,9 @@ public:
     bool rowCollides(int row) const;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
     int sharedCount(int row) const;
-    // Fails every ticked row whose destination folder cannot be written.
-    void checkDestinations();
+    // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
+    // only those before the first ticked row that can be written.
+    void checkDestinations(bool untilWritable = false);
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
     // The queue's side of a change of the destination mode, the chosen folder or Copy media,
@@ -1171,6 +1173,7 @@ private:
     void resyncRunBody();
     int runningRow();
     qint64 runRowWeight(int row);
+    void reweighRun();
     void removeRunOutput(const std::string& folder);
     void removeCancelledOutput(int row);
     void noteCreatedDirs(const std::string& folder);

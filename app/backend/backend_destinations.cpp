@@ -239,7 +239,7 @@ void Backend::markAllCollisions() {
 
 // ---- The write test ----
 
-void Backend::checkDestinations() {
+void Backend::checkDestinations(bool untilWritable) {
     if (converting() || destinationUnset()) return;
     QHash<QString, bool> tested;
     for (int i = 0; i < int(queue_.rows.size()); ++i) {
@@ -251,7 +251,10 @@ void Backend::checkDestinations() {
         if (folder.isEmpty()) continue;
         auto it = tested.find(folder);
         if (it == tested.end()) it = tested.insert(folder, folder_writable(folder));
-        if (it.value()) continue;
+        if (it.value()) {
+            if (untilWritable) return;
+            continue;
+        }
         QString name = QFileInfo(folder).fileName();
         if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
         unschedulePreflight(i);
@@ -416,6 +419,7 @@ void Backend::sizeWaitingMedia() {
             mediaSizing_.asked.erase(key);
         }
         watcher->deleteLater();
+        reweighRun();
         queueModel_.runChanged_();
         emit queueChanged();
         sizeWaitingMedia();

@@ -205,9 +205,34 @@ QString Backend::etaText() const {
     return QStringLiteral("about %1 minutes left").arg(m);
 }
 
+// A row's share of the run's progress: its media bytes when known. An unknown size is worked
+// out beside the interface (no disk walk here) and the run is weighed again when it arrives.
 qint64 Backend::runRowWeight(int row) {
     if (row < 0 || std::size_t(row) >= queue_.rows.size()) return kMinRowWeight;
-    return std::max<qint64>(mediaBytesFor(queue_.rows[std::size_t(row)].path), kMinRowWeight);
+    return std::max<qint64>(mediaBytesKnown(queue_.rows[std::size_t(row)].path), kMinRowWeight);
+}
+
+// Media sizes arrived: the rows still to come take their sizes. The bar stays where it stands
+// (the part done is scaled to the new whole), so it never steps back.
+void Backend::reweighRun() {
+    if (!converting_ || run_.runWeights.size() != run_.runRows.size()) return;
+    const std::size_t first = run_.runPos + (run_.rowInList ? 1 : 0);
+    std::int64_t rest = 0;
+    bool moved = false;
+    for (std::size_t pos = first; pos < run_.runRows.size(); ++pos) {
+        const std::int64_t now = runRowWeight(run_.runRows[pos]);
+        moved = moved || now != run_.runWeights[pos];
+        run_.runWeights[pos] = now;
+        rest += now;
+    }
+    if (!moved) return;
+    const std::int64_t row = run_.rowJob ? run_.rowWeight : 0;
+    const double along = double(row) * run_.rowFraction;
+    const double shown =
+        run_.totalWeight > 0 ? std::min(1.0, (double(run_.doneWeight) + along) / double(run_.totalWeight)) : 0.0;
+    if (shown < 1.0)
+        run_.doneWeight = std::max<std::int64_t>(0, std::int64_t((shown * double(row + rest) - along) / (1.0 - shown)));
+    run_.totalWeight = run_.doneWeight + row + rest;
 }
 
 // ---- Starting a run ----
@@ -236,7 +261,9 @@ void Backend::convert() {
     }
 
     retryFailedRows();
-    checkDestinations();
+    // Enough to know the run can write somewhere; a row whose folder turns out write-protected
+    // at its turn fails then with the same words, from the converter's "Could not write".
+    checkDestinations(true);
     // No ticked row could be written: nothing starts, and the reason line says why.
     if (!unwritableWhy().isEmpty()) {
         emit queueChanged();
@@ -247,19 +274,22 @@ void Backend::convert() {
     work_.checks.preflightQueue.clear();
     work_.checks.sweepCounts.clear();
     work_.checks.sweepTotal = 0;
+    std::vector<int> unchecked;  // told to the window once the first converter is on its way
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         if (queue_.rows[i].state != int(vadodo::RowState::checking)) continue;
         queue_.rows[i].state = int(vadodo::RowState::pending);
-        queueModel_.rowChanged(int(i));
+        unchecked.push_back(int(i));
     }
 
     run_.runRows.clear();
+    run_.runWeights.clear();
     run_.totalWeight = 0;
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         const vadodo::QueueRow& r = queue_.rows[i];
         if (!r.checked || r.provisional) continue;
         run_.runRows.push_back(int(i));
-        run_.totalWeight += runRowWeight(int(i));
+        run_.runWeights.push_back(runRowWeight(int(i)));
+        run_.totalWeight += run_.runWeights.back();
     }
 
     run_.runPos = 0;
@@ -294,12 +324,16 @@ void Backend::convert() {
     run_.startedJob = 0;
     run_.stoppedJob = false;
     run_.draining = false;
-    emit convertChanged();
 
     run_.copyGroups = queue_.media_sharing();
     run_.copyGroupPos = 0;
     // The media copies come first when copying is on; without them the first row starts now.
+    ++announceHold_;
     beginCopyGroup();
+    for (int i : unchecked) queueModel_.verdictChanged(i);
+    announce(kAnnounceRun);
+    --announceHold_;
+    flushAnnounce();
 }
 
 void Backend::startNext() {
@@ -389,6 +423,7 @@ void Backend::handRows() {
 // is never drawn as converting. Reports wait in an inbox of their own, so a call made while a
 // batch is taken in (a cancel from a handler) goes on where the batch stands, in order.
 void Backend::takeRelayEvents() {
+    relayTake_.stop();
     for (RelayEvent& e : relay_->take()) run_.inbox.push_back(std::move(e));
     if (run_.inbox.empty()) return;
     ++announceHold_;
@@ -455,7 +490,7 @@ void Backend::onRowStarted(const RelayEvent& e, bool shown) {
         run_.currentNoteBefore = r.note;
         r.state = int(vadodo::RowState::converting);
         r.note.clear();
-        if (shown) queueModel_.rowChanged(row);
+        if (shown) queueModel_.verdictChanged(row);
     }
     rememberCreatedDirs(e.createdDirs);
     run_.rowProject = h.project;
@@ -483,7 +518,7 @@ void Backend::onRowStarted(const RelayEvent& e, bool shown) {
     run_.timedOut = false;
     run_.startFailed = false;
     run_.rowFraction = 0;
-    run_.rowWeight = runRowWeight(row);
+    run_.rowWeight = run_.rowInList && h.pos < run_.runWeights.size() ? run_.runWeights[h.pos] : runRowWeight(row);
     run_.separateChannels = h.separate;
     hangTimer_.start();
     announce(kAnnounceRun);
@@ -736,7 +771,7 @@ void Backend::finishConvert() {
     hangTimer_.stop();
     converting_ = false;
     run_.progress = 1.0;
-    queueModel_.resetAll();
+    queueModel_.allRowsChanged();
     run_.revealTarget = runOneFolder_ && !runFolder_.empty() && runConverted_ > 0
                             ? native(runFolder_)
                             : QString();
@@ -847,13 +882,15 @@ void Backend::resyncRunBody() {
                       run_.handed.end());
     const int running = run_.rowJob ? runningRow() : -1;
     run_.runRows.clear();
+    run_.runWeights.clear();
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         const vadodo::QueueRow& r = queue_.rows[i];
         if (!r.checked || r.provisional || r.state == int(vadodo::RowState::failed)) continue;
         if (int(i) == running) continue;  // counted through its own weight below
         run_.runRows.push_back(int(i));
-        sum += runRowWeight(int(i));
+        run_.runWeights.push_back(runRowWeight(int(i)));
+        sum += run_.runWeights.back();
     }
     run_.runPos = 0;
     run_.handPos = 0;
@@ -916,7 +953,7 @@ void Backend::cancel() {
         const SeededReport& verdict = seeded(r.path);
         r.state = int(verdict.hasReport && !verdict.look.isEmpty() ? vadodo::RowState::attention
                                                                     : vadodo::RowState::ready);
-        queueModel_.rowChanged(i);
+        queueModel_.verdictChanged(i);
     };
     // The cancelled row goes back to the verdict it had before it started, warning and all.
     if (cancelled_row >= 0 && std::size_t(cancelled_row) < queue_.rows.size() &&
@@ -927,7 +964,7 @@ void Backend::cancel() {
         if (had_verdict) {
             r.state = run_.currentStateBefore;
             r.note = run_.currentNoteBefore;
-            queueModel_.rowChanged(cancelled_row);
+            queueModel_.verdictChanged(cancelled_row);
         }
     }
     settle(cancelled_row);

@@ -98,7 +98,8 @@ private:
         } else {
             box.push_back(std::move(e));
         }
-        if (box.size() == 1 && shared_->wake) shared_->wake();
+        const bool idle = box.back().kind == RelayEvent::Kind::finished && box.back().next == 0;
+        if ((box.size() == 1 || idle) && shared_->wake) shared_->wake(idle);
     }
 
     // Output the window has not taken yet is kept within bounds: its head and its latest tail,
@@ -169,7 +170,7 @@ std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {
     return job.serial;
 }
 
-RunRelay::RunRelay(std::function<void()> wake) : shared_(std::make_shared<Shared>()) {
+RunRelay::RunRelay(std::function<void(bool idle)> wake) : shared_(std::make_shared<Shared>()) {
     shared_->wake = std::move(wake);
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("converter runs"));

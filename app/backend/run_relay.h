@@ -53,8 +53,10 @@ struct RelayEvent {
 
 class RunRelay {
 public:
-    // `wake` is called on the relay's thread when the outbox stops being empty.
-    explicit RunRelay(std::function<void()> wake);
+    // `wake` is called on the relay's thread when the outbox stops being empty, with `idle`
+    // false; and with `idle` true as soon as a job ends with no job after it (the relay waits:
+    // its run ended, it is held, or it ran out of jobs), whatever the outbox holds.
+    explicit RunRelay(std::function<void(bool idle)> wake);
     ~RunRelay();
     RunRelay(const RunRelay&) = delete;
     RunRelay& operator=(const RunRelay&) = delete;
@@ -96,7 +98,7 @@ private:
         bool starting = false;      // taken up and its started event not yet in the outbox
         bool held = false;
         bool stopped = false;
-        std::function<void()> wake;
+        std::function<void(bool idle)> wake;
     };
     // Takes up the next job when the relay may (the lock held): its serial, or 0.
     static std::uint64_t takeUpShared(Shared& s, RelayJob& job);

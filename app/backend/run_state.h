@@ -71,6 +71,7 @@ struct RunState {
     QString rowText;  // the first line while the current row converts
 
     std::vector<int> runRows;  // queue indices of the run's rows, in queue order
+    std::vector<std::int64_t> runWeights;  // each run row's share of the progress, beside runRows
     std::size_t runPos = 0;
     bool rowInList = false;         // the running row stands at runRows[runPos]
     std::uint64_t resyncCount = 0;  // how often the list was rebuilt from the queue

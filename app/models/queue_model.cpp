@@ -99,6 +99,12 @@ void QueueModel::resetAll() {
     endResetModel();
 }
 
+void QueueModel::allRowsChanged() {
+    const int n = rowCount();
+    if (n == 0) return;
+    emit dataChanged(index(0), index(n - 1), {});
+}
+
 void QueueModel::runChanged_() {
     const int n = rowCount();
     if (n == 0) return;

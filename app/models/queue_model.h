@@ -49,6 +49,9 @@ public:
     void verdictChanged(int row);
     // The rows changed as a whole.
     void resetAll();
+    // Every role of every row may read differently; the rows themselves stayed, so the list
+    // keeps its place and its delegates.
+    void allRowsChanged();
     // Around the removal of one row from Backend's queue.
     void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
     void endRemoveRow() { endRemoveRows(); }

@@ -66,8 +66,11 @@ std::vector<RelayJob> sleeper_and_one_more() {
 }  // namespace
 
 TEST(RunRelay, JobsRunBackToBackAndAreToldInOrder) {
-    std::atomic<int> wakes{0};
-    RunRelay relay([&wakes] { ++wakes; });
+    std::atomic<int> wakes{0}, idle_wakes{0};
+    RunRelay relay([&wakes, &idle_wakes](bool idle) {
+        ++wakes;
+        idle_wakes += idle;
+    });
     const QString root = home() + QStringLiteral("/out");
     std::vector<RelayJob> jobs;
     for (int i = 1; i <= 3; ++i)
@@ -82,6 +85,8 @@ TEST(RunRelay, JobsRunBackToBackAndAreToldInOrder) {
     Reports r{relay, {}};
     ASSERT_TRUE(r.until([](const std::vector<RelayEvent>& all) { return ends_in(all) == 3; }));
     EXPECT_GE(wakes.load(), 1);
+    // Only the last end leaves the relay waiting, and that one wakes the window at once.
+    EXPECT_EQ(idle_wakes.load(), 1);
     EXPECT_EQ(relay.running(), 0u);
 
     // started, output, finished for each job in turn; each end names the job started after it.
@@ -120,7 +125,7 @@ TEST(RunRelay, JobsRunBackToBackAndAreToldInOrder) {
 }
 
 TEST(RunRelay, HoldLetsTheRunningJobEndAndStartsNothingUntilLifted) {
-    RunRelay relay([] {});
+    RunRelay relay([](bool) {});
     const QString go = home() + QStringLiteral("/go");
     std::vector<RelayJob> jobs{shell_job(waits_for(go), home() + QStringLiteral("/a")),
                                shell_job(QStringLiteral("echo b"), home() + QStringLiteral("/b"))};
@@ -140,7 +145,7 @@ TEST(RunRelay, HoldLetsTheRunningJobEndAndStartsNothingUntilLifted) {
 }
 
 TEST(RunRelay, StopEndsTheRunningJobTakesBackTheRestAndHoldsUntilReset) {
-    RunRelay relay([] {});
+    RunRelay relay([](bool) {});
     Reports r{relay, {}};
     std::vector<RelayJob> jobs = sleeper_and_one_more();
     const std::uint64_t first = relay.hand(jobs);
@@ -163,7 +168,7 @@ TEST(RunRelay, StopEndsTheRunningJobTakesBackTheRestAndHoldsUntilReset) {
 }
 
 TEST(RunRelay, TimeOutEndsOnlyAJobStillRunningAndTheNextOneStarts) {
-    RunRelay relay([] {});
+    RunRelay relay([](bool) {});
     Reports r{relay, {}};
     std::vector<RelayJob> jobs = sleeper_and_one_more();
     const std::uint64_t first = relay.hand(jobs);
@@ -178,7 +183,7 @@ TEST(RunRelay, TimeOutEndsOnlyAJobStillRunningAndTheNextOneStarts) {
 }
 
 TEST(RunRelay, AConverterThatCannotStartEndsItsJobAndTheNextOneStarts) {
-    RunRelay relay([] {});
+    RunRelay relay([](bool) {});
     RelayJob missing = shell_job({}, home() + QStringLiteral("/a"));
     missing.exe = home() + QStringLiteral("/no-such-converter");
     missing.args.clear();
@@ -196,7 +201,7 @@ TEST(RunRelay, GoingAwayStopsTheRunningConverter) {
     const QString pid_file = home() + QStringLiteral("/pid");
     qint64 pid = 0;
     {
-        RunRelay relay([] {});
+        RunRelay relay([](bool) {});
         std::vector<RelayJob> jobs{shell_job(QStringLiteral("echo $$ > '%1'; exec sleep 1000").arg(pid_file),
                                              home() + QStringLiteral("/a"))};
         relay.hand(jobs);
@@ -209,7 +214,7 @@ TEST(RunRelay, GoingAwayStopsTheRunningConverter) {
 
 // Output the window has not taken in stays bounded: the head and the latest tail are kept.
 TEST(RunRelay, UntakenOutputKeepsItsHeadAndLatestTail) {
-    RunRelay relay([] {});
+    RunRelay relay([](bool) {});
     std::vector<RelayJob> jobs{shell_job(
         QStringLiteral("echo first; i=0; while [ $i -lt 400 ]; do head -c 65536 /dev/zero | tr '\\\\0' x; echo; "
                        "i=$((i+1)); done; echo last"),
@@ -226,7 +231,7 @@ TEST(RunRelay, UntakenOutputKeepsItsHeadAndLatestTail) {
 
 // A converter that cannot start ends its job at once; a long run of them never nests.
 TEST(RunRelay, ManyJobsThatCannotStartEndOneAfterAnother) {
-    RunRelay relay([] {});
+    RunRelay relay([](bool) {});
     std::vector<RelayJob> jobs;
     for (int i = 0; i < 40; ++i) {
         RelayJob j = shell_job({}, home() + QStringLiteral("/m%1").arg(i));

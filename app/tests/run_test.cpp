@@ -265,6 +265,29 @@ TEST(FakeConverter, CouldNotWriteBecomesTheNameOrFolderMessage) {
                              "the folder, or change \u201cProjects go\u201d below."));
 }
 
+// The run's end tells the rows left as changed, so the list keeps its place and its rows
+// instead of being made again from the top.
+TEST(FakeConverter, ARunsEndKeepsTheQueueListInPlace) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    for (const auto& [name, mode] : {std::pair{"A", "ok"}, {"B", "fail"}, {"C", "ok"}})
+        add_row(b, make_fake_session(sessions_dir(), QLatin1String(name), QLatin1String(mode)));
+    QSignalSpy resets(b.queueModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(b.queueModel(), &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(run_to_end(b));
+
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(b.queueModel()->rowCount(), 1) << "the failed row stays";
+    const QModelIndex left = b.queueModel()->index(0);
+    EXPECT_EQ(b.queueModel()->data(left, QueueModel::StateRole).toInt(), int(vadodo::RowState::failed));
+    EXPECT_FALSE(b.queueModel()->data(left, QueueModel::NoteRole).toString().isEmpty());
+    ASSERT_FALSE(changed.isEmpty());
+    const QList<QVariant> last = changed.constLast();
+    EXPECT_EQ(last.at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(last.at(1).value<QModelIndex>().row(), 0);
+}
+
 // ---- The command line ----
 
 TEST(FakeConverter, ArgumentsFollowWhatTheHelpLists) {

@@ -134,7 +134,11 @@ Item {
     ListView {
         id: list
         objectName: "historyView"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        // Hidden, it keeps its place but no rows: records added meanwhile make no delegates.
+        height: root.visible ? parent.height : 0
         model: backend.conversionsModel
         spacing: 2
         clip: true
@@ -151,14 +155,18 @@ Item {
             list: root
         }
 
-        add: Transition {
+        add: root.visible ? addIn : null
+        displaced: root.visible ? moveDown : null
+        Transition {
+            id: addIn
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.normal }
             NumberAnimation {
                 property: "x"; from: -10; to: 0; duration: Theme.normal
                 easing.type: Easing.OutCubic
             }
         }
-        displaced: Transition {
+        Transition {
+            id: moveDown
             NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
         }
 
