@@ -23,6 +23,7 @@
 #include "backend/failure_reason.h"
 #include "backend/output_cap.h"
 #include "backend/run_output.h"
+#include "backend/run_progress.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"
@@ -227,11 +228,7 @@ void Backend::reweighRun() {
     }
     if (!moved) return;
     const std::int64_t row = run_.rowJob ? run_.rowWeight : 0;
-    const double along = double(row) * run_.rowFraction;
-    const double shown =
-        run_.totalWeight > 0 ? std::min(1.0, (double(run_.doneWeight) + along) / double(run_.totalWeight)) : 0.0;
-    if (shown < 1.0)
-        run_.doneWeight = std::max<std::int64_t>(0, std::int64_t((shown * double(row + rest) - along) / (1.0 - shown)));
+    run_.doneWeight = run_progress::rescaled_done(run_.doneWeight, run_.totalWeight, row, run_.rowFraction, rest);
     run_.totalWeight = run_.doneWeight + row + rest;
 }
 

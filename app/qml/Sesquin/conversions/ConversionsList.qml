@@ -137,8 +137,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        // Hidden, it keeps its place but no rows: records added meanwhile make no delegates.
+        // Hidden, it keeps its place and at most the one row at its top: records added while
+        // another view shows make no rows of their own.
         height: root.visible ? parent.height : 0
+        cacheBuffer: root.visible ? 320 : 0
         model: backend.conversionsModel
         spacing: 2
         clip: true

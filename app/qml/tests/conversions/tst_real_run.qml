@@ -74,4 +74,41 @@ TestCase {
         verify(findChild(row, "runLabel").text.indexOf("Today \u00b7 ") === 0)
         tryCompare(backend, "unreadCount", 0)
     }
+
+    // While another view shows, a record added by a run makes no rows in the hidden list; shown
+    // again, the list shows it at the top with the older records under it.
+    function test_a_hidden_list_makes_no_rows_for_a_run() {
+        var old = []
+        for (var i = 0; i < 30; ++i)
+            old.push({ run: 1, when: History.stamp(1, "10:00"), name: "Old " + i })
+        History.load(backend, testRig, old)
+        var win = createTemporaryObject(windowComp, tc)
+        var pane = win.convPane
+        waitForRendering(pane)
+        var view = findChild(pane, "historyView")
+        verify(view.itemAtIndex(5), "the shown list has its rows")
+        pane.visible = false
+
+        var session = testRig.makeFolder("hidden") + "/TestPTX.ptx"
+        verify(testRig.copyFile(testRig.corpus() + "TestPTX.ptx", session))
+        var out = backend.appDataDir + "/../converted-hidden"
+        verify(testRig.writeFile(out + "/.keep", ""))
+        backend.destMode = 2
+        backend.destPath = out
+        backend.addPaths([session])
+        tryCompare(backend, "queueCount", 1)
+        backend.convert()
+        tryVerify(function() { return !backend.converting && backend.conversionCount === 31 }, 60000)
+        view.forceLayout()
+        compare(view.itemAtIndex(1), null, "no rows below the top while hidden")
+
+        pane.visible = true
+        waitForRendering(pane)
+        view.forceLayout()
+        tryVerify(function() { return view.itemAtIndex(5) !== null })
+        var top = view.itemAtIndex(0)
+        verify(top)
+        var name = findChild(top, "rowName").text
+        verify(name.indexOf("TestPTX") >= 0, name)
+    }
 }
