@@ -39,13 +39,18 @@ QString move_report(const QString& report, const QString& dest) {
 }
 
 // The first shown row whose record has this project path or problem id; -1 for none.
-int row_of(const ConversionsModel& m, const QString& output, const QString& problemId) {
-    for (int r = 0; r < m.rowCount(); ++r) {
+// The row now showing the record that was selected at row `was`: looked for where it stood and
+// one row down (a record added above it) first, then everywhere.
+int row_of(const ConversionsModel& m, const QString& output, const QString& problemId, int was) {
+    if (output.isEmpty() && problemId.isEmpty()) return -1;
+    const auto is_it = [&](int r) {
         const Conversion* c = m.at(r);
-        if ((!output.isEmpty() && c->output == output) ||
-            (!problemId.isEmpty() && c->problemId == problemId))
-            return r;
-    }
+        return c && ((!output.isEmpty() && c->output == output) || (!problemId.isEmpty() && c->problemId == problemId));
+    };
+    if (is_it(was)) return was;
+    if (is_it(was + 1)) return was + 1;
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (is_it(r)) return r;
     return -1;
 }
 
@@ -209,12 +214,13 @@ void Backend::recordConverted(const RowRecordBasis& basis, const std::string& wr
         c.problemId = newProblemId();
     }
 
-    const Conversion* was = conversionsModel_.at(selectedConversion_);
+    const int was_row = selectedConversion_;
+    const Conversion* was = conversionsModel_.at(was_row);
     const QString was_output = was ? was->output : QString();
     const QString was_problem = was ? was->problemId : QString();
     conversionsModel_.add(c);
     saveConversionsSoon();
-    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
+    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem, was_row);
 }
 
 void Backend::failRow(int row, const QString& message) {
@@ -248,11 +254,12 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
         c.problemId = newProblemId();
     }
 
-    const Conversion* was = conversionsModel_.at(selectedConversion_);
+    const int was_row = selectedConversion_;
+    const Conversion* was = conversionsModel_.at(was_row);
     const QString was_output = was ? was->output : QString();
     const QString was_problem = was ? was->problemId : QString();
     conversionsModel_.add(c);
-    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem);
+    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem, was_row);
     saveConversionsSoon();
     announce(kAnnounceConversions | kAnnounceSelection);
 }

@@ -61,7 +61,7 @@ UndoSnapshot Backend::takeSnapshot() const {
     s.drawer = drawerNow();
     s.presets = presets_;
     s.hidden = hiddenList();
-    s.conversions = conversionsModel_.records();
+    s.conversions.assign(conversionsModel_.records().begin(), conversionsModel_.records().end());
     return s;
 }
 

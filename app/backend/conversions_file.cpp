@@ -49,7 +49,10 @@ QString conversionKey(const Conversion& c) {
            QString::number(c.runId);
 }
 
-std::string conversions_text(const std::vector<Conversion>& records) {
+namespace {
+
+template <class Records>
+std::string text_of(const Records& records) {
     QString text;
     for (const Conversion& c : records) {
         const QStringList fields = {
@@ -63,6 +66,11 @@ std::string conversions_text(const std::vector<Conversion>& records) {
     }
     return text.toStdString();
 }
+
+}  // namespace
+
+std::string conversions_text(const std::vector<Conversion>& records) { return text_of(records); }
+std::string conversions_text(const std::deque<Conversion>& records) { return text_of(records); }
 
 bool write_conversions_file(const std::string& path, const std::vector<Conversion>& records) {
     return vadodo::write_text_file_atomic(path, conversions_text(records));

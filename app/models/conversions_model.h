@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <deque>
 #include <vector>
 
 #include "backend/conversion.h"
@@ -37,7 +38,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // The records, shown or not, and the shown rows as record indices.
-    const std::vector<Conversion>& records() const { return records_; }
+    // Newest run first; a run's records go in near the front, so a deque takes them without
+    // moving the rest.
+    const std::deque<Conversion>& records() const { return records_; }
     const std::vector<int>& rows() const { return rows_; }
     // The record shown at a row; null outside the shown list.
     const Conversion* at(int row) const;
@@ -86,7 +89,7 @@ private:
     void signalRows_(int first, int last, const QList<int>& roles);
     void signalAll_(int role);
 
-    std::vector<Conversion> records_;
+    std::deque<Conversion> records_;
     std::vector<int> rows_;
     QList<int> marks_;
     bool showAll_ = true;

@@ -450,7 +450,7 @@ TEST(ConversionsModelTest, AddInsertsOneRowUnlessANewerRunReplacesTheNewestView)
         EXPECT_TRUE(marks_of(m).empty());
 
         ConversionsModel fresh;
-        fresh.loadAll(m.records());
+        fresh.loadAll({m.records().begin(), m.records().end()});
         fresh.setShowAll(c.showAll);
         fresh.setFilter(c.filter);
         EXPECT_EQ(names_of(m), names_of(fresh));
