@@ -666,6 +666,27 @@ TEST(QueueRestore, TheLoadAsksForNoSave) {
     EXPECT_TRUE(b->queueSaveWaitingForTest());
 }
 
+// Media sizes worked out after the start change what the queue shows, not what queue.tsv holds:
+// no save of 50,000 rows is asked for because they arrived.
+TEST(QueueRestore, MediaSizesArrivingAskForNoSave) {
+    const QString dir = vantrel_test::home() + QStringLiteral("/m/Song");
+    write_file(dir + QStringLiteral("/Audio Files/a.wav"), QByteArray(300000, 'a'));
+    const QString session = dir + QStringLiteral("/Song.ptx");
+    write_file(session, QByteArray(10, 'p'));
+    {
+        QFile f(session);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000), QFileDevice::FileModificationTime));
+    }
+    // A kept verdict, so no check runs and nothing about the row changes.
+    write_file(queue_path(), (session + QStringLiteral("\t1\t\t\t\t\t2\t\t1700000000\t10\t2 tracks\t308\n")).toUtf8());
+    auto b = started();
+    ASSERT_EQ(b->queue().rows.size(), 1u);
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return b->mediaBytesKnown(b->queue().rows[0].path) > 0; }, 20000));
+    EXPECT_EQ(b->mediaBytesKnown(b->queue().rows[0].path), 300000);
+    EXPECT_FALSE(b->queueSaveWaitingForTest());
+}
+
 TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
     {
         auto b = started();
