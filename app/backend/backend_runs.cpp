@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 
 #include "backend/failure_reason.h"
@@ -763,8 +764,10 @@ void Backend::flushAnnounce() {
 // ---- The end of a run ----
 
 void Backend::finishConvert() {
-    // What the rows' ends announced comes before the run's end.
-    flushAnnounce();
+    // The rows' ends are announced with the run's end, below, in one round; the saves they
+    // asked for are asked again (the history's below), each once.
+    const unsigned pending = std::exchange(announcePending_, 0u);
+    if (pending & kAnnounceSaveQueue) saveQueueSoon();
     hangTimer_.stop();
     converting_ = false;
     run_.progress = 1.0;
