@@ -270,8 +270,8 @@ void Backend::saveConversions() const {
     writeDataFile("conversions.tsv", conversions_text(conversionsModel_.records()));
 }
 
-// The records are copied (their texts are shared, not duplicated) and turned into the file's
-// text on the writer's thread.
+// The records are shared with the writer (no copy unless the history changes while it still
+// holds them) and turned into the file's text on its thread.
 void Backend::saveConversionsSoon() const {
     // Within a batch of a run's reports the history is written once, at the batch's end.
     if (announceHold_ > 0) {

@@ -70,7 +70,7 @@ std::string text_of(const Records& records) {
 }  // namespace
 
 std::string conversions_text(const std::vector<Conversion>& records) { return text_of(records); }
-std::string conversions_text(const std::deque<Conversion>& records) { return text_of(records); }
+std::string conversions_text(const QList<Conversion>& records) { return text_of(records); }
 
 bool write_conversions_file(const std::string& path, const std::vector<Conversion>& records) {
     return vadodo::write_text_file_atomic(path, conversions_text(records));

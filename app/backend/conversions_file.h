@@ -2,7 +2,8 @@
 // newest run first, no header, every line ending in a line feed.
 #pragma once
 
-#include <deque>
+#include <QList>
+
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 // The file's text for the records, in their order.
 std::string conversions_text(const std::vector<Conversion>& records);
-std::string conversions_text(const std::deque<Conversion>& records);
+std::string conversions_text(const QList<Conversion>& records);
 
 // Writes the file through a temporary file and a rename; false when it could not be written
 // (the old file is then left whole).

@@ -109,7 +109,7 @@ void ConversionsModel::add(const Conversion& c) {
 }
 
 void ConversionsModel::loadAll(std::vector<Conversion> records) {
-    records_.assign(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    records_ = QList<Conversion>(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
     rebuild_();
 }
 

@@ -6,7 +6,6 @@
 #include <QAbstractListModel>
 #include <QList>
 
-#include <deque>
 #include <vector>
 
 #include "backend/conversion.h"
@@ -38,9 +37,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // The records, shown or not, and the shown rows as record indices.
-    // Newest run first; a run's records go in near the front, so a deque takes them without
-    // moving the rest.
-    const std::deque<Conversion>& records() const { return records_; }
+    // Newest run first. The list is shared, not copied, by whoever takes it (the file writer's
+    // snapshot); a change made while a copy is held copies it then.
+    const QList<Conversion>& records() const { return records_; }
     const std::vector<int>& rows() const { return rows_; }
     // The record shown at a row; null outside the shown list.
     const Conversion* at(int row) const;
@@ -89,7 +88,7 @@ private:
     void signalRows_(int first, int last, const QList<int>& roles);
     void signalAll_(int role);
 
-    std::deque<Conversion> records_;
+    QList<Conversion> records_;
     std::vector<int> rows_;
     QList<int> marks_;
     bool showAll_ = true;

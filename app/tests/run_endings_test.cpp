@@ -102,10 +102,15 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
             QObject::connect(b.get(), &Backend::queueChanged, b.get(), [&] {
                 if (quit || way != StopAndQuit || index_of(*b, first) >= 0) return;
                 quit = true;
+                // The second row goes on, and is stopped as it starts.
+                b->togglePause();
                 b->cancel();
                 b->saveBeforeQuit();
             });
             b->convert();
+            // Held until the first row's end is heard, so the second is still to come when it
+            // is, however busy the machine.
+            if (way == StopAndQuit) b->togglePause();
             ASSERT_TRUE(wait_until([&] { return !b->converting() && !b->cancelling(); }));
             ASSERT_EQ(index_of(*b, first), -1);
             if (way == CloseAfterTheRun) b->saveBeforeQuit();
