@@ -267,7 +267,7 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
 // ---- the history file -----------------------------------------------------------------------
 
 void Backend::saveConversions() const {
-    writeDataFile("conversions.tsv", conversions_text(conversionsModel_.records()));
+    writeDataFile("conversions.tsv", conversions_text_oldest_first(conversionsModel_.oldestFirst()));
 }
 
 // The records are shared with the writer (no copy unless the history changes while it still
@@ -278,7 +278,9 @@ void Backend::saveConversionsSoon() const {
         announcePending_ |= kAnnounceSaveHistory;
         return;
     }
-    writeDataFileSoon("conversions.tsv", [records = conversionsModel_.records()] { return conversions_text(records); });
+    writeDataFileSoon("conversions.tsv", [records = conversionsModel_.oldestFirst()] {
+        return conversions_text_oldest_first(records);
+    });
 }
 
 void Backend::loadConversions() {

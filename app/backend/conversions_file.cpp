@@ -51,10 +51,11 @@ QString conversionKey(const Conversion& c) {
 
 namespace {
 
-template <class Records>
-std::string text_of(const Records& records) {
+template <class It>
+std::string text_of(It first, It last) {
     QString text;
-    for (const Conversion& c : records) {
+    for (; first != last; ++first) {
+        const Conversion& c = *first;
         const QStringList fields = {
             QString::number(c.runId), cell(c.when), cell(c.name), cell(c.source),
             cell(c.output), cell(c.folder), cell(c.report), cell(c.summary),
@@ -69,8 +70,12 @@ std::string text_of(const Records& records) {
 
 }  // namespace
 
-std::string conversions_text(const std::vector<Conversion>& records) { return text_of(records); }
-std::string conversions_text(const QList<Conversion>& records) { return text_of(records); }
+std::string conversions_text(const std::vector<Conversion>& records) {
+    return text_of(records.begin(), records.end());
+}
+std::string conversions_text_oldest_first(const QList<Conversion>& records) {
+    return text_of(records.crbegin(), records.crend());
+}
 
 bool write_conversions_file(const std::string& path, const std::vector<Conversion>& records) {
     return vadodo::write_text_file_atomic(path, conversions_text(records));

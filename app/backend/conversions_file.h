@@ -11,7 +11,8 @@
 
 // The file's text for the records, in their order.
 std::string conversions_text(const std::vector<Conversion>& records);
-std::string conversions_text(const QList<Conversion>& records);
+// The same for records kept oldest first: the file still starts with the newest.
+std::string conversions_text_oldest_first(const QList<Conversion>& records);
 
 // Writes the file through a temporary file and a rename; false when it could not be written
 // (the old file is then left whole).

@@ -1,6 +1,7 @@
 #include "models/conversions_model.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform.h"
 
@@ -49,7 +50,7 @@ const Conversion* ConversionsModel::at(int row) const {
 }
 
 bool ConversionsModel::passes_(const Conversion& c) const {
-    if (!showAll_ && !records_.empty() && c.runId != records_.front().runId) return false;
+    if (!showAll_ && !records_.empty() && c.runId != records_.back().runId) return false;
     if (filter_.isEmpty()) return true;
     return c.name.contains(filter_, Qt::CaseInsensitive) ||
            c.output.contains(filter_, Qt::CaseInsensitive) ||
@@ -60,7 +61,7 @@ void ConversionsModel::rebuild_() {
     beginResetModel();
     rows_.clear();
     marks_.clear();
-    for (int i = 0; i < int(records_.size()); ++i)
+    for (int i = int(records_.size()) - 1; i >= 0; --i)
         if (passes_(records_[i])) rows_.push_back(i);
     endResetModel();
 }
@@ -78,23 +79,24 @@ void ConversionsModel::setFilter(const QString& text) {
 }
 
 void ConversionsModel::add(const Conversion& c) {
-    auto it = records_.begin();
-    for (; it != records_.end(); ++it) {
-        if (it->runId < c.runId) break;
-        if (it->runId == c.runId && it->name.compare(c.name, Qt::CaseInsensitive) > 0) break;
+    // From the newest record back, past the records that go before it in the shown order.
+    int at = int(records_.size());
+    for (; at > 0; --at) {
+        const Conversion& before = records_[at - 1];
+        if (before.runId < c.runId) break;
+        if (before.runId == c.runId && before.name.compare(c.name, Qt::CaseInsensitive) > 0) break;
     }
-    const int at = int(it - records_.begin());
     // A newer run while only the newest is shown replaces the whole shown list.
-    const bool newest_run = records_.empty() || c.runId > records_.front().runId;
+    const bool newest_run = records_.empty() || c.runId > records_.back().runId;
     if (!showAll_ && newest_run) {
-        records_.insert(it, c);
+        records_.insert(at, c);
         rebuild_();
         return;
     }
-    records_.insert(it, c);
-    // The shown rows past the new record move down by one record.
-    auto shown = std::lower_bound(rows_.begin(), rows_.end(), at);
-    for (auto r = shown; r != rows_.end(); ++r) ++*r;
+    records_.insert(at, c);
+    // The shown rows before the new record (their indices at or past it) move up by one.
+    auto shown = std::upper_bound(rows_.begin(), rows_.end(), at, std::greater<int>());
+    for (auto r = rows_.begin(); r != shown; ++r) ++*r;
     const QList<int> was_marked = marks_;
     marks_.clear();
     for (int m : was_marked)
@@ -109,13 +111,13 @@ void ConversionsModel::add(const Conversion& c) {
 }
 
 void ConversionsModel::loadAll(std::vector<Conversion> records) {
-    records_ = QList<Conversion>(std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    records_ = QList<Conversion>(std::make_move_iterator(records.rbegin()), std::make_move_iterator(records.rend()));
     rebuild_();
 }
 
 const Conversion* ConversionsModel::byProblemId(const QString& id) const {
     if (id.isEmpty()) return nullptr;
-    for (const Conversion& c : records_)
+    for (const Conversion& c : records())
         if (c.problemId == id) return &c;
     return nullptr;
 }
@@ -224,7 +226,7 @@ void ConversionsModel::relocateReport(int row, const QString& report) {
 void ConversionsModel::markProblemSent(const QString& id, const QString& date) {
     if (id.isEmpty()) return;  // records without a problem all carry the empty id
     int found = -1;
-    for (int i = 0; i < int(records_.size()); ++i) {
+    for (int i = int(records_.size()) - 1; i >= 0; --i) {
         if (records_[i].problemId == id) {
             found = i;
             break;

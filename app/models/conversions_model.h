@@ -1,6 +1,9 @@
 // The conversion history as a list model for the QML layer. It owns the records (newest run
 // first), the rows shown after the filter and the newest-run restriction, the marked rows
 // and the read state. A row is a position in the shown list, not a record index.
+//
+// The records are kept oldest first, so a run's records go in at the end of the list: adding
+// one moves only the records of its own run, however long the history is.
 #pragma once
 
 #include <QAbstractListModel>
@@ -9,6 +12,21 @@
 #include <vector>
 
 #include "backend/conversion.h"
+
+// The records newest run first: a view of the model's list, valid until the model changes.
+class ConversionRecords {
+public:
+    using const_iterator = QList<Conversion>::const_reverse_iterator;
+    explicit ConversionRecords(const QList<Conversion>& oldest_first) : list_(&oldest_first) {}
+    const_iterator begin() const { return list_->crbegin(); }
+    const_iterator end() const { return list_->crend(); }
+    qsizetype size() const { return list_->size(); }
+    bool empty() const { return list_->isEmpty(); }
+    const Conversion& operator[](qsizetype i) const { return (*list_)[list_->size() - 1 - i]; }
+
+private:
+    const QList<Conversion>* list_;
+};
 
 class ConversionsModel : public QAbstractListModel {
     Q_OBJECT
@@ -36,11 +54,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The records, shown or not, and the shown rows as record indices.
-    // Newest run first. The list is shared, not copied, by whoever takes it (the file writer's
-    // snapshot); a change made while a copy is held copies it then.
-    const QList<Conversion>& records() const { return records_; }
-    const std::vector<int>& rows() const { return rows_; }
+    // The records, shown or not, newest run first.
+    ConversionRecords records() const { return ConversionRecords(records_); }
+    // The same records oldest first, as the model keeps them. The list is shared, not copied,
+    // by whoever takes it (the file writer's snapshot); a change made while a copy is held
+    // copies it then.
+    const QList<Conversion>& oldestFirst() const { return records_; }
     // The record shown at a row; null outside the shown list.
     const Conversion* at(int row) const;
 
@@ -88,8 +107,8 @@ private:
     void signalRows_(int first, int last, const QList<int>& roles);
     void signalAll_(int role);
 
-    QList<Conversion> records_;
-    std::vector<int> rows_;
+    QList<Conversion> records_;  // oldest first
+    std::vector<int> rows_;      // the shown records' indices, in the shown order
     QList<int> marks_;
     bool showAll_ = true;
     QString filter_;

@@ -450,10 +450,13 @@ TEST(ConversionsModelTest, AddInsertsOneRowUnlessANewerRunReplacesTheNewestView)
         EXPECT_TRUE(marks_of(m).empty());
 
         ConversionsModel fresh;
-        fresh.loadAll({m.records().begin(), m.records().end()});
+        const std::vector<Conversion> newest_first(m.records().begin(), m.records().end());
+        fresh.loadAll(newest_first);
         fresh.setShowAll(c.showAll);
         fresh.setFilter(c.filter);
         EXPECT_EQ(names_of(m), names_of(fresh));
+        // The file the writer makes of the model's list reads newest run first, as loaded.
+        EXPECT_EQ(conversions_text_oldest_first(m.oldestFirst()), conversions_text(newest_first));
         for (int r = 0; r < fresh.rowCount(); ++r)
             EXPECT_EQ(m.data(m.index(r), ConversionsModel::RunFirstRole),
                       fresh.data(fresh.index(r), ConversionsModel::RunFirstRole)) << r;
