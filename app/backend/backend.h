@@ -996,6 +996,9 @@ public:
     // interface within a fraction of a second; saveQueue and saveConversions write at once.
     void saveQueueSoon() const;
     void saveConversionsSoon() const;
+    // Tells the window the queue changed in what it shows only (what queue.tsv holds is as it
+    // was): a save already waiting still comes, and none is asked for.
+    void announceQueueShownOnly();
     const QList<int>& queueMarks() const { return queueMarks_; }
 
     // Test hooks.
@@ -1173,6 +1176,7 @@ private:
     void resyncRunBody();
     int runningRow();
     qint64 runRowWeight(int row);
+    qint64 addRunRow(int row);
     void reweighRun();
     void removeRunOutput(const std::string& folder);
     void removeCancelledOutput(int row);
@@ -1192,6 +1196,17 @@ private:
     };
     void announce(unsigned what);
     void flushAnnounce();
+    // While one lives, announcements (and the saves they ask for) wait; the last to go sends
+    // them in one round.
+    struct AnnounceBatch {
+        explicit AnnounceBatch(Backend& b) : backend(b) { ++backend.announceHold_; }
+        ~AnnounceBatch() {
+            if (--backend.announceHold_ == 0) backend.flushAnnounce();
+        }
+        AnnounceBatch(const AnnounceBatch&) = delete;
+        AnnounceBatch& operator=(const AnnounceBatch&) = delete;
+        Backend& backend;
+    };
     int announceHold_ = 0;
     mutable unsigned announcePending_ = 0;
 

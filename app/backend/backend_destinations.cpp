@@ -421,10 +421,8 @@ void Backend::sizeWaitingMedia() {
         watcher->deleteLater();
         reweighRun();
         queueModel_.runChanged_();
-        // The sizes are shown, never saved: queue.tsv is as it was, and no save is asked for.
-        const bool save_waiting = queueSaveTimer_.isActive();
-        emit queueChanged();
-        if (!save_waiting) queueSaveTimer_.stop();
+        // The sizes are shown, never saved.
+        announceQueueShownOnly();
         sizeWaitingMedia();
     });
     watcher->setFuture(QtConcurrent::run([batch = std::move(batch)] {

@@ -129,6 +129,10 @@ void Backend::loadQueue() {
     // What was just read is what the file holds: the load itself asks for no save (one of
     // 50,000 rows would be made and written before the first frame). A save already waiting
     // for rows added before the load still comes.
+    announceQueueShownOnly();
+}
+
+void Backend::announceQueueShownOnly() {
     const bool save_waiting = queueSaveTimer_.isActive();
     emit queueChanged();
     if (!save_waiting) queueSaveTimer_.stop();

@@ -214,6 +214,13 @@ qint64 Backend::runRowWeight(int row) {
     return std::max<qint64>(mediaBytesKnown(queue_.rows[std::size_t(row)].path), kMinRowWeight);
 }
 
+// Puts the row at the end of the run's list with its share, the two lists kept in step.
+qint64 Backend::addRunRow(int row) {
+    run_.runRows.push_back(row);
+    run_.runWeights.push_back(runRowWeight(row));
+    return run_.runWeights.back();
+}
+
 // Media sizes arrived: the rows still to come take their sizes. The bar stays where it stands
 // (the part done is scaled to the new whole), so it never steps back.
 void Backend::reweighRun() {
@@ -285,9 +292,7 @@ void Backend::convert() {
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         const vadodo::QueueRow& r = queue_.rows[i];
         if (!r.checked || r.provisional) continue;
-        run_.runRows.push_back(int(i));
-        run_.runWeights.push_back(runRowWeight(int(i)));
-        run_.totalWeight += run_.runWeights.back();
+        run_.totalWeight += addRunRow(int(i));
     }
 
     run_.runPos = 0;
@@ -326,12 +331,10 @@ void Backend::convert() {
     run_.copyGroups = queue_.media_sharing();
     run_.copyGroupPos = 0;
     // The media copies come first when copying is on; without them the first row starts now.
-    ++announceHold_;
+    AnnounceBatch batch(*this);
     beginCopyGroup();
     for (int i : unchecked) queueModel_.verdictChanged(i);
     announce(kAnnounceRun);
-    --announceHold_;
-    flushAnnounce();
 }
 
 void Backend::startNext() {
@@ -424,7 +427,7 @@ void Backend::takeRelayEvents() {
     relayTake_.stop();
     for (RelayEvent& e : relay_->take()) run_.inbox.push_back(std::move(e));
     if (run_.inbox.empty()) return;
-    ++announceHold_;
+    AnnounceBatch batch(*this);
     while (!run_.inbox.empty()) {
         RelayEvent e = std::move(run_.inbox.front());
         run_.inbox.pop_front();
@@ -455,8 +458,6 @@ void Backend::takeRelayEvents() {
             break;
         }
     }
-    --announceHold_;
-    flushAnnounce();
 }
 
 void Backend::onRowStarted(const RelayEvent& e, bool shown) {
@@ -888,9 +889,7 @@ void Backend::resyncRunBody() {
         const vadodo::QueueRow& r = queue_.rows[i];
         if (!r.checked || r.provisional || r.state == int(vadodo::RowState::failed)) continue;
         if (int(i) == running) continue;  // counted through its own weight below
-        run_.runRows.push_back(int(i));
-        run_.runWeights.push_back(runRowWeight(int(i)));
-        sum += run_.runWeights.back();
+        sum += addRunRow(int(i));
     }
     run_.runPos = 0;
     run_.handPos = 0;
