@@ -82,10 +82,9 @@ void Backend::saveBeforeQuit() {
 void Backend::loadQueue() {
     std::string text;
     if (!readDataFile("queue.tsv", data_files::kQueueMaxBytes, text)) return;
-    int unusable = 0;
-    const std::string unusable_lines = queue_file::unusable_queue_lines(text, unusable);
-    keepDataLines("queue.tsv", unusable_lines, unusable);
-    const std::vector<std::vector<std::string>> lines = queue_file::split_queue_text(text);
+    const queue_file::QueueText read = queue_file::split_queue_file(text);
+    keepDataLines("queue.tsv", read.unusable, read.unusableCount);
+    const std::vector<std::vector<std::string>>& lines = read.lines;
     if (lines.empty()) return;
 
     probeConverter();
@@ -96,14 +95,15 @@ void Backend::loadQueue() {
     for (const vadodo::QueueRow& row : queue_.rows) queued_before.insert(lower(row.path));
     int made = 0;
     int kept = 0;
+    queue_.rows.reserve(first + lines.size());
     for (const std::vector<std::string>& fields : lines) {
         queue_file::RestoredRow r = queue_file::restore_row(fields, build);
-        if (queued_before.count(lower(r.row.path))) continue;
+        if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
         if (r.verdict) {
             restoredCounts_[report_key(r.row.path)] = QString::fromStdString(r.counts);
             ++kept;
         }
-        queue_.insert_row(queue_.rows.size(), r.row);
+        queue_.rows.push_back(std::move(r.row));
         ++made;
     }
     std::fprintf(stderr, "queue: %d rows restored, %d verdicts kept, %d to check (converter build %d)\n",

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "backend/data_files.h"
 #include "backend/setting_keys.h"
@@ -105,32 +107,47 @@ std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
     return line;
 }
 
-std::vector<std::vector<std::string>> split_queue_text(const std::string& text) {
-    std::vector<std::vector<std::string>> out;
-    for (std::string line : split(text, '\n')) {
-        if (vadodo::trim_ascii(line).empty()) continue;
-        if (line.back() == '\r') line.pop_back();
-        if (!data_files::clean_utf8(line)) continue;  // kept as it is instead
-        std::vector<std::string> fields = split(line, '\t');
-        if (fields.size() < 5) continue;
-        out.push_back(std::move(fields));
+QueueText split_queue_file(const std::string& text) {
+    QueueText out;
+    std::string bare;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!std::all_of(line.begin(), line.end(), vadodo::is_ascii_space)) {
+            bare.assign(line.substr(0, line.size() - (line.back() == '\r' ? 1 : 0)));
+            std::vector<std::string> fields;
+            if (data_files::clean_utf8(bare)) {
+                fields.reserve(12);
+                std::size_t from = 0;
+                for (std::size_t tab; (tab = bare.find('\t', from)) != std::string::npos; from = tab + 1)
+                    fields.emplace_back(bare, from, tab - from);
+                fields.emplace_back(bare, from);
+            }
+            if (fields.size() >= 5) {
+                out.lines.push_back(std::move(fields));
+            } else {
+                // Kept as it was instead.
+                out.unusable.append(line);
+                out.unusable += '\n';
+                ++out.unusableCount;
+            }
+        }
+        if (last) return out;
     }
-    return out;
+}
+
+std::vector<std::vector<std::string>> split_queue_text(const std::string& text) {
+    return split_queue_file(text).lines;
 }
 
 std::string unusable_queue_lines(const std::string& text, int& count) {
-    std::string out;
-    count = 0;
-    for (std::string line : split(text, '\n')) {
-        if (vadodo::trim_ascii(line).empty()) continue;
-        std::string bare = line;
-        if (bare.back() == '\r') bare.pop_back();
-        if (data_files::clean_utf8(bare) && split(bare, '\t').size() >= 5) continue;
-        out += line;
-        out += '\n';
-        ++count;
-    }
-    return out;
+    QueueText split = split_queue_file(text);
+    count = split.unusableCount;
+    return std::move(split.unusable);
 }
 
 std::map<std::string, std::string> parse_pins(const std::string& field) {

@@ -18,12 +18,21 @@ namespace queue_file {
 std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
                        std::int32_t converter_build);
 
-// The fields of every line that can make a row, in file order: blank lines, lines of fewer
-// than 5 fields and lines that are not UTF-8 are left out. A CR before a line's LF is not part of its last field.
+// The file read in one pass. `lines`: the fields of every line that can make a row, in file
+// order; blank lines, lines of fewer than 5 fields and lines that are not UTF-8 are left out,
+// and a CR before a line's LF is not part of its last field. `unusable`: the lines left out
+// that are not blank, each with its line feed, as they were; `unusableCount` how many.
+struct QueueText {
+    std::vector<std::vector<std::string>> lines;
+    std::string unusable;
+    int unusableCount = 0;
+};
+QueueText split_queue_file(const std::string& text);
+
+// The `lines` of split_queue_file.
 std::vector<std::vector<std::string>> split_queue_text(const std::string& text);
 
-// The lines split_queue_text leaves out that are not blank, each with its line feed, as they
-// were; `count` is how many.
+// The `unusable` lines of split_queue_file; `count` is how many.
 std::string unusable_queue_lines(const std::string& text, int& count);
 
 // The pins of a saved pins field: "key=value" pieces joined by ";". A piece without "=" or

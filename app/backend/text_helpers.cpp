@@ -7,6 +7,11 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 std::string tidy_path(const std::string& path) {
+    // Most paths have no doubled separator past the start and come back as they are.
+    bool doubled = false;
+    for (std::size_t i = 2; i < path.size() && !doubled; ++i)
+        doubled = is_separator(path[i]) && is_separator(path[i - 1]);
+    if (!doubled) return path;
     std::string out;
     out.reserve(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "backend/backend.h"
+#include "backend/data_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"
 #include "support/queue_rows.h"
@@ -40,6 +41,24 @@ void change_for(Backend& b, const QString& name) {
 
 const QStringList kFiles = {QStringLiteral("vantrel.cfg"), QStringLiteral("queue.tsv"),
                             QStringLiteral("presets.tsv"), QStringLiteral("conversions.tsv")};
+
+// A line is taken as UTF-8 exactly when it survives the trip through QString whole and holds
+// no NUL, however its check gets there.
+TEST(DataFiles, CleanUtf8AgreesWithTheRoundTrip) {
+    const std::string kCases[] = {
+        "", "plain ascii\ttab", std::string("nul\0inside", 11), "12 tracks \xC2\xB7 0 plug-ins",
+        "Caf\xC3\xA9", "\xE2\x80\x94 dash", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x8E\xB5 note",
+        "\xEF\xBB\xBF" "bom first", "mid \xEF\xBB\xBF bom", "\xEF\xBF\xBE nonchar", "\xEF\xB7\x90 nonchar",
+        "\xC0\xAF overlong", "\xC1\xBF overlong", "\xE0\x80\xAF overlong", "\xE0\xA0\x80 lowest three",
+        "\xED\xA0\x80 surrogate", "\xED\x9F\xBF below surrogates", "\xF4\x90\x80\x80 too big",
+        "\xF5\x80\x80\x80", "\xC3", "cut \xE2\x80", "\x80 lone", "\xC3\x28", "\xE2\x28\xA1", "\xFF\xFE",
+    };
+    for (const std::string& c : kCases) {
+        const bool round_trip = c.find('\0') == std::string::npos &&
+                                QString::fromUtf8(c.data(), qsizetype(c.size())).toStdString() == c;
+        EXPECT_EQ(data_files::clean_utf8(c), round_trip) << c;
+    }
+}
 
 TEST(DataFiles, UnreadableFileIsSetAsideNeverWrittenOver) {
     for (const QString& name : kFiles) {

@@ -237,6 +237,8 @@ TEST(TextHelpers, TidyPath) {
         {"/a/\\b/", "/a/b/"},  // a run of mixed separators keeps its first byte
         {"", ""},
         {"a/./../b/", "a/./../b/"},
+        {"\\\\srv\\x", "\\\\srv\\x"},  // a leading pair alone is left as it is
+        {"/a", "/a"},
     };
     for (const auto& c : cases) EXPECT_EQ(tidy_path(c.in), c.out) << c.in;
 }
