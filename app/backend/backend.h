@@ -968,6 +968,9 @@ public:
     // interface and the rows told when it is known.
     long long mediaBytesKnown(const std::string& path);
     void sizeMediaLater(const std::string& path);
+    // The same for the rows of the queue's load, many at once: their folders are worked out
+    // and told apart beside the interface too.
+    void sizeRestoredMediaLater(std::vector<std::string> paths);
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
     int countCollisions() const;
@@ -1035,7 +1038,7 @@ private:
     std::map<std::string, long long> mediaBytesCache_;
     struct MediaSizing {
         std::set<std::string> asked;                               // audio folder keys not known yet
-        std::vector<std::pair<std::string, std::string>> waiting;  // key, a session of it
+        std::vector<std::pair<std::string, std::string>> waiting;  // key ("" when not worked out), a session of it
         bool busy = false;
     } mediaSizing_;
     void sizeWaitingMedia();

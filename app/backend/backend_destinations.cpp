@@ -405,6 +405,14 @@ void Backend::sizeMediaLater(const std::string& path) {
     QTimer::singleShot(0, this, &Backend::sizeWaitingMedia);
 }
 
+void Backend::sizeRestoredMediaLater(std::vector<std::string> paths) {
+    if (paths.empty()) return;
+    for (std::string& path : paths) mediaSizing_.waiting.emplace_back(std::string(), std::move(path));
+    if (mediaSizing_.busy) return;
+    mediaSizing_.busy = true;
+    QTimer::singleShot(0, this, &Backend::sizeWaitingMedia);
+}
+
 void Backend::sizeWaitingMedia() {
     std::vector<std::pair<std::string, std::string>> batch;
     batch.swap(mediaSizing_.waiting);
@@ -428,7 +436,13 @@ void Backend::sizeWaitingMedia() {
     watcher->setFuture(QtConcurrent::run([batch = std::move(batch)] {
         MediaSizes sizes;
         sizes.reserve(batch.size());
-        for (const auto& [key, session] : batch) sizes.emplace_back(key, media_bytes_of(session));
+        std::set<std::string> seen;
+        for (const auto& [asked_key, session] : batch) {
+            std::string key = asked_key.empty() ? lower(vadodo::audio_dir_of(session)) : asked_key;
+            if (!seen.insert(key).second) continue;  // a folder several rows share is walked once
+            const long long bytes = media_bytes_of(session);
+            sizes.emplace_back(std::move(key), bytes);
+        }
         return sizes;
     }));
 }

@@ -116,15 +116,18 @@ void Backend::loadQueue() {
     // worker finds its session file changed, the other rows wait for their checks.
     giveRowSerials();
     std::vector<StampedRow> stamped;
+    std::vector<std::string> sessions;
+    sessions.reserve(queue_.rows.size() - first);
     for (std::size_t i = first; i < queue_.rows.size(); ++i) {
         const vadodo::QueueRow& r = queue_.rows[i];
-        sizeMediaLater(r.path);
+        sessions.push_back(r.path);
         if (r.session_mtime != 0 && holds_verdict(r))
             stamped.push_back({r.serial, r.path, r.session_size, r.session_mtime});
         else
             queuePreflight(static_cast<int>(i));
     }
     checkStampsLater(std::move(stamped));
+    sizeRestoredMediaLater(std::move(sessions));
     libraryModel_.refreshQueueMarks();
     // What was just read is what the file holds: the load itself asks for no save (one of
     // 50,000 rows would be made and written before the first frame). A save already waiting
