@@ -1042,6 +1042,7 @@ private:
         bool busy = false;
     } mediaSizing_;
     void sizeWaitingMedia();
+    void startMediaSizing();
     // Restored verdicts whose session files are compared with their stamps on a worker thread;
     // the rows whose file changed are checked again once the answer is back.
     struct StampedRow {

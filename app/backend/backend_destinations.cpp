@@ -77,7 +77,9 @@ QString nearest_existing_folder(const QString& path) {
     return folder;
 }
 
-// The video files of a session; filled by the queue model's helper once it is in place.
+// The media sizes are kept by audio folder, without regard to ASCII case.
+std::string media_key(const std::string& session) { return lower(vadodo::audio_dir_of(session)); }
+
 }  // namespace
 
 // ---- Destination texts ----
@@ -379,7 +381,7 @@ int Backend::sharedCount(int row) const {
 }
 
 long long Backend::mediaBytesFor(const std::string& path) {
-    const std::string key = lower(vadodo::audio_dir_of(path));
+    const std::string key = media_key(path);
     const auto cached = mediaBytesCache_.find(key);
     if (cached != mediaBytesCache_.end()) return cached->second;
     const long long total = media_bytes_of(path);
@@ -388,7 +390,7 @@ long long Backend::mediaBytesFor(const std::string& path) {
 }
 
 long long Backend::mediaBytesKnown(const std::string& path) {
-    const std::string key = lower(vadodo::audio_dir_of(path));
+    const std::string key = media_key(path);
     const auto cached = mediaBytesCache_.find(key);
     if (cached != mediaBytesCache_.end()) return cached->second;
     sizeMediaLater(path);
@@ -396,18 +398,20 @@ long long Backend::mediaBytesKnown(const std::string& path) {
 }
 
 void Backend::sizeMediaLater(const std::string& path) {
-    const std::string key = lower(vadodo::audio_dir_of(path));
+    const std::string key = media_key(path);
     if (mediaBytesCache_.count(key) || !mediaSizing_.asked.insert(key).second) return;
     mediaSizing_.waiting.emplace_back(key, path);
-    if (mediaSizing_.busy) return;
-    // One batch at a time: what is asked while it runs goes in the next.
-    mediaSizing_.busy = true;
-    QTimer::singleShot(0, this, &Backend::sizeWaitingMedia);
+    startMediaSizing();
 }
 
 void Backend::sizeRestoredMediaLater(std::vector<std::string> paths) {
     if (paths.empty()) return;
     for (std::string& path : paths) mediaSizing_.waiting.emplace_back(std::string(), std::move(path));
+    startMediaSizing();
+}
+
+// One batch at a time: what is asked while it runs goes in the next.
+void Backend::startMediaSizing() {
     if (mediaSizing_.busy) return;
     mediaSizing_.busy = true;
     QTimer::singleShot(0, this, &Backend::sizeWaitingMedia);
@@ -438,7 +442,7 @@ void Backend::sizeWaitingMedia() {
         sizes.reserve(batch.size());
         std::set<std::string> seen;
         for (const auto& [asked_key, session] : batch) {
-            std::string key = asked_key.empty() ? lower(vadodo::audio_dir_of(session)) : asked_key;
+            std::string key = asked_key.empty() ? media_key(session) : asked_key;
             if (!seen.insert(key).second) continue;  // a folder several rows share is walked once
             const long long bytes = media_bytes_of(session);
             sizes.emplace_back(std::move(key), bytes);

@@ -23,8 +23,8 @@ struct Conversion {
     QString problemSent;     // "yyyy-MM-dd" a problem report was prepared; empty for never
     QString problemId;       // the id the problem is reported under
 };
-// Texts, flags and numbers only: a record moves as its bytes, so the history's list inserts one
-// near its front without moving the others one by one.
+// Texts, flags and numbers only: a record moves as its bytes, so the history's list grows and
+// makes room for a record without moving the others one by one.
 Q_DECLARE_TYPEINFO(Conversion, Q_RELOCATABLE_TYPE);
 
 // The identity of a record: its project path lower-cased, or, for a record without one,

@@ -144,12 +144,6 @@ std::vector<std::vector<std::string>> split_queue_text(const std::string& text) 
     return split_queue_file(text).lines;
 }
 
-std::string unusable_queue_lines(const std::string& text, int& count) {
-    QueueText split = split_queue_file(text);
-    count = split.unusableCount;
-    return std::move(split.unusable);
-}
-
 std::map<std::string, std::string> parse_pins(const std::string& field) {
     std::map<std::string, std::string> pins;
     for (const std::string& piece : split(field, ';')) {

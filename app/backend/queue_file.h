@@ -32,8 +32,6 @@ QueueText split_queue_file(const std::string& text);
 // The `lines` of split_queue_file.
 std::vector<std::vector<std::string>> split_queue_text(const std::string& text);
 
-// The `unusable` lines of split_queue_file; `count` is how many.
-std::string unusable_queue_lines(const std::string& text, int& count);
 
 // The pins of a saved pins field: "key=value" pieces joined by ";". A piece without "=" or
 // starting with it is ignored, a value may hold "=", a later key wins; the retired settings
