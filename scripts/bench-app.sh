@@ -298,16 +298,25 @@ measure_run() {  # <build> <records> <figure>
   local ms; ms=$(sed -n 's/^PERF run \([0-9]*\).*/\1/p' "$log" | head -1)
   record "$3 app ms" "$1" "${ms:--}"
   wait "$app_pid" 2>/dev/null || true
-  # sesquin itself on the same files with the same arguments, one after the other.
+  # sesquin itself on the same files with the same arguments, one after the other. Each
+  # project's folder is made beforehand, as the app makes it before its converter starts
+  # (sesquin makes no folder, and a conversion that cannot write is no baseline); a loop in
+  # which any conversion failed gives no figure.
   find "$scratch/run" -mindepth 2 -type d -exec rm -rf {} + 2>/dev/null || true
   record "$3 sesquin ms" "$1" "$(python3 - "$scratch/run-args.txt" "$1/converter/sesquin" <<'PY'
-import subprocess, sys, time
+import os, subprocess, sys, time
 lines = [l.rstrip("\n") for l in open(sys.argv[1]) if l.strip()]
-t0 = time.monotonic()
+runs = []
 for l in lines:
-    args = [sys.argv[2]] + [a for a in l.split("\x1f") if a != ""]
-    subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(round((time.monotonic() - t0) * 1000))
+    args = [a for a in l.split("\x1f") if a != ""]
+    os.makedirs(os.path.dirname(args[args.index("-o") + 1]), exist_ok=True)
+    runs.append([sys.argv[2]] + args)
+t0 = time.monotonic()
+failed = 0
+for args in runs:
+    failed += subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0
+ms = round((time.monotonic() - t0) * 1000)
+print("-" if failed else ms)
 PY
 )"
   record "$3 conversions" "$1" "$(wc -l <"$scratch/run-args.txt")"
