@@ -14,6 +14,7 @@
 #include "backend/seeded_report.h"
 #include "backend/queue_file.h"
 #include "backend/text_helpers.h"
+#include "parallel_parts.h"
 #include "platform.h"
 
 namespace {
@@ -82,22 +83,23 @@ void Backend::saveBeforeQuit() {
 void Backend::loadQueue() {
     std::string text;
     if (!readDataFile("queue.tsv", data_files::kQueueMaxBytes, text)) return;
-    const queue_file::QueueText read = queue_file::split_queue_file(text);
-    keepDataLines("queue.tsv", read.unusable, read.unusableCount);
-    const std::vector<std::vector<std::string>>& lines = read.lines;
-    if (lines.empty()) return;
-
+    // The verdicts hold only for the converter that gave them: its build is asked first,
+    // unless the file holds nothing to restore.
+    if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
     probeConverter();
     const std::int32_t build = std::int32_t(conv_.build);
+    queue_file::RestoredQueue read =
+        queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece));
+    keepDataLines("queue.tsv", read.unusable, read.unusableCount);
+    if (read.rows.empty()) return;
 
     const std::size_t first = queue_.rows.size();
     std::set<std::string> queued_before;
     for (const vadodo::QueueRow& row : queue_.rows) queued_before.insert(lower(row.path));
     int made = 0;
     int kept = 0;
-    queue_.rows.reserve(first + lines.size());
-    for (const std::vector<std::string>& fields : lines) {
-        queue_file::RestoredRow r = queue_file::restore_row(fields, build);
+    queue_.rows.reserve(first + read.rows.size());
+    for (queue_file::RestoredRow& r : read.rows) {
         if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
         if (r.verdict) {
             restoredCounts_[report_key(r.row.path)] = QString::fromStdString(r.counts);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <iterator>
 
 #include "backend/data_files.h"
 #include "backend/setting_keys.h"
 #include "backend/text_helpers.h"
+#include "parallel_parts.h"
 #include "session_scan.h"
 #include "text_lines.h"
 
@@ -107,7 +109,7 @@ std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
     return line;
 }
 
-QueueText split_queue_file(const std::string& text) {
+QueueText split_queue_file(std::string_view text) {
     QueueText out;
     std::string bare;
     std::size_t start = 0;
@@ -185,6 +187,42 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
         r.counts = vadodo::trim_ascii(f[10]);
     }
     return r;
+}
+
+RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts,
+                                 std::size_t min_piece) {
+    parts = std::max(1u, std::min<unsigned>(parts, unsigned(text.size() / std::max<std::size_t>(1, min_piece))));
+    std::vector<std::string_view> pieces;
+    for (std::size_t from = 0, k = 1; from < text.size(); ++k) {
+        std::size_t to = text.size();
+        if (k < parts) {
+            const std::size_t lf = text.find('\n', std::max(from, text.size() * k / parts));
+            if (lf != std::string_view::npos) to = lf + 1;
+        }
+        pieces.push_back(text.substr(from, to - from));
+        from = to;
+    }
+    std::vector<RestoredQueue> got(pieces.size());
+    vadodo::run_in_parts(unsigned(pieces.size()), [&pieces, &got, converter_build](unsigned i) {
+        QueueText read = split_queue_file(pieces[i]);
+        RestoredQueue& out = got[i];
+        out.rows.reserve(read.lines.size());
+        for (const std::vector<std::string>& fields : read.lines) out.rows.push_back(restore_row(fields, converter_build));
+        out.unusable = std::move(read.unusable);
+        out.unusableCount = read.unusableCount;
+    });
+
+    if (got.empty()) return {};
+    RestoredQueue all = std::move(got[0]);
+    std::size_t total = 0;
+    for (const RestoredQueue& g : got) total += g.rows.size();
+    all.rows.reserve(total);
+    for (std::size_t i = 1; i < got.size(); ++i) {
+        std::move(got[i].rows.begin(), got[i].rows.end(), std::back_inserter(all.rows));
+        all.unusable += got[i].unusable;
+        all.unusableCount += got[i].unusableCount;
+    }
+    return all;
 }
 
 std::string rowKey(const vadodo::QueueRow& row) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "queue.h"
@@ -27,7 +28,7 @@ struct QueueText {
     std::string unusable;
     int unusableCount = 0;
 };
-QueueText split_queue_file(const std::string& text);
+QueueText split_queue_file(std::string_view text);
 
 // The `lines` of split_queue_file.
 std::vector<std::vector<std::string>> split_queue_text(const std::string& text);
@@ -48,6 +49,18 @@ struct RestoredRow {
 // The row of a line's fields (at least 5). The verdict is kept only when the line names
 // `converter_build` (any build when it is 0), has a counts text and a state of 2 or 3.
 RestoredRow restore_row(const std::vector<std::string>& fields, std::int32_t converter_build);
+
+// The rows the whole file restores, in file order, with its unusable lines as split_queue_file
+// gives them. A large file is taken in up to `parts` pieces of at least `min_piece` bytes, cut
+// at line ends, on as many threads at once; the result is the same as one pass over it.
+constexpr std::size_t kMinPiece = 256 * 1024;
+struct RestoredQueue {
+    std::vector<RestoredRow> rows;
+    std::string unusable;
+    int unusableCount = 0;
+};
+RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts,
+                                 std::size_t min_piece = kMinPiece);
 
 // A decimal number of the whole (trimmed) field; false for anything else or an overflow.
 bool read_int64(const std::string& field, std::int64_t& out);

@@ -1,6 +1,9 @@
 #include "queue.h"
 
-#include <cstring>
+#include <algorithm>
+#include <unordered_map>
+
+#include "parallel_parts.h"
 
 namespace vadodo {
 
@@ -19,11 +22,19 @@ std::string lower(const std::string& s) {
 }
 
 bool is_reserved_device(const std::string& name) {
+    // Every device name has three or four letters.
+    if (name.size() != 3 && name.size() != 4) return false;
     const std::string low = lower(name);
     for (const char* dev : DEV) {
         if (low == dev) return true;
     }
     return false;
+}
+
+// A byte no file name may hold: a control character or one of "*/:<>?\| and the quote.
+bool is_forbidden_in_name(unsigned char u) {
+    return u < 0x20 || u == '"' || u == '*' || u == '/' || u == ':' || u == '<' || u == '>' || u == '?' ||
+           u == '\\' || u == '|';
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -49,15 +60,9 @@ QueueRow fresh_copy(const QueueRow& source) {
 }  // namespace
 
 std::string sanitize_filename(const std::string& name) {
-    std::string out;
-    out.reserve(name.size());
-    for (char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || std::strchr("\"*/:<>?\\|", c) != nullptr) {
-            out += '-';
-        } else {
-            out += c;
-        }
+    std::string out = name;
+    for (char& c : out) {
+        if (is_forbidden_in_name(static_cast<unsigned char>(c))) c = '-';
     }
     while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
     if (out.empty()) return "untitled";
@@ -225,15 +230,45 @@ bool Queue::output_taken(std::uint64_t source, const std::string& name) const {
     return false;
 }
 
+namespace {
+
+// Output paths compare ASCII case-insensitively.
+struct LowerHash {
+    std::size_t operator()(const std::string& s) const {
+        std::size_t h = 14695981039346656037ull;
+        for (const char c : s) h = (h ^ static_cast<unsigned char>(ascii_lower(c))) * 1099511628211ull;
+        return h;
+    }
+    static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+};
+struct LowerEqual {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return LowerHash::ascii_lower(x) == LowerHash::ascii_lower(y);
+               });
+    }
+};
+
+}  // namespace
+
 std::vector<Collision> Queue::collisions() const {
+    // The rows' outputs are worked out in parts at once (the costly bit of a long queue), then
+    // told apart in row order.
+    std::vector<std::string> outputs(rows.size());
+    const unsigned parts = parts_for(rows.size(), 8192);
+    run_in_parts(parts, [this, &outputs, parts](unsigned part) {
+        const std::size_t from = rows.size() * part / parts, to = rows.size() * (part + 1) / parts;
+        for (std::size_t i = from; i < to; ++i)
+            if (rows[i].checked && !rows[i].provisional) outputs[i] = resolve_out(i);
+    });
     std::vector<Collision> out;
-    std::map<std::string, std::uint64_t> first;
+    std::unordered_map<std::string, std::uint64_t, LowerHash, LowerEqual> first;
+    first.reserve(rows.size());
     for (std::uint64_t i = 0; i < rows.size(); ++i) {
         const QueueRow& r = rows[i];
         if (!r.checked || r.provisional) continue;
-        const std::string output = resolve_out(i);
-        const auto [it, inserted] = first.emplace(lower(output), i);
-        if (!inserted) out.push_back(Collision{it->second, i, output});
+        const auto [it, inserted] = first.emplace(outputs[i], i);
+        if (!inserted) out.push_back(Collision{it->second, i, std::move(outputs[i])});
     }
     return out;
 }

@@ -584,6 +584,41 @@ TEST(QueueFile, LinesAndFieldsReadBack) {
     EXPECT_EQ(queue_file::restore_row(lines[2], 0).row.path, "//srv/x/c.ptx");
 }
 
+// A file taken in pieces on several threads restores what one pass over it does, wherever the
+// cuts fall: rows in file order, verdicts, and the unusable lines kept as they were.
+TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
+    std::string text = "\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 6) {
+        case 0: text += "/s/" + n + ".ptx\t1\t\t\t\t\t2\t\t1700000000\t" + n + "\t2 tracks\t308\n"; break;
+        case 1: text += "/s/" + n + ".ptx\t0\tName " + n + "\t/d\tcontent.no_click=1\t\t3\tLost\t1\t2\t1 track\t307\r\n"; break;
+        case 2: text += "short\tline " + n + "\n"; break;
+        case 3: text += "/s/bad\xff" + n + ".ptx\t1\t\t\t\n   \n"; break;
+        case 4: text += "/s/Caf\xc3\xa9 " + n + ".ptx\t1\t\t\t\n"; break;
+        case 5: text += "//srv//" + n + ".ptx\t1\t\t\t\n"; break;
+        }
+    }
+    text += "/s/last.ptx\t1\t\t\t";  // no line feed after the last line
+
+    const queue_file::QueueText one = queue_file::split_queue_file(text);
+    for (unsigned parts : {1u, 2u, 3u, 7u, 29u, 500u}) {
+        const queue_file::RestoredQueue got = queue_file::restore_queue_file(text, 308, parts, 1);
+        ASSERT_EQ(got.rows.size(), one.lines.size()) << parts;
+        for (std::size_t i = 0; i < got.rows.size(); ++i) {
+            const queue_file::RestoredRow want = queue_file::restore_row(one.lines[i], 308);
+            EXPECT_EQ(queue_file::queue_line(got.rows[i].row, got.rows[i].counts, 308),
+                      queue_file::queue_line(want.row, want.counts, 308))
+                << parts << " row " << i;
+            EXPECT_EQ(got.rows[i].verdict, want.verdict) << parts << " row " << i;
+        }
+        EXPECT_EQ(got.unusable, one.unusable) << parts;
+        EXPECT_EQ(got.unusableCount, one.unusableCount) << parts;
+    }
+    EXPECT_EQ(one.lines.size(), 21u);
+    EXPECT_EQ(one.unusableCount, 10);
+}
+
 // ---- queue.tsv: restoring ---------------------------------------------------
 
 TEST(QueueRestore, NoFileRestoresNothingQuietly) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -280,4 +282,41 @@ TEST(OutputNaming, Collisions) {
     q.rows[2].name_override = "Song 2";
     q.rows[3].dest_override = "E:/Elsewhere";
     EXPECT_TRUE(q.collisions().empty());
+}
+
+// A long queue is worked out in parts at once: its collisions are those of a plain walk, in
+// row order, with pairs whose rows lie in different parts and names differing only in case.
+TEST(OutputNaming, CollisionsOfALongQueueMatchAPlainWalk) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40000; ++i) paths.push_back("D:/S" + std::to_string(i % 997) + "/Song " + std::to_string(i) + ".ptx");
+    Queue q = queue_of(paths);
+    q.settings.dest_mode = 2;
+    q.settings.dest_path = "E:/Out";
+    q.rows[39999].name_override = "SONG 3";     // the last part's row meets the first's
+    q.rows[20001].name_override = "song 20000";  // neighbours either side of a middle cut
+    q.rows[30000].name_override = "Song 3";      // a third of one name
+    q.rows[30001].name_override = "Song 3";
+    q.rows[30001].checked = false;              // unticked: no part of it
+    q.rows[12].dest_override = "E:/Elsewhere";
+    q.rows[25000].provisional = true;
+    q.rows[25000].name_override = "Song 3";
+
+    // The plain walk: each ticked row against the first earlier row of the same lowered output.
+    std::vector<Collision> plain;
+    std::map<std::string, std::uint64_t> first;
+    for (std::uint64_t i = 0; i < q.rows.size(); ++i) {
+        if (!q.rows[i].checked || q.rows[i].provisional) continue;
+        std::string key = q.resolve_out(i);
+        for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const auto [it, fresh] = first.emplace(key, i);
+        if (!fresh) plain.push_back(Collision{it->second, i, q.resolve_out(i)});
+    }
+    const std::vector<Collision> got = q.collisions();
+    ASSERT_EQ(got.size(), plain.size());
+    ASSERT_EQ(got.size(), 3u);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].first_row, plain[k].first_row) << k;
+        EXPECT_EQ(got[k].row, plain[k].row) << k;
+        EXPECT_EQ(got[k].output, plain[k].output) << k;
+    }
 }
