@@ -2,10 +2,11 @@
 // finding it when rows before it leave the queue (converted rows leave during a run).
 #include "backend/backend.h"
 
-#include <set>
+#include <unordered_set>
 
 void Backend::giveRowSerials() {
-    std::set<std::uint64_t> seen;
+    std::unordered_set<std::uint64_t> seen;
+    seen.reserve(queue_.rows.size());
     for (vadodo::QueueRow& r : queue_.rows) {
         if (r.serial == 0 || !seen.insert(r.serial).second) {
             r.serial = std::uint64_t(++nextRowSerial_);
