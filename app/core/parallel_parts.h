@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,13 +18,21 @@ inline unsigned parts_for(std::size_t items, std::size_t min_per_part, unsigned 
     return unsigned(std::max<std::size_t>(1, std::min<std::size_t>({by_size, threads, most})));
 }
 
-// Calls `work(part)` for every part in [0, parts), at once.
+// Calls `work(part)` for every part in [0, parts), at once. A part whose thread cannot be
+// started (the system is out of threads) runs on the calling thread after the first.
 template <typename Work>
 void run_in_parts(unsigned parts, const Work& work) {
     std::vector<std::thread> helpers;
-    helpers.reserve(parts > 1 ? parts - 1 : 0);
-    for (unsigned p = 1; p < parts; ++p) helpers.emplace_back([&work, p] { work(p); });
-    if (parts > 0) work(0u);
+    std::vector<unsigned> here;
+    if (parts > 0) here.push_back(0);
+    for (unsigned p = 1; p < parts; ++p) {
+        try {
+            helpers.emplace_back([&work, p] { work(p); });
+        } catch (const std::system_error&) {
+            here.push_back(p);
+        }
+    }
+    for (unsigned p : here) work(p);
     for (std::thread& t : helpers) t.join();
 }
 
