@@ -189,9 +189,8 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
     return r;
 }
 
-RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts,
-                                 std::size_t min_piece) {
-    parts = std::max(1u, std::min<unsigned>(parts, unsigned(text.size() / std::max<std::size_t>(1, min_piece))));
+RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts) {
+    parts = std::max(1u, parts);
     std::vector<std::string_view> pieces;
     for (std::size_t from = 0, k = 1; from < text.size(); ++k) {
         std::size_t to = text.size();

@@ -51,16 +51,16 @@ struct RestoredRow {
 RestoredRow restore_row(const std::vector<std::string>& fields, std::int32_t converter_build);
 
 // The rows the whole file restores, in file order, with its unusable lines as split_queue_file
-// gives them. A large file is taken in up to `parts` pieces of at least `min_piece` bytes, cut
-// at line ends, on as many threads at once; the result is the same as one pass over it.
+// gives them. The file is taken in up to `parts` pieces, cut at line ends, on as many threads
+// at once; the result is the same as one pass over it. A piece worth a thread of its own holds
+// kMinPiece bytes at least.
 constexpr std::size_t kMinPiece = 256 * 1024;
 struct RestoredQueue {
     std::vector<RestoredRow> rows;
     std::string unusable;
     int unusableCount = 0;
 };
-RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts,
-                                 std::size_t min_piece = kMinPiece);
+RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts);
 
 // A decimal number of the whole (trimmed) field; false for anything else or an overflow.
 bool read_int64(const std::string& field, std::int64_t& out);

@@ -603,7 +603,7 @@ TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
 
     const queue_file::QueueText one = queue_file::split_queue_file(text);
     for (unsigned parts : {1u, 2u, 3u, 7u, 29u, 500u}) {
-        const queue_file::RestoredQueue got = queue_file::restore_queue_file(text, 308, parts, 1);
+        const queue_file::RestoredQueue got = queue_file::restore_queue_file(text, 308, parts);
         ASSERT_EQ(got.rows.size(), one.lines.size()) << parts;
         for (std::size_t i = 0; i < got.rows.size(); ++i) {
             const queue_file::RestoredRow want = queue_file::restore_row(one.lines[i], 308);
