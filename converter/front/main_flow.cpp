@@ -36,6 +36,12 @@ void print_closing_lines(int code, StderrProgress& progress) {
                              "the .ptx from the original and convert it again.\n");
         std::fflush(stderr);
     }
+    if (run.session_damaged) {
+        std::fprintf(stderr, "warning kind=damaged THIS SESSION FILE IS DAMAGED. Convert a backup "
+                             "instead if you have one: the newest .ptx in the session's \"Session "
+                             "File Backups\" folder, or a copy from another drive.\n");
+        std::fflush(stderr);
+    }
     if (!run.problem.kind.empty()) {
         std::fprintf(stderr, "problem kind=%s %s\n", run.problem.kind.c_str(),
                      run.problem.detail.c_str());

@@ -107,7 +107,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Writing phase: the project file (or the null device under --check) and its post-passes;
     // a file that cannot be written ends the run with 1. Then the console summary.
     if (!write_project(ptf, options, model)) return 1;
-    print_console_summary(ptf.bytes(), ptf.length(), options, model);
+    print_console_summary(ptf.bytes(), ptf.length(), options, model, ptf.version());
 
     notify_progress(4, "media");
     // Media check: missing audio files.

@@ -136,6 +136,19 @@ double tempo_at(const TempoMap& map, double tick, double session_tempo) {
     return bpm;
 }
 
+// No Pro Tools session runs longer than 24 hours: a note or a clip longer than that was not
+// written by Pro Tools but read from damaged bytes.
+constexpr double kLongestSessionSeconds = 24.0 * 3600.0;
+
+// The longest note or clip a session can hold, in a clip's units: samples on a sample-based
+// track, ticks at the fastest tempo of the session otherwise.
+double longest_length(bool sample_based, double rate, double session_tempo, const TempoMap& map) {
+    if (sample_based) return kLongestSessionSeconds * rate;
+    double fastest = session_tempo;
+    for (const TempoMapEntry& e : map) fastest = std::max(fastest, e.bpm);
+    return kLongestSessionSeconds * fastest / 60.0 * 960000.0;
+}
+
 // One placement with notes as a MIDI item.
 MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, TrackDetails& details,
                      const std::vector<MidiControllerChunk>& controller_chunks) {
@@ -171,6 +184,19 @@ MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, Trac
     uint64_t stored = 0;
     const bool sample_based = find_group_start(details, p.track_name, region.index, stored) &&
                               stored < kSamplePositionLimit && rate > 0;
+    // A clip length past what a session can hold is held at the end of its notes.
+    const double longest = longest_length(sample_based, rate, t0, map);
+    if (clip_length > longest) {
+        double notes_end = 0;
+        for (const MidiNote& note : region.notes) {
+            const double length = static_cast<double>(note.length);
+            if (length > 0 && length <= longest)
+                notes_end = std::max(notes_end, offset + static_cast<double>(note.position) + length);
+        }
+        clip_length = std::min(std::max(notes_end, 1.0), longest);
+        end_tick = start_tick + clip_length;
+        ++stats.lengths_held;
+    }
     if (sample_based) {
         run.sample_based_midi_tracks.insert(p.track_name);
         ++stats.midi_clips_sample_based;
@@ -209,7 +235,13 @@ MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, Trac
     double overhang = 0;
     for (const MidiNote& note : region.notes) {
         const double rel = offset + static_cast<double>(note.position);
-        const double end = rel + static_cast<double>(note.length);
+        double end = rel + static_cast<double>(note.length);
+        if (static_cast<double>(note.length) > longest) {
+            // A length no session can hold: the note ends at its clip's end at the latest,
+            // as Pro Tools plays it; one that starts after that end is left its shortest.
+            end = clip_length > rel ? clip_length : rel + 1.0;
+            ++stats.lengths_held;
+        }
         if (!(end > rel)) continue;
         uint64_t on = item_ticks(rel + shift, k);
         uint64_t off = item_ticks(end + shift, k);

@@ -176,7 +176,12 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
             last_clips = nullptr;
         }
         const RegionRecord& region = placement.region;
-        if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
+        if (region.index == kNoRegion) continue;  // a track without a placement
+        if (region.length <= 0 || region.file_name.empty()) {
+            // The placement names a clip with no length or no audio file: it cannot be played.
+            ++run_state().stats.placements_lost;
+            continue;
+        }
 
         if (!last_clips) last_clips = &model.clips_by_track[index];
         std::vector<ClipItem>& clips = *last_clips;

@@ -321,6 +321,20 @@ int append_needs_a_look() {
                       "this conversion.\n    Re-copy the .ptx from the original and convert it "
                       "again.\n");
     }
+    if (run_state().session_damaged) {
+        ++groups;
+        const RunState& run = run_state();
+        const double percent = run.session_length ? 100.0 * static_cast<double>(run.session_damaged_at) /
+                                                        static_cast<double>(run.session_length)
+                                                  : 0.0;
+        report_append("  *** THIS SESSION FILE IS DAMAGED *** Its structure breaks at\n    byte %llu, "
+                      "%.0f%% of the way in, as a bad disk or a failed copy\n    leaves it. Tracks, "
+                      "clips, mixer settings and automation after\n    that point may be MISSING or "
+                      "wrong in this conversion.\n    Convert a backup instead if you have one -- the "
+                      "newest .ptx in\n    the session's \"Session File Backups\" folder, or a copy "
+                      "from\n    another drive.\n",
+                      static_cast<unsigned long long>(run.session_damaged_at), percent);
+    }
     if (!stats.aax_only_counts.empty()) {
         ++groups;
         report_append("  AAX ONLY - no VST/VST3 version of these exists, so no converter\n  can "
@@ -390,6 +404,18 @@ int append_needs_a_look() {
     if (stats.fades_not_understood != 0) {
         ++groups;
         report_append("  %d fade record(s) not understood\n", stats.fades_not_understood);
+    }
+    if (stats.lengths_held != 0) {
+        ++groups;
+        report_append("  %d note or clip length(s) held: longer than any Pro Tools session,\n    so "
+                      "read from damaged bytes; each note ends at its clip's end\n    at the latest\n",
+                      stats.lengths_held);
+    }
+    if (stats.placements_lost != 0) {
+        ++groups;
+        report_append("  %d clip placement(s) left out: the clip they name has no length\n    or no "
+                      "audio file in this session\n",
+                      stats.placements_lost);
     }
     if (stats.tracks_unmatched != 0) {
         ++groups;

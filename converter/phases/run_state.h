@@ -184,6 +184,7 @@ struct RunStats {
     // MIDI and colours
     int midi_events_unmuted = 0;         // events outside a clip written unmuted
     int notes_past_edge = 0;             // notes running past a clip edge
+    int lengths_held = 0;                // note and clip lengths past any session, held
     int clip_colors_suppressed = 0;      // clip colours left out by --no-clip-colors
     // Plug-in translation: the chain writer's maps, plug-in key -> instances
     std::map<std::string, int> plugin_instances;
@@ -215,6 +216,7 @@ struct RunStats {
     int colored_placements = 0;
     int fades_dropped_as_clips = 0;     // placements that stand for fades
     int deleted_placements = 0;         // placements Pro Tools no longer plays
+    int placements_lost = 0;            // audio placements whose clip the session does not hold
     int clip_groups_flat = 0;
     int clip_group_clips = 0;
     uint32_t group_fades = 0;
@@ -610,6 +612,9 @@ struct RunState {
     // Console output and closing lines
     ProblemRecord problem;
     bool session_incomplete = false;  // the damage scan found the session file cut short
+    bool session_damaged = false;     // the damage scan found the chain of blocks broken
+    uint64_t session_damaged_at = 0;  // where it breaks
+    uint64_t session_length = 0;      // the decrypted session's length, for the damage texts
     std::string summary_line;   // built by the report phase; empty when it did not run
 
     // Usage summary body (built by the finish); main wraps it in the envelope

@@ -103,6 +103,46 @@ void diagnose_unreadable(const std::string& path, int rc, const char* reason) {
     run_state().problem.note("unreadable", d);
 }
 
+// What the bytes of a session the loader could not read show (defined with the damage scan).
+DamageVerdict damage_of_unreadable(const std::string& path);
+
+// The refusal of a session file that is cut short or damaged, with the advice of its warning.
+// Sets the run's verdict for the closing warning line; no problem is recorded.
+void refuse_damaged_session(const char* path, const DamageVerdict& damage) {
+    RunState& run = run_state();
+    if (damage.kind == DamageVerdict::incomplete) {
+        run.session_incomplete = true;
+        say("\n  Could not read: %s\n  Reason: the session file ends early, so what it holds "
+            "cannot be read.\n\n  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      It ends "
+            "after %llu bytes. The file was very likely truncated\n      in a copy or a sync, and "
+            "too little of it is left to convert.\n      Re-copy the .ptx from the original and "
+            "convert it again.\n",
+            path, static_cast<unsigned long long>(damage.trailing));
+        if (current_progress)
+            say("\n  Not converted: this session file looks incomplete - it was very likely cut "
+                "short in a copy or a sync. Re-copy the .ptx from the original and convert it "
+                "again.\n");
+        return;
+    }
+    run.session_damaged = true;
+    run.session_damaged_at = damage.at;
+    run.session_length = session_file_size(path);
+    const double percent =
+        run.session_length ? 100.0 * static_cast<double>(damage.at) / static_cast<double>(run.session_length)
+                           : 0.0;
+    say("\n  Could not read: %s\n  Reason: the session file is damaged, so what it holds cannot "
+        "be read.\n\n  *** THIS SESSION FILE IS DAMAGED ***\n      Its structure breaks at byte "
+        "%llu, %.0f%% of the way in, as a bad\n      disk or a failed copy leaves it. Convert a "
+        "backup instead if you\n      have one -- the newest .ptx in the session's \"Session "
+        "File\n      Backups\" folder, or a copy from another drive.\n",
+        path, static_cast<unsigned long long>(damage.at), percent);
+    if (current_progress)
+        say("\n  Not converted: this session file is damaged - its structure breaks at byte %llu. "
+            "Convert a backup instead if you have one: the newest .ptx in the session's \"Session "
+            "File Backups\" folder, or a copy from another drive.\n",
+            static_cast<unsigned long long>(damage.at));
+}
+
 }  // namespace
 
 bool open_session(const std::string& session_path, PTFFormat& ptf) {
@@ -187,6 +227,13 @@ bool open_session(const std::string& session_path, PTFFormat& ptf) {
                 say("\n  Not converted: there was not enough memory to read the session.\n");
             return false;
         }
+        // A file cut short or broken is refused as the file's fault, with what to do about it;
+        // only a file whose bytes look whole is the tool's fault.
+        const DamageVerdict damage = damage_of_unreadable(session_path);
+        if (damage.kind == DamageVerdict::incomplete || damage.kind == DamageVerdict::damaged) {
+            refuse_damaged_session(path, damage);
+            return false;
+        }
         const char* reason = unreadable_reason(rc);
         say("\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n", path, reason, rc);
         diagnose_unreadable(session_path, rc, reason);
@@ -228,6 +275,66 @@ bool block_index_missing(const uint8_t* b, uint64_t length, uint64_t last) {
         le16(b + kVersionBlock + 7) != 0x2067)
         return false;
     return !fits(length, last + 7, 2) || le16(b + last + 7) != 0x0002;
+}
+
+// The 20-byte file header: 0x03, a fixed 16-character text, the byte order, the cipher kind
+// (1 or 5) and its seed. True when `n` bytes, fewer than 20, are the start of such a header.
+bool header_start(const uint8_t* head, size_t n) {
+    static const char kText[] = "0010111100101011";
+    if (n == 0 || n >= 20 || head[0] != 0x03) return false;
+    const size_t text = n - 1 < 16 ? n - 1 : 16;
+    if (std::memcmp(head + 1, kText, text) != 0) return false;
+    return n <= 18 || head[18] == 1 || head[18] == 5;
+}
+
+// The top-level blocks follow one another from byte 20 on. True when their chain runs up to
+// the end of the bytes and is cut there: no block at all after the file header, a last header
+// cut short, a last block that runs past the end, or a last block that is not the index every
+// session closes with (content type 0x0002). Such a cut can leave no block that ends inside
+// the file, or no version block to tell the session's kind, so the damage scan alone cannot
+// tell it.
+bool top_level_chain_cut(const uint8_t* b, uint64_t length) {
+    constexpr uint64_t kFirstBlock = 20;
+    uint64_t pos = kFirstBlock;
+    uint64_t last = length;
+    while (pos < length) {
+        if (!fits(length, pos, 7)) return header_cut_short(b, length, pos);
+        uint64_t end;
+        if (!header_end(b, length, pos, end)) return false;
+        if (end > length) return true;
+        last = pos;
+        pos = end;
+    }
+    return last == length || !fits(length, last + 7, 2) || le16(b + last + 7) != 0x0002;
+}
+
+DamageVerdict damage_of_unreadable(const std::string& path) {
+    DamageVerdict v;
+    const unsigned long long size = session_file_size(path);
+    if (size == 0) return v;
+    if (size < 20) {
+        uint8_t head[20];
+        FILE* f = open_session_file(path);
+        if (!f) return v;
+        const size_t n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (n == size && header_start(head, n)) {
+            v.kind = DamageVerdict::incomplete;
+            v.trailing = n;
+        }
+        return v;
+    }
+    PTFFormat probe;
+    if (probe.unxor(path) != PTFFormat::kLoaded) return v;
+    const uint8_t* b = probe.bytes();
+    const uint64_t length = probe.length();
+    const DamageVerdict scanned = scan_session_damage(b, length);
+    if (scanned.kind == DamageVerdict::damaged) return scanned;
+    if (scanned.kind == DamageVerdict::incomplete || top_level_chain_cut(b, length)) {
+        v.kind = DamageVerdict::incomplete;
+        v.trailing = length;
+    }
+    return v;
 }
 
 }  // namespace
@@ -309,7 +416,13 @@ const char* damage_word(DamageVerdict::Kind kind) {
 
 void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only) {
     if (check_only) say("damage %s\n", damage_word(verdict.kind));
-    if (verdict.kind == DamageVerdict::incomplete) run_state().session_incomplete = true;
+    RunState& run = run_state();
+    if (verdict.kind == DamageVerdict::incomplete) run.session_incomplete = true;
+    if (verdict.kind == DamageVerdict::damaged) {
+        run.session_damaged = true;
+        run.session_damaged_at = verdict.at;
+        run.session_length = length;
+    }
     if (verdict.kind == DamageVerdict::trailing_data) {
         say("  note: %llu byte(s) of trailing data follow the session's last block. They\n"
             "      belong to no block and are left out; the session itself is whole.\n",

@@ -462,8 +462,9 @@ void append_leftovers(std::vector<TrackRecord>& out, const std::vector<TrackReco
         out.push_back(midi[m]);
         ++stats.tracks_unmatched;
     }
-    // In a session cut short, tracks lose their strip rows: the file's fault, told as such.
-    if (stats.tracks_unmatched != 0 && !run.session_incomplete) {
+    // In a session cut short or damaged, tracks lose their strip rows: the file's fault, told
+    // as such.
+    if (stats.tracks_unmatched != 0 && !run.session_incomplete && !run.session_damaged) {
         char text[120];
         std::snprintf(text, sizeof text, "%d track(s) matched no strip row", stats.tracks_unmatched);
         run.problem.note("unmatched-tracks", text);

@@ -122,6 +122,19 @@ TEST(ConsoleSummary, OpeningBlockByTheSavedByRecord) {
          "  Read:  Pro Tools (this session does not record which version saved it), 44100 Hz, "
          "92.5 BPM\n",
          "NOTE"},
+        // With the format version the report names: 12 is written by 12 and every later one.
+        {"no version text, format 12",
+         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+             f.version_byte = 12;
+             r.session_rate = 44100;
+         },
+         "\n  Read:  Pro Tools 12 or later, 44100 Hz, 120 BPM\n", "NOTE"},
+        {"no version text, format 10",
+         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+             f.version_byte = 10;
+             r.session_rate = 48000;
+         },
+         "\n  Read:  Pro Tools 10, 48000 Hz, 120 BPM\n", "NOTE"},
     });
 }
 

@@ -1,8 +1,12 @@
 // The README's main job: make_demo_session writes the demo session and sesquin converts it with
-// exit 0, a valid project, and none of the lines that ask the user to send a session in.
+// exit 0, a valid project, and none of the lines that ask the user to send a session in; the
+// README's own demo commands print no warning, and the console and the report name the same
+// Pro Tools version.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/project_checker.h"
 #include "support/test_paths.h"
@@ -33,6 +37,68 @@ TEST(DemoSession, ConvertsCleanlyAsTheReadmeRunsIt) {
     ASSERT_EQ(view.tracks[0].items.size(), 2u);
     EXPECT_DOUBLE_EQ(view.tracks[0].items[1].position, 3.0);
     EXPECT_EQ(view.tracks[0].items[0].file, folder + "/Audio Files/Demo Tone.wav");
+}
+
+// The words of a command line of the README (its demo commands quote nothing).
+std::vector<std::string> words(const std::string& command) {
+    std::istringstream in(command);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+TEST(DemoSession, TheReadmeDemoCommandsPrintNoWarning) {
+    const std::string readme = testsupport::read_text(SESQUIN_README);
+    const std::string writer = "build/release/converter/tests/make_demo_session";
+    const size_t at = readme.find("\n" + writer + " ");
+    ASSERT_NE(at, std::string::npos) << "the README's demo command line was not found";
+    const std::string line = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+
+    // The commands as the README chains them, with the Release build's programs taken from
+    // this build and its demo folder in a temporary one.
+    const testsupport::TempDir dir;
+    std::vector<std::vector<std::string>> commands;
+    for (size_t from = 0;;) {
+        const size_t amp = line.find(" && ", from);
+        commands.push_back(words(line.substr(from, amp == std::string::npos ? amp : amp - from)));
+        if (amp == std::string::npos) break;
+        from = amp + 4;
+    }
+    ASSERT_EQ(commands.size(), 2u) << line;
+    for (std::vector<std::string>& command : commands) {
+        for (std::string& w : command)
+            if (w.rfind("build/demo", 0) == 0) w = dir.file("demo") + w.substr(10);
+        std::string& program = command[0];
+        if (program == writer)
+            program = MAKE_DEMO_SESSION_EXE;
+        else if (program == "build/release/converter/sesquin")
+            program = testsupport::sesquin_exe();
+        else
+            FAIL() << "a command the test does not know: " << program;
+    }
+    for (const std::vector<std::string>& command : commands) {
+        const testsupport::RunResult run = testsupport::run_program(
+            command[0], std::vector<std::string>(command.begin() + 1, command.end()), dir.path());
+        const std::string printed = run.out + run.err;
+        EXPECT_EQ(run.exit_code, 0) << command[0] << "\n" << printed;
+        EXPECT_EQ(printed.find("WARNING"), std::string::npos) << command[0] << "\n" << printed;
+    }
+    EXPECT_NE(testsupport::read_text(dir.file("demo/Demo.rpp")).find("<REAPER_PROJECT"),
+              std::string::npos);
+
+    // The console's "Read:" line and the report's "session" line name one version.
+    const testsupport::RunResult reported = testsupport::run_program(
+        testsupport::sesquin_exe(), {"--no-pause", "--overwrite", "--report", "-o",
+                                     dir.file("again.rpp"), dir.file("demo/Demo.ptx")});
+    ASSERT_EQ(reported.exit_code, 0) << reported.out << reported.err;
+    const auto named = [](const std::string& text, const std::string& head) {
+        const size_t p = text.find(head);
+        if (p == std::string::npos) return std::string("(no " + head + " line)");
+        return text.substr(p + head.size(), text.find(',', p) - p - head.size());
+    };
+    const std::string report = testsupport::read_text(dir.file("again-vantrel-report.txt"));
+    EXPECT_EQ(named(reported.out, "\n  Read:  "), named(report, "\nsession  "));
+    EXPECT_EQ(named(report, "\nsession  "), "Pro Tools 12 or later");
 }
 
 }  // namespace

@@ -67,7 +67,13 @@ void print_opening(const ConsoleSummaryFacts& facts, const ConvertOptions& optio
     const RunStats& stats = run.stats;
     const SavedBy& saved_by = facts.saved_by;
     const long long rate = run.session_rate > 0 ? static_cast<long long>(run.session_rate) : 48000;
-    if (saved_by.version.empty())
+    if (saved_by.version.empty() && facts.version_byte > 0) {
+        // The format version, named as the report names it: version 12 is written by Pro
+        // Tools 12 and every later release.
+        const bool or_later = facts.version_byte == 12 && saved_by.year != 12;
+        say("\n  Read:  Pro Tools %d%s, %lld Hz, %g BPM\n", facts.version_byte,
+            or_later ? " or later" : "", rate, run.session_tempo);
+    } else if (saved_by.version.empty())
         say("\n  Read:  Pro Tools (this session does not record which version saved it), %lld Hz, "
             "%g BPM\n",
             rate, run.session_tempo);
@@ -294,6 +300,11 @@ void print_midi_placement(const ConsoleSummaryFacts& facts, const ConvertOptions
             "      the notes ring in full, as Pro Tools plays them.\n",
             stats.notes_past_edge);
     }
+    if (stats.lengths_held != 0)
+        say("  %d note or clip length(s) HELD: longer than any Pro Tools session,\n"
+            "      so read from damaged bytes. Each note ends at its clip's end at\n"
+            "      the latest, as Pro Tools plays it.\n",
+            stats.lengths_held);
     if (stats.midi_clips_cut != 0)
         say("  %d MIDI clip(s) cut where a later clip on the same track takes over,\n"
             "      as Pro Tools plays them. The notes past the cut are kept, muted:\n"
@@ -957,7 +968,8 @@ void print_console_summary_text(const ConsoleSummaryFacts& facts, const ConvertO
 }
 
 void print_console_summary(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
-                           const SessionModel& model) {
-    const ConsoleSummaryFacts facts = gather_console_summary_facts(bytes, length, model);
+                           const SessionModel& model, int version_byte) {
+    ConsoleSummaryFacts facts = gather_console_summary_facts(bytes, length, model);
+    facts.version_byte = version_byte;
     print_console_summary_text(facts, options);
 }

@@ -20,6 +20,7 @@ struct SessionModel;
 // from the session bytes and the phases' containers; tests fill them directly.
 struct ConsoleSummaryFacts {
     SavedBy saved_by;                          // read again from the session bytes
+    int version_byte = 0;                      // the session format version; 0 unknown
     int strips_read = 0;                       // mixer strips whose fader, pan and mute were read
     int dual_pan_points = 0;                   // over those strips: their dual-pan points
     int dual_pan_strips = 0;                   //   and how many strips have any
@@ -32,8 +33,9 @@ struct ConsoleSummaryFacts {
 };
 
 // The summary of one conversion: gathers the facts and prints both halves.
+// `version_byte` is the session format version as the loader reports it.
 void print_console_summary(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
-                           const SessionModel& model);
+                           const SessionModel& model, int version_byte);
 
 // The facts of the session that the summary reads beside the run's counters.
 ConsoleSummaryFacts gather_console_summary_facts(const uint8_t* bytes, uint64_t length,

@@ -798,6 +798,10 @@ void print_fades_and_ramps(const ConvertOptions& options) {
 
 void print_alternate_playlists(const ConvertOptions& options) {
     const RunStats& stats = run_state().stats;
+    if (stats.placements_lost != 0)
+        say("  %d clip placement(s) LEFT OUT: the clip they name has no length or\n"
+            "      no audio file in this session, so there is nothing to play.\n",
+            stats.placements_lost);
     if (stats.deleted_placements != 0)
         say("  %d deleted clip placement(s) are still in this session: edits or takes\n"
             "      removed from a track that Pro Tools keeps in the file for its undo\n"

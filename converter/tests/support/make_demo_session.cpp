@@ -1,6 +1,7 @@
 // Writes a small demo session: "Demo.ptx" with one silent two-second WAV in "Audio Files", one
 // clip of it and one mono track that plays the clip twice, with what Pro Tools writes for such a
-// track: its mixer strip row, and a clip colour on the palette grid.
+// track: its entry in the session's track list, its mixer strip row, and a clip colour on the
+// palette grid.
 //
 //   make_demo_session <folder>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "support/mixer_blocks.h"
 #include "support/session_builder.h"
+#include "support/track_table.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     spec.audio_files = {{"Demo Tone.wav", 96000}};
     spec.blocks.push_back(testsupport::region_list_block({{"Demo Tone", 0, 0, 96000, 0}}));
     spec.blocks.push_back(testsupport::track_list_block({{"Audio 1", {0}}}));
+    spec.blocks.push_back(testsupport::track_table_block({{"Audio 1"}}));
     spec.blocks.push_back(testsupport::strip_row_node("Audio 1"));
     // Palette index 60: row 2, column 12 of Pro Tools' clip colour grid.
     spec.blocks.push_back(testsupport::playlist_list_block(
