@@ -52,6 +52,12 @@ void lookFlush(SeededReport& r, const std::string& heading, int count) {
                                  "original and convert it again.");
         return;
     }
+    if (holds(heading, "THIS SESSION FILE IS DAMAGED")) {
+        r.look << QStringLiteral("THIS SESSION FILE IS DAMAGED. Convert a backup instead if you "
+                                 "have one: the newest .ptx in the session's \"Session File "
+                                 "Backups\" folder, or a copy from another drive.");
+        return;
+    }
     struct Ending {
         const char* match;
         bool anywhere;

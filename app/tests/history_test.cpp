@@ -195,6 +195,57 @@ TEST(ReportParse, SessionCutShortNeedsALookWithTheAdvice) {
     EXPECT_EQ(r.look.first(), words);
 }
 
+// A session file whose structure breaks, converted or refused: the converter's stream says so
+// with the advice, its report (when it converts) gives the row the same words, and nothing
+// asks for a problem report.
+TEST(ReportParse, DamagedSessionNeedsALookWithTheAdvice) {
+    QFile whole(vantrel_test::shared_dir() + QStringLiteral("/corpus/RegionTest.ptx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 1461);
+    const QString words = QStringLiteral(
+        "THIS SESSION FILE IS DAMAGED. Convert a backup instead if you have one: the newest .ptx "
+        "in the session's \"Session File Backups\" folder, or a copy from another drive.");
+    struct Case {
+        const char* name;
+        int at;  // the block marker whose bit 0 is flipped
+        int exit_code;
+    };
+    // The audio-file list's marker: converted with its clips lost. The marker of the block
+    // before the rate: nothing can be read.
+    const Case cases[] = {{"Lost", 1461, 0}, {"Unread", 1160, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray flipped = bytes;
+        flipped[c.at] = char(flipped[c.at] ^ 0x01);
+        const QString dir = vantrel_test::home() + QStringLiteral("/damaged/") + c.name;
+        const std::string session =
+            write_file(dir + QStringLiteral("/S.ptx"), flipped.toStdString());
+        const QString project = dir + QStringLiteral("/S.rpp");
+        QProcess p;
+        p.start(vantrel_test::sesquin_path(), {"--no-pause", "--progress", "--report", "-o",
+                                               project, QString::fromStdString(session)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.exit_code);
+        std::string warning;
+        bool problem = false;
+        for (const QByteArray& line : p.readAllStandardError().split('\n')) {
+            vadodo::parse_warning_line(line.toStdString(), warning);
+            if (line.startsWith("problem kind=")) problem = true;
+        }
+        EXPECT_EQ(QString::fromStdString(warning), words);
+        EXPECT_FALSE(problem);
+        const std::string console = p.readAllStandardOutput().toStdString();
+        EXPECT_EQ(console.find("problem report"), std::string::npos) << console;
+        if (c.exit_code != 0) continue;
+        std::string text;
+        ASSERT_TRUE(vadodo::read_text_file(existing_report_for(project.toStdString()), text));
+        const SeededReport r = parse_report_text(text, nullptr);
+        ASSERT_FALSE(r.look.isEmpty()) << text;
+        EXPECT_EQ(r.look.first(), words);
+    }
+}
+
 TEST(ReportParse, CountsWording) {
     EXPECT_EQ(countTracks(1), "1 track");
     EXPECT_EQ(countTracks(0), "0 tracks");
