@@ -734,6 +734,8 @@ public slots:
     // Event filters, native window services, cursors and image hooks
     bool eventFilter(QObject* watched, QEvent* event) override;
     void installPopupPressFilter();
+    // Starts the reports of the user's key presses, clicks and wheel turns (userInput).
+    void watchUserInput();
     void setNativeWindow(quintptr handle);
     void perfMark(const QString& mark, double ms);
     QPointF cursorPos() const;
@@ -808,6 +810,8 @@ signals:
     void popupWindowPressedOutside(QWindow* window);
     void appPressedOn(QWindow* window);
     void pressedOffTheApp();
+    // A key press, click or wheel turn reached one of the application's windows.
+    void userInput();
     void uiDarkChanged();
     void zoomRequested();
     void dragScrollingChanged();

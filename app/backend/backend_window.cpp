@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "backend/input_watch.h"
 #include "backend/perf_trace.h"
 #include "backend/pointer_point.h"
 #include "backend/popup_press_filter.h"
@@ -71,6 +72,8 @@ bool Backend::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Backend::installPopupPressFilter() { PopupPressFilter::install(this); }
+
+void Backend::watchUserInput() { InputWatch::install(this); }
 
 void Backend::setNativeWindow(quintptr handle) { nativeWindow_ = handle; }
 

@@ -10,10 +10,13 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -140,6 +143,46 @@ void perfFrames(const char* label) {
 void perfClockStart() { g_process_clock.start(); }
 qint64 perfClockMs() { return g_process_clock.isValid() ? g_process_clock.elapsed() : 0; }
 
+namespace {
+
+QQuickItem* find_item(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    const QList<QQuickItem*> kids = item->childItems();
+    for (QQuickItem* kid : kids)
+        if (QQuickItem* found = find_item(kid, name)) return found;
+    return nullptr;
+}
+
+// With PTX_PERF=rows, the queue list's drawn rows, top to bottom as laid out: "PERF rows <ms> <y>+<height>:<state>
+// ..." with the state line's text, printed after a frame whenever it changed since the last
+// print. A tool that drives a run reads from it whether rows were drawn over each other.
+void print_queue_rows(QQuickWindow* window) {
+    static QPointer<QQuickItem> list;
+    static QByteArray last;
+    if (!list) list = find_item(window->contentItem(), QStringLiteral("queueList"));
+    if (!list) return;
+    const QVariant content = list->property("contentItem");
+    auto* rows = content.value<QQuickItem*>();
+    if (!rows) return;
+    QList<QQuickItem*> kids = rows->childItems();
+    std::sort(kids.begin(), kids.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QByteArray line;
+    for (QQuickItem* row : kids) {
+        if (!row->isVisible() || row->opacity() <= 0 || row->height() <= 0) continue;
+        QQuickItem* state = find_item(row, QStringLiteral("stateLine"));
+        const QString text = state ? state->property("line").toString() : QString();
+        line += ' ' + QByteArray::number(row->y(), 'f', 1) + '+' + QByteArray::number(row->height(), 'f', 1) + ':' +
+                text.left(40).replace(QLatin1Char(' '), QLatin1Char('_')).toUtf8();
+    }
+    if (line == last) return;
+    last = line;
+    std::fprintf(stderr, "PERF rows %lld%s\n", static_cast<long long>(g_process_clock.elapsed()), line.constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 void perfWatchWindow(QQuickWindow* window) {
     if (!perfOn() || !window) return;
     if (!g_process_clock.isValid()) g_process_clock.start();
@@ -153,6 +196,9 @@ void perfWatchWindow(QQuickWindow* window) {
         if (frame_clock.isValid() && QThread::currentThread() == QCoreApplication::instance()->thread())
             perfAddMark(QStringLiteral("frame"), frame_clock.nsecsElapsed() / 1e6);
     }, Qt::DirectConnection);
+    if (qEnvironmentVariable("PTX_PERF") == QLatin1String("rows"))
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] { print_queue_rows(window); },
+                         Qt::QueuedConnection);
     // Counted on the thread that swaps; the first frame is printed from the interface thread.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { ++g_window_frames; },
                      Qt::DirectConnection);

@@ -53,5 +53,6 @@ void perfClockStart();
 qint64 perfClockMs();
 
 // Watches the main window: "PERF first frame <ms>" at its first frame (since perfClockStart),
-// then "PERF frames <n> at <ms>" each second, and the heartbeat.
+// then "PERF frames <n> at <ms>" each second, with PTX_PERF=rows the queue list's drawn
+// rows whenever a frame shows them changed ("PERF rows"), and the heartbeat.
 void perfWatchWindow(QQuickWindow* window);

@@ -634,6 +634,10 @@ ApplicationWindow {
         closePolicy: Popup.CloseOnEscape
         Overlay.modal: Rectangle { color: Theme.dim }
 
+        // The question is about the run: it goes when the run has ended by itself.
+        readonly property bool runGoing: backend.converting
+        onRunGoingChanged: if (!runGoing && visible) close()
+
         background: Rectangle {
             color: Theme.raised
             border.color: Theme.border

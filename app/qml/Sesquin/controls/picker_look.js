@@ -77,3 +77,18 @@ function setPalette(p, t) {
     for (var k in r)
         p[k.charAt(0).toLowerCase() + k.slice(1)] = r[k]
 }
+
+// The first item named `name` at most `depth` levels under `item`; null when there is none.
+function findNamed(item, name, depth) {
+    for (var i = 0; i < item.children.length; ++i) {
+        var c = item.children[i]
+        if (c.objectName === name)
+            return c
+        if (depth > 0) {
+            var found = findNamed(c, name, depth - 1)
+            if (found)
+                return found
+        }
+    }
+    return null
+}

@@ -150,7 +150,7 @@ Popup {
         property int forLine: -1
         title: "Choose a folder for this copy"
         onAccepted: {
-            var d = backend.localPath(selectedFolder)
+            var d = backend.localPath(chosenFolder)
             backend.setRowDestination(forRow, d)
             var ds = dialog.dests.slice()
             ds[forLine] = d

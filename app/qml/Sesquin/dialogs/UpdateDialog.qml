@@ -23,6 +23,8 @@ HouseDialog {
     property string termsText: ""
     property real got: 0
     property real total: 0
+    // How the quiet check's find opens the window: handed the function that opens it.
+    property var opener: function(open) { open() }
 
     // The installer was started and waits for the application to end.
     signal quitForUpdate()
@@ -57,8 +59,12 @@ HouseDialog {
             quiet = false
             if (!newer || version === backend.skippedVersion() || visible)
                 return
-            showNewer(version, text)
-            open()
+            opener(function() {
+                if (dialog.visible)
+                    return
+                dialog.showNewer(version, text)
+                dialog.open()
+            })
             return
         }
         if (newer)

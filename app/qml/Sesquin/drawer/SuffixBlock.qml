@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Sesquin
 
 // The project-name suffix: a field that stores what was typed when the typing ends (Return,
-// Enter or the focus leaving it), and a preview of the folder and file names the stored
-// suffix gives. The preview follows only the stored values, never the typing.
+// Enter, Tab or the focus leaving it), and a preview of a session's name before and the
+// project file's name after the stored suffix. The preview follows only the stored values,
+// never the typing.
 ColumnLayout {
     id: block
 
@@ -43,6 +44,25 @@ ColumnLayout {
         backend.nameSuffix = input.text
         input.focus = false
         committing = false
+    }
+    // Tab and Shift+Tab: the typing ends and the keyboard goes to the drawer's next (or
+    // previous) field; with none other, it stays in this one. The page behind never sees it.
+    function tabAway(forward) {
+        backend.nameSuffix = input.text
+        var next = input.nextItemInFocusChain(forward)
+        var drawer = block.parent
+        while (drawer && drawer.headerHeight === undefined)
+            drawer = drawer.parent
+        var inside = false
+        for (var p = next; p && drawer; p = p.parent)
+            if (p === drawer) {
+                inside = true
+                break
+            }
+        if (next && next !== input && inside)
+            next.forceActiveFocus(Qt.TabFocusReason)
+        else
+            input.selectAll()
     }
 
     TextMetrics {
@@ -94,6 +114,8 @@ ColumnLayout {
 
                 Keys.onReturnPressed: block.commit()
                 Keys.onEnterPressed: block.commit()
+                Keys.onTabPressed: block.tabAway(true)
+                Keys.onBacktabPressed: block.tabAway(false)
                 onActiveFocusChanged: if (!activeFocus) block.commit()
 
                 IBeamArea {}
@@ -117,7 +139,8 @@ ColumnLayout {
         function onSettingsChanged() { input.text = backend.nameSuffix }
     }
 
-    // Folder name, arrow, project file name: the stem dim, the stored suffix as written live.
+    // A session's name, arrow, project file name: the stem dim, the stored suffix as written
+    // live.
     Column {
         id: preview
         objectName: "suffixPreview"
@@ -125,9 +148,8 @@ ColumnLayout {
         spacing: 0
 
         Row {
-            objectName: "previewFolder"
+            objectName: "previewBefore"
             Piece { text: backend.suffixStem }
-            Piece { text: backend.suffixSanitized; color: Theme.text }
         }
         Piece { objectName: "previewArrow"; text: "\u2193" }
         Row {

@@ -98,9 +98,12 @@ Rectangle {
     }
     readonly property bool scanBusy: backend.scanning || scanHold.running
 
+    // A folder typed in the field is the one scanned.
     function scanPressed() {
         if (scanBusy)
             return
+        if (fieldRow.typedAhead)
+            fieldRow.takeTyped()
         if (String(backend.libraryRoot).trim() === "") {
             askForFolder()
             return
@@ -134,7 +137,7 @@ Rectangle {
         id: folderDialog
         objectName: "folderDialog"
         title: "Choose source folder"
-        onAccepted: rail.folderChosen(selectedFolder)
+        onAccepted: rail.folderChosen(chosenFolder)
     }
 
     // ---- Texts of the list's empty state ---------------------------------------------------

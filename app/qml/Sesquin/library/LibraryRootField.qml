@@ -3,25 +3,39 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Sesquin
 
-// The source folder field and its browse button. Typed text becomes the library's root only
-// on Enter; every other way out of the field puts the stored root back, except an emptied
-// box, which clears the library.
+// The source folder field and its browse button. Typed text becomes the library's root on
+// Enter or through the Scan button; leaving the field any other way keeps what was typed in
+// it, and only Escape puts the stored root back. An emptied box left behind clears the
+// library.
 RowLayout {
     id: field
 
     property Item rail: null
     readonly property alias input: input
     readonly property bool editing: input.activeFocus
+    // The box holds a folder typed in it that is not the library's root yet.
+    readonly property bool typedAhead: input.text.trim() !== "" && input.text !== knownRoot
+    // The root the box was last given by the backend.
+    property string knownRoot: ""
+    Component.onCompleted: knownRoot = backend.libraryRoot
 
     spacing: Theme.s2
 
     function commit() {
         if (input.text.trim() === "") {
             backend.clearLibrary()
+            input.text = ""
         } else {
             backend.libraryRoot = input.text
+            input.text = backend.libraryRoot
             backend.scanLibrary()
         }
+        input.focus = false
+    }
+    // Makes the typed folder the library's root without a scan (the Scan button's own follows).
+    function takeTyped() {
+        backend.libraryRoot = input.text
+        input.text = backend.libraryRoot
         input.focus = false
     }
     function cancel() {
@@ -31,13 +45,16 @@ RowLayout {
     function focusLost() {
         if (input.text.trim() === "" && backend.libraryRoot !== "")
             backend.clearLibrary()
-        else
-            input.text = backend.libraryRoot
     }
 
+    // A new root (from the folder dialog, Enter or a clear) replaces the box's text unless it
+    // is being typed in; the other changes of the library leave a typed folder alone.
     Connections {
         target: backend
         function onLibraryChanged() {
+            if (backend.libraryRoot === field.knownRoot)
+                return
+            field.knownRoot = backend.libraryRoot
             if (!input.activeFocus)
                 input.text = backend.libraryRoot
         }
@@ -105,15 +122,15 @@ RowLayout {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             visible: !input.activeFocus
-            text: backend.libraryRoot
+            text: input.text
             color: Theme.text
             font: input.font
             elide: Text.ElideMiddle
 
             HoverHandler { id: shownHover }
-            ToolTip.visible: shownHover.hovered && backend.libraryRoot !== ""
+            ToolTip.visible: shownHover.hovered && input.text !== ""
             ToolTip.delay: 900
-            ToolTip.text: backend.libraryRoot
+            ToolTip.text: input.text
         }
     }
 

@@ -155,7 +155,7 @@ Rectangle {
     FolderPicker {
         id: destDialog
         title: "Choose where converted projects go"
-        onAccepted: bar.chooseFolder(selectedFolder)
+        onAccepted: bar.chooseFolder(chosenFolder)
     }
 
     // ---- Which layer is on screen ---------------------------------------------------------

@@ -190,7 +190,7 @@ Item {
             property int forRow: -1
             title: "Choose a folder for this report"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: backend.setRowReportDir(forRow, backend.localPath(selectedFolder))
+            onAccepted: backend.setRowReportDir(forRow, backend.localPath(chosenFolder))
         }
         PreviewReportDialog { id: previewDlg }
         SessionDetailsDialog { id: detailsDlg }
@@ -203,7 +203,7 @@ Item {
             objectName: "reportFolder"
             title: "Choose a folder for reports"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: pane.saveReportsTo(selectedFolder)
+            onAccepted: pane.saveReportsTo(chosenFolder)
         }
         FolderPicker {
             id: rowDest
@@ -213,7 +213,7 @@ Item {
             title: count > 1 ? "Choose a folder for these " + count + " projects"
                              : "Choose a folder for this project"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: backend.setRowDestination(forRow, backend.localPath(selectedFolder))
+            onAccepted: backend.setRowDestination(forRow, backend.localPath(chosenFolder))
         }
         FilesPicker {
             id: addFiles
@@ -228,7 +228,7 @@ Item {
             objectName: "addFolder"
             title: "Choose a folder of Pro Tools sessions"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: backend.addUrls([selectedFolder])
+            onAccepted: backend.addUrls([chosenFolder])
         }
 
         // ---- Header and warnings --------------------------------------------------------

@@ -10,6 +10,10 @@ import "../dialogs/adding_words.js" as AddingWords
 // 1500 ms tick with nothing open, no tour, no run and no update check waiting. The start-up
 // windows never stack on each other, and nothing asks anything during a run.
 //
+// None of them takes the keyboard from the user: a window that comes due while a text field
+// has the keyboard, or within quietTicksNeeded ticks of the quiet clock after a key press, a
+// click or a wheel turn, waits until the user has been quiet that long.
+//
 // It also holds the windows those steps open and wires them to each other and to the backend.
 Item {
     id: seq
@@ -26,6 +30,46 @@ Item {
     property int usageTicks: 0
     property bool usageDone: false
     property bool crashShown: false
+
+    // Ticks of the quiet clock since the user's last key press, click or wheel turn, counted
+    // while no text field has the keyboard. The start counts as quiet.
+    readonly property int quietTicksNeeded: 6
+    property int quietTicks: quietTicksNeeded
+    // The windows that came due while the user was busy, in the order they did: each a
+    // function that opens one.
+    property var dueWhenQuiet: []
+    readonly property alias quietClock: quietClock
+
+    // A text field of the main window, or of a dialog inside it, has the keyboard.
+    function typing() {
+        var f = seq.Window.activeFocusItem
+        return !!f && f.cursorPosition !== undefined && f.readOnly !== true
+    }
+    function userQuiet() {
+        return quietTicks >= quietTicksNeeded && !typing()
+    }
+    // Opens now when the user is quiet, else as soon as they are.
+    function openWhenQuiet(open) {
+        if (dueWhenQuiet.length === 0 && userQuiet()) {
+            open()
+            return
+        }
+        var due = dueWhenQuiet.slice()
+        due.push(open)
+        dueWhenQuiet = due
+    }
+    function quietTick() {
+        if (typing())
+            quietTicks = 0
+        else if (quietTicks < quietTicksNeeded)
+            quietTicks += 1
+        if (!userQuiet() || dueWhenQuiet.length === 0)
+            return
+        var due = dueWhenQuiet
+        dueWhenQuiet = []
+        for (var i = 0; i < due.length; ++i)
+            due[i]()
+    }
 
     readonly property alias updateDialog: updateDialog
     readonly property alias whatsNewDialog: whatsNewDialog
@@ -60,6 +104,16 @@ Item {
     }
 
     Timer {
+        id: quietClock
+        objectName: "quietClock"
+        interval: 500
+        repeat: true
+        running: true
+        onTriggered: seq.quietTick()
+    }
+    Component.onCompleted: backend.watchUserInput()
+
+    Timer {
         id: reopenSettings
         interval: 700
         running: true
@@ -67,16 +121,18 @@ Item {
     }
     Timer {
         id: notesAfterUpgrade
+        objectName: "notesAfterUpgrade"
         interval: 1500
         running: true
         onTriggered: {
             var from = backend.takeUpgradedFrom()
             if (from !== "")
-                whatsNewDialog.openSince(from)
+                seq.openWhenQuiet(function() { whatsNewDialog.openSince(from) })
         }
     }
     Timer {
         id: launchCheck
+        objectName: "launchCheck"
         interval: 4000
         running: true
         onTriggered: {
@@ -94,7 +150,8 @@ Item {
         repeat: true
         running: backend.usageFeature && !backend.usageAsked && !seq.usageDone
         onTriggered: {
-            if (Theme.popupsOpen > 0 || Theme.tourUp || backend.converting || seq.updateCheckWaiting)
+            if (Theme.popupsOpen > 0 || Theme.tourUp || backend.converting || seq.updateCheckWaiting
+                    || !seq.userQuiet())
                 return
             seq.usageTicks += 1
             if (seq.usageTicks < 4)
@@ -108,7 +165,7 @@ Item {
         interval: 500
         repeat: true
         onTriggered: {
-            if (Theme.popupsOpen > 0)
+            if (Theme.popupsOpen > 0 || !seq.userQuiet())
                 return
             stop()
             seq.crashShown = true
@@ -119,6 +176,9 @@ Item {
 
     Connections {
         target: backend
+        function onUserInput() {
+            seq.quietTicks = 0
+        }
         function onLastRunEndedUnexpectedly() {
             if (!seq.crashShown && !crashOfferWait.running)
                 crashOfferWait.start()
@@ -153,6 +213,7 @@ Item {
 
     UpdateDialog {
         id: updateDialog
+        opener: seq.openWhenQuiet
         onQuitForUpdate: {
             seq.win.quitConfirmed = true
             seq.win.close()

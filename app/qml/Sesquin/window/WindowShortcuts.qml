@@ -186,7 +186,7 @@ Item {
     }
     Shortcut {
         sequences: ["Tab", "Shift+Tab"]
-        enabled: keys.calm
+        enabled: keys.calm && !keys.typing
         onActivated: keys.win.mainView = (keys.win.mainView + 1) % 2
     }
     Shortcut {

@@ -77,8 +77,10 @@ TestCase {
               after: "", cleared: true },
             { tag: "emptied and clicked away with no root sends nothing", root: false, text: "",
               key: 0, after: "", cleared: false },
-            { tag: "half a path and clicked away snaps back", root: true, text: "/ho", key: 0,
-              after: "root", cleared: false },
+            { tag: "half a path and clicked away stays typed", root: true, text: "/ho", key: 0,
+              after: "root", shown: "/ho", cleared: false },
+            { tag: "a path typed with no root and clicked away stays typed", root: false,
+              text: "/typed/here", key: 0, after: "", shown: "/typed/here", cleared: false },
             { tag: "half a path and Escape snaps back", root: true, text: "/ho",
               key: Qt.Key_Escape, after: "root", cleared: false },
             { tag: "emptied and Escape puts the root back", root: true, text: "",
@@ -101,7 +103,9 @@ TestCase {
         verify(!input.activeFocus)
         var want = data.after === "root" ? rootBefore : ""
         compare(backend.libraryRoot, want)
-        compare(input.text, want, "the box shows the stored root")
+        var shown = data.shown !== undefined ? data.shown : want
+        compare(input.text, shown, "the box keeps what was typed unless it was put back")
+        compare(findChild(rail, "rootElided").text, shown)
         if (data.cleared) {
             verify(changed.count > 0)
             verify(!backend.scanned, "a clear forgets the scan")

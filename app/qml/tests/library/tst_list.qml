@@ -177,7 +177,7 @@ TestCase {
     // In the window, a press on Scan ends an edit of the field before the click arrives.
     function test_6_scan_press_ends_the_edit_first_data() {
         return [
-            { tag: "half a path: the old root is scanned", text: "/half", root: true, asks: false },
+            { tag: "a typed folder is the one scanned", text: "typed", root: true, asks: false },
             { tag: "an emptied box: cleared, then the prompt", text: "", root: false, asks: true }
         ]
     }
@@ -186,17 +186,21 @@ TestCase {
         var input = findChild(rail, "rootField")
         mouseClick(input, 4, input.height / 2)
         verify(input.activeFocus)
-        input.text = data.text
+        var typed = data.text === "typed" ? lib.root + "/Songs" : data.text
+        input.text = typed
         // The application's event filter reports the press before the button sees it.
         var scan = findChild(rail, "scanButton")
         var p = scan.mapToItem(null, scan.width / 2, scan.height / 2)
         backend.pointerPressed(p.x, p.y, Qt.LeftButton, Qt.NoModifier)
         mouseClick(scan)
         verify(!input.activeFocus)
-        compare(backend.libraryRoot, data.root ? lib.root : "")
+        compare(backend.libraryRoot, typed)
+        compare(input.text, typed)
         compare(rail.needFolder, data.asks)
         compare(findChild(rail, "scanLabel").text, data.asks ? "Scan folder" : "Scanning\u2026")
         tryVerify(function() { return !rail.scanBusy }, 5000)
+        if (data.root)
+            compare(backend.libraryCount, 1, "the typed folder's one session")
         rail.releaseFolderAsk()
     }
 }

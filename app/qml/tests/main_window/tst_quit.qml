@@ -69,6 +69,23 @@ TestCase {
         compare(mock.called("saveBeforeQuit"), 1, "the quit saves what waits for its autosave")
     }
 
+    // The run ends while its question is up: the question goes, the window stays, and the
+    // next close quits at once.
+    function test_question_goes_when_the_run_ends() {
+        var w = openWindow()
+        mock.converting = true
+        w.close()
+        tryCompare(w.quitDialog, "opened", true)
+        mock.converting = false
+        tryCompare(w.quitDialog, "visible", false)
+        compare(Theme.popupsOpen, 0)
+        verify(w.visible)
+        compare(mock.called("cancel"), 0)
+        w.close()
+        tryCompare(w, "visible", false)
+        verify(!w.quitDialog.opened)
+    }
+
     function test_no_run_closes_at_once() {
         var w = openWindow()
         w.close()

@@ -260,6 +260,7 @@ TestCase {
         keyClick(Qt.Key_Backspace)
         compare(backend.queueCount, 2)
         compare(f.text, "typin", "the field took its Backspace")
+        f.focus = false
         win.contentItem.forceActiveFocus()
 
         keyClick(Qt.Key_Tab)
@@ -288,5 +289,53 @@ TestCase {
         win.mainView = 1
         keyClick(Qt.Key_D, Qt.ControlModifier)
         compare(backend.queueMarkedCount, 1, "on Conversions Ctrl+D leaves the queue's highlight")
+    }
+    // Tab and Shift+Tab in a text field end nothing the user typed and leave the page behind
+    // alone: in the drawer's name-suffix field the suffix is stored and its preview shows the
+    // name before and after; the rail's folder field keeps what was typed.
+    function test_tab_in_a_field_keeps_the_page_data() {
+        return [
+            { tag: "Tab in the name suffix", field: "suffix", key: Qt.Key_Tab, mods: Qt.NoModifier },
+            { tag: "Shift+Tab in the name suffix", field: "suffix", key: Qt.Key_Backtab, mods: Qt.ShiftModifier },
+            { tag: "Tab in the folder field", field: "root", key: Qt.Key_Tab, mods: Qt.NoModifier }
+        ]
+    }
+    function test_tab_in_a_field_keeps_the_page(d) {
+        backend.nameSuffix = ""
+        win.mainView = 0
+        win.settingsDrawer.snap = true
+        win.settingsDrawer.open = d.field === "suffix"
+        var input = d.field === "suffix" ? win.settingsDrawer.grid.suffix.input
+                                         : findChild(win.libraryRail, "rootField")
+        tryVerify(function() { return input.visible && input.width > 0 })
+        // At this window's size the drawer's field may lie past its sideways scroll.
+        input.forceActiveFocus()
+        verify(input.activeFocus)
+        var typed = d.field === "suffix" ? "_rpp" : "/typed/folder"
+        for (var i = 0; i < typed.length; ++i)
+            keyClick(typed[i])
+        keyClick(d.key, d.mods)
+        compare(win.mainView, 0, "the page behind stays")
+        keyClick(d.key, d.mods)
+        compare(win.mainView, 0, "also at the next press")
+        compare(input.text, typed)
+        if (d.field === "suffix") {
+            compare(backend.nameSuffix, "_rpp")
+            var s = win.settingsDrawer.grid.suffix
+            var line = function(name) {
+                var row = findChild(s, name), t = ""
+                for (var k = 0; k < row.children.length; ++k)
+                    t += row.children[k].text
+                return t
+            }
+            compare(line("previewBefore"), "Session")
+            compare(line("previewFile"), "Session_rpp.rpp")
+            backend.nameSuffix = ""
+        } else {
+            compare(backend.libraryRoot, "", "typing is not a choice")
+            keyClick(Qt.Key_Escape)
+        }
+        input.focus = false
+        win.settingsDrawer.open = false
     }
 }

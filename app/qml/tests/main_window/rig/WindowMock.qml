@@ -132,6 +132,8 @@ QtObject {
     signal pointerPressed(double x, double y, int button, int modifiers)
     signal pointerReleased()
     signal pointerLanded(bool onControl)
+    signal userInput()
+    function watchUserInput() {}
     onQueueCurrentChanged: queueChanged()
 
     function queueMarked(i) { return i >= 0 && i < queueModel.count && queueModel.get(i).marked }

@@ -59,6 +59,8 @@ QtObject {
     signal olderSessionsRefused(var names)
     signal sessionsRefused(var paths, string why)
     signal pickerRefused(string why)
+    signal userInput()
+    function watchUserInput() {}
 
     function compareVersions(a, b) {
         var x = String(a).split("."), y = String(b).split(".")
