@@ -98,9 +98,10 @@ Rectangle {
     }
     readonly property bool scanBusy: backend.scanning || scanHold.running
 
-    // A folder typed in the field is the one scanned.
+    // A folder typed in the field is the one scanned, also while another scan runs (the new
+    // one takes its place).
     function scanPressed() {
-        if (scanBusy)
+        if (scanBusy && !fieldRow.typedAhead)
             return
         if (fieldRow.typedAhead)
             fieldRow.takeTyped()

@@ -2,7 +2,8 @@ import QtQuick
 import Sesquin
 
 // The Scan button: "Scan folder" or "Rescan"; while busy, "Scanning…" beside a spinner, and
-// no clicks. With no folder set a click asks for one instead.
+// no clicks unless a new folder was typed in the field. With no folder set a click asks for
+// one instead.
 Rectangle {
     id: button
 
@@ -41,7 +42,7 @@ Rectangle {
         objectName: "scanArea"
         anchors.fill: parent
         hoverEnabled: true
-        enabled: !button.busy
+        enabled: !button.busy || (!!button.rail && button.rail.rootField.typedAhead)
         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: button.rail.scanPressed()
     }
