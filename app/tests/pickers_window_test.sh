@@ -7,6 +7,8 @@
 # destination (the row menu's "Choose destination folder…"). What was chosen must reach the
 # saved queue, the settings or the chosen folder. A last launch, told that a module of the
 # dialogs is missing, must open no picker, say why and keep running.
+# Open with no row picked chooses the folder shown, for a folder of sessions, the destination
+# and the saved reports.
 #   pickers_window_test.sh VANTREL MAKE_DEMO_SESSION
 set -euo pipefail
 vantrel=$1
@@ -21,6 +23,10 @@ source "$(dirname "$0")/support/window_test_lib.sh"
 "$demo" "$base/made" >/dev/null
 mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
   "$HOME/pick3/Out" "$HOME/pick4/Reports" "$HOME/pick5/Row"
+# Folders with subfolders, each chosen as shown, without a row picked.
+mkdir -p "$HOME/shown1/A" "$HOME/shown1/B" "$HOME/shown2/Inner" "$HOME/shown3/Sub"
+cp "$base/made/Demo.ptx" "$HOME/shown1/A/A1.ptx"
+cp "$base/made/Demo.ptx" "$HOME/shown1/B/B1.ptx"
 for s in lib/Alpha.ptx lib/Beta.ptx lib/Gamma.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
   cp "$base/made/Demo.ptx" "$HOME/$s"
 done
@@ -71,6 +77,7 @@ choose_first_folder_of() {
   wait_for "the folder dialog to close" dialog_gone
 }
 holds() { grep -qF -- "$2" "$1" 2>/dev/null; }
+holds_line() { grep -qxF -- "$2" "$1" 2>/dev/null; }
 reports_written() { compgen -G "$HOME/pick4/Reports/*.txt" >/dev/null; }
 
 write_config
@@ -142,6 +149,33 @@ xdotool mousemove $((X + 806)) $((Y + 221)) click 1
 wait_for "the row's folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick5"
 wait_for "the row's own destination in the queue" holds "$queue" $'\t'"$HOME/pick5/Row"$'\t'
+
+# Open with no row picked chooses the folder the dialog shows, not its first subfolder, which
+# the list highlights by itself: for a folder of sessions (Ctrl+Shift+I), the destination
+# ("in a folder I choose…") and the saved reports ("Save reports").
+open_shown_folder() {
+  go_to "$1"
+  wait_for "the rows of $1" first_row_shown
+  xdotool mousemove $((cx + 125)) $((cy + 167)) click 1
+  wait_for "the folder dialog to close" dialog_gone
+}
+xdotool key ctrl+shift+i
+wait_for "the folder dialog to open" dialog_up
+open_shown_folder "$HOME/shown1"
+wait_for "the second subfolder's session in the queue" holds "$queue" "$HOME/shown1/B/B1.ptx"$'\t'
+holds "$queue" "$HOME/shown1/A/A1.ptx"$'\t' || fail "the first subfolder's session in the queue"
+
+xdotool mousemove $((X + 1084)) $((Y + 811)) click 1
+wait_for "the destination dialog to open" dialog_up
+open_shown_folder "$HOME/shown2"
+wait_for "the folder shown as the destination" holds_line "$cfg" "dest.path = $HOME/shown2"
+
+xdotool mousemove $((X + 1228)) $((Y + 64)) click 1
+wait_for "the reports' folder dialog to open" dialog_up
+open_shown_folder "$HOME/shown3"
+shown_reports() { compgen -G "$HOME/shown3/*.txt" >/dev/null; }
+wait_for "the reports in the folder shown" shown_reports
+compgen -G "$HOME/shown3/Sub/*" >/dev/null && fail "reports written into the first subfolder"
 
 stop_vantrel
 
