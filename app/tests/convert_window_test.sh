@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A run driven as a user drives it, in a real X window (Xvfb, the xcb platform) with xdotool:
-# four large sessions handed over at launch, a click on Convert starts the run; the window is
-# closed while a later session converts and "Stop and quit" is pressed. What finished stays
-# converted: after a new start its rows are gone and their records are there, the stopped row
-# is back in the queue with nothing of its project left, and a second Convert writes exactly one
-# project per session. A last close with nothing running quits at once and leaves an empty queue.
+# four large sessions handed over at launch and checked, a click on Convert starts the run; the
+# window is closed while a later session converts and "Stop and quit" is pressed. What finished
+# stays converted: after a new start its rows are gone and their records are there, the stopped
+# row is back in the queue with nothing of its project left, the rows left keep the verdicts
+# their checks gave them, and a second Convert writes exactly one project per session. A last
+# close with nothing running quits at once and leaves an empty queue.
 #   convert_window_test.sh VANTREL MAKE_LARGE_SESSION
 set -euo pipefail
 vantrel=$1
@@ -64,6 +65,9 @@ all_converted() { [ "$(projects)" -eq 4 ] && [ "$(queued)" -eq 0 ] && [ "$(recor
 # ---- a run stopped by closing the window ----
 launch "$sessions"
 wait_for "Convert to light up with four sessions queued" convert_lit
+# Each row's check has given it its verdict, with its counts, in the saved queue.
+checked() { [ "$(awk -F'\t' '($7 == 2 || $7 == 3) && $11 != ""' "$queue" 2>/dev/null | wc -l)" -eq 4 ]; }
+wait_for "the four rows' verdicts in the saved queue" checked
 xdotool mousemove "$kx" "$ky" click 1
 wait_for "the first session to be converted and leave the queue" first_done
 python3 "$here/support/wm_close.py" "$wid"
@@ -82,6 +86,10 @@ done_first=$(projects)
 launch
 wait_for "Convert to light up with the rows left" convert_lit
 [ "$(queued)" -eq $((4 - done_first)) ] || fail "the converted rows came back"
+# The sessions left did not change: the stop kept every verdict they had.
+left=$((4 - done_first))
+grep -q "queue: $left rows restored, $left verdicts kept, 0 to check" "$base/vantrel.log" ||
+  fail "verdicts lost at the stop: $(grep "rows restored" "$base/vantrel.log")"
 xdotool mousemove "$kx" "$ky" click 1
 wait_for "the rest to convert" all_converted
 for n in 1 2 3 4; do

@@ -138,8 +138,10 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 51);  // with sessionsRefused, pickerRefused, handedOverShown and dataNoticeChanged
-    EXPECT_EQ(slots_, 213);  // with rowSerial and rowOfSerial, saveBeforeQuit and openInReaper
+    EXPECT_EQ(signals_, 52);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged
+                              // and userInput
+    EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
+                             // watchUserInput
     EXPECT_EQ(invokables, 69);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady and setDialogColours
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 147);  // with libraryCapped
