@@ -33,6 +33,56 @@ std::string safe(const std::string& text) {
     return tsvSafe(QString::fromStdString(text)).toStdString();
 }
 
+// The session's path as its field holds it: a file name may hold a tab or a line break, which
+// the field cannot; those (and the backslash that marks them) are written as "\t", "\n", "\r"
+// and "\\", so the path comes back exactly. Bytes that are not UTF-8 become the replacement
+// character, as in every other field.
+std::string path_field(const std::string& path) {
+    std::string text = path;
+    for (const char ch : path)
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            text = QString::fromStdString(path).toStdString();
+            break;
+        }
+    if (text.find_first_of("\t\n\r\\") == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The path a path field holds. A backslash before anything but "t", "n", "r" or another
+// backslash stays as it is (no such field is ever written).
+std::string path_of_field(const std::string& field) {
+    if (field.find('\\') == std::string::npos) return field;
+    std::string out;
+    out.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\' || i + 1 >= field.size()) {
+            out += c;
+            continue;
+        }
+        const char next = field[i + 1];
+        const char meant = next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next == '\\' ? '\\' : 0;
+        if (!meant) {
+            out += c;
+            continue;
+        }
+        out += meant;
+        ++i;
+    }
+    return out;
+}
+
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -87,7 +137,7 @@ std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
     }
     const bool verdict = is_verdict(row.state);
     const std::string fields[12] = {
-        safe(row.path),
+        path_field(row.path),
         row.checked ? "1" : "0",
         safe(row.name_override),
         safe(row.dest_override),
@@ -161,7 +211,7 @@ std::map<std::string, std::string> parse_pins(const std::string& field) {
 RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converter_build) {
     RestoredRow r;
     vadodo::QueueRow& row = r.row;
-    row.path = tidy_path(f.at(0));
+    row.path = tidy_path(path_of_field(f.at(0)));
     row.stem = vadodo::path_stem(row.path);
     row.checked = f.at(1) == "1";
     row.name_override = f.at(2);

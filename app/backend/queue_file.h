@@ -1,7 +1,8 @@
 // queue.tsv, the saved queue: one line per row, 12 TAB-separated fields, LF after every line,
-// no header. Text fields are made tab-safe; a row's check verdict (ready or needs a look) is
-// written with the session's stamp, its counts text and the converter build that made it,
-// and comes back only while that build and a counts text hold.
+// no header. The session's path keeps every byte (a tab, a line break or a backslash in it
+// written as "\t", "\n", "\r", "\\"); other text fields are made tab-safe; a row's check
+// verdict (ready or needs a look) is written with the session's stamp, its counts text and the
+// converter build that made it, and comes back only while that build and a counts text hold.
 #pragma once
 
 #include <cstdint>

@@ -472,32 +472,35 @@ TEST(QueueFile, FreeTextIsTabSafeAndOnlyVerdictsCarryTheirColumns) {
     for (int state : {0, 1, 4, 5, 6}) {
         r.state = state;
         EXPECT_EQ(queue_file::queue_line(r, "3 tracks", 308),
-                  "/s/Tab Name.ptx\t0\tMix A\t/out \tcontent.no_click=1;output.suffix=a b\t/rep\t0\t"
+                  "/s/Tab\\tName.ptx\t0\tMix A\t/out \tcontent.no_click=1;output.suffix=a b\t/rep\t0\t"
                   "first problem\t0\t0\t\t0\n")
             << state;
     }
     r.state = 3;
     EXPECT_EQ(queue_file::queue_line(r, "3 tracks\t", 308),
-              "/s/Tab Name.ptx\t0\tMix A\t/out \tcontent.no_click=1;output.suffix=a b\t/rep\t3\t"
+              "/s/Tab\\tName.ptx\t0\tMix A\t/out \tcontent.no_click=1;output.suffix=a b\t/rep\t3\t"
               "first problem\t1700000000\t12345\t3 tracks \t308\n");
 }
 
 // Each free-text field as the file holds it: plain text as it is, tabs and line breaks as
-// spaces, UTF-8 kept, and a byte that is not UTF-8 as the replacement character.
+// spaces, UTF-8 kept, and a byte that is not UTF-8 as the replacement character. The session's
+// path keeps its tabs, line breaks and backslashes, marked, and comes back exactly.
 TEST(QueueFile, FreeTextFieldsAreWrittenCleaned) {
     const struct {
         const char* what;
         std::string text;
         std::string written;
+        std::string path;
     } cases[] = {
-        {"plain", "/s/Song 1.ptx", "/s/Song 1.ptx"},
-        {"empty", "", ""},
-        {"tab", "a\tb", "a b"},
-        {"line breaks", "a\r\nb\n", "a  b "},
-        {"UTF-8", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx"},
-        {"UTF-8 and a tab", "\xc3\xa9\t", "\xc3\xa9 "},
-        {"not UTF-8", "/s/\xff.ptx", "/s/\xef\xbf\xbd.ptx"},
-        {"control byte", std::string("a\x01\0b", 4), std::string("a\x01\0b", 4)},
+        {"plain", "/s/Song 1.ptx", "/s/Song 1.ptx", "/s/Song 1.ptx"},
+        {"empty", "", "", ""},
+        {"tab", "a\tb", "a b", "a\\tb"},
+        {"line breaks", "a\r\nb\n", "a  b ", "a\\r\\nb\\n"},
+        {"backslash", "/s/a\\tb.ptx", "/s/a\\tb.ptx", "/s/a\\\\tb.ptx"},
+        {"UTF-8", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx", "/s/Caf\xc3\xa9 \xe2\x80\x94.ptx"},
+        {"UTF-8 and a tab", "\xc3\xa9\t", "\xc3\xa9 ", "\xc3\xa9\\t"},
+        {"not UTF-8", "/s/\xff.ptx", "/s/\xef\xbf\xbd.ptx", "/s/\xef\xbf\xbd.ptx"},
+        {"control byte", std::string("a\x01\0b", 4), std::string("a\x01\0b", 4), std::string("a\x01\0b", 4)},
     };
     for (const auto& c : cases) {
         vadodo::QueueRow r;
@@ -506,9 +509,14 @@ TEST(QueueFile, FreeTextFieldsAreWrittenCleaned) {
         r.note = c.text;
         r.state = 2;
         const std::string w = c.written;
-        EXPECT_EQ(queue_file::queue_line(r, c.text, 7),
-                  w + "\t0\t" + w + "\t\t\t\t2\t" + w + "\t0\t0\t" + w + "\t7\n")
-            << c.what;
+        const std::string line = queue_file::queue_line(r, c.text, 7);
+        EXPECT_EQ(line, c.path + "\t0\t" + w + "\t\t\t\t2\t" + w + "\t0\t0\t" + w + "\t7\n") << c.what;
+        // A line of no path is no row, and a NUL (which no file name holds) marks a damaged one.
+        if (c.text.empty() || c.text.find('\0') != std::string::npos) continue;
+        const auto lines = queue_file::split_queue_text(line);
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        const std::string back = c.what == std::string("not UTF-8") ? std::string("/s/\xef\xbf\xbd.ptx") : c.text;
+        EXPECT_EQ(queue_file::restore_row(lines[0], 7).row.path, back) << c.what;
     }
 }
 
