@@ -111,6 +111,31 @@ bool made_by_run(const QString& written, const QString& project, const QSet<QStr
     return !before.contains(w);
 }
 
+QString converter_temporary(const QString& project) {
+    constexpr qsizetype kMaxName = 255;
+    const qsizetype sep = project.lastIndexOf(u'/');
+    const QString folder = project.left(sep + 1);
+    const QByteArray name = project.mid(sep + 1).toUtf8();
+    if (name.size() + 4 <= kMaxName) return project + QStringLiteral(".tmp");
+    qsizetype keep = kMaxName - 4;
+    // Back over the continuation bytes of a character the cut would split.
+    for (int k = 0; k < 3 && keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80; ++k) --keep;
+    if ((static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) keep = kMaxName - 4;
+    return folder + QString::fromUtf8(name.left(keep)) + QStringLiteral(".tmp");
+}
+
+bool forget_stale_claim(const QString& project, QSet<QString>& before) {
+    const QString p = clean(project);
+    if (p.isEmpty() || !before.contains(p)) return false;
+    const QFileInfo claim(p);
+    const QFileInfo temp(converter_temporary(p));
+    if (claim.isSymLink() || !claim.isFile() || claim.size() != 0) return false;
+    if (temp.isSymLink() || !temp.isFile()) return false;
+    before.remove(p);
+    before.remove(clean(temp.filePath()));
+    return true;
+}
+
 QStringList make_folder(const QString& folder) {
     QStringList missing;
     for (QString d = QFileInfo(folder).absoluteFilePath(); !d.isEmpty() && !QFileInfo::exists(d);

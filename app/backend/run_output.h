@@ -16,6 +16,16 @@ QString clean(const QString& path);
 // `folder`, as clean absolute paths; links are listed, never followed. At most `max_entries`.
 QSet<QString> entries_below(const QString& folder, int max_depth = 3, int max_entries = 100000);
 
+// The temporary the converter writes `project` through first: ".tmp" after the name, the name
+// cut (at a whole UTF-8 character) where the two would pass 255 bytes.
+QString converter_temporary(const QString& project);
+
+// A converter stopped while writing (its window killed, say) leaves the empty file that held
+// the project's name with its temporary beside it; the next converter for that name takes both
+// over as its own and writes the project there. Such a leftover at `project` is taken out of
+// `before`, so the project written over it counts as this run's. True when there was one.
+bool forget_stale_claim(const QString& project, QSet<QString>& before);
+
 // Creates `folder` with its missing parents; gives the levels it made (clean absolute paths).
 QStringList make_folder(const QString& folder);
 

@@ -21,6 +21,8 @@ public:
         const QString folder = QFileInfo(job.project).path();
         started.createdDirs = run_output::make_folder(folder);
         started.before = run_output::entries_below(folder);
+        // A killed converter's empty claim on the name is the next converter's to take over.
+        run_output::forget_stale_claim(job.project, started.before);
         if (!job.usageFile.isEmpty()) QFile::remove(job.usageFile);
         bool stopped = false;
         {
@@ -172,6 +174,9 @@ std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {
 
 RunRelay::RunRelay(std::function<void(bool idle)> wake) : shared_(std::make_shared<Shared>()) {
     shared_->wake = std::move(wake);
+    // Every converter is started on this one thread, which lives as long as the relay: on
+    // Linux a converter ends when the thread that started it ends, and this thread ends only
+    // after shutDown() has ended the converter anyway.
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("converter runs"));
     worker_ = new RelayWorker(shared_);

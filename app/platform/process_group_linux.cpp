@@ -5,11 +5,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/child_exit_linux.h"
+
 namespace process_group {
 
 void start_in_own_group(QProcess& process) {
-    // Runs in the child between fork and exec: only the system call.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Runs in the child between fork and exec: only system calls.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        child_exit::end_with_parent(parent);
+    });
 }
 
 void kill_group(QProcess& process) {
