@@ -27,6 +27,7 @@
 #include "images/lockup_provider.h"
 #include "images/wash_provider.h"
 #include "platform.h"
+#include "platform/quit_signals.h"
 #include "platform/shell_platform.h"
 
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
@@ -35,8 +36,8 @@ Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)
 namespace {
 
 // With VANTREL_TEST_ADDPATHS_LOG set (by the tests only), every list of paths this instance
-// hands to Backend is also recorded in that file, one call per line, the paths separated by
-// tabs.
+// hands to Backend is also recorded in that file once Backend has taken it, one call per line,
+// the paths separated by tabs.
 void record_for_tests(const QStringList& paths) {
     static QByteArray recorded;
     const QString log = qEnvironmentVariable("VANTREL_TEST_ADDPATHS_LOG");
@@ -45,12 +46,26 @@ void record_for_tests(const QStringList& paths) {
     vadodo::write_text_file_atomic(log.toStdString(), recorded.toStdString());
 }
 
-void add_paths(Backend& backend, const QStringList& paths, bool handed_over) {
+// The sessions are added (and saved) before the call returns; names no file can be opened by
+// are named in the notice of what was not added.
+void add_paths(Backend& backend, const QStringList& paths, const QStringList& unreadable, bool handed_over) {
+    if (!paths.isEmpty()) {
+        if (handed_over)
+            backend.addHandedOver(paths);
+        else
+            backend.addPaths(paths);
+    }
+    if (!unreadable.isEmpty()) emit backend.sessionsRefused(unreadable, QStringLiteral("badName"));
     record_for_tests(paths);
-    if (handed_over)
-        backend.addHandedOver(paths);
-    else
-        backend.addPaths(paths);
+}
+
+// A problem that keeps this launch from starting: on the standard error, and in a message box
+// where there is a screen to show it on.
+void say_and_end(const QString& problem) {
+    std::fprintf(stderr, "vantrel: %s\n", problem.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("vantrel"), problem);
 }
 
 // The image providers the interface asks for ("wash", "lockup", "lockuptag", "appicon") are
@@ -185,25 +200,54 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("PTX_DUMP_PAN"))
         return Backend::dumpPanCursors(qEnvironmentVariable("PTX_DUMP_PAN")) ? 0 : 1;
 
-    bool reopen = false;
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--reopen-app-settings") == 0) reopen = true;
+    // Options are read here; every other argument names a session, made absolute against the
+    // folder this launch was started in (a relative path means nothing to another process).
+    const QString cwd = QDir::currentPath();
+    const single_instance::Arguments args = single_instance::read_arguments(argc, argv, cwd);
     // The socket and the temporary folders live in a folder of this user's only; when someone
     // else holds its name, vantrel says so and does not start.
     QString problem;
     if (single_instance::socket_name(&problem).isEmpty()) {
-        std::fprintf(stderr, "vantrel: %s\n", problem.toLocal8Bit().constData());
-        std::fflush(stderr);
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            QMessageBox::critical(nullptr, QStringLiteral("vantrel"), problem);
+        say_and_end(problem);
         return 1;
     }
-    if (reopen) single_instance::wait_for_release();
+    if (args.reopenAppSettings) single_instance::wait_for_release();
 
     // Another instance runs: it takes the arguments and this process ends.
-    // Relative paths are resolved here, against the folder this launch was started in.
-    const QString cwd = QDir::currentPath();
-    if (single_instance::hand_over(single_instance::hand_over_bytes(argc, argv, cwd))) return 0;
+    const QByteArray handed = single_instance::hand_over_bytes(args);
+    if (single_instance::hand_over(handed)) return 0;
+
+    // One window per data folder, whatever runtime folder a launch has: a vantrel of another
+    // login that holds it takes the paths when it can be reached; else this one says so and
+    // ends, having written nothing there.
+    const QString data = Backend::settleDataFolder();
+    switch (single_instance::claim_data_folder(data, handed, &problem)) {
+    case single_instance::Claim::handedOver:
+        return 0;
+    case single_instance::Claim::inUse:
+    case single_instance::Claim::refused:
+        say_and_end(problem);
+        return 1;
+    case single_instance::Claim::mine:
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "vantrel: %s Going on without it.\n", problem.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
+        break;
+    }
+
+    // From here a polite request to end (SIGTERM, SIGINT, SIGHUP, a session's end) quits as
+    // "Stop and quit" does: nothing is lost and the next start offers no problem report.
+    static Backend* quitting_backend = nullptr;
+    static QObject* quitting_window = nullptr;
+    quit_signals::install([] {
+        if (quitting_backend) quitting_backend->prepareQuit();
+        if (auto* window = qobject_cast<QWindow*>(quitting_window)) {
+            window->setProperty("quitConfirmed", true);
+            window->close();
+        }
+        QCoreApplication::quit();
+    });
 
     // This process is the instance. Without a server later launches start their own.
     QLocalServer server;
@@ -211,24 +255,22 @@ int main(int argc, char** argv) {
     shell_platform::mark_running();
 
     Backend backend;
+    quitting_backend = &backend;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("backend"), &backend);
 
-    QStringList paths;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("--settings-open")) backend.setStartSettingsOpen(true);
-        else if (arg == QStringLiteral("--reopen-app-settings")) backend.setReopenAppSettings(true);
-        else if (!arg.startsWith(QStringLiteral("--")) && !arg.trimmed().isEmpty())
-            paths << single_instance::absolute_argument(arg, cwd);
-    }
+    if (args.settingsOpen) backend.setStartSettingsOpen(true);
+    if (args.reopenAppSettings) backend.setReopenAppSettings(true);
+    QStringList unreadable;
+    const QStringList paths = single_instance::paths_in(args.paths, &unreadable);
 
     register_image_providers(engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml")));
-    if (!paths.isEmpty()) add_paths(backend, paths, false);
+    if (!paths.isEmpty() || !unreadable.isEmpty()) add_paths(backend, paths, unreadable, false);
 
     QObject* root = engine.rootObjects().value(0);
+    quitting_window = root;
     if (root) root->installEventFilter(&backend);
     if (auto* window = qobject_cast<QWindow*>(root)) {
         backend.setNativeWindow(shell_platform::native_handle(window));
@@ -241,7 +283,9 @@ int main(int argc, char** argv) {
     }
     single_instance::serve(
         server, [&backend] { backend.raiseWindow(); },
-        [&backend](const QStringList& received) { add_paths(backend, received, true); });
+        [&backend](const QStringList& received, const QStringList& unreadable) {
+            add_paths(backend, received, unreadable, true);
+        });
 
     // The engine's own messages say why nothing loaded.
     if (!root) return 1;
@@ -258,6 +302,8 @@ int main(int argc, char** argv) {
     // Teardown runs in reverse order of construction: the engine (and every interface
     // object), Backend, the server, then the application object.
     const int status = app.exec();
+    quitting_backend = nullptr;
+    quitting_window = nullptr;
     // ---- library rail: the window's pictures ----
     // The software renderer frees the texture of a picture whose window went away only when
     // it draws its next frame: the window goes first and one last frame lets its pictures go.

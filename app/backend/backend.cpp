@@ -69,15 +69,7 @@ Backend::Backend(QObject* parent)
     markReadTimer_.setInterval(0);
     connect(&markReadTimer_, &QTimer::timeout, this, &Backend::markSelectedRead);
 
-    dataDir_ = vadodo::app_data_dir(vadodo::env_appdata(), vadodo::running_on_windows(),
-                                    vadodo::running_on_macos(), "vantrel");
-    migrateDataFolder();
-    fixDataFolderCase();
-    vadodo::RealFileOps().mkdir_p(dataDir_);
-    const std::string cfg = dataDir_ + "/vantrel.cfg";
-    const std::string old_cfg = dataDir_ + "/sesquin.cfg";
-    if (!vadodo::file_exists(cfg) && vadodo::file_exists(old_cfg))
-        QFile::rename(QString::fromStdString(old_cfg), QString::fromStdString(cfg));
+    dataDir_ = settleDataFolder().toStdString();
 
     // Every change of the library's shape moves the layout revision.
     auto bump_layout = [this] {
@@ -154,12 +146,25 @@ void print_line(const QByteArray& line) {
 
 QString Backend::dataParent() const { return QFileInfo(q(dataDir_)).path(); }
 
+QString Backend::settleDataFolder() {
+    const std::string dir = vadodo::app_data_dir(vadodo::env_appdata(), vadodo::running_on_windows(),
+                                                 vadodo::running_on_macos(), "vantrel");
+    const QString data = q(dir);
+    migrateDataFolder(data);
+    fixDataFolderCase(data);
+    vadodo::RealFileOps().mkdir_p(dir);
+    const std::string cfg = dir + "/vantrel.cfg";
+    const std::string old_cfg = dir + "/sesquin.cfg";
+    if (!vadodo::file_exists(cfg) && vadodo::file_exists(old_cfg))
+        QFile::rename(QString::fromStdString(old_cfg), QString::fromStdString(cfg));
+    return data;
+}
+
 // Older versions kept their data in <parent>/Vantrel/vantrel or <parent>/Vantrel/sesquin. The
 // old folder moves in as a whole when there is no data folder yet, else entry by entry; a
 // data folder that already holds settings is never touched.
-void Backend::migrateDataFolder() {
-    const QString parent = dataParent();
-    const QString data = q(dataDir_);
+void Backend::migrateDataFolder(const QString& data) {
+    const QString parent = QFileInfo(data).path();
     QString old = parent + QStringLiteral("/Vantrel/vantrel");
     if (!is_dir(old)) old = parent + QStringLiteral("/Vantrel/sesquin");
     if (!is_dir(old)) return;
@@ -188,9 +193,8 @@ void Backend::migrateDataFolder() {
 // A folder whose name differs from "vantrel" only in case becomes the data folder, but only
 // while no folder of exactly that name exists: on a case-sensitive file system the two are
 // different folders, and the real one is never replaced.
-void Backend::fixDataFolderCase() {
-    const QString parent = dataParent();
-    const QString data = q(dataDir_);
+void Backend::fixDataFolderCase(const QString& data) {
+    const QString parent = QFileInfo(data).path();
     const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     if (names.contains(QStringLiteral("vantrel"))) return;
     for (const QString& name : names) {

@@ -743,6 +743,13 @@ public slots:
     void setGrabCursor(bool on);
     void setScrollDragCursor(bool on);
     static bool dumpPanCursors(const QString& folder);
+    // The data folder, made ready before anything is read from it: an older version's folder
+    // moved in, its name's case corrected, the folder made. Its path.
+    static QString settleDataFolder();
+    // What "Stop and quit" does before the window closes, for a quit the system asks for: a
+    // running conversion stopped (what it had written removed), everything pending saved, the
+    // running marker removed.
+    void prepareQuit();
 
 public:
     // Paths another launch handed over: added, and the first new row shown in the queue.
@@ -867,8 +874,8 @@ signals:
     void reportProgress();
 private:
     QString dataParent() const;
-    void migrateDataFolder();
-    void fixDataFolderCase();
+    static void migrateDataFolder(const QString& data);
+    static void fixDataFolderCase(const QString& data);
     void findReaperFolder();
 
     // Models, held by value; the library and queue models read Backend's containers.

@@ -140,13 +140,21 @@ Backend::SortedPaths sort_out(const QStringList& given) {
 }  // namespace
 
 void Backend::addPaths(const QStringList& given) {
-    if (queueLocked()) return;
+    if (queueLocked()) {
+        // Handed over from another launch while a run goes on: nothing is added, and the
+        // notice names what was not.
+        QStringList shown;
+        for (const QString& path : given) shown << QDir::toNativeSeparators(path);
+        if (!shown.isEmpty()) emit sessionsRefused(shown, QStringLiteral("converting"));
+        return;
+    }
     addSorted(sort_out(given));
 }
 
 void Backend::addSorted(const SortedPaths& s) {
     const std::vector<std::string>& candidates = s.candidates;
     const std::vector<vadodo::SniffResult>& results = s.results;
+    bool added = false;
     if (!candidates.empty()) {
         pushUndo();
         // How many rows the call makes, so the model hears of them before they exist.
@@ -157,6 +165,7 @@ void Backend::addSorted(const SortedPaths& s) {
                 ++coming;
         const int first = int(queue_.rows.size());
         if (coming > 0) {
+            added = true;
             queueModel_.beginInsert(first, first + coming - 1);
             queue_.add(candidates, results);
             queueModel_.endInsert();
@@ -171,6 +180,12 @@ void Backend::addSorted(const SortedPaths& s) {
     }
     libraryModel_.refreshQueueMarks();
     emit queueChanged();
+    // New sessions are on disk before this returns, not on the autosave's timer: a crash a
+    // moment after an add never loses them.
+    if (added) {
+        queueSaveTimer_.stop();
+        saveQueue();
+    }
     if (!s.older.isEmpty()) emit olderSessionsRefused(s.older);
     for (const auto& [why, names] : s.refused) emit sessionsRefused(names, why);
     if (!s.noSessions.isEmpty()) emit sessionsRefused(s.noSessions, QStringLiteral("noSessions"));

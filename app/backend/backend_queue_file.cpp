@@ -77,6 +77,12 @@ void Backend::saveBeforeQuit() {
     dataFileWriter_.flush();
 }
 
+void Backend::prepareQuit() {
+    if (converting()) cancel();
+    saveBeforeQuit();
+    removeRunningMarker();
+}
+
 // Every saved line comes back as a row of its own, so several rows of one session (with their
 // own names, destinations and pins) survive a restart. Lines whose session was already queued
 // before this load are skipped.

@@ -1,8 +1,10 @@
-// One running instance per user: the socket name, the bytes a second launch hands over, the
-// first instance's reading of them, and the waits of a launch.
+// One running instance per user and per data folder: the socket name, the data folder's lock,
+// the bytes a second launch hands over, the first instance's reading of them, and the waits of
+// a launch.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,26 +20,42 @@ namespace single_instance {
 // folder cannot be had; `problem` then says why.
 QString socket_name(QString* problem = nullptr);
 
-// A launch argument as this process means it: an option ("--...") or an empty one as it came,
-// a path trimmed and made absolute against `cwd`, the folder the launch was started in (a
-// relative path means nothing to another process).
-QString absolute_argument(const QString& arg, const QString& cwd);
+// A launch argument as this process means it: the path made absolute against `cwd`, the folder
+// the launch was started in (a relative path means nothing to another process), and cleaned of
+// "." and ".." levels; every other byte of the name is kept as it came (spaces, tabs, line
+// breaks, leading dashes). A name that the local 8-bit encoding cannot carry keeps its bytes and
+// only has the folder put before it when it is relative. Empty for an empty argument.
+QByteArray absolute_argument(const QByteArray& arg, const QString& cwd);
 
-// What a second launch writes: every argument after the program name through
-// absolute_argument, each followed by a line feed; empty without arguments.
-QByteArray hand_over_bytes(int argc, char** argv, const QString& cwd);
+// What a launch was asked: its options and the sessions it names.
+struct Arguments {
+    bool settingsOpen = false;       // "--settings-open"
+    bool reopenAppSettings = false;  // "--reopen-app-settings"
+    QList<QByteArray> paths;         // through absolute_argument, in order
+};
 
-// The paths in a set of received lines: each decoded from the local 8-bit encoding and
-// trimmed; empty lines and lines starting with "--" are left out.
-QStringList paths_in(const QList<QByteArray>& lines);
+// The arguments after the program name: the two options above are options, anything after a
+// "--" argument and every other argument is a path (a file may be named "--x"); empty
+// arguments are left out.
+Arguments read_arguments(int argc, char** argv, const QString& cwd);
 
-// Collects the bytes of one connection and gives back complete lines, so that a line that
-// arrives in two reads stays one line.
-class LineBuffer {
+// What a second launch writes: each path of `args`, each followed by a NUL byte (the one byte
+// no file name holds); empty without paths. Options of a second launch do nothing.
+QByteArray hand_over_bytes(const Arguments& args);
+
+// The paths in a set of received records, decoded from the local 8-bit encoding; records that
+// are empty or are options ("--" first: a path is always absolute) are left out. A record whose
+// bytes the decoding cannot give back as they are goes to `unreadable` (as far as it decodes),
+// for no path of that name could be opened.
+QStringList paths_in(const QList<QByteArray>& records, QStringList* unreadable = nullptr);
+
+// Collects the bytes of one connection and gives back complete records (each ended by a NUL
+// byte), so that a record that arrives in two reads stays one record.
+class RecordBuffer {
 public:
-    // Appends the bytes and takes out every complete line (without its line feed).
+    // Appends the bytes and takes out every complete record (without its NUL).
     QList<QByteArray> feed(const QByteArray& bytes);
-    // The bytes after the last line feed, as a last line (none when empty); clears them.
+    // The bytes after the last NUL, as a last record (none when empty); clears them.
     QList<QByteArray> flush();
 
 private:
@@ -50,16 +68,33 @@ void wait_for_release(int attempts = 50);
 
 // Connects to a running instance (at most 300 ms). When one answers, writes the bytes (when
 // there are any, waiting at most 300 ms), disconnects and returns true. A socket this user did
-// not make is never connected to.
-bool hand_over(const QByteArray& bytes);
+// not make is never connected to. `name` is the socket to reach; this launch's own by default.
+bool hand_over(const QByteArray& bytes, const QString& name = QString());
+
+// How a launch stands to the data folder `folder`: one window per data folder, whatever
+// runtime folder each launch has.
+enum class Claim {
+    mine,        // this process holds the folder's lock (or the folder gives none: it goes on)
+    handedOver,  // another vantrel holds it and took the paths
+    inUse,       // another vantrel holds it and cannot be reached
+    refused,     // the lock file is a link or not this user's plain file
+};
+
+// Takes the data folder's lock for this process (holding it until the process ends) and
+// writes this instance's socket name in it. When another process holds it, the paths go to
+// the socket that process wrote, tried for up to `attempts` times 200 ms apart (it may be
+// starting, or ending before a restart); nothing in the folder is written then. `problem`
+// says why, for inUse and refused.
+Claim claim_data_folder(const QString& folder, const QByteArray& bytes, QString* problem, int attempts = 25);
 
 // Listens on the name, for this user only, after removing a stale entry. False when listening
 // failed (the caller goes on without a server).
 bool listen(QLocalServer& server);
 
 // Serves the second launches: every new connection calls `raise` at once; its paths go to
-// `add_paths` in one call per read that completes lines, and the rest when it disconnects.
+// `add_paths` in one call per read that completes records, and the rest when it disconnects,
+// with the names that could not be decoded as the second list.
 void serve(QLocalServer& server, std::function<void()> raise,
-           std::function<void(const QStringList&)> add_paths);
+           std::function<void(const QStringList&, const QStringList&)> add_paths);
 
 }  // namespace single_instance

@@ -104,46 +104,74 @@ TEST(SingleInstance, FolderTakenBySomeoneElseIsRefused) {
     ::chmod(runtime.constData(), 0700);
 }
 
-TEST(SingleInstance, HandOverBytesAreTheArgumentsOnePerLineWithPathsMadeAbsolute) {
-    char prog[] = "vantrel", a[] = " /x/One.ptx\r", b[] = "--settings-open", c[] = "proj/Demo.ptx";
-    char* with_args[] = {prog, a, b, c, nullptr};
-    EXPECT_EQ(single_instance::hand_over_bytes(4, with_args, QStringLiteral("/work/here")),
-              QByteArray("/x/One.ptx\n--settings-open\n/work/here/proj/Demo.ptx\n"));
-    char* alone[] = {prog, nullptr};
-    EXPECT_EQ(single_instance::hand_over_bytes(1, alone, QStringLiteral("/work/here")), QByteArray());
+TEST(SingleInstance, ArgumentsAreOptionsOrPathsAndOnlyPathsAreHandedOver) {
+    const QString cwd = QStringLiteral("/work/here");
+    const struct {
+        std::vector<const char*> argv;
+        bool settings, reopen;
+        QList<QByteArray> paths;
+    } cases[] = {
+        {{}, false, false, {}},
+        {{" /x/One.ptx\r", "--settings-open", "proj/Demo.ptx"},
+         true, false, {"/work/here/ /x/One.ptx\r", "/work/here/proj/Demo.ptx"}},
+        // Only the two options are options: any other name is a file's, a dash first or not.
+        {{"--reopen-app-settings", "--mix.ptx", "-v", ""}, false, true, {"/work/here/--mix.ptx", "/work/here/-v"}},
+        // After "--" even an option's name is a file's.
+        {{"--", "--settings-open", "--"}, false, false, {"/work/here/--settings-open", "/work/here/--"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("vantrel")};
+        for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        const single_instance::Arguments args = single_instance::read_arguments(int(argv.size()) - 1, argv.data(), cwd);
+        EXPECT_EQ(args.settingsOpen, c.settings);
+        EXPECT_EQ(args.reopenAppSettings, c.reopen);
+        EXPECT_EQ(args.paths, c.paths);
+        QByteArray bytes;
+        for (const QByteArray& p : c.paths) bytes += p + '\0';
+        EXPECT_EQ(single_instance::hand_over_bytes(args), bytes);
+    }
 }
 
 TEST(SingleInstance, ArgumentsAreResolvedAgainstTheLaunchFolder) {
     const QString cwd = QStringLiteral("/home/u/songs");
     const struct {
-        const char* arg;
-        const char* meant;
+        QByteArray arg;
+        QByteArray meant;
     } cases[] = {
         {"Demo.ptx", "/home/u/songs/Demo.ptx"},
         {"./proj/../Demo.ptx", "/home/u/songs/Demo.ptx"},
         {"../other/B.ptx", "/home/u/other/B.ptx"},
-        {" proj \r", "/home/u/songs/proj"},
         {"/abs/C.ptx", "/abs/C.ptx"},
-        {"--settings-open", "--settings-open"},
+        // Every byte of a name stays: spaces, tabs and line breaks, dashes, a backslash.
+        {" proj \r", "/home/u/songs/ proj \r"},
+        {"/abs/Tab\tNew\nline.ptx", "/abs/Tab\tNew\nline.ptx"},
+        {"--take 2.ptx", "/home/u/songs/--take 2.ptx"},
+        {"a\\b.ptx", "/home/u/songs/a\\b.ptx"},
+        // A name that is not text keeps its bytes; only a relative one gets the folder.
+        {"/abs/\xff\xfe.ptx", "/abs/\xff\xfe.ptx"},
+        {"x\xff.ptx", "/home/u/songs/x\xff.ptx"},
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(single_instance::absolute_argument(QString::fromUtf8(c.arg), cwd), QString::fromUtf8(c.meant))
-            << c.arg;
+        EXPECT_EQ(single_instance::absolute_argument(c.arg, cwd), c.meant) << c.arg.toStdString();
 }
 
-TEST(SingleInstance, PathsAreTrimmedAndOptionsDropped) {
-    const QList<QByteArray> lines = {" /x/One.ptx\r", "--settings-open", "--reopen-app-settings", "",
-                                     " \t\r", "/x/Two.ptx"};
-    EXPECT_EQ(single_instance::paths_in(lines),
-              (QStringList{QStringLiteral("/x/One.ptx"), QStringLiteral("/x/Two.ptx")}));
+TEST(SingleInstance, RecordsAreTakenExactlyAndOptionsAndUnreadableNamesSetApart) {
+    const QList<QByteArray> records = {" /x/One.ptx\r", "--settings-open", "", "/x/Tab\tNew\nline.ptx",
+                                       "/x/\xff.ptx", "/x/Two.ptx"};
+    QStringList unreadable;
+    EXPECT_EQ(single_instance::paths_in(records, &unreadable),
+              (QStringList{QStringLiteral(" /x/One.ptx\r"), QStringLiteral("/x/Tab\tNew\nline.ptx"),
+                           QStringLiteral("/x/Two.ptx")}));
+    EXPECT_EQ(unreadable, QStringList{QStringLiteral("/x/\uFFFD.ptx")});
 }
 
-TEST(SingleInstance, LineSplitAcrossReadsStaysOneLine) {
-    single_instance::LineBuffer buffer;
-    EXPECT_EQ(buffer.feed("/one\n/tw"), QList<QByteArray>{"/one"});
-    EXPECT_EQ(buffer.feed("o"), QList<QByteArray>{});
-    EXPECT_EQ(buffer.feed("\n\n/three"), (QList<QByteArray>{"/two", ""}));
+TEST(SingleInstance, RecordSplitAcrossReadsStaysOneRecord) {
+    single_instance::RecordBuffer buffer;
+    EXPECT_EQ(buffer.feed(QByteArray("/one\0/tw", 8)), QList<QByteArray>{"/one"});
+    EXPECT_EQ(buffer.feed("o\nx"), QList<QByteArray>{});
+    EXPECT_EQ(buffer.feed(QByteArray("\0\0/three", 8)), (QList<QByteArray>{"/two\nx", ""}));
     EXPECT_EQ(buffer.flush(), QList<QByteArray>{"/three"});
     EXPECT_EQ(buffer.flush(), QList<QByteArray>{});
 }
@@ -161,9 +189,11 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(socket.permissions() & others, QFile::Permissions());
 
-    const QString one = vantrel_test::home() + QStringLiteral("/Session One.ptx");
+    // The names come as they were given: a relative one with a space first and a line end at
+    // its end means that name in the launch's folder.
+    const QString one = vantrel_test::home() + QStringLiteral("/ Session One.ptx\r");
     const QString two = vantrel_test::home() + QStringLiteral("/two.ptx");
-    EXPECT_EQ(run_second({QLatin1Char(' ') + one + QLatin1Char('\r'), two}), 0);
+    EXPECT_EQ(run_second({QStringLiteral(" Session One.ptx\r"), two}, vantrel_test::home()), 0);
     ASSERT_TRUE(poll_until([&] { return !read_file(log).isEmpty(); }, 10000));
     QThread::msleep(300);  // a second call would have arrived by now
     EXPECT_EQ(read_file(log), (one + QLatin1Char('\t') + two + QLatin1Char('\n')).toUtf8());

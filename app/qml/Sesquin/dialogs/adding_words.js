@@ -15,6 +15,15 @@ function refusedLine(paths, why) {
     case "notSession":
         return one ? names + " is not a Pro Tools session."
                    : "These are not Pro Tools sessions: " + names + "."
+    case "badName":
+        return one ? names + " has a name that is not valid text on this system, so it cannot be opened. "
+                     + "Rename it, then add it again."
+                   : "These have names that are not valid text on this system, so they cannot be opened "
+                     + "(rename them, then add them again): " + names + "."
+    case "converting":
+        return one ? names + " came while sessions were converting. Add it again when the run has ended."
+                   : "These came while sessions were converting (add them again when the run has ended): "
+                     + names + "."
     case "noSessions":
         return one ? names + " holds no Pro Tools sessions (.ptx)."
                    : "These folders hold no Pro Tools sessions (.ptx): " + names + "."

@@ -1,0 +1,24 @@
+// One running window per data folder: an exclusive lock on "vantrel.lock" in the data folder,
+// held for the life of the process, with the socket name of the holder written in it so that
+// a later launch of another login (another runtime folder) can still reach it. One
+// implementation per system (instance_lock_<system>.cpp).
+#pragma once
+
+#include <QString>
+
+namespace instance_lock {
+
+enum class Outcome {
+    taken,        // this process holds the lock now
+    held,         // another process holds it
+    unsafe,       // the name is a link, not a plain file, or not this user's: nothing was written
+    unavailable,  // the folder or its file system gives no lock (it cannot be made, no locks there)
+};
+
+// Takes the lock on `folder`/vantrel.lock (the file made when missing, never through a link)
+// and keeps it until the process ends. When it is taken, `socket` (this instance's socket or
+// pipe name) is written in the file; when another process holds it, `holder` is given the name
+// that process wrote (empty when none). `problem` says what went wrong when it is unsafe or unavailable.
+Outcome take(const QString& folder, const QString& socket, QString* holder, QString* problem);
+
+}  // namespace instance_lock
