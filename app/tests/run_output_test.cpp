@@ -44,3 +44,22 @@ TEST(ConverterNames, Table) {
         EXPECT_EQ(run_output::is_converter_name(QString::fromUtf8(c.project), QString::fromUtf8(c.name)), c.ours);
     }
 }
+
+// The temporary beside a project is the converter's own name for it: ".tmp" after the name,
+// the name cut at a whole UTF-8 character where the two would pass 255 bytes.
+TEST(ConverterNames, TemporaryBesideTheProjectFitsA255ByteName) {
+    const QString e = QString::fromUtf8("\xc3\xa9");  // two bytes in UTF-8
+    const struct {
+        QString project;
+        QString temporary;
+    } cases[] = {
+        {QStringLiteral("/d/Song.rpp"), QStringLiteral("/d/Song.rpp.tmp")},
+        {QStringLiteral("/d/") + QString(247, u'a') + QStringLiteral(".rpp"),
+         QStringLiteral("/d/") + QString(247, u'a') + QStringLiteral(".rpp.tmp")},
+        {QStringLiteral("/d/") + QString(251, u'a') + QStringLiteral(".rpp"), QStringLiteral("/d/") + QString(251, u'a') + QStringLiteral(".tmp")},
+        {QStringLiteral("/d/") + QString(250, u'a') + e + QStringLiteral(".rpp"),
+         QStringLiteral("/d/") + QString(250, u'a') + QStringLiteral(".tmp")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run_output::converter_temporary(c.project), c.temporary) << c.project.size();
+}

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,38 @@ TEST(RealConverter, BuiltSessionBecomesAProjectAndLeavesTheQueue) {
     EXPECT_TRUE(b.missingFlags().isEmpty());
     // The folder that holds the run's project folders.
     EXPECT_EQ(b.revealTarget(), QDir::toNativeSeparators(folder));
+}
+
+// A converter killed with its window leaves the empty file that held the project's name and
+// its temporary: the next run's converter takes both over and writes the project there, and
+// the window records it as converted. An empty file of that name alone is someone's own: it
+// stays, and the project takes the next free name.
+TEST(RealConverter, AKilledConvertersLeftoverClaimIsTakenOverAndRecorded) {
+    const QString folder = sessions_dir() + QStringLiteral("/Demo");
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    const QString session = folder + QStringLiteral("/Demo.ptx");
+    for (const bool with_temporary : {true, false}) {
+        SCOPED_TRACE(with_temporary ? "claim and temporary" : "empty file alone");
+        Backend b;
+        set_converter(b, vantrel_test::sesquin_path());
+        add_row(b, session);
+        const QString out = q(b.queueForTest().resolve_out(0));
+        const QString numbered = QFileInfo(out).path() + QStringLiteral("/Demo (1).rpp");
+        QDir(QFileInfo(out).path()).removeRecursively();
+        write_file(out, "");
+        if (with_temporary) write_file(out + QStringLiteral(".tmp"), "<REAPER_PROJECT 0.1 \"7.0\"\n  <TRA");
+        ASSERT_TRUE(run_to_end(b));
+        const QString made = with_temporary ? out : numbered;
+        EXPECT_TRUE(read_file(made).startsWith("<REAPER_PROJECT")) << made.toStdString();
+        EXPECT_EQ(QFileInfo::exists(numbered), !with_temporary);
+        EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".tmp")));
+        if (!with_temporary) EXPECT_EQ(QFileInfo(out).size(), 0);
+        EXPECT_TRUE(b.queueForTest().rows.empty());
+        EXPECT_EQ(b.lastRunMade(), 1);
+        const auto records = b.conversionsModel()->records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                                [&](const Conversion& c) { return c.ok && c.output == made; }));
+    }
 }
 
 // ---- Finding and probing the converter ----
