@@ -23,6 +23,7 @@
 
 #include "backend/backend.h"
 #include "backend/single_instance.h"
+#include "support/fake_converter.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
 
@@ -197,6 +198,27 @@ TEST(Adding, OnlyFilesThatMayBeSessionsAreQueuedAndARefusedSessionIsNamed) {
     ASSERT_EQ(refused.count(), 1);
     EXPECT_EQ(refused[0][0].toStringList(), (QStringList{missing, QStringLiteral("here.ptx")}));
     EXPECT_EQ(refused[0][1].toString(), QStringLiteral("missing"));
+}
+
+// Whichever road a session comes by (launch arguments and the pickers through addPaths, a drop
+// or a picker's URLs, a hand-over), queue.tsv holds it when the call returns: no timer stands
+// between an add and the disk.
+TEST(Adding, EveryRoadSavesTheQueueBeforeTheAddReturns) {
+    const std::vector<std::pair<const char*, std::function<void(Backend&, const QString&)>>> roads = {
+        {"paths", [](Backend& b, const QString& p) { b.addPaths({p}); }},
+        {"urls", [](Backend& b, const QString& p) { b.addUrls(urls({p})); }},
+        {"handed over", [](Backend& b, const QString& p) { b.addHandedOver({p}); }},
+    };
+    for (const auto& [road, add] : roads) {
+        Backend b;
+        const QString queue = QString::fromStdString(b.dataDir()) + QStringLiteral("/queue.tsv");
+        QFile::remove(queue);
+        const QString path = session(QStringLiteral("road/") + QString::fromLatin1(road) + QStringLiteral("\tname.ptx"));
+        add(b, path);
+        const QByteArray saved = read_file(queue);
+        const QByteArray line = path.toUtf8().replace('\t', "\\t") + '\t';
+        EXPECT_TRUE(saved.startsWith(line) || saved.contains('\n' + line)) << road << ": " << saved.toStdString();
+    }
 }
 
 TEST(Adding, AnUnreadableSessionIsNamed) {
@@ -821,6 +843,24 @@ TEST(Marks, AttentionRowsAndTheBulkFlag) {
 }
 
 // ---- A second launch ----
+
+// Sessions handed over while a run goes on cannot join the queue: the notice names them.
+TEST(SecondLaunch, SessionsHandedOverDuringARunAreNamed) {
+    Backend b;
+    vantrel_test::set_converter(b, vantrel_test::install_fake_converter(vantrel_test::fake_dir()));
+    b.addPaths({vantrel_test::make_fake_session(vantrel_test::sessions_dir(), QStringLiteral("S"), QStringLiteral("stall"))});
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    b.convert();
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return b.converting() && b.queueLocked(); }));
+    QSignalSpy refused(&b, &Backend::sessionsRefused);
+    const QString later = session(QStringLiteral("Later.ptx"));
+    b.addHandedOver({later});
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][0].toStringList(), QStringList{later});
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("converting"));
+    EXPECT_EQ(b.queueForTest().rows.size(), 1u);
+    b.cancel();
+}
 
 TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     const QString folder = home_path(QStringLiteral("Demo Song"));
