@@ -743,6 +743,10 @@ public slots:
     void setGrabCursor(bool on);
     void setScrollDragCursor(bool on);
     static bool dumpPanCursors(const QString& folder);
+
+public:
+    // Paths another launch handed over: added, and the first new row shown in the queue.
+    void addHandedOver(const QStringList& paths);
     // The data folder, made ready before anything is read from it: an older version's folder
     // moved in, its name's case corrected, the folder made. Its path.
     static QString settleDataFolder();
@@ -750,10 +754,6 @@ public slots:
     // running conversion stopped (what it had written removed), everything pending saved, the
     // running marker removed.
     void prepareQuit();
-
-public:
-    // Paths another launch handed over: added, and the first new row shown in the queue.
-    void addHandedOver(const QStringList& paths);
 
     // ---- history: reports, the verdict cache and closing rows into the history ----
     // A converter report (UTF-8) parsed; `stem` receives its session's lower-cased file stem.
@@ -1194,6 +1194,9 @@ private:
     qint64 addRunRow(int row);
     void reweighRun();
     void removeRunOutput(const std::string& folder);
+    // The folders this run made for `folder` (it, those below it, the parents it made for it)
+    // that are empty now, removed deepest first: a row or a copy that failed leaves none.
+    void removeEmptyRunFolders(const QString& folder);
     void removeCancelledOutput(int row);
     void noteCreatedDirs(const std::string& folder);
     void rememberCreatedDirs(const QStringList& made);

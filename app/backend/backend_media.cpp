@@ -168,10 +168,20 @@ void Backend::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
 
     if (converting_) {
         if (!ok && run_.copyGroupPos < run_.copyGroups.size()) {
+            const bool stopped = error.endsWith(u'.') || error.endsWith(u'!') || error.endsWith(u'?');
             const QString message = QStringLiteral("Copying the media failed: ") + error +
+                                    (stopped ? QString() : QStringLiteral(".")) +
                                     QStringLiteral(" No partial files were left.");
-            for (std::uint64_t r : run_.copyGroups[run_.copyGroupPos].rows)
+            const vadodo::MediaShare& g = run_.copyGroups[run_.copyGroupPos];
+            for (std::uint64_t r : g.rows)
                 if (r < queue_.rows.size()) failRow(int(r), message);
+            // Nor empty folders: the ones the copy made for this group go again.
+            if (!g.rows.empty() && g.rows.front() < queue_.rows.size()) {
+                const std::uint64_t first = g.rows.front();
+                removeEmptyRunFolders(QString::fromStdString(
+                    g.rows.size() > 1 ? g.shared_dir
+                                      : vadodo::media_dir_for(queue_.resolve_dir(first), queue_.project_name(first))));
+            }
             emit queueChanged();
         }
         emit convertChanged();

@@ -732,6 +732,7 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
             recordFailed(run_.currentBasis, message, problem, true);
         }
         ++run_.runFailed;
+        removeEmptyRunFolders(QFileInfo(run_.rowProject).path());
     }
 
     if (run_.rowInList && run_.resyncCount == resyncs) ++run_.runPos;
@@ -1017,6 +1018,24 @@ void Backend::removeCancelledOutput(int /*row*/) {
         moveToTrash(path, record);
     }
     removeRunOutput(u(QFileInfo(run_.rowProject).path()));
+}
+
+void Backend::removeEmptyRunFolders(const QString& folder) {
+    const QString root = run_output::clean(folder);
+    if (root.isEmpty()) return;
+    const auto related = [&root](const QString& d) {
+        return d == root || d.startsWith(root + u'/') || root.startsWith(d + u'/');
+    };
+    QStringList folders;
+    for (const QString& d : run_.createdDirs)
+        if (related(d)) folders << d;
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& d : folders) {
+        const QFileInfo fi(d);
+        if (fi.isDir() && !fi.isSymLink() && QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QDir().rmdir(d);
+    }
 }
 
 // The run's own leftovers in a folder: the media files its copies wrote there (removed for

@@ -48,6 +48,10 @@ QString write_file(const QString& rel, const QByteArray& bytes) {
 
 QString session(const QString& rel) { return write_file(rel, kSessionHead); }
 
+// An add saves the queue at once: a case that starts from an empty queue takes the last
+// case's saved rows away first.
+void forget_saved_queue() { QFile::remove(home_path(QStringLiteral(".config/vantrel/queue.tsv"))); }
+
 std::vector<std::string> queued_paths(Backend& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.path);
@@ -123,6 +127,7 @@ TEST(Adding, DroppedFilesAreQueuedInNaturalOrder) {
         {{"song 10/x.ptx", "song 2/y.ptx", "song 2/a.ptx"}, {"a", "y", "x"}},
     };
     for (const Case& c : cases) {
+        forget_saved_queue();
         Backend b;
         QStringList paths;
         for (const QString& f : c.files) paths << session(f);
@@ -171,6 +176,7 @@ TEST(Adding, OnlyFilesThatMayBeSessionsAreQueuedAndARefusedSessionIsNamed) {
         {"image.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false, ""},
     };
     for (const Case& c : cases) {
+        forget_saved_queue();
         Backend b;
         QSignalSpy refused(&b, &Backend::sessionsRefused);
         const QString path = write_file(QString::fromLatin1(c.name), c.bytes);
@@ -268,6 +274,7 @@ TEST(Adding, AFolderHandedOverQueuesItsSessionsByTheLibrarysRules) {
     EXPECT_EQ(refused.count(), 0);
     EXPECT_EQ(older.count(), 0);
 
+    forget_saved_queue();
     Backend own;
     own.addPaths({songs + QStringLiteral("/Song 2")});
     EXPECT_EQ(queued_stems(own), std::vector<std::string>{"Song 2"});

@@ -717,7 +717,7 @@ TEST(MediaCopy, AFailedPlacementFailsTheGroupsRows) {
     ASSERT_EQ(b.queueForTest().rows.size(), 1u);
     EXPECT_EQ(state(b, 0), kFailed);
     EXPECT_EQ(q(row(b, 0).note), QStringLiteral("Copying the media failed: could not create the media folder: ") +
-                                     out_dir() + QStringLiteral("/A/A-Media No partial files were left."));
+                                     out_dir() + QStringLiteral("/A/A-Media. No partial files were left."));
     EXPECT_TRUE(fake_conversion_calls(conv).isEmpty());
 }
 

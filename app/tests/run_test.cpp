@@ -705,6 +705,39 @@ TEST(RunControl, WroteLineNamingAnotherFileIsNoProject) {
     EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }
 
+// A row that fails leaves no empty folders behind: the folders the run made for its project
+// (and the parents it made for them) go again; a folder that holds anything stays.
+TEST(RunControl, AFailedRowLeavesNoEmptyFoldersItMade) {
+    for (const char* mode : {"fail", "crash", "silent"}) {
+        SCOPED_TRACE(mode);
+        const QString conv = install_fake_converter(fake_dir());
+        const QString out = home() + QStringLiteral("/out-") + QString::fromLatin1(mode);
+        Backend b;
+        set_converter(b, conv);
+        vadodo::QueueSettings& s = b.queueForTest().settings;
+        s.dest_mode = 2;
+        s.dest_path = u(out + QStringLiteral("/deep"));
+        const QString session = make_fake_session(sessions_dir(), QString::fromLatin1(mode), QString::fromLatin1(mode));
+        add_row(b, session);
+        ASSERT_TRUE(run_to_end(b));
+        ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+        EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::failed));
+        EXPECT_FALSE(QFileInfo::exists(out)) << out.toStdString();
+    }
+    // A folder the user put something in meanwhile is kept.
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    const QString out = home() + QStringLiteral("/kept");
+    b.queueForTest().settings.dest_mode = 2;
+    b.queueForTest().settings.dest_path = u(out);
+    write_file(out + QStringLiteral("/notes.txt"), "mine");
+    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("fail")));
+    ASSERT_TRUE(run_to_end(b));
+    EXPECT_EQ(read_file(out + QStringLiteral("/notes.txt")), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/K")));
+}
+
 // A FIFO under a media name in the session's audio folder is never read: the copy takes the
 // plain files, and the run ends.
 TEST(MediaCopy, FifoAmongTheAudioIsLeftOut) {

@@ -62,7 +62,13 @@ Popup {
         }
     }
 
-    onNoticeTextChanged: if (noticeText !== "" && !opened) open()
+    // A retry that succeeds takes its text back: a notice with nothing left to say closes.
+    onNoticeTextChanged: {
+        if (noticeText !== "" && !opened)
+            open()
+        else if (noticeText === "" && opened)
+            close()
+    }
     Component.onCompleted: if (noticeText !== "") open()
     onClosed: if (backend) backend.dismissDataNotice()
     onOpened: contentItem.forceActiveFocus()

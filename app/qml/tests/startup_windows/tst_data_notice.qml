@@ -38,4 +38,19 @@ TestCase {
         tryVerify(function() { return testRig.readFile(backend.appDataDir + "/presets.tsv").indexOf("Blocked again") >= 0 }, 15000)
         verify(!notice.opened)
     }
+
+    // The notice still open when the retry succeeds: it has nothing left to say and closes.
+    function test_notice_closes_when_the_retry_succeeds() {
+        var win = createTemporaryObject(mainComp, testCase)
+        tryVerify(function() { return win.visible })
+        var notice = win.startup.dataNoticeDialog
+        var blocker = backend.appDataDir + "/presets.tsv.tmp"
+        verify(testRig.writeFile(blocker + "/inside", "x"))
+        backend.savePreset("Held back", false, -1)
+        tryCompare(notice, "opened", true, 10000)
+        verify(testRig.removeFolder(blocker))
+        tryVerify(function() { return testRig.readFile(backend.appDataDir + "/presets.tsv").indexOf("Held back") >= 0 }, 15000)
+        tryCompare(notice, "opened", false)
+        compare(backend.dataNotice, "")
+    }
 }
