@@ -54,9 +54,10 @@ public:
     static QString log() { return vantrel_test::home() + QStringLiteral("/addpaths.log"); }
     pid_t pid() const { return pid_t(process_.processId()); }
     void signal(int sig) const { ::kill(pid(), sig); }
-    // Up: its socket is there, so its handlers are in place and later launches reach it.
+    // Up: its socket answers (a killed window's stale socket file does not), so its handlers
+    // are in place and later launches reach it.
     bool up() const {
-        return poll_until([] { return QFileInfo::exists(single_instance::socket_name()); }, 30000);
+        return poll_until([] { return single_instance::hand_over(QByteArray()); }, 30000);
     }
     bool ended(int ms = 30000) { return process_.waitForFinished(ms) || process_.state() == QProcess::NotRunning; }
     QProcess& process() { return process_; }
