@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "backend/single_instance.h"
+#include "platform/instance_lock.h"
 #include "support/test_env.h"
 
 using vantrel_test::poll_until;
@@ -287,4 +288,35 @@ TEST(ScreenshotHook, SavesTheWindowAndTheIconBesideIt) {
     EXPECT_FALSE(QImage(shot, "PNG").isNull());
     const QImage icon(vantrel_test::home() + QStringLiteral("/Shot-icon.png"));
     EXPECT_EQ(icon.size(), QSize(64, 64));
+}
+
+// The data folder's lock: the first taker holds it and writes its socket name; a second taker
+// finds it held and reads that name; a lock file that is a link (symbolic or hard) is never
+// opened through, and what it points at stays as it was.
+TEST(DataFolderLock, HeldOnceWithItsHoldersNameAndNeverThroughALink) {
+    const QString folder = vantrel_test::home() + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString holder, problem;
+    EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/a/instance"), &holder, &problem),
+              instance_lock::Outcome::taken);
+    EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/a/instance\n"));
+    EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/b/instance"), &holder, &problem),
+              instance_lock::Outcome::held);
+    EXPECT_EQ(holder, QStringLiteral("/run/a/instance"));
+    EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/a/instance\n"));
+
+    const QString victim = vantrel_test::home() + QStringLiteral("/victim.txt");
+    vantrel_test::write_file(victim, "private");
+    for (const bool hard : {false, true}) {
+        const QString other = vantrel_test::home() + (hard ? QStringLiteral("/hard") : QStringLiteral("/soft"));
+        ASSERT_TRUE(QDir().mkpath(other));
+        const QByteArray lock = QFile::encodeName(other + QStringLiteral("/vantrel.lock"));
+        const QByteArray target = QFile::encodeName(victim);
+        ASSERT_EQ(hard ? ::link(target.constData(), lock.constData()) : ::symlink(target.constData(), lock.constData()), 0);
+        problem.clear();
+        EXPECT_EQ(instance_lock::take(other, QStringLiteral("/run/c/instance"), &holder, &problem),
+                  instance_lock::Outcome::unsafe) << hard;
+        EXPECT_TRUE(problem.contains(QStringLiteral("vantrel.lock"))) << problem.toStdString();
+        EXPECT_EQ(read_file(victim), QByteArray("private")) << hard;
+    }
 }
