@@ -21,6 +21,7 @@
 
 #include "backend/backend.h"
 #include "backend/perf_trace.h"
+#include "backend/safe_file.h"
 #include "backend/single_instance.h"
 #include "backend/startup_env.h"
 #include "images/appicon_provider.h"
@@ -82,7 +83,7 @@ void register_image_providers(QQmlApplicationEngine& engine) {
 void take_screenshots(QQmlApplicationEngine& engine) {
     const QString path = qEnvironmentVariable("PTX_SHOT");
     auto* main_window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-    const bool saved = main_window && main_window->grabWindow().save(path);
+    const bool saved = main_window && safe_file::save_png(main_window->grabWindow(), path);
     QString base = path;
     if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) base.chop(4);
     QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
@@ -92,12 +93,12 @@ void take_screenshots(QQmlApplicationEngine& engine) {
     } else if (icon.size() != QSize(64, 64)) {
         icon = icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    icon.save(base + QStringLiteral("-icon.png"));
+    safe_file::save_png(icon, base + QStringLiteral("-icon.png"));
     int n = 0;
     for (QWindow* w : QGuiApplication::topLevelWindows()) {
         auto* q = qobject_cast<QQuickWindow*>(w);
         if (!q || q == main_window || !q->isVisible()) continue;
-        q->grabWindow().save(base + QStringLiteral("-win%1.png").arg(++n));
+        safe_file::save_png(q->grabWindow(), base + QStringLiteral("-win%1.png").arg(++n));
     }
     std::fprintf(stderr, "PTX_SHOT %s: %s\n", saved ? "saved" : "FAILED",
                  path.toLocal8Bit().constData());

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -19,6 +18,7 @@
 
 #include "backend/mailto.h"
 #include "backend/report_text.h"
+#include "backend/safe_file.h"
 #include "backend/service_reply.h"
 #include "platform.h"
 
@@ -48,12 +48,13 @@ QString report_content(const Conversion& c) {
     return QString::fromStdString(text);
 }
 
-// Writes `text` as UTF-8 in text mode through a temporary file renamed over `path`.
+// Writes `text` as UTF-8 in text mode (CR LF on Windows) through the safe writer.
 bool write_text(const QString& path, const QString& text) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    QByteArray bytes = text.toUtf8();
+#ifdef Q_OS_WIN
+    bytes.replace("\n", "\r\n");
+#endif
+    return safe_file::write(path, bytes).ok();
 }
 
 QString json_text(const QJsonValue& v) { return v.toVariant().toString(); }

@@ -710,8 +710,11 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
             }
             const QDir dir(existing);
             if (QFileInfo(existing).isDir()) {
-                QFile test(dir.filePath(QStringLiteral(".vantrel-write-test")));
-                if (!test.open(QIODevice::WriteOnly)) {
+                // A new file under a fresh name: a planted link or a file of someone else's is
+                // never opened.
+                QFile test(dir.filePath(QStringLiteral(".vantrel-write-test-") +
+                                        QString::fromStdString(vadodo::fresh_token())));
+                if (!test.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                     const QString name = dir.dirName().isEmpty() || dir.isRoot()
                                              ? QDir::toNativeSeparators(dir.absolutePath())
                                              : dir.dirName();

@@ -15,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -24,6 +23,7 @@
 #include <cstdio>
 
 #include "backend/crash_marker.h"
+#include "backend/safe_file.h"
 #include "backend/release_notes.h"
 #include "backend/update_manifest.h"
 #include "backend/usage_summary.h"
@@ -95,10 +95,7 @@ void Backend::heartbeat() {
     const QString word = vantrel::activity_word(converting(), scanning());
     if (word == service_.markerWord) return;
     service_.markerWord = word;
-    QSaveFile file(appDataDir() + QStringLiteral("/running.json"));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(vantrel::marker_content(word));
-    file.commit();
+    safe_file::write(appDataDir() + QStringLiteral("/running.json"), vantrel::marker_content(word), true);
 }
 
 void Backend::removeRunningMarker() {
@@ -573,11 +570,7 @@ void Backend::sendUsageSummary(const QString& endReason) {
 
 void Backend::postUsage(const QJsonObject& body) {
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QSaveFile last(appDataDir() + QStringLiteral("/usage-last.json"));
-    if (last.open(QIODevice::WriteOnly)) {
-        last.write(bytes);
-        last.commit();
-    }
+    safe_file::write(appDataDir() + QStringLiteral("/usage-last.json"), bytes, true);
     QNetworkRequest request =
         serviceRequest(QUrl(serviceBase("service.usage_base") + QStringLiteral("/v1/usage")), 15000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWindow>
 
@@ -17,6 +16,7 @@
 #include "backend/perf_trace.h"
 #include "backend/pointer_point.h"
 #include "backend/popup_press_filter.h"
+#include "backend/safe_file.h"
 #include "backend/window_fit.h"
 #include "platform/window_platform.h"
 
@@ -112,14 +112,12 @@ void Backend::setWindowBackdrop(QObject* window, const QColor& colour) {
 void Backend::windowNote(const QString& line) {
     const QString path = appDataDir() + QStringLiteral("/windowlog.txt");
     QByteArray text;
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > kWindowLogLimit) {
-        QFile::remove(path);
-    } else if (info.exists()) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly)) return;
-        text = old.readAll();
-    }
+    std::string old;
+    // Never through a link: one at the name is neither read nor written.
+    const vadodo::ReadResult read =
+        vadodo::read_file_capped(path.toStdString(), old, kWindowLogLimit, vadodo::Links::refuse);
+    if (read.ok()) text = QByteArray::fromStdString(old);
+    else if (read.status != vadodo::ReadStatus::missing && read.status != vadodo::ReadStatus::too_big) return;
     text += QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
     text += "  ";
     text += line.toUtf8();
@@ -128,13 +126,7 @@ void Backend::windowNote(const QString& line) {
 #else
     text += '\n';
 #endif
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    safe_file::write(path, text, true);
 }
 
 QString Backend::windowState(QObject* window, QObject* over) const {

@@ -78,7 +78,9 @@ std::string conversions_text_oldest_first(const QList<Conversion>& records) {
 }
 
 bool write_conversions_file(const std::string& path, const std::vector<Conversion>& records) {
-    return vadodo::write_text_file_atomic(path, conversions_text(records));
+    vadodo::WriteOptions options;
+    options.private_file = true;
+    return vadodo::write_file_safely(path, conversions_text(records), options).ok();
 }
 
 LoadedConversions parse_conversions_text(const std::string& text) {

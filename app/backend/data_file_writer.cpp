@@ -4,10 +4,14 @@
 
 namespace {
 
+// A data file is private to the user when it is first made; a link or anything else that is
+// not a plain file at its name is refused, never written through.
 std::string write_atomic(const std::string& path, const std::string& text) {
-    std::string reason;
-    if (vadodo::write_text_file_atomic(path, text, reason)) return std::string();
-    return reason.empty() ? std::string("write failed") : reason;
+    vadodo::WriteOptions options;
+    options.private_file = true;
+    const vadodo::WriteResult r = vadodo::write_file_safely(path, text, options);
+    if (r.ok()) return std::string();
+    return r.reason.empty() ? std::string("write failed") : r.reason;
 }
 
 }  // namespace

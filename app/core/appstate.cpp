@@ -169,7 +169,11 @@ std::vector<std::string> Config::active_flagged() const {
     return out;
 }
 
-bool Config::save(const std::string& path) const { return write_text_file_atomic(path, serialize()); }
+bool Config::save(const std::string& path) const {
+    WriteOptions options;
+    options.private_file = true;
+    return write_file_safely(path, serialize(), options).ok();
+}
 
 // ---- Free functions -------------------------------------------------------
 

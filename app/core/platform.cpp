@@ -98,45 +98,125 @@ bool write_text_file(const std::string& path, const std::string& text) {
     return ok;
 }
 
+// ---- Safe writes ----------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kNameMaxBytes = 255;
+
+// The length of the longest start of `name` of at most `limit` bytes that does not end
+// inside a UTF-8 sequence.
+std::size_t utf8_cut(const std::string& name, std::size_t limit) {
+    if (name.size() <= limit) return name.size();
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+WriteResult write_end(WriteStatus status, std::string reason) {
+    WriteResult r;
+    r.status = status;
+    r.reason = std::move(reason);
+    return r;
+}
+
+}  // namespace
+
+std::string safe_write_temporary_name(const std::string& path, const std::string& token) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string tail = "." + token + ".tmp";
+    const std::size_t room = kNameMaxBytes - 1 - tail.size();
+    return folder + "." + name.substr(0, utf8_cut(name, room)) + tail;
+}
+
+WriteResult write_file_safely(const std::string& path, const std::string& bytes,
+                              WriteOptions options) {
+    if (path.empty()) return write_end(WriteStatus::failed, "no path");
+    const os::NameFacts there = os::name_facts(path);
+    switch (there.kind) {
+    case os::NameKind::Link:
+        return write_end(WriteStatus::not_a_file, "it is a symbolic link");
+    case os::NameKind::Folder:
+        return write_end(WriteStatus::not_a_file, "it is a folder");
+    case os::NameKind::Other:
+        return write_end(WriteStatus::not_a_file, "it is not a plain file");
+    case os::NameKind::File:
+        if (!options.replace) return write_end(WriteStatus::exists, "a file of that name is already there");
+        break;
+    case os::NameKind::Missing:
+    case os::NameKind::Unknown:
+        break;
+    }
+    const unsigned mode = there.kind == os::NameKind::File ? there.mode
+                          : options.private_file        ? 0600u
+                                                        : os::default_file_mode();
+    std::string tmp;
+    std::string reason;
+    os::NewFileEnd made = os::NewFileEnd::Exists;
+    // A name that is taken (planted, or a leftover) is never opened: another is drawn.
+    for (int attempt = 0; attempt < 16 && made == os::NewFileEnd::Exists; ++attempt) {
+        tmp = safe_write_temporary_name(path, os::random_token());
+        made = os::write_new_file(tmp, bytes, mode, reason);
+    }
+    if (made != os::NewFileEnd::Written)
+        return write_end(WriteStatus::failed, reason.empty() ? std::string("write failed") : reason);
+    if (options.replace) {
+        if (os::replace_file(tmp, path)) return write_end(WriteStatus::ok, std::string());
+        reason = os::last_error_text();
+        os::delete_file(tmp);
+        // Something that is not a plain file took the name meanwhile (a rename onto a
+        // folder fails); it is told as such.
+        const os::NameKind now = os::name_facts(path).kind;
+        if (now == os::NameKind::Folder) return write_end(WriteStatus::not_a_file, "it is a folder");
+        return write_end(WriteStatus::failed, reason);
+    }
+    switch (os::rename_no_replace(tmp, path)) {
+    case os::RenameEnd::Renamed:
+        return write_end(WriteStatus::ok, std::string());
+    case os::RenameEnd::Exists:
+        os::delete_file(tmp);
+        return write_end(WriteStatus::exists, "a file of that name is already there");
+    case os::RenameEnd::Failed:
+        break;
+    }
+    reason = os::last_error_text();
+    os::delete_file(tmp);
+    return write_end(WriteStatus::failed, reason);
+}
+
+std::string fresh_token() { return os::random_token(); }
+
+NameIs what_is_at(const std::string& path) {
+    switch (os::name_facts(path).kind) {
+    case os::NameKind::Missing: return NameIs::nothing;
+    case os::NameKind::File: return NameIs::plain_file;
+    case os::NameKind::Link: return NameIs::link;
+    case os::NameKind::Folder: return NameIs::folder;
+    case os::NameKind::Other: return NameIs::other;
+    case os::NameKind::Unknown: break;
+    }
+    return NameIs::unknown;
+}
+
 bool write_text_file_atomic(const std::string& path, const std::string& text) {
-    std::string ignored;
-    return write_text_file_atomic(path, text, ignored);
+    return write_file_safely(path, text).ok();
 }
 
 bool write_text_file_atomic(const std::string& path, const std::string& text,
                             std::string& reason) {
-    reason.clear();
-    if (path.empty()) {
-        reason = "no path";
-        return false;
-    }
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = os::open_file(tmp, "wb");
-    if (!f) {
-        reason = os::last_error_text();
-        return false;
-    }
-    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (ok) ok = os::flush_to_disk(f);
-    if (!ok) reason = os::last_error_text();
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        reason = os::last_error_text();
-    }
-    if (ok && !os::replace_file(tmp, path)) {
-        ok = false;
-        reason = os::last_error_text();
-    }
-    if (!ok) os::delete_file(tmp);
-    return ok;
+    const WriteResult r = write_file_safely(path, text);
+    reason = r.reason;
+    return r.ok();
 }
 
 ReadResult read_file_capped(const std::string& path, std::string& out,
-                            unsigned long long max_bytes) {
+                            unsigned long long max_bytes, Links links) {
     out.clear();
     ReadResult r;
     std::string reason;
-    switch (os::read_regular(path, max_bytes, out, reason)) {
+    switch (os::read_regular(path, max_bytes, out, reason, links == Links::follow)) {
     case os::ReadEnd::Read: r.status = ReadStatus::ok; break;
     case os::ReadEnd::Missing: r.status = ReadStatus::missing; break;
     case os::ReadEnd::NotAFile: r.status = ReadStatus::not_a_file; break;
@@ -151,11 +231,11 @@ ReadResult read_file_capped(const std::string& path, std::string& out,
 }
 
 ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
-                                     unsigned long long max_bytes) {
-    ReadResult r = read_file_capped(path, out, max_bytes);
+                                     unsigned long long max_bytes, Links links) {
+    ReadResult r = read_file_capped(path, out, max_bytes, links);
     for (int attempt = 0; attempt < 3 && r.status == ReadStatus::failed; ++attempt) {
         os::pause_ms(100);
-        r = read_file_capped(path, out, max_bytes);
+        r = read_file_capped(path, out, max_bytes, links);
     }
     return r;
 }
@@ -271,7 +351,16 @@ bool RealFileOps::copy_file_progress(const std::string& source, const std::strin
         last_error_ = file_exists(source) && !os::regular_file(source) ? "not a plain file" : why;
         return false;
     }
-    std::FILE* out = os::open_file(target, "wb");
+    // The target is a file this copy makes: a plain file there goes first (never truncated,
+    // so another name of it keeps its bytes); a link or anything else there is refused.
+    const os::NameKind there = os::name_facts(target).kind;
+    if (there != os::NameKind::Missing && there != os::NameKind::Unknown &&
+        (there != os::NameKind::File || !os::delete_file(target))) {
+        last_error_ = there == os::NameKind::File ? os::last_error_text() : std::string("not a plain file");
+        std::fclose(in);
+        return false;
+    }
+    std::FILE* out = os::open_new_file(target, os::default_file_mode());
     if (!out) {
         last_error_ = os::last_error_text();
         std::fclose(in);

@@ -62,27 +62,74 @@ struct ReadResult {
     bool ok() const { return status == ReadStatus::ok; }
 };
 
+// Whether a read follows a symbolic link at the name itself. The program's own
+// files are never read through one: a link there is refused as not_a_file.
+enum class Links { follow, refuse };
+
 // Reads a regular file whole, at most max_bytes, without blocking: FIFOs,
 // devices and folders are refused before a byte is read. Everything the
 // application reads from a path it stored or was handed goes through this.
 ReadResult read_file_capped(const std::string& path, std::string& out,
-                            unsigned long long max_bytes);
+                            unsigned long long max_bytes, Links links = Links::follow);
 
 // The same, but a file that exists and is refused or fails is retried a few
 // times (a brief lock by a scanner or a backup program passes).
 ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
-                                     unsigned long long max_bytes);
+                                     unsigned long long max_bytes, Links links = Links::follow);
 
 // Creates or truncates the file and writes the text; true only when every
 // byte was written and the file closed cleanly.
 bool write_text_file(const std::string& path, const std::string& text);
 
-// Writes the text to a temporary file beside the target, flushes it to disk
-// and renames it over the target, so a crash mid-write leaves either the old
-// or the new file whole, never a truncated one. The temporary file is removed
-// on failure.
+// ---- Safe writes ----------------------------------------------------------
+
+// How a safe write ended.
+enum class WriteStatus {
+    ok,          // the file at the path now holds the bytes, whole
+    not_a_file,  // a link, a folder or another entry that is not a plain file is at the path
+    exists,      // the write was not to replace anything, and something is at the path
+    failed,      // the system refused (permission, space, a missing folder...)
+};
+
+struct WriteResult {
+    WriteStatus status = WriteStatus::failed;
+    std::string reason;  // for every status but ok: what stopped it, in plain words
+    bool ok() const { return status == WriteStatus::ok; }
+};
+
+struct WriteOptions {
+    // Replace a plain file at the path; false leaves any entry there alone (exists).
+    bool replace = true;
+    // A new file is readable by this user only; false gives the user's usual permissions.
+    // A replaced file keeps the permissions it had either way.
+    bool private_file = false;
+};
+
+// Every file the application writes goes through this. The bytes go to a new file in the
+// target's folder under a fresh unpredictable name, made exclusively and never through a
+// link, readable by this user only while it is written; it is flushed to the disk, given its
+// final permissions and renamed onto the path, so a crash leaves the old or the new file
+// whole, never a mixture. A link or anything else that is not a plain file at the path is
+// never written through: the write is refused. Another name of the file replaced (a hard
+// link) keeps the old bytes. Nothing of the attempt is left behind when it fails.
+WriteResult write_file_safely(const std::string& path, const std::string& bytes,
+                              WriteOptions options = {});
+
+// The name a safe write of `path` uses for its temporary file: in the same folder, hidden,
+// starting with the file's own name (shortened when the whole would pass 255 bytes) and ending
+// in ".<token>.tmp".
+std::string safe_write_temporary_name(const std::string& path, const std::string& token);
+
+// A fresh unpredictable token for a name: 16 lowercase hexadecimal digits.
+std::string fresh_token();
+
+// What is at a path, asked without following a link at the name itself.
+enum class NameIs { nothing, plain_file, link, folder, other, unknown };
+NameIs what_is_at(const std::string& path);
+
+// write_file_safely with the default options, as a yes or no.
 bool write_text_file_atomic(const std::string& path, const std::string& text);
-// The same, and on failure `reason` says what the system answered.
+// The same, and on failure `reason` says what stopped it.
 bool write_text_file_atomic(const std::string& path, const std::string& text,
                             std::string& reason);
 

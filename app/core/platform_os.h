@@ -23,8 +23,9 @@ enum class ReadEnd { Read, Missing, NotAFile, TooBig, Failed };
 // without blocking and checked through its handle, so a FIFO, a device or a
 // folder is refused; more than max_bytes is refused before anything is read.
 // On failure reason holds the system's text.
+// With follow_links false a link at the name itself is refused (NotAFile).
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
-                     std::string& reason);
+                     std::string& reason, bool follow_links = true);
 // The system's text for the last failed call of this thread.
 std::string last_error_text();
 // Sleeps this thread.
@@ -53,6 +54,36 @@ bool copy_file(const std::string& source, const std::string& target);
 bool move_file(const std::string& source, const std::string& target);
 // Renames over an existing target (used for the final step of a safe write).
 bool replace_file(const std::string& source, const std::string& target);
+
+// What a name is, asked without following a link at the name itself.
+enum class NameKind { Missing, File, Link, Folder, Other, Unknown };
+struct NameFacts {
+    NameKind kind = NameKind::Unknown;
+    unsigned mode = 0;  // permission bits of a file (0 where the system has none)
+};
+NameFacts name_facts(const std::string& path);
+
+// How making a new file ended.
+enum class NewFileEnd { Written, Exists, Failed };
+// Makes a file that did not exist, never through a link and never into a file someone else
+// made: created exclusively, readable and writable by this user only, filled with the bytes,
+// flushed to the disk, then given `mode` (where the system has permission bits) and closed.
+// Exists when anything at all is at the name; a failure removes what it made.
+NewFileEnd write_new_file(const std::string& path, const std::string& bytes, unsigned mode,
+                          std::string& reason);
+// Opens a new file for writing the same way (exclusive, never through a link), with `mode`;
+// null when anything is at the name or it cannot be made.
+std::FILE* open_new_file(const std::string& path, unsigned mode);
+
+// How a rename that must not replace anything ended.
+enum class RenameEnd { Renamed, Exists, Failed };
+// Gives the file a name nothing holds yet; never replaces what is there.
+RenameEnd rename_no_replace(const std::string& source, const std::string& target);
+// The permission bits a file the user makes gets by default (0666 less the umask); 0 where
+// the system has none.
+unsigned default_file_mode();
+// A fresh unpredictable token for a temporary name: 16 lowercase hexadecimal digits.
+std::string random_token();
 // Pushes the stream's buffered bytes to the disk.
 bool flush_to_disk(std::FILE* f);
 // Bytes available to the calling user; -1 when unknown.

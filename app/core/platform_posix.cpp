@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -38,9 +41,6 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
     return true;
 }
 
-// Copies a regular file's bytes, permission bits and times. With exclusive
-// set the target must not exist yet; otherwise an existing one is replaced.
-// A failed copy removes what it wrote.
 // Opens for reading without blocking, keeps the handle only for a regular
 // file, and makes its reads blocking again; -1 otherwise.
 int open_regular_fd(const std::string& source, struct stat& st) {
@@ -56,14 +56,33 @@ int open_regular_fd(const std::string& source, struct stat& st) {
     return in;
 }
 
+// Copies a regular file's bytes, permission bits and times. With exclusive
+// set the target must not exist yet; otherwise an existing plain file there is
+// replaced. The target is always a new file made by the copy: an existing one
+// is unlinked first (never truncated, so another name of it keeps its bytes),
+// and a link, a folder or anything else at the name is refused, never followed.
+// A failed copy removes what it wrote.
 bool copy_regular(const std::string& source, const std::string& target, bool exclusive) {
     struct stat st;
     int in = open_regular_fd(source, st);
     if (in < 0) return false;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-    int out = ::open(target.c_str(), flags, st.st_mode & 0777);
+    if (!exclusive) {
+        struct stat there;
+        if (::lstat(target.c_str(), &there) == 0) {
+            if (!S_ISREG(there.st_mode) || ::unlink(target.c_str()) != 0) {
+                const int e = S_ISREG(there.st_mode) ? errno : EEXIST;
+                ::close(in);
+                errno = e;
+                return false;
+            }
+        }
+    }
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                     st.st_mode & 0777);
     if (out < 0) {
+        const int e = errno;
         ::close(in);
+        errno = e;
         return false;
     }
     std::unique_ptr<unsigned char[]> buf(new unsigned char[kCopyChunk]);
@@ -136,16 +155,20 @@ void pause_ms(int ms) {
 }
 
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
-                     std::string& reason) {
+                     std::string& reason, bool follow_links) {
     out.clear();
     if (path.empty()) {
         reason = "no path";
         return ReadEnd::Missing;
     }
     // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const int e = errno;
+        if (!follow_links && e == ELOOP) {
+            reason = "it is a symbolic link";
+            return ReadEnd::NotAFile;
+        }
         reason = std::strerror(e);
         if (e == ENOENT || e == ENOTDIR) return ReadEnd::Missing;
         return e == ENXIO || e == EISDIR ? ReadEnd::NotAFile : ReadEnd::Failed;
@@ -240,6 +263,158 @@ bool replace_file(const std::string& source, const std::string& target) {
     if (::rename(source.c_str(), target.c_str()) != 0) return false;
     sync_parent_folder(target);
     return true;
+}
+
+NameFacts name_facts(const std::string& path) {
+    NameFacts f;
+    struct stat st;
+    if (path.empty()) return f;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) f.kind = NameKind::Missing;
+        return f;
+    }
+    if (S_ISLNK(st.st_mode)) f.kind = NameKind::Link;
+    else if (S_ISREG(st.st_mode)) f.kind = NameKind::File;
+    else if (S_ISDIR(st.st_mode)) f.kind = NameKind::Folder;
+    else f.kind = NameKind::Other;
+    f.mode = static_cast<unsigned>(st.st_mode & 0777);
+    return f;
+}
+
+namespace {
+
+// Exclusive and without following: a link, a FIFO or a file of anyone else at the name makes
+// this fail with EEXIST (or ELOOP) rather than open it.
+int create_exclusive(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+NewFileEnd write_new_file(const std::string& path, const std::string& bytes, unsigned mode,
+                          std::string& reason) {
+    const int fd = create_exclusive(path);
+    if (fd < 0) {
+        const int e = errno;
+        reason = std::strerror(e);
+        return e == EEXIST || e == ELOOP ? NewFileEnd::Exists : NewFileEnd::Failed;
+    }
+    bool ok = write_all(fd, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (ok) ok = ::fsync(fd) == 0;
+    if (ok) ok = ::fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0;
+    if (!ok) reason = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (!ok) {
+        const int e = errno;
+        ::unlink(path.c_str());
+        errno = e;
+        return NewFileEnd::Failed;
+    }
+    return NewFileEnd::Written;
+}
+
+std::FILE* open_new_file(const std::string& path, unsigned mode) {
+    const int fd = create_exclusive(path);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = e;
+    }
+    return f;
+}
+
+RenameEnd rename_no_replace(const std::string& source, const std::string& target) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        sync_parent_folder(target);
+        return RenameEnd::Renamed;
+    }
+    if (errno == EEXIST) return RenameEnd::Exists;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return RenameEnd::Failed;
+#endif
+    // A hard link never replaces what is at its name; the temporary name then goes.
+    if (::link(source.c_str(), target.c_str()) != 0) return errno == EEXIST ? RenameEnd::Exists : RenameEnd::Failed;
+    ::unlink(source.c_str());
+    sync_parent_folder(target);
+    return RenameEnd::Renamed;
+}
+
+unsigned default_file_mode() {
+    // The umask is read, never set: setting it to learn it would race with other threads.
+    unsigned mask = 022;
+#if defined(__linux__)
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = static_cast<unsigned>(std::strtoul(line + 6, nullptr, 8)) & 0777;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+#endif
+    return 0666u & ~mask;
+}
+
+std::string random_token() {
+    unsigned char raw[8] = {};
+    std::size_t got = 0;
+#if defined(__linux__)
+    while (got < sizeof raw) {
+        const ssize_t n = ::getrandom(raw + got, sizeof raw - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+#endif
+    if (got < sizeof raw) {
+        const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            while (got < sizeof raw) {
+                const ssize_t n = ::read(fd, raw + got, sizeof raw - got);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        }
+    }
+    if (got < sizeof raw) {
+        // No source of randomness: the time and the process still make a name nobody can
+        // rely on, and the exclusive create refuses a name that is taken.
+        struct timespec t {};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        unsigned long long v = static_cast<unsigned long long>(t.tv_nsec) ^
+                               (static_cast<unsigned long long>(t.tv_sec) << 20) ^
+                               (static_cast<unsigned long long>(::getpid()) << 40);
+        for (unsigned char& b : raw) {
+            b = static_cast<unsigned char>(v);
+            v = v * 6364136223846793005ULL + 1442695040888963407ULL;
+        }
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : raw) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
 }
 
 bool flush_to_disk(std::FILE* f) {

@@ -2,6 +2,10 @@
 // UTF-8 paths become UTF-16 and, from 240 bytes on, take the long-path form.
 #ifdef _WIN32
 
+// rand_s, the system's cryptographic random numbers, is declared only with this set first.
+#ifndef _CRT_RAND_S
+#define _CRT_RAND_S
+#endif
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -10,6 +14,7 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -88,7 +93,7 @@ std::string last_error_text() {
 void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
-                     std::string& reason) {
+                     std::string& reason, bool follow_links) {
     out.clear();
     std::wstring w = wpath(path);
     if (w.empty()) {
@@ -96,13 +101,23 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         return ReadEnd::Missing;
     }
     SetLastError(0);
+    // Without following, the link itself is opened, and refused below.
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         reason = last_error_text();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ReadEnd::Missing;
         return ReadEnd::Failed;
+    }
+    if (!follow_links) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            reason = "it is a symbolic link";
+            CloseHandle(h);
+            return ReadEnd::NotAFile;
+        }
     }
     // Pipes and devices are refused before anything is read.
     LARGE_INTEGER size{};
@@ -194,7 +209,15 @@ bool same_file(const std::string& a, const std::string& b) {
 bool copy_file(const std::string& source, const std::string& target) {
     std::wstring s = wpath(source), t = wpath(target);
     if (s.empty() || t.empty()) return false;
-    return CopyFileW(s.c_str(), t.c_str(), FALSE) != 0;
+    // The copy is always a new file: a plain file at the target goes first (so another name
+    // of it keeps its bytes); a link or a folder there is refused, never followed.
+    const NameKind there = name_facts(target).kind;
+    if (there == NameKind::Link || there == NameKind::Folder || there == NameKind::Other) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return false;
+    }
+    if (there == NameKind::File && !DeleteFileW(t.c_str())) return false;
+    return CopyFileW(s.c_str(), t.c_str(), TRUE) != 0;
 }
 
 bool move_file(const std::string& source, const std::string& target) {
@@ -210,6 +233,114 @@ bool replace_file(const std::string& source, const std::string& target) {
     if (s.empty() || t.empty()) return false;
     return MoveFileExW(s.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
            0;
+}
+
+NameFacts name_facts(const std::string& path) {
+    NameFacts f;
+    std::wstring w = wpath(path);
+    if (w.empty()) return f;
+    const DWORD a = GetFileAttributesW(w.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) f.kind = NameKind::Missing;
+        return f;
+    }
+    if (a & FILE_ATTRIBUTE_REPARSE_POINT) f.kind = NameKind::Link;
+    else if (a & FILE_ATTRIBUTE_DIRECTORY) f.kind = NameKind::Folder;
+    else if (a & FILE_ATTRIBUTE_DEVICE) f.kind = NameKind::Other;
+    else f.kind = NameKind::File;
+    return f;
+}
+
+namespace {
+
+// CREATE_NEW fails on any entry at the name, a link or junction included, so nothing is
+// ever opened through one; no other process may open the file while it is written.
+HANDLE create_exclusive(const std::string& path) {
+    std::wstring w = wpath(path);
+    if (w.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool exists_code(DWORD code) { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
+
+}  // namespace
+
+NewFileEnd write_new_file(const std::string& path, const std::string& bytes, unsigned,
+                          std::string& reason) {
+    HANDLE h = create_exclusive(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        reason = last_error_text();
+        return exists_code(code) ? NewFileEnd::Exists : NewFileEnd::Failed;
+    }
+    bool ok = true;
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (ok && left > 0) {
+        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        ok = WriteFile(h, p, chunk, &written, nullptr) != 0 && written == chunk;
+        p += chunk;
+        left -= chunk;
+    }
+    if (ok) ok = FlushFileBuffers(h) != 0;
+    if (!ok) reason = last_error_text();
+    if (!CloseHandle(h) && ok) {
+        ok = false;
+        reason = last_error_text();
+    }
+    if (!ok) {
+        const DWORD code = GetLastError();
+        delete_file(path);
+        SetLastError(code);
+        return NewFileEnd::Failed;
+    }
+    return NewFileEnd::Written;
+}
+
+std::FILE* open_new_file(const std::string& path, unsigned) {
+    HANDLE h = create_exclusive(path);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        delete_file(path);
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) {
+        _close(fd);
+        delete_file(path);
+    }
+    return f;
+}
+
+RenameEnd rename_no_replace(const std::string& source, const std::string& target) {
+    std::wstring s = wpath(source), t = wpath(target);
+    if (s.empty() || t.empty()) return RenameEnd::Failed;
+    if (MoveFileExW(s.c_str(), t.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return RenameEnd::Renamed;
+    return exists_code(GetLastError()) ? RenameEnd::Exists : RenameEnd::Failed;
+}
+
+unsigned default_file_mode() { return 0; }
+
+std::string random_token() {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 2; ++i) {
+        unsigned int v = 0;
+        if (rand_s(&v) != 0) v = static_cast<unsigned int>(GetTickCount64() ^ (GetCurrentProcessId() << 16) ^ i);
+        for (int k = 0; k < 8; ++k) {
+            out += digits[v & 15];
+            v >>= 4;
+        }
+    }
+    return out;
 }
 
 bool flush_to_disk(std::FILE* f) {

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+#include "backend/safe_file.h"
+
 namespace {
 
 int normalAxes(int axes) { return axes >= 1 && axes <= 3 ? axes : 1; }
@@ -82,7 +84,7 @@ bool dumpPanCursors(const QString& folder) {
     for (int axes = 1; axes <= 3; ++axes) {
         for (int direction = 0; direction <= 8; ++direction) {
             const QString path = folder + QStringLiteral("/pan_ax%1_%2.png").arg(axes).arg(direction);
-            if (!panCursorImage(direction, axes, ratio).save(path)) all = false;
+            if (!safe_file::save_png(panCursorImage(direction, axes, ratio), path)) all = false;
         }
     }
     return all;

@@ -222,11 +222,186 @@ TEST(SingleFiles, AtomicWriteReplacesWholeAndLeavesNoTemp) {
     EXPECT_EQ(get(cfg), "new settings\n");
     EXPECT_FALSE(file_exists(cfg + ".tmp"));
 
+    // A name beside it that is taken stops nothing: the temporary file's name is fresh.
+    ASSERT_EQ(::mkdir((cfg + ".tmp").c_str(), 0700), 0);
+    EXPECT_TRUE(write_text_file_atomic(cfg, "newer\n"));
+    EXPECT_EQ(get(cfg), "newer\n");
+    EXPECT_TRUE(fs::is_directory(cfg + ".tmp"));
     // A write that cannot happen leaves the old file as it was.
-    ASSERT_EQ(::mkdir((cfg + ".tmp").c_str(), 0700), 0);  // the temporary name is taken
-    EXPECT_FALSE(write_text_file_atomic(cfg, "lost?\n"));
-    EXPECT_EQ(get(cfg), "new settings\n");
+    ASSERT_EQ(::mkdir(t.file("queue.tsv").c_str(), 0700), 0);
+    EXPECT_FALSE(write_text_file_atomic(t.file("queue.tsv"), "lost?\n"));
+    EXPECT_EQ(get(cfg), "newer\n");
     EXPECT_FALSE(write_text_file_atomic(t.file("missing/vantrel.cfg"), "x"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(t.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"queue.tsv", "vantrel.cfg", "vantrel.cfg.tmp"}));
+}
+
+// ---- Safe writes: planted links and hard links ------------------------------
+
+namespace {
+
+// What a folder holds, name by name, without following links: a link shows its target, a
+// file its bytes and its inode.
+std::vector<std::string> listing(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string path = e.path().string();
+        const std::string name = e.path().filename().string();
+        struct stat st;
+        ::lstat(path.c_str(), &st);
+        if (S_ISLNK(st.st_mode)) out.push_back(name + " -> " + fs::read_symlink(path).string());
+        else if (S_ISREG(st.st_mode)) out.push_back(name + " file");
+        else if (S_ISDIR(st.st_mode)) out.push_back(name + " folder");
+        else out.push_back(name + " other");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+unsigned mode_of(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+ino_t inode_of(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+TEST(SafeWrite, PlantedLinksAreNeverWrittenThrough) {
+    // The victim is another file of the user's (or, in a shared folder, of another user); the
+    // planted entry sits at the target or at a name the temporary file once had.
+    enum class Plant { symlink_at_target, dangling_symlink_at_target, hard_link_at_target,
+                       symlink_at_old_temporary, hard_link_at_old_temporary, fifo_at_target,
+                       folder_at_target };
+    struct Case {
+        const char* what;
+        Plant plant;
+        const char* planted_name;  // relative to the folder written into
+        WriteStatus want;
+    };
+    const Case cases[] = {
+        {"symlink at the target", Plant::symlink_at_target, "queue.tsv", WriteStatus::not_a_file},
+        {"symlink to nothing at the target", Plant::dangling_symlink_at_target, "queue.tsv",
+         WriteStatus::not_a_file},
+        {"hard link at the target", Plant::hard_link_at_target, "queue.tsv", WriteStatus::ok},
+        {"symlink at queue.tsv.tmp", Plant::symlink_at_old_temporary, "queue.tsv.tmp", WriteStatus::ok},
+        {"hard link at queue.tsv.tmp", Plant::hard_link_at_old_temporary, "queue.tsv.tmp", WriteStatus::ok},
+        {"symlink at .Song.report-part0.tmp", Plant::symlink_at_old_temporary, ".Song.report-part0.tmp",
+         WriteStatus::ok},
+        {"FIFO at the target", Plant::fifo_at_target, "queue.tsv", WriteStatus::not_a_file},
+        {"folder at the target", Plant::folder_at_target, "queue.tsv", WriteStatus::not_a_file},
+    };
+    // A private data folder and a folder shared by a group (set-group-ID, group-writable).
+    const unsigned folder_modes[] = {0700, 02775};
+    const char* const victim_bytes = "private: never to be changed\n";
+    for (const unsigned folder_mode : folder_modes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (folder_mode == 0700 ? ", private folder" : ", shared folder"));
+            TempDir t;
+            const std::string victim = t.file("victim.txt");
+            put(victim, victim_bytes);
+            ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+            const std::string dir = t.file("shared");
+            ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), folder_mode), 0);
+            // The name the write goes to: a data file, or a saved report beside its old
+            // temporary names.
+            const std::string target = dir + (std::string(c.planted_name).find("report") != std::string::npos
+                                                   ? "/.Song.report-part0"
+                                                   : "/queue.tsv");
+            const std::string planted = dir + "/" + c.planted_name;
+            switch (c.plant) {
+            case Plant::symlink_at_target:
+            case Plant::symlink_at_old_temporary:
+                ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
+                break;
+            case Plant::dangling_symlink_at_target:
+                ASSERT_EQ(::symlink(t.file("made-through-the-link").c_str(), planted.c_str()), 0);
+                break;
+            case Plant::hard_link_at_target:
+            case Plant::hard_link_at_old_temporary:
+                ASSERT_EQ(::link(victim.c_str(), planted.c_str()), 0);
+                break;
+            case Plant::fifo_at_target:
+                ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0);
+                break;
+            case Plant::folder_at_target:
+                ASSERT_EQ(::mkdir(planted.c_str(), 0700), 0);
+                break;
+            }
+            const std::vector<std::string> before = listing(dir);
+            const ino_t victim_inode = inode_of(victim);
+
+            const WriteResult r = write_file_safely(target, "rows\n", WriteOptions{true, true});
+            EXPECT_EQ(int(r.status), int(c.want)) << r.reason;
+
+            EXPECT_EQ(bytes_of(victim), victim_bytes);
+            EXPECT_EQ(mode_of(victim), 0600u);
+            EXPECT_EQ(inode_of(victim), victim_inode);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(t.file("made-through-the-link"))));
+            std::vector<std::string> after = listing(dir);
+            if (c.want == WriteStatus::ok) {
+                // The target is a new file of its own; the planted entry at an old temporary
+                // name stays as it was; nothing else is left.
+                EXPECT_EQ(bytes_of(target), "rows\n");
+                EXPECT_NE(inode_of(target), victim_inode);
+                std::vector<std::string> want = before;
+                const std::string made = target.substr(dir.size() + 1) + " file";
+                if (std::find(want.begin(), want.end(), made) == want.end()) want.push_back(made);
+                std::sort(want.begin(), want.end());
+                EXPECT_EQ(after, want);
+            } else {
+                EXPECT_FALSE(r.reason.empty());
+                EXPECT_EQ(after, before);
+            }
+        }
+    }
+}
+
+TEST(SafeWrite, PermissionsNamesAndReplacing) {
+    TempDir t;
+    const mode_t saved_mask = ::umask(027);
+    // A new file: the user's usual permissions, or this user's alone for a private one.
+    ASSERT_TRUE(write_file_safely(t.file("report.txt"), "a").ok());
+    EXPECT_EQ(mode_of(t.file("report.txt")), 0640u);
+    ASSERT_TRUE(write_file_safely(t.file("queue.tsv"), "a", WriteOptions{true, true}).ok());
+    EXPECT_EQ(mode_of(t.file("queue.tsv")), 0600u);
+    // A replaced file keeps the permissions it had.
+    ASSERT_EQ(::chmod(t.file("report.txt").c_str(), 0664), 0);
+    ASSERT_TRUE(write_file_safely(t.file("report.txt"), "b", WriteOptions{true, true}).ok());
+    EXPECT_EQ(mode_of(t.file("report.txt")), 0664u);
+    EXPECT_EQ(bytes_of(t.file("report.txt")), "b");
+    ::umask(saved_mask);
+
+    // Without replacing, a name that is taken is left as it is.
+    const WriteResult taken = write_file_safely(t.file("report.txt"), "c", WriteOptions{false, false});
+    EXPECT_EQ(int(taken.status), int(WriteStatus::exists));
+    EXPECT_EQ(bytes_of(t.file("report.txt")), "b");
+    ASSERT_TRUE(write_file_safely(t.file("new.txt"), "d", WriteOptions{false, false}).ok());
+    EXPECT_EQ(bytes_of(t.file("new.txt")), "d");
+    EXPECT_EQ(listing(t.path()), (std::vector<std::string>{"new.txt file", "queue.tsv file", "report.txt file"}));
+
+    // Temporary names: hidden, beside the target, never past 255 bytes, cut between characters.
+    const std::string token = "0123456789abcdef";
+    EXPECT_EQ(safe_write_temporary_name("/d/queue.tsv", token), "/d/.queue.tsv.0123456789abcdef.tmp");
+    std::string long_name;
+    while (long_name.size() < 250) long_name += "\xc3\xa9";  // é
+    const std::string tmp = safe_write_temporary_name("/d/" + long_name, token);
+    const std::string tmp_name = tmp.substr(3);
+    EXPECT_LE(tmp_name.size(), 255u);
+    EXPECT_EQ(tmp_name.substr(tmp_name.size() - 21), ".0123456789abcdef.tmp");
+    EXPECT_EQ((tmp_name.size() - 1 - 21) % 2, 0u) << "an é is never cut in half";
+    EXPECT_TRUE(write_file_safely(t.file(long_name.substr(0, 254)), "e").ok());
 }
 
 // ---- Environment ----------------------------------------------------------
@@ -365,6 +540,46 @@ TEST(Copy, ReplacesTargetButNeverCopiesAFileOntoItself) {
 }
 
 // ---- Moves, deletes, free space -------------------------------------------
+
+TEST(Copy, NeverWritesThroughALinkAtTheTarget) {
+    // A media copy into a folder others can write: a planted link is refused, a hard link is
+    // replaced by a file of its own, and the victim keeps its bytes either way.
+    struct Case {
+        const char* what;
+        bool hard;     // a hard link rather than a symbolic one
+        bool progress; // the chunked copy rather than the whole-file one
+    };
+    const Case cases[] = {
+        {"symlink, whole-file copy", false, false},
+        {"symlink, chunked copy", false, true},
+        {"hard link, whole-file copy", true, false},
+        {"hard link, chunked copy", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        put(t.file("victim"), "victim bytes");
+        put(t.file("take.wav"), pattern(3000));
+        const std::string target = t.file("Audio Files/take.wav");
+        fs::create_directory(t.file("Audio Files"));
+        if (c.hard)
+            ASSERT_EQ(::link(t.file("victim").c_str(), target.c_str()), 0);
+        else
+            ASSERT_EQ(::symlink(t.file("victim").c_str(), target.c_str()), 0);
+        RealFileOps ops;
+        RecordingSink sink;
+        const bool copied = c.progress ? ops.copy_file_progress(t.file("take.wav"), target, &sink, 0, 3000)
+                                       : ops.copy_file(t.file("take.wav"), target);
+        EXPECT_EQ(copied, c.hard);
+        EXPECT_EQ(bytes_of(t.file("victim")), "victim bytes");
+        if (c.hard) {
+            EXPECT_EQ(bytes_of(target), pattern(3000));
+        } else {
+            EXPECT_FALSE(ops.last_error().empty());
+            EXPECT_TRUE(fs::is_symlink(target));
+        }
+    }
+}
 
 TEST(Move, NeverReplacesAnExistingTarget) {
     TempDir t;
