@@ -1426,6 +1426,22 @@ public:
 private:
     bool devToolsForTest_ = false;
 
+    // ---- reports saved where the user chose: why one was not ----
+    // notify saveNoticeChanged
+    Q_PROPERTY(QString saveNotice READ saveNotice NOTIFY saveNoticeChanged)
+public:
+    // Why a report the user asked to save (to a file, or into a folder) was not saved: the
+    // name chosen is a link or not a plain file, or the system refused. Empty when all is well.
+    QString saveNotice() const;
+    Q_INVOKABLE void dismissSaveNotice();
+
+signals:
+    void saveNoticeChanged();
+
+private:
+    void setSaveNotice(const QString& text);
+    QString saveNotice_;
+
     // ---- the data files: damaged or unreadable files, failed saves ----
     // notify dataNoticeChanged
     Q_PROPERTY(QString dataNotice READ dataNotice NOTIFY dataNoticeChanged)
@@ -1462,6 +1478,14 @@ private:
     // fraction of a second; the outcome comes back to this thread.
     void writeDataFileSoon(const std::string& name, DataFileWriter::Text text) const;
     bool dataSaveDone(const std::string& name, std::uint64_t serial, const std::string& reason) const;
+    // Sets a data file that cannot be read aside under a new name and tells the user; when
+    // even that fails it is held (never written).
+    void setDataFileAside(const std::string& name, const std::string& reason);
+    // The name in the data folder `name` is set aside under now.
+    std::string setAsideName(const std::string& name) const;
+    // A link, a folder or another entry that is not a plain file at a data file's name is set
+    // aside before a save, and the user told; false when it is there and could not be moved.
+    bool setAsideWhatIsNotAFile(const std::string& name) const;
     void keepDataLines(const std::string& name, const std::string& lines, int count);
     void addDataNotice(const std::string& key, const QString& text);
     void dropDataNotice(const std::string& key);

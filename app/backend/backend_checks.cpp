@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -26,50 +27,51 @@
 
 namespace {
 
-// Whether the file at `path` is a report the converter wrote (its first line says so).
+// Whether the plain file at `path` is a report the converter wrote (its first line says so).
+// A FIFO or a device is never opened for this.
 bool is_saved_report(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) return false;
-    return f.read(64).startsWith("vantrel conversion report");
+    static const char kHead[] = "vantrel conversion report";
+    unsigned char head[sizeof kHead - 1] = {};
+    return vadodo::read_head(path, head, sizeof head) == sizeof head &&
+           std::memcmp(head, kHead, sizeof head) == 0;
 }
 
 using TextWriter = std::function<bool(const std::string&, const std::string&)>;
 
 // Writes a saved report into `folder` under "<name>-vantrel-report.txt". An earlier report of
-// that project there is replaced; any other file of that name is never replaced, and the report
-// takes the next free name, " (2)", " (3)" and so on. The text goes to a hidden file beside the
-// target first and is renamed onto it, so a failed write leaves the earlier report whole.
-// False when nothing could be written.
+// that project there is replaced; any other file of that name, and a link of any kind, is
+// never replaced nor written through, and the report takes the next free name, " (2)", " (3)"
+// and so on. The text reaches its name whole (through the safe writer), so a failed write
+// leaves the earlier report whole and nothing beside it. False when nothing could be written,
+// with the reason.
 bool write_saved_report(const QString& folder, const std::string& name, const std::string& text,
-                        const TextWriter& writer) {
+                        const TextWriter& writer, std::string& reason) {
     const std::string dir = QDir::fromNativeSeparators(folder).toStdString() + "/";
-    std::string part;
-    for (int k = 0; part.empty() || vadodo::file_exists(part); ++k) {
-        if (k >= 1000) return false;
-        part = dir + "." + name + ".report-part" + std::to_string(k);
-    }
-    if (!(writer ? writer(part, text) : vadodo::write_text_file_atomic(part, text))) {
-        QFile::remove(QString::fromStdString(part));
-        return false;
-    }
-    vadodo::RealFileOps ops;
+    reason.clear();
     for (int n = 1; n <= 9999; ++n) {
         const std::string target = dir + name + "-vantrel-report" +
                                    (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
-        const QFileInfo there(QString::fromStdString(target));
-        if (there.exists() || there.isSymLink()) {
-            if (there.isSymLink() || !is_saved_report(target)) continue;
-            std::error_code ec;
-            std::filesystem::rename(QFileInfo(QString::fromStdString(part)).filesystemAbsoluteFilePath(),
-                                    there.filesystemAbsoluteFilePath(), ec);
-            if (!ec) return true;
-            break;
+        const vadodo::NameIs there = vadodo::what_is_at(target);
+        vadodo::WriteOptions options;
+        if (there == vadodo::NameIs::plain_file && is_saved_report(target)) {
+            options.replace = true;  // the earlier report of this project
+        } else if (there == vadodo::NameIs::nothing) {
+            options.replace = false;  // taken meanwhile: the next name
+        } else {
+            continue;
         }
-        if (ops.move_file(part, target)) return true;
-        // Only a name that is taken moves on to the next number; any other failure ends it.
-        if (!vadodo::file_exists(target)) break;
+        if (writer) {
+            if (writer(target, text)) return true;
+            reason = "write failed";
+            return false;
+        }
+        const vadodo::WriteResult r = vadodo::write_file_safely(target, text, options);
+        if (r.ok()) return true;
+        if (r.status == vadodo::WriteStatus::exists || r.status == vadodo::WriteStatus::not_a_file) continue;
+        reason = r.reason;
+        return false;
     }
-    ops.remove_file(part);
+    reason = "no free name";
     return false;
 }
 
@@ -514,6 +516,8 @@ void Backend::saveReports(const QString& folder) {
     s.reportNext = 0;
     s.reportDone = 0;
     s.reportWritten = 0;
+    s.reportUnsaved = 0;
+    s.reportUnsavedReason.clear();
     s.reportBusy = true;
     scratchDir();
     emit reportProgress();
@@ -582,7 +586,13 @@ void Backend::onReportFinished() {
         const bool read = vadodo::read_text_file(existing_report_for(out), report);
         if (!s.reportSaveFolder.isEmpty()) {
             if (read) {
-                if (write_saved_report(s.reportSaveFolder, name, report, reportWriter_)) ++s.reportWritten;
+                std::string why;
+                if (write_saved_report(s.reportSaveFolder, name, report, reportWriter_, why)) {
+                    ++s.reportWritten;
+                } else {
+                    ++s.reportUnsaved;
+                    if (s.reportUnsavedReason.empty()) s.reportUnsavedReason = why;
+                }
             }
         } else {
             QString text;
@@ -626,7 +636,14 @@ void Backend::finishReports() {
     s.reportBusy = false;
     s.reportRows.clear();
     emit reportProgress();
-    if (!s.reportSaveFolder.isEmpty()) emit reportsFinished(s.reportWritten, s.reportSaveFolder);
+    if (!s.reportSaveFolder.isEmpty()) {
+        if (s.reportUnsaved > 0)
+            setSaveNotice(QStringLiteral("%1 could not be saved in %2 (%3).")
+                              .arg(s.reportUnsaved == 1 ? QStringLiteral("1 report")
+                                                        : QStringLiteral("%1 reports").arg(s.reportUnsaved),
+                                   s.reportSaveFolder, q(s.reportUnsavedReason)));
+        emit reportsFinished(s.reportWritten, s.reportSaveFolder);
+    }
 }
 
 QString Backend::saveReportAs(const QString& title, const QString& text) {
@@ -647,5 +664,21 @@ QString Backend::saveReportAs(const QString& title, const QString& text) {
 
 bool Backend::saveReportText(const QString& file, const QString& text) {
     if (file.isEmpty()) return false;
-    return vadodo::write_text_file_atomic(u(QDir::fromNativeSeparators(file)), u(text));
+    // The file chosen is replaced as a whole; a link there, or anything that is not a plain
+    // file, is refused and the user told.
+    const vadodo::WriteResult r = vadodo::write_file_safely(u(QDir::fromNativeSeparators(file)), u(text));
+    if (r.ok()) return true;
+    setSaveNotice(QStringLiteral("The report was not saved to %1 (%2). Choose another name or folder.")
+                      .arg(QDir::toNativeSeparators(file), q(r.reason)));
+    return false;
+}
+
+QString Backend::saveNotice() const { return saveNotice_; }
+
+void Backend::dismissSaveNotice() { setSaveNotice(QString()); }
+
+void Backend::setSaveNotice(const QString& text) {
+    if (text == saveNotice_) return;
+    saveNotice_ = text;
+    emit saveNoticeChanged();
 }

@@ -1,6 +1,8 @@
-// The data files (vantrel.cfg, queue.tsv, presets.tsv, conversions.tsv): a file that exists but
-// cannot be read is never written over, lines that cannot be read are written back as they
-// were, and a failed save is told once, with the system's reason, and retried.
+// The data files (vantrel.cfg, queue.tsv, presets.tsv, conversions.tsv, window.ini): a file that
+// exists but cannot be read is never written over, lines that cannot be read are written back
+// as they were, and a failed save is told once, with the system's reason, and retried. A link
+// or anything else that is not a plain file at a data file's name is never read or written
+// through: it is set aside like a file that cannot be read.
 #include "backend/backend.h"
 
 #include <QDateTime>
@@ -63,16 +65,25 @@ void Backend::dropDataNotice(const std::string& key) {
 
 bool Backend::readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) {
     const std::string path = dataDir_ + "/" + name;
-    const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes);
+    const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse);
     if (r.ok()) return true;
     if (r.status == vadodo::ReadStatus::missing) return false;
+    setDataFileAside(name, r.reason);
+    return false;
+}
 
+std::string Backend::setAsideName(const std::string& name) const {
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    return data_files::set_aside_name(name, stamp);
+}
+
+void Backend::setDataFileAside(const std::string& name, const std::string& reason) {
     // It is there but cannot be read: it is never written over. Set aside under a new name
     // it stays as found for the user, and this start goes on without it.
-    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    const std::string aside = data_files::set_aside_name(name, stamp);
+    const std::string path = dataDir_ + "/" + name;
+    const std::string aside = setAsideName(name);
     const bool moved = vadodo::RealFileOps().move_file(path, dataDir_ + "/" + aside);
-    const QString why = q(r.reason);
+    const QString why = q(reason);
     if (moved) {
         addDataNotice("read:" + name,
                       QStringLiteral("vantrel could not read %1 (%2). The file was set aside as %3 in %4, "
@@ -86,7 +97,26 @@ bool Backend::readDataFile(const std::string& name, unsigned long long maxBytes,
                                      "you repair or remove %3 and start vantrel again.")
                           .arg(q(name), why, QDir::toNativeSeparators(q(path))));
     }
-    return false;
+}
+
+bool Backend::setAsideWhatIsNotAFile(const std::string& name) const {
+    const std::string path = dataDir_ + "/" + name;
+    const vadodo::NameIs there = vadodo::what_is_at(path);
+    const char* why = there == vadodo::NameIs::link     ? "it is a symbolic link"
+                      : there == vadodo::NameIs::folder ? "it is a folder"
+                      : there == vadodo::NameIs::other  ? "it is not a plain file"
+                                                        : nullptr;
+    if (!why) return true;
+    // Not written through and not replaced by a save that lands blindly: moved aside for the
+    // user to see, after which the save makes a plain file of its own.
+    auto* self = const_cast<Backend*>(this);
+    const std::string aside = setAsideName(name);
+    if (!vadodo::RealFileOps().move_file(path, dataDir_ + "/" + aside)) return false;
+    self->addDataNotice("aside:" + name,
+                        QStringLiteral("%1 in %2 was not a plain file (%3). It was set aside as %4, and "
+                                       "vantrel saved a new %1.")
+                            .arg(q(name), QDir::toNativeSeparators(q(dataDir_)), QString::fromLatin1(why), q(aside)));
+    return true;
 }
 
 void Backend::keepDataLines(const std::string& name, const std::string& lines, int count) {
@@ -103,6 +133,7 @@ void Backend::keepDataLines(const std::string& name, const std::string& lines, i
 bool Backend::writeDataFile(const std::string& name, const std::string& text) const {
     DataFileState& state = dataFiles_[name];
     if (state.held) return false;
+    if (!dataWriter_) setAsideWhatIsNotAFile(name);
     const std::uint64_t serial = ++state.serial;
     const std::string path = dataDir_ + "/" + name;
     std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
@@ -128,6 +159,7 @@ void Backend::writeDataFileSoon(const std::string& name, DataFileWriter::Text te
         writeDataFile(name, text());
         return;
     }
+    setAsideWhatIsNotAFile(name);
     const std::uint64_t serial = ++state.serial;
     auto* self = const_cast<Backend*>(this);
     dataFileWriter_.save(

@@ -35,6 +35,8 @@ struct ReportState {
     std::size_t reportNext = 0;
     int reportDone = 0;
     int reportWritten = 0;
+    int reportUnsaved = 0;            // reports of a save into a folder that could not be written
+    std::string reportUnsavedReason;  // why the first of them could not
     bool reportBusy = false;
     QString reportSaveFolder;  // native separators; empty for a preview
     std::unique_ptr<QTemporaryDir> reportScratch;

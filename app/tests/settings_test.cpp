@@ -4,6 +4,8 @@
 // model with the session details, and the video files of a session.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -27,6 +29,7 @@
 #include "backend/setting_keys.h"
 #include "backend/settings_edit.h"
 #include "support/capture_stderr.h"
+#include "support/read_only_folder.h"
 #include "support/test_env.h"
 
 using vantrel_test::read_file;
@@ -164,11 +167,14 @@ TEST(SettingsFile, AFileThatCannotBeWrittenIsIgnoredAndTheOldOneStaysWhole) {
     write_file(cfg_path(), "ui.theme = light\n");
     auto b = started();
     const QByteArray before = read_file(cfg_path());
-    ASSERT_TRUE(QDir().mkpath(cfg_path() + QStringLiteral(".tmp")));  // the temporary file's name
-    b->setNoClick(true);
-    EXPECT_TRUE(b->noClick());  // the change holds in memory
-    EXPECT_EQ(read_file(cfg_path()), before);
-    QDir(cfg_path() + QStringLiteral(".tmp")).removeRecursively();
+    {
+        // No file can be made in the data folder: the temporary file cannot be.
+        const vantrel_test::ReadOnlyFolder read_only(data_dir());
+        ASSERT_TRUE(read_only.locked()) << read_only.how().toStdString();
+        b->setNoClick(true);
+        EXPECT_TRUE(b->noClick());  // the change holds in memory
+        EXPECT_EQ(read_file(cfg_path()), before);
+    }
     b->setNoClipColors(true);  // the next change saves everything
     EXPECT_TRUE(cfg_lines().contains("content.no_click = true"));
 }
@@ -792,10 +798,15 @@ TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
 
     // A write that cannot be made leaves the last file whole, and says so with its cause.
     const QByteArray last = read_file(queue_path());
-    ASSERT_TRUE(QDir().mkpath(queue_path() + QStringLiteral(".tmp")));
+    const vantrel_test::ReadOnlyFolder read_only(data_dir());
+    ASSERT_TRUE(read_only.locked()) << read_only.how().toStdString();
     b->queueForTest().rows.clear();
     const QByteArray err = vantrel_test::capture_stderr([&] { b->saveQueue(); });
-    EXPECT_TRUE(err.contains("Could not save queue.tsv (Is a directory)")) << err.toStdString();
+    // The cause as the system gives it: a read-only file system, or a permission refused.
+    const QByteArray cause = QByteArray(std::strerror(EROFS)) + "|" + std::strerror(EPERM) + "|" + std::strerror(EACCES);
+    bool told = false;
+    for (const QByteArray& c : cause.split('|')) told = told || err.contains("Could not save queue.tsv (" + c + ")");
+    EXPECT_TRUE(told) << err.toStdString();
     EXPECT_TRUE(b->dataNotice().startsWith(QStringLiteral("Could not save queue.tsv")));
     EXPECT_EQ(read_file(queue_path()), last);
 }

@@ -246,4 +246,5 @@ Item {
         objectName: "addingNotice"
     }
     DataFileNotice { id: dataNoticeDialog }
+    SaveNotice { id: saveNoticeDialog }
 }
