@@ -83,6 +83,7 @@ Backend::Backend(QObject* parent)
     connect(this, &Backend::libraryChanged, this, bump_layout);
 
     loadConfig();
+    ownWindowIni();
     checkLastRunEnded();
     firstScanTimer_.setSingleShot(true);
     firstScanTimer_.setInterval(150);

@@ -1494,4 +1494,13 @@ private:
     mutable std::vector<std::pair<std::string, QString>> dataNotices_;
     mutable QTimer dataRetryTimer_;
     DataWriter dataWriter_;
+    // window.ini of the data folder is read and written as a data file while this Backend
+    // lives (installed by the constructor; removed first when it goes).
+    struct WindowIniOwner {
+        int token = 0;
+        std::string text;  // the newest text asked for, for a retry
+        ~WindowIniOwner();
+    };
+    WindowIniOwner windowIniOwner_;
+    void ownWindowIni();
 };

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "backend/data_files.h"
+#include "backend/window_ini.h"
 #include "platform.h"
 
 namespace {
@@ -201,6 +202,28 @@ bool Backend::dataSaveDone(const std::string& name, std::uint64_t serial, const 
     return false;
 }
 
+Backend::WindowIniOwner::~WindowIniOwner() {
+    if (token) WindowIniFile::clearHooks(token);
+}
+
+void Backend::ownWindowIni() {
+    WindowIniFile::Hooks hooks;
+    hooks.read = [this](std::string& text) {
+        if (!readDataFile("window.ini", kWindowIniMaxBytes, text)) return false;
+        if (data_files::clean_utf8(text)) return true;
+        // Random bytes are no settings: the file goes aside for the user, the window starts
+        // on its first size.
+        text.clear();
+        setDataFileAside("window.ini", "it holds bytes that are not text");
+        return false;
+    };
+    hooks.write = [this](const std::string& text) {
+        windowIniOwner_.text = text;
+        writeDataFileSoon("window.ini", [text] { return text; });
+    };
+    windowIniOwner_.token = WindowIniFile::setHooks(appDataDir() + QStringLiteral("/window.ini"), std::move(hooks));
+}
+
 void Backend::retryDataSaves() {
     // Each save writes the whole file from memory, so one more try is all a retry needs.
     const auto failing = [this](const char* name) {
@@ -211,4 +234,6 @@ void Backend::retryDataSaves() {
     if (failing("queue.tsv")) saveQueue();
     if (failing("presets.tsv")) savePresetsFile();
     if (failing("conversions.tsv")) saveConversions();
+    if (failing("window.ini"))
+        writeDataFileSoon("window.ini", [text = windowIniOwner_.text] { return text; });
 }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
-import Qt.labs.settings
 import Sesquin
 import "window/window_geometry.js" as Geometry
 import "tour/main_tour.js" as MainTour
@@ -68,7 +67,7 @@ ApplicationWindow {
     }
     Binding { target: backend; property: "uiDark"; value: Theme.dark }
 
-    Settings {
+    WindowIni {
         id: geo
         fileName: backend.appDataDir + "/window.ini"
     }

@@ -35,6 +35,7 @@
 #include "backend/backend.h"
 #include "support/https_test_server.h"
 #include "support/p256_test_keys.h"
+#include "support/read_only_folder.h"
 #include "updateverify/updateverify.h"
 #include "images/appicon_provider.h"
 #include "images/lockup_provider.h"
@@ -80,6 +81,12 @@ public:
     }
     Q_INVOKABLE bool removeFile(const QString& path) { return QFile::remove(path); }
     Q_INVOKABLE bool removeFolder(const QString& path) { return QDir(path).removeRecursively(); }
+    // No file can be made in the folder (the super-user included) until unlockFolder.
+    Q_INVOKABLE bool lockFolder(const QString& path) {
+        locked_ = std::make_unique<vantrel_test::ReadOnlyFolder>(path);
+        return locked_->locked();
+    }
+    Q_INVOKABLE void unlockFolder() { locked_.reset(); }
     Q_INVOKABLE bool copyFile(const QString& from, const QString& to) { return QFile::copy(from, to); }
     // Every file under a folder whose name ends with `suffix`, as absolute paths.
     Q_INVOKABLE QStringList findFiles(const QString& dir, const QString& suffix) const {
@@ -259,6 +266,7 @@ private:
     QQmlEngine* engine_;
     QPointer<QObject> real_;
     int serial_ = 0;
+    std::unique_ptr<vantrel_test::ReadOnlyFolder> locked_;
     QString goFile_;
     std::unique_ptr<vantrel_test::HttpsTestServer> service_;
     vantrel_test::P256Key key_;

@@ -1,6 +1,5 @@
 import QtQuick
 import Sesquin
-import Qt.labs.settings
 import "../theme/logo_looks.js" as LogoLooks
 
 // The Logo drafts window's remembered choice: the [logoDrafts] group of window.ini in the data
@@ -16,7 +15,7 @@ QtObject {
     // (Theme property, stored key) pairs, in binding order.
     readonly property var logoKeys: LogoLooks.storedKeys.map(function(r) { return [r.prop, r.key] })
 
-    property Settings group: Settings {
+    property WindowIni group: WindowIni {
         fileName: prefs.fileName
         category: "logoDrafts"
         property int draft: 3

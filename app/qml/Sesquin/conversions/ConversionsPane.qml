@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Qt.labs.settings
 import Sesquin
 
 // The Conversions tab: the history of finished conversions on the left (counts, actions and
@@ -91,13 +90,13 @@ Item {
 
     // ---- The split ---------------------------------------------------------------------------
     // The saved width, in window.ini beside the window's own keys. The file is named once, when
-    // the pane is made (Qt 6.4's settings store takes a plain path).
+    // the pane is made.
     // Only a drag writes it, so a pane that was merely shown leaves the file as it was.
     Component {
         id: sizesComp
-        Settings { category: "conversions" }
+        WindowIni { category: "conversions" }
     }
-    property Settings convSizes: null
+    property WindowIni convSizes: null
     property int savedW: 440
     Component.onCompleted: {
         convSizes = sizesComp.createObject(convPane,

@@ -20,9 +20,8 @@ TestCase {
         tryVerify(function() { return win.visible })
         var notice = win.startup.dataNoticeDialog
         verify(!notice.opened)
-        // Its temporary file's name taken by a folder: the save cannot be made.
-        var blocker = backend.appDataDir + "/presets.tsv.tmp"
-        verify(testRig.writeFile(blocker + "/inside", "x"))
+        // No file can be made in the data folder: the save cannot be made.
+        verify(testRig.lockFolder(backend.appDataDir))
         backend.savePreset("Blocked", false, -1)
         tryCompare(notice, "opened", true, 10000)
         verify(findChild(notice.contentItem, "dataNoticeBody").text.indexOf("Could not save presets.tsv (") === 0,
@@ -34,7 +33,7 @@ TestCase {
         backend.savePreset("Blocked again", false, -1)
         wait(0)
         verify(!notice.opened)
-        verify(testRig.removeFolder(blocker))
+        testRig.unlockFolder()
         tryVerify(function() { return testRig.readFile(backend.appDataDir + "/presets.tsv").indexOf("Blocked again") >= 0 }, 15000)
         verify(!notice.opened)
     }
