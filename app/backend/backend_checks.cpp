@@ -78,6 +78,8 @@ bool write_saved_report(const QString& folder, const std::string& name, const st
 const char* const kSessionGone =
     "The session file was not found. The file may have been moved, renamed or deleted, or its drive "
     "is not connected.";
+const char* const kSessionNotAFile =
+    "The session file is not a regular file, so it cannot be read. Choose the session file itself.";
 const char* const kNoCheckReport = "The check did not produce a report";
 
 // The preview cache holds at most 61 texts: a full cache is emptied before the next one.
@@ -246,6 +248,12 @@ void Backend::preflightTick() {
     const std::string& path = queue_.rows[std::size_t(row)].path;
     if (!vadodo::file_exists(path)) {
         failRow(row, QString::fromUtf8(kSessionGone));
+        emit queueChanged();
+        return;
+    }
+    // There, but no file: the converter would find nothing to read.
+    if (!vadodo::is_regular_file(path)) {
+        failRow(row, QString::fromUtf8(kSessionNotAFile));
         emit queueChanged();
         return;
     }

@@ -424,7 +424,8 @@ bool RealDirLister::walk(const std::string& folder, std::vector<std::string>& ou
     if (out.size() >= max_files) return true;
     const bool ends_with_sep = !folder.empty() && is_sep(folder.back());
     return os::list_folder(folder, [&](const os::DirEntry& e) {
-        if (e.kind == os::EntryKind::Link) return true;  // neither listed nor followed
+        // Links are neither listed nor followed; FIFOs, sockets and devices are no files.
+        if (e.kind == os::EntryKind::Link || e.kind == os::EntryKind::Other) return true;
         std::string child = ends_with_sep ? folder + e.name : folder + "/" + e.name;
         if (e.kind == os::EntryKind::Folder)
             walk(child, out, level + 1);
@@ -456,7 +457,8 @@ bool RealDirLister::walk_ending(const std::string& folder, const std::string& su
         return true;
     };
     return os::list_folder(folder, [&](const os::DirEntry& e) {
-        if (e.kind == os::EntryKind::Link) return true;  // neither listed nor followed
+        // Links are neither listed nor followed; FIFOs, sockets and devices are no files.
+        if (e.kind == os::EntryKind::Link || e.kind == os::EntryKind::Other) return true;
         if (e.kind == os::EntryKind::Folder) {
             walk_ending(ends_with_sep ? folder + e.name : folder + "/" + e.name, suffix, out, level + 1, capped);
         } else if (ends_with(e.name)) {

@@ -239,7 +239,8 @@ public:
 };
 
 // Depth-first listing bounded by a file count and a folder depth. Links and
-// junctions are neither listed nor followed; only files are listed, unsorted.
+// junctions are neither listed nor followed; only plain files are listed (a
+// FIFO, a socket or a device never is), unsorted.
 class RealDirLister : public DirLister {
 public:
     explicit RealDirLister(std::uint64_t max_files = LIST_MAX_FILES,

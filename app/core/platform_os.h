@@ -9,11 +9,12 @@
 
 namespace vadodo::os {
 
-enum class EntryKind { File, Folder, Link };
+enum class EntryKind { File, Folder, Link, Other };
 
 struct DirEntry {
     std::string name;  // UTF-8, as the system reports it
-    EntryKind kind;    // Link: symbolic link, junction or other reparse point
+    EntryKind kind;    // Link: symbolic link, junction or other reparse point; Other: a FIFO,
+                       // a socket or a device
 };
 
 // How reading a file whole ended (read_regular).

@@ -440,6 +440,10 @@ bool list_folder(const std::string& folder, const std::function<bool(const DirEn
         switch (de->d_type) {
         case DT_LNK: e.kind = EntryKind::Link; break;
         case DT_DIR: e.kind = EntryKind::Folder; break;
+        case DT_FIFO:
+        case DT_SOCK:
+        case DT_CHR:
+        case DT_BLK: e.kind = EntryKind::Other; break;
         case DT_UNKNOWN: {
             // Some file systems do not report the kind: ask without following.
             std::string child = ends_with_sep ? folder + name : folder + "/" + name;
@@ -447,6 +451,7 @@ bool list_folder(const std::string& folder, const std::function<bool(const DirEn
             if (::lstat(child.c_str(), &st) == 0) {
                 if (S_ISLNK(st.st_mode)) e.kind = EntryKind::Link;
                 else if (S_ISDIR(st.st_mode)) e.kind = EntryKind::Folder;
+                else if (!S_ISREG(st.st_mode)) e.kind = EntryKind::Other;
             }
             break;
         }

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -370,6 +372,31 @@ TEST(BackgroundCheck, MissingSessionFailsAndRefreshKeepsItFailed) {
     EXPECT_EQ(state(b, 0), kReady);
     EXPECT_EQ(q(row(b, 1).note), gone);
     EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
+}
+
+// A FIFO or a folder under a session's name is there but is no file: the row says so, and no
+// converter is started on it (a FIFO would hold it waiting for a writer).
+TEST(BackgroundCheck, WhatIsNoRegularFileIsToldSo) {
+    const QString conv = install_fake_converter(fake_dir());
+    Backend b;
+    set_converter(b, conv);
+    QDir().mkpath(sessions_dir() + QStringLiteral("/F"));
+    const QString fifo = sessions_dir() + QStringLiteral("/F/Pipe.ptx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = sessions_dir() + QStringLiteral("/F/Folder.ptx");
+    QDir().mkpath(folder);
+    add_row(b, fifo);
+    add_row(b, folder);
+    b.schedulePreflight(0);
+    b.schedulePreflight(1);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0) && settled(b, 1); }));
+    const QString not_a_file =
+        QStringLiteral("The session file is not a regular file, so it cannot be read. Choose the session file itself.");
+    for (int i : {0, 1}) {
+        EXPECT_EQ(state(b, i), kFailed);
+        EXPECT_EQ(q(row(b, i).note), not_a_file);
+    }
+    EXPECT_TRUE(fake_conversion_calls(conv).isEmpty());
 }
 
 // ---- Report previews and saved reports ----

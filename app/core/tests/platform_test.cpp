@@ -737,3 +737,19 @@ TEST(Lister, SymbolicLinksAreNeitherListedNorFollowed) {
     RealDirLister lister;
     EXPECT_EQ(sorted_listing(lister, t.path()), std::vector<std::string>{t.file("real/a.wav")});
 }
+
+TEST(Lister, FifosNamedLikeSessionsAreNotListed) {
+    // A library scan lists session files: a FIFO named *.ptx is none.
+    TempDir t;
+    fs::create_directory(t.file("s"));
+    put(t.file("s/Song.ptx"), "x");
+    ASSERT_EQ(::mkfifo(t.file("s/Pipe.ptx").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(t.file("Top.ptx").c_str(), 0600), 0);
+    RealDirLister lister;
+    EXPECT_EQ(sorted_listing(lister, t.path()), std::vector<std::string>{t.file("s/Song.ptx")});
+    std::vector<std::string> found;
+    bool capped = true;
+    ASSERT_TRUE(lister.list_files_ending(t.path(), ".PTX", found, capped));
+    EXPECT_FALSE(capped);
+    EXPECT_EQ(found, std::vector<std::string>{t.file("s/Song.ptx")});
+}
