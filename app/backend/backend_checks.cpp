@@ -38,7 +38,8 @@ bool is_saved_report(const std::string& path) {
 
 using TextWriter = std::function<bool(const std::string&, const std::string&)>;
 
-// Writes a saved report into `folder` under "<name>-vantrel-report.txt". An earlier report of
+// Writes a saved report into `folder` under "<name>-vantrel-report.txt" (a name that would
+// pass 255 bytes loses the end of <name>). An earlier report of
 // that project there is replaced; any other file of that name, and a link of any kind, is
 // never replaced nor written through, and the report takes the next free name, " (2)", " (3)"
 // and so on. The text reaches its name whole (through the safe writer), so a failed write
@@ -49,8 +50,12 @@ bool write_saved_report(const QString& folder, const std::string& name, const st
     const std::string dir = QDir::fromNativeSeparators(folder).toStdString() + "/";
     reason.clear();
     for (int n = 1; n <= 9999; ++n) {
-        const std::string target = dir + name + "-vantrel-report" +
-                                   (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+        const std::string tail = "-vantrel-report" + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+        // A long project name loses its end (between UTF-8 sequences), as the report beside the
+        // project does, so the file name stays within 255 bytes.
+        std::size_t keep = std::min(name.size(), std::size_t(255) - tail.size());
+        while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+        const std::string target = dir + name.substr(0, keep) + tail;
         const vadodo::NameIs there = vadodo::what_is_at(target);
         vadodo::WriteOptions options;
         if (there == vadodo::NameIs::plain_file && is_saved_report(target)) {

@@ -27,6 +27,18 @@ std::string report_stem(const std::string& path) {
     return path.substr(0, dot);
 }
 
+// `stem` + `suffix`, the end of the stem's file name cut off (between UTF-8 sequences) where
+// the whole file name would pass 255 bytes: the converter names a file beside a project so.
+std::string beside(const std::string& stem, const std::string& suffix) {
+    constexpr std::size_t kMaxFileName = 255;
+    const std::size_t sep = stem.find_last_of("/\\");
+    const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
+    if (stem.size() - start + suffix.size() <= kMaxFileName) return stem + suffix;
+    std::size_t keep = start + (suffix.size() < kMaxFileName ? kMaxFileName - suffix.size() : 0);
+    while (keep > start && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+    return stem.substr(0, keep) + suffix;
+}
+
 std::string strip_trailing_space_cr(const std::string& line) {
     std::size_t end = line.size();
     while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\r')) --end;
@@ -70,11 +82,11 @@ bool starts_with(const std::string& s, const char* prefix) {
 }  // namespace
 
 std::string report_path_for(const std::string& project_path) {
-    return report_stem(project_path) + "-vantrel-report.txt";
+    return beside(report_stem(project_path), "-vantrel-report.txt");
 }
 
 std::string legacy_report_path_for(const std::string& project_path) {
-    return report_stem(project_path) + "-sesquin-report.txt";
+    return beside(report_stem(project_path), "-sesquin-report.txt");
 }
 
 bool help_lists_flag(const std::string& help_text, const std::string& flag) {

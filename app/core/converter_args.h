@@ -36,7 +36,8 @@ struct ConverterOutput {
 // ends with a null entry.
 extern const char* const GATED_FLAGS[];
 
-// The project path without its last extension + "-vantrel-report.txt".
+// The project path without its last extension + "-vantrel-report.txt", the end of the stem
+// cut off (between UTF-8 sequences) where the file name would pass 255 bytes.
 std::string report_path_for(const std::string& project_path);
 // The same with "-sesquin-report.txt", the name older converters used.
 std::string legacy_report_path_for(const std::string& project_path);

@@ -806,6 +806,34 @@ TEST(RealConverter, DemoSessionCheckIsReadyWithItsCounts) {
     EXPECT_EQ(b.stateText(0), kDemoCounts);
 }
 
+// A project name so long that "<name>-vantrel-report.txt" would pass 255 bytes: the report
+// takes a shortened name, and the check and the saved report find it.
+TEST(RealConverter, AReportNamePast255BytesIsShortenedAndFound) {
+    const QString folder = sessions_dir() + QStringLiteral("/Demo");
+    ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
+    Backend b;
+    set_converter(b, vantrel_test::sesquin_path());
+    add_row(b, folder + QStringLiteral("/Demo.ptx"));
+    const std::string long_name(245, 'L');  // "<name>.rpp" fits; "<name>-vantrel-report.txt" does not
+    b.queueForTest().rows[0].name_override = long_name;
+    b.schedulePreflight(0);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+    EXPECT_EQ(state(b, 0), kReady) << row(b, 0).note;
+    EXPECT_EQ(b.stateText(0), kDemoCounts);
+
+    QSignalSpy finished(&b, &Backend::reportsFinished);
+    const QString reports = home() + QStringLiteral("/reports");
+    QDir().mkpath(reports);
+    b.saveReports(reports);
+    ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
+    const int written = finished.takeFirst().at(0).toInt();
+    EXPECT_EQ(written, 1) << b.saveNotice().toStdString();
+    const QStringList saved = QDir(reports).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0], QString::fromStdString(long_name.substr(0, 236)) + QStringLiteral("-vantrel-report.txt"));
+    EXPECT_TRUE(read_file(reports + u'/' + saved[0]).startsWith("vantrel conversion report"));
+}
+
 // The preview's banner says what the report under it says: where the project would go, and
 // that the check wrote nothing.
 TEST(RealConverter, DemoSessionPreviewNamesItsProjectFolderAndTheCheckOutputLine) {

@@ -18,6 +18,7 @@
 #include "readers/timecode.h"
 #include "util/text_util.h"
 #include "writer/project_file.h"
+#include "writer/safe_replace.h"
 
 namespace {
 
@@ -549,7 +550,9 @@ struct ReportBufferScope {
 std::string report_path_for(const std::string& project_path) {
     std::string stem, extension;
     split_extension(project_path, stem, extension);
-    return stem + "-vantrel-report.txt";
+    // A long project name loses the end of its stem, as a file beside the project does, so
+    // the report's own name never passes 255 bytes.
+    return name_beside(stem, "-vantrel-report.txt");
 }
 
 std::string report_project_path(const ConvertOptions& options) {

@@ -16,7 +16,8 @@ struct SessionModel;
 
 // The report's path beside the project: the project path without its extension, followed by
 // "-vantrel-report.txt". Only a "." after the last "/" or "\" starts an extension, so a dot in
-// a folder name keeps the whole path.
+// a folder name keeps the whole path. Where the report's file name would pass 255 bytes, the
+// end of the stem is cut off (between UTF-8 sequences), as for every file beside the project.
 std::string report_path_for(const std::string& project_path);
 
 // The project path the report is named after: the path written, or under --check the path the

@@ -92,6 +92,29 @@ TEST(ReportFile, ReportPathTable) {
     for (const Case& c : cases) EXPECT_EQ(report_path_for(c.project), c.report) << c.project;
 }
 
+TEST(ReportFile, ALongProjectNameGivesAReportNameOfAtMost255Bytes) {
+    const std::string suffix = "-vantrel-report.txt";  // 19 bytes
+    struct Case {
+        const char* what;
+        std::string stem;      // the project's file name without ".rpp"
+        std::string reported;  // the report's file name
+    };
+    const std::string e_acute = "\xc3\xa9";
+    const Case cases[] = {
+        {"fits exactly", std::string(236, 'a'), std::string(236, 'a') + suffix},
+        {"one byte over", std::string(237, 'a'), std::string(236, 'a') + suffix},
+        {"the longest project name", std::string(251, 'b'), std::string(236, 'b') + suffix},
+        {"never inside a character", "x" + [&] { std::string s; for (int i = 0; i < 120; ++i) s += e_acute; return s; }(),
+         "x" + [&] { std::string s; for (int i = 0; i < 117; ++i) s += e_acute; return s; }() + suffix},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string report = report_path_for("/music/" + c.stem + ".rpp");
+        EXPECT_EQ(report, "/music/" + c.reported);
+        EXPECT_LE(report.size() - 7, 255u);
+    }
+}
+
 TEST(ReportFile, CheckRunWritesOnlyTheReportBesideTheProjectItWouldHaveWritten) {
     TempDir dir;
     const std::string session = write_kick_session(dir, /*mixer_strip=*/true);

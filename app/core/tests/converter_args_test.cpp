@@ -346,6 +346,29 @@ TEST(ReportPaths, StemAndSuffix) {
     }
 }
 
+// A report's file name never passes 255 bytes: the end of a long stem goes, between UTF-8
+// sequences, as the converter names the report it writes.
+TEST(ReportPaths, LongNamesAreCutTo255Bytes) {
+    std::string accents;
+    for (int i = 0; i < 120; ++i) accents += "\xc3\xa9";
+    struct Case {
+        std::string stem;
+        std::string report;  // the report's file name
+    } cases[] = {
+        {std::string(236, 'a'), std::string(236, 'a') + "-vantrel-report.txt"},
+        {std::string(237, 'a'), std::string(236, 'a') + "-vantrel-report.txt"},
+        {std::string(251, 'a'), std::string(236, 'a') + "-vantrel-report.txt"},
+        {"x" + accents, "x" + accents.substr(0, 234) + "-vantrel-report.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::string report = report_path_for("/m/" + c.stem + "/" + c.stem + ".rpp");
+        EXPECT_EQ(report, "/m/" + c.stem + "/" + c.report);
+        EXPECT_LE(report.size() - report.find_last_of('/') - 1, 255u);
+        const std::string legacy = legacy_report_path_for("/m/" + c.stem + ".rpp");
+        EXPECT_LE(legacy.size() - 3, 255u);
+    }
+}
+
 TEST(ProgressLine, Table) {
     struct Case {
         std::string line;
