@@ -102,6 +102,9 @@ const NotifyGroup kGroups[] = {
     {"dataNoticeChanged",
          "dataNotice ",
          ""},
+    {"saveNoticeChanged",
+         "saveNotice ",
+         ""},
 };
 
 const char* const kConstant =
@@ -138,13 +141,14 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 52);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged
-                              // and userInput
+    EXPECT_EQ(signals_, 53);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+                              // userInput and saveNoticeChanged
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
-    EXPECT_EQ(invokables, 69);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
-                                // dismissDataNotice, filesPickerReady and setDialogColours
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 147);  // with libraryCapped
+    EXPECT_EQ(invokables, 70);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+                                // dismissDataNotice, filesPickerReady, setDialogColours and
+                                // dismissSaveNotice
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 148);  // with libraryCapped and saveNotice
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -162,7 +166,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 129u);
+    EXPECT_EQ(expected.size(), 130u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -186,7 +190,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 78);
+    EXPECT_EQ(read_only, 79);
     EXPECT_EQ(read_write, 51);
 }
 

@@ -317,9 +317,11 @@ TEST(OutputName, TheLongestNamesConvert) {
             ++files;
             EXPECT_LE(entry.path().filename().string().size(), 255u);
         }
-        // The session and the project; the report's longer name does not fit (it is said so),
-        // and its temporary is gone too.
-        EXPECT_EQ(files, 2u);
+        // The session, the project and its report, under a name cut to 255 bytes as the
+        // temporaries' are; nothing else.
+        EXPECT_EQ(files, 3u);
+        EXPECT_TRUE(std::filesystem::exists(name_beside(dir.file(name), "-vantrel-report.txt")))
+            << result.console_text;
     }
     EXPECT_EQ(name_beside("/d/" + std::string(251, 'a') + ".rpp", ".tmp"),
               "/d/" + std::string(251, 'a') + ".tmp");

@@ -43,11 +43,10 @@ TestCase {
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
         var notice = win.startup.dataNoticeDialog
-        var blocker = backend.appDataDir + "/presets.tsv.tmp"
-        verify(testRig.writeFile(blocker + "/inside", "x"))
+        verify(testRig.lockFolder(backend.appDataDir))
         backend.savePreset("Held back", false, -1)
         tryCompare(notice, "opened", true, 10000)
-        verify(testRig.removeFolder(blocker))
+        testRig.unlockFolder()
         tryVerify(function() { return testRig.readFile(backend.appDataDir + "/presets.tsv").indexOf("Held back") >= 0 }, 15000)
         tryCompare(notice, "opened", false)
         compare(backend.dataNotice, "")
