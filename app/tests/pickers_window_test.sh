@@ -144,7 +144,11 @@ wait_for "the reports in the chosen folder" reports_written
 
 # One row's destination: the row menu (a right click on the first row) and its "Choose
 # destination folder…".
+menus_before=$(grep -c "MENU opened Row" "$base/vantrel.log" || true)
+row_menu_up() { [ "$(grep -c "MENU opened Row" "$base/vantrel.log" || true)" -gt "$menus_before" ]; }
 xdotool mousemove $((X + 700)) $((Y + 152)) click 3
+# The item is clicked once the menu is open, not while a busy machine is still opening it.
+wait_for "the row menu to open" row_menu_up
 xdotool mousemove $((X + 806)) $((Y + 221)) click 1
 wait_for "the row's folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick5"
