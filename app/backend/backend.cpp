@@ -70,6 +70,7 @@ Backend::Backend(QObject* parent)
     connect(&markReadTimer_, &QTimer::timeout, this, &Backend::markSelectedRead);
 
     dataDir_ = settleDataFolder().toStdString();
+    removeWriteLeftovers();
 
     // Every change of the library's shape moves the layout revision.
     auto bump_layout = [this] {

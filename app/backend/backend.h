@@ -1503,4 +1503,8 @@ private:
     };
     WindowIniOwner windowIniOwner_;
     void ownWindowIni();
+    // A write cut short (the program killed between making its temporary file and renaming it)
+    // leaves the temporary in the data folder: such plain files, named as the safe writer names
+    // them for this folder's own files, are removed at the start.
+    void removeWriteLeftovers() const;
 };

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -200,6 +201,18 @@ bool Backend::dataSaveDone(const std::string& name, std::uint64_t serial, const 
         dataRetryTimer_.start();
     }
     return false;
+}
+
+void Backend::removeWriteLeftovers() const {
+    static const QRegularExpression ours(
+        QStringLiteral("^\\.(vantrel\\.cfg|queue\\.tsv|presets\\.tsv|conversions\\.tsv|window\\.ini|"
+                       "windowlog\\.txt|running\\.json|usage-last\\.json)\\.[0-9a-f]{16}\\.tmp$"));
+    const QDir dir(q(dataDir_));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name).hasMatch()) continue;
+        const std::string path = dataDir_ + "/" + name.toStdString();
+        if (vadodo::what_is_at(path) == vadodo::NameIs::plain_file) vadodo::RealFileOps().remove_file(path);
+    }
 }
 
 Backend::WindowIniOwner::~WindowIniOwner() {

@@ -318,3 +318,27 @@ TEST(SavedReportLinks, AChosenFileThatIsALinkIsRefusedWithAMessage) {
         }
     }
 }
+
+// A write cut short by a kill leaves its temporary file: the next start removes those of the
+// data folder's own files, and nothing else (a file of the user's, a link, another name).
+TEST(WriteLeftovers, AStartRemovesOnlyItsOwnCutShortTemporaries) {
+    QDir(home()).removeRecursively();
+    QDir().mkpath(data_dir());
+    const Victim victim(home() + QStringLiteral("/victim.txt"));
+    const QStringList removed = {QStringLiteral(".queue.tsv.0123456789abcdef.tmp"),
+                                 QStringLiteral(".window.ini.fedcba9876543210.tmp"),
+                                 QStringLiteral(".vantrel.cfg.00000000000000ff.tmp")};
+    const QStringList kept = {QStringLiteral(".notes.txt.0123456789abcdef.tmp"),
+                              QStringLiteral(".queue.tsv.0123.tmp"), QStringLiteral("queue.tsv.tmp"),
+                              QStringLiteral(".queue.tsv.0123456789ABCDEF.tmp")};
+    for (const QString& name : removed + kept) write_file(data_file(name), "half of a save");
+    const QString link = data_file(QStringLiteral(".presets.tsv.0123456789abcdef.tmp"));
+    ASSERT_EQ(::symlink(enc(victim.path), enc(link)), 0);
+    {
+        Backend b;
+        for (const QString& name : removed) EXPECT_FALSE(QFileInfo::exists(data_file(name))) << name.toStdString();
+        for (const QString& name : kept) EXPECT_TRUE(is_plain(data_file(name))) << name.toStdString();
+        EXPECT_TRUE(is_link(link));
+    }
+    victim.expectUntouched();
+}
