@@ -154,9 +154,9 @@ QQuickItem* find_item(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
-// With PTX_PERF=rows, the queue list's drawn rows, top to bottom as laid out: "PERF rows <ms> <y>+<height>:<state>
-// ..." with the state line's text, printed after a frame whenever it changed since the last
-// print. A tool that drives a run reads from it whether rows were drawn over each other.
+// With PTX_PERF=rows, the queue list's drawn rows, top to bottom as laid out: "PERF rows <ms>
+// <y>+<height>#<queue row>:<state line> ...", printed after a frame whenever it changed since
+// the last print. A tool that drives a run reads from it whether rows were drawn over each other.
 void print_queue_rows(QQuickWindow* window) {
     static QPointer<QQuickItem> list;
     static QByteArray last;
@@ -167,12 +167,24 @@ void print_queue_rows(QQuickWindow* window) {
     if (!rows) return;
     QList<QQuickItem*> kids = rows->childItems();
     std::sort(kids.begin(), kids.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    // Only what the list shows: rows kept ready above and below it are not drawn.
+    const qreal top = list->property("contentY").toReal();
+    const qreal bottom = top + list->height();
     QByteArray line;
     for (QQuickItem* row : kids) {
         if (!row->isVisible() || row->opacity() <= 0 || row->height() <= 0) continue;
+        if (row->y() + row->height() <= top || row->y() >= bottom) continue;
         QQuickItem* state = find_item(row, QStringLiteral("stateLine"));
-        const QString text = state ? state->property("line").toString() : QString();
-        line += ' ' + QByteArray::number(row->y(), 'f', 1) + '+' + QByteArray::number(row->height(), 'f', 1) + ':' +
+        if (!state) continue;
+        // A row the view has laid out, or one fading out as it leaves: a row still being made,
+        // parked at the top until the view places it, is not drawn.
+        QQuickItem* placed = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, placed),
+                                  Q_ARG(int, row->property("rowIndex").toInt()));
+        if (placed != row && row->opacity() >= 1) continue;
+        const QString text = state->property("line").toString();
+        line += ' ' + QByteArray::number(row->y(), 'f', 1) + '+' + QByteArray::number(row->height(), 'f', 1) +
+                '#' + QByteArray::number(row->property("rowIndex").toInt()) + ':' +
                 text.left(40).replace(QLatin1Char(' '), QLatin1Char('_')).toUtf8();
     }
     if (line == last) return;

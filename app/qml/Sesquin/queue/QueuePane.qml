@@ -392,8 +392,11 @@ Item {
                         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.normal }
                         NumberAnimation { property: "x"; from: -28; to: 0; duration: Theme.normal; easing.type: Easing.OutCubic }
                     }
+                    // During a run rows leave faster than they could fade or slide: they go at
+                    // once, and the rows under them close up at once, so no row is ever drawn
+                    // over another and only the row being converted reads "Converting…".
                     remove: Transition {
-                        enabled: !list.findSettling && !backend.bulkQueueChange
+                        enabled: !list.findSettling && !backend.bulkQueueChange && !backend.converting
                         NumberAnimation { property: "opacity"; to: 0; duration: Theme.fast }
                         NumberAnimation { property: "x"; to: 20; duration: Theme.fast; easing.type: Easing.InCubic }
                     }
@@ -402,16 +405,16 @@ Item {
                         NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
                     }
                     displaced: Transition {
-                        enabled: !list.findSettling
+                        enabled: !list.findSettling && !backend.converting
                         NumberAnimation { property: "y"; duration: list.dragRow ? Theme.fast : Theme.normal; easing.type: Easing.OutCubic }
                         // A row pushed while it was still coming in ends whole.
                         NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
                         NumberAnimation { property: "x"; to: 0; duration: Theme.fast }
                     }
                     removeDisplaced: Transition {
-                        enabled: !list.findSettling
+                        enabled: !list.findSettling && !backend.converting
                         SequentialAnimation {
-                            PauseAnimation { duration: backend.bulkQueueChange || backend.converting ? 0 : Theme.fast }
+                            PauseAnimation { duration: backend.bulkQueueChange ? 0 : Theme.fast }
                             NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
                         }
                         NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }

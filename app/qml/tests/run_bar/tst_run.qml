@@ -52,7 +52,10 @@ TestCase {
         compare(backend.lastRunMade(), 2)
         compare(col.justDone, true)
         var t = Date.now()
-        // The layer holds the run's last words; Cancel and Pause after the end change nothing.
+        // The layer holds the run's last words, without Pause and Cancel from the end on; a
+        // click where they stood changes nothing.
+        compare(pl.pauseKey.opacity, 0)
+        compare(pl.cancelKey.opacity, 0)
         mouseClick(pl.cancelKey)
         mouseClick(pl.pauseKey)
         compare(backend.converting, false)

@@ -13,6 +13,9 @@ Item {
     function unit(v) { return v > 0 ? Math.min(1, v) : 0 }
 
     readonly property bool winding: backend.cancelling === true
+    // Pause and Cancel stand only while the run goes: once it has ended the layer shows its
+    // last words alone while it hands back to the settings.
+    readonly property bool runOn: backend.converting === true
     readonly property bool held: backend.paused === true
     readonly property real shownProgress: unit(backend.progress)
     readonly property real shownCopy: unit(backend.copyProgress)
@@ -88,6 +91,8 @@ Item {
                 Layout.preferredWidth: 82
                 Layout.preferredHeight: 26
                 label: layer.held ? "Resume" : "Pause"
+                opacity: layer.runOn ? 1 : 0
+                enabled: layer.runOn
                 onClicked: backend.togglePause()
             }
             BarKey {
@@ -96,6 +101,8 @@ Item {
                 Layout.preferredWidth: 72
                 Layout.preferredHeight: 26
                 label: "Cancel"
+                opacity: layer.runOn ? 1 : 0
+                enabled: layer.runOn
                 onClicked: backend.cancel()
             }
         }
