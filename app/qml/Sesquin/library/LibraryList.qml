@@ -63,6 +63,10 @@ Item {
                 required property string section
                 readonly property var headerLines: backend.headerLinesAt(section, backend.folderRev)
                 width: list.width - 10
+                // The list places its rows by the heights of these pieces, but it does not hear
+                // when one of them changes after it was placed (a rescan makes the pieces again
+                // and their lines arrive after the rows): it is asked to lay out again.
+                onHeightChanged: list.layOutAgain()
                 Repeater {
                     model: sec.headerLines
                     LibraryHeaderRow {
@@ -78,6 +82,20 @@ Item {
                     dragTarget: box.rail ? box.rail.dragDummy : null
                 }
             }
+        }
+
+        // Lays the rows out again at the next frame: a change of the spacing, made and undone,
+        // is what makes a ListView place every row anew.
+        property bool relayoutAsked: false
+        function layOutAgain() {
+            if (relayoutAsked)
+                return
+            relayoutAsked = true
+            Qt.callLater(function() {
+                list.relayoutAsked = false
+                list.spacing = 1
+                list.spacing = 0
+            })
         }
 
         // ---- The exact place of the view -------------------------------------------------------

@@ -205,4 +205,50 @@ TestCase {
         waitForRendering(list)
         compare(findChild(big, "folderCount").text, "2000 sessions")
     }
+    // Every drawn piece (header lines, folder rows, session rows) top to bottom, as
+    // [top, height], the pieces of no height left out.
+    function pieces(list) {
+        var out = []
+        for (var r of rows(list))
+            if (r.item.visible && r.item.height > 0)
+                out.push([r.item.mapToItem(list.contentItem, 0, 0).y, r.item.height])
+        var content = list.contentItem
+        for (var i = 0; i < content.children.length; ++i) {
+            var c = content.children[i]
+            if (c.rowIndex !== undefined && c.rowIndex >= 0 && c.visible && c.height > 0)
+                out.push([c.y, c.height])
+        }
+        out.sort(function(a, b) { return a[0] - b[0] })
+        return out
+    }
+    // The pieces stand edge to edge from the top: none on another, no gap between two.
+    function whole(list) {
+        var p = pieces(list)
+        for (var i = 1; i < p.length; ++i)
+            if (Math.abs(p[i - 1][0] + p[i - 1][1] - p[i][0]) > 0.5)
+                return false
+        return p.length > 0
+    }
+
+    // A rescan of the Folders view, with folders open and closed, leaves the list whole: the
+    // same pieces at the same places as before, edge to edge.
+    function test_rescan_leaves_the_folders_whole_data() {
+        return [
+            { tag: "one folder open", open: ["/Mixes/Bands/Jazz"] },
+            { tag: "two folders open, one at the top", open: ["/Alpha", "/Mixes/Solo"] },
+            { tag: "every folder closed", open: [] }
+        ]
+    }
+    function test_rescan_leaves_the_folders_whole(row) {
+        library(Fixture.layout)
+        var list = makeList()
+        for (var f of row.open)
+            mouseClick(find(list, "F", root + f))
+        tryVerify(function() { return whole(list) }, 1000)
+        var before = JSON.stringify(pieces(list))
+        backend.rescanLibraryFresh()
+        tryVerify(function() { return Fixture.done(backend) }, 30000)
+        tryVerify(function() { return whole(list) }, 1000, "whole after the rescan: " + JSON.stringify(pieces(list)))
+        compare(JSON.stringify(pieces(list)), before)
+    }
 }
