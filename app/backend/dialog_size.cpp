@@ -30,6 +30,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A popup still up when a file dialog goes (its file name's completions: the
+        // application's only widgets are its dialogs) would take the next click anywhere in
+        // the application as the one that closes it.
+        if (event->type() == QEvent::Hide && qobject_cast<QFileDialog*>(watched)) {
+            while (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                if (QApplication::activePopupWidget() == popup) break;
+            }
+            return false;
+        }
         if (event->type() != QEvent::Show) return false;
         auto* dialog = qobject_cast<QFileDialog*>(watched);
         if (!dialog || dialog->property("vantrelSized").toBool()) return false;

@@ -14,7 +14,8 @@ namespace dialog_size {
 QSize for_window(const QSize& window, const QRect& screen);
 
 // Sizes each file dialog of the application when it is first shown, over the window that has
-// the focus then. Safe to call more than once; does nothing without a QApplication.
+// the focus then, and closes a popup it leaves up when it goes. Safe to call more than once;
+// does nothing without a QApplication.
 void follow_windows();
 
 }  // namespace dialog_size
