@@ -74,7 +74,8 @@ def sessions():
 
 
 def copies(name, data):
-    """(kind, detail, bytes) for every damaged copy of one session."""
+    """(kind, detail, recipe) for every damaged copy of one session; make() turns a recipe into
+    the copy's bytes when it is converted, so only the copies in work are held."""
     plain = decrypt(data)
     blocks = top_level_blocks(plain)
     cuts = set()
@@ -84,33 +85,41 @@ def copies(name, data):
     if name == args.every_cut:
         cuts.update(range(1, len(data)))
     for n in sorted(c for c in cuts if 0 < c < len(data)):
-        yield "cut", n, data[:n]
+        yield "cut", n, ("cut", n)
     for _ in range(args.flips):
-        b = bytearray(data)
-        at = rng.randrange(20, len(b))
-        bit = rng.randrange(8)
-        b[at] ^= 1 << bit
-        yield "flip", f"{at}.{bit}", bytes(b)
+        at, bit = rng.randrange(20, len(data)), rng.randrange(8)
+        yield "flip", f"{at}.{bit}", ("flip", at, bit)
     for _ in range(args.runs):
-        b = bytearray(data)
-        at = rng.randrange(20, len(b))
-        n = rng.randrange(1, 65)
-        b[at:at + n] = bytes(rng.randrange(256) for _ in range(len(b[at:at + n])))
-        yield "run", f"{at}+{n}", bytes(b)
+        at, n = rng.randrange(20, len(data)), rng.randrange(1, 65)
+        yield "run", f"{at}+{n}", ("run", at, bytes(rng.randrange(256) for _ in range(n)))
     for k in range(1, len(blocks) - 2):
-        a, m = blocks[k], blocks[k + 1]
-        end = blocks[k + 2]
-        p = bytearray(plain)
-        p[a:end] = plain[m:end] + plain[a:m]
-        yield "swap", str(a), bytes(decrypt(p))
+        yield "swap", str(blocks[k]), ("swap", blocks[k], blocks[k + 1], blocks[k + 2])
+
+
+def make(data, recipe):
+    if recipe[0] == "cut":
+        return data[:recipe[1]]
+    b = bytearray(data)
+    if recipe[0] == "flip":
+        b[recipe[1]] ^= 1 << recipe[2]
+    elif recipe[0] == "run":
+        at, run = recipe[1], recipe[2]
+        b[at:at + len(run)] = run[:len(b) - at]
+    else:  # two neighbouring top-level blocks swapped, in the decrypted bytes
+        a, m, end = recipe[1:]
+        p = decrypt(data)
+        p[a:end] = p[m:end] + p[a:m]
+        b = decrypt(p)
+    return bytes(b)
 
 
 def convert(job):
-    kind, name, detail, data, media = job
+    kind, name, detail, recipe = job
+    data, media = sources[name]
     d = tempfile.mkdtemp(dir=work)
     try:
         session = os.path.join(d, "S.ptx")
-        open(session, "wb").write(data)
+        open(session, "wb").write(make(data, recipe))
         if media:
             os.symlink(os.path.join(media, "Audio Files"), os.path.join(d, "Audio Files"))
         try:
@@ -153,9 +162,11 @@ def verdict(code, out, err, report):
 
 
 jobs = []
+sources = {}
 for name, data, media in sessions():
-    for kind, detail, copy in copies(name, data):
-        jobs.append((kind, name, detail, copy, media))
+    sources[name] = (data, media)
+    for kind, detail, recipe in copies(name, data):
+        jobs.append((kind, name, detail, recipe))
 print(f"{len(jobs)} damaged copies, {args.jobs} at a time", flush=True)
 
 figures = collections.defaultdict(collections.Counter)
