@@ -158,6 +158,16 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
         std::string base, key;
     };
     std::array<FileNames, 64> recent_files;
+    // No Pro Tools session runs longer than 24 hours: a clip longer than that was read from
+    // damaged bytes. It is held at the longest clip of the same audio file that fits (the
+    // whole-file clip Pro Tools keeps in the clip list), or at 24 hours.
+    const double longest = 24.0 * 3600.0 * rate;
+    std::map<uint16_t, int64_t> longest_of_file;
+    for (const RegionRecord& r : model.regions.audio_regions)
+        if (r.length > 0 && static_cast<double>(r.length) <= longest) {
+            int64_t& held = longest_of_file[r.file_index];
+            held = std::max(held, r.length);
+        }
     // The track of the previous placement: its record exists and its clip list is at hand.
     std::vector<ClipItem>* last_clips = nullptr;
     uint16_t last_index = 0;
@@ -192,6 +202,12 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
         clip.offset_samples = static_cast<uint32_t>(region.offset);
         clip.offset = static_cast<double>(region.offset) / rate;
         clip.length = static_cast<double>(region.length) / rate;
+        if (static_cast<double>(region.length) > longest) {
+            const auto fits = longest_of_file.find(region.file_index);
+            clip.length = fits != longest_of_file.end() ? static_cast<double>(fits->second) / rate
+                                                        : 24.0 * 3600.0;
+            ++run_state().stats.lengths_held;
+        }
         clip.name = region.name;
         FileNames& names =
             recent_files[std::hash<std::string>{}(region.file_name) % recent_files.size()];

@@ -16,9 +16,11 @@
 #include "loader/ptf_format.h"
 #include "readers/byte_reader.h"
 #include "support/large_session.h"
+#include "support/mixer_blocks.h"
 #include "support/project_checker.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
+#include "support/track_table.h"
 
 using testsupport::Bytes;
 
@@ -204,7 +206,9 @@ TEST(DamagedCopies, AreToldDamagedInAllThreePlaces) {
         EXPECT_TRUE(holds(run.console, "Its structure breaks at byte " + std::to_string(c.at) + ","))
             << run.console;
         EXPECT_TRUE(holds(run.console, "\"Session File")) << run.console;
-        if (c.counted) EXPECT_TRUE(holds(run.console, c.counted)) << run.console;
+        if (c.counted) {
+            EXPECT_TRUE(holds(run.console, c.counted)) << run.console;
+        }
         if (!c.converts) {
             EXPECT_EQ(run.exit_code, 1);
             EXPECT_TRUE(holds(run.console, "\n  Not converted: this session file is damaged"));
@@ -267,6 +271,43 @@ TEST(DamagedCopies, ANoteLongerThanAnySessionEndsAtItsClipsEnd) {
     EXPECT_TRUE(holds(needs_a_look(run.report),
                       "  1 note or clip length(s) held: longer than any Pro Tools session,\n"))
         << run.report;
+}
+
+}  // namespace
+
+namespace {
+
+// A clip whose length (2^39 samples, more than 100 days) no session can hold: held at the
+// whole-file clip of its audio file, and counted on the console and in the report.
+TEST(DamagedCopies, AClipLongerThanAnySessionIsHeldAtItsFilesWholeClip) {
+    const testsupport::TempDir dir;
+    testsupport::SessionSpec spec;
+    spec.rate = 48000;
+    spec.audio_files = {{"Tone.wav", 96000}};
+    spec.blocks.push_back(testsupport::region_list_block(
+        {{"Tone", 0, 0, 96000, 0}, {"Tone-01", 0, 0, uint64_t{1} << 39, 0}}));
+    spec.blocks.push_back(testsupport::track_list_block({{"Audio 1", {0}}}));
+    spec.blocks.push_back(testsupport::track_table_block({{"Audio 1"}}));
+    spec.blocks.push_back(testsupport::strip_row_node("Audio 1"));
+    spec.blocks.push_back(testsupport::playlist_list_block({{"Audio 1", {{1, 0}, {0, 480000}}}}));
+    const std::string session = dir.file("Long.ptx");
+    ASSERT_TRUE(testsupport::write_session(session, spec));
+
+    const Outcome run = convert(dir, "Long", testsupport::read_file(session));
+    ASSERT_EQ(run.exit_code, 0) << run.console;
+    const testsupport::ProjectView view =
+        testsupport::parse_project(testsupport::read_text(dir.file("Long.rpp")));
+    ASSERT_EQ(view.tracks.size(), 1u);
+    ASSERT_EQ(view.tracks[0].items.size(), 2u);
+    EXPECT_DOUBLE_EQ(view.tracks[0].items[0].length, 2.0);  // held
+    EXPECT_DOUBLE_EQ(view.tracks[0].items[1].length, 2.0);  // as it was
+    EXPECT_TRUE(holds(run.console, "  1 note or clip length(s) HELD: longer than any Pro Tools "
+                                   "session,\n"))
+        << run.console;
+    EXPECT_TRUE(holds(needs_a_look(run.report),
+                      "  1 note or clip length(s) held: longer than any Pro Tools session,\n"))
+        << run.report;
+    EXPECT_FALSE(holds(run.stream, "problem kind=")) << run.stream;
 }
 
 }  // namespace
