@@ -36,6 +36,9 @@ rng = random.Random(args.seed)
 work = tempfile.mkdtemp(prefix="damage-sweep-")
 
 
+XOR = [bytes(v ^ k for v in range(256)) for k in range(256)]
+
+
 def decrypt(data):
     """The session's bytes with the cipher of Pro Tools 10 and later undone (the same XOR puts
     it back on)."""
@@ -44,8 +47,13 @@ def decrypt(data):
         return b
     e = (b[19] * 163) & 0xFF  # 163 is the inverse of 11 mod 256
     d = (-e) & 0xFF
-    for p in range(20, len(b)):
-        b[p] ^= (((p >> 12) & 0xFF) * d) & 0xFF
+    # One key byte for each run of 4096 positions.
+    for start in range(0, len(b), 4096):
+        k = (((start >> 12) & 0xFF) * d) & 0xFF
+        lo = max(start, 20)
+        if k and lo < len(b):
+            end = min(start + 4096, len(b))
+            b[lo:end] = b[lo:end].translate(XOR[k])
     return b
 
 
