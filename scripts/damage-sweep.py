@@ -3,7 +3,7 @@
 application runs it (--progress --report), and prints how each kind of copy was told.
 
     scripts/damage-sweep.py <build>/converter [--random N] [--flips N] [--runs N]
-                            [--every-cut SESSION] [--jobs N] [--large]
+                            [--every-cut SESSION [--cut-step N]] [--jobs N] [--large]
 
 <build>/converter holds sesquin and tests/make_demo_session (and tests/make_large_session
 for --large). The copies are made from the sample sessions (read in place), the built demo
@@ -21,6 +21,7 @@ ap.add_argument("--random", type=int, default=2000, help="random cut points per 
 ap.add_argument("--flips", type=int, default=300, help="flipped bits per session")
 ap.add_argument("--runs", type=int, default=100, help="runs of random bytes per session")
 ap.add_argument("--every-cut", default="", help="a session (file name) cut at every length")
+ap.add_argument("--cut-step", type=int, default=1, help="with --every-cut: every Nth length only")
 ap.add_argument("--jobs", type=int, default=8)
 ap.add_argument("--large", action="store_true", help="also the large built session")
 ap.add_argument("--seed", type=int, default=79)
@@ -91,7 +92,7 @@ def copies(name, data):
         cuts.update((b, b + 3))
     cuts.update(rng.randrange(1, len(data)) for _ in range(args.random))
     if name == args.every_cut:
-        cuts.update(range(1, len(data)))
+        cuts.update(range(1, len(data), args.cut_step))
     for n in sorted(c for c in cuts if 0 < c < len(data)):
         yield "cut", n, ("cut", n)
     for _ in range(args.flips):
