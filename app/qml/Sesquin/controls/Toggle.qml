@@ -225,8 +225,9 @@ Item {
             font.family: Theme.uiFont
             font.pixelSize: Theme.fontSizeSmall
             wrapMode: Text.WordWrap
-            // A long sentence grows the area, but only so far; beyond that its end is cut.
-            maximumLineCount: Math.max(root.lines, 4) + 3
+            // A long sentence grows the area, but only so far (far enough for the settings
+            // drawer's longest at its narrowest column); beyond that its end is cut.
+            maximumLineCount: Math.max(root.lines, 4) + 6
             elide: Text.ElideRight
         }
     }

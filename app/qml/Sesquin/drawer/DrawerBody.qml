@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Sesquin
 
-// The drawer's body: the block of five fixed columns, whole when there is room, otherwise cut
-// at the edges and scrolled (wheel, touchpad, middle-button autoscroll, dragging, two thin
-// bars in the drawer's margins). While a run is going the block is greyed and inert but still
-// scrolls.
+// The drawer's body: the block of five columns, as wide as the body gives them from their least
+// to their widest width (three over two where five would be narrower than that), whole when
+// there is room, otherwise cut at the edges and scrolled (wheel, touchpad, middle-button
+// autoscroll, dragging, two thin bars in the drawer's margins). While a run is going the block
+// is greyed and inert but still scrolls.
 Item {
     id: body
 
@@ -52,6 +53,12 @@ Item {
             id: grid
             objectName: "grid"
             drawer: body.drawer
+            // Five columns share the body's width out while each gets its least; else three
+            // stand over two, as wide as three may be.
+            readonly property int fiveW: Math.floor((sideways.width - 4 * gutter) / 5)
+            columns: fiveW >= leastColW ? 5 : 3
+            colW: columns === 5 ? Math.min(widestColW, fiveW)
+                                : Math.max(leastColW, Math.min(widestColW, Math.floor((sideways.width - 2 * gutter) / 3)))
             x: sideways.needed ? Theme.s2 : Math.round((sideways.width - implicitWidth) / 2)
             width: implicitWidth
             height: implicitHeight

@@ -3,23 +3,26 @@ import QtQuick.Layouts
 import Sesquin
 import "choice_row.js" as ChoiceRow
 
-// The block of settings: five columns of a fixed width side by side. Every control shows a
+// The block of settings: five columns of one width, side by side or three over two. Every control shows a
 // backend setting and writes it back as the user acts; nothing here keeps a copy.
 GridLayout {
     id: grid
 
     // The drawer, for its needs(flag, version) note.
     property Item drawer: null
-    readonly property int colW: 250
+    // The columns' width and how many stand side by side: the body gives them what it has,
+    // from leastColW up to widestColW, five in a row while five fit, else three over two.
+    readonly property int widestColW: 250
+    readonly property int leastColW: 220
+    property int colW: widestColW
     readonly property int gutter: Theme.s3
     readonly property alias suffix: suffix
 
     function note(flag, ver) { return drawer ? drawer.needs(flag, ver) : "" }
 
     columns: 5
-    rows: 1
     columnSpacing: gutter
-    rowSpacing: 0
+    rowSpacing: Theme.s5
 
     component SettingsColumn: ColumnLayout {
         Layout.preferredWidth: grid.colW

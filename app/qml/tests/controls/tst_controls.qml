@@ -94,12 +94,12 @@ TestCase {
         compare(withLine.implicitHeight, 20 + 2 + 2 * 1.35 * 12)
     }
 
-    // The area grows with a long sentence up to max(lines, 4) + 3 lines, then cuts its end.
+    // The area grows with a long sentence up to max(lines, 4) + 6 lines, then cuts its end.
     function test_toggle_consequence_cap_data() {
         return [
-            { tag: "default floor", lines: 2, sentences: 40, cap: 7 },
-            { tag: "floor of 5", lines: 5, sentences: 40, cap: 8 },
-            { tag: "short text keeps the floor", lines: 5, sentences: 1, cap: 8 }
+            { tag: "default floor", lines: 2, sentences: 40, cap: 10 },
+            { tag: "floor of 5", lines: 5, sentences: 40, cap: 11 },
+            { tag: "short text keeps the floor", lines: 5, sentences: 1, cap: 11 }
         ]
     }
     function test_toggle_consequence_cap(row) {

@@ -2,9 +2,10 @@ import QtQuick
 import QtTest
 import Sesquin
 
-// The body: the block of five 250 px columns, centred when it fits, else scrolled sideways
-// from 8 px in; up and down once it is more than 1 px taller than the room; dragged with the
-// mouse, which the whole application sees as a drag-scroll.
+// The body: the block of five columns of 220 to 250 px, three over two where five would be
+// narrower, centred when it fits, else scrolled sideways from 8 px in; up and down once it is
+// more than 1 px taller than the room; dragged with the mouse, which the whole application
+// sees as a drag-scroll.
 TestCase {
     id: tc
     name: "DrawerBody"
@@ -38,30 +39,48 @@ TestCase {
 
     function test_width_edges() {
         var rows = [
-            // body width, needed, block x, content width
-            [1297, false, 0, 1298],
-            [1296, true, 8, 1330],
-            [1200, true, 8, 1330],
-            [1400, false, 51, 1298],
+            // body width, columns in a row, column width, needed, block x, content width
+            [1400, 5, 250, false, 51, 1298],
+            [1298, 5, 250, false, 0, 1298],
+            [1297, 5, 249, false, 2, 1293],
+            [1148, 5, 220, false, 0, 1148],
+            [1147, 3, 250, false, 187, 774],
+            [684, 3, 220, false, 0, 684],
+            [682, 3, 220, true, 8, 716],
+            [600, 3, 220, true, 8, 716],
         ]
         for (var r of rows) {
             var d = makeDrawer({ width: r[0] + 2 * Theme.s4 })
             var v = d.sideways
             compare(v.width, r[0])
-            compare(v.needed, r[1], "needed at " + r[0])
-            compare(d.grid.x, r[2], "block x at " + r[0])
-            compare(v.contentWidth, r[3], "content width at " + r[0])
-            tryCompare(d.body.sideBar, "opacity", r[1] ? 1 : 0)
+            compare(d.grid.columns, r[1], "columns at " + r[0])
+            compare(d.grid.colW, r[2], "column width at " + r[0])
+            compare(findChild(d.grid, "colorColumn").width, r[2], "the last column at " + r[0])
+            compare(v.needed, r[3], "needed at " + r[0])
+            compare(d.grid.x, r[4], "block x at " + r[0])
+            compare(v.contentWidth, r[5], "content width at " + r[0])
+            tryCompare(d.body.sideBar, "opacity", r[3] ? 1 : 0)
             d.destroy()
         }
     }
 
+    // Three over two: the last two columns start a second row under the first two.
+    function test_three_over_two() {
+        var d = makeDrawer({ width: 1000 })
+        compare(d.grid.columns, 3)
+        var first = findChild(d.grid, "outputColumn"), fourth = findChild(d.grid, "pluginColumn")
+        var third = findChild(d.grid, "midiColumn"), fifth = findChild(d.grid, "colorColumn")
+        compare(fourth.x, first.x)
+        verify(fourth.y >= Math.max(first.y + first.height, third.y + third.height), "the second row below the first")
+        compare(fifth.y, fourth.y)
+    }
+
     function test_narrow_scrolls_to_24px_after_the_last_column() {
-        var d = makeDrawer({ width: 1200 + 2 * Theme.s4 })
+        var d = makeDrawer({ width: 600 + 2 * Theme.s4 })
         var v = d.sideways
-        compare(d.body.sideBar.size, 1200 / 1330)
+        compare(d.body.sideBar.size, 600 / 716)
         v.contentX = v.contentWidth - v.width
-        compare(v.contentX, 130)
+        compare(v.contentX, 116)
         compare(v.contentWidth - (d.grid.x + d.grid.width), 24)
     }
 
@@ -80,7 +99,7 @@ TestCase {
     }
 
     function test_wheel_moves_sideways_when_only_wide() {
-        var d = makeDrawer({ width: 1000 })
+        var d = makeDrawer({ width: 640 })
         var v = d.sideways
         compare(v.tall, false)
         mouseWheel(v, 300, 60, 0, -120)
@@ -89,7 +108,7 @@ TestCase {
     }
 
     function test_drag_sets_drag_scrolling_while_the_view_moves() {
-        var d = makeDrawer({ width: 1000 })
+        var d = makeDrawer({ width: 640 })
         var v = d.sideways
         var seen = false
         var watch = function() { if (backend.dragScrolling) seen = true }

@@ -15,7 +15,7 @@ TestCase {
 
     Component {
         id: drawerComp
-        AdvancedDrawer { width: 1000; snap: true; open: true }
+        AdvancedDrawer { width: 640; snap: true; open: true }
     }
 
     function init() {

@@ -3,9 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Sesquin
 
-// Where converted projects go, as a sentence completed with a click: "Projects go" and three
-// chips, the one in force lit; under them what lands where, and where a found folder came from.
-// The three lines form one block as wide as the chips, centred in the column.
+// Where converted projects go, as a sentence completed with a click: "Projects go" (the settings
+// layer sets it on the line above, over the chips' left end, so the bar fits the window's least
+// width) and three chips, the one in force lit; under them what lands where, and where a found
+// folder came from. The three lines form one block as wide as the chips, centred in the column.
 ColumnLayout {
     id: col
     property Item runBar: null
@@ -138,13 +139,6 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: Theme.s2
 
-        Text {
-            id: goLabel
-            text: "Projects go"
-            color: Theme.textMuted
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.fontSizeSmall
-        }
         DestChip {
             id: chip0
             objectName: "chip0"

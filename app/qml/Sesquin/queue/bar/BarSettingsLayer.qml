@@ -19,11 +19,24 @@ Item {
     readonly property real chipsWidth: destCol.chipsWidth
     readonly property var chipTextW: destCol.chipTextW
 
+    // The start of the destinations' sentence, over the chips' left end.
+    Text {
+        id: goLabel
+        objectName: "goLabel"
+        x: destCol.x + destCol.chips.x
+        anchors.verticalCenter: statusRow.verticalCenter
+        text: "Projects go"
+        color: Theme.textMuted
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.fontSizeSmall
+    }
+
     BarStatusRow {
         id: statusRow
         runBar: layer.runBar
         anchors.top: parent.top
-        anchors.left: parent.left
+        anchors.left: goLabel.right
+        anchors.leftMargin: Theme.s3
         anchors.right: parent.right
         anchors.rightMargin: Theme.s3
         height: 16
