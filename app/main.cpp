@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "backend/geometry_dump.h"
 #include "backend/perf_trace.h"
 #include "backend/safe_file.h"
 #include "backend/single_instance.h"
@@ -295,6 +296,9 @@ int main(int argc, char** argv) {
         perfWatchWindow(window);
         if (qEnvironmentVariableIsSet("PTX_PERF_RUN")) perf_run(backend, window);
         if (qEnvironmentVariableIsSet("PTX_PERF_QUEUE_ALL")) perf_queue_all(backend);
+        // The PTX_GEOMETRY hook: where every named item lies, after each frame (the tests).
+        if (!qEnvironmentVariable("PTX_GEOMETRY").isEmpty())
+            geometry_dump::watch(window, qEnvironmentVariable("PTX_GEOMETRY"));
     }
 
     if (!qEnvironmentVariable("PTX_SHOT").isEmpty())

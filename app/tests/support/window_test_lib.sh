@@ -13,9 +13,10 @@
 for tool in xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "$WINDOW_TEST: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 done
-# Sourced with no arguments, this sees the test's own: the test runs again inside xvfb-run.
+# Sourced with no arguments, this sees the test's own: the test runs again inside xvfb-run, on
+# a screen of WINDOW_TEST_SCREEN (1600x1000 unless set).
 if [ -z "${WINDOW_TEST_IN_XVFB:-}" ]; then
-  exec env WINDOW_TEST_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+  exec env WINDOW_TEST_IN_XVFB=1 xvfb-run -a -s "-screen 0 ${WINDOW_TEST_SCREEN:-1600x1000}x24" bash "$0" "$@"
 fi
 
 base=$(mktemp -d)
