@@ -9,6 +9,8 @@ function escReport(s) {
 // A line under a recovered-placements heading: four or more blanks, then text.
 var indentedLine = /^\s{4,}\S/
 var capitalStart = /^[A-Z]/
+// The converter's line under the heading when nothing needs a look.
+var nothingToLook = /^\s+nothing - /
 
 function colorize(src, red, amber, mono, px, base, ok) {
     if (src === "")
@@ -33,8 +35,10 @@ function colorize(src, red, amber, mono, px, base, ok) {
             inRecovered = true
         }
         if (line === "NEEDS A LOOK") {
-            inLook = true
-            colour = amber
+            // A section that says nothing needs a look is no warning: the heading stays bold
+            // in the report's own ink and its line bare.
+            inLook = i + 1 >= lines.length || !nothingToLook.test(lines[i + 1])
+            colour = inLook ? amber : ""
             bold = true
         } else if (capitalStart.test(line)) {
             inLook = false
@@ -53,6 +57,8 @@ function colorize(src, red, amber, mono, px, base, ok) {
         if (colour !== "")
             text = "<span style=\"color:" + colour + (bold ? ";font-weight:600" : "") + "\">"
                     + text + "</span>"
+        else if (bold)
+            text = "<span style=\"font-weight:600\">" + text + "</span>"
         out.push(text)
     }
     return "<pre style=\"white-space:pre-wrap;font-family:'" + mono + "';font-size:" + px
