@@ -548,10 +548,15 @@ Item {
                     horizontalAlignment: Text.AlignRight
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideLeft
-                    text: sizeCell.none ? "no audio" : wrap.model.bytesText + (sizeCell.shared ? ", shared" : "")
+                    // A size is a figure in the figures' face; a session with nothing to copy
+                    // says so in words, in the interface's face.
+                    text: sizeCell.none ? "No audio to copy" : wrap.model.bytesText + (sizeCell.shared ? ", shared" : "")
+                    wrapMode: sizeCell.none ? Text.WordWrap : Text.NoWrap
+                    maximumLineCount: 2
+                    lineHeight: sizeCell.none ? 0.95 : 1
                     color: sizeCell.none ? Theme.textFaint : Theme.textMuted
-                    font.family: Theme.monoFont
-                    font.pixelSize: Theme.fontSizeMono
+                    font.family: sizeCell.none ? Theme.uiFont : Theme.monoFont
+                    font.pixelSize: sizeCell.none ? Theme.fontSizeSmall : Theme.fontSizeMono
                 }
                 MouseArea {
                     anchors.fill: parent
