@@ -420,7 +420,8 @@ int append_needs_a_look() {
     }
     if (stats.tracks_unmatched != 0) {
         ++groups;
-        report_append("  %d track(s) matched no strip row (appended at the end)\n",
+        report_append("  %d track(s) whose place in the Pro Tools track order was not found, put at the "
+                      "end of the track list\n",
                       stats.tracks_unmatched);
     }
     if (!stats.missing_media.empty()) {
