@@ -4,6 +4,7 @@
 // Pro Tools version.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,39 @@ TEST(DemoSession, TheReadmeDemoCommandsPrintNoWarning) {
     const std::string report = testsupport::read_text(dir.file("again-vantrel-report.txt"));
     EXPECT_EQ(named(reported.out, "\n  Read:  "), named(report, "\nsession  "));
     EXPECT_EQ(named(report, "\nsession  "), "Pro Tools 12 or later");
+}
+
+// The session writers answer --help with their usage and take no other option for a folder:
+// none of these writes anything into the folder it runs in.
+TEST(DemoSession, WritersAnswerHelpAndRefuseOptionsWithoutWriting) {
+    struct Case {
+        const char* tool;
+        std::vector<std::string> args;
+        int exit_code;
+        bool usage_on_out;
+    };
+    const Case cases[] = {
+        {MAKE_DEMO_SESSION_EXE, {"--help"}, 0, true},
+        {MAKE_DEMO_SESSION_EXE, {"-h"}, 0, true},
+        {MAKE_DEMO_SESSION_EXE, {"--folder"}, 2, false},
+        {MAKE_DEMO_SESSION_EXE, {}, 2, false},
+        {MAKE_DEMO_SESSION_EXE, {"one", "two"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"--help"}, 0, true},
+        {MAKE_LARGE_SESSION_EXE, {"-x"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        const testsupport::TempDir dir;
+        const std::string here = dir.file("here");
+        std::filesystem::create_directories(here);
+        const testsupport::RunResult run = testsupport::run_program(c.tool, c.args, here);
+        const std::string name = std::filesystem::path(c.tool).filename().string();
+        const std::string label = name + (c.args.empty() ? "" : " " + c.args[0]);
+        EXPECT_EQ(run.exit_code, c.exit_code) << label;
+        const std::string& usage = c.usage_on_out ? run.out : run.err;
+        EXPECT_EQ(usage.rfind("usage: " + name + " <folder>\n", 0), 0u) << label << ": " << usage;
+        EXPECT_EQ((c.usage_on_out ? run.err : run.out), "") << label;
+        EXPECT_TRUE(std::filesystem::is_empty(here)) << label << " wrote into the folder it ran in";
+    }
 }
 
 }  // namespace

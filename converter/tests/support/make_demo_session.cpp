@@ -5,6 +5,7 @@
 //
 //   make_demo_session <folder>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,9 +13,24 @@
 #include "support/session_builder.h"
 #include "support/track_table.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: make_demo_session <folder>\n"
+    "Writes a small Pro Tools session to convert: <folder>/Demo.ptx with one two-second\n"
+    "silent WAV in <folder>/Audio Files, on one mono track that plays it twice. The folder is\n"
+    "made when it does not exist.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_demo_session <folder>\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A folder name that starts with "-" is taken for an option nobody knows.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

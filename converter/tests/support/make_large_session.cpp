@@ -3,14 +3,30 @@
 //
 //   make_large_session <folder>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "support/large_session.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: make_large_session <folder>\n"
+    "Writes a large Pro Tools session for timing the converter: <folder>/Large.ptx with 200\n"
+    "tracks of 300 clips each and its silent WAV files. The folder is made when it does not\n"
+    "exist.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_large_session <folder>\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A folder name that starts with "-" is taken for an option nobody knows.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];
