@@ -1,45 +1,71 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. Safe to run again.
+# Installs the Debian 12 packages this tree needs. Safe to run again.
+#   scripts/install-deps.sh run    what building and running sesquin and vantrel needs
+#   scripts/install-deps.sh        that and everything the tests and the Windows cross-build need
 set -euo pipefail
+what=${1:-all}
+case "$what" in
+  run | all) ;;
+  -h | --help)
+    sed -n '2,4s/^# \{0,1\}//p' "$0"
+    exit 0 ;;
+  *)
+    echo "install-deps: unknown choice \"$what\" (run, or nothing for all)" >&2
+    exit 2 ;;
+esac
 
-# The outside REAPER project parser the second-opinion test runs: the npm package rppp at a
-# pinned version, installed into build/rppp (never globally). Runs first: the Debian
-# step below ends the script early when nothing is missing. Node.js comes from Debian only
-# when no node/npm is on the PATH already (Debian's packages conflict with other installs).
-rppp_version=0.4.0
-rppp_dir="$(cd "$(dirname "$0")/.." && pwd)/build/rppp"
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-    nodejs npm >/dev/null
-fi
-if [ "$(cat "$rppp_dir/node_modules/rppp/package.json" 2>/dev/null |
-      sed -n 's/^ *"version": *"\([^"]*\)".*/\1/p')" != "$rppp_version" ]; then
-  mkdir -p "$rppp_dir"
-  npm install --prefix "$rppp_dir" --no-save --no-audit --no-fund --loglevel=error \
-    "rppp@$rppp_version" >/dev/null
-fi
-
-# Every QML module the interface imports, and those Qt's own file and folder dialogs import
-# (Qt.labs.folderlistmodel), and Qt.labs.platform for the dialog that takes several files;
-# xdotool drives the real-window picker test.
-packages=(
+# Building and running: the compiler and build tools, Qt 6 with every QML module the interface
+# imports and those Qt's own file and folder dialogs import (Qt.labs.folderlistmodel, and
+# Qt.labs.platform for the dialog that takes several files), and OpenSSL's libcrypto for the
+# update signature check.
+run_packages=(
   cmake ninja-build g++ make pkg-config
-  libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
-  zlib1g-dev
-  g++-mingw-w64-x86-64-posix wine64 wine
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev qt6-qpa-plugins
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
-  qml6-module-qttest qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
+  qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
   qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
-  dbus-daemon xvfb xauth xdotool libssl-dev openssl python3 woff2 libgl1-mesa-dri imagemagick
+  libssl-dev
+)
+# The tests: GoogleTest and Qt's QML test module; clang with its runtime for the fuzz targets;
+# zlib as an outside codec; an X server, xdotool and ImageMagick for the tests and pictures in
+# real windows (with the session bus and Mesa's OpenGL driver); openssl and python3 for the
+# local HTTPS test service; woff2 to unpack a brand font; time and valgrind for the timings;
+# MinGW-w64 and Wine to cross-build the Windows converter and run it.
+test_packages=(
+  libgtest-dev libgmock-dev qml6-module-qttest
+  clang libclang-rt-14-dev
+  zlib1g-dev
+  g++-mingw-w64-x86-64-posix wine64 wine
+  dbus-daemon xvfb xauth xdotool openssl python3 woff2 libgl1-mesa-dri imagemagick
   time valgrind
 )
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# The outside REAPER project parser the second-opinion test runs: the npm package rppp at a
+# pinned version, installed into build/rppp (never globally). Node.js comes from Debian only
+# when no node/npm is on the PATH already (Debian's packages conflict with other installs).
+if [ "$what" = all ]; then
+  rppp_version=0.4.0
+  rppp_dir="$(cd "$(dirname "$0")/.." && pwd)/build/rppp"
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+      nodejs npm >/dev/null
+  fi
+  if [ "$(cat "$rppp_dir/node_modules/rppp/package.json" 2>/dev/null |
+        sed -n 's/^ *"version": *"\([^"]*\)".*/\1/p')" != "$rppp_version" ]; then
+    mkdir -p "$rppp_dir"
+    npm install --prefix "$rppp_dir" --no-save --no-audit --no-fund --loglevel=error \
+      "rppp@$rppp_version" >/dev/null
+  fi
+fi
+
+packages=("${run_packages[@]}")
+[ "$what" = all ] && packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -47,8 +73,6 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
   "${missing[@]}" >/dev/null
