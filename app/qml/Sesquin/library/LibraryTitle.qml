@@ -20,9 +20,15 @@ RowLayout {
                                                     + (count === 1 && capMark === "" ? " session" : " sessions") : ""
     readonly property real natural: word.implicitWidth + Math.ceil(fullMetrics.advanceWidth)
                                     + divider.implicitWidth + queueAll.implicitWidth
-    spacing: count <= 0 || natural + 3 * Theme.s3 <= width ? Theme.s3
-             : natural + 3 * Theme.s2 <= width ? Theme.s2 : Theme.s1
-    readonly property real countRoom: width - word.implicitWidth - divider.implicitWidth
+    // The width the gaps and the count are fitted to, taken once the layout pass that gave it
+    // is over: a change the row makes to itself during that pass would not be laid out.
+    property real room: 0
+    onWidthChanged: Qt.callLater(takeRoom)
+    Component.onCompleted: takeRoom()
+    function takeRoom() { room = width }
+    spacing: count <= 0 || natural + 3 * Theme.s3 <= room ? Theme.s3
+             : natural + 3 * Theme.s2 <= room ? Theme.s2 : Theme.s1
+    readonly property real countRoom: room - word.implicitWidth - divider.implicitWidth
                                       - queueAll.implicitWidth - 3 * spacing
     TextMetrics {
         id: fullMetrics
