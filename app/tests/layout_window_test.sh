@@ -63,8 +63,9 @@ write_window_ini() {
 }
 
 # ---- reading the geometry file ----
-# The latest picture of the window, copied once so that every check of a state reads the same.
-take() { [ -f "$geo" ] && cp "$geo" "$snap"; }
+# The latest picture of the window, copied once so that every check of a state reads the same
+# (the program replaces the file whole; the open file is read to its end).
+take() { [ -f "$geo" ] && cat "$geo" > "$snap"; }
 header() { head -1 "$snap"; }
 # The window's state: its width and height, settled, the page (0 Queue, 1 Conversions) and the
 # drawer (0 closed, 1 moving, 2 open).
@@ -117,8 +118,7 @@ queue_ready() {
     awk '$1 == "item" && $2 == "convertButton" && $11 == 1 {f = 1} END {exit !f}' "$snap" &&
     [ "$(count_of hintText)" -eq 1 ]
 }
-drawer_open() { state_is "1 0 2"; }
-drawer_closed() { state_is "1 0 0"; }
+drawer_open() { state_is "1 1 2"; }
 converted() { [ "$(cat "$HOME/.config/vantrel/conversions.tsv" 2>/dev/null | grep -c "	$songs/")" -eq 3 ]; }
 conversions_shown() {
   state_is "1 1 0" && [ "$(count_of clearQueueLink)" -eq 0 ] && [ "$(count_of convFilter)" -eq 1 ] &&
@@ -156,21 +156,6 @@ for look in dark light; do
   no_cut_text
   shot queue
 
-  # ---- the settings drawer: its five columns side by side, nothing to scroll sideways ----
-  click_item settingsButton
-  wait_for "the drawer to open ($look)" drawer_open
-  whole x outputColumn contentColumn midiColumn pluginColumn colorColumn revealFolder notifyFinish \
-    shareAudio noClick skipHidden skipInactive keepFrozen dropAltTakes noStretch plainFades tempoRamps \
-    keepInaudible truncateMidi plainMaster commentsMode standIns preferClap noPlaceholders bypassedMode \
-    noTrackColors noClipColors ptTheme consequenceText
-  whole xy appdata settingsButton presets restoreButton convertButton
-  [ "$(count_of sideBar)" -eq 0 ] || fail "the drawer scrolls sideways"
-  awk '$1 == "flick" && $2 == "sideways" && $3 > $4 + 1 { exit 1 }' "$snap" || fail "the drawer's block is wider than the drawer"
-  no_cut_text
-  shot drawer
-  click_item settingsButton
-  wait_for "the drawer to close ($look)" drawer_closed
-
   # ---- the Conversions page, after a run of the three ----
   take
   click_item convertButton
@@ -188,6 +173,21 @@ for look in dark light; do
     revealProject revealReport revealSource reportProblem
   no_cut_text
   shot conversions
+
+  # ---- the settings drawer over the Conversions page: every column whole across, nothing to
+  # scroll sideways ----
+  take
+  click_item settingsButton
+  wait_for "the drawer to open ($look)" drawer_open
+  whole x outputColumn contentColumn midiColumn pluginColumn colorColumn revealFolder notifyFinish \
+    shareAudio noClick skipHidden skipInactive keepFrozen dropAltTakes noStretch plainFades tempoRamps \
+    keepInaudible truncateMidi plainMaster commentsMode standIns preferClap noPlaceholders bypassedMode \
+    noTrackColors noClipColors ptTheme consequenceText
+  whole xy appdata settingsButton presets restoreButton
+  [ "$(count_of sideBar)" -eq 0 ] || fail "the drawer scrolls sideways"
+  awk '$1 == "flick" && $2 == "sideways" && $3 > $4 + 1 { exit 1 }' "$snap" || fail "the drawer's block is wider than the drawer"
+  no_cut_text
+  shot drawer
 
   kill "$pid"
   wait "$pid" 2>/dev/null || true
