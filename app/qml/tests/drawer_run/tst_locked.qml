@@ -83,7 +83,8 @@ TestCase {
         var x0 = v.contentX
         mouseWheel(v, 300, 100, -120, 0)
         tryVerify(function() { return v.contentX > x0 })
-        // A drag moves it too.
+        // A drag moves it too, from the left end, so there is room to move.
+        v.contentX = 0
         var y = 150
         var startX = v.contentX
         mousePress(v, 600, y)
