@@ -92,8 +92,11 @@ Backend::Backend(QObject* parent)
     if (!libraryRoot().isEmpty()) firstScanTimer_.start();
     loadSeeds();
     loadPresets();
+    journal_ = std::make_shared<RunJournal>(dataDir_ + "/" + run_journal::kName);
     loadConversions();
+    readJournal();
     loadQueue();
+    foldJournal();
     if (firstBoot_) saveConfig();
 
     findReaperFolder();
@@ -121,6 +124,7 @@ Backend::Backend(QObject* parent)
                 relayTake_.start();
         }, Qt::QueuedConnection);
     });
+    relay_->setJournal(journal_);
 }
 
 // Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit): the members

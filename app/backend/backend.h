@@ -42,6 +42,7 @@
 #include "backend/service_state.h"
 #include "backend/settings_edit.h"
 #include "backend/run_state.h"
+#include "backend/run_journal.h"
 #include "backend/run_relay.h"
 #include "backend/undo_state.h"
 #include "models/conversions_model.h"
@@ -558,7 +559,7 @@ public slots:
     void clearPreset(bool row, int rowIndex);
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     // Writes queue.tsv now (it is on disk on return).
-    void saveQueue() const;
+    bool saveQueue() const;
     // At quit: what waits for its autosave is saved now (the queue with its verdicts).
     void saveBeforeQuit();
     void loadQueue();
@@ -718,8 +719,22 @@ public slots:
     QString deleteSharedNote() const;
     void deleteMarkedConversions();
     // Writes conversions.tsv now (it is on disk on return).
-    void saveConversions() const;
+    bool saveConversions() const;
     void loadConversions();
+    // The journal of ended conversions: read at start and folded into the history (before the
+    // queue is read, which then leaves out the rows it names), then saved with both.
+    void readJournal();
+    void foldJournal();
+    // An ended conversion the journal recorded that did not end through its row: its record
+    // and its row's leaving, as the journal has them.
+    void applyJournalEnd(const RelayEvent& e);
+    // The record of a converted project from the journal's row, without this process's run facts.
+    Conversion journalRecord(const JournalRow& row, const std::string& written, const QString& when);
+    // The project a conversion the journal saw start made, found on the disk: the one
+    // non-empty project under the row's names that was not there when it started. Empty for none.
+    static std::string madeOnDisk(const JournalEntry& e);
+    // Whether the history holds the record of this project of this run.
+    bool recordOf(int runId, const std::string& written) const;
     void markSelectedRead();
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
     void openPath(const QString& path);
@@ -778,6 +793,9 @@ public:
     RowRecordBasis recordBasisOf(int row) const;
     // The history record of a converted project, from what its row held at its start.
     void recordConverted(const RowRecordBasis& basis, const std::string& written);
+    // The record's fields the project and its report give (the report is moved to the row's
+    // report folder first).
+    Conversion convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when);
     // The history record of a failed conversion; `rowGone` when its row has left the queue
     // (the record then carries the row's message).
     void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
@@ -1230,6 +1248,15 @@ private:
 
     RunState run_;
     std::unique_ptr<RunRelay> relay_;
+    // Written by the relay's thread and told what has been saved; made before the history is read.
+    std::shared_ptr<RunJournal> journal_;
+    // The journal's last line whose conversion the history and the queue in memory hold.
+    std::uint64_t journalApplied_ = 0;
+    JournalRead journalRead_;                  // read at start, until it is folded
+    std::multiset<std::string> journalGone_;   // rows the journal says converted, by identity
+public:
+    RunJournal* journalForTest() const { return journal_.get(); }
+private:
     ConverterFacts conv_;
     QString programDir_;
     QSystemTrayIcon* trayIcon_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "backend/data_files.h"
@@ -132,10 +133,23 @@ void Backend::keepDataLines(const std::string& name, const std::string& lines, i
                                    .arg(q(name)));
 }
 
+namespace {
+
+// The history and the queue supersede the journal's lines their saved text holds.
+std::function<void()> journal_superseded(const std::shared_ptr<RunJournal>& journal, const std::string& name,
+                                         std::uint64_t applied) {
+    if (!journal || (name != "conversions.tsv" && name != "queue.tsv")) return {};
+    const RunJournal::Saved what = name == "queue.tsv" ? RunJournal::Saved::queue : RunJournal::Saved::history;
+    return [journal, what, applied] { journal->saved(what, applied); };
+}
+
+}  // namespace
+
 bool Backend::writeDataFile(const std::string& name, const std::string& text) const {
     DataFileState& state = dataFiles_[name];
     if (state.held) return false;
     if (!dataWriter_) setAsideWhatIsNotAFile(name);
+    const std::function<void()> superseded = journal_superseded(journal_, name, journalApplied_);
     const std::uint64_t serial = ++state.serial;
     const std::string path = dataDir_ + "/" + name;
     std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
@@ -151,6 +165,7 @@ bool Backend::writeDataFile(const std::string& name, const std::string& text) co
         dataFileWriter_.flush(path);
         reason = *told;
     }
+    if (reason.empty() && superseded) superseded();
     return dataSaveDone(name, serial, reason);
 }
 
@@ -168,7 +183,8 @@ void Backend::writeDataFileSoon(const std::string& name, DataFileWriter::Text te
         dataDir_ + "/" + name,
         [text = std::move(text), kept = state.keptLines] { return kept.empty() ? text() : text() + kept; },
         // Told on the writer's thread; the notice and the retry belong to this one.
-        [self, name, serial](const std::string& why) {
+        [self, name, serial, superseded = journal_superseded(journal_, name, journalApplied_)](const std::string& why) {
+            if (why.empty() && superseded) superseded();
             QMetaObject::invokeMethod(
                 self, [self, name, serial, why] { self->dataSaveDone(name, serial, why); }, Qt::QueuedConnection);
         });

@@ -149,7 +149,7 @@ void Backend::retireRow(int row, const std::string& written) {
     announce(kAnnounceQueue | kAnnounceConversions | kAnnounceSelection);
 }
 
-void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
+Conversion Backend::convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when) {
     const std::string& session = basis.session;
     const std::string& report_dir = basis.reportDir;
 
@@ -158,7 +158,7 @@ void Backend::recordConverted(const RowRecordBasis& basis, const std::string& wr
     c.source = QString::fromStdString(session);
     c.output = native(written);
     c.folder = native(vadodo::path_dir(written));
-    c.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    c.when = when;
 
     std::string report = existing_report_for(written);
     if (!report_dir.empty()) {
@@ -177,16 +177,22 @@ void Backend::recordConverted(const RowRecordBasis& basis, const std::string& wr
     if (vadodo::read_text_file(report, text)) rememberReport(session, parseReportText(text));
 
     const SeededReport verdict = seeded(session);
-    bool needs_look = false;
     if (verdict.hasReport) {
         c.summary = countsText(verdict.tracks, verdict.plugins, verdict.withSettings);
-        needs_look = !verdict.look.isEmpty();
+        c.severity = verdict.look.isEmpty() ? 0 : 1;
     } else {
         c.summary = QStringLiteral("Converted");
     }
     c.exists = vadodo::file_exists(written);
     c.reportExists = vadodo::file_exists(report);
+    return c;
+}
 
+void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
+    Conversion c =
+        convertedRecord(basis, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const SeededReport& verdict = seeded(basis.session);
+    bool needs_look = c.severity == 1;
     if (has_key(runSummary_, "tracks") && has_key(runSummary_, "fx") &&
         has_key(runSummary_, "written")) {
         c.summary = countsText(int(runSummary_.at("tracks")), int(runSummary_.at("fx")),
@@ -266,8 +272,8 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
 
 // ---- the history file -----------------------------------------------------------------------
 
-void Backend::saveConversions() const {
-    writeDataFile("conversions.tsv", conversions_text_oldest_first(conversionsModel_.oldestFirst()));
+bool Backend::saveConversions() const {
+    return writeDataFile("conversions.tsv", conversions_text_oldest_first(conversionsModel_.oldestFirst()));
 }
 
 // The records are shared with the writer (no copy unless the history changes while it still

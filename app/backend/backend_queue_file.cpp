@@ -43,12 +43,10 @@ std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_
 
 }  // namespace
 
-void Backend::saveQueue() const {
+bool Backend::saveQueue() const {
     std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
-    if (queueWriter_)
-        queueWriter_(dataDir_ + "/queue.tsv", text);
-    else
-        writeDataFile("queue.tsv", text);
+    if (queueWriter_) return queueWriter_(dataDir_ + "/queue.tsv", text);
+    return writeDataFile("queue.tsv", text);
 }
 
 // The text is made here (it reads the rows' counts) and written beside the interface.
@@ -107,6 +105,14 @@ void Backend::loadQueue() {
     queue_.rows.reserve(first + read.rows.size());
     for (queue_file::RestoredRow& r : read.rows) {
         if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
+        // Converted before the last end, with the history told only by the journal.
+        if (!journalGone_.empty()) {
+            const auto gone = journalGone_.find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
+            if (gone != journalGone_.end()) {
+                journalGone_.erase(gone);
+                continue;
+            }
+        }
         if (r.verdict) {
             restoredCounts_[report_key(r.row.path)] = QString::fromStdString(r.counts);
             ++kept;

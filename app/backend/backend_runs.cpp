@@ -398,6 +398,16 @@ void Backend::handRows() {
         for (const std::string& a : args) job.args.append(q(a));
         job.separateChannels = progress_lines;
         job.project = run_output::clean(q(out));
+        if (journal_) {
+            auto journal = std::make_shared<JournalRow>();
+            journal->runId = runId_;
+            journal->session = r.path;
+            journal->nameOverride = r.name_override;
+            journal->destOverride = r.dest_override;
+            journal->name = queue_.project_name(std::uint64_t(row));
+            journal->reportDir = r.report_dir_override;
+            job.journal = std::move(journal);
+        }
 
         HandedRow h;
         h.pos = pos;
@@ -431,7 +441,11 @@ void Backend::takeRelayEvents() {
     while (!run_.inbox.empty()) {
         RelayEvent e = std::move(run_.inbox.front());
         run_.inbox.pop_front();
-        if (!converting_ || e.serial < run_.firstSerial) continue;  // a finished run's leftovers
+        if (!converting_ || e.serial < run_.firstSerial) {
+            // A finished run's leftovers; a conversion the journal holds still counts.
+            if (e.journalSeq > journalApplied_) applyJournalEnd(e);
+            continue;
+        }
         switch (e.kind) {
         case RelayEvent::Kind::started: {
             const bool ends = std::any_of(run_.inbox.begin(), run_.inbox.end(), [&e](const RelayEvent& later) {
@@ -455,6 +469,7 @@ void Backend::takeRelayEvents() {
             break;
         case RelayEvent::Kind::finished:
             onRowEnded(e);
+            if (e.journalSeq > journalApplied_) applyJournalEnd(e);
             break;
         }
     }
@@ -538,7 +553,11 @@ void Backend::onRowEnded(const RelayEvent& e) {
         run_.procOutput += "\nCould not start the converter at " + u(conv_.exe) + "\n";
         run_.startFailed = true;
     }
+    run_.endWritten = e.written;
+    run_.endJournal = e.journalSeq;
     onProcFinished(e.exitCode, e.status);
+    run_.endWritten.clear();
+    run_.endJournal = 0;
 }
 
 // ---- Following a row ----
@@ -628,9 +647,10 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
 
     const int row = runningRow();
     const vadodo::ConverterOutput out = vadodo::read_converter_output(run_.procOutput);
-    // Only a project this run created counts, whatever the "Wrote:" line names.
-    const bool written = exitCode == 0 && status == QProcess::NormalExit && !out.written.empty() &&
-                         run_output::made_by_run(q(out.written), run_.rowProject, run_.rowBefore);
+    // The relay decided as the converter ended (the journal holds what it decided): only a
+    // project this run created counts, whatever the "Wrote:" line names.
+    const bool written = !run_.endWritten.isEmpty();
+    const std::string made = u(run_.endWritten);
 
     QString problem;
     if (!run_.rowWarning.empty()) {
@@ -662,11 +682,11 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     const std::uint64_t resyncs = run_.resyncCount;
     if (written) {
         outcome.converted = true;
-        outcome.written = out.written;
+        outcome.written = made;
         run_.outcomes.push_back(outcome);
         if (row >= 0) {
             rowProblem_ = problem;
-            retireRow(row, out.written);
+            retireRow(row, made);
             rowProblem_.clear();
             // The row has left the queue: later rows moved up by one. A resync meanwhile
             // rebuilt the list from the queue as it now stands.
@@ -677,10 +697,11 @@ void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
             // The row left the queue while it converted: the record comes from what the row
             // held at its start.
             rowProblem_ = problem;
-            recordConverted(run_.currentBasis, out.written);
+            recordConverted(run_.currentBasis, made);
             rowProblem_.clear();
             announce(kAnnounceConversions | kAnnounceSelection);
         }
+        if (run_.endJournal > journalApplied_) journalApplied_ = run_.endJournal;
     } else {
         // The converter's own reason; where it asks for a problem report, the row says that
         // one is offered.

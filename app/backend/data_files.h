@@ -11,6 +11,8 @@ inline constexpr unsigned long long kConfigMaxBytes = 4ULL * 1048576ULL;
 inline constexpr unsigned long long kQueueMaxBytes = 64ULL * 1048576ULL;
 inline constexpr unsigned long long kPresetsMaxBytes = 256ULL * 1048576ULL;
 inline constexpr unsigned long long kConversionsMaxBytes = 256ULL * 1048576ULL;
+// The journal of ended conversions, folded away after every run it records.
+inline constexpr unsigned long long kJournalMaxBytes = 16ULL * 1048576ULL;
 
 // Presets beyond this many are kept in the file but not loaded.
 inline constexpr int kMaxPresets = 5000;

@@ -6,8 +6,29 @@
 #include <QThread>
 
 #include "backend/output_cap.h"
+#include "backend/run_journal.h"
 #include "backend/run_output.h"
+#include "converter_args.h"
 #include "platform/process_group.h"
+
+namespace {
+
+// The names of `project` already in its folder: the numbered names the converter would pass over.
+std::vector<std::string> taken_names(const QString& project, const QSet<QString>& before) {
+    std::vector<std::string> out;
+    const QString folder = QFileInfo(project).path();
+    for (const QString& path : before) {
+        const QFileInfo fi(path);
+        if (fi.path() != folder || fi.suffix().compare(QStringLiteral("rpp"), Qt::CaseInsensitive) != 0) continue;
+        if (run_output::is_converter_name(project, fi.fileName())) out.push_back(fi.fileName().toStdString());
+    }
+    return out;
+}
+
+// A line longer than this cannot be a "Wrote:" line; it is passed over.
+constexpr qsizetype kMaxWroteLine = 65536;
+
+}  // namespace
 
 // Lives on the relay's thread: runs one converter at a time and tells the outbox what it sees.
 class RelayWorker : public QObject {
@@ -24,12 +45,16 @@ public:
         // A killed converter's empty claim on the name is the next converter's to take over.
         run_output::forget_stale_claim(job.project, started.before);
         if (!job.usageFile.isEmpty()) QFile::remove(job.usageFile);
+        project_ = job.project;
+        before_ = started.before;
         bool stopped = false;
+        std::shared_ptr<RunJournal> journal;
         {
             std::lock_guard<std::mutex> lock(shared_->m);
             push(std::move(started));
             shared_->starting = false;
             stopped = shared_->stopped;
+            journal = shared_->journal;
         }
         shared_->cv.notify_all();
         if (stopped) {
@@ -47,6 +72,13 @@ public:
         serial_ = job.serial;
         separate_ = job.separateChannels;
         stopAsked_ = false;
+        wrote_.clear();
+        lines_[0].clear();
+        lines_[1].clear();
+        journal_ = job.journal ? journal : nullptr;
+        journalRow_ = job.journal;
+        startSeq_ = journal_ ? journal_->started(*job.journal, job.project.toStdString(), taken_names(project_, before_))
+                             : 0;
         auto* proc = new QProcess;
         proc_ = proc;
         proc->setProcessChannelMode(job.separateChannels ? QProcess::SeparateChannels : QProcess::MergedChannels);
@@ -112,8 +144,33 @@ private:
         bytes = bytes.left(kKeep) + '\n' + bytes.right(kKeep);
     }
 
+    // Follows the converter's lines for the last "Wrote:" one.
+    void scan(int channel, const QByteArray& bytes, bool final) {
+        QByteArray& buf = lines_[channel];
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype nl = bytes.indexOf('\n', from);
+            if (nl < 0) break;
+            line(buf + bytes.mid(from, nl - from));
+            buf.clear();
+            from = nl + 1;
+        }
+        if (buf.size() <= kMaxWroteLine) buf += bytes.mid(from, kMaxWroteLine + 1 - buf.size());
+        if (final) {
+            if (!buf.isEmpty()) line(buf);
+            buf.clear();
+        }
+    }
+    void line(const QByteArray& text) {
+        if (text.size() > kMaxWroteLine || !text.contains("Wrote: ")) return;
+        const std::string written = vadodo::read_converter_output(text.toStdString()).written;
+        if (!written.empty()) wrote_ = QString::fromStdString(written);
+    }
+
     void output(const QByteArray& out, const QByteArray& err) {
         if (out.isEmpty() && err.isEmpty()) return;
+        scan(0, out, false);
+        scan(1, err, false);
         RelayEvent e;
         e.kind = RelayEvent::Kind::output;
         e.serial = serial_;
@@ -126,6 +183,8 @@ private:
     void finish(QProcess* proc, int code, QProcess::ExitStatus status, bool start_failed) {
         if (proc != proc_) return;
         output(proc->readAllStandardOutput(), separate_ ? proc->readAllStandardError() : QByteArray());
+        scan(0, {}, true);
+        scan(1, {}, true);
         proc_ = nullptr;
         QObject::disconnect(proc, nullptr, this, nullptr);
         proc->deleteLater();
@@ -137,6 +196,19 @@ private:
         ended.status = status;
         ended.startFailed = start_failed;
         ended.stopped = stopAsked_;
+        // Decided here, once, for the journal and the window alike: only a project this run
+        // created counts, whatever the "Wrote:" line names.
+        if (code == 0 && status == QProcess::NormalExit && !start_failed && !stopAsked_ &&
+            run_output::made_by_run(wrote_, project_, before_))
+            ended.written = wrote_;
+        if (journal_) {
+            ended.journalSeq = journal_->ended(startSeq_, ended.written.toStdString());
+            ended.journalRow = journalRow_;
+        }
+        journal_.reset();
+        journalRow_.reset();
+        startSeq_ = 0;
+        before_.clear();
         end(std::move(ended));
     }
 
@@ -161,6 +233,13 @@ private:
     std::uint64_t serial_ = 0;
     bool separate_ = false;
     bool stopAsked_ = false;
+    QString project_;
+    QSet<QString> before_;
+    QString wrote_;         // the last "Wrote:" line's path
+    QByteArray lines_[2];   // each channel's line not ended yet
+    std::shared_ptr<RunJournal> journal_;
+    std::shared_ptr<const JournalRow> journalRow_;
+    std::uint64_t startSeq_ = 0;
 };
 
 std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {
@@ -258,6 +337,11 @@ bool RunRelay::stop(int wait_ms) {
     shared_->pending.clear();
     if (shared_->running) QMetaObject::invokeMethod(worker_, [w = worker_] { w->kill(0, true); }, Qt::QueuedConnection);
     return shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return !shared_->running; });
+}
+
+void RunRelay::setJournal(std::shared_ptr<RunJournal> journal) {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    shared_->journal = std::move(journal);
 }
 
 std::vector<RelayEvent> RunRelay::take() {

@@ -21,6 +21,8 @@
 
 class QThread;
 class RelayWorker;
+class RunJournal;
+struct JournalRow;
 
 // One row's converter run, as the window's thread prepared it.
 struct RelayJob {
@@ -30,6 +32,7 @@ struct RelayJob {
     bool separateChannels = false;  // progress lines on standard error, the rest on standard output
     QString project;                // the project asked for (clean absolute path)
     QString usageFile;              // removed before the start; empty for none
+    std::shared_ptr<const JournalRow> journal;  // the row as the journal keeps it; none for no line
 };
 
 // What the relay saw, in the order it happened.
@@ -49,6 +52,13 @@ struct RelayEvent {
     bool startFailed = false;
     bool stopped = false;      // ended by stop(), not by itself
     std::uint64_t next = 0;    // the job started right after this one; 0 when none was
+    // The project this run made: the converter ended by itself with exit 0 and its last
+    // "Wrote:" line names a project file it created (not there at the start). Empty otherwise.
+    QString written;
+    // The journal's line that records that end, on the disk before this event was told; 0 for
+    // none. `journalRow` is the row that line names.
+    std::uint64_t journalSeq = 0;
+    std::shared_ptr<const JournalRow> journalRow;
 };
 
 class RunRelay {
@@ -81,6 +91,9 @@ public:
     // Stops the job `serial` when it is still running, its end told as its own (a time-out).
     // False when it had ended already.
     bool timeOut(std::uint64_t serial);
+    // Each converter's start and each end with a project go to the journal, the end's line on
+    // the disk before the end is told. Set before the first job.
+    void setJournal(std::shared_ptr<RunJournal> journal);
     // Empties the outbox.
     std::vector<RelayEvent> take();
     // The serial of the job running or about to start; 0 when none.
@@ -99,6 +112,7 @@ private:
         bool held = false;
         bool stopped = false;
         std::function<void(bool idle)> wake;
+        std::shared_ptr<RunJournal> journal;
     };
     // Takes up the next job when the relay may (the lock held): its serial, or 0.
     static std::uint64_t takeUpShared(Shared& s, RelayJob& job);

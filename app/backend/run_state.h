@@ -110,6 +110,10 @@ struct RunState {
     std::string rowWarning;  // the converter's warning on the session file itself
     bool timedOut = false;
     bool startFailed = false;
+    // The ending row's project as the relay decided it (empty when it made none), and the
+    // journal's line recording it (0 for none).
+    QString endWritten;
+    std::uint64_t endJournal = 0;
 
     std::map<std::string, std::string> copiedAudioDirs;
     std::vector<vadodo::MediaShare> copyGroups;

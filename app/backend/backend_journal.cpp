@@ -1,0 +1,158 @@
+// The journal of ended conversions: folded into the history and the queue at start, and read
+// back for an ended conversion the window did not take in through its row.
+#include "backend/backend.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "backend/data_files.h"
+#include "backend/run_output.h"
+#include "platform.h"
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+std::string identity(const JournalRow& row) {
+    return row.session + '\x1f' + row.nameOverride + '\x1f' + row.destOverride;
+}
+
+}  // namespace
+
+Conversion Backend::journalRecord(const JournalRow& row, const std::string& written, const QString& when) {
+    RowRecordBasis basis;
+    basis.session = row.session;
+    basis.name = row.name;
+    basis.reportDir = row.reportDir;
+    Conversion c = convertedRecord(basis, written, when);
+    const SeededReport& verdict = seeded(row.session);
+    if (c.severity == 1 && verdict.hasReport && !verdict.look.isEmpty())
+        c.summary += QChar(0x001F) + verdict.look.first();
+    c.runId = row.runId;
+    return c;
+}
+
+bool Backend::recordOf(int runId, const std::string& written) const {
+    const QString output = QDir::toNativeSeparators(q(written));
+    for (const Conversion& c : conversionsModel_.oldestFirst())
+        if (c.runId == runId && c.ok && c.output == output) return true;
+    return false;
+}
+
+std::string Backend::madeOnDisk(const JournalEntry& e) {
+    const QString project = run_output::clean(q(e.project));
+    if (project.isEmpty()) return {};
+    QSet<QString> taken;
+    for (const std::string& t : e.taken) taken.insert(q(t));
+    std::string found;
+    const QFileInfoList files = QDir(QFileInfo(project).path())
+                                    .entryInfoList({QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& fi : files) {
+        if (fi.suffix().compare(QStringLiteral("rpp"), Qt::CaseInsensitive) != 0) continue;
+        if (taken.contains(fi.fileName()) || !run_output::is_converter_name(project, fi.fileName())) continue;
+        // The converter reserves the name with an empty file and renames the whole project
+        // over it: a project with bytes in it is whole.
+        if (fi.isSymLink() || !fi.isFile() || fi.size() <= 0) continue;
+        if (!found.empty()) return {};  // more than one: not told apart, so none is claimed
+        found = QDir::toNativeSeparators(fi.absoluteFilePath()).toStdString();
+    }
+    return found;
+}
+
+void Backend::readJournal() {
+    journalRead_ = {};
+    journalGone_.clear();
+    std::string text;
+    if (!readDataFile(run_journal::kName, data_files::kJournalMaxBytes, text)) return;
+    journalRead_ = run_journal::parse(text);
+    if (journalRead_.foreign) return;
+    int folded = 0;
+    for (const JournalEntry& e : journalRead_.entries) {
+        const std::string written = e.ended ? e.written : madeOnDisk(e);
+        if (written.empty()) continue;
+        if (e.row.runId > runId_) runId_ = e.row.runId;
+        journalGone_.insert(identity(e.row));
+        if (recordOf(e.row.runId, written)) continue;
+        conversionsModel_.add(journalRecord(e.row, written, q(e.when)));
+        ++folded;
+    }
+    std::fprintf(stderr, "journal: %zu conversions read, %d added to the history\n", journalRead_.entries.size(),
+                 folded);
+    std::fflush(stderr);
+}
+
+void Backend::foldJournal() {
+    journalGone_.clear();
+    const std::string path = dataDir_ + "/" + run_journal::kName;
+    const bool there = vadodo::file_exists(path);
+    const JournalRead read = std::move(journalRead_);
+    journalRead_ = {};
+    if (!there) return;
+    const bool damaged = read.foreign || read.damaged > 0;
+    if (!damaged) {
+        // Both files are written with what the journal told; the second save that holds every
+        // line of it removes it.
+        journal_->resume(read.lastSeq);
+        journalApplied_ = read.lastSeq;
+        saveConversions();
+        saveQueue();
+        return;
+    }
+    if (!read.foreign) {
+        saveConversions();
+        saveQueue();
+    }
+    // What could not be read is kept for the user, and never read again.
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    const std::string aside = data_files::set_aside_name(run_journal::kName, stamp);
+    const QString name = q(run_journal::kName);
+    const QString why = read.foreign ? QStringLiteral("it is not a journal this version can read")
+                        : read.damaged == 1 ? QStringLiteral("1 line is damaged")
+                                            : QStringLiteral("%1 lines are damaged").arg(read.damaged);
+    if (vadodo::RealFileOps().move_file(path, dataDir_ + "/" + aside)) {
+        addDataNotice("read:" + std::string(run_journal::kName),
+                      QStringLiteral("vantrel could not read %1 (%2). The file was set aside as %3 in %4, "
+                                     "and vantrel started without it.")
+                          .arg(name, why, q(aside), QDir::toNativeSeparators(q(dataDir_))));
+    } else {
+        addDataNotice("read:" + std::string(run_journal::kName),
+                      QStringLiteral("vantrel could not read %1 (%2). The file is left as it is. Repair or "
+                                     "remove %3 and start vantrel again.")
+                          .arg(name, why, QDir::toNativeSeparators(q(path))));
+    }
+    journal_->forget();
+}
+
+void Backend::applyJournalEnd(const RelayEvent& e) {
+    if (!e.journalRow || e.written.isEmpty()) return;
+    const JournalRow& row = *e.journalRow;
+    const std::string written = e.written.toStdString();
+    const int index = [&] {
+        for (int i = 0; i < int(queue_.rows.size()); ++i) {
+            const vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+            if (r.path == row.session && r.name_override == row.nameOverride && r.dest_override == row.destOverride)
+                return i;
+        }
+        return -1;
+    }();
+    if (!recordOf(row.runId, written))
+        conversionsModel_.add(
+            journalRecord(row, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    if (index >= 0) {
+        queueModel_.beginRemoveRow(index);
+        queue_.remove_at(index);
+        queueModel_.endRemoveRow();
+        clearUndoHistory();
+        if (converting_)
+            for (int& r : run_.runRows)
+                if (r > index) --r;
+        libraryModel_.refreshQueueMarks();
+    }
+    journalApplied_ = e.journalSeq;
+    saveConversionsSoon();
+    saveQueueSoon();
+    announce(kAnnounceQueue | kAnnounceConversions | kAnnounceSelection);
+}
