@@ -14,13 +14,16 @@
 namespace {
 
 // The names of `project` already in its folder: the numbered names the converter would pass over.
+// `before` lists the folder's entries as clean absolute paths, maybe deep and many.
 std::vector<std::string> taken_names(const QString& project, const QSet<QString>& before) {
     std::vector<std::string> out;
-    const QString folder = QFileInfo(project).path();
+    QString folder = QFileInfo(project).path();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     for (const QString& path : before) {
-        const QFileInfo fi(path);
-        if (fi.path() != folder || fi.suffix().compare(QStringLiteral("rpp"), Qt::CaseInsensitive) != 0) continue;
-        if (run_output::is_converter_name(project, fi.fileName())) out.push_back(fi.fileName().toStdString());
+        if (!path.startsWith(folder) || path.indexOf(QLatin1Char('/'), folder.size()) >= 0) continue;
+        if (!path.endsWith(QStringLiteral(".rpp"), Qt::CaseInsensitive)) continue;
+        const QString name = path.mid(folder.size());
+        if (run_output::is_converter_name(project, name)) out.push_back(name.toStdString());
     }
     return out;
 }
