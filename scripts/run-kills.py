@@ -158,8 +158,10 @@ def main():
             os.remove(socket)
         log = open(os.path.join(base, "vantrel.log"), "ab")
         proc = subprocess.Popen([VANTREL] + args, env=env, stdout=log, stderr=log)
-        out = subprocess.run(["timeout", str(WAIT_S), "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                              "^vantrel$"], capture_output=True, text=True, env=env).stdout.split()
+        # This process's own window: the killed one's may not be gone from the screen yet.
+        out = subprocess.run(["timeout", str(WAIT_S), "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                              str(proc.pid), "--name", "^vantrel$"], capture_output=True, text=True,
+                             env=env).stdout.split()
         if not out:
             raise SystemExit("run-kills: no window")
         wid = out[0]

@@ -721,20 +721,6 @@ public slots:
     // Writes conversions.tsv now (it is on disk on return).
     bool saveConversions() const;
     void loadConversions();
-    // The journal of ended conversions: read at start and folded into the history (before the
-    // queue is read, which then leaves out the rows it names), then saved with both.
-    void readJournal();
-    void foldJournal();
-    // An ended conversion the journal recorded that did not end through its row: its record
-    // and its row's leaving, as the journal has them.
-    void applyJournalEnd(const RelayEvent& e);
-    // The record of a converted project from the journal's row, without this process's run facts.
-    Conversion journalRecord(const JournalRow& row, const std::string& written, const QString& when);
-    // The project a conversion the journal saw start made, found on the disk: the one
-    // non-empty project under the row's names that was not there when it started. Empty for none.
-    static std::string madeOnDisk(const JournalEntry& e);
-    // Whether the history holds the record of this project of this run.
-    bool recordOf(int runId, const std::string& written) const;
     void markSelectedRead();
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
     void openPath(const QString& path);
@@ -1254,6 +1240,20 @@ private:
     std::uint64_t journalApplied_ = 0;
     JournalRead journalRead_;                  // read at start, until it is folded
     std::multiset<std::string> journalGone_;   // rows the journal says converted, by identity
+    // The journal of ended conversions: read at start and folded into the history (before the
+    // queue is read, which then leaves out the rows it names), then saved with both.
+    void readJournal();
+    void foldJournal();
+    // An ended conversion the journal recorded that did not end through its row: its record
+    // and its row's leaving, as the journal has them.
+    void applyJournalEnd(const RelayEvent& e);
+    // The record of a converted project from the journal's row, without this process's run facts.
+    Conversion journalRecord(const JournalRow& row, const std::string& written, const QString& when);
+    // The project a conversion the journal saw start made, found on the disk: the one
+    // non-empty project under the row's names that was not there when it started. Empty for none.
+    static std::string madeOnDisk(const JournalEntry& e);
+    // Whether the history holds the record of this project of this run.
+    bool recordOf(int runId, const std::string& written) const;
 public:
     RunJournal* journalForTest() const { return journal_.get(); }
 private:
