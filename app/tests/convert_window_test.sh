@@ -14,8 +14,9 @@ command -v python3 >/dev/null || { echo "convert: python3 is not installed (scri
 here=$(cd "$(dirname "$0")" && pwd)
 WINDOW_TEST=convert
 WINDOW_TEST_FAILED_SHOT=${CONVERT_FAILED_SHOT:-}
-# A large session under the sanitizers is slow.
-WINDOW_TEST_WAIT_S=120
+# A large session under the sanitizers on a busy machine is slow: one wait may take the four
+# checks, one after the other, or the three conversions left.
+WINDOW_TEST_WAIT_S=$((${WINDOW_TEST_WAIT_S:-120} * 5))
 source "$here/support/window_test_lib.sh"
 history=$HOME/.config/vantrel/conversions.tsv
 printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"

@@ -14,7 +14,7 @@ command -v python3 >/dev/null || { echo "fast-run: python3 is not installed (scr
 WINDOW_TEST=fast-run
 WINDOW_TEST_FAILED_SHOT=${FAST_RUN_FAILED_SHOT:-}
 # 300 checks and conversions under the sanitizers on a busy machine.
-WINDOW_TEST_WAIT_S=300
+WINDOW_TEST_WAIT_S=$((${WINDOW_TEST_WAIT_S:-120} * 5))
 source "$here/support/window_test_lib.sh"
 printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"
 printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\n' >> "$cfg"

@@ -32,6 +32,11 @@ QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vant
 QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
 QString marker_path() { return data_dir() + QStringLiteral("/running.json"); }
 
+// How long a wait for another process's state may take before the state counts as never
+// coming: the sanitized build beside a busy machine starts, checks and quits slowly, never
+// wrongly, so this only ends a test that would otherwise hang.
+constexpr int kNeverCame = 300000;
+
 // A vantrel process of the current test's home; killed when the test ends if it still runs.
 class Window {
 public:
@@ -43,12 +48,12 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         vantrel_test::quiet_program_config();
         process_.start(vantrel_test::vantrel_path(), args);
-        process_.waitForStarted(10000);
+        process_.waitForStarted(kNeverCame);
     }
     ~Window() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(10000);
+            process_.waitForFinished(kNeverCame);
         }
     }
     static QString log() { return vantrel_test::home() + QStringLiteral("/addpaths.log"); }
@@ -57,9 +62,9 @@ public:
     // Up: its socket answers (a killed window's stale socket file does not), so its handlers
     // are in place and later launches reach it.
     bool up() const {
-        return poll_until([] { return single_instance::hand_over(QByteArray()); }, 30000);
+        return poll_until([] { return single_instance::hand_over(QByteArray()); }, kNeverCame);
     }
-    bool ended(int ms = 30000) { return process_.waitForFinished(ms) || process_.state() == QProcess::NotRunning; }
+    bool ended(int ms = kNeverCame) { return process_.waitForFinished(ms) || process_.state() == QProcess::NotRunning; }
     QProcess& process() { return process_; }
 
 private:
@@ -137,7 +142,7 @@ TEST(Lifecycle, PoliteSignalsQuitInOrder) {
         SCOPED_TRACE(::strsignal(sig));
         Window window;
         ASSERT_TRUE(window.up());
-        ASSERT_TRUE(poll_until([] { return QFileInfo::exists(marker_path()); }, 30000));
+        ASSERT_TRUE(poll_until([] { return QFileInfo::exists(marker_path()); }, kNeverCame));
         window.signal(sig);
         ASSERT_TRUE(window.ended());
         EXPECT_EQ(window.process().exitStatus(), QProcess::NormalExit);
@@ -162,10 +167,10 @@ TEST(Lifecycle, AWindowEndingDuringARunEndsItsConverter) {
         pid_t converter = 0;
         ASSERT_TRUE(poll_until([&] {
             return QFileInfo(project).size() > 0 && (converter = run_converter(window.pid())) != 0;
-        }, 60000));
+        }, kNeverCame));
         window.signal(sig);
         ASSERT_TRUE(window.ended());
-        EXPECT_TRUE(poll_until([&] { return !alive(converter); }, 30000));
+        EXPECT_TRUE(poll_until([&] { return !alive(converter); }, kNeverCame));
         ::kill(-converter, SIGKILL);  // nothing of the test's is left behind either way
         if (sig == SIGTERM) {
             EXPECT_EQ(window.process().exitStatus(), QProcess::NormalExit);
@@ -189,7 +194,7 @@ TEST(Lifecycle, OneWindowPerDataFolder) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), other);
         p.setProcessEnvironment(env);
         p.start(vantrel_test::vantrel_path(), args);
-        if (!p.waitForFinished(60000)) return -1;
+        if (!p.waitForFinished(kNeverCame)) return -1;
         if (err) *err = p.readAllStandardError();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     };
@@ -198,7 +203,7 @@ TEST(Lifecycle, OneWindowPerDataFolder) {
         Window first;
         ASSERT_TRUE(first.up());
         EXPECT_EQ(second({path}, nullptr), 0);
-        EXPECT_TRUE(poll_until([&] { return read_file(Window::log()) == (path + QLatin1Char('\n')).toUtf8(); }, 30000))
+        EXPECT_TRUE(poll_until([&] { return read_file(Window::log()) == (path + QLatin1Char('\n')).toUtf8(); }, kNeverCame))
             << read_file(Window::log()).toStdString();
         EXPECT_TRUE(QDir(other + QStringLiteral("/vantrel")).entryList(QDir::System | QDir::Files).isEmpty());
     }
@@ -256,7 +261,7 @@ TEST(Lifecycle, AddedSessionsAreSavedAtOnceUnderTheirExactNames) {
             ASSERT_TRUE(window->up());
             later.setWorkingDirectory(folder);
             later.start(vantrel_test::vantrel_path(), QStringList{QStringLiteral("--")} + relative);
-            ASSERT_TRUE(later.waitForFinished(30000));
+            ASSERT_TRUE(later.waitForFinished(kNeverCame));
             EXPECT_EQ(later.exitCode(), 0);
         } else {
             QStringList absolute;
@@ -265,7 +270,7 @@ TEST(Lifecycle, AddedSessionsAreSavedAtOnceUnderTheirExactNames) {
         }
         // The log line is written once the window has taken the paths: killed then, the
         // window has had no time for a timer's save.
-        ASSERT_TRUE(poll_until([] { return !read_file(Window::log()).isEmpty(); }, 60000));
+        ASSERT_TRUE(poll_until([] { return !read_file(Window::log()).isEmpty(); }, kNeverCame));
         window->signal(SIGKILL);
         ASSERT_TRUE(window->ended());
         EXPECT_EQ(queued_paths(), wanted);

@@ -12,8 +12,6 @@ command -v python3 >/dev/null || { echo "links: python3 is not installed (script
 here=$(cd "$(dirname "$0")" && pwd)
 WINDOW_TEST=links
 WINDOW_TEST_FAILED_SHOT=${LINKS_FAILED_SHOT:-}
-# The sanitized build on a busy machine starts slowly.
-WINDOW_TEST_WAIT_S=120
 source "$here/support/window_test_lib.sh"
 data=$HOME/.config/vantrel
 printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"

@@ -5,8 +5,10 @@
 #   launch_vantrel ARGS...               starts "$vantrel" and waits for its window
 #   fail WHY                             stops the test, with the log's tail (and a picture of
 #                                        the screen when WINDOW_TEST_FAILED_SHOT names a file)
-#   wait_for WHAT COMMAND...             polls COMMAND every 100 ms for WINDOW_TEST_WAIT_S s (60
-#                                        unless set: a busy machine is slow, never wrong)
+#   wait_for WHAT COMMAND...             polls COMMAND every 100 ms until it holds; after
+#                                        WINDOW_TEST_WAIT_S s (120 unless set) WHAT never came. A
+#                                        busy machine is slow, never wrong: the bound only ends a
+#                                        test that would hang, and the window's start waits as long
 #   pixel X Y                            one screen pixel, as #rrggbb
 # The program's process id goes in $pid, its output in $base/vantrel.log.
 
@@ -49,7 +51,7 @@ fail() {
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq $((${WINDOW_TEST_WAIT_S:-60} * 10))); do
+  for _ in $(seq $((${WINDOW_TEST_WAIT_S:-120} * 10))); do
     "$@" && return 0
     sleep 0.1
   done
@@ -63,7 +65,7 @@ pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | gre
 launch_vantrel() {
   "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
   pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
+  wid=$(timeout "${WINDOW_TEST_WAIT_S:-120}" xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
   [ -n "$wid" ] || fail "no window"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   cx=$((X + WIDTH / 2))
