@@ -81,6 +81,10 @@ Rectangle {
     readonly property alias settingsLayer: settingsLayer
     readonly property alias progressLayer: progressLayer
     readonly property alias destDialog: destDialog
+    // The delay before the progress layer and the hold after a run, for tests that decide when
+    // each one runs out.
+    readonly property alias showDelay: progOn
+    readonly property alias endHold: progOff
 
     signal changedClicked()
     signal collisionWalkRequested()

@@ -82,6 +82,9 @@ Item {
     readonly property alias dataNoticeDialog: dataNoticeDialog
     readonly property alias usageAsk: usageAsk
     readonly property alias crashOfferWait: crashOfferWait
+    readonly property alias reopenSettings: reopenSettings
+    readonly property alias notesAfterUpgrade: notesAfterUpgrade
+    readonly property alias launchCheck: launchCheck
 
     function runWaitingUpdateCheck() {
         if (!updateCheckWaiting || whatsNewDialog.visible)

@@ -5,8 +5,9 @@ import Sesquin
 import "mock"
 
 // Which of the run bar's two layers is on screen, driven by a hand-run stand-in backend: the
-// 320 ms delay, the 520 ms hold, a media copy's stream of signals, a second run inside the
-// hold, a hang that only Cancel ends, and the rule that the layers are never both showing.
+// 320 ms delay and the 520 ms hold (each run out by the test, not by the machine's clock), a
+// media copy's stream of signals, a second run inside the hold, a hang that only Cancel ends,
+// and the rule that the layers are never both showing.
 TestCase {
     id: testCase
     name: "RunBarLayers"
@@ -56,86 +57,110 @@ TestCase {
         compare(overlaps, 0, "the two layers were never both showing")
     }
     function settled() {
-        tryCompare(bar.settingsLayer, "opacity", 1, 3000)
+        tryCompare(bar.settingsLayer, "opacity", 1, 10000)
         compare(bar.progressLayer.opacity, 0)
+    }
+    // The test is the clock: a timer of the bar that is running runs out now, as it would
+    // when its interval had passed.
+    function runOut(timer) {
+        verify(timer.running, "the timer was running")
+        timer.stop()
+        timer.triggered()
+    }
+    // A run shown: its delay runs out and the progress layer fades in completely.
+    function shown() {
+        runOut(bar.showDelay)
+        compare(bar.showProgress, true)
+        tryCompare(bar.progressLayer, "opacity", 1, 10000)
+    }
+
+    function test_the_delay_and_the_hold_are_320_and_520_ms() {
+        compare(bar.showDelay.interval, 320)
+        compare(bar.endHold.interval, 520)
+        compare(bar.showDelay.repeat, false)
+        compare(bar.endHold.repeat, false)
     }
 
     function test_run_shorter_than_320ms_leaves_the_settings_layer() {
         mock.convert()
-        wait(290)
+        verify(bar.showDelay.running, "the delay runs from the start")
+        compare(bar.showProgress, false)
         mock.finish(1, 0)
-        wait(800)
+        verify(!bar.showDelay.running, "a run that ended inside the delay shows nothing")
+        verify(!bar.endHold.running)
         compare(bar.showProgress, false)
         compare(settingsLow, 1, "the settings layer never faded")
         compare(progressHigh, 0)
     }
 
-    function test_run_of_330ms_shows_then_holds_520ms() {
-        var t0 = Date.now()
+    function test_run_longer_than_320ms_shows_then_holds_520ms() {
         mock.convert()
-        tryCompare(bar, "showProgress", true, 1000)
-        var on = Date.now() - t0
-        verify(on >= 300, "came in after " + on + " ms")
-        wait(Math.max(0, 330 - (Date.now() - t0)))
+        compare(bar.showProgress, false)
+        compare(settingsLow, 1, "nothing moves inside the delay")
+        shown()
         mock.finish(1, 0)
-        var end = Date.now()
-        tryCompare(bar, "showProgress", false, 2000)
-        var hold = Date.now() - end
-        verify(hold >= 500, "held " + hold + " ms")
+        verify(bar.endHold.running, "the hold runs from the end")
+        compare(bar.showProgress, true, "the layer holds the run's last words")
+        compare(bar.progressLayer.opacity, 1)
+        runOut(bar.endHold)
+        compare(bar.showProgress, false)
         settled()
         compare(progressHigh, 1, "the progress layer faded in completely")
         compare(settingsLow, 0, "the settings layer faded out completely")
     }
 
+    // The copy's stream of signals neither starts the delay again nor ends it early.
     function test_copy_stream_does_not_push_the_layer_back() {
-        var t0 = Date.now()
+        var starts = 0
+        var count = function() { if (bar.showDelay.running) ++starts }
+        bar.showDelay.runningChanged.connect(count)
         mock.convert()
         mock.startCopy()
-        var shownAt = -1
-        for (var i = 0; i < 12 && shownAt < 0; ++i) {
-            wait(40)
+        for (var i = 0; i < 12; ++i)
             mock.copyTick(i / 12)
-            if (bar.showProgress)
-                shownAt = Date.now() - t0
-        }
-        tryCompare(bar, "showProgress", true, 1000)
-        if (shownAt < 0)
-            shownAt = Date.now() - t0
-        verify(shownAt < 450, "shown after " + shownAt + " ms of copy signals")
-        tryCompare(bar.progressLayer.copyBar, "opacity", 1, 1000)
+        bar.showDelay.runningChanged.disconnect(count)
+        compare(starts, 1, "the delay started once")
+        verify(bar.showDelay.running)
+        compare(bar.showProgress, false)
+        shown()
+        tryCompare(bar.progressLayer.copyBar, "opacity", 1, 10000)
         mock.stopCopy()
         mock.finish(1, 0)
+        runOut(bar.endHold)
         settled()
     }
 
     function test_second_run_inside_the_hold_keeps_the_layer_up() {
         mock.convert()
-        tryCompare(bar.progressLayer, "opacity", 1, 2000)
+        shown()
         mock.finish(1, 0)
-        wait(250)
+        verify(bar.endHold.running)
         var dips = 0
         var watch = function() { if (bar.progressLayer.opacity < 1) ++dips }
         bar.progressLayer.opacityChanged.connect(watch)
         mock.convert()
-        wait(900)
+        verify(!bar.endHold.running, "a run started inside the hold ends it")
+        verify(!bar.showDelay.running, "the layer already up waits for no delay")
         compare(bar.showProgress, true)
         compare(dips, 0, "no swap for a run started inside the hold")
         compare(bar.settingsLayer.opacity, 0)
+        bar.progressLayer.opacityChanged.disconnect(watch)
         mock.finish(1, 0)
+        runOut(bar.endHold)
         settled()
     }
 
     function test_hang_ends_with_cancel_and_the_layer_returns_after_the_hold() {
         mock.convert()
-        tryCompare(bar.progressLayer, "opacity", 1, 2000)
-        wait(300)
+        shown()
         verify(mock.converting, "a hanging run keeps going")
+        verify(!bar.endHold.running)
         mouseClick(bar.progressLayer.cancelKey)
-        var t = Date.now()
         compare(mock.converting, false)
         compare(bar.showProgress, true)
-        tryCompare(bar, "showProgress", false, 2000)
-        verify(Date.now() - t >= 500)
+        verify(bar.endHold.running, "the hold runs from the cancel")
+        runOut(bar.endHold)
+        compare(bar.showProgress, false)
         settled()
     }
 
@@ -143,17 +168,18 @@ TestCase {
         mock.copyStopsLate = true
         mock.convert()
         mock.startCopy()
-        tryCompare(bar.progressLayer, "opacity", 1, 2000)
+        shown()
         mouseClick(bar.progressLayer.cancelKey)
         compare(mock.cancelling, true)
         compare(bar.progressLayer.mainLine.text, "Cancelling\u2026")
-        tryVerify(function() { return Qt.colorEqual(bar.progressLayer.mainLine.color, Theme.attention) }, 1000)
-        wait(900)
+        tryVerify(function() { return Qt.colorEqual(bar.progressLayer.mainLine.color, Theme.attention) }, 10000)
+        verify(!bar.endHold.running, "no hold while the copy winds down")
         compare(bar.showProgress, true, "the layer stays while the copy winds down")
         mock.stopCopy()
-        var t = Date.now()
-        tryCompare(bar, "showProgress", false, 2000)
-        verify(Date.now() - t >= 500)
+        verify(bar.endHold.running, "the hold runs from the copy's stop")
+        compare(bar.showProgress, true)
+        runOut(bar.endHold)
+        compare(bar.showProgress, false)
         settled()
     }
 
@@ -168,7 +194,7 @@ TestCase {
         mock.convert()
         mock.finish(1, 1)
         compare(col.justDone, true)
-        tryCompare(col.doneText, "opacity", 1, 1000)
+        tryCompare(col.doneText, "opacity", 1, 10000)
         compare(col.lit, false, "the key stays quiet while Done shows")
     }
 }

@@ -40,9 +40,9 @@ TestCase {
         verify(backend.converting, "a second press starts nothing new")
         // Held straight away, so the first session is the only one written before Resume.
         backend.togglePause()
-        tryCompare(pl, "opacity", 1, 3000)
+        tryCompare(pl, "opacity", 1, 10000)
         compare(pl.pauseKey.label, "Resume")
-        tryCompare(pl.sweeps, "visible", false, 1000)
+        tryCompare(pl.sweeps, "visible", false, 10000)
         tryCompare(pl.mainLine, "text", "Paused", 60000)
         verify(backend.converting)
         mouseClick(pl.pauseKey)
@@ -51,7 +51,9 @@ TestCase {
         tryVerify(function() { return !backend.converting }, 60000)
         compare(backend.lastRunMade(), 2)
         compare(col.justDone, true)
-        var t = Date.now()
+        // "Done" stays for 3.5 s from the end; the test runs that time out itself.
+        verify(col.doneTimer.running, "Done's time runs from the end")
+        compare(col.doneTimer.interval, 3500)
         // The layer holds the run's last words, without Pause and Cancel from the end on; a
         // click where they stood changes nothing.
         compare(pl.pauseKey.opacity, 0)
@@ -60,13 +62,15 @@ TestCase {
         mouseClick(pl.pauseKey)
         compare(backend.converting, false)
         compare(backend.paused, false)
-        tryCompare(bar.settingsLayer, "opacity", 1, 3000)
-        tryCompare(col.doneText, "opacity", 1, 1000)
+        tryCompare(bar.settingsLayer, "opacity", 1, 10000)
+        tryCompare(col.doneText, "opacity", 1, 10000)
         verify(Qt.colorEqual(col.doneText.color, Theme.ok))
         compare(col.lit, false)
-        tryCompare(col, "justDone", false, 5000)
-        var shown = Date.now() - t
-        verify(shown >= 3300 && shown <= 4200, "Done for " + shown + " ms")
+        compare(col.justDone, true, "Done stays until its time runs out")
+        col.doneTimer.stop()
+        col.doneTimer.triggered()
+        compare(col.justDone, false)
+        tryCompare(col.doneText, "opacity", 0, 10000)
         win.destroy()
         backend.clearQueue()
     }

@@ -3,9 +3,11 @@ import QtTest
 import Sesquin
 import "mock"
 
-// The order in which the start-up windows open, on the real timers, with a stand-in backend
-// answering the start-up questions: when each window opens after the window's creation, and
-// what waits for what. Each row runs its own launch.
+// The order in which the start-up windows open, with a stand-in backend answering the
+// start-up questions: when each window opens after the window's creation, and what waits for
+// what. The sequence's timers run on the test's clock: each is put off and fired by the test
+// when its interval has passed on that clock, so a busy machine moves no window in time. Each
+// row runs its own launch.
 TestCase {
     id: testCase
     name: "StartupTimeline"
@@ -20,6 +22,10 @@ TestCase {
     property var mock: null
     property var seq: null
     property var opened: ({})
+    // The test's clock, in ms from the window's creation, and the sequence's timers on it:
+    // each with its own interval and when it is next due (-1 while it is not running).
+    property real now: 0
+    property var clocked: []
 
     function cleanup() {
         if (seq) {
@@ -38,8 +44,46 @@ TestCase {
     function note(dialog, name) {
         dialog.aboutToShow.connect(function() {
             if (testCase.opened[name] === undefined)
-                testCase.opened[name] = Date.now() - mock.t0
+                testCase.opened[name] = testCase.now
         })
+    }
+    // Takes `timer` onto the test's clock: a start or stop of it is seen at the clock's time,
+    // and its own interval is made one that never runs out during a test.
+    function clock(timer) {
+        var c = { timer: timer, interval: timer.interval, due: timer.running ? now + timer.interval : -1 }
+        timer.runningChanged.connect(function() { c.due = c.timer.running ? testCase.now + c.interval : -1 })
+        timer.interval = 0x7fffffff
+        clocked.push(c)
+    }
+    // Every window opening or closing ends its fade before the clock moves on.
+    function settle() {
+        var dialogs = ["appSettings", "whatsNewDialog", "crashOffer", "usageDialog", "updateDialog"]
+        tryVerify(function() {
+            for (var name of dialogs)
+                if (seq[name].visible !== seq[name].opened)
+                    return false
+            return true
+        }, 10000, "the windows' fades ended")
+    }
+    // Moves the clock to `t`, firing each timer as it comes due, the earliest first (timers due
+    // together in the order the sequence declares them).
+    function advanceTo(t) {
+        for (;;) {
+            var next = null
+            for (var c of clocked)
+                if (c.due >= 0 && c.due <= t && (next === null || c.due < next.due))
+                    next = c
+            if (next === null)
+                break
+            now = next.due
+            if (next.timer.repeat)
+                next.due += next.interval
+            else
+                next.timer.stop()
+            next.timer.triggered()
+            settle()
+        }
+        now = t
     }
     function act(what) {
         if (what === "crash")
@@ -63,62 +107,62 @@ TestCase {
         return [
             { tag: "first install: only the usage question, at its fourth tick",
               reopen: false, from: "", check: true, steps: [], until: 7000,
-              expect: { usage: [5900, 6900], notes: null, appSettings: null, crash: null,
-                        update: null, check: [3950, 4500] } },
+              expect: { usage: 6000, notes: null, appSettings: null, crash: null,
+                        update: null, check: 4000 } },
             { tag: "upgrade: notes at 1.5 s, the launch check waits for them, the usage question after",
               reopen: false, from: "1.0.1", check: true, steps: [[4300, "close notes"]], until: 9600,
-              expect: { notes: [1450, 1900], check: [4300, 4550], usage: [7400, 9500], update: null,
-                        crash: null } },
+              expect: { notes: 1500, check: 4300, usage: 9000, update: null, crash: null } },
             { tag: "upgrade with the launch check off: the usage question after the notes",
               reopen: false, from: "1.0.1", check: false, steps: [[2500, "close notes"]], until: 7800,
-              expect: { notes: [1450, 1900], check: null, usage: [5900, 7700] } },
-            { tag: "crash with the notes open: the offer within 500 ms of them closing",
+              expect: { notes: 1500, check: null, usage: 7500 } },
+            { tag: "crash with the notes open: the offer at the first tick after they close",
               reopen: false, from: "1.0.1", check: true, steps: [[1600, "crash"], [3000, "close notes"]],
-              until: 3700, expect: { notes: [1450, 1900], crash: [3000, 3600], usage: null } },
+              until: 3700, expect: { notes: 1500, crash: 3100, usage: null } },
             { tag: "App settings reopened: the usage question and the offer wait, the notes do not",
               reopen: true, from: "1.0.1", check: true, steps: [[1600, "crash"], [6500, "close all"]],
-              until: 7200, expect: { appSettings: [650, 1000], notes: [1450, 1900], usage: null,
-                                     crash: [6500, 7100], check: [6500, 6700] } }
+              until: 7200, expect: { appSettings: 700, notes: 1500, usage: null,
+                                     crash: 6600, check: 6500 } }
         ]
     }
     function test_launch(row) {
         compare(Theme.popupsOpen, 0)
         opened = {}
+        now = 0
+        clocked = []
         mock = mockComp.createObject(testCase, { reopenAppSettings: row.reopen, upgradedFrom: row.from,
                                                  checkUpdatesOnLaunch: row.check })
+        mock.clock = function() { return testCase.now }
         testRig.useBackend(mock)
-        mock.t0 = Date.now()
         seq = seqComp.createObject(testCase, { win: fakeComp.createObject(testCase) })
+        for (var t of [seq.reopenSettings, seq.notesAfterUpgrade, seq.launchCheck, seq.usageAsk, seq.crashOfferWait])
+            clock(t)
+        compare(seq.reopenSettings.interval, 0x7fffffff, "the timers are on the test's clock")
         note(seq.appSettings, "appSettings")
         note(seq.whatsNewDialog, "notes")
         note(seq.crashOffer, "crash")
         note(seq.usageDialog, "usage")
         note(seq.updateDialog, "update")
 
-        // A timer never fires early, but on a busy machine it fires late by as long as the event
-        // loop was held up: every turn of the loop below that took longer than it asked for adds
-        // to the allowance of the latest times (none when the machine keeps up).
-        var steps = row.steps.slice()
-        var late = 0
-        var turn = Date.now()
-        while (Date.now() - mock.t0 < row.until) {
-            while (steps.length > 0 && steps[0][0] <= Date.now() - mock.t0)
-                act(steps.shift()[1])
-            wait(20)
-            var now = Date.now()
-            late += Math.max(0, now - turn - 40)
-            turn = now
+        for (var step of row.steps) {
+            advanceTo(step[0])
+            act(step[1])
+            settle()
         }
+        advanceTo(row.until)
         for (var key in row.expect) {
             var at = key === "check" ? firstCall("checkForUpdates") : opened[key]
-            var want = row.expect[key]
-            if (want === null) {
-                compare(at, undefined, key + " never opens")
-            } else {
-                verify(at !== undefined, key + " opened")
-                verify(at >= want[0] && at <= want[1] + late,
-                       key + " at " + at + " ms, wanted " + want + " (the loop was held up " + late + " ms)")
-            }
+            compare(at, row.expect[key] === null ? undefined : row.expect[key],
+                    key + (row.expect[key] === null ? " never opens" : " opens at " + row.expect[key] + " ms"))
         }
+    }
+
+    // The intervals the clock above takes from the sequence: the rules' own times.
+    function test_intervals() {
+        mock = mockComp.createObject(testCase)
+        testRig.useBackend(mock)
+        seq = seqComp.createObject(testCase, { win: fakeComp.createObject(testCase) })
+        compare([seq.reopenSettings.interval, seq.notesAfterUpgrade.interval, seq.launchCheck.interval,
+                 seq.usageAsk.interval, seq.crashOfferWait.interval], [700, 1500, 4000, 1500, 500])
+        compare([seq.usageAsk.repeat, seq.crashOfferWait.repeat], [true, true])
     }
 }

@@ -22,6 +22,8 @@ ColumnLayout {
     readonly property alias counter: counter
     readonly property alias willCopy: willCopy
     readonly property alias doneText: doneText
+    // How long "Done" stays, for tests that decide when it runs out.
+    readonly property alias doneTimer: doneTimer
 
     spacing: Theme.s1
 

@@ -34,9 +34,11 @@ QtObject {
 
     property var calls: []
     property real t0: Date.now()
+    // The clock calls are recorded by: a function the test sets, else the ms since t0.
+    property var clock: null
     function record(name) {
         var c = calls
-        c.push({ name: name, at: Date.now() - t0 })
+        c.push({ name: name, at: clock ? clock() : Date.now() - t0 })
         calls = c
     }
     function called(name) {
