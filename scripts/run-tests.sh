@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test,
-# cross-builds the Windows program and runs its end-to-end checks under Wine, then runs each
-# fuzz target for a bounded time. Any failure or sanitizer finding fails.
+# runs the application's QML and real-window tests again in a Release build, cross-builds the
+# Windows program and runs its end-to-end checks under Wine, then runs each fuzz target for a
+# bounded time. Any failure or sanitizer finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -23,6 +24,22 @@ corpus_before=$(ls -la "$corpus")
 # The test programs run side by side, and a test fails the run the first time it fails: each
 # test waits for the state it checks, never for a time, so a busy machine changes nothing.
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# The application's QML and real-window tests again in an optimised build, where runs, timers
+# and animations go at full speed: each test decides for itself when a timed rule runs out and
+# waits for the state it checks, so the answer must be the same. Only what those tests run is
+# built.
+release_targets=(vantrel sesquin make_demo_session make_large_session)
+for area in app/qml/tests/*/; do
+  release_targets+=("vantrel_qml_$(basename "$area")_test")
+done
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSESQUIN_SHARED_CORE=ON "${launcher[@]}"
+cmake --build build/release -j "$jobs" --target "${release_targets[@]}"
+ctest --test-dir build/release --output-on-failure -j "$jobs" -R '^vantrel_(qml_.*|.*_window)_test$'
 if [ "$(ls -la "$corpus")" != "$corpus_before" ]; then
   echo "a test wrote into $corpus:"
   diff <(echo "$corpus_before") <(ls -la "$corpus") || true

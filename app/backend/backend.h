@@ -1382,6 +1382,8 @@ public:
     // settings is made on a worker; whether such a view is being made.
     void setLibraryViewOnWorkerFromForTest(std::size_t sessions) { lib_.viewOnWorkerFrom = sessions; }
     bool libraryViewPendingForTest() const { return lib_.viewsInFlight > 0; }
+    // Test hook: no view is due or being made, so the model holds the view of the settings.
+    bool libraryViewSettledForTest() const { return lib_.viewsInFlight == 0 && lib_.rebuildsDue == 0; }
 
 private:
     LibraryState lib_;

@@ -276,7 +276,11 @@ std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder
 
 void Backend::rebuildLibraryViewSoon() {
     emit libraryChanged();
-    QTimer::singleShot(30, this, &Backend::requestLibraryView);
+    ++lib_.rebuildsDue;
+    QTimer::singleShot(30, this, [this] {
+        --lib_.rebuildsDue;
+        requestLibraryView();
+    });
 }
 
 void Backend::rebuildLibraryView() {

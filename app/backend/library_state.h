@@ -64,6 +64,7 @@ struct LibraryState {
     // on a worker is taken only while it is the newest asked for and its settings still hold.
     std::uint64_t viewGeneration = 0;
     int viewsInFlight = 0;                 // views being made on workers
+    int rebuildsDue = 0;                   // views asked for "soon" and not asked for yet
     // Scanned sessions from which a view after a change of the settings is made on a worker;
     // below it the window thread makes it in a few milliseconds.
     std::size_t viewOnWorkerFrom = 2000;

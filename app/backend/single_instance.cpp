@@ -114,16 +114,19 @@ QString own_name(const QString& given = QString()) {
 
 }  // namespace
 
-void wait_for_release(int attempts) {
-    for (int i = 0; i < attempts; ++i) {
+int wait_for_release(int attempts) {
+    int made = 0;
+    while (made < attempts) {
         const QString name = own_name();
-        if (name.isEmpty()) return;
+        if (name.isEmpty()) return made;
+        ++made;
         QLocalSocket probe;
         probe.connectToServer(name, QIODevice::ReadWrite);
-        if (!probe.waitForConnected(100)) return;
+        if (!probe.waitForConnected(100)) return made;
         probe.disconnectFromServer();
         QThread::msleep(200);
     }
+    return made;
 }
 
 bool hand_over(const QByteArray& bytes, const QString& to) {

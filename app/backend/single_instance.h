@@ -63,8 +63,9 @@ private:
 };
 
 // Waits for an old instance to release the name: up to `attempts` times, connect (at most
-// 100 ms); when that fails the wait ends, else disconnect and sleep 200 ms.
-void wait_for_release(int attempts = 50);
+// 100 ms); when that fails the wait ends, else disconnect and sleep 200 ms. Returns the
+// number of attempts made.
+int wait_for_release(int attempts = 50);
 
 // Connects to a running instance (at most 300 ms). When one answers, writes the bytes (when
 // there are any, waiting at most 300 ms), disconnects and returns true. A socket this user did

@@ -264,12 +264,9 @@ void run_with_shot(QProcess& p, const QString& shot, const QStringList& args) {
 }  // namespace
 
 TEST(SingleInstance, RestartedCopyWithoutAnOldInstanceStartsAtOnce) {
-    // With no instance to wait for, the wait ends at its first look instead of giving an old
-    // instance its fifty looks of 200 ms: far below that bound however busy the machine is.
-    QElapsedTimer took;
-    took.start();
-    single_instance::wait_for_release();
-    EXPECT_LT(took.elapsed(), 50 * 200 / 4);
+    // With no instance to wait for, the wait ends at its first look (or before one, with no
+    // name to look for) instead of giving an old instance its fifty looks of 200 ms.
+    EXPECT_LE(single_instance::wait_for_release(), 1);
     // The program started that way comes up and draws its window.
     QProcess p;
     run_with_shot(p, vantrel_test::home() + QStringLiteral("/s.png"), {QStringLiteral("--reopen-app-settings")});

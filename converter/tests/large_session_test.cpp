@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "front/api_result.h"
@@ -41,6 +42,7 @@ public:
 struct Timing {
     int rc = -1;
     double total = 0;
+    double cpu = 0;  // the processor time the conversion took, of every thread
     double stage[6] = {};  // reading, clips, tracks, writing, media, report and finish
     std::string console;
 };
@@ -57,12 +59,15 @@ Timing timed_convert(const std::string& session, const std::string& output) {
     ApiResult result;
     Timing t;
     const Clock::time_point begin = Clock::now();
+    const std::clock_t cpu_begin = std::clock();
     {
         testsupport::ConsoleCapture quiet;
         t.rc = convert_session(o, &result, &clock);
     }
+    const std::clock_t cpu_end = std::clock();
     const Clock::time_point end = Clock::now();
     t.total = seconds(begin, end);
+    t.cpu = static_cast<double>(cpu_end - cpu_begin) / CLOCKS_PER_SEC;
     t.console = result.console_text;
     // A stage lasts until the next stage that was reported starts.
     for (int s = 0; s < 6; ++s) {
@@ -115,13 +120,14 @@ TEST(LargeSession, DISABLED_BenchmarkStages) {
     EXPECT_EQ(item_count(project), static_cast<size_t>(shape.tracks) * shape.clips_per_track);
 }
 
-// Best of two runs, to keep a slow moment of the machine out of the comparison.
+// The processor time of the conversion, best of two runs: time the process waited for a
+// processor on a busy machine is not in it, so the comparison measures the work.
 double best_time(const std::string& session, const std::string& output) {
     double best = 1e9;
     for (int run = 0; run < 2; ++run) {
         const Timing t = timed_convert(session, output);
         EXPECT_EQ(t.rc, 0) << t.console;
-        best = std::min(best, t.total);
+        best = std::min(best, t.cpu);
     }
     return best;
 }
@@ -139,7 +145,7 @@ TEST(LargeSession, FourTimesTheSessionTakesAtMostAboutFourTimesAsLong) {
 
     const double small_time = best_time(dir.file("Small.ptx"), dir.file("Small.rpp"));
     const double large_time = best_time(dir.file("Large.ptx"), dir.file("Large.rpp"));
-    std::printf("%d clips: %.3f s, %d clips: %.3f s\n", small.tracks * small.clips_per_track,
+    std::printf("processor time: %d clips %.3f s, %d clips %.3f s\n", small.tracks * small.clips_per_track,
                 small_time, large.tracks * large.clips_per_track, large_time);
     // Linear work takes about four times as long; a square term sixteen times. The floor keeps
     // a small session's fixed costs and timer noise out of the ratio.

@@ -37,6 +37,10 @@ ApplicationWindow {
     readonly property alias queuePane: queuePane
     readonly property alias conversionsPane: conversionsPane
     readonly property alias settingsDrawer: settingsDrawer
+    // The first 1500 ms, and the drawer's snap after a resize, for tests that decide when
+    // they run out.
+    readonly property alias sizeSettleTimer: sizeSettle
+    readonly property alias unsnapTimer: unsnap
     readonly property alias bottomBar: bottomBar
     readonly property alias libraryRail: libraryRail
     readonly property alias quitDialog: quitDialog
@@ -170,6 +174,7 @@ ApplicationWindow {
         onTriggered: win.saveGeometry()
     }
     Timer {
+        id: sizeSettle
         interval: 1500
         running: true
         onTriggered: win.sizeSettled = true

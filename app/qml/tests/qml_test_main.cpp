@@ -8,8 +8,9 @@
 //
 // "testRig" gives the tests what QML cannot do alone: files and folders in the private home,
 // a demo session from make_demo_session, the folder of the sample sessions (corpus), a
-// converter whose conversions wait for a go (holdConversions), and swapping "backend" for an
-// object the test made (useBackend) and back (useRealBackend).
+// converter whose conversions wait for a go, all at once or one by one (holdConversions,
+// letConversionsGo, releaseConversions), whether the library's view is settled, and swapping
+// "backend" for an object the test made (useBackend) and back (useRealBackend).
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -118,12 +119,20 @@ public:
         return QDir::cleanPath(shared + QStringLiteral("/corpus")) + QStringLiteral("/");
     }
 
+    // Whether the real Backend's library view is the one of its settings: none is due after
+    // a change of them, nor being made on a worker. True for a stand-in backend.
+    Q_INVOKABLE bool libraryViewSettled() const {
+        auto* real = qobject_cast<Backend*>(real_.data());
+        return !real || real->libraryViewSettledForTest();
+    }
+
     // ---- conversions that wait for a go ----
     // Points the real Backend's converter.path at a stand-in that answers --help, --version and
     // checks through the converter it finds now, and holds every conversion until
-    // releaseConversions(), then hands it to that converter. A run started in between cannot
-    // end, nor move a row, before the test lets it. False when the real Backend is not in use
-    // or finds no converter.
+    // releaseConversions(), or until letConversionsGo() lets the conversions up to its number
+    // go (the stand-in numbers its conversions 1, 2, ... in the order they start), then hands
+    // it to that converter. A run started in between cannot end, nor move a row, before the
+    // test lets it. False when the real Backend is not in use or finds no converter.
     Q_INVOKABLE bool holdConversions() {
         auto* real = qobject_cast<Backend*>(real_.data());
         if (!real) return false;
@@ -132,18 +141,35 @@ public:
         if (converter.isEmpty()) return false;
         const QString dir = makeFolder(QStringLiteral("held-converter"));
         goFile_ = dir + QStringLiteral("/go");
+        turnsDir_ = dir + QStringLiteral("/turns");
+        turnsLet_ = 0;
+        QDir().mkpath(turnsDir_ + QStringLiteral("/taken"));
+        QDir().mkpath(turnsDir_ + QStringLiteral("/go"));
         const QString script = dir + QStringLiteral("/sesquin");
         const QString text = QStringLiteral(
             "#!/bin/sh\n"
             "for a in \"$@\"; do\n"
             "  case $a in --help|--version|--check) exec '%1' \"$@\" ;; esac\n"
             "done\n"
-            "while [ ! -e '%2' ]; do sleep 0.02; done\n"
-            "exec '%1' \"$@\"\n").arg(converter, goFile_);
+            "n=$(($(ls '%3/taken' | wc -l) + 1))\n"
+            "while ! mkdir '%3/taken/'$n 2>/dev/null; do n=$((n+1)); done\n"
+            "while [ ! -e '%2' ] && [ ! -e '%3/go/'$n ]; do sleep 0.02; done\n"
+            "exec '%1' \"$@\"\n").arg(converter, goFile_, turnsDir_);
         if (!writeFile(script, text)) return false;
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         real->configForTest().set("converter.path", script.toStdString());
         return real->converterPath() == script;
+    }
+    // Lets the held conversions numbered up to `count` go on.
+    Q_INVOKABLE void letConversionsGo(int count) {
+        if (turnsDir_.isEmpty()) return;
+        for (; turnsLet_ < count; ++turnsLet_)
+            writeFile(turnsDir_ + QStringLiteral("/go/") + QString::number(turnsLet_ + 1), QString());
+    }
+    // How many conversions have started and wait for their go or went on.
+    Q_INVOKABLE int conversionsStarted() const {
+        if (turnsDir_.isEmpty()) return 0;
+        return int(QDir(turnsDir_ + QStringLiteral("/taken")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
     }
     // Lets held conversions (and every later one) go on, and gives the Backend back the
     // converter it finds by itself.
@@ -188,8 +214,8 @@ public:
     // Serves release `version` as the update manifest, with its installer and a license
     // agreement of version "1.1". `fault`: "" a sound release; "size" an installer longer than the
     // manifest says; "signature" signed by a key the program does not hold; "stall" an
-    // installer that stops part way; "pause" an installer that stops part way for `pauseMs`
-    // and then comes in full.
+    // installer that stops part way; "pause" an installer that stops part way for `pauseMs`, or
+    // until endStalls(), and then comes in full.
     Q_INVOKABLE void serveRelease(const QString& version, const QString& fault, int pauseMs = 1500) {
         if (!service_) return;
         const QByteArray installer = QByteArray("#!/bin/false\n").append(QByteArray(40000, 'x'));
@@ -231,11 +257,12 @@ public:
             d.stall_after = 16384;
             d.stall_ms = pauseMs;
             d.resume = true;
+            d.stall_until = nextStallEnd();
         }
         service_->set_route("GET", "/dl/installer", d);
     }
     // Answers the manifest request with `status` and `body`; `stallMs` above 0 sends nothing
-    // for that long and then closes the connection.
+    // for that long, or until endStalls(), and then closes the connection.
     Q_INVOKABLE void serveManifest(int status, const QString& body, int stallMs) {
         if (!service_) return;
         vantrel_test::Route r;
@@ -244,8 +271,19 @@ public:
         if (stallMs > 0) {
             r.stall_after = 0;
             r.stall_ms = stallMs;
+            r.stall_until = nextStallEnd();
         }
         service_->set_route("GET", "/latest.json", r);
+    }
+    // Ends the stalls of the routes served so far that end on a word from the test.
+    Q_INVOKABLE void endStalls() {
+        if (!stallEnd_.isEmpty()) writeFile(stallEnd_, QString());
+    }
+    // The file whose coming ends the stalls of routes served from now on (a new one each
+    // time, so an earlier endStalls() ends none of them).
+    QString nextStallEnd() {
+        stallEnd_ = service_->dir() + QStringLiteral("/stall-end-") + QString::number(++stallSerial_);
+        return stallEnd_;
     }
     // How many GET requests for `path` the server has seen.
     Q_INVOKABLE int requestsTo(const QString& path) const {
@@ -268,15 +306,28 @@ private:
     int serial_ = 0;
     std::unique_ptr<vantrel_test::ReadOnlyFolder> locked_;
     QString goFile_;
+    QString stallEnd_;
+    int stallSerial_ = 0;
+    QString turnsDir_;
+    int turnsLet_ = 0;
     std::unique_ptr<vantrel_test::HttpsTestServer> service_;
     vantrel_test::P256Key key_;
     vantrel_test::P256Key otherKey_;
 };
 
+// The private home lies in memory where the system has a memory file system: the program
+// flushes every data file it saves to the disk, and on a machine whose disk is busy each flush
+// can take a second, which a run of many rows would wait for once per row.
+QString private_home_template() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.absoluteFilePath() : QDir::tempPath();
+    return base + QStringLiteral("/vantrel-qml-XXXXXX");
+}
+
 class Setup : public QObject {
     Q_OBJECT
 public:
-    Setup() {
+    Setup() : home_(private_home_template()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
         const QString base = home_.path();

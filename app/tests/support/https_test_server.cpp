@@ -124,6 +124,7 @@ bool HttpsTestServer::write_routes() {
                       {QStringLiteral("stall_ms"), r.stall_ms},
                       {QStringLiteral("resume"), r.resume}};
         if (r.stall_after >= 0) o.insert(QStringLiteral("stall_after"), static_cast<double>(r.stall_after));
+        if (!r.stall_until.isEmpty()) o.insert(QStringLiteral("stall_until"), r.stall_until);
         all.insert(it.key(), o);
     }
     // Written through a rename: the server reads the file again for every request.

@@ -27,6 +27,7 @@ struct Route {
     qint64 stall_after = -1;         // >= 0: send this many body bytes, then go silent
     int stall_ms = 60000;            // how long a stall lasts at most
     bool resume = false;             // after the stall, send the rest instead of closing
+    QString stall_until;             // a file whose coming ends the stall before stall_ms
 };
 
 // One request the server received. Header names are lower-cased.

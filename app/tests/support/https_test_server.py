@@ -17,6 +17,7 @@ otherwise the query is ignored). A route may hold:
   stall_after send this many body bytes, then hold the connection open without sending more
   stall_ms    how long a stall lasts at most (60000)
   resume      true: after the stall, send the rest of the body instead of closing
+  stall_until a file: the stall also ends when it exists
 Unknown routes answer 404. Every request is appended to the log file as one JSON line:
 {"method", "path", "headers": {...}, "body_b64"}.
 
@@ -127,7 +128,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(payload[: int(stall_after)])
             self.wfile.flush()
             deadline = time.monotonic() + int(route.get("stall_ms", 60000)) / 1000.0
+            until = route.get("stall_until")
             while time.monotonic() < deadline and not self.server.stopping.is_set():
+                if until and os.path.exists(until):
+                    break
                 time.sleep(0.05)
             if bool(route.get("resume", False)) and not self.server.stopping.is_set():
                 self.wfile.write(payload[int(stall_after):])

@@ -16,6 +16,8 @@ Rectangle {
     readonly property alias header: header
     readonly property alias body: body
     readonly property alias sideways: body.sideways
+    // The wait before the flash of changed settings, for tests that decide when it runs out.
+    readonly property alias flashTimer: flashLater
     readonly property alias grid: body.grid
 
     signal presetsRequested()

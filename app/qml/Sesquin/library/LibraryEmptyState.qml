@@ -19,6 +19,8 @@ Item {
     property string shownHint: ""
     property bool shown: false
     readonly property alias settling: emptySettle.running
+    // The 200 ms hold of new words, for tests that decide when it runs out.
+    readonly property alias settleTimer: emptySettle
     // The rule starts once the box is complete; creation takes the words as they are.
     property bool ready: false
 

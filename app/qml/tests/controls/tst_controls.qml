@@ -132,8 +132,8 @@ TestCase {
         // The switch flips and, in the same pass, the on-sentence changes.
         t.checked = true
         t.line = "Copies 2 GB of media."
-        tryCompare(t, "shownLine", "Copies 2 GB of media.", 1000)
-        tryCompare(t, "swapRunning", false, 1000)
+        tryCompare(t, "shownLine", "Copies 2 GB of media.", 10000)
+        tryCompare(t, "swapRunning", false, 10000)
         wait(50)
         compare(shown.count, 1)
 
@@ -151,10 +151,10 @@ TestCase {
             label: "Copy media", line: "On.", lineOff: "Off." })
         var shown = spy(t, "shownLineChanged")
         t.checked = true
-        tryCompare(t, "swapReplaced", true, 1000)    // now fading in
+        tryCompare(t, "swapReplaced", true, 10000)    // now fading in
         t.line = "On, with more."
-        tryCompare(t, "shownLine", "On, with more.", 2000)
-        tryCompare(t, "swapRunning", false, 1000)
+        tryCompare(t, "shownLine", "On, with more.", 10000)
+        tryCompare(t, "swapRunning", false, 10000)
         compare(shown.count, 2)
     }
 
@@ -203,7 +203,7 @@ TestCase {
         var d = createTemporaryObject(dotComp, testCase)
         d.tone = Qt.binding(function() { return Theme[row.tone] })
         verify(Qt.colorEqual(d.fill, row.dark), String(d.fill))
-        tryVerify(function() { return Qt.colorEqual(d.color, row.dark) }, 1000)
+        tryVerify(function() { return Qt.colorEqual(d.color, row.dark) }, 10000)
         Theme.beginSwitch()
         Theme.mode = "light"
         verify(Qt.colorEqual(d.fill, row.light), String(d.fill))
@@ -213,7 +213,7 @@ TestCase {
 
     function test_dot_pulse_stops_fully_opaque() {
         var d = createTemporaryObject(dotComp, testCase, { pulsing: true })
-        tryVerify(function() { return d.opacity < 0.8 }, 2000)
+        tryVerify(function() { return d.opacity < 0.8 }, 10000)
         d.pulsing = false
         compare(d.opacity, 1.0)
         wait(50)

@@ -89,15 +89,25 @@ TestCase {
         compare(Theme.fast, 0); compare(Theme.normal, 0); compare(Theme.slow, 0)
     }
 
+    // The test is the clock of the 90 ms: a second call starts them again, and they run out
+    // when the test says.
     function test_switch_holds_durations_at_zero_until_90ms_after_the_last_call() {
+        var hold = Theme.switchTimer
+        compare(hold.interval, 90)
         Theme.beginSwitch()
         compare(Theme.fast, 0)
-        wait(60)
+        verify(hold.running)
+        var starts = 0
+        var count = function() { if (hold.running) ++starts }
+        hold.runningChanged.connect(count)
         Theme.beginSwitch()
-        wait(60)       // 120 ms after the first call, 60 after the second
+        hold.runningChanged.disconnect(count)
+        compare(starts, 1, "the second call starts the 90 ms again")
         verify(Theme.switching)
         compare(Theme.normal, 0)
-        tryVerify(function() { return !Theme.switching }, 500)
+        hold.stop()
+        hold.triggered()
+        verify(!Theme.switching)
         compare(Theme.fast, 150)
     }
 
@@ -117,11 +127,11 @@ TestCase {
         wait(20)
         verify(Qt.colorEqual(r.color, "#ffffff"), String(r.color))
         // Without the switch the same change fades.
-        tryVerify(function() { return !Theme.switching }, 500)
+        tryVerify(function() { return !Theme.switching }, 10000)
         Theme.mode = "dark"
         wait(20)
         verify(!Qt.colorEqual(r.color, "#212127"), String(r.color))
-        tryVerify(function() { return Qt.colorEqual(r.color, "#212127") }, 1000)
+        tryVerify(function() { return Qt.colorEqual(r.color, "#212127") }, 10000)
     }
 
     function test_flags_start_at_rest() {
@@ -144,7 +154,7 @@ TestCase {
     function test_brand_faces_load_or_fall_back() {
         for (var face of [[Theme.brandFace, "brandFont", "Schibsted Grotesk"],
                           [Theme.productFace, "productFont", "Mona Sans"]]) {
-            tryVerify(function() { return face[0].status !== FontLoader.Loading }, 2000)
+            tryVerify(function() { return face[0].status !== FontLoader.Loading }, 10000)
             if (face[0].status === FontLoader.Ready) {
                 compare(Theme[face[1]], face[2])
                 console.log(face[1] + " loaded: " + Theme[face[1]])

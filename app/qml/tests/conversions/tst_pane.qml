@@ -230,7 +230,7 @@ TestCase {
         verify(drag.lit, "lit while pressed though the pointer is off the area")
         mouseRelease(drag, 6 + 200, 40)
         mouseMove(child("reportCard"), 300, 300)
-        tryVerify(function() { return line.color.a < 0.01 }, 1000, "fades back after release")
+        tryVerify(function() { return line.color.a < 0.01 }, 10000, "fades back after release")
     }
 
     // ---- Stamps -----------------------------------------------------------------------

@@ -96,7 +96,7 @@ TestCase {
         compare(Theme.drawerOpen, false)
         verify(d.height > 44)
         tryVerify(function() { return d.height > 44 && d.height < 44 + d.grid.implicitHeight + Theme.s5 },
-                  3000, "the drawer is part-way closed")
+                  10000, "the drawer is part-way closed")
         d.open = true
         tryVerify(function() { return d.height === 44 + d.grid.implicitHeight + Theme.s5 })
 
@@ -113,7 +113,7 @@ TestCase {
         var d = makeDrawer()
         d.open = true
         // The opening has begun (on a busy machine the first frame can take a while).
-        tryVerify(function() { return d.height > 44 }, 3000, "the drawer starts to open")
+        tryVerify(function() { return d.height > 44 }, 10000, "the drawer starts to open")
         d.snap = true
         d.open = false
         compare(d.height, 44)
@@ -132,6 +132,13 @@ TestCase {
         compare(d.sideways.contentY, 0)
     }
 
+    // The test is the clock: the wait before the flash runs out now.
+    function runOut(timer) {
+        verify(timer.running, "the flash was waiting")
+        timer.stop()
+        timer.triggered()
+    }
+
     function test_show_changed_on_closed_drawer_flashes_after_the_opening() {
         backend.noClick = true          // switch 4 on
         backend.noStandIns = true       // switch 15 off
@@ -143,34 +150,37 @@ TestCase {
         var vague = createTemporaryObject(probeComp, d.body, { flashWanted: 1 })
         d.showChanged()
         verify(d.open)
-        wait(Theme.slow - 60)          // the opening is still under way
+        // The flash waits for the opening: its whole length and a little more.
+        compare(d.flashTimer.interval, Theme.slow + 60)
         compare(probe.flashes, 0)
-        tryCompare(probe, "flashes", 1, 300)
+        runOut(d.flashTimer)
+        compare(probe.flashes, 1)
         compare(vague.flashes, 0, "only an exactly true flashWanted is asked")
-        wait(Theme.normal / 2)         // the flashes are rising
 
-        var wanted = []
         var all = []
         var work = [d.grid]
         while (work.length) {
             var it = work.pop()
             if (it.flashWanted !== undefined && it !== probe && it !== vague) {
                 all.push(it)
-                var g = flashGround(it)
-                verify(g !== null, it.objectName)
-                if (g.opacity > 0)
-                    wanted.push(it.objectName)
+                verify(flashGround(it) !== null, it.objectName)
             }
             for (var i = 0; i < it.children.length; ++i)
                 work.push(it.children[i])
         }
         compare(all.length, 21)    // 19 switches and two three-way choices
-        wanted.sort()
-        compare(wanted, ["commentsMode", "noClick", "standIns"])
-        wait(3 * Theme.normal + Theme.slow + 100)
+        var rising = function() {
+            var names = []
+            for (var k = 0; k < all.length; ++k)
+                if (flashGround(all[k]).opacity > 0)
+                    names.push(all[k].objectName)
+            return names.sort()
+        }
+        // The flashes started together: once the changed ones show, no other one does.
+        tryVerify(function() { return rising().length >= 3 }, 10000, "the flashes are rising")
+        compare(rising(), ["commentsMode", "noClick", "standIns"])
+        tryVerify(function() { return rising().length === 0 }, 10000, "the flashes ended")
         compare(probe.flashes, 1)
-        for (var k = 0; k < all.length; ++k)
-            compare(flashGround(all[k]).opacity, 0)
     }
 
     function test_show_changed_twice_flashes_once() {
@@ -178,8 +188,10 @@ TestCase {
         var probe = createTemporaryObject(probeComp, d.body)
         d.showChanged()
         d.showChanged()       // now open: the pending flash is replaced by one at the next turn
-        tryCompare(probe, "flashes", 1, 200)
-        wait(Theme.slow + 120)
+        compare(d.flashTimer.interval, 0)
+        compare(probe.flashes, 0)
+        tryCompare(probe, "flashes", 1, 10000)
+        verify(!d.flashTimer.running, "no second flash is waiting")
         compare(probe.flashes, 1)
     }
 
@@ -190,8 +202,9 @@ TestCase {
         var probe = createTemporaryObject(probeComp, d.body)
         var h = d.height
         d.showChanged()
+        compare(d.flashTimer.interval, 0)
         compare(probe.flashes, 0)
-        tryCompare(probe, "flashes", 1, 100)
+        tryCompare(probe, "flashes", 1, 10000)
         compare(d.height, h)
     }
 

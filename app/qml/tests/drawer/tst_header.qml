@@ -29,6 +29,12 @@ TestCase {
         return d
     }
 
+    // Presets and Restore defaults have faded all the way to `to` (0 closed, 1 open).
+    function faded(d, to) {
+        tryCompare(findChild(d.header, "presets"), "opacity", to, 10000)
+        tryCompare(findChild(d.header, "restoreButton"), "opacity", to, 10000)
+    }
+
     // Clicks at a point of `item` (relative to it) and returns how often `open` changed.
     function flipsOf(d, item, x, y) {
         var before = d.open
@@ -60,12 +66,12 @@ TestCase {
         ]
         for (var r of rows) {
             d.open = false
-            wait(Theme.normal + 40)          // Presets and Restore defaults faded out
+            faded(d, 0)
             presetsSpy.clear()
             compare(flipsOf(d, r[1], r[2], r[3]), r[4], r[0] + " (closed)")
             compare(presetsSpy.count, 0, r[0] + " (closed)")
             d.open = true
-            wait(Theme.normal + 40)
+            faded(d, 1)
             compare(flipsOf(d, r[1], r[2], r[3]), r[5], r[0] + " (open)")
             compare(presetsSpy.count, r[6], r[0] + " (open)")
         }
@@ -73,7 +79,7 @@ TestCase {
 
     function test_restore_defaults_puts_settings_back() {
         var d = makeDrawer({ open: true })
-        wait(Theme.normal + 40)
+        faded(d, 1)
         backend.noClick = true
         backend.noStandIns = true
         backend.commentsMode = 2
@@ -97,7 +103,7 @@ TestCase {
 
     function test_presets_and_restore_keep_clicks_while_fading_out() {
         var d = makeDrawer({ open: true })
-        wait(Theme.normal + 40)
+        faded(d, 1)
         var presets = findChild(d.header, "presets")
         d.open = false
         verify(presets.visible)

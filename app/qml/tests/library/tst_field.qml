@@ -181,7 +181,7 @@ TestCase {
         verify(rail.needFolder)
         compare(note.text, "Choose a folder first: click \u2026 or type a path.")
         compare(note.color, Theme.accent)
-        tryVerify(function() { return !findChild(rail, "folderPulse").running }, 3000)
+        tryVerify(function() { return !findChild(rail, "folderPulse").running }, 10000)
         rail.folderFlashChanged.disconnect(watch)
         compare(glows, 3, "three rings")
         compare(tops, 4, "and lit at the end")
@@ -190,17 +190,24 @@ TestCase {
         compare(findChild(rail, "rootFlash").opacity, 0.8)
         verify(findChild(rail, "scanNote").text.indexOf("Choose a folder") === 0)
 
-        // A second press 3 s after the first: the prompt lets go 5 s after the second.
-        wait(3000 - 1800)
-        var second = Date.now()
+        // A second press while the prompt is up: the prompt lets go 5 s after the second. The
+        // test is the clock: the 5 s start again at the press, then run out when it says.
+        var letGo = findChild(rail, "folderLetGo")
+        compare(letGo.interval, 5000)
+        verify(letGo.running)
+        var starts = 0
+        var count = function() { if (letGo.running) ++starts }
+        letGo.runningChanged.connect(count)
         mouseClick(findChild(rail, "scanButton"))
-        wait(2500)
-        verify(rail.needFolder, "still asking 5.5 s after the first press")
-        tryVerify(function() { return !rail.needFolder }, 4000)
-        verify(Date.now() - second >= 4900)
+        letGo.runningChanged.disconnect(count)
+        compare(starts, 1, "the second press starts the 5 s again")
+        verify(rail.needFolder, "still asking after the second press")
+        letGo.stop()
+        letGo.triggered()
+        verify(!rail.needFolder)
         compare(note.text, "Scans any drive. Nothing is uploaded.")
         compare(note.color, Theme.textFaint)
-        tryCompare(rail, "folderFlash", 0, 1000)
+        tryCompare(rail, "folderFlash", 0, 10000)
         verify(!ring.visible)
     }
 
@@ -211,7 +218,7 @@ TestCase {
         compare(rail.folderFlash, 1, "without motion the light comes on at once")
         rail.folderChosen(Qt.resolvedUrl("file://" + lib.root))
         verify(!rail.needFolder)
-        tryCompare(rail, "folderFlash", 0, 500)
+        tryCompare(rail, "folderFlash", 0, 10000)
         tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
     }
 
@@ -222,13 +229,18 @@ TestCase {
         tryCompare(backend, "libraryCount", 2)
         var label = findChild(rail, "scanLabel")
         compare(label.text, "Rescan")
-        var started = Date.now()
+        var hold = findChild(rail, "scanHold")
+        compare(hold.interval, 700)
         mouseClick(findChild(rail, "scanButton"))
         compare(label.text, "Scanning\u2026")
         verify(findChild(rail, "scanSpinner").visible)
         verify(!findChild(rail, "scanArea").enabled, "a busy button takes no clicks")
-        tryCompare(label, "text", "Rescan", 5000)
-        verify(Date.now() - started >= 690, "busy for at least 0.7 s")
+        // A scan quicker than 0.7 s keeps the busy look until the 0.7 s run out, on the test's word.
+        verify(hold.running)
+        tryVerify(function() { return backend.scanned && !backend.scanning && findChild(rail, "scanSoon").running === false }, 10000)
+        compare(label.text, "Scanning\u2026", "busy for at least 0.7 s")
+        hold.stop()
+        compare(label.text, "Rescan")
         compare(backend.libraryCount, 3, "the fresh rescan lists the hidden session again")
         backend.undo()
         tryCompare(backend, "libraryCount", 2)

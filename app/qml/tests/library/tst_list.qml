@@ -157,9 +157,10 @@ TestCase {
         // The ends: the very top and the last row whole.
         list.jumpTo(1)
         // The rows made at the end correct the list's estimate of its height: the end is read
-        // once they stand.
-        tryVerify(function() { return list.contentY + list.height === list.contentHeight + list.originY },
-                  5000, "the last row whole at the bottom")
+        // once they stand (to a fraction of a pixel: the estimate averages the rows made, so
+        // which rows were made moves its last digits).
+        tryVerify(function() { return Math.abs(list.contentY + list.height - list.contentHeight - list.originY) < 0.5 },
+                  10000, "the last row whole at the bottom")
         list.jumpTo(0)
         compare(list.contentY, list.originY)
         tryCompare(bar, "position", 0)
@@ -198,7 +199,7 @@ TestCase {
         compare(input.text, typed)
         compare(rail.needFolder, data.asks)
         compare(findChild(rail, "scanLabel").text, data.asks ? "Scan folder" : "Scanning\u2026")
-        tryVerify(function() { return !rail.scanBusy }, 5000)
+        tryVerify(function() { return !rail.scanBusy }, 10000)
         if (data.root)
             compare(backend.libraryCount, 1, "the typed folder's one session")
         rail.releaseFolderAsk()

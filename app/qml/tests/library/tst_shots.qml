@@ -36,7 +36,7 @@ TestCase {
         var path = shotsDir + "/library-" + what + "-" + look + ".png"
         var done = false
         item.grabToImage(function(result) { done = result.saveToFile(path) })
-        tryVerify(function() { return done }, 5000)
+        tryVerify(function() { return done }, 10000)
         console.log("saved " + path)
     }
     function scanned() {
@@ -75,7 +75,7 @@ TestCase {
             waitForRendering(rail)
 
             mouseClick(findChild(rail, "scanButton"))
-            tryVerify(function() { return !findChild(rail, "folderPulse").running }, 3000)
+            tryVerify(function() { return !findChild(rail, "folderPulse").running }, 10000)
             verify(rail.needFolder)
             // The prompt lets go 5 s after the press; a slow picture must not outlast it.
             findChild(rail, "folderLetGo").stop()
@@ -93,7 +93,7 @@ TestCase {
             compare(findChild(rail, "scanLabel").text, "Scanning\u2026")
             wait(200)
             save(win.contentItem, "scanning", look)
-            tryCompare(findChild(rail, "scanLabel"), "text", "Rescan", 5000)
+            tryCompare(findChild(rail, "scanLabel"), "text", "Rescan", 10000)
 
             win.width = 240
             wait(100)

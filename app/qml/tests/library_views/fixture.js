@@ -58,13 +58,14 @@ function reset(b) {
 }
 
 // Points the backend at root and starts its scan; the scan walks on a worker, so the test
-// waits for `done`.
+// waits for `done`: the scan ended and the view of the settings is in the model (a view
+// after a change of the settings is made a moment later, and a large one on a worker).
 function scan(b, root) {
     b.libraryRoot = root
     b.scanLibrary()
 }
-function done(b) {
-    return b.scanned && !b.scanning
+function done(b, rig) {
+    return b.scanned && !b.scanning && rig.libraryViewSettled()
 }
 
 // The listed names in view order.

@@ -24,7 +24,7 @@ TestCase {
 
     function init() {
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
     }
     function cleanupTestCase() {
         Fixture.reset(backend)
@@ -34,7 +34,7 @@ TestCase {
         var root = Fixture.make(testRig, files, true)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         return root
     }
     function expectShown(box, title, hint) {
@@ -72,7 +72,7 @@ TestCase {
         var root = row.files ? library(row.files) : ""
         var box = createTemporaryObject(boxComp, tc)
         row.act()
-        tryVerify(function() { return backend.libraryCount === 0 && box.shown && !box.settling }, 2000)
+        tryVerify(function() { return backend.libraryCount === 0 && box.shown && !box.settling }, 10000)
         var hint = row.hint
         if (row.tag === "nothing found")
             hint = "No Pro Tools sessions in " + root.substring(root.lastIndexOf("/") + 1)
@@ -97,28 +97,38 @@ TestCase {
         verify(!box.shown, "rows arriving take the message away at once")
     }
 
+    // The test is the clock: the hold that is running runs out now.
+    function runOut(timer) {
+        verify(timer.running, "the hold was running")
+        timer.stop()
+        timer.triggered()
+    }
+
     function test_new_words_wait_200_ms() {
         library(["Solo/Session File Backups/Solo.bak.001.ptx"])
         var box = createTemporaryObject(boxComp, tc)
         expectShown(box, "Only backups here.", "")
-        var t0 = Date.now()
+        compare(box.settleTimer.interval, 200)
         backend.filter = "zz"
         compare(box.shownTitle, "Only backups here.")
-        verify(box.settling)
-        tryCompare(box, "shownTitle", "No sessions match the filter.", 2000)
-        verify(Date.now() - t0 >= 190, "settled after " + (Date.now() - t0) + " ms")
+        verify(box.settling, "new words wait for their hold")
+        runOut(box.settleTimer)
+        compare(box.shownTitle, "No sessions match the filter.")
+        verify(box.shown)
     }
 
     function test_a_passing_change_never_shows() {
         library(["Solo/Session File Backups/Solo.bak.001.ptx"])
         var box = createTemporaryObject(boxComp, tc)
+        var titles = []
+        box.shownTitleChanged.connect(function() { titles.push(box.shownTitle) })
         backend.filter = "zz"
-        wait(50)
+        verify(box.settling)
         backend.filter = ""
-        for (var i = 0; i < 6; ++i) {
-            compare(box.shownTitle, "Only backups here.")
-            wait(60)
-        }
+        compare(box.shownTitle, "Only backups here.")
+        runOut(box.settleTimer)
+        compare(box.shownTitle, "Only backups here.")
+        compare(titles, [], "the passing words never showed")
         verify(box.shown)
     }
 
@@ -130,11 +140,11 @@ TestCase {
         backend.libraryOnly = 1
         var box = createTemporaryObject(boxComp, tc)
         tryVerify(function() { return box.shown && !box.settling
-                               && box.shownTitle === "No backup sessions in this folder." }, 2000)
+                               && box.shownTitle === "No backup sessions in this folder." }, 10000)
         var titles = []
         box.shownTitleChanged.connect(function() { titles.push(box.shownTitle) })
         backend.libraryOnly = 0
-        tryVerify(function() { return !box.shown }, 2000)
+        tryVerify(function() { return !box.shown }, 10000)
         compare(titles, [])
         compare(backend.libraryCount, 1)
     }
@@ -146,7 +156,7 @@ TestCase {
         backend.scanLibrary()
         verify(backend.scanning)
         verify(!box.shown)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         verify(box.shown)
         compare(box.shownTitle, "No sessions found.")
     }

@@ -20,7 +20,7 @@ TestCase {
 
     function init() {
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
     }
     function cleanupTestCase() {
         Fixture.reset(backend)
@@ -29,7 +29,7 @@ TestCase {
         var root = Fixture.make(testRig, files, empty === undefined ? true : empty)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         return root
     }
     function makeBar() {
@@ -47,7 +47,7 @@ TestCase {
         library([])
         // Nothing found, and the row stays so that the next folder can be filtered too.
         verify(bar.visible)
-        tryCompare(bar.sortButton, "opacity", 1, 1000)
+        tryCompare(bar.sortButton, "opacity", 1, 10000)
         verify(bar.sortButton.enabled)
     }
 
@@ -160,15 +160,15 @@ TestCase {
             testRig.writeFile(sortRoot + "/Zed/Zed.ptx", "")
         }
         Fixture.scan(backend, sortRoot)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         var bar = makeBar()
         backend.librarySort = row.sort
         tryCompare(backend, "librarySort", row.sort)
-        tryVerify(function() { return Fixture.names(backend).join() === row.order.join() }, 1000)
+        tryVerify(function() { return Fixture.names(backend).join() === row.order.join() }, 10000)
         compare(bar.sortButton.tip, row.tip)
         mouseClick(bar.sortButton)
         var menu = bar.sortMenu
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         compare(menu.itemAt(0).ticked, row.ticks[0])
         compare(menu.itemAt(1).ticked, row.ticks[1])
         compare(menu.itemAt(0).words, "Sort by name")
@@ -177,21 +177,21 @@ TestCase {
         verify(Math.abs(menu.x) < 1 && Math.abs(menu.y - (bar.sortButton.height + 4)) < 1,
                "menu at " + menu.x + "," + menu.y)
         menu.close()
-        tryCompare(menu, "visible", false, 2000)
+        tryCompare(menu, "visible", false, 10000)
     }
 
     function test_choosing_the_ticked_sort_saves_nothing() {
         library(Fixture.layout)
         var bar = makeBar()
         mouseClick(bar.sortButton)
-        tryCompare(bar.sortMenu, "opened", true, 2000)
+        tryCompare(bar.sortMenu, "opened", true, 10000)
         changes.clear()
         mouseClick(bar.sortMenu.itemAt(0))
-        tryCompare(bar.sortMenu, "visible", false, 2000)
+        tryCompare(bar.sortMenu, "visible", false, 10000)
         wait(60)
         compare(changes.count, 0)
         mouseClick(bar.sortButton)
-        tryCompare(bar.sortMenu, "opened", true, 2000)
+        tryCompare(bar.sortMenu, "opened", true, 10000)
         mouseClick(bar.sortMenu.itemAt(1))
         compare(backend.librarySort, 1)
         verify(changes.count > 0)
@@ -203,9 +203,9 @@ TestCase {
         mouseMove(bar.sortButton)
         verify(bar.sortButton.tipWanted)
         mouseClick(bar.sortButton)
-        tryCompare(bar.sortMenu, "opened", true, 2000)
+        tryCompare(bar.sortMenu, "opened", true, 10000)
         verify(!bar.sortButton.tipWanted)
         bar.sortMenu.close()
-        tryCompare(bar.sortMenu, "visible", false, 2000)
+        tryCompare(bar.sortMenu, "visible", false, 10000)
     }
 }

@@ -19,7 +19,7 @@ TestCase {
     function init() {
         Theme.motion = 0
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
     }
     function cleanup() {
         Theme.motion = 1
@@ -31,8 +31,9 @@ TestCase {
         root = Fixture.make(testRig, files, empty === undefined ? true : empty)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 30000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 30000)
         backend.groupByFolder = true
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 30000)
     }
     function makeList() {
         var rail = createTemporaryObject(railComp, tc)
@@ -112,7 +113,7 @@ TestCase {
         compare(findChild(rock, "folderCount").opacity, 1)
         mouseClick(rock)
         verify(!backend.isCollapsed(root + "/Mixes/Bands/Rock"))
-        tryCompare(findChild(rock, "folderCount"), "opacity", 0, 1000)
+        tryCompare(findChild(rock, "folderCount"), "opacity", 0, 10000)
     }
 
     // Opening and closing a folder or a header changes the exact height the scroll bar uses,
@@ -130,7 +131,7 @@ TestCase {
         compare(backend.libraryExactHeight(), closed + 2 * 24)
         // The bar reads the new height at once: the list grew by the folder's two rows.
         compare(list.bar.exactH, closed + 2 * 24)
-        tryVerify(function() { return drawnHeight(list) === closed + 2 * 24 }, 1000)
+        tryVerify(function() { return drawnHeight(list) === closed + 2 * 24 }, 10000)
         // Closing the outer header: its own line stays, everything under it goes.
         var mixes = find(list, "H", root + "/Mixes")
         mouseClick(mixes)
@@ -142,11 +143,11 @@ TestCase {
         verify(!find(list, "F", root + "/Mixes/Solo").visible)
         compare(backend.libraryExactHeight(), 3 * 26)
         compare(list.bar.exactH, 3 * 26)
-        tryVerify(function() { return drawnHeight(list) === 3 * 26 }, 1000)
+        tryVerify(function() { return drawnHeight(list) === 3 * 26 }, 10000)
         // Opening it again brings the open folder back with its sessions.
         mouseClick(mixes)
         compare(backend.libraryExactHeight(), closed + 2 * 24)
-        tryVerify(function() { return drawnHeight(list) === closed + 2 * 24 }, 1000)
+        tryVerify(function() { return drawnHeight(list) === closed + 2 * 24 }, 10000)
         mouseClick(jazz)
         compare(backend.libraryExactHeight(), closed)
     }
@@ -180,7 +181,7 @@ TestCase {
         var solo = find(list, "F", root + "/Mixes/Solo")
         var y0 = solo.y
         mousePress(solo, 40, 10)
-        tryVerify(function() { return String(solo.picture) !== "" }, 2000)
+        tryVerify(function() { return String(solo.picture) !== "" }, 10000)
         mouseRelease(solo, 40, 10)
         compare(solo.y, y0)
         verify(!solo.dragActive)

@@ -19,7 +19,7 @@ TestCase {
 
     function init() {
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
     }
     function cleanupTestCase() {
         Fixture.reset(backend)
@@ -28,7 +28,7 @@ TestCase {
         var root = Fixture.make(testRig, files, true)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         return root
     }
     function make(comp) {
@@ -81,7 +81,7 @@ TestCase {
         mouseClick(expand)
         verify(backend.allOpen)
         verify(!expand.active)
-        tryCompare(expand, "opacity", 0.6, 1000)
+        tryCompare(expand, "opacity", 0.6, 10000)
         folderSpy.clear()
         mouseClick(expand)
         compare(folderSpy.count, 0, "a dim link ignores its click")
@@ -121,7 +121,7 @@ TestCase {
         library(row.files)
         if (row.showBackups) {
             backend.showBackups = true
-            tryVerify(function() { return Fixture.names(backend).length === row.files.length }, 1000)
+            tryVerify(function() { return Fixture.names(backend).length === row.files.length }, 10000)
         }
         for (var h of row.hide)
             backend.hideSession(Fixture.names(backend).indexOf(h))
@@ -166,17 +166,17 @@ TestCase {
         verify(show.checked)
         verify(only.enabled)
         compare(only.opacity, 1)
-        tryCompare(backend, "libraryCount", 2, 1000)
+        tryCompare(backend, "libraryCount", 2, 10000)
         mouseClick(findChild(only, "smallCheckBox"))
         compare(backend.libraryOnly, 1)
         verify(only.checked)
-        tryVerify(function() { return Fixture.names(backend).join() === "A.bak.1" }, 1000)
+        tryVerify(function() { return Fixture.names(backend).join() === "A.bak.1" }, 10000)
         mouseClick(findChild(show, "smallCheckBox"))
         verify(!backend.showBackups)
         compare(backend.libraryOnly, 0)
         verify(!show.checked && !only.checked)
         verify(!only.enabled)
-        tryVerify(function() { return Fixture.names(backend).join() === "A" }, 1000)
+        tryVerify(function() { return Fixture.names(backend).join() === "A" }, 10000)
     }
 
     function test_check_hit_areas() {

@@ -18,7 +18,7 @@ TestCase {
 
     function init() {
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
     }
     function cleanupTestCase() {
         Fixture.reset(backend)
@@ -27,7 +27,7 @@ TestCase {
         var root = Fixture.make(testRig, files, empty === undefined ? true : empty)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         return root
     }
     function makeRail() {
@@ -53,7 +53,7 @@ TestCase {
         var y = function(item) { return item.mapToItem(rail, 0, 0).y }
         tryVerify(function() {
             return y(bar) < y(hint) && y(hint) < y(rail.list) && y(rail.list) + rail.list.height <= y(footer)
-        }, 5000, "in the column's order")
+        }, 10000, "in the column's order")
         // A filter that matches nothing keeps the row, and the list says why it is empty.
         rail.filterBar.filterField.text = "nothing like it"
         verify(bar.visible && hint.visible && footer.visible)
@@ -80,7 +80,7 @@ TestCase {
         verify(row)
         mouseClick(row, 60, 10, Qt.RightButton)
         var menu = rail.sessionMenu
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         compare(menu.idx, 1)
         compare(menu.path, root + "/B/B.ptx")
         compare(menu.queued, true)
@@ -90,7 +90,7 @@ TestCase {
         compare(menu.itemAt(0).text, "Reveal in queue")
         verify(menu.itemAt(1).enabled)
         menu.close()
-        tryCompare(menu, "visible", false, 2000)
+        tryCompare(menu, "visible", false, 10000)
     }
 
     function test_add_from_the_menu_shows_the_queue() {
@@ -98,7 +98,7 @@ TestCase {
         var rail = makeRail()
         mouseClick(rail.list.itemAtIndex(0), 60, 10, Qt.RightButton)
         var menu = rail.sessionMenu
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         compare(menu.itemAt(0).text, "Add to queue")
         mouseClick(menu.itemAt(0))
         compare(backend.queueCount, 1)
@@ -110,7 +110,7 @@ TestCase {
         var rail = makeRail()
         mouseClick(rail.list.itemAtIndex(0), 60, 10, Qt.RightButton)
         var menu = rail.sessionMenu
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         mouseClick(menu.itemAt(3))
         compare(backend.libraryCount, 0)
         verify(rail.emptyBox.shown)

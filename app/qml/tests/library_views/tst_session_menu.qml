@@ -19,7 +19,7 @@ TestCase {
 
     function init() {
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
         touched.clear()
         copiesShown.clear()
     }
@@ -30,7 +30,7 @@ TestCase {
         var root = Fixture.make(testRig, ["A/A.ptx", "B/B.ptx", "C/C.ptx"], false)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         compare(backend.libraryCount, 3)
         return root
     }
@@ -45,7 +45,7 @@ TestCase {
         var m = backend.libraryModel
         mouseMove(tc, 40, 40)
         menu.openFor(i, pathOf(i), m.data(m.index(i, 0), 264), m.data(m.index(i, 0), 265))
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         return menu
     }
     function texts(menu) {
@@ -87,7 +87,7 @@ TestCase {
         compare(backend.queueCount, 1)
         compare(backend.libraryCurrent, 2)
         compare(touched.count, 1)
-        tryCompare(menu, "visible", false, 2000)
+        tryCompare(menu, "visible", false, 10000)
     }
 
     function test_reveal_in_queue_highlights_every_copy() {

@@ -21,7 +21,7 @@ TestCase {
         if (shotsDir === "")
             skip("pictures only when shotsDir is set")
         Fixture.reset(backend)
-        wait(40)
+        tryVerify(function() { return testRig.libraryViewSettled() }, 10000)
     }
     function cleanup() {
         Theme.mode = "dark"
@@ -33,7 +33,7 @@ TestCase {
         var root = Fixture.make(testRig, files, empty === undefined ? true : empty)
         verify(root !== "")
         Fixture.scan(backend, root)
-        tryVerify(function() { return Fixture.done(backend) }, 5000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         return root
     }
     function shoot(state, prepare) {
@@ -96,13 +96,13 @@ TestCase {
             // A folder with a readable name: the hint names it.
             var base = Fixture.make(testRig, [row.named + "/notes.txt"], true)
             Fixture.scan(backend, base + "/" + row.named)
-            tryVerify(function() { return Fixture.done(backend) }, 5000)
+            tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
         } else if (row.files) {
             library(row.files)
         }
         var p = createTemporaryObject(piecesComp, tc)
         row.act()
-        tryVerify(function() { return p.emptyBox.shown && !p.emptyBox.settling && backend.libraryCount === 0 }, 2000)
+        tryVerify(function() { return p.emptyBox.shown && !p.emptyBox.settling && backend.libraryCount === 0 }, 10000)
         shoot(row.tag)
     }
     function test_footer() {

@@ -126,7 +126,7 @@ TestCase {
         tryVerify(function() {
             reader = createTemporaryObject(writerComp, testCase, { fileName: path })
             return reader.value("lockup3") !== undefined
-        }, 3000)
+        }, 10000)
         compare(Number(reader.value("lockup3")), 0)
         compare(Number(reader.value("plateLight2")), 3)
         compare(reader.value("lockup"), undefined)

@@ -56,7 +56,7 @@ TestCase {
         tryVerify(function() { return lab.visible })
         tryVerify(function() {
             return !isPolishScheduled(lab.column) && lab.height === Math.floor(lab.wantH)
-        }, 5000)
+        }, 10000)
         wait(0)
     }
     function child(name) { return findChild(lab.contentItem, name) }

@@ -65,13 +65,13 @@ TestCase {
     // Open, focused and laid out.
     function openLab() {
         lab.open()
-        tryVerify(function() { return lab.visible && lab.activeFocusItem !== null }, 5000)
+        tryVerify(function() { return lab.visible && lab.activeFocusItem !== null }, 10000)
         settle()
     }
     function settle() {
         tryVerify(function() {
             return !isPolishScheduled(lab.column) && lab.height === Math.floor(lab.wantH)
-        }, 5000)
+        }, 10000)
         wait(0)
     }
 
@@ -113,7 +113,7 @@ TestCase {
             prefs.group.sync()
             text = testRig.readFile(prefs.fileName)
             return text.indexOf("plateLight2=2") >= 0
-        }, 5000)
+        }, 10000)
         verify(text.indexOf("plateLight2=2") >= 0, text)
         for (var extra of ["lockW", "lockCX", "lockInk", "flat", "rim", "corner", "headZoom",
                            "name", "plateLight="])
@@ -214,9 +214,9 @@ TestCase {
         var fresh = createTemporaryObject(labComp, testCase, { store: prefs })
         var before = fresh.height
         fresh.open()
-        tryVerify(function() { return fresh.visible && fresh.activeFocusItem !== null }, 5000)
+        tryVerify(function() { return fresh.visible && fresh.activeFocusItem !== null }, 10000)
         compare(fresh.height, before, "the height asked for at the first show")
-        tryVerify(function() { return !isPolishScheduled(fresh.column) }, 5000)
+        tryVerify(function() { return !isPolishScheduled(fresh.column) }, 10000)
         wait(0)
         compare(fresh.height, Math.floor(fresh.wantH))
         compare(fresh.height, before, "laying out did not change the height")
@@ -248,7 +248,7 @@ TestCase {
         // The other two pages keep to the column as well.
         for (var pg of [1, 2]) {
             fresh.page = pg
-            tryVerify(function() { return !isPolishScheduled(fresh.column) }, 5000)
+            tryVerify(function() { return !isPolishScheduled(fresh.column) }, 10000)
             verify(fresh.column.implicitWidth <= fresh.column.width,
                    "page " + pg + " content " + fresh.column.implicitWidth)
         }
@@ -287,12 +287,12 @@ TestCase {
         var other = createTemporaryObject(otherComp, testCase)
         other.show()
         other.requestActivate()
-        tryVerify(function() { return other.activeFocusItem !== null && lab.activeFocusItem === null }, 5000)
+        tryVerify(function() { return other.activeFocusItem !== null && lab.activeFocusItem === null }, 10000)
         keyClick(Qt.Key_Escape)
         wait(50)
         verify(lab.visible, "Escape in another window leaves it open")
         lab.open()
-        tryVerify(function() { return lab.activeFocusItem !== null }, 5000)
+        tryVerify(function() { return lab.activeFocusItem !== null }, 10000)
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return !lab.visible })
         lab.open()

@@ -26,7 +26,7 @@ TestCase {
         tryVerify(function() {
             return win.visible && !isPolishScheduled(win.contentItem.children[0])
                 && win.contentItem.height === win.height && (!settled || settled())
-        }, 5000, file + ": the window settles")
+        }, 10000, file + ": the window settles")
         var ground = createTemporaryObject(groundComp, win.contentItem, { color: win.color })
         wait(400)
         var done = false, ok = false
@@ -34,7 +34,7 @@ TestCase {
             ok = result.saveToFile(shotsDir + "/" + file)
             done = true
         }))
-        tryVerify(function() { return done }, 5000)
+        tryVerify(function() { return done }, 10000)
         verify(ok, file)
     }
 

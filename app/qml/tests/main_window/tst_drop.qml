@@ -67,7 +67,7 @@ TestCase {
         tryCompare(backend, "queueCount", before + 2)
         var list = findChild(pane, "queueList")
         tryCompare(list, "count", before + 2)
-        tryVerify(function() { return backend.tourSeen }, 1000, "the first row to arrive sets tourSeen")
+        tryVerify(function() { return backend.tourSeen }, 10000, "the first row to arrive sets tourSeen")
     }
 
     function test_2_empty_folder_adds_nothing_and_an_unplaced_file_is_judged_by_the_check() {

@@ -39,7 +39,7 @@ TestCase {
         win.height = 760
         tryCompare(win, "width", 1370)
         list = findChild(win.queuePane, "queueList")
-        tryVerify(function() { return list.count === 10 && list.itemAtIndex(9) !== null }, 3000)
+        tryVerify(function() { return list.count === 10 && list.itemAtIndex(9) !== null }, 10000)
     }
     function cleanupTestCase() {
         if (win)
@@ -173,7 +173,7 @@ TestCase {
 
     function test_glide_and_view_report() {
         list.glideToRow(0)
-        tryCompare(list, "contentY", list.originY, 1000)
+        tryCompare(list, "contentY", list.originY, 10000)
         var followed = list.followedRow
         list.followedRow = -7
         list.glideToRow(0)
@@ -181,7 +181,7 @@ TestCase {
         list.followedRow = followed
         tryVerify(function() { return list.height < 10 * 54 })
         list.glideToRow(100)
-        tryVerify(function() { return !list.flicking && Math.abs(list.contentY - (list.originY + list.contentHeight - list.height)) < 1 }, 1000)
+        tryVerify(function() { return !list.flicking && Math.abs(list.contentY - (list.originY + list.contentHeight - list.height)) < 1 }, 10000)
         list.jumpToRow(0)
         compare(list.contentY, list.originY)
     }
@@ -217,7 +217,7 @@ TestCase {
                    : data.key === Qt.Key_End ? maxY : list.originY
         verify(Math.abs(target - start) > 54, "a move to make")
         // The glide ends exactly on its target (on its way it only comes near it).
-        tryVerify(function() { return list.contentY === target }, 2000, "the view glides to " + target)
+        tryVerify(function() { return list.contentY === target }, 10000, "the view glides to " + target)
         var settled = list.contentY
         compare(backend.queueCurrent, data.current, "the current row stays")
         compare(marked(), [data.current], "the highlight stays")

@@ -109,7 +109,7 @@ TestCase {
         mock.unreadCount = 0
         compare(slot.text, "12")
         verify(slot.opacity > 0, "the count fades rather than vanishes")
-        tryCompare(slot, "opacity", 0, 2000)
+        tryCompare(slot, "opacity", 0, 10000)
         slot.opacityChanged.disconnect(watch)
         compare(wrong, [])
         compare(slot.text, "12")

@@ -111,24 +111,51 @@ TestCase {
         compare([w.minW, w.minH], [1280, 680])
     }
 
+    // The test is the clock of the window's first 1500 ms and of the drawer's 400 ms snap:
+    // each runs out when the test says.
+    function runOut(timer) {
+        verify(timer.running, "the timer was running")
+        timer.stop()
+        timer.triggered()
+    }
+
     function test_resize_closes_the_drawer_at_once() {
-        var w = openWindow()
+        var w = createTemporaryObject(mainComp, testCase)
+        verify(w)
+        compare(w.sizeSettleTimer.interval, 1500)
+        verify(w.sizeSettleTimer.running)
+        w.sizeSettleTimer.interval = 0x7fffffff
+        tryVerify(function() { return w.visible })
+        wait(100)
         var drawer = w.settingsDrawer
         drawer.open = true
+        // The window takes its new width when the resize comes back from the system.
+        var resized = false
+        var seen = function() { if (w.width === 1460) resized = true }
+        w.widthChanged.connect(seen)
         w.width = 1460
-        tryCompare(w, "width", 1460)
-        wait(50)
+        tryVerify(function() { return resized }, 10000)
+        w.widthChanged.disconnect(seen)
+        verify(!w.sizeSettled)
         verify(drawer.open, "in the first 1500 ms a resize leaves the drawer alone")
-        tryVerify(function() { return w.sizeSettled }, 3000)
+        runOut(w.sizeSettleTimer)
+        verify(w.sizeSettled)
         w.width = 1440
         tryVerify(function() { return !drawer.open })
         verify(drawer.snap)
         compare(drawer.height, drawer.headerHeight)
-        wait(200)
+        compare(w.unsnapTimer.interval, 400)
+        verify(w.unsnapTimer.running)
+        var starts = 0
+        var count = function() { if (w.unsnapTimer.running) ++starts }
+        w.unsnapTimer.runningChanged.connect(count)
+        // The window takes its new width when the resize comes back from the system.
         w.width = 1420
-        wait(250)
-        verify(drawer.snap, "the snap lasts 400 ms after the last change")
-        tryVerify(function() { return !drawer.snap }, 1000)
+        tryVerify(function() { return starts === 1 }, 10000, "the snap lasts 400 ms after the last change")
+        w.unsnapTimer.runningChanged.disconnect(count)
+        verify(drawer.snap)
+        runOut(w.unsnapTimer)
+        verify(!drawer.snap)
     }
     // Each text size keeps its own size and place: 100 -> 125 -> 100 % finds the window as it
     // was, and the size left at 125 % is there again at 125 %.

@@ -34,7 +34,7 @@ TestCase {
                     return false
             }
             return true
-        }, 5000, "the rows have arrived")
+        }, 10000, "the rows have arrived")
     }
     function cleanupTestCase() { win.destroy() }
     function init() {
@@ -120,7 +120,7 @@ TestCase {
         }
         tryVerify(function() { return list.dragCard !== null })
         var card = list.dragCard
-        tryVerify(function() { return list.contentY > list.originY }, 2000, "the edge scrolls the list")
+        tryVerify(function() { return list.contentY > list.originY }, 10000, "the edge scrolls the list")
         verify(card.y <= list.height - 50 && card.y >= 4, "card y " + card.y)
         compare(list.dragEdge, 1)
         mouseRelease(root, p.x, p.y + 1200, Qt.LeftButton)
@@ -132,7 +132,7 @@ TestCase {
             var item = list.itemAtIndex(landed)
             return item ? item.y + item.height - list.contentY : NaN
         }
-        tryVerify(function() { return landedBottom() === list.height }, 2000, "flush with the bottom edge")
+        tryVerify(function() { return landedBottom() === list.height }, 10000, "flush with the bottom edge")
         backend.undo()
         compare(Q.names(backend), start)
     }

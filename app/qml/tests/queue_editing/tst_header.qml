@@ -61,7 +61,7 @@ TestCase {
                     return false
             }
             return true
-        }, 5000, "the fades of the line ended")
+        }, 10000, "the fades of the line ended")
     }
     function ticks(n) {
         for (var i = 0; i < backend.queueCount; ++i)
@@ -89,10 +89,10 @@ TestCase {
         var cases = [["deselectAll", data.deselect], ["selectAll", data.select]]
         for (var i = 0; i < cases.length; ++i) {
             var link = part(cases[i][0])
-            tryCompare(link, "opacity", cases[i][1] ? 1 : 0, 5000, cases[i][0])
+            tryCompare(link, "opacity", cases[i][1] ? 1 : 0, 10000, cases[i][0])
             compare(link.enabled, cases[i][1], cases[i][0])
             // (The line's own fade-in after an earlier test may still be on its way.)
-            tryVerify(function() { return link.visible }, 5000, cases[i][0] + " keeps its room")
+            tryVerify(function() { return link.visible }, 10000, cases[i][0] + " keeps its room")
         }
         // A faded link takes no click.
         var select = part("selectAll")
@@ -134,7 +134,7 @@ TestCase {
         backend.removeRowOrMarked(1)
         tryCompare(backend, "queueCount", 1)
         var sort = part("sortLink")
-        tryCompare(sort, "opacity", 0, 5000)
+        tryCompare(sort, "opacity", 0, 10000)
         settled()
         compare(sort.enabled, false)
         verify(sort.visible, "its room is kept")

@@ -2,11 +2,12 @@ import QtQuick
 import QtTest
 import Sesquin
 
-// The queue list through a run of many quick sessions (the real Backend and the in-tree
-// converter): while converted rows leave the top of the queue several times a second, the
-// rows still queued stay drawn in the list's view. Each turn of the event loop during the run
-// is a sample. (Forty sessions keep the test to seconds in the sanitized build; the rows leave
-// about five times a second there, faster than the gap-closing pause used to allow.)
+// The queue list through a run of 500 quick sessions (the real Backend and the in-tree
+// converter behind a stand-in that holds each conversion until the test lets it go): while
+// converted rows leave the top of the queue one right after another, the rows still queued
+// stay drawn in the list's view. The test lets one more conversion go at every sixth sample
+// of the drawn list (a frame each), so the run has as many samples in a fast build as in a
+// slow one.
 TestCase {
     id: testCase
     name: "RunRows"
@@ -31,9 +32,8 @@ TestCase {
     }
 
     function test_rows_stay_drawn_through_a_run() {
-        if (!backend.converterFound)
-            skip("no converter run in this build yet")
-        var total = 40
+        verify(backend.converterFound, "the converter beside the test program")
+        var total = 500
         backend.clearQueue()
         var dir = testRig.makeFolder("quick")
         var demo = testRig.makeDemoSession(dir)
@@ -45,20 +45,22 @@ TestCase {
             paths.push(p)
         }
         backend.addPaths(paths)
-        tryCompare(backend, "queueCount", total, 20000)
+        tryCompare(backend, "queueCount", total, 60000)
         backend.setAllChecked(true)
+        verify(testRig.holdConversions(), "a converter that waits")
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
-        tryVerify(function() { return win.sizeSettled }, 5000)
+        tryVerify(function() { return win.sizeSettled }, 10000)
         var list = findChild(win.queuePane, "queueList")
         var button = findChild(win.bottomBar, "convertButton")
         tryVerify(function() { return button.enabled }, 60000)
-        var t0 = Date.now()
         mouseClick(button)
         tryVerify(function() { return backend.converting }, 20000)
         var samples = 0, blank = 0, least = 1e9, worst = ""
-        while (backend.converting) {
+        // A frame is asked for each sample: a list that did not change draws none by itself.
+        var sample = function() {
             wait(0)
+            win.update()
             waitForRendering(list)
             var queued = backend.queueCount
             var want = Math.min(queued, Math.floor(list.height / 54))
@@ -77,8 +79,24 @@ TestCase {
                 }
             }
         }
+        // Held, the run moves no row.
+        tryVerify(function() { return testRig.conversionsStarted() >= 1 }, 20000, "the first conversion waits")
+        sample()
+        compare(backend.queueCount, total)
+        // One more conversion may go at every sixth sample: at a frame each, rows leave about
+        // ten times a second, and the test has six samples for each; then to the run's end.
+        var t0 = Date.now()
+        for (var n = 1; n <= total && backend.converting; ++n) {
+            testRig.letConversionsGo(n)
+            for (var f = 0; f < 6; ++f)
+                sample()
+        }
+        while (backend.converting)
+            sample()
+        testRig.releaseConversions()
         console.log("RUN " + total + " rows in " + (Date.now() - t0) + " ms, " + samples + " samples, " + blank + " short: " + worst)
-        verify(samples > 20, "the run was sampled")
+        compare(backend.queueCount, 0, "every row was converted and left")
+        verify(samples > 6 * total, samples + " samples")
         compare(blank, 0, worst)
     }
 }

@@ -70,7 +70,7 @@ TestCase {
             var box = findNamed(form.contentItem, "replyBox")
             tryVerify(function() {
                 return Qt.colorEqual(box.border.color, row.ok ? Theme.border : Theme.attention)
-            }, 1000)
+            }, 10000)
         }
     }
 
@@ -81,9 +81,9 @@ TestCase {
         form.replyTo.forceActiveFocus()
         form.replyTo.text = "ana@studio"
         var box = findNamed(form.contentItem, "replyBox")
-        tryVerify(function() { return Qt.colorEqual(box.border.color, Theme.accent) }, 1000)
+        tryVerify(function() { return Qt.colorEqual(box.border.color, Theme.accent) }, 10000)
         compare(findNamed(form.contentItem, "replyWarning").opacity, 1)
         form.contentItem.forceActiveFocus()
-        tryVerify(function() { return Qt.colorEqual(box.border.color, Theme.attention) }, 1000)
+        tryVerify(function() { return Qt.colorEqual(box.border.color, Theme.attention) }, 10000)
     }
 }

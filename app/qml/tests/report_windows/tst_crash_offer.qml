@@ -113,7 +113,7 @@ TestCase {
         var offer = openOffer(row.details)
         mouseClick(part(offer, "copyDetails"))
         compare(backend.clipboardText(), row.details)
-        tryCompare(offer.copied, "opacity", 1, 1000)
+        tryCompare(offer.copied, "opacity", 1, 10000)
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return !offer.visible })
         offer.open()

@@ -299,16 +299,27 @@ TestCase {
         var note = form.copied
         compare(note.opacity, 0)
         mouseClick(part(form, "copyButton"))
-        tryCompare(note, "opacity", 1, 1000)
+        tryCompare(note, "opacity", 1, 10000)
         verify(note.hold.running)
-        wait(1000)
+        compare(note.hold.interval, 2000)
+        // The test is the clock of the hold: a second copy while the note is full does not
+        // start the 2 s again, and they run out when the test says.
+        var starts = 0
+        var count = function() { if (note.hold.running) ++starts }
+        note.hold.runningChanged.connect(count)
         mouseClick(part(form, "copyButton"))   // fully shown: changes nothing
-        wait(1500)
-        verify(note.opacity < 1, "the hold ran from the first time the note was full")
+        note.hold.runningChanged.disconnect(count)
+        compare(starts, 0, "the hold ran from the first time the note was full")
+        verify(note.hold.running)
+        compare(note.opacity, 1)
+        note.hold.stop()
+        note.hold.triggered()
+        // The fade-out takes 1.6 s: it is under way once the note is no longer full.
+        tryVerify(function() { return note.opacity < 1 }, 10000)
         verify(note.opacity > 0)
         // A copy during the fade-out brings it back and holds it again.
         mouseClick(part(form, "copyButton"))
-        tryCompare(note, "opacity", 1, 1000)
+        tryCompare(note, "opacity", 1, 10000)
         verify(note.hold.running)
         // A new opening starts transparent.
         closeBy(form, "escape")

@@ -58,7 +58,7 @@ TestCase {
         else
             verify(bar.chipCap < data.capBelow)
         compare(bar.fixedPart, fixed, "fitting never moves fixedPart")
-        tryVerify(function() { return bar.neededWidth <= bar.room }, 1000, "the bar fits its room")
+        tryVerify(function() { return bar.neededWidth <= bar.room }, 10000, "the bar fits its room")
     }
 
     function test_cap_steps_down_by_two_to_ninety() {
@@ -75,7 +75,7 @@ TestCase {
         }
         bar.room = fixed + 48 + labels(92) - 1
         compare(bar.chipFit, [8, 90])
-        tryVerify(function() { return bar.neededWidth > bar.room }, 1000, "past the floor the bar may exceed its room")
+        tryVerify(function() { return bar.neededWidth > bar.room }, 10000, "past the floor the bar may exceed its room")
         compare(bar.fixedPart, fixed)
         var chip = bar.settingsLayer.destinations.chip0
         if (chip.textW > 90)
@@ -135,7 +135,7 @@ TestCase {
         tryVerify(function() { return reason.opacity === 1 })
         function box(item) { var p = item.mapToItem(bar, 0, 0); return { l: p.x, r: p.x + item.width } }
         var edge = bar.width - Theme.s5 - Theme.s3
-        tryVerify(function() { return Math.abs(box(s.convertItem).r - edge) <= 0.5 }, 1000,
+        tryVerify(function() { return Math.abs(box(s.convertItem).r - edge) <= 0.5 }, 10000,
                   "Convert ends at " + box(s.convertItem).r + ", the edge is " + edge)
         var key = box(s.convertItem), line = box(reason), dest = box(s.destinations)
         var chips = box(s.destinations.chips), copy = box(s.copyItem)

@@ -92,11 +92,11 @@ TestCase {
             Theme.queueFilter = data.filter
         var text = status.reasonText
         tryCompare(text, "text", data.line)
-        tryCompare(status.reasonLine, "opacity", 1, 1000)
+        tryCompare(status.reasonLine, "opacity", 1, 10000)
         // The whole line is on the bar: nothing of it is cut at the left.
         verify(text.mapToItem(bar, 0, 0).x >= 0, "the line starts at " + text.mapToItem(bar, 0, 0).x)
         var tone = data.red ? Theme.danger : Theme.attention
-        tryVerify(function() { return Qt.colorEqual(text.color, tone) }, 1000, "colour")
+        tryVerify(function() { return Qt.colorEqual(text.color, tone) }, 10000, "colour")
         compare(status.walkOn, data.walk)
         compare(status.reasonArea.cursorShape, data.walk ? Qt.PointingHandCursor : Qt.ArrowCursor)
         compare(status.heldTip === status.heldBrief ? "" : status.heldTip, data.tip)
@@ -117,12 +117,12 @@ TestCase {
     function test_resolved_duplicates_fade_out_red_on_their_last_words() {
         queue(["A", "A"])
         var line = "2 sessions would write the same file. Rename, move or remove one."
-        tryCompare(status.reasonLine, "opacity", 1, 1000)
+        tryCompare(status.reasonLine, "opacity", 1, 10000)
         backend.setChecked(1, false)
         compare(bar.blockedWhy, "")
         compare(status.reasonText.text, line)
         verify(Qt.colorEqual(status.reasonText.color, Theme.danger))
-        tryCompare(status.reasonLine, "visible", false, 1000)
+        tryCompare(status.reasonLine, "visible", false, 10000)
         verify(bar.settingsLayer.convertColumn.ready)
     }
 
@@ -130,7 +130,7 @@ TestCase {
         queue(["A", "A"])
         backend.setAllChecked(false)
         tryCompare(status.reasonText, "text", "Nothing selected")
-        tryVerify(function() { return Qt.colorEqual(status.reasonText.color, Theme.attention) }, 1000)
+        tryVerify(function() { return Qt.colorEqual(status.reasonText.color, Theme.attention) }, 10000)
     }
 
     function test_first_convert_closes_the_drawer_once() {

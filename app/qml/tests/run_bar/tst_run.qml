@@ -23,7 +23,7 @@ TestCase {
             paths.push(demo)
         }
         backend.addPaths(paths)
-        tryCompare(backend, "queueCount", 2, 5000)
+        tryCompare(backend, "queueCount", 2, 10000)
         backend.setAllChecked(true)
         var win = winComp.createObject(testCase)
         tryVerify(function() { return win.visible })

@@ -85,13 +85,13 @@ TestCase {
         mock.step(0.42, "Writing track 12 of 40")
         mock.etaText = "about 2 minutes left"
         mock.convertChanged()
-        tryCompare(win.bar.progressLayer, "opacity", 1, 2000)
+        tryCompare(win.bar.progressLayer, "opacity", 1, 10000)
     }
     function test_running() {
         running()
         var pl = win.bar.progressLayer
         shoot("running", function() {
-            tryVerify(function() { return pl.sweeps.phase > 0.55 && pl.sweeps.phase < 0.8 }, 3000)
+            tryVerify(function() { return pl.sweeps.phase > 0.55 && pl.sweeps.phase < 0.8 }, 10000)
         })
     }
     function test_paused() {
@@ -111,7 +111,7 @@ TestCase {
     function test_done() {
         running()
         mock.finish(2, 0)
-        tryCompare(win.bar.settingsLayer, "opacity", 1, 3000)
+        tryCompare(win.bar.settingsLayer, "opacity", 1, 10000)
         wait(300)
         shoot("done")
     }

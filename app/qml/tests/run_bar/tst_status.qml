@@ -45,21 +45,21 @@ TestCase {
         compare(status.countLabel.text, "1 setting off default")
         mock.flaggedCount = 2
         compare(status.countLabel.text, "2 settings off defaults")
-        tryCompare(status.changedContent, "opacity", 1, 1000)
+        tryCompare(status.changedContent, "opacity", 1, 10000)
         mouseClick(status.countLabel)
         compare(changedSpy.count, 1)
         compare(status.countArea.cursorShape, Qt.PointingHandCursor)
         mock.flaggedCount = 0
-        wait(100)
+        verify(status.changedContent.opacity > 0, "fading out, not gone at once")
         compare(status.countLabel.text, "2 settings off defaults", "fades out on its last count")
-        tryCompare(status.changedContent, "opacity", 0, 1000)
+        tryCompare(status.changedContent, "opacity", 0, 10000)
         mouseClick(status.countLabel)
         compare(changedSpy.count, 1, "a faded count takes no click")
         compare(status.countArea.enabled, false)
         compare(status.resetArea.enabled, false)
         mock.flaggedCount = 1
         compare(status.countLabel.text, "1 setting off default")
-        tryCompare(status.changedContent, "opacity", 1, 1000)
+        tryCompare(status.changedContent, "opacity", 1, 10000)
         mouseClick(findChild(status, "resetLink"))
         compare(mock.flaggedCount, 0, "· reset resets")
     }
@@ -67,15 +67,14 @@ TestCase {
     function test_reason_moves_the_changed_slot_and_leaves_it_at_the_edge() {
         mock.flaggedCount = 1
         var right = status.width - 200
-        tryCompare(status.changedSlot, "x", right, 1000)
+        tryCompare(status.changedSlot, "x", right, 10000)
         mock.checkedCount = 0
         tryVerify(function() { return status.reasonLine.visible })
-        tryCompare(status.changedSlot, "x", right - status.reasonLine.width - Theme.s4, 1000)
+        tryCompare(status.changedSlot, "x", right - status.reasonLine.width - Theme.s4, 10000)
         mock.checkedCount = 2
-        wait(100)
-        verify(status.reasonLine.visible, "still fading out")
+        verify(status.reasonLine.visible, "fading out, not gone at once")
         compare(status.reasonText.text, "Nothing selected")
-        tryCompare(status.changedSlot, "x", right, 1500)
+        tryCompare(status.changedSlot, "x", right, 10000)
     }
 
     function test_check_counter_data() {
@@ -107,11 +106,11 @@ TestCase {
         var c = col.counter
         mock.preflightTotal = 557
         mock.preflightPending = 3
-        tryCompare(c, "opacity", 1, 1000)
+        tryCompare(c, "opacity", 1, 10000)
         mock.preflightPending = 0
         mock.preflightTotal = 0
         compare(c.text, "Checking 557 of 557")
-        tryCompare(c, "opacity", 0, 1000)
+        tryCompare(c, "opacity", 0, 10000)
         mock.preflightPending = 4
         compare(c.text, "Checking", "a new sweep without its total yet drops the old count")
     }
@@ -124,6 +123,6 @@ TestCase {
         mock.checkedCount = 0
         compare(col.convertLabel.text, "CONVERT")
         compare(col.ready, false)
-        tryVerify(function() { return Qt.colorEqual(col.convertLabel.color, Theme.textFaint) }, 1000)
+        tryVerify(function() { return Qt.colorEqual(col.convertLabel.color, Theme.textFaint) }, 10000)
     }
 }

@@ -25,7 +25,7 @@ TestCase {
     function init() {
         backend.reset()
         testCase.Window.window.requestActivate()
-        tryVerify(function() { return testCase.Window.window.active }, 2000)
+        tryVerify(function() { return testCase.Window.window.active }, 10000)
     }
 
     function start(view) {

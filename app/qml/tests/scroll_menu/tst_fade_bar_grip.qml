@@ -80,7 +80,7 @@ TestCase {
     function test_drag_moves_the_dialog_and_reopening_centres_it() {
         var d = createTemporaryObject(dialogComp, testCase)
         d.open()
-        tryCompare(d, "opacity", 1, 2000)      // clear for 90 ms, then shown
+        tryCompare(d, "opacity", 1, 10000)      // clear for 90 ms, then shown
         compare(d.x, 150)
         compare(d.y, 150)
         var bar = d.background
@@ -91,9 +91,9 @@ TestCase {
         compare(d.x, 190)
         compare(d.y, 170)
         d.close()
-        tryCompare(d, "visible", false, 2000)
+        tryCompare(d, "visible", false, 10000)
         d.open()
-        tryCompare(d, "opacity", 1, 2000)
+        tryCompare(d, "opacity", 1, 10000)
         compare(d.x, 150)
         compare(d.y, 150)
         // Drawn inside the application window: no window of its own to check or log.

@@ -28,7 +28,7 @@ TestCase {
 
     function open(m) {
         m.popup(testCase, 10, 10)
-        tryCompare(m, "opened", true, 2000)
+        tryCompare(m, "opened", true, 10000)
     }
 
     function test_popups_open_balance() {
@@ -37,7 +37,7 @@ TestCase {
         open(m)
         compare(Theme.popupsOpen, before + 1)
         m.close()
-        tryCompare(m, "visible", false, 2000)
+        tryCompare(m, "visible", false, 10000)
         compare(Theme.popupsOpen, before)
         // Destroyed while open: the count comes back all the same.
         var gone = createTemporaryObject(menuComp, testCase)
@@ -53,7 +53,7 @@ TestCase {
         open(m)
         compare(m.width, 230)
         m.first.text = "A label long enough to make this menu wider than its floor of two hundred and thirty"
-        tryVerify(function() { return m.width > 230 }, 1000)
+        tryVerify(function() { return m.width > 230 }, 10000)
         var wide = m.width
         m.first.text = "Open"
         wait(50)
@@ -91,16 +91,16 @@ TestCase {
         verify(m.visible)
         m.openedAt = Date.now() - 400
         backend.pressedOffTheApp()
-        tryCompare(m, "visible", false, 2000)
+        tryCompare(m, "visible", false, 10000)
     }
 
     function test_tool_tip_never_counts() {
         var before = Theme.popupsOpen
         testCase.ToolTip.show("A note", -1)
-        tryCompare(testCase.ToolTip.toolTip, "opened", true, 3000)
+        tryCompare(testCase.ToolTip.toolTip, "opened", true, 10000)
         compare(Theme.popupsOpen, before)
         testCase.ToolTip.hide()
-        tryCompare(testCase.ToolTip.toolTip, "visible", false, 3000)
+        tryCompare(testCase.ToolTip.toolTip, "visible", false, 10000)
         compare(Theme.popupsOpen, before)
     }
 }

@@ -86,9 +86,9 @@ TestCase {
             s.field.select(13, 24)
             mouseClick(s.field, 140, s.field.height / 2, Qt.RightButton)
             var edit = findChild(s.field, "edit").menu
-            tryCompare(edit, "opened", true, 2000)
+            tryCompare(edit, "opened", true, 10000)
             s.menu.popup(s, Theme.s5, 64)
-            tryCompare(s.menu, "opened", true, 2000)
+            tryCompare(s.menu, "opened", true, 10000)
             compare(Theme.popupsOpen, 2)
             s.tipAnchor.ToolTip.show(s.tipAnchor.ToolTip.text, -1)
             wait(400)   // the tip's entry and the first frames settle
@@ -101,8 +101,8 @@ TestCase {
             s.tipAnchor.ToolTip.hide()
             s.menu.close()
             edit.close()
-            tryCompare(s.menu, "visible", false, 2000)
-            tryCompare(edit, "visible", false, 2000)
+            tryCompare(s.menu, "visible", false, 10000)
+            tryCompare(edit, "visible", false, 10000)
             compare(Theme.popupsOpen, 0)
             s.destroy()
             wait(0)

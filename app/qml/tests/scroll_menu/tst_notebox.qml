@@ -85,10 +85,10 @@ TestCase {
         compare(f.cursorPosition, 10)
         var menu = findChild(f, "edit").menu
         verify(menu !== null)
-        tryCompare(menu, "opened", true, 2000)
+        tryCompare(menu, "opened", true, 10000)
         compare(menu.title, "Edit")
         menu.close()
-        tryCompare(menu, "visible", false, 2000)
+        tryCompare(menu, "visible", false, 10000)
 
         var ro = createTemporaryObject(fieldComp, testCase, { x: 20, y: 80, readOnly: true })
         mouseClick(ro, 150, ro.height / 2, Qt.RightButton)

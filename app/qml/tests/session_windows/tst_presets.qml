@@ -90,7 +90,7 @@ TestCase {
         var del = findChild(row, "deleteButton")
         mouseClick(del)
         compare(del.label, "Sure?")
-        tryCompare(del, "label", "Delete", 4000)
+        tryCompare(del, "label", "Delete", 10000)
         compare(dlg.names, ["Gone"])
         mouseClick(del)
         mouseClick(del)

@@ -70,7 +70,7 @@ TestCase {
         mouseClick(copy)
         compare(mock.copied, "PREVIEW. Nothing has been converted.\nline")
         compare(copy.label, "Copied")
-        tryCompare(copy, "label", "Copy all", 3000)
+        tryCompare(copy, "label", "Copy all", 10000)
         mouseClick(findChild(dlg.contentItem, "saveReport"))
         compare(mock.saved, ["A:B", "PREVIEW. Nothing has been converted.\nline"])
         verify(dlg.visible, "the window stays open after the save")

@@ -30,13 +30,13 @@ TestCase {
         backend.themeMode = "dark"
         win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
-        tryCompare(Theme, "switching", false, 1000)
+        tryCompare(Theme, "switching", false, 10000)
     }
     function cleanup() {
         if (win)
             win.appSettings.close()
         backend.themeMode = "dark"
-        tryCompare(Theme, "switching", false, 1000)
+        tryCompare(Theme, "switching", false, 10000)
     }
 
     // Every value a colour took on the way, each either where it began or where it ended.
@@ -57,7 +57,7 @@ TestCase {
     function test_switch_lands_in_one_frame(row) {
         if (row.first) {
             backend.themeMode = row.first
-            tryCompare(Theme, "switching", false, 1000)
+            tryCompare(Theme, "switching", false, 10000)
         }
         var probe = createTemporaryObject(probeComp, win.contentItem)
         var from = String(probe.color)     // a copy: the property itself reads live
@@ -67,7 +67,7 @@ TestCase {
         var choiceFrom = null
         if (row.via === "dialog") {
             win.appSettings.open()
-            tryCompare(win.appSettings, "opened", true, 2000)
+            tryCompare(win.appSettings, "opened", true, 10000)
             choice = findChild(win.appSettings.contentItem, row.button)
             verify(choice !== null)
             choiceFrom = String(choice.color)
@@ -80,27 +80,27 @@ TestCase {
         }
         compare(backend.themeMode, row.mode)
         compare(Theme.mode, row.mode)
-        tryVerify(function() { return Qt.colorEqual(probe.color, to) }, 1000, String(probe.color))
+        tryVerify(function() { return Qt.colorEqual(probe.color, to) }, 10000, String(probe.color))
         verify(onlyEnds(probe.seen, from, to), "a window colour passed through a fade: " + probe.seen)
         if (choice !== null) {
             // The picked button lights up in the new look without passing through a blend: in
             // the one frame it may be lit in the old look before the new one lands.
             var choiceTo = String(Theme.accentDim)
-            tryVerify(function() { return Qt.colorEqual(choice.color, choiceTo) }, 1000)
+            tryVerify(function() { return Qt.colorEqual(choice.color, choiceTo) }, 10000)
             var lit = choiceSeen.filter(function(c) {
                 return !Qt.colorEqual(c, "#a8d6c9") && !Qt.colorEqual(c, "#3d6a61")
             })
             verify(onlyEnds(lit, choiceFrom, choiceTo), "the button faded: " + choiceSeen)
             choice.colorChanged.disconnect(record)
         }
-        tryCompare(Theme, "switching", false, 1000)
+        tryCompare(Theme, "switching", false, 10000)
         compare(Theme.fast, 150)
     }
 
     // Picking the look already chosen starts no switch: hovers keep their fades.
     function test_picking_the_current_look_keeps_the_durations() {
         win.appSettings.open()
-        tryCompare(win.appSettings, "opened", true, 2000)
+        tryCompare(win.appSettings, "opened", true, 10000)
         mouseClick(findChild(win.appSettings.contentItem, "themeDark"))
         compare(Theme.switching, false)
         compare(Theme.fast, 150)

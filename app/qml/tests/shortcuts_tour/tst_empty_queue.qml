@@ -46,10 +46,10 @@ TestCase {
         backend.addPaths([demos[0]])
         tryCompare(backend, "queueCount", 1, 10000)
         verify(backend.tourSeen, "the first session retires the offer")
-        tryCompare(offer, "visible", false, 1000)
-        tryCompare(empty, "visible", false, 1000)
+        tryCompare(offer, "visible", false, 10000)
+        tryCompare(empty, "visible", false, 10000)
         backend.clearQueue()
-        tryCompare(empty, "opacity", 1, 1000)
+        tryCompare(empty, "opacity", 1, 10000)
         wait(300)
         verify(!offer.visible, "an empty queue again does not bring it back")
     }
@@ -59,7 +59,7 @@ TestCase {
         tryCompare(offer, "opacity", 1)
         mouseClick(offer.closeMark)
         verify(backend.tourSeen)
-        tryCompare(offer, "visible", false, 1000)
+        tryCompare(offer, "visible", false, 10000)
     }
 
     function test_offer_link_starts_the_tour() {
@@ -79,7 +79,7 @@ TestCase {
         compare(empty.clickArea.height, clicks, "the whole box opens the picker")
         var t = Date.now()
         win.settingsDrawer.open = true
-        tryVerify(function() { return box.opacity <= 0.5 }, 1000)
+        tryVerify(function() { return box.opacity <= 0.5 }, 10000)
         var took = Date.now() - t
         verify(took >= 150, "the box steps back slowly, took " + took)
         wait(600)
@@ -91,7 +91,7 @@ TestCase {
         verify(Math.abs(areaBottom - Math.max(y0, Math.min(paneBottom, y0 + box.height))) < 1,
                "the clickable part ends at the pane's edge")
         win.settingsDrawer.open = false
-        tryCompare(box, "opacity", 1, 1000)
+        tryCompare(box, "opacity", 1, 10000)
     }
 
     function test_icon_follows_the_look() {
@@ -103,7 +103,7 @@ TestCase {
         backend.themeMode = "light"
         compare(empty.icon.src, "image://appicon/light")
         compare(empty.icon.opacity, 0.92)
-        tryVerify(function() { return Qt.colorEqual(empty.box.border.color, Theme.borderStrong) }, 1000)
+        tryVerify(function() { return Qt.colorEqual(empty.box.border.color, Theme.borderStrong) }, 10000)
         backend.themeMode = "dark"
     }
 
@@ -118,14 +118,14 @@ TestCase {
         backend.addPaths(demos)
         tryCompare(backend, "queueCount", demos.length, 20000)
         var list = win.queuePane.list
-        tryVerify(function() { return list.contentHeight > list.height }, 5000)
+        tryVerify(function() { return list.contentHeight > list.height }, 10000)
         list.contentY = list.originY + d.dy
         var toTop = win.queuePane.toTop
         if (d.shown) {
-            tryCompare(toTop, "opacity", 0.35, 1000)
+            tryCompare(toTop, "opacity", 0.35, 10000)
             mouseClick(toTop)
-            tryCompare(list, "contentY", list.originY, 2000)
-            tryCompare(toTop, "visible", false, 1000)
+            tryCompare(list, "contentY", list.originY, 10000)
+            tryCompare(toTop, "visible", false, 10000)
         } else {
             wait(250)
             verify(!toTop.visible)

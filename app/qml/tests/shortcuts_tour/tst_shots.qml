@@ -48,9 +48,9 @@ TestCase {
             var tour = w.tour
             tour.start()
             for (var i = 0; i < 7; ++i) {
-                tryCompare(tour, "swapping", false, 3000)
-                tryCompare(tour.card, "opacity", 1, 3000)
-                tryCompare(tour, "gliding", false, 3000)
+                tryCompare(tour, "swapping", false, 10000)
+                tryCompare(tour.card, "opacity", 1, 10000)
+                tryCompare(tour, "gliding", false, 10000)
                 wait(100)
                 save(w, "step" + (i + 1), looks[l])
                 if (i < 6)

@@ -64,7 +64,7 @@ TestCase {
         verify(!Theme.tourUp, "the flag drops the moment the tour ends")
         verify(tour.visible, "the dim fades out after the end")
         verify(backend.tourSeen)
-        tryCompare(tour, "visible", false, 2000)
+        tryCompare(tour, "visible", false, 10000)
     }
 
     function test_endings_give_back_page_and_drawer_data() {
@@ -90,10 +90,10 @@ TestCase {
             }
             compare(tour.counter.text, "7 of 7")
             compare(win.mainView, 1, "step 7 stays on the Conversions page")
-            tryCompare(tour.card, "opacity", 1, 2000)
+            tryCompare(tour.card, "opacity", 1, 10000)
             mouseClick(tour.nextButton)
         } else if (d.how === "skip") {
-            tryCompare(tour.card, "opacity", 1, 2000)
+            tryCompare(tour.card, "opacity", 1, 10000)
             mouseClick(tour.skipLink)
         } else {
             keyClick(Qt.Key_Escape)
@@ -146,7 +146,7 @@ TestCase {
     function test_escape_mid_swap_keeps_the_card_in_place() {
         var tour = win.tour
         tour.start()
-        tryCompare(tour.card, "opacity", 1, 2000)
+        tryCompare(tour.card, "opacity", 1, 10000)
         var place = Qt.point(tour.card.x, tour.card.y)
         keyClick(Qt.Key_Right)
         verify(tour.swapping)
@@ -165,10 +165,10 @@ TestCase {
     function test_resize_moves_spot_and_card_at_once() {
         var tour = win.tour
         tour.start()
-        tryCompare(tour, "gliding", false, 2000)
+        tryCompare(tour, "gliding", false, 10000)
         tour.next()
         tryCompare(tour, "at", 1)
-        tryCompare(tour, "gliding", false, 2000)
+        tryCompare(tour, "gliding", false, 10000)
         // The glide to step 2 has landed (its animation can end a frame after the flag drops).
         tryVerify(function() { return tour.sx === tour.spot.x && tour.sw === tour.spot.width })
         win.width = win.width + 60

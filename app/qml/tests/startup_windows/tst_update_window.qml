@@ -104,15 +104,17 @@ TestCase {
     }
 
     function test_stalled_check_closed_stays_closed() {
-        testRig.serveManifest(200, "{\"version\": \"1.0.3\"}", 1500)
+        // The answer stalls until the test ends the stall.
+        testRig.serveManifest(200, "{\"version\": \"1.0.3\"}", 60000)
         var update = seq.updateDialog
         update.check()
-        wait(600)
+        tryVerify(function() { return testRig.requestsTo("/latest.json") > 0 }, 10000)
         compare(update.state, "checking")
         update.close()
         tryCompare(update, "visible", false)
+        testRig.endStalls()
         tryCompare(update, "asking", false, 12000)
-        wait(100)
+        wait(0)
         compare(update.visible, false, "the late answer does not reopen the window")
     }
 
@@ -190,7 +192,7 @@ TestCase {
     // The server sends 16384 of the installer's bytes, holds the rest back for a while, then
     // sends it: the bar shows the part that came while the rest is held back, then fills.
     function test_download_progress_fills_part_way_then_completes() {
-        testRig.serveRelease("1.0.7", "pause", 2500)
+        testRig.serveRelease("1.0.7", "pause", 60000)
         var update = seq.updateDialog
         update.check()
         tryCompare(update, "state", "newer", 10000)
@@ -210,10 +212,11 @@ TestCase {
         verify(update.got > 0 && update.got <= 16384, "only what was sent: " + update.got)
         verify(fill.width < track.width * 0.5, "part way: " + fill.width + " of " + track.width)
         verify(count.text !== "", "the count shows with the bar")
-        // Still part way a moment later: the bar is not waiting for the end to move.
-        wait(400)
+        // Still part way while the rest is held back: the bar is not waiting for the end to move.
+        wait(0)
         compare(update.state, "downloading")
         verify(fill.width > 0 && fill.width < track.width * 0.5)
+        testRig.endStalls()
         tryCompare(update, "state", "ready", 15000)
         compare(update.got, 40013)
         verify(findChild(update.contentItem, "installUpdate").enabled)

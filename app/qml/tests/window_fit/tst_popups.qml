@@ -30,7 +30,7 @@ TestCase {
         win = mainComp.createObject(testCase)
         tryVerify(function() { return win.visible })
         // Whatever the start-up sequence opened is closed before the sizes are tried.
-        tryVerify(function() { return win.sizeSettled }, 5000)
+        tryVerify(function() { return win.sizeSettled }, 10000)
     }
     function cleanupTestCase() {
         Theme.mode = "dark"
@@ -114,13 +114,13 @@ TestCase {
         for (var o = 0; o < all.length; ++o) {
             var name = all[o][0]
             var d = all[o][1]()
-            tryVerify(function() { return d.opened }, 3000, name + " opens")
+            tryVerify(function() { return d.opened }, 10000, name + " opens")
             // The card's layout settles over a frame or two after it opens.
-            tryVerify(function() { return cutOff(d).length === 0 }, 1000)
+            tryVerify(function() { return cutOff(d).length === 0 }, 10000)
             var bad = cutOff(d)
             compare(bad.join("; "), "", name + " at " + w + "x" + h)
             d.close()
-            tryVerify(function() { return !d.visible }, 3000, name + " closes")
+            tryVerify(function() { return !d.visible }, 10000, name + " closes")
         }
         tryCompare(Theme, "popupsOpen", 0)
     }

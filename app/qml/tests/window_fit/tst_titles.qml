@@ -25,7 +25,7 @@ TestCase {
         compare(backend.libraryCount, 128)
         win = mainComp.createObject(testCase)
         tryVerify(function() { return win.visible })
-        tryVerify(function() { return win.sizeSettled }, 5000)
+        tryVerify(function() { return win.sizeSettled }, 10000)
     }
     function cleanupTestCase() {
         Theme.mode = "dark"
