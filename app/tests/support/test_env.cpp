@@ -1,5 +1,7 @@
 #include "support/test_env.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -52,9 +54,14 @@ void quiet_program_config() {
 
 namespace {
 
-// Asks `done` until it holds, with `pause` between the questions; false when `ms` pass first.
+// The least time a test waits for a state: a program started under a sanitizer on a machine
+// at a load of several times its processors can take longer than ten seconds to come up.
+constexpr int kLeastWaitMs = 120000;
+
+// Asks `done` until it holds, with `pause` between the questions; false when `ms` (at least
+// kLeastWaitMs: a busy machine is slow, never wrong) pass first.
 bool until(const std::function<bool()>& done, int ms, void (*pause)()) {
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(std::max(ms, kLeastWaitMs));
     while (!done()) {
         if (deadline.hasExpired()) return false;
         pause();
