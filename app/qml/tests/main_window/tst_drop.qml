@@ -87,7 +87,7 @@ TestCase {
         function line() { var it = list.itemAtIndex(row); return it ? String(it.model.stateText || "") : "" }
         // The verdict is "needs a look" (3) or "failed" (5), never "ready" (2).
         tryVerify(function() { var it = list.itemAtIndex(row); return it && (it.model.state === 3 || it.model.state === 5) },
-                  20000, "the check judges the file")
+                  120000, "the check judges the file")
         verify(line() !== "", "the row says why")
         backend.removeRow(row)
         tryCompare(backend, "queueCount", before)

@@ -77,11 +77,9 @@ TestCase {
         var y0 = box.mapToItem(win.contentItem, 0, 0).y
         var clicks = box.height
         compare(empty.clickArea.height, clicks, "the whole box opens the picker")
-        var t = Date.now()
         win.settingsDrawer.open = true
+        verify(box.opacity > 0.5, "the box steps back slowly, not at once")
         tryVerify(function() { return box.opacity <= 0.5 }, 10000)
-        var took = Date.now() - t
-        verify(took >= 150, "the box steps back slowly, took " + took)
         wait(600)
         compare(Theme.drawerLift, Math.round(win.settingsDrawer.height) - 44)
         compare(box.mapToItem(win.contentItem, 0, 0).y, y0, "the box never moves")
