@@ -248,7 +248,7 @@ TestCase {
         tryVerify(function() { return whole(list) }, 1000)
         var before = JSON.stringify(pieces(list))
         backend.rescanLibraryFresh()
-        tryVerify(function() { return Fixture.done(backend) }, 30000)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 30000)
         tryVerify(function() { return whole(list) }, 1000, "whole after the rescan: " + JSON.stringify(pieces(list)))
         compare(JSON.stringify(pieces(list)), before)
     }
