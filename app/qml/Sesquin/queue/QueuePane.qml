@@ -307,6 +307,15 @@ Item {
                     property bool findSettling: false
                     property int findRows: -1
                     property real removeSlack: 0
+                    // The rows of a run's last batch leave in the layout after the run has
+                    // ended: they go at once too, for a moment after the end.
+                    property bool runConverting: backend.converting
+                    onRunConvertingChanged: if (!runConverting) runRowsHold.restart()
+                    property bool quickRows: runConverting || runRowsHold.running
+                    Timer {
+                        id: runRowsHold
+                        interval: 500
+                    }
 
                     function applyFind(w) { qdm.applyFind(w) }
                     function syncFind() { qdm.syncFind(findText) }
@@ -396,7 +405,7 @@ Item {
                     // once, and the rows under them close up at once, so no row is ever drawn
                     // over another and only the row being converted reads "Converting…".
                     remove: Transition {
-                        enabled: !list.findSettling && !backend.bulkQueueChange && !backend.converting
+                        enabled: !list.findSettling && !backend.bulkQueueChange && !list.quickRows
                         NumberAnimation { property: "opacity"; to: 0; duration: Theme.fast }
                         NumberAnimation { property: "x"; to: 20; duration: Theme.fast; easing.type: Easing.InCubic }
                     }
@@ -405,14 +414,14 @@ Item {
                         NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
                     }
                     displaced: Transition {
-                        enabled: !list.findSettling && !backend.converting
+                        enabled: !list.findSettling && !list.quickRows
                         NumberAnimation { property: "y"; duration: list.dragRow ? Theme.fast : Theme.normal; easing.type: Easing.OutCubic }
                         // A row pushed while it was still coming in ends whole.
                         NumberAnimation { property: "opacity"; to: 1; duration: Theme.fast }
                         NumberAnimation { property: "x"; to: 0; duration: Theme.fast }
                     }
                     removeDisplaced: Transition {
-                        enabled: !list.findSettling && !backend.converting
+                        enabled: !list.findSettling && !list.quickRows
                         SequentialAnimation {
                             PauseAnimation { duration: backend.bulkQueueChange ? 0 : Theme.fast }
                             NumberAnimation { property: "y"; duration: Theme.normal; easing.type: Easing.OutCubic }
