@@ -574,6 +574,7 @@ void Backend::startNextReport() {
     auto* proc = new QProcess(this);
     s.reportProcess = proc;
     proc->setProcessChannelMode(QProcess::MergedChannels);
+    process_priority::start_below_normal(*proc);
     on_process_end(
         this, proc, [this](QProcess* p) { return work_.reports.reportProcess == p; },
         [this] { onReportFinished(); });

@@ -2,7 +2,7 @@
 
 #include <QProcess>
 
-#include <windows.h>
+#include "platform/job_object_win.h"
 
 namespace process_group {
 
@@ -11,31 +11,13 @@ namespace {
 // One job for every converter of this process: closing a process's job is not possible
 // without ending all of them, so each kill ends the tree by the job's process list.
 HANDLE converter_job() {
-    static HANDLE job = [] {
-        HANDLE j = CreateJobObjectW(nullptr, nullptr);
-        if (j) {
-            JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-            info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-            SetInformationJobObject(j, JobObjectExtendedLimitInformation, &info, sizeof info);
-        }
-        return j;
-    }();
+    static const HANDLE job = job_object::make_kill_on_close();
     return job;
 }
 
 }  // namespace
 
-void start_in_own_group(QProcess& process) {
-    QObject::connect(&process, &QProcess::started, &process, [&process] {
-        if (HANDLE job = converter_job()) {
-            HANDLE h = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(process.processId()));
-            if (h) {
-                AssignProcessToJobObject(job, h);
-                CloseHandle(h);
-            }
-        }
-    });
-}
+void start_in_own_group(QProcess& process) { job_object::join_when_started(process, converter_job()); }
 
 void kill_group(QProcess& process) {
     // Only one converter runs at a time, so ending the job's processes ends this one's tree.

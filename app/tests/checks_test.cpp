@@ -540,6 +540,8 @@ TEST(SavedReports, MarkedRowsFirstInQueueOrderElseTickedRows) {
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].value(2), nat(q(row(b, 0).path)));
     EXPECT_EQ(calls[1].value(2), nat(q(row(b, 2).path)));
+    // Started as a check is: below normal priority, and ending with the window.
+    EXPECT_EQ(calls[0].value(0), QStringLiteral("nice=10"));
 
     // Nothing marked: the ticked rows; nothing ticked either: nothing at all.
     b.clearQueueMarks();
