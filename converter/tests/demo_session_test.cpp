@@ -119,6 +119,10 @@ TEST(DemoSession, WritersAnswerHelpAndRefuseOptionsWithoutWriting) {
         {MAKE_DEMO_SESSION_EXE, {"one", "two"}, 2, false},
         {MAKE_LARGE_SESSION_EXE, {"--help"}, 0, true},
         {MAKE_LARGE_SESSION_EXE, {"-x"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"out", "tracks=two"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"out", "lanes=2"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"out", "files=0"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"out", "tracks=300", "clips=300"}, 2, false},
     };
     for (const Case& c : cases) {
         const testsupport::TempDir dir;
@@ -126,12 +130,38 @@ TEST(DemoSession, WritersAnswerHelpAndRefuseOptionsWithoutWriting) {
         std::filesystem::create_directories(here);
         const testsupport::RunResult run = testsupport::run_program(c.tool, c.args, here);
         const std::string name = std::filesystem::path(c.tool).filename().string();
-        const std::string label = name + (c.args.empty() ? "" : " " + c.args[0]);
+        std::string label = name;
+        for (const std::string& a : c.args) label += " " + a;
         EXPECT_EQ(run.exit_code, c.exit_code) << label;
         const std::string& usage = c.usage_on_out ? run.out : run.err;
         EXPECT_EQ(usage.rfind("usage: " + name + " <folder>\n", 0), 0u) << label << ": " << usage;
         EXPECT_EQ((c.usage_on_out ? run.err : run.out), "") << label;
         EXPECT_TRUE(std::filesystem::is_empty(here)) << label << " wrote into the folder it ran in";
+    }
+}
+
+// The words after the folder shape the large session: the project holds the tracks and clips
+// asked for, the fade groups between them, and clips of the length asked for.
+TEST(DemoSession, LargeSessionTakesTheShapeAskedFor) {
+    const testsupport::TempDir dir;
+    const std::string folder = dir.file("shaped");
+    const testsupport::RunResult made = testsupport::run_program(
+        MAKE_LARGE_SESSION_EXE,
+        {folder, "tracks=3", "clips=5", "files=2", "fade-every=2", "length=4800", "spacing=9600"});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    EXPECT_EQ(made.out.rfind("Wrote: " + folder + "/Large.ptx (", 0), 0u) << made.out;
+
+    const testsupport::RunResult run = testsupport::run_program(
+        testsupport::sesquin_exe(), {"--no-pause", "--overwrite", folder + "/Large.ptx"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("  3 tracks, 15 clips,"), std::string::npos) << run.out;
+    const testsupport::ProjectView view =
+        testsupport::parse_project(testsupport::read_text(folder + "/Large.rpp"));
+    ASSERT_EQ(view.tracks.size(), 3u);
+    for (const auto& track : view.tracks) {
+        ASSERT_EQ(track.items.size(), 5u) << track.name;
+        EXPECT_DOUBLE_EQ(track.items[4].position, 4 * 9600 / 48000.0) << track.name;
+        EXPECT_DOUBLE_EQ(track.items[0].length, 4800 / 48000.0) << track.name;
     }
 }
 

@@ -1,8 +1,11 @@
 // Writes the large timing session ("Large.ptx", 200 tracks x 300 clips, with its silent WAV
-// files) into a folder, for timing the converter from the command line.
+// files) into a folder, for timing the converter from the command line. Words after the folder
+// change the shape, for comparing builds over sessions of other sizes.
 //
-//   make_large_session <folder>
+//   make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N] [length=N]
+//                               [spacing=N]
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,9 +16,44 @@ namespace {
 
 const char kUsage[] =
     "usage: make_large_session <folder>\n"
+    "       make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N]\n"
+    "                          [length=N] [spacing=N]\n"
     "Writes a large Pro Tools session for timing the converter: <folder>/Large.ptx with 200\n"
     "tracks of 300 clips each and its silent WAV files. The folder is made when it does not\n"
-    "exist.\n";
+    "exist. The words after the folder change the shape: the tracks, the clips on each track,\n"
+    "the audio files the clips take turns on, a fade group after every N clips (0: none), and\n"
+    "each clip's length and the distance between clip starts, in samples. At most 65535 clips.\n";
+
+// Reads one `name=N` word into the shape; false when the word is not one of them or N is not a
+// whole number in range.
+bool read_shape_word(const char* word, testsupport::LargeSessionShape& shape) {
+    struct Field {
+        const char* name;
+        int testsupport::LargeSessionShape::*field;
+        long least;
+    };
+    static const Field kFields[] = {
+        {"tracks", &testsupport::LargeSessionShape::tracks, 0},
+        {"clips", &testsupport::LargeSessionShape::clips_per_track, 0},
+        {"files", &testsupport::LargeSessionShape::audio_files, 1},
+        {"fade-every", &testsupport::LargeSessionShape::fade_every, 0},
+        {"length", &testsupport::LargeSessionShape::clip_length, 1},
+        {"spacing", &testsupport::LargeSessionShape::clip_spacing, 0},
+    };
+    const char* eq = std::strchr(word, '=');
+    if (!eq || eq[1] == '\0') return false;
+    for (const Field& f : kFields) {
+        if (std::strlen(f.name) != static_cast<size_t>(eq - word) ||
+            std::strncmp(word, f.name, static_cast<size_t>(eq - word)) != 0)
+            continue;
+        char* end = nullptr;
+        const long n = std::strtol(eq + 1, &end, 10);
+        if (*end != '\0' || n < f.least || n > 1000000) return false;
+        shape.*f.field = static_cast<int>(n);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -25,8 +63,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A folder name that starts with "-" is taken for an option nobody knows.
-    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+    if (argc < 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    testsupport::LargeSessionShape shape;
+    for (int i = 2; i < argc; ++i) {
+        if (!read_shape_word(argv[i], shape)) {
+            std::fprintf(stderr, "%sNot a shape word: %s\n", kUsage, argv[i]);
+            return 2;
+        }
+    }
+    if (static_cast<long long>(shape.tracks) * shape.clips_per_track > 65535) {
+        std::fprintf(stderr, "%sToo many clips: %d tracks of %d clips is more than 65535\n",
+                     kUsage, shape.tracks, shape.clips_per_track);
         return 2;
     }
     const std::string folder = argv[1];
@@ -34,7 +84,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, ec);
     const std::string path = folder + "/Large.ptx";
     size_t plain_size = 0;
-    if (!testsupport::write_large_session(path, testsupport::LargeSessionShape{}, &plain_size)) {
+    if (!testsupport::write_large_session(path, shape, &plain_size)) {
         std::fprintf(stderr, "Could not write %s\n", path.c_str());
         return 1;
     }
