@@ -28,6 +28,11 @@ TestCase {
             win.tour.stop()
         tryCompare(Theme, "tourUp", false)
     }
+    // A window that has just been made active may take its keyboard focus a moment later; keys
+    // go to the tour only once it holds it.
+    function waitForKeys(tour) {
+        tryVerify(function() { return tour.activeFocus }, 10000, "the tour holds the keyboard")
+    }
     function startFromHelp() {
         var help = win.helpMenu
         for (var i = 0; i < help.count; ++i) {
@@ -44,6 +49,7 @@ TestCase {
         var tour = win.tour
         startFromHelp()
         verify(tour.active)
+        waitForKeys(tour)
         verify(Theme.tourUp)
         compare(tour.counter.text, "1 of 7")
         // Key repeat: presses keep coming while a card changes; each change takes one step,
@@ -96,6 +102,7 @@ TestCase {
             tryCompare(tour.card, "opacity", 1, 10000)
             mouseClick(tour.skipLink)
         } else {
+            waitForKeys(tour)
             keyClick(Qt.Key_Escape)
         }
         verify(!tour.active)
@@ -136,6 +143,7 @@ TestCase {
     function test_keys_under_the_tour_reach_nothing() {
         var tour = win.tour
         tour.start()
+        waitForKeys(tour)
         keyClick(Qt.Key_Tab)
         compare(win.mainView, 0, "Tab does nothing at the window level")
         keyClick(Qt.Key_S)
@@ -146,6 +154,7 @@ TestCase {
     function test_escape_mid_swap_keeps_the_card_in_place() {
         var tour = win.tour
         tour.start()
+        waitForKeys(tour)
         tryCompare(tour.card, "opacity", 1, 10000)
         var place = Qt.point(tour.card.x, tour.card.y)
         keyClick(Qt.Key_Right)
