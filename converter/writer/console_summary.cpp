@@ -128,26 +128,25 @@ void print_mixer_and_routing(const ConsoleSummaryFacts& facts, const ConvertOpti
         say("  track list taken from the strip rows (name scan found %d of %d)\n",
             stats.strip_row_name_hits, as_int(stats.strip_names.size()));
     say("  %d sends into %d return tracks\n", stats.sends_written, stats.return_tracks);
-    if (stats.muted_prefader_unmuted != 0)
-        say("  %d muted track(s) feed a pre-fader send, and are written UNMUTED with\n"
-            "      the fader all the way down:%s\n"
-            "      Pro Tools keeps a muted track's pre-fader sends playing; REAPER's\n"
-            "      mute would silence them too. With the fader down the send plays\n"
-            "      and the track itself is silent, as in Pro Tools.\n",
-            stats.muted_prefader_unmuted, stats.muted_prefader_unmuted_list.c_str());
-    if (stats.muted_prefader_automated != 0)
-        say("  WARNING: %d muted track(s) feed a pre-fader send but have volume or mute\n"
-            "      automation, so they stay muted and the send goes quiet in REAPER:%s\n"
-            "      Pro Tools keeps a muted track's pre-fader sends playing.\n",
-            stats.muted_prefader_automated, stats.muted_prefader_automated_list.c_str());
-    if (stats.midi_tracks_muted != 0)
-        say("  %d MIDI track(s) muted in Pro Tools arrive muted\n", stats.midi_tracks_muted);
-    if (stats.midi_tracks_mute_automation != 0)
-        say("  %d MIDI track(s) arrive with their mute automation\n",
-            stats.midi_tracks_mute_automation);
-    if (stats.midi_lanes_dropped != 0)
-        say("  %d MIDI track automation lane(s) other than mute are NOT carried\n",
-            stats.midi_lanes_dropped);
+    say_count_lines(stats, {
+        {&RunStats::muted_prefader_unmuted,
+         "  %d muted track(s) feed a pre-fader send, and are written UNMUTED with\n"
+         "      the fader all the way down:%s\n"
+         "      Pro Tools keeps a muted track's pre-fader sends playing; REAPER's\n"
+         "      mute would silence them too. With the fader down the send plays\n"
+         "      and the track itself is silent, as in Pro Tools.\n",
+         &RunStats::muted_prefader_unmuted_list},
+        {&RunStats::muted_prefader_automated,
+         "  WARNING: %d muted track(s) feed a pre-fader send but have volume or mute\n"
+         "      automation, so they stay muted and the send goes quiet in REAPER:%s\n"
+         "      Pro Tools keeps a muted track's pre-fader sends playing.\n",
+         &RunStats::muted_prefader_automated_list},
+        {&RunStats::midi_tracks_muted, "  %d MIDI track(s) muted in Pro Tools arrive muted\n"},
+        {&RunStats::midi_tracks_mute_automation,
+         "  %d MIDI track(s) arrive with their mute automation\n"},
+        {&RunStats::midi_lanes_dropped,
+         "  %d MIDI track automation lane(s) other than mute are NOT carried\n"},
+    });
     if (!stats.no_output_tracks.empty())
         say("  %d track(s) have NO OUTPUT in Pro Tools, so they reach the mix only through\n"
             "      their sends (or not at all); REAPER's master send is off on them:%s\n",
@@ -158,11 +157,11 @@ void print_mixer_and_routing(const ConsoleSummaryFacts& facts, const ConvertOpti
             "      Click II stays on the track as a named slot. To hear a click, turn on\n"
             "      REAPER's metronome (its sound and level are REAPER's own).\n",
             stats.click_track_name.c_str());
-    if (stats.sends_panned != 0)
-        say("      %d send(s) panned off center, carried\n", stats.sends_panned);
-    if (stats.sends_written_muted != 0)
-        say("      %d send(s) switched off in Pro Tools, written muted\n",
-            stats.sends_written_muted);
+    say_count_lines(stats, {
+        {&RunStats::sends_panned, "      %d send(s) panned off center, carried\n"},
+        {&RunStats::sends_written_muted,
+         "      %d send(s) switched off in Pro Tools, written muted\n"},
+    });
     if (!stats.stereo_send_pan_tracks.empty()) {
         say("  %d stereo track(s) have a send whose two pan knobs are moved off\n"
             "      their defaults; REAPER gives a send one pan knob, so these\n"
@@ -178,22 +177,19 @@ void print_mixer_and_routing(const ConsoleSummaryFacts& facts, const ConvertOpti
     if (stats.sends_written != 0)
         say("      Follow Main Pan on a send is not read yet: such a send keeps\n"
             "      its own pan setting\n");
-    if (stats.outputs_into_aux != 0)
-        say("  %d track output(s) routed into the aux that takes their bus\n",
-            stats.outputs_into_aux);
-    if (stats.outputs_into_aux_by_input != 0)
-        say("  %d of them routed bus -> aux by the aux's input\n", stats.outputs_into_aux_by_input);
-    if (stats.mono_legs_paired != 0)
-        say("  %d of those matched a mono leg to its stereo pair\n", stats.mono_legs_paired);
-    if (stats.split_bus_sends != 0)
-        say("  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
-            "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
-            "    converts to the first. Please send the session in.\n",
-            stats.split_bus_sends);
-    if (stats.bypassed_fx_count != 0)
-        say("  %d plug-in(s) carried across bypassed\n", stats.bypassed_fx_count);
-    if (stats.master_inserts_written != 0)
-        say("  %d insert(s) on the Master Fader carried\n", stats.master_inserts_written);
+    say_count_lines(stats, {
+        {&RunStats::outputs_into_aux,
+         "  %d track output(s) routed into the aux that takes their bus\n"},
+        {&RunStats::outputs_into_aux_by_input,
+         "  %d of them routed bus -> aux by the aux's input\n"},
+        {&RunStats::mono_legs_paired, "  %d of those matched a mono leg to its stereo pair\n"},
+        {&RunStats::split_bus_sends,
+         "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
+         "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
+         "    converts to the first. Please send the session in.\n"},
+        {&RunStats::bypassed_fx_count, "  %d plug-in(s) carried across bypassed\n"},
+        {&RunStats::master_inserts_written, "  %d insert(s) on the Master Fader carried\n"},
+    });
 
     const bool master_off_unity =
         stats.master_inserts_written > 0 && !stats.master_fader_name.empty() &&
@@ -214,23 +210,20 @@ void print_mixer_and_routing(const ConsoleSummaryFacts& facts, const ConvertOpti
             stats.master_volume_automated ? "is automated" : "is away from 0 dB",
             stats.master_inserts_written);
 
-    if (stats.inactive_fx_count != 0)
-        say("  %d plug-in(s) were INACTIVE in Pro Tools, written offline\n"
-            "    (not instantiated, exactly as Pro Tools had them)\n",
-            stats.inactive_fx_count);
-    if (stats.offline_fx_count != 0)
-        say("  %d of them written OFFLINE - no DSP, no RAM, one click to restore\n",
-            stats.offline_fx_count);
-    if (stats.keys_wired_34 != 0)
-        say("  %d sidechain key inputs wired to channels 3/4\n", stats.keys_wired_34);
-    if (stats.keys_wired_56 != 0)
-        say("  %d more key input(s) wired to channels 5/6 and up, for a second\n"
-            "      plug-in on the same track keyed off another source (v256)\n",
-            stats.keys_wired_56);
-    if (stats.keyed_tracks_unpassed != 0)
-        say("      %d keyed track(s) pass only channels 1/2 on to their parent, so\n"
-            "      no key reaches the mix even with the last plug-in offline\n",
-            stats.keyed_tracks_unpassed);
+    say_count_lines(stats, {
+        {&RunStats::inactive_fx_count,
+         "  %d plug-in(s) were INACTIVE in Pro Tools, written offline\n"
+         "    (not instantiated, exactly as Pro Tools had them)\n"},
+        {&RunStats::offline_fx_count,
+         "  %d of them written OFFLINE - no DSP, no RAM, one click to restore\n"},
+        {&RunStats::keys_wired_34, "  %d sidechain key inputs wired to channels 3/4\n"},
+        {&RunStats::keys_wired_56,
+         "  %d more key input(s) wired to channels 5/6 and up, for a second\n"
+         "      plug-in on the same track keyed off another source (v256)\n"},
+        {&RunStats::keyed_tracks_unpassed,
+         "      %d keyed track(s) pass only channels 1/2 on to their parent, so\n"
+         "      no key reaches the mix even with the last plug-in offline\n"},
+    });
     if (stats.midi_trigger_switched_off != 0) {
         say("  %d plug-in(s) on MIDI tracks had MIDI triggering switched off:\n",
             stats.midi_trigger_switched_off);
@@ -300,20 +293,19 @@ void print_midi_placement(const ConsoleSummaryFacts& facts, const ConvertOptions
             "      the notes ring in full, as Pro Tools plays them.\n",
             stats.notes_past_edge);
     }
-    if (stats.lengths_held != 0)
-        say("  %d note or clip length(s) HELD: longer than any Pro Tools session,\n"
-            "      so read from damaged bytes. Each note ends at its clip's end at\n"
-            "      the latest, as Pro Tools plays it.\n",
-            stats.lengths_held);
-    if (stats.midi_clips_cut != 0)
-        say("  %d MIDI clip(s) cut where a later clip on the same track takes over,\n"
-            "      as Pro Tools plays them. The notes past the cut are kept, muted:\n"
-            "      drag the clip edge in REAPER to see them.\n",
-            stats.midi_clips_cut);
-    if (stats.midi_clips_late != 0)
-        say("  %d MIDI clip(s) start later, where the clip Pro Tools draws on top of\n"
-            "      them ends. Their covered start is kept, muted.\n",
-            stats.midi_clips_late);
+    say_count_lines(stats, {
+        {&RunStats::lengths_held,
+         "  %d note or clip length(s) HELD: longer than any Pro Tools session,\n"
+         "      so read from damaged bytes. Each note ends at its clip's end at\n"
+         "      the latest, as Pro Tools plays it.\n"},
+        {&RunStats::midi_clips_cut,
+         "  %d MIDI clip(s) cut where a later clip on the same track takes over,\n"
+         "      as Pro Tools plays them. The notes past the cut are kept, muted:\n"
+         "      drag the clip edge in REAPER to see them.\n"},
+        {&RunStats::midi_clips_late,
+         "  %d MIDI clip(s) start later, where the clip Pro Tools draws on top of\n"
+         "      them ends. Their covered start is kept, muted.\n"},
+    });
     if (facts.dual_pan_strips != 0)
         say("  %d dual-pan point(s) on %d stereo track(s) (REAPER dual pan)\n",
             facts.dual_pan_points, facts.dual_pan_strips);
@@ -363,14 +355,14 @@ void print_automation() {
         say("  %d plug-in bypass automation lane(s) NOT carried -- the plug-in stays\n"
             "      in the bypass state the session saved\n",
             run.bypass_lanes_skipped);
-    if (stats.tracks_set_to_read != 0)
-        say("  %d automated track(s) set to Read (Trim/Read would\n"
-            "      apply the fader on top of its own automation)\n",
-            stats.tracks_set_to_read);
-    if (stats.faders_parked != 0)
-        say("  %d fader(s) parked at unity so the volume envelope alone\n"
-            "      carries the level, not the fader times the envelope\n",
-            stats.faders_parked);
+    say_count_lines(stats, {
+        {&RunStats::tracks_set_to_read,
+         "  %d automated track(s) set to Read (Trim/Read would\n"
+         "      apply the fader on top of its own automation)\n"},
+        {&RunStats::faders_parked,
+         "  %d fader(s) parked at unity so the volume envelope alone\n"
+         "      carries the level, not the fader times the envelope\n"},
+    });
 }
 
 void print_tempo(const ConvertOptions& options) {
@@ -404,14 +396,12 @@ void print_tempo(const ConvertOptions& options) {
 
 void print_clips() {
     const RunStats& stats = run_state().stats;
-    if (stats.clips_pitch_shifted != 0)
-        say("  %d clips pitch-shifted\n", stats.clips_pitch_shifted);
-    if (stats.clips_warp_markers != 0)
-        say("  %d clips carry elastic warp markers\n", stats.clips_warp_markers);
-    if (stats.clips_take_trims != 0)
-        say("  %d of them are trims of a take, warped from the slice\n", stats.clips_take_trims);
-    if (stats.clips_warp_unsliced != 0)
-        say("  %d clips carry a warp map that could not be sliced\n", stats.clips_warp_unsliced);
+    say_count_lines(stats, {
+        {&RunStats::clips_pitch_shifted, "  %d clips pitch-shifted\n"},
+        {&RunStats::clips_warp_markers, "  %d clips carry elastic warp markers\n"},
+        {&RunStats::clips_take_trims, "  %d of them are trims of a take, warped from the slice\n"},
+        {&RunStats::clips_warp_unsliced, "  %d clips carry a warp map that could not be sliced\n"},
+    });
     say("  %d clips stretched, %d of them read from the session\n",
         stats.clips_stretch_other + stats.clips_stretch_read, stats.clips_stretch_read);
     if (stats.clips_stretch_tiny != 0)
@@ -437,19 +427,19 @@ void print_clips() {
         say("  %d looped clip(s) (Clip > Loop) written as their %d passes, end to end,\n"
             "      as Pro Tools plays them.\n",
             stats.loops_written, stats.loop_passes);
-    if (stats.loops_by_length != 0)
-        say("  %d looped clip(s) set by Loop Length end where Pro Tools ends them (the\n"
-            "      loop is shorter than the clip).\n",
-            stats.loops_by_length);
-    if (stats.loops_with_fades != 0)
-        say("      %d of them have fades, kept on every pass: how Pro Tools fades a\n"
-            "      looped clip is not measured yet.\n",
-            stats.loops_with_fades);
-    if (stats.loops_not_written != 0)
-        say("  WARNING: %d looped clip(s) (Clip > Loop) NOT written as loops:%s\n"
-            "      Each arrives as the clip is stored, not as Pro Tools loops it.\n"
-            "      Check those clips' length in REAPER against Pro Tools.\n",
-            stats.loops_not_written, stats.loops_not_written_list.c_str());
+    say_count_lines(stats, {
+        {&RunStats::loops_by_length,
+         "  %d looped clip(s) set by Loop Length end where Pro Tools ends them (the\n"
+         "      loop is shorter than the clip).\n"},
+        {&RunStats::loops_with_fades,
+         "      %d of them have fades, kept on every pass: how Pro Tools fades a\n"
+         "      looped clip is not measured yet.\n"},
+        {&RunStats::loops_not_written,
+         "  WARNING: %d looped clip(s) (Clip > Loop) NOT written as loops:%s\n"
+         "      Each arrives as the clip is stored, not as Pro Tools loops it.\n"
+         "      Check those clips' length in REAPER against Pro Tools.\n",
+         &RunStats::loops_not_written_list},
+    });
 }
 
 // Joins formatted entries "%s%s x%d"-style: each entry is formatted into at most `limit` bytes.
@@ -520,15 +510,15 @@ void print_switches(const ConvertOptions& options) {
                 "      unchanged.\n",
                 run.kontakt_instances, name.c_str(), name.c_str());
     }
-    if (stats.tracks_colored != 0)
-        say("  %d track(s) carried a color onto REAPER track colors\n", stats.tracks_colored);
-    if (stats.tracks_no_color != 0)
-        say("  %d track(s) have no color set. Pro Tools does not STORE a color\n"
-            "      for those -- it draws them from a display setting, so the same\n"
-            "      session shows different colors on a machine set up\n"
-            "      differently. There is nothing to carry, so they keep REAPER's\n"
-            "      own default rather than a color this tool guessed.\n",
-            stats.tracks_no_color);
+    say_count_lines(stats, {
+        {&RunStats::tracks_colored, "  %d track(s) carried a color onto REAPER track colors\n"},
+        {&RunStats::tracks_no_color,
+         "  %d track(s) have no color set. Pro Tools does not STORE a color\n"
+         "      for those -- it draws them from a display setting, so the same\n"
+         "      session shows different colors on a machine set up\n"
+         "      differently. There is nothing to carry, so they keep REAPER's\n"
+         "      own default rather than a color this tool guessed.\n"},
+    });
     if (stats.track_color_off_palette != 0 && !options.no_track_colors)
         say("  NOTE: %d track record(s) held a value where the color belongs\n"
             "      that is not on Pro Tools' track palette. Those tracks keep\n"
@@ -585,18 +575,17 @@ void print_meter_and_markers(const ConsoleSummaryFacts& facts) {
     }
 
     if (stats.markers_written != 0 || stats.regions_written != 0 || stats.markers_skipped != 0) {
-        if (stats.markers_written != 0)
-            say("  %d memory location(s) written as REAPER markers\n", stats.markers_written);
-        if (stats.regions_written != 0)
-            say("  %d written as REAPER REGIONS -- those are Pro Tools\n"
-                "      Selection memory locations, which store a time RANGE\n"
-                "      rather than a point\n",
-                stats.regions_written);
-        if (stats.markers_coloured != 0)
-            say("      %d of them carried a marker color. A marker Pro Tools\n"
-                "      left unset keeps REAPER's default -- the color it shows\n"
-                "      for those is generated for display and not stored.\n",
-                stats.markers_coloured);
+        say_count_lines(stats, {
+            {&RunStats::markers_written, "  %d memory location(s) written as REAPER markers\n"},
+            {&RunStats::regions_written,
+             "  %d written as REAPER REGIONS -- those are Pro Tools\n"
+             "      Selection memory locations, which store a time RANGE\n"
+             "      rather than a point\n"},
+            {&RunStats::markers_coloured,
+             "      %d of them carried a marker color. A marker Pro Tools\n"
+             "      left unset keeps REAPER's default -- the color it shows\n"
+             "      for those is generated for display and not stored.\n"},
+        });
         if (!stats.unmapped_marker_colours.empty()) {
             say("      %d marker(s) carry a Pro Tools color this build cannot\n"
                 "      map yet, and arrive in REAPER's default color:",
@@ -667,33 +656,30 @@ void print_colours(const ConvertOptions& options) {
                 "      left for REAPER to draw rather than given a guess.\n");
     }
     if (!options.no_track_colors) {
-        if (stats.instrument_feed_default != 0)
-            say("  %d track(s) feeding a plug-in instrument keep REAPER's default color.\n"
-                "      Under \"Tracks and MIDI Devices\" Pro Tools colors them by output\n"
-                "      DEVICE; for hardware MIDI ports that rule is measured and written,\n"
-                "      for plug-in nodes it is not, so those keep the default rather\n"
-                "      than a guess.\n",
-                stats.instrument_feed_default);
-        if (stats.midi_no_output_default != 0)
-            say("  %d MIDI/instrument track(s) have no MIDI output assigned. Pro Tools\n"
-                "      draws no scheme color for those either, so they keep REAPER's\n"
-                "      default.\n",
-                stats.midi_no_output_default);
-        if (stats.tracks_no_display_row != 0)
-            say("  %d track(s) had no stored display row, so their position in the\n"
-                "      color sequence was taken from track order. That is right unless\n"
-                "      a track above them shows its playlist lanes, which count as rows.\n",
-                stats.tracks_no_display_row);
-        if (stats.tracks_past_26 != 0)
-            say("  %d track(s) sit past position 26. Their color follows the 16-row\n"
-                "      cycle measured on clip colors that far down; the track colors\n"
-                "      themselves are not yet checked there against Pro Tools.\n",
-                stats.tracks_past_26);
-        if (stats.groups_no_slot != 0)
-            say("  %d group(s) had no readable slot number, so their tracks\n"
-                "      keep REAPER's default rather than take a color picked\n"
-                "      from a guess at which slot the group occupies.\n",
-                stats.groups_no_slot);
+        say_count_lines(stats, {
+            {&RunStats::instrument_feed_default,
+             "  %d track(s) feeding a plug-in instrument keep REAPER's default color.\n"
+             "      Under \"Tracks and MIDI Devices\" Pro Tools colors them by output\n"
+             "      DEVICE; for hardware MIDI ports that rule is measured and written,\n"
+             "      for plug-in nodes it is not, so those keep the default rather\n"
+             "      than a guess.\n"},
+            {&RunStats::midi_no_output_default,
+             "  %d MIDI/instrument track(s) have no MIDI output assigned. Pro Tools\n"
+             "      draws no scheme color for those either, so they keep REAPER's\n"
+             "      default.\n"},
+            {&RunStats::tracks_no_display_row,
+             "  %d track(s) had no stored display row, so their position in the\n"
+             "      color sequence was taken from track order. That is right unless\n"
+             "      a track above them shows its playlist lanes, which count as rows.\n"},
+            {&RunStats::tracks_past_26,
+             "  %d track(s) sit past position 26. Their color follows the 16-row\n"
+             "      cycle measured on clip colors that far down; the track colors\n"
+             "      themselves are not yet checked there against Pro Tools.\n"},
+            {&RunStats::groups_no_slot,
+             "  %d group(s) had no readable slot number, so their tracks\n"
+             "      keep REAPER's default rather than take a color picked\n"
+             "      from a guess at which slot the group occupies.\n"},
+        });
     }
 
     // Pan law by the session's Pan Depth code; 2 is Pro Tools' default and needs no line.
@@ -738,17 +724,17 @@ void print_colours(const ConvertOptions& options) {
             say("      index(es). Clips sharing an index share a REAPER color, so\n");
             say("      the GROUPING is exact; the shade is as close as the palette\n");
             say("      allows.\n");
-            if (stats.clips_lower_rows != 0)
-                say("      %d of them carry a hand-picked palette color from the lower rows,\n"
-                    "      written as the palette swatch; Pro Tools draws a clip body paler\n"
-                    "      than its swatch, so these read stronger in REAPER than there.\n",
-                    stats.clips_lower_rows);
-            if (stats.clips_off_grid != 0)
-                say("      WARNING: %d clip(s) carry a palette index off the known\n"
-                    "      grid. They are given a distinct color so the grouping still\n"
-                    "      transfers, but the shade is invented. Please send the\n"
-                    "      session in.\n",
-                    stats.clips_off_grid);
+            say_count_lines(stats, {
+                {&RunStats::clips_lower_rows,
+                 "      %d of them carry a hand-picked palette color from the lower rows,\n"
+                 "      written as the palette swatch; Pro Tools draws a clip body paler\n"
+                 "      than its swatch, so these read stronger in REAPER than there.\n"},
+                {&RunStats::clips_off_grid,
+                 "      WARNING: %d clip(s) carry a palette index off the known\n"
+                 "      grid. They are given a distinct color so the grouping still\n"
+                 "      transfers, but the shade is invented. Please send the\n"
+                 "      session in.\n"},
+            });
             if (stats.colored_placements > stats.clips_colored)
                 say("      NOTE: %d further colored placement(s) in the session matched\n"
                     "      no converted clip and were not written. Those clips take their\n"
@@ -869,6 +855,17 @@ std::string summary_quoted_list(const std::vector<std::string>& names, bool capp
     for (size_t i = 0; i < shown; ++i) text += (i == 0 ? " \"" : ", \"") + names[i] + "\"";
     if (shown < names.size()) text += ", ...";
     return text;
+}
+
+void say_count_lines(const RunStats& stats, std::initializer_list<SummaryCountLine> lines) {
+    for (const SummaryCountLine& line : lines) {
+        const int count = stats.*line.counter;
+        if (count == 0) continue;
+        if (line.list)
+            say(line.text, count, (stats.*line.list).c_str());
+        else
+            say(line.text, count);
+    }
 }
 
 void say_comma_list(const std::vector<std::string>& entries) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "readers/track_lists.h"
 
 struct ConvertOptions;
+struct RunStats;
 struct SessionModel;
 
 // The session facts the summary prints beside the run's counters. The conversion gathers them
@@ -69,3 +71,13 @@ void say_comma_list(const std::vector<std::string>& entries);
 void say_counted_comma_list(const std::map<std::string, int>& entries);
 // One "      %s\n" line per entry.
 void say_indented_lines(const std::vector<std::string>& entries);
+
+// One counter line of the summary, said only when its counter is not 0: `text` takes the
+// counter for its %d and, when `list` is set, that list of names for its %s after it.
+struct SummaryCountLine {
+    int RunStats::*counter;
+    const char* text;
+    std::string RunStats::*list = nullptr;
+};
+// Says the lines in their order, each whose counter is not 0.
+void say_count_lines(const RunStats& stats, std::initializer_list<SummaryCountLine> lines);

@@ -55,58 +55,59 @@ void say_quoted_name_lines(const std::set<std::string>& names) {
 void print_track_states(const ConvertOptions& options) {
     RunState& run = run_state();
     RunStats& stats = run.stats;
-    if (stats.tracks_hidden != 0)
-        say("  %d track(s) are HIDDEN in Pro Tools and arrive hidden in both REAPER's\n"
-            "      track panel and its mixer:%s\n",
-            stats.tracks_hidden, stats.tracks_hidden_list.c_str());
-    if (stats.tracks_height != 0)
-        say("  %d track(s) carry their Pro Tools track HEIGHT, in pixels as Pro Tools\n"
-            "      stores it. REAPER raises anything below its own minimum.\n",
-            stats.tracks_height);
-    if (stats.tracks_soloed != 0)
-        say("  %d track(s) are SOLOED in the session and arrive soloed:%s\n", stats.tracks_soloed,
-            stats.tracks_soloed_list.c_str());
-    if (stats.tracks_solo_safe != 0)
-        say("  %d track(s) are SOLO SAFE and arrive solo-defeated:%s\n", stats.tracks_solo_safe,
-            stats.tracks_solo_safe_list.c_str());
-    if (stats.midi_fader_pan_cc != 0)
-        say("  %d MIDI/instrument track(s) carry their MIDI fader and pan as a CC 7\n"
-            "      and a CC 10 event at the start of each clip -- what Pro Tools\n"
-            "      sends when playback starts. A clip that already streams one of\n"
-            "      those controllers keeps its stream instead.\n",
-            stats.midi_fader_pan_cc);
-    if (stats.midi_realtime_props != 0)
-        say("  WARNING: %d MIDI/instrument track(s) carry REAL-TIME PROPERTIES:%s\n"
-            "      Pro Tools applies these on playback, not to the stored notes.\n"
-            "      Which of them are applied here is said below.\n",
-            stats.midi_realtime_props, stats.midi_realtime_props_list.c_str());
-    if (stats.midi_foreign_instrument != 0)
-        say("  WARNING: %d MIDI track(s) play an instrument on another track:%s\n"
-            "      Not carried yet. In REAPER those notes stay on the MIDI track,\n"
-            "      which has no instrument, so they are silent. To hear them, add a\n"
-            "      send from the MIDI track to the instrument's track in REAPER,\n"
-            "      MIDI only (Audio: None).\n",
-            stats.midi_foreign_instrument, stats.midi_foreign_instrument_list.c_str());
-    if (stats.automation_off != 0)
-        say("  %d track(s) have automation mode OFF in Pro Tools:%s\n"
-            "      Pro Tools ignores their automation. They arrive in Trim/Read with\n"
-            "      every envelope written INACTIVE, so the moves are kept but not\n"
-            "      played -- the same thing Pro Tools does.\n",
-            stats.automation_off, stats.automation_off_list.c_str());
+    say_count_lines(stats, {
+        {&RunStats::tracks_hidden,
+         "  %d track(s) are HIDDEN in Pro Tools and arrive hidden in both REAPER's\n"
+         "      track panel and its mixer:%s\n",
+         &RunStats::tracks_hidden_list},
+        {&RunStats::tracks_height,
+         "  %d track(s) carry their Pro Tools track HEIGHT, in pixels as Pro Tools\n"
+         "      stores it. REAPER raises anything below its own minimum.\n"},
+        {&RunStats::tracks_soloed,
+         "  %d track(s) are SOLOED in the session and arrive soloed:%s\n",
+         &RunStats::tracks_soloed_list},
+        {&RunStats::tracks_solo_safe,
+         "  %d track(s) are SOLO SAFE and arrive solo-defeated:%s\n",
+         &RunStats::tracks_solo_safe_list},
+        {&RunStats::midi_fader_pan_cc,
+         "  %d MIDI/instrument track(s) carry their MIDI fader and pan as a CC 7\n"
+         "      and a CC 10 event at the start of each clip -- what Pro Tools\n"
+         "      sends when playback starts. A clip that already streams one of\n"
+         "      those controllers keeps its stream instead.\n"},
+        {&RunStats::midi_realtime_props,
+         "  WARNING: %d MIDI/instrument track(s) carry REAL-TIME PROPERTIES:%s\n"
+         "      Pro Tools applies these on playback, not to the stored notes.\n"
+         "      Which of them are applied here is said below.\n",
+         &RunStats::midi_realtime_props_list},
+        {&RunStats::midi_foreign_instrument,
+         "  WARNING: %d MIDI track(s) play an instrument on another track:%s\n"
+         "      Not carried yet. In REAPER those notes stay on the MIDI track,\n"
+         "      which has no instrument, so they are silent. To hear them, add a\n"
+         "      send from the MIDI track to the instrument's track in REAPER,\n"
+         "      MIDI only (Audio: None).\n",
+         &RunStats::midi_foreign_instrument_list},
+        {&RunStats::automation_off,
+         "  %d track(s) have automation mode OFF in Pro Tools:%s\n"
+         "      Pro Tools ignores their automation. They arrive in Trim/Read with\n"
+         "      every envelope written INACTIVE, so the moves are kept but not\n"
+         "      played -- the same thing Pro Tools does.\n",
+         &RunStats::automation_off_list},
+    });
     if (stats.automation_not_read > stats.automation_off)
         say("  %d track(s) use an automation mode other than Read and arrive in it:%s\n"
             "      (Touch/Latch has no REAPER equivalent and lands on Latch.)\n",
             stats.automation_not_read, stats.automation_not_read_list.c_str());
-    if (stats.midi_patches != 0)
-        say("  %d track(s) have a PATCH selected and send it as a program change\n"
-            "      at the start of each clip:%s\n",
-            stats.midi_patches, stats.midi_patches_list.c_str());
-    if (stats.alt_playlists_unmatched != 0)
-        say("  %d alternate playlist(s) could not be matched to a parent track by\n"
-            "      name and arrive as their own tracks, MUTED -- Pro Tools plays one\n"
-            "      playlist per track, so these never sounded there either. Unmute\n"
-            "      one in REAPER to audition it.\n",
-            stats.alt_playlists_unmatched);
+    say_count_lines(stats, {
+        {&RunStats::midi_patches,
+         "  %d track(s) have a PATCH selected and send it as a program change\n"
+         "      at the start of each clip:%s\n",
+         &RunStats::midi_patches_list},
+        {&RunStats::alt_playlists_unmatched,
+         "  %d alternate playlist(s) could not be matched to a parent track by\n"
+         "      name and arrive as their own tracks, MUTED -- Pro Tools plays one\n"
+         "      playlist per track, so these never sounded there either. Unmute\n"
+         "      one in REAPER to audition it.\n"},
+    });
     if (stats.track_comments != 0) {
         say("  %d track(s) carry a COMMENT in Pro Tools:%s\n", stats.track_comments,
             stats.track_comments_list.c_str());
@@ -133,22 +134,20 @@ void print_track_states(const ConvertOptions& options) {
             "      but POLARITY is a track control REAPER has, so an inverted track\n"
             "      arrives inverted (IPHASE) rather than silently back in phase.\n",
             stats.trim_instances);
-        if (stats.trim_standin_count != 0)
-            say("      %d of them sit in their slot as REAPER's Volume Adjustment with\n"
-                "      Trim's gain (the slot's name says the value).\n",
-                stats.trim_standin_count);
-        if (stats.trims_below_12db != 0)
-            say("      %d Trim gain(s) are below -12 dB, beyond the measured range:\n"
-                "      the value is extended from the curve above it. Check by ear.\n",
-                stats.trims_below_12db);
-        if (stats.trim_wide_track_count != 0)
-            say("      %d Trim(s) on a track wider than stereo keep the Pro Tools-only\n"
-                "      slot: their gain is not carried. Set it by hand.\n",
-                stats.trim_wide_track_count);
-        if (stats.trims_unlinked_gain != 0)
-            say("      %d unlinked Trim(s) have a different gain per channel; the\n"
-                "      first channel's is used for both.\n",
-                stats.trims_unlinked_gain);
+        say_count_lines(stats, {
+            {&RunStats::trim_standin_count,
+             "      %d of them sit in their slot as REAPER's Volume Adjustment with\n"
+             "      Trim's gain (the slot's name says the value).\n"},
+            {&RunStats::trims_below_12db,
+             "      %d Trim gain(s) are below -12 dB, beyond the measured range:\n"
+             "      the value is extended from the curve above it. Check by ear.\n"},
+            {&RunStats::trim_wide_track_count,
+             "      %d Trim(s) on a track wider than stereo keep the Pro Tools-only\n"
+             "      slot: their gain is not carried. Set it by hand.\n"},
+            {&RunStats::trims_unlinked_gain,
+             "      %d unlinked Trim(s) have a different gain per channel; the\n"
+             "      first channel's is used for both.\n"},
+        });
     }
     if (stats.surround_folded != 0)
         say("  %d surround track(s) folded from their Pro Tools legs into one\n"
@@ -186,16 +185,15 @@ void print_folders() {
         "      members sum through the folder's fader and inserts, as in Pro Tools;\n"
         "      %d Basic folder(s) as REAPER folders with nothing in the path.\n",
         folders, stats.folders_routing, stats.folders_basic);
-    if (stats.folders_empty != 0)
-        say("      %d empty folder(s) arrive as plain tracks.\n", stats.folders_empty);
-    if (stats.folders_routing_plain != 0)
-        say("      %d Routing folder(s) arrive as plain tracks: nothing is routed into\n"
-            "      them (every member plays to the main output, listed below).\n",
-            stats.folders_routing_plain);
-    if (stats.folders_nested != 0)
-        say("      %d folder(s) sit inside another folder, nested the same way in REAPER\n"
-            "      (read from the session's folder table, v206).\n",
-            stats.folders_nested);
+    say_count_lines(stats, {
+        {&RunStats::folders_empty, "      %d empty folder(s) arrive as plain tracks.\n"},
+        {&RunStats::folders_routing_plain,
+         "      %d Routing folder(s) arrive as plain tracks: nothing is routed into\n"
+         "      them (every member plays to the main output, listed below).\n"},
+        {&RunStats::folders_nested,
+         "      %d folder(s) sit inside another folder, nested the same way in REAPER\n"
+         "      (read from the session's folder table, v206).\n"},
+    });
     if (!stats.basic_in_routing.empty()) {
         say("      %d Basic folder(s) sat inside a Routing folder in Pro Tools, where their\n"
             "      tracks skip that folder's fader and inserts. REAPER would send them\n"
@@ -252,20 +250,19 @@ void print_links_and_polarity() {
         }
         say("\n");
     }
-    if (stats.trim_polarity_standins != 0)
-        say("  %d track(s) have Avid Trim polarity on ONE channel only (an unlinked\n"
-            "      multi-mono Trim): REAPER's track polarity flips both, so the track is\n"
-            "      left upright and REAPER's stock \"Channel Polarity Control\" flips\n"
-            "      just that side, first in the chain.\n",
-            stats.trim_polarity_standins);
-    if (stats.trim_polarity_one_side != 0)
-        say("  %d surround Trim(s) flip polarity on some channels but not others:\n"
-            "      only the first two channels are carried. Check those by hand.\n",
-            stats.trim_polarity_one_side);
-    if (stats.clip_effects_polarity != 0)
-        say("  %d clip(s) had Clip Effects POLARITY switched on: carried as REAPER take\n"
-            "      polarity (Item properties > Invert phase).\n",
-            stats.clip_effects_polarity);
+    say_count_lines(stats, {
+        {&RunStats::trim_polarity_standins,
+         "  %d track(s) have Avid Trim polarity on ONE channel only (an unlinked\n"
+         "      multi-mono Trim): REAPER's track polarity flips both, so the track is\n"
+         "      left upright and REAPER's stock \"Channel Polarity Control\" flips\n"
+         "      just that side, first in the chain.\n"},
+        {&RunStats::trim_polarity_one_side,
+         "  %d surround Trim(s) flip polarity on some channels but not others:\n"
+         "      only the first two channels are carried. Check those by hand.\n"},
+        {&RunStats::clip_effects_polarity,
+         "  %d clip(s) had Clip Effects POLARITY switched on: carried as REAPER take\n"
+         "      polarity (Item properties > Invert phase).\n"},
+    });
 }
 
 void print_clip_effects_and_standins() {
@@ -424,41 +421,39 @@ void print_builds_and_surround() {
         say_comma_list(run.clap_stayed_names);
         say("\n");
     }
-    if (stats.surround_aux_wide != 0)
-        say("  %d aux(es) taking a surround bus written as wide as that bus, and\n"
-            "      the tracks feeding it send every channel, not just the first two.\n",
-            stats.surround_aux_wide);
-    if (stats.surround_mono_panned != 0)
-        say("  %d mono track(s) panned into a surround bus arrive with\n"
-            "      ReaSurroundPan set from Pro Tools' panner: position, divergence,\n"
-            "      center %% and the LFE level (sessions from Pro Tools 2026 and\n"
-            "      later; an older session's LFE level is not read).\n",
-            stats.surround_mono_panned);
-    if (stats.surround_stereo_panned != 0)
-        say("  %d stereo track(s) panned into a surround bus arrive with\n"
-            "      ReaSurroundPan set from Pro Tools' left and right panners:\n"
-            "      each channel's position and divergence, center %%, side %% and\n"
-            "      the LFE level (Pro Tools 2026 sessions). Panner automation on a\n"
-            "      stereo source is not carried yet.\n",
-            stats.surround_stereo_panned);
+    say_count_lines(stats, {
+        {&RunStats::surround_aux_wide,
+         "  %d aux(es) taking a surround bus written as wide as that bus, and\n"
+         "      the tracks feeding it send every channel, not just the first two.\n"},
+        {&RunStats::surround_mono_panned,
+         "  %d mono track(s) panned into a surround bus arrive with\n"
+         "      ReaSurroundPan set from Pro Tools' panner: position, divergence,\n"
+         "      center %% and the LFE level (sessions from Pro Tools 2026 and\n"
+         "      later; an older session's LFE level is not read).\n"},
+        {&RunStats::surround_stereo_panned,
+         "  %d stereo track(s) panned into a surround bus arrive with\n"
+         "      ReaSurroundPan set from Pro Tools' left and right panners:\n"
+         "      each channel's position and divergence, center %%, side %% and\n"
+         "      the LFE level (Pro Tools 2026 sessions). Panner automation on a\n"
+         "      stereo source is not carried yet.\n"},
+    });
     if (stats.surround_envelopes != 0)
         say("  %d surround panner automation envelope(s) written on ReaSurroundPan\n"
             "      (%d points): position, divergence, center %% and LFE move as they\n"
             "      do in Pro Tools.\n",
             stats.surround_envelopes, stats.surround_points);
-    if (stats.surround_lanes_dropped != 0)
-        say("  %d surround panner automation lane(s) not written: a stereo source's\n"
-            "      panner, or a session older than Pro Tools 2026.\n",
-            stats.surround_lanes_dropped);
-    if (stats.surround_unplaceable != 0)
-        say("  %d track(s) feed a surround bus whose layout this build cannot\n"
-            "      place; they arrive without a surround panner.\n",
-            stats.surround_unplaceable);
-    if (stats.trim_polarity_bypassed != 0)
-        say("  %d Avid Trim(s) had polarity switched on but were BYPASSED or\n"
-            "      INACTIVE, so Pro Tools did not invert anything and neither does\n"
-            "      this project.\n",
-            stats.trim_polarity_bypassed);
+    say_count_lines(stats, {
+        {&RunStats::surround_lanes_dropped,
+         "  %d surround panner automation lane(s) not written: a stereo source's\n"
+         "      panner, or a session older than Pro Tools 2026.\n"},
+        {&RunStats::surround_unplaceable,
+         "  %d track(s) feed a surround bus whose layout this build cannot\n"
+         "      place; they arrive without a surround panner.\n"},
+        {&RunStats::trim_polarity_bypassed,
+         "  %d Avid Trim(s) had polarity switched on but were BYPASSED or\n"
+         "      INACTIVE, so Pro Tools did not invert anything and neither does\n"
+         "      this project.\n"},
+    });
     int odd_without_switch = 0;
     for (const auto& entry : run.trims_per_strip)
         if (entry.second % 2 != 0 && run.polarity_switch_strips.count(entry.first) == 0)
@@ -482,17 +477,17 @@ void print_builds_and_surround() {
                 static_cast<long>(nudge.bars), static_cast<long>(nudge.beats),
                 static_cast<long>(nudge.ticks));
     }
-    if (stats.midi_clips_sample_based != 0)
-        say("  %d MIDI clip(s) sit on a SAMPLE-BASED track, so their position and\n"
-            "      length are read in samples rather than ticks. Read as ticks they\n"
-            "      land days into the project once the session has a tempo change.\n",
-            stats.midi_clips_sample_based);
-    if (stats.midi_clips_sample_overlap != 0)
-        say("      %d of them overlap another clip. Pro Tools resolves an overlap by\n"
-            "      comparing clip positions, and that comparison is not reliable in\n"
-            "      this unit yet, so the clip keeps its full length and the overlap\n"
-            "      SUMS rather than trimming. Trim the item edge in REAPER to match.\n",
-            stats.midi_clips_sample_overlap);
+    say_count_lines(stats, {
+        {&RunStats::midi_clips_sample_based,
+         "  %d MIDI clip(s) sit on a SAMPLE-BASED track, so their position and\n"
+         "      length are read in samples rather than ticks. Read as ticks they\n"
+         "      land days into the project once the session has a tempo change.\n"},
+        {&RunStats::midi_clips_sample_overlap,
+         "      %d of them overlap another clip. Pro Tools resolves an overlap by\n"
+         "      comparing clip positions, and that comparison is not reliable in\n"
+         "      this unit yet, so the clip keeps its full length and the overlap\n"
+         "      SUMS rather than trimming. Trim the item edge in REAPER to match.\n"},
+    });
 }
 
 void print_video(const ConvertOptions& options) {
@@ -510,12 +505,12 @@ void print_video(const ConvertOptions& options) {
         "      audio track Pro Tools keeps separately. Turn on the master send of\n"
         "      the video track in REAPER to hear the movie's own sound.\n");
     if (!options.no_clip_colors) {
-        if (stats.video_clips_colored != 0)
-            say("      %d video clip(s) carried a clip color.\n", stats.video_clips_colored);
-        if (stats.video_clips_scheme != 0)
-            say("      %d video clip(s) with no color of their own take the color the\n"
-                "      session's clip color coding gives them in Pro Tools.\n",
-                stats.video_clips_scheme);
+        say_count_lines(stats, {
+            {&RunStats::video_clips_colored, "      %d video clip(s) carried a clip color.\n"},
+            {&RunStats::video_clips_scheme,
+             "      %d video clip(s) with no color of their own take the color the\n"
+             "      session's clip color coding gives them in Pro Tools.\n"},
+        });
     }
     if (stats.video_frame_rate > 0)
         say("      Frame rate %.3f fps, read from the session rather than assumed:\n"
@@ -526,20 +521,19 @@ void print_video(const ConvertOptions& options) {
             "      video decode quality is a global preference, so set it in\n"
             "      REAPER's own preferences if picture plays rough.\n",
             stats.video_quality == 3 ? "Draft" : "a reduced quality");
-    if (stats.video_unrecognized != 0)
-        say("      %d video track(s) hold a file this build does not recognize as\n"
-            "      video, so no item was written for them. Their movie is still in\n"
-            "      the session folder; drag it onto the track in REAPER.\n",
-            stats.video_unrecognized);
-    if (stats.video_found_outside != 0)
-        say("      %d video file(s) were found where the session says they are,\n"
-            "      outside the session folder; the item points there.\n",
-            stats.video_found_outside);
-    if (stats.video_missing != 0)
-        say("      %d video file(s) were not found next to the session, so the\n"
-            "      item carries the bare name and REAPER will show it OFFLINE\n"
-            "      until you point at the file.\n",
-            stats.video_missing);
+    say_count_lines(stats, {
+        {&RunStats::video_unrecognized,
+         "      %d video track(s) hold a file this build does not recognize as\n"
+         "      video, so no item was written for them. Their movie is still in\n"
+         "      the session folder; drag it onto the track in REAPER.\n"},
+        {&RunStats::video_found_outside,
+         "      %d video file(s) were found where the session says they are,\n"
+         "      outside the session folder; the item points there.\n"},
+        {&RunStats::video_missing,
+         "      %d video file(s) were not found next to the session, so the\n"
+         "      item carries the bare name and REAPER will show it OFFLINE\n"
+         "      until you point at the file.\n"},
+    });
 }
 
 void print_groups_not_linked(const ConsoleSummaryFacts& facts) {
@@ -639,12 +633,12 @@ void print_placement(const ConsoleSummaryFacts& facts) {
     }
     for (const auto& note : stats.stretch_notes)
         say("      stretch %.4f on %s\n", note.second, note.first.c_str());
-    if (stats.alt_playlists_matched != 0)
-        say("  %d alternate playlists matched to their parent track\n",
-            stats.alt_playlists_matched);
-    if (stats.stereo_from_split_mono != 0)
-        say("  %d Pro Tools stereo track(s) merged from split mono\n",
-            stats.stereo_from_split_mono);
+    say_count_lines(stats, {
+        {&RunStats::alt_playlists_matched,
+         "  %d alternate playlists matched to their parent track\n"},
+        {&RunStats::stereo_from_split_mono,
+         "  %d Pro Tools stereo track(s) merged from split mono\n"},
+    });
     if (!stats.one_side_outputs.empty()) {
         say("  %d track(s) output to ONE channel of a stereo output, so Pro Tools\n"
             "      plays the whole track from that side; written with both pan\n"
@@ -667,11 +661,11 @@ void print_placement(const ConsoleSummaryFacts& facts) {
             as_int(stats.strips_read_as_mono.size()));
         say_capped_lines(stats.strips_read_as_mono, 8);
     }
-    if (stats.fixed_lane_tracks != 0)
-        say("  %d written as REAPER fixed lanes\n", stats.fixed_lane_tracks);
-    if (stats.tracks_empty != 0)
-        say("  %d track(s) had no clips and were written empty, mixer state intact\n",
-            stats.tracks_empty);
+    say_count_lines(stats, {
+        {&RunStats::fixed_lane_tracks, "  %d written as REAPER fixed lanes\n"},
+        {&RunStats::tracks_empty,
+         "  %d track(s) had no clips and were written empty, mixer state intact\n"},
+    });
     if (stats.click_tracks_left_out != 0)
         say("  %d Click track(s) left out (--no-click):%s\n", stats.click_tracks_left_out,
             summary_quoted_list(stats.click_track_names, true).c_str());
@@ -711,39 +705,35 @@ void print_placement(const ConsoleSummaryFacts& facts) {
         for (const auto& entry : stats.frozen_unfrozen)
             say("      %s: %s\n", entry.first.c_str(), entry.second.c_str());
     }
-    if (stats.tracks_inactive_muted != 0)
-        say("  %d track(s) were INACTIVE in Pro Tools and are written MUTED --\n"
-            "      silent, as they were, with clips and plug-ins intact. Unmute\n"
-            "      in REAPER to bring one back.\n",
-            stats.tracks_inactive_muted);
-    if (stats.tracks_voice_off != 0)
-        say("  %d track(s) had VOICE set to OFF in Pro Tools and are\n"
-            "      written MUTED -- silent, as they were, with clips and\n"
-            "      plug-ins intact. REAPER has no voice limit, so unmute\n"
-            "      to bring one back.\n",
-            stats.tracks_voice_off);
+    say_count_lines(stats, {
+        {&RunStats::tracks_inactive_muted,
+         "  %d track(s) were INACTIVE in Pro Tools and are written MUTED --\n"
+         "      silent, as they were, with clips and plug-ins intact. Unmute\n"
+         "      in REAPER to bring one back.\n"},
+        {&RunStats::tracks_voice_off,
+         "  %d track(s) had VOICE set to OFF in Pro Tools and are\n"
+         "      written MUTED -- silent, as they were, with clips and\n"
+         "      plug-ins intact. REAPER has no voice limit, so unmute\n"
+         "      to bring one back.\n"},
+    });
     if (!stats.track_names_bound)
         say("  WARNING: this session holds a track type this build does not\n"
             "      recognize, so CURRENT track names could not be bound and the\n"
             "      ORIGINAL names were kept instead. Track names and playlist\n"
             "      matching in this conversion may be wrong. Please send the\n"
             "      session in -- this is a gap in the tool, not in your session.\n");
-    if (stats.clip_heads_late != 0)
-        say("  %d clip head(s) start later, under the clip Pro Tools draws over them\n",
-            stats.clip_heads_late);
-    if (stats.clips_covered_muted != 0)
-        say("  %d clip(s) muted, covered end to end by the clip drawn over them\n",
-            stats.clips_covered_muted);
-    if (stats.clip_tails_silenced != 0)
-        say("  %d clip tail(s) silenced under a MUTED covering clip\n"
-            "    (Pro Tools renders silence there; the mute does not reveal the tail)\n",
-            stats.clip_tails_silenced);
-    if (stats.fades_dropped_as_clips != 0)
-        say("  %d fade references dropped as clips\n", stats.fades_dropped_as_clips);
-    if (stats.fades_no_edge != 0)
-        say("  %d fades sat on no kept clip edge\n", stats.fades_no_edge);
-    if (stats.fades_not_understood != 0)
-        say("  %d fade records not understood\n", stats.fades_not_understood);
+    say_count_lines(stats, {
+        {&RunStats::clip_heads_late,
+         "  %d clip head(s) start later, under the clip Pro Tools draws over them\n"},
+        {&RunStats::clips_covered_muted,
+         "  %d clip(s) muted, covered end to end by the clip drawn over them\n"},
+        {&RunStats::clip_tails_silenced,
+         "  %d clip tail(s) silenced under a MUTED covering clip\n"
+         "    (Pro Tools renders silence there; the mute does not reveal the tail)\n"},
+        {&RunStats::fades_dropped_as_clips, "  %d fade references dropped as clips\n"},
+        {&RunStats::fades_no_edge, "  %d fades sat on no kept clip edge\n"},
+        {&RunStats::fades_not_understood, "  %d fade records not understood\n"},
+    });
 }
 
 void print_fades_and_ramps(const ConvertOptions& options) {
@@ -786,28 +776,28 @@ void print_fades_and_ramps(const ConvertOptions& options) {
         say("  %d volume automation ramp(s) follow Pro Tools' fader between their\n"
             "      two breakpoints: %d points added along the way.\n",
             stats.volume_ramps_subdivided, stats.volume_ramp_points_added);
-    if (stats.stretch_cross_tempo != 0)
-        say("  %d stretched clip(s) cross a tempo change and follow the tempo on\n"
-            "      both sides of the change, as in Pro Tools\n",
-            stats.stretch_cross_tempo);
-    if (stats.scurve_neutral != 0)
-        say("  %d S-curve fade(s) at the neutral setting written as straight lines,\n"
-            "      as Pro Tools plays them\n",
-            stats.scurve_neutral);
+    say_count_lines(stats, {
+        {&RunStats::stretch_cross_tempo,
+         "  %d stretched clip(s) cross a tempo change and follow the tempo on\n"
+         "      both sides of the change, as in Pro Tools\n"},
+        {&RunStats::scurve_neutral,
+         "  %d S-curve fade(s) at the neutral setting written as straight lines,\n"
+         "      as Pro Tools plays them\n"},
+    });
 }
 
 void print_alternate_playlists(const ConvertOptions& options) {
     const RunStats& stats = run_state().stats;
-    if (stats.placements_lost != 0)
-        say("  %d clip placement(s) LEFT OUT: the clip they name has no length or\n"
-            "      no audio file in this session, so there is nothing to play.\n",
-            stats.placements_lost);
-    if (stats.deleted_placements != 0)
-        say("  %d deleted clip placement(s) are still in this session: edits or takes\n"
-            "      removed from a track that Pro Tools keeps in the file for its undo\n"
-            "      queue and cannot show after a reopen. Left out, as the author removed\n"
-            "      them.\n",
-            stats.deleted_placements);
+    say_count_lines(stats, {
+        {&RunStats::placements_lost,
+         "  %d clip placement(s) LEFT OUT: the clip they name has no length or\n"
+         "      no audio file in this session, so there is nothing to play.\n"},
+        {&RunStats::deleted_placements,
+         "  %d deleted clip placement(s) are still in this session: edits or takes\n"
+         "      removed from a track that Pro Tools keeps in the file for its undo\n"
+         "      queue and cannot show after a reopen. Left out, as the author removed\n"
+         "      them.\n"},
+    });
     // Playlists flagged as alternates and not flagged as freeze records.
     int set_aside = 0;
     for (size_t i = 0; i < stats.alt_playlist_flags.size(); ++i) {
