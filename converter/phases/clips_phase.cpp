@@ -270,202 +270,265 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
     }
 }
 
+constexpr size_t kNoKey = static_cast<size_t>(-1);
+
+// True when entry `j` is a fade reference to one of the session's fades.
+bool recognised_fade(const PlaylistPlacements& q, size_t j, size_t fade_count) {
+    return is_fade_reference(q, j) && q.region_index[j] < fade_count;
+}
+
+PlacementKey entry_key(const PlaylistPlacements& q, size_t j) {
+    return PlacementKey{q.region_index[j], q.raw_position[j]};
+}
+
+// A playlist's entries by placement key (group entries left out): the keys sorted, each once,
+// and the entries of each key in entry order, entries[first[k] .. first[k + 1]).
+struct EntriesByKey {
+    std::vector<PlacementKey> keys;
+    std::vector<size_t> key_of;  // per entry; kNoKey for a group entry
+    std::vector<size_t> first;
+    std::vector<size_t> entries;
+
+    size_t index_of(const PlacementKey& key) const {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin()) : kNoKey;
+    }
+};
+
+EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
+    EntriesByKey by;
+    std::vector<PlacementKey>& keys = by.keys;
+    keys.reserve(n);
+    for (size_t j = 0; j < n; ++j)
+        if (!is_group_entry(q, j)) keys.push_back(entry_key(q, j));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const size_t k_count = keys.size();
+
+    by.key_of.assign(n, kNoKey);
+    by.first.assign(k_count + 1, 0);
+    by.entries.assign(n, 0);
+    for (size_t j = 0; j < n; ++j) {
+        if (is_group_entry(q, j)) continue;
+        by.key_of[j] = by.index_of(entry_key(q, j));
+        ++by.first[by.key_of[j] + 1];
+    }
+    for (size_t k = 0; k < k_count; ++k) by.first[k + 1] += by.first[k];
+    std::vector<size_t> fill(by.first.begin(), by.first.end() - 1);
+    for (size_t j = 0; j < n; ++j)
+        if (by.key_of[j] != kNoKey) by.entries[fill[by.key_of[j]]++] = j;
+    return by;
+}
+
+// What the entries of each key say, and the clip entries left per region, one slot per region
+// of the keys (the keys are sorted by region first, so a key's slot is found once).
+struct KeyFacts {
+    std::vector<char> fade_ref, clip_key_seen, layer1, layer2, locked, has_colour;
+    std::vector<int> counts;
+    std::vector<int32_t> colours;
+    std::vector<uint32_t> regions;
+    std::vector<int> region_left;
+    std::vector<size_t> region_slot;
+    bool any_counted = false;
+
+    // The entries left of `region`, through key `k` when it has one; a region no key holds
+    // has none (null).
+    int* left_of_region(uint32_t region, size_t k) {
+        if (k != kNoKey) return &region_left[region_slot[k]];
+        const auto it = std::lower_bound(regions.begin(), regions.end(), region);
+        return it != regions.end() && *it == region
+                   ? &region_left[static_cast<size_t>(it - regions.begin())]
+                   : nullptr;
+    }
+};
+
+KeyFacts key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by,
+                   size_t fade_count, RunStats& stats) {
+    const size_t k_count = by.keys.size();
+    KeyFacts f;
+    for (auto* v : {&f.fade_ref, &f.clip_key_seen, &f.layer1, &f.layer2, &f.locked, &f.has_colour})
+        v->assign(k_count, 0);
+    f.counts.assign(k_count, 0);
+    f.colours.assign(k_count, 0);
+    f.region_slot.assign(k_count, 0);
+    for (size_t k = 0; k < k_count; ++k) {
+        if (k == 0 || by.keys[k].first != by.keys[k - 1].first) {
+            f.regions.push_back(by.keys[k].first);
+            f.region_left.push_back(0);
+        }
+        f.region_slot[k] = f.regions.size() - 1;
+    }
+    for (size_t j = 0; j < n; ++j) {
+        const size_t k = by.key_of[j];
+        if (k == kNoKey) continue;
+        if (recognised_fade(q, j, fade_count)) {
+            f.fade_ref[k] = 1;
+            continue;
+        }
+        f.clip_key_seen[k] = 1;
+        if (!is_clip_entry(q, j)) continue;
+        if (q.byte_24[j] == 1) f.layer1[k] = 1;
+        if (q.byte_24[j] == 2) f.layer2[k] = 1;
+        ++f.counts[k];
+        ++f.region_left[f.region_slot[k]];
+        f.any_counted = true;
+        if (q.locked[j]) f.locked[k] = 1;
+        const int32_t colour = static_cast<int32_t>(q.value[j]);
+        if (colour != -2 && !f.has_colour[k]) {
+            f.colours[k] = colour;
+            f.has_colour[k] = 1;
+            ++stats.colored_placements;
+        }
+    }
+    return f;
+}
+
+// Per clip: a fade clip, matched to an entry, and its own key (kNoKey when none).
+struct ClipMatches {
+    std::vector<char> fade_clip, matched;
+    std::vector<size_t> clip_index;
+};
+
+// True when the clip at `i`, the nth of its key `own`, is a fade clip: its key is only a fade
+// reference, or is both and its entry is the fade.
+bool is_fade_clip(const PlaylistPlacements& q, const EntriesByKey& by, const KeyFacts& f,
+                  size_t own, size_t nth, size_t fade_count) {
+    const bool in_fr = f.fade_ref[own] != 0;
+    const bool in_cl = f.clip_key_seen[own] != 0;
+    const size_t listed = by.first[own + 1] - by.first[own];
+    const bool flagged = nth < listed && recognised_fade(q, by.entries[by.first[own] + nth], fade_count);
+    return (in_fr && !in_cl) || (in_fr && in_cl && flagged);
+}
+
+// The key with clip entries left nearest `key` on its region, within 64 samples; false none.
+bool nearest_key_with_entries(const EntriesByKey& by, const KeyFacts& f, const PlacementKey& key,
+                              size_t& match) {
+    const uint64_t pos = key.second;
+    const uint64_t from = pos >= 64 ? pos - 64 : 0;
+    uint64_t best = 65;
+    bool have = false;
+    for (size_t k = static_cast<size_t>(
+             std::lower_bound(by.keys.begin(), by.keys.end(), PlacementKey{key.first, from}) -
+             by.keys.begin());
+         k < by.keys.size() && by.keys[k].first == key.first && by.keys[k].second <= pos + 64;
+         ++k) {
+        if (f.counts[k] <= 0) continue;
+        const uint64_t distance =
+            by.keys[k].second > pos ? by.keys[k].second - pos : pos - by.keys[k].second;
+        if (distance < 65 && distance < best) {
+            best = distance;
+            match = k;
+            have = true;
+        }
+    }
+    return have;
+}
+
+// Item 4: fade clips, and the clips that match an entry.
+ClipMatches match_clips(const PlaylistPlacements& q, const EntriesByKey& by, KeyFacts& f,
+                        const std::vector<ClipItem>& clips, bool keep_fade_clips,
+                        size_t fade_count) {
+    ClipMatches m;
+    m.fade_clip.assign(clips.size(), 0);
+    m.matched.assign(clips.size(), 0);
+    m.clip_index.assign(clips.size(), kNoKey);
+    std::vector<size_t> seen(by.keys.size(), 0);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const PlacementKey key = clip_key(clips[i]);
+        const size_t own = by.index_of(key);
+        m.clip_index[i] = own;
+        // The nth clip of a key goes with the nth entry of that key.
+        if (!keep_fade_clips && own != kNoKey && is_fade_clip(q, by, f, own, seen[own]++, fade_count)) {
+            m.fade_clip[i] = 1;
+            continue;
+        }
+        size_t match = own;
+        const bool have = (own != kNoKey && f.counts[own] > 0) ||
+                          nearest_key_with_entries(by, f, key, match);
+        if (have) {
+            int& left = f.region_left[f.region_slot[match]];
+            if (left > 0) {
+                --f.counts[match];
+                --left;
+                m.matched[i] = 1;
+            }
+        }
+    }
+    return m;
+}
+
+// The facts of key `k` on a surviving clip, and the first entry of the key not taken yet that
+// places a clip.
+void bind_entry_facts(const ClipsWork& work, const PlaylistPlacements& q, size_t n,
+                      const EntriesByKey& by, const KeyFacts& f, size_t k,
+                      std::vector<size_t>& next_entry, ClipItem& clip) {
+    clip.layer_over_next = k != kNoKey && f.layer1[k] ? 1 : 0;
+    clip.layer_over_prev = k != kNoKey && f.layer2[k] ? 1 : 0;
+    if (k != kNoKey && f.has_colour[k]) clip.color_index = f.colours[k];
+    clip.locked = k != kNoKey && f.locked[k] ? 1 : 0;
+    if (k == kNoKey) return;
+    size_t& at = next_entry[k];
+    while (at < by.first[k + 1] &&
+           (!is_clip_entry(q, by.entries[at]) || is_fade_reference(q, by.entries[at])))
+        ++at;
+    if (at >= by.first[k + 1]) return;
+    const size_t j = by.entries[at++];
+    clip.entry_index = static_cast<int32_t>(j);
+    const bool next_fade_out = j + 1 < n && recognised_fade(q, j + 1, work.fades.size()) &&
+                               work.fades[q.region_index[j + 1]].kind == 2;
+    clip.tail_kept = q.byte_24[j] == 1 || next_fade_out ? 1 : 0;
+}
+
+// Item 5: the survivors with their entry facts, moved up over the clips left out. The list is
+// cut to the survivors whenever there is one; with none it stays as it was.
+void keep_survivors(const ClipsWork& work, const PlaylistPlacements& q, size_t n,
+                    const EntriesByKey& by, KeyFacts& f, const ClipMatches& m,
+                    std::vector<ClipItem>& clips, RunStats& stats) {
+    size_t kept = 0;
+    std::vector<size_t> next_entry(by.first.begin(), by.first.end() - 1);
+    int deleted = 0;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (m.fade_clip[i]) {
+            ++stats.fades_dropped_as_clips;
+            continue;
+        }
+        ClipItem& clip = clips[i];
+        if (!m.matched[i]) {
+            int* const left = f.left_of_region(clip_key(clip).first, m.clip_index[i]);
+            if (left && *left > 0) {
+                --*left;
+            } else {
+                ++deleted;
+                continue;
+            }
+        }
+        bind_entry_facts(work, q, n, by, f, m.clip_index[i], next_entry, clip);
+        if (kept != i) clips[kept] = std::move(clip);
+        ++kept;
+    }
+    if (kept != 0) {
+        clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(kept), clips.end());
+        stats.deleted_placements += deleted;
+    }
+}
+
 // Step 8: fade clips and deleted placements dropped, the playlist entry facts bound to clips.
 void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fade_clips) {
     RunStats& stats = run_state().stats;
     const size_t fade_count = work.fades.size();
-    constexpr size_t kNone = static_cast<size_t>(-1);
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
         const size_t n = entry_count(*q);
         if (n == 0) continue;
-        auto recognised_fade = [&](size_t j) {
-            return is_fade_reference(*q, j) && q->region_index[j] < fade_count;
-        };
-        auto entry_key = [&](size_t j) {
-            return PlacementKey{q->region_index[j], q->raw_position[j]};
-        };
-
-        // The placement keys of the entries (group entries left out), sorted, each once; the
-        // facts of one key are kept at its index.
-        std::vector<PlacementKey> keys;
-        keys.reserve(n);
-        for (size_t j = 0; j < n; ++j)
-            if (!is_group_entry(*q, j)) keys.push_back(entry_key(j));
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        auto index_of = [&](const PlacementKey& key) {
-            const auto it = std::lower_bound(keys.begin(), keys.end(), key);
-            return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin()) : kNone;
-        };
-        const size_t k_count = keys.size();
-
-        // The entries of each key in entry order: entries[first[k] .. first[k + 1]).
-        std::vector<size_t> key_of(n, kNone), first(k_count + 1, 0), entries(n);
-        for (size_t j = 0; j < n; ++j) {
-            if (is_group_entry(*q, j)) continue;
-            key_of[j] = index_of(entry_key(j));
-            ++first[key_of[j] + 1];
-        }
-        for (size_t k = 0; k < k_count; ++k) first[k + 1] += first[k];
-        {
-            std::vector<size_t> fill(first.begin(), first.end() - 1);
-            for (size_t j = 0; j < n; ++j)
-                if (key_of[j] != kNone) entries[fill[key_of[j]]++] = j;
-        }
-
-        std::vector<char> fade_ref(k_count, 0), clip_key_seen(k_count, 0), layer1(k_count, 0),
-            layer2(k_count, 0), locked(k_count, 0), has_colour(k_count, 0);
-        std::vector<int> counts(k_count, 0);
-        std::vector<int32_t> colours(k_count, 0);
-        // The clip entries left per region, one slot per region of the keys (the keys are sorted
-        // by region first, so a key's slot is found once here).
-        std::vector<uint32_t> regions;
-        std::vector<int> region_left;
-        std::vector<size_t> region_slot(k_count);
-        for (size_t k = 0; k < k_count; ++k) {
-            if (k == 0 || keys[k].first != keys[k - 1].first) {
-                regions.push_back(keys[k].first);
-                region_left.push_back(0);
-            }
-            region_slot[k] = regions.size() - 1;
-        }
-        // A region no key holds has no entries left.
-        auto left_of_region = [&](uint32_t region, size_t k) -> int* {
-            if (k != kNone) return &region_left[region_slot[k]];
-            const auto it = std::lower_bound(regions.begin(), regions.end(), region);
-            return it != regions.end() && *it == region
-                       ? &region_left[static_cast<size_t>(it - regions.begin())]
-                       : nullptr;
-        };
-        bool any_counted = false;
-        for (size_t j = 0; j < n; ++j) {
-            const size_t k = key_of[j];
-            if (k == kNone) continue;
-            if (recognised_fade(j)) {
-                fade_ref[k] = 1;
-                continue;
-            }
-            clip_key_seen[k] = 1;
-            if (!is_clip_entry(*q, j)) continue;
-            if (q->byte_24[j] == 1) layer1[k] = 1;
-            if (q->byte_24[j] == 2) layer2[k] = 1;
-            ++counts[k];
-            ++region_left[region_slot[k]];
-            any_counted = true;
-            if (q->locked[j]) locked[k] = 1;
-            const int32_t colour = static_cast<int32_t>(q->value[j]);
-            if (colour != -2 && !has_colour[k]) {
-                colours[k] = colour;
-                has_colour[k] = 1;
-                ++stats.colored_placements;
-            }
-        }
-        if (!any_counted) continue;
+        const EntriesByKey by = entries_by_key(*q, n);
+        KeyFacts facts = key_facts(*q, n, by, fade_count, stats);
+        if (!facts.any_counted) continue;
         auto found = model.clips_by_track.find(model.track_order[t]);
         if (found == model.clips_by_track.end()) continue;
         std::vector<ClipItem>& clips = found->second;
-
-        // Item 4: fade clips, and the clips that match an entry.
-        std::vector<char> fade_clip(clips.size(), 0), matched(clips.size(), 0);
-        std::vector<size_t> clip_index(clips.size(), kNone), seen(k_count, 0);
-        for (size_t i = 0; i < clips.size(); ++i) {
-            const PlacementKey key = clip_key(clips[i]);
-            const size_t own = index_of(key);
-            clip_index[i] = own;
-            if (!keep_fade_clips && own != kNone) {
-                // The nth clip of a key goes with the nth entry of that key.
-                const size_t nth = seen[own]++;
-                const bool in_fr = fade_ref[own] != 0;
-                const bool in_cl = clip_key_seen[own] != 0;
-                const size_t listed = first[own + 1] - first[own];
-                const bool flagged = nth < listed && recognised_fade(entries[first[own] + nth]);
-                if ((in_fr && !in_cl) || (in_fr && in_cl && flagged)) {
-                    fade_clip[i] = 1;
-                    continue;
-                }
-            }
-            size_t match = own;
-            bool have = false;
-            if (own != kNone && counts[own] > 0) {
-                have = true;
-            } else {
-                const uint64_t pos = key.second;
-                const uint64_t from = pos >= 64 ? pos - 64 : 0;
-                uint64_t best = 65;
-                for (size_t k = static_cast<size_t>(
-                         std::lower_bound(keys.begin(), keys.end(), PlacementKey{key.first, from}) -
-                         keys.begin());
-                     k < k_count && keys[k].first == key.first && keys[k].second <= pos + 64; ++k) {
-                    if (counts[k] <= 0) continue;
-                    const uint64_t distance =
-                        keys[k].second > pos ? keys[k].second - pos : pos - keys[k].second;
-                    if (distance < 65 && distance < best) {
-                        best = distance;
-                        match = k;
-                        have = true;
-                    }
-                }
-            }
-            if (have) {
-                int& left = region_left[region_slot[match]];
-                if (left > 0) {
-                    --counts[match];
-                    --left;
-                    matched[i] = 1;
-                }
-            }
-        }
-
-        // Item 5: the survivors with their entry facts, moved up over the clips left out. The
-        // list is cut to the survivors whenever there is one; with none it stays as it was.
-        size_t kept = 0;
-        std::vector<size_t> next_entry(first.begin(), first.end() - 1);
-        int deleted = 0;
-        for (size_t i = 0; i < clips.size(); ++i) {
-            if (fade_clip[i]) {
-                ++stats.fades_dropped_as_clips;
-                continue;
-            }
-            ClipItem& clip = clips[i];
-            const PlacementKey key = clip_key(clip);
-            if (!matched[i]) {
-                int* const left = left_of_region(key.first, clip_index[i]);
-                if (left && *left > 0) {
-                    --*left;
-                } else {
-                    ++deleted;
-                    continue;
-                }
-            }
-            const size_t k = clip_index[i];
-            clip.layer_over_next = k != kNone && layer1[k] ? 1 : 0;
-            clip.layer_over_prev = k != kNone && layer2[k] ? 1 : 0;
-            if (k != kNone && has_colour[k]) clip.color_index = colours[k];
-            clip.locked = k != kNone && locked[k] ? 1 : 0;
-            if (k != kNone) {
-                // The first entry of the key not taken yet that places a clip.
-                size_t& at = next_entry[k];
-                while (at < first[k + 1] &&
-                       (!is_clip_entry(*q, entries[at]) || is_fade_reference(*q, entries[at])))
-                    ++at;
-                if (at < first[k + 1]) {
-                    const size_t j = entries[at++];
-                    clip.entry_index = static_cast<int32_t>(j);
-                    const bool next_fade_out =
-                        j + 1 < n && recognised_fade(j + 1) &&
-                        work.fades[q->region_index[j + 1]].kind == 2;
-                    clip.tail_kept = q->byte_24[j] == 1 || next_fade_out ? 1 : 0;
-                }
-            }
-            if (kept != i) clips[kept] = std::move(clip);
-            ++kept;
-        }
-        if (kept != 0) {
-            clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(kept), clips.end());
-            stats.deleted_placements += deleted;
-        }
+        const ClipMatches matches = match_clips(*q, by, facts, clips, keep_fade_clips, fade_count);
+        keep_survivors(work, *q, n, by, facts, matches, clips, stats);
     }
 }
 

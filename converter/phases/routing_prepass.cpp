@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "front/console.h"
 #include "phases/run_state.h"
@@ -113,85 +114,115 @@ std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>&
     return names;
 }
 
-RoutingFacts run_routing_prepass(const RoutingInputs& in) {
-    RunState& run = run_state();
-    RunStats& stats = run.stats;
-    RoutingFacts facts;
-    static const std::vector<ChannelRecord> no_channels;
-    static const std::vector<MixerStripRecord> no_strips;
-    static const std::vector<IndexListEntry> no_lists;
-    static const std::vector<InsertLink> no_links;
-    static const IdNames no_key_names;
-    static const InsertsByStrip no_inserts;
-    static const std::vector<TrackRecord> no_tracks;
-    static const InsertNameTable no_table;
-    const auto& channels = in.channels ? *in.channels : no_channels;
-    const auto& strips = in.strips ? *in.strips : no_strips;
-    const auto& lists = in.index_lists ? *in.index_lists : no_lists;
-    const auto& links = in.links ? *in.links : no_links;
-    const auto& key_names = in.key_names ? *in.key_names : no_key_names;
-    const auto& inserts = in.inserts ? *in.inserts : no_inserts;
-    const auto& tracks = in.tracks ? *in.tracks : no_tracks;
-    const InsertNameTable& table = in.names ? *in.names : no_table;
+namespace {
 
+// The pre-pass's inputs, each list empty where the caller gave none, and the channel names.
+struct PrepassInputs {
+    const RoutingInputs& in;
+    const std::vector<ChannelRecord>& channels;
+    const std::vector<MixerStripRecord>& strips;
+    const std::vector<IndexListEntry>& lists;
+    const std::vector<InsertLink>& links;
+    const IdNames& key_names;
+    const InsertsByStrip& inserts;
+    const std::vector<TrackRecord>& tracks;
+    const InsertNameTable& table;
+    std::vector<std::string> names;  // per channel
+};
+
+template <class T>
+const T& given_or_empty(const T* given) {
+    static const T empty;
+    return given ? *given : empty;
+}
+
+PrepassInputs prepass_inputs(const RoutingInputs& in) {
+    PrepassInputs p{in,
+                    given_or_empty(in.channels),
+                    given_or_empty(in.strips),
+                    given_or_empty(in.index_lists),
+                    given_or_empty(in.links),
+                    given_or_empty(in.key_names),
+                    given_or_empty(in.inserts),
+                    given_or_empty(in.tracks),
+                    given_or_empty(in.names),
+                    {}};
     // 1. Channel names, and the strip each channel plays through.
-    const std::vector<std::string> names = routing_channel_names(channels, strips);
-    auto strip_of = [&](const std::string& name) -> const MixerStripRecord* {
-        for (const MixerStripRecord& strip : strips)
-            if (strip.fader_found && strip.name == name) return &strip;
-        return nullptr;
-    };
+    p.names = routing_channel_names(p.channels, p.strips);
+    return p;
+}
 
-    // 2. Alternate-take feeds.
-    for (const InsertLink& link : links) {
+// The strip with a fader named `name`; null when there is none.
+const MixerStripRecord* strip_named(const std::vector<MixerStripRecord>& strips,
+                                    const std::string& name) {
+    for (const MixerStripRecord& strip : strips)
+        if (strip.fader_found && strip.name == name) return &strip;
+    return nullptr;
+}
+
+// 2. Alternate-take feeds.
+void feed_alternate_takes(const PrepassInputs& p, RoutingFacts& facts) {
+    const auto& channels = p.channels;
+    const auto& tracks = p.tracks;
+    for (const InsertLink& link : p.links) {
         int a = -1, b = -1;
         for (size_t k = 0; k < channels.size(); ++k) {
             if (a < 0 && channels[k].start == link.referring_start) a = static_cast<int>(k);
             if (b < 0 && channels[k].start == link.carrying_start) b = static_cast<int>(k);
         }
         if (a < 0 || b < 0) continue;
-        const std::string& b_name = names[static_cast<size_t>(b)];
+        const std::string& b_name = p.names[static_cast<size_t>(b)];
         for (size_t j = 0; j < tracks.size(); ++j) {
             if (tracks[j].strip_name != b_name || !is_alt_takes(tracks[j])) continue;
             const int32_t value = static_cast<int32_t>(link.pair_end);
             auto maximum = facts.alt_take_channels.find(b_name);
             if (maximum == facts.alt_take_channels.end() || value + 1 >= maximum->second)
                 facts.alt_take_channels[b_name] = value + 1;
-            facts.alt_take_feeds[names[static_cast<size_t>(a)]].emplace_back(
+            facts.alt_take_feeds[p.names[static_cast<size_t>(a)]].emplace_back(
                 static_cast<int32_t>(j), value - 1);
             break;
         }
     }
+}
 
-    // 3. Sends into receives.
-    for (size_t k = 0; k < channels.size(); ++k) {
-        const ChannelRecord& channel = channels[k];
-        const std::string& name = names[k];
-        const MixerStripRecord* strip = strip_of(name);
+// The pan a send from channel `name` is written with, counting the pans it cannot carry.
+double send_pan(const SendRecord& send, const MixerStripRecord* strip, const std::string& name,
+                RunStats& stats) {
+    double pan = 0.0;
+    if (send.pan_channels > 1) {
+        const bool stereo_source = strip ? strip->stereo != 0 : send.pan_right != 0;
+        if (stereo_source) {
+            if (send.pan_left != -100 || send.pan_right != 100)
+                stats.stereo_send_pan_tracks.insert(name);
+        } else {
+            pan = std::min(std::max(send.pan_left, -100), 100) / 100.0;
+            if (send.pan_left != 0) ++stats.sends_panned;
+        }
+    }
+    if (!send.pan_lane.points.empty() || !send.second_pan_lane.points.empty())
+        ++stats.send_pan_lanes_dropped;
+    return pan;
+}
+
+// 3. Sends into receives.
+void route_sends(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
+    const auto& tracks = p.tracks;
+    for (size_t k = 0; k < p.channels.size(); ++k) {
+        const ChannelRecord& channel = p.channels[k];
+        const std::string& name = p.names[k];
+        const MixerStripRecord* strip = strip_named(p.strips, name);
         for (const SendRecord& send : channel.sends) {
             int distinct = 0;
-            std::string destination = lookup_name(table, send.destination, &distinct);
+            std::string destination = lookup_name(p.table, send.destination, &distinct);
             if (!destination.empty()) {
                 ++stats.outputs_into_aux_by_input;
-                if (!(in.pair_sides && in.pair_sides->count(destination))) ++stats.mono_legs_paired;
+                if (!(p.in.pair_sides && p.in.pair_sides->count(destination)))
+                    ++stats.mono_legs_paired;
                 if (distinct > 1) ++stats.split_bus_sends;
             } else {
                 destination = send.destination;
             }
-
-            double pan = 0.0;
-            if (send.pan_channels > 1) {
-                const bool stereo_source = strip ? strip->stereo != 0 : send.pan_right != 0;
-                if (stereo_source) {
-                    if (send.pan_left != -100 || send.pan_right != 100)
-                        stats.stereo_send_pan_tracks.insert(name);
-                } else {
-                    pan = std::min(std::max(send.pan_left, -100), 100) / 100.0;
-                    if (send.pan_left != 0) ++stats.sends_panned;
-                }
-            }
-            if (!send.pan_lane.points.empty() || !send.second_pan_lane.points.empty())
-                ++stats.send_pan_lanes_dropped;
+            const double pan = send_pan(send, strip, name, stats);
 
             for (size_t j = 0; j < tracks.size(); ++j) {
                 if (tracks[j].strip_name != name || is_alt_takes(tracks[j])) continue;
@@ -206,11 +237,13 @@ RoutingFacts run_routing_prepass(const RoutingInputs& in) {
             }
         }
     }
+}
 
-    // 4. Unlinked multi-mono pairs: two neighbouring inserts of one plug-in keyed off the two
-    // legs of one stereo bus. The second one's key counts as unresolved.
+// 4. Unlinked multi-mono pairs: two neighbouring inserts of one plug-in keyed off the two
+// legs of one stereo bus. The second ones are returned: their keys count as unresolved.
+std::set<const PluginRecord*> find_multimono_seconds(const PrepassInputs& p) {
     std::set<const PluginRecord*> multimono_second;
-    for (const auto& strip : inserts) {
+    for (const auto& strip : p.inserts) {
         const auto& list = strip.second;
         for (size_t i = 0; i + 1 < list.size(); ++i) {
             const PluginRecord* first = list[i];
@@ -220,10 +253,10 @@ RoutingFacts run_routing_prepass(const RoutingInputs& in) {
                 continue;
             const std::string name = plugin_name(*first);
             if (name != plugin_name(*second)) continue;
-            const auto a = key_names.find(first->key_id);
-            const auto b = key_names.find(second->key_id);
-            if (a == key_names.end() || b == key_names.end()) continue;
-            if (!legs_of_one_bus(lists, a->second, b->second)) continue;
+            const auto a = p.key_names.find(first->key_id);
+            const auto b = p.key_names.find(second->key_id);
+            if (a == p.key_names.end() || b == p.key_names.end()) continue;
+            if (!legs_of_one_bus(p.lists, a->second, b->second)) continue;
             multimono_second.insert(second);
             say("  NOTE: '%s' carries what looks like ONE unlinked MULTI-MONO\n"
                 "    %s: two records, keyed off '%s' and '%s'. It is written\n"
@@ -232,163 +265,211 @@ RoutingFacts run_routing_prepass(const RoutingInputs& in) {
                 strip.first.c_str(), name.c_str(), a->second.c_str(), b->second.c_str());
         }
     }
+    return multimono_second;
+}
 
-    // 5. Outputs that play into an aux that takes their bus.
-    for (size_t k = 0; k < channels.size(); ++k) {
-        const ChannelRecord& channel = channels[k];
+// 5. Outputs that play into an aux that takes their bus.
+void route_outputs_into_auxes(const PrepassInputs& p, RoutingFacts& facts) {
+    const auto& tracks = p.tracks;
+    for (size_t k = 0; k < p.channels.size(); ++k) {
+        const ChannelRecord& channel = p.channels[k];
         if (channel.output_bus.empty()) continue;
-        const std::string destination = lookup_name(table, channel.output_bus);
-        if (destination.empty() || destination == names[k]) continue;
-        const int32_t source = first_track_of_strip(tracks, names[k]);
+        const std::string destination = lookup_name(p.table, channel.output_bus);
+        if (destination.empty() || destination == p.names[k]) continue;
+        const int32_t source = first_track_of_strip(tracks, p.names[k]);
         bool destination_written = false;
         for (const TrackRecord& track : tracks)
             if (!is_alt_takes(track) && track_key(track) == destination) destination_written = true;
         if (source < 0 || !destination_written) continue;
-        facts.no_main_send.insert(names[k]);
+        facts.no_main_send.insert(p.names[k]);
         facts.routed_outputs[destination].push_back(source);
     }
+}
 
-    // 6. Channels without an output.
+// 6. Channels without an output.
+void mark_channels_without_output(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
     std::set<std::string> listed_without_output;
-    for (size_t k = 0; k < channels.size(); ++k) {
-        if (!channels[k].no_output || first_track_of_strip(tracks, names[k]) < 0) continue;
-        facts.no_main_send.insert(names[k]);
-        if (listed_without_output.insert(names[k]).second) stats.no_output_tracks.push_back(names[k]);
+    for (size_t k = 0; k < p.channels.size(); ++k) {
+        if (!p.channels[k].no_output || first_track_of_strip(p.tracks, p.names[k]) < 0) continue;
+        facts.no_main_send.insert(p.names[k]);
+        if (listed_without_output.insert(p.names[k]).second)
+            stats.no_output_tracks.push_back(p.names[k]);
     }
+}
 
-    // 7. Aux input widths and surround routes.
-    for (size_t k = 0; k < channels.size(); ++k) {
-        const ChannelRecord& channel = channels[k];
-        const std::string& name = names[k];
+// The legs of a surround bus: the single-index buses named after it, in index order; false
+// when a leg is not named as a channel or their number is not the bus's width.
+bool read_surround_legs(const std::vector<IndexListEntry>& lists, const IndexListEntry& bus,
+                        SurroundRoute& route, size_t& leg_count) {
+    std::vector<std::pair<uint32_t, std::string>> legs;
+    for (const IndexListEntry& list : lists) {
+        if (list.kind != 2 || list.indexes.size() != 1 || list.name.size() <= bus.name.size() ||
+            list.name.compare(0, bus.name.size(), bus.name) != 0)
+            continue;
+        std::string leg = list.name.substr(bus.name.size());
+        while (!leg.empty() && (leg[0] == '.' || leg[0] == ' ')) leg.erase(0, 1);
+        legs.emplace_back(list.indexes[0], leg);
+    }
+    std::stable_sort(legs.begin(), legs.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    bool placeable = static_cast<int32_t>(legs.size()) == route.width;
+    for (const auto& leg : legs) {
+        route.legs.push_back(leg.second);
+        placeable = placeable && is_channel_word(leg.second);
+    }
+    leg_count = legs.size();
+    return placeable;
+}
+
+// The surround route of the channel `name` out to `bus`: placed into the facts when its legs
+// and its panner are read, counted unplaceable when not.
+void route_surround(const PrepassInputs& p, const ChannelRecord& channel, const std::string& name,
+                    const IndexListEntry& bus, RunStats& stats, RoutingFacts& facts) {
+    SurroundRoute route;
+    route.width = static_cast<int32_t>(bus.indexes.size());
+    size_t leg_count = 0;
+    const bool placeable = read_surround_legs(p.lists, bus, route, leg_count);
+    const MixerStripRecord* strip = strip_named(p.strips, name);
+    route.stereo = strip ? strip->stereo : 0;
+    const bool panner = strip && read_surround_panner(p.in.bytes, p.in.length, *strip, route);
+    route.panner_found = panner ? 1 : 0;
+    if (environment_has("PTX_DEBUG_SURR"))
+        std::fprintf(stderr, "SURR route %s -> %s W %d legs %d ok %d have %d stereo %d v %d %d %d\n",
+                     name.c_str(), channel.output_bus.c_str(), route.width,
+                     static_cast<int>(leg_count), placeable ? 1 : 0, panner ? 1 : 0,
+                     static_cast<int>(route.stereo), route.positions[0], route.positions[1],
+                     route.positions[2]);
+    if (placeable && panner) {
+        route.has_level_lane = strip->has_level_lane;
+        route.level_lane = strip->level_lane;
+        route.level_db = strip->has_level_lane ? strip->level_lane.initial / 10.0 : route.level_db;
+        route.position_lanes = strip->position_lanes;
+        facts.surround_routes[name] = std::move(route);
+    } else {
+        ++stats.surround_unplaceable;
+    }
+}
+
+// 7. Aux input widths and surround routes.
+void route_wide_channels(const PrepassInputs& p, const RunState& run, RunStats& stats,
+                         RoutingFacts& facts) {
+    for (size_t k = 0; k < p.channels.size(); ++k) {
+        const ChannelRecord& channel = p.channels[k];
+        const std::string& name = p.names[k];
         if (channel.input_kind == 2) {
-            const IndexListEntry* input = index_list_named(lists, channel.input_bus, true);
+            const IndexListEntry* input = index_list_named(p.lists, channel.input_bus, true);
             if (input && input->indexes.size() > 2) {
                 facts.aux_input_widths[name] = static_cast<int32_t>(input->indexes.size());
                 continue;
             }
         }
         if (channel.output_bus.empty()) continue;
-        const IndexListEntry* bus = index_list_named(lists, channel.output_bus, true);
+        const IndexListEntry* bus = index_list_named(p.lists, channel.output_bus, true);
         if (!bus || bus->indexes.size() <= 2) continue;
         const auto recorded = run.track_channels.find(name);
         if (recorded != run.track_channels.end() && recorded->second > 2) continue;
-
-        SurroundRoute route;
-        route.width = static_cast<int32_t>(bus->indexes.size());
-        std::vector<std::pair<uint32_t, std::string>> legs;
-        for (const IndexListEntry& list : lists) {
-            if (list.kind != 2 || list.indexes.size() != 1 || list.name.size() <= bus->name.size() ||
-                list.name.compare(0, bus->name.size(), bus->name) != 0)
-                continue;
-            std::string leg = list.name.substr(bus->name.size());
-            while (!leg.empty() && (leg[0] == '.' || leg[0] == ' ')) leg.erase(0, 1);
-            legs.emplace_back(list.indexes[0], leg);
-        }
-        std::stable_sort(legs.begin(), legs.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
-        bool placeable = static_cast<int32_t>(legs.size()) == route.width;
-        for (const auto& leg : legs) {
-            route.legs.push_back(leg.second);
-            placeable = placeable && is_channel_word(leg.second);
-        }
-        const MixerStripRecord* strip = strip_of(name);
-        route.stereo = strip ? strip->stereo : 0;
-        const bool panner = strip && read_surround_panner(in.bytes, in.length, *strip, route);
-        route.panner_found = panner ? 1 : 0;
-        if (environment_has("PTX_DEBUG_SURR"))
-            std::fprintf(stderr, "SURR route %s -> %s W %d legs %d ok %d have %d stereo %d v %d %d %d\n",
-                         name.c_str(), channel.output_bus.c_str(), route.width,
-                         static_cast<int>(legs.size()), placeable ? 1 : 0, panner ? 1 : 0,
-                         static_cast<int>(route.stereo), route.positions[0], route.positions[1],
-                         route.positions[2]);
-        if (placeable && panner) {
-            route.has_level_lane = strip->has_level_lane;
-            route.level_lane = strip->level_lane;
-            route.level_db = strip->has_level_lane ? strip->level_lane.initial / 10.0 : route.level_db;
-            route.position_lanes = strip->position_lanes;
-            facts.surround_routes[name] = std::move(route);
-        } else {
-            ++stats.surround_unplaceable;
-        }
+        route_surround(p, channel, name, *bus, stats, facts);
     }
+}
 
-    // 8. Numbers of the tracks that exist only as send destinations, after the list and the
-    // video tracks, in name order.
-    int32_t next = static_cast<int32_t>(tracks.size()) + in.video_tracks;
+// 8. Numbers of the tracks that exist only as send destinations, after the list and the
+// video tracks, in name order.
+void number_receive_only_tracks(const PrepassInputs& p, RoutingFacts& facts) {
+    int32_t next = static_cast<int32_t>(p.tracks.size()) + p.in.video_tracks;
     for (const auto& destination : facts.receives) {
         bool written = false;
-        for (const TrackRecord& track : tracks) written = written || track.name == destination.first;
+        for (const TrackRecord& track : p.tracks) written = written || track.name == destination.first;
         if (!written) facts.receive_only_numbers[destination.first] = next++;
     }
+}
 
-    if (in.no_sidechain) return facts;
+// The track a key's source plays on: a listed track by name or strip name, else a track that
+// exists only as a send destination; -1 none.
+int32_t key_source_track(const PrepassInputs& p, const RoutingFacts& facts,
+                         const std::string& source) {
+    for (size_t j = 0; j < p.tracks.size(); ++j)
+        if (p.tracks[j].name == source || p.tracks[j].strip_name == source)
+            return static_cast<int32_t>(j);
+    const auto only = facts.receive_only_numbers.find(source);
+    return only != facts.receive_only_numbers.end() ? only->second : -1;
+}
 
-    // 9. Side-chain keys.
-    auto source_track = [&](const std::string& source) -> int32_t {
-        for (size_t j = 0; j < tracks.size(); ++j)
-            if (tracks[j].name == source || tracks[j].strip_name == source)
-                return static_cast<int32_t>(j);
-        const auto only = facts.receive_only_numbers.find(source);
-        return only != facts.receive_only_numbers.end() ? only->second : -1;
-    };
-    std::set<const PluginRecord*> unresolved;
-    std::set<std::string> unresolvable_keys;
-    for (const auto& strip : inserts) {
+// The keys the side-chain pass leaves behind for the passes after it.
+struct KeyLeftovers {
+    std::set<const PluginRecord*> unresolved;  // inserts whose key has no source
+    std::set<std::string> unresolvable_keys;   // key names the name table does not know
+};
+
+// Records `insert`'s key `key`, from the track `index`, among its strip's keys.
+void wire_key(const PluginRecord* insert, size_t position, const std::string& key, int32_t index,
+              StripKeys& keys, RunState& run, RunStats& stats) {
+    const auto found = std::find(keys.key_names.begin(), keys.key_names.end(), key);
+    const size_t p = static_cast<size_t>(found - keys.key_names.begin());
+    const bool is_new = found == keys.key_names.end();
+    if (is_new) keys.key_names.push_back(key);
+    run.key_input_pair[insert] = static_cast<int>(p);
+    if (is_new && p == 0) {
+        keys.first_source = index;
+        keys.first_key_name = key;
+        keys.first_keyed_insert = static_cast<int32_t>(position);
+        ++stats.keys_wired_34;
+    } else if (is_new) {
+        keys.further_sources.push_back(index);
+        ++stats.keys_wired_56;
+    }
+    if (p > 0) run.keyed_inserts.insert(insert);
+}
+
+// 9. Side-chain keys.
+KeyLeftovers wire_side_chain_keys(const PrepassInputs& p,
+                                  const std::set<const PluginRecord*>& multimono_second,
+                                  RunState& run, RunStats& stats, RoutingFacts& facts) {
+    KeyLeftovers left;
+    for (const auto& strip : p.inserts) {
         const auto& list = strip.second;
         for (size_t position = 0; position < list.size(); ++position) {
             const PluginRecord* insert = list[position];
             if (!insert || insert->key_id < 0) continue;
-            const auto key_entry = key_names.find(insert->key_id);
-            if (multimono_second.count(insert) || key_entry == key_names.end()) {
+            const auto key_entry = p.key_names.find(insert->key_id);
+            if (multimono_second.count(insert) || key_entry == p.key_names.end()) {
                 ++stats.keys_unresolved;
-                unresolved.insert(insert);
+                left.unresolved.insert(insert);
                 continue;
             }
             const std::string& key = key_entry->second;
             const std::string shortened = without_leg_suffix(key);
-            std::string source = lookup_name(table, key);
+            std::string source = lookup_name(p.table, key);
             if (source.empty()) {
-                unresolvable_keys.insert(key);
-                source = lookup_name(table, shortened);
+                left.unresolvable_keys.insert(key);
+                source = lookup_name(p.table, shortened);
             }
             const bool looked_up = !source.empty();
             if (!looked_up) source = key;
-            int32_t index = source_track(source);
+            int32_t index = key_source_track(p, facts, source);
             if (index < 0) {
-                std::string short_source = lookup_name(table, shortened);
+                std::string short_source = lookup_name(p.table, shortened);
                 if (short_source.empty()) short_source = shortened;
-                index = source_track(short_source);
+                index = key_source_track(p, facts, short_source);
             }
             if (index < 0) {
                 ++stats.keys_unresolved;
-                unresolved.insert(insert);
+                left.unresolved.insert(insert);
                 continue;
             }
-            StripKeys& keys = facts.keys[strip.first];
-            const auto found = std::find(keys.key_names.begin(), keys.key_names.end(), key);
-            const size_t p = static_cast<size_t>(found - keys.key_names.begin());
-            const bool is_new = found == keys.key_names.end();
-            if (is_new) keys.key_names.push_back(key);
-            run.key_input_pair[insert] = static_cast<int>(p);
-            if (is_new && p == 0) {
-                keys.first_source = index;
-                keys.first_key_name = key;
-                keys.first_keyed_insert = static_cast<int32_t>(position);
-                ++stats.keys_wired_34;
-            } else if (is_new) {
-                keys.further_sources.push_back(index);
-                ++stats.keys_wired_56;
-            }
-            if (p > 0) run.keyed_inserts.insert(insert);
+            wire_key(insert, position, key, index, facts.keys[strip.first], run, stats);
             if (!looked_up) facts.key_buses.insert(source);
         }
     }
+    return left;
+}
 
-    // 10. Inserts keyed off a source that could not be wired hear the strip's first key;
-    // inserts on the first key take it.
+// 10. Inserts keyed off a source that could not be wired hear the strip's first key;
+// inserts on the first key take it.
+void settle_foreign_keys(const PrepassInputs& p, const std::set<const PluginRecord*>& unresolved,
+                         RunState& run, RunStats& stats, const RoutingFacts& facts) {
     for (const auto& strip_keys : facts.keys) {
-        const auto list = inserts.find(strip_keys.first);
-        if (list == inserts.end()) continue;
+        const auto list = p.inserts.find(strip_keys.first);
+        if (list == p.inserts.end()) continue;
         const StripKeys& keys = strip_keys.second;
         for (size_t position = 0; position < list->second.size(); ++position) {
             const PluginRecord* insert = list->second[position];
@@ -398,24 +479,48 @@ RoutingFacts run_routing_prepass(const RoutingInputs& in) {
                 ++stats.keys_foreign_list[plugin_name(*insert)];
                 --stats.keys_unresolved;
             }
-            const auto key = key_names.find(insert->key_id);
-            if (insert->key_id >= 0 && key != key_names.end() && key->second == keys.first_key_name)
+            const auto key = p.key_names.find(insert->key_id);
+            if (insert->key_id >= 0 && key != p.key_names.end() && key->second == keys.first_key_name)
                 run.keyed_inserts.insert(insert);
         }
     }
-    // A key the name table cannot resolve that shares a bus channel with a send-only track
-    // makes that track a key bus.
+}
+
+// A key the name table cannot resolve that shares a bus channel with a send-only track
+// makes that track a key bus.
+void mark_key_buses(const PrepassInputs& p, const std::set<std::string>& unresolvable_keys,
+                    RoutingFacts& facts) {
     for (const std::string& key : unresolvable_keys) {
-        const IndexListEntry* key_list = index_list_named(lists, key, false);
+        const IndexListEntry* key_list = index_list_named(p.lists, key, false);
         if (!key_list) continue;
         for (const auto& only : facts.receive_only_numbers) {
-            const IndexListEntry* bus = index_list_named(lists, only.first, false);
+            const IndexListEntry* bus = index_list_named(p.lists, only.first, false);
             if (!bus) continue;
             for (const uint32_t index : key_list->indexes)
                 if (std::find(bus->indexes.begin(), bus->indexes.end(), index) != bus->indexes.end())
                     facts.key_buses.insert(only.first);
         }
     }
+}
+
+}  // namespace
+
+RoutingFacts run_routing_prepass(const RoutingInputs& in) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    RoutingFacts facts;
+    const PrepassInputs p = prepass_inputs(in);
+    feed_alternate_takes(p, facts);
+    route_sends(p, stats, facts);
+    const std::set<const PluginRecord*> multimono_second = find_multimono_seconds(p);
+    route_outputs_into_auxes(p, facts);
+    mark_channels_without_output(p, stats, facts);
+    route_wide_channels(p, run, stats, facts);
+    number_receive_only_tracks(p, facts);
+    if (in.no_sidechain) return facts;
+    const KeyLeftovers left = wire_side_chain_keys(p, multimono_second, run, stats, facts);
+    settle_foreign_keys(p, left.unresolved, run, stats, facts);
+    mark_key_buses(p, left.unresolvable_keys, facts);
     return facts;
 }
 

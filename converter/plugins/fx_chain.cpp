@@ -181,288 +181,357 @@ std::string maker_from_fx_name(const std::string& fx_name) {
     }
 }
 
-int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::string& key,
-                       const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
-                       CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
-                       CountByKey& plugins_offline_named, const char* block_word,
-                       bool pin_flag) {
-    RunState& run = run_state();
-    RunStats& stats = run.stats;
-    const RunSettings& settings = run.settings;
-    const std::string block = block_word ? block_word : "FXCHAIN";
-    const bool track_chain = block == "FXCHAIN";
-    const bool midi_track = run.midi_track_names.count(key) != 0;
-    const int channels = track_channels_of(key);
+namespace {
 
-    static const std::vector<const PluginRecord*> none;
-    const auto listed = inserts.find(key);
-    const std::vector<const PluginRecord*>& list = listed == inserts.end() ? none : listed->second;
-
-    // Deciding pass: one report row per insert, and the inserts that keep a slot.
+// What the passes over one chain share: the run, the chain's track, the session bytes, the
+// counters of the report, and the inserts that keep a slot.
+struct ChainWork {
+    RunState& run;
+    RunStats& stats;
+    const RunSettings& settings;
+    const std::string& key;
+    const uint8_t* data;
+    uint64_t length;
+    bool midi_track;
+    int channels;
+    CountByKey& plugin_instances;
+    CountByKey& plugins_no_state;
+    CountByKey& plugins_unrecognized;
+    CountByKey& plugins_offline_named;
     std::vector<KeptInsert> kept;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        const PluginRecord& r = *list[i];
-        const std::string pkey = plugin_key(r);
-        const CatalogRecord* row = find_catalog_record(pkey);
-        std::string name;
-        if (row && row->display_name)
-            name = row->display_name;
-        else if (!r.waves_name.empty())
-            name = "Waves " + r.waves_name;
-        else
-            name = r.code;
-        ++plugin_instances[name];
-        if (!r.bypassed && !r.inactive) {
-            stats.plugins_processing.insert(name);
-            stats.plugins_processing.insert(pkey);
-        }
+};
 
-        FxSlotText slot;
-        slot.track = key;
-        slot.slot = static_cast<uint32_t>(i + 1);
-        slot.plugin = name;
-        slot.inactive = r.inactive;
-        slot.build = "none";
-        auto settle = [&](int action, const std::string& kept_name) {
-            stats.plugin_report_rows.push_back(slot);
-            if (action < 0) return;
-            KeptInsert k;
-            k.insert = &r;
-            k.action = action;
-            k.name = kept_name;
-            k.row = stats.plugin_report_rows.size() - 1;
-            kept.push_back(std::move(k));
-        };
-        const bool left_out = settings.bypassed_fx_mode == 2 && (r.bypassed || r.inactive);
-        auto leave_out = [&]() {
-            slot.result = 4;
-            slot.reason = r.inactive ? "was inactive in Pro Tools" : "was bypassed in Pro Tools";
-            ++stats.skipped_fx_count;
-            settle(-1, "");
-        };
+// Adds the insert's report row and, for an `action` of 0 or more, its slot in the chain.
+void settle_insert(ChainWork& w, const PluginRecord& r, const FxSlotText& slot, int action,
+                   const std::string& kept_name) {
+    w.stats.plugin_report_rows.push_back(slot);
+    if (action < 0) return;
+    KeptInsert k;
+    k.insert = &r;
+    k.action = action;
+    k.name = kept_name;
+    k.row = w.stats.plugin_report_rows.size() - 1;
+    w.kept.push_back(std::move(k));
+}
 
-        if (!names_a_build(row)) {
-            if (is_avid_maker(r)) slot.maker = "Avid";
-            if (left_out) {
-                leave_out();
-                continue;
-            }
-            // Avid Trim: its gain as REAPER's volume effect, on tracks of up to two channels.
-            const auto gain = run.trim_gain_db.find(&r);
-            if (r.code.compare(0, 8, "DigiTrim") == 0 && gain != run.trim_gain_db.end()) {
-                if (settings.no_stand_ins) {
-                    ++stats.standins_declined_count;
-                } else if (channels > 2) {
-                    ++stats.trim_wide_track_count;
-                } else {
-                    slot.reason = kReasonTrim;
-                    slot.build = "reaper";
-                    settle(kTrimStandin, name);
-                    continue;
-                }
-            }
-            if (avid_stock_name(r) && avid_state_fits_standin(r, data, length)) {
-                if (!settings.no_stand_ins) {
-                    slot.reason = kReasonStandin;
-                    if (run.keyed_inserts.count(&r)) slot.reason += ", keyed from the key input";
-                    slot.build = "reaper";
-                    settle(kAvidStandin, name);
-                    continue;
-                }
-                ++stats.standins_declined_count;
-            }
-            const bool placeholder = settle_without_build(r, name, slot, plugins_unrecognized);
-            settle(placeholder ? kAaxPlaceholder : -1, name);
-            continue;
-        }
+// The row of an insert left out because it was bypassed or inactive.
+void leave_out_insert(ChainWork& w, const PluginRecord& r, FxSlotText& slot) {
+    slot.result = 4;
+    slot.reason = r.inactive ? "was inactive in Pro Tools" : "was bypassed in Pro Tools";
+    ++w.stats.skipped_fx_count;
+    settle_insert(w, r, slot, -1, "");
+}
 
-        slot.build = build_word(row->fx_name);
-        slot.maker = maker_from_fx_name(row->fx_name);
-        if (left_out) {
-            leave_out();
-            continue;
-        }
-        if (!ident_in_cache(row->ident)) {
-            if (settings.skip_missing_fx) {
-                stats.missing_fx_left_out[name] = row->fx_name;
-                slot.result = 6;
-                slot.not_installed = true;
-                slot.reason = "not installed for REAPER here - left out";
-                settle(-1, "");
-                continue;
-            }
-            stats.missing_fx_inserted[name] = row->fx_name;
-            slot.not_installed = true;
-        }
-        if (r.state_kind != kStateNone &&
-            !convert_aax_chunk(r, *row, data, length, midi_track, false).empty()) {
-            settle(kPlugin, "");
-            continue;
-        }
-        slot.reason = not_carried_reason(r, *row);
-        if (settings.placeholders) {
-            ++plugins_offline_named[name];
-            slot.result = 1;
-            settle(kPlugin, "");
+// An insert no REAPER build is named for: a stand-in of REAPER's own, an AAX placeholder, or
+// its row alone.
+void decide_without_build(ChainWork& w, const PluginRecord& r, const std::string& name,
+                          FxSlotText& slot, bool left_out) {
+    if (is_avid_maker(r)) slot.maker = "Avid";
+    if (left_out) {
+        leave_out_insert(w, r, slot);
+        return;
+    }
+    // Avid Trim: its gain as REAPER's volume effect, on tracks of up to two channels.
+    const auto gain = w.run.trim_gain_db.find(&r);
+    if (r.code.compare(0, 8, "DigiTrim") == 0 && gain != w.run.trim_gain_db.end()) {
+        if (w.settings.no_stand_ins) {
+            ++w.stats.standins_declined_count;
+        } else if (w.channels > 2) {
+            ++w.stats.trim_wide_track_count;
         } else {
-            ++plugins_no_state[name];
-            slot.result = 5;
-            settle(-1, "");
+            slot.reason = kReasonTrim;
+            slot.build = "reaper";
+            settle_insert(w, r, slot, kTrimStandin, name);
+            return;
         }
     }
+    if (avid_stock_name(r) && avid_state_fits_standin(r, w.data, w.length)) {
+        if (!w.settings.no_stand_ins) {
+            slot.reason = kReasonStandin;
+            if (w.run.keyed_inserts.count(&r)) slot.reason += ", keyed from the key input";
+            slot.build = "reaper";
+            settle_insert(w, r, slot, kAvidStandin, name);
+            return;
+        }
+        ++w.stats.standins_declined_count;
+    }
+    const bool placeholder = settle_without_build(r, name, slot, w.plugins_unrecognized);
+    settle_insert(w, r, slot, placeholder ? kAaxPlaceholder : -1, name);
+}
 
-    // The stand-ins' blocks are made first: a stand-in that comes out empty takes the AAX-only
-    // path after all, so no row claims a stand-in that the chain does not hold.
+// An insert with a REAPER build: the plug-in, offline when its settings do not carry, or its
+// row alone when it is not installed and missing ones are left out.
+void decide_with_build(ChainWork& w, const PluginRecord& r, const CatalogRecord& row,
+                       const std::string& name, FxSlotText& slot, bool left_out) {
+    slot.build = build_word(row.fx_name);
+    slot.maker = maker_from_fx_name(row.fx_name);
+    if (left_out) {
+        leave_out_insert(w, r, slot);
+        return;
+    }
+    if (!ident_in_cache(row.ident)) {
+        if (w.settings.skip_missing_fx) {
+            w.stats.missing_fx_left_out[name] = row.fx_name;
+            slot.result = 6;
+            slot.not_installed = true;
+            slot.reason = "not installed for REAPER here - left out";
+            settle_insert(w, r, slot, -1, "");
+            return;
+        }
+        w.stats.missing_fx_inserted[name] = row.fx_name;
+        slot.not_installed = true;
+    }
+    if (r.state_kind != kStateNone &&
+        !convert_aax_chunk(r, row, w.data, w.length, w.midi_track, false).empty()) {
+        settle_insert(w, r, slot, kPlugin, "");
+        return;
+    }
+    slot.reason = not_carried_reason(r, row);
+    if (w.settings.placeholders) {
+        ++w.plugins_offline_named[name];
+        slot.result = 1;
+        settle_insert(w, r, slot, kPlugin, "");
+    } else {
+        ++w.plugins_no_state[name];
+        slot.result = 5;
+        settle_insert(w, r, slot, -1, "");
+    }
+}
+
+// The deciding pass for the insert in slot `i + 1`: its report row, and its slot when it keeps
+// one.
+void decide_insert(ChainWork& w, const PluginRecord& r, size_t i) {
+    const std::string pkey = plugin_key(r);
+    const CatalogRecord* row = find_catalog_record(pkey);
+    std::string name;
+    if (row && row->display_name)
+        name = row->display_name;
+    else if (!r.waves_name.empty())
+        name = "Waves " + r.waves_name;
+    else
+        name = r.code;
+    ++w.plugin_instances[name];
+    if (!r.bypassed && !r.inactive) {
+        w.stats.plugins_processing.insert(name);
+        w.stats.plugins_processing.insert(pkey);
+    }
+
+    FxSlotText slot;
+    slot.track = w.key;
+    slot.slot = static_cast<uint32_t>(i + 1);
+    slot.plugin = name;
+    slot.inactive = r.inactive;
+    slot.build = "none";
+    const bool left_out = w.settings.bypassed_fx_mode == 2 && (r.bypassed || r.inactive);
+    if (!names_a_build(row))
+        decide_without_build(w, r, name, slot, left_out);
+    else
+        decide_with_build(w, r, *row, name, slot, left_out);
+}
+
+// The stand-ins' blocks are made first: a stand-in that comes out empty takes the AAX-only
+// path after all, so no row claims a stand-in that the chain does not hold.
+void make_standin_blocks(ChainWork& w) {
+    std::vector<KeptInsert>& kept = w.kept;
     for (size_t k = 0; k < kept.size();) {
         KeptInsert& entry = kept[k];
         if (entry.action != kAvidStandin) {
             ++k;
             continue;
         }
-        write_avid_standins(entry.standin, *entry.insert, data, length, false);
+        write_avid_standins(entry.standin, *entry.insert, w.data, w.length, false);
         if (!entry.standin.empty()) {
             ++k;
             continue;
         }
-        FxSlotText& slot = stats.plugin_report_rows[entry.row];
+        FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
         slot.build = "none";
         slot.reason.clear();
-        if (settle_without_build(*entry.insert, entry.name, slot, plugins_unrecognized)) {
+        if (settle_without_build(*entry.insert, entry.name, slot, w.plugins_unrecognized)) {
             entry.action = kAaxPlaceholder;
             ++k;
         } else {
             kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
+}
 
-    if (kept.empty()) {
+// The kept insert the pin flag goes on: the last that is not an AAX placeholder; kept.size()
+// for none.
+size_t pinned_insert(const std::vector<KeptInsert>& kept, bool pin_flag) {
+    if (pin_flag)
+        for (size_t k = kept.size(); k-- > 0;)
+            if (kept[k].action != kAaxPlaceholder) return k;
+    return kept.size();
+}
+
+// Avid Trim written as REAPER's volume effect with Trim's gain.
+void write_trim_standin(FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
+    count_standin_automation(r, "Trim");
+    const auto gain = w.run.trim_gain_db.find(&r);
+    double g = gain == w.run.trim_gain_db.end() ? 0.0 : gain->second;
+    if (!std::isfinite(g)) g = 0.0;
+    char sliders[64];
+    std::snprintf(sliders, sizeof sliders, "%.6f 150", g * 6.0 / 6.020599913279624);
+    std::string slider_line = sliders;
+    for (int s = 0; s < 62; ++s) slider_line += " -";
+    std::fprintf(out,
+                 "      BYPASS %d 0 0\n      <JS utility/volume \"%s\"\n        %s\n      >\n"
+                 "      PRESETNAME \"Avid Trim %+.2f dB\"\n      FLOATPOS 0 0 0 0\n"
+                 "      FXID %s\n",
+                 r.bypassed || r.inactive ? 1 : 0,
+                 join_with("Trim", "Volume Adjustment").c_str(), slider_line.c_str(), g,
+                 fxid_text(r).c_str());
+    if (pin_here) std::fputs("      PINFLAGS 1\n", out);
+    std::fputs("      WAK 0 0\n", out);
+    ++w.stats.trim_standin_count;
+}
+
+// The plug-in's state converted again (counted this time), with the MIDI trigger switched on
+// where a MIDI track's plug-in needs it.
+std::string chain_plugin_state(ChainWork& w, const PluginRecord& r, const CatalogRecord& row) {
+    const int triggers_before = w.stats.midi_trigger_switched_off;
+    std::string state = r.state_kind != kStateNone
+                            ? convert_aax_chunk(r, row, w.data, w.length, w.midi_track, true)
+                            : std::string();
+    if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
+        dump_corpus_files(dump_corpus_dir, r, &row, w.data, w.length, state, w.run.session_path);
+    if (w.midi_track && !w.settings.keep_plugin_midi) switch_on_midi_trigger(r, state);
+    if (w.stats.midi_trigger_switched_off != triggers_before)
+        w.stats.midi_trigger_switched_off_notes.push_back(
+            w.key + " / " + (row.display_name ? row.display_name : r.code));
+    return state;
+}
+
+// The insert's BYPASS line: off and offline without settings or when inactive, bypassed (and
+// offline when asked) when bypassed.
+void write_bypass_line(FILE* out, ChainWork& w, const PluginRecord& r, const std::string& state) {
+    int bypass = 0, offline = 0;
+    if (state.empty() || r.inactive) {
+        bypass = offline = 1;
+    } else if (r.bypassed) {
+        bypass = 1;
+        offline = w.settings.bypassed_fx_mode == 1 ? 1 : 0;
+    }
+    if (!state.empty()) {
+        if (r.bypassed) ++w.stats.bypassed_fx_count;
+        if (r.inactive) ++w.stats.inactive_fx_count;
+        if (offline) ++w.stats.offline_fx_count;
+    }
+    std::fprintf(out, "      BYPASS %d %d 0\n", bypass, offline);
+}
+
+// The plug-in itself, its automation, and its report row's last words.
+void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
+                        const CatalogRecord& row, bool pin_here) {
+    RunState& run = w.run;
+    const PluginRecord& r = *entry.insert;
+    const std::string state = chain_plugin_state(w, r, row);
+    write_bypass_line(out, w, r, state);
+
+    const std::string program =
+        state.size() > 44 && state.compare(0, 5, "<?xml") == 0 &&
+                state.find("<Bank>") != std::string::npos
+            ? "Program 0"
+            : "";
+    const auto pair = run.key_input_pair.find(&r);
+    run.key_input_offset =
+        run.keyed_inserts.count(&r) && pair != run.key_input_pair.end() ? pair->second : 0;
+    write_vst2_or_clap_block(out, row, state, program, w.channels);
+    run.key_input_offset = 0;
+
+    std::fputs("      FLOATPOS 0 0 0 0\n", out);
+    if (!program.empty()) std::fprintf(out, "      PRESETNAME \"%s\"\n", program.c_str());
+    if (state.empty())
+        std::fputs("      PRESETNAME \"** Pro Tools settings not transferred **\"\n", out);
+    std::fprintf(out, "      FXID %s\n", fxid_text(r).c_str());
+    if (pin_here) std::fputs("      PINFLAGS 1\n", out);
+    std::fputs("      WAK 0 0\n", out);
+
+    const int points_before = run.lane_points_carried;
+    FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
+    if (state.empty()) {
+        count_defaulted_automation(r, &row);
+        if (slot.result == 0) {
+            slot.result = 1;
+            slot.reason = kReasonNoState;
+        }
+    } else {
+        write_param_envelopes(out, r, &row);
+    }
+    slot.automation_points = static_cast<uint32_t>(run.lane_points_carried - points_before);
+}
+
+// One kept insert as its chain holds it.
+void write_kept_insert(FILE* out, ChainWork& w, const KeptInsert& entry, bool pin_here) {
+    const PluginRecord& r = *entry.insert;
+    if (entry.action == kTrimStandin) {
+        write_trim_standin(out, w, r, pin_here);
+    } else if (entry.action == kAvidStandin) {
+        const char* stock = avid_stock_name(r);
+        count_standin_automation(r, stock ? stock : entry.name);
+        std::string text = entry.standin;
+        if (pin_here) insert_pinflags(text);
+        put(out, text);
+    } else if (entry.action == kAaxPlaceholder) {
+        write_vst3_block(out, entry.name, r, r.block_offset, w.channels);
+    } else if (const CatalogRecord* row = find_catalog_record(plugin_key(r))) {
+        write_chain_plugin(out, w, entry, *row, pin_here);
+    }  // no row cannot happen: the deciding pass found it
+}
+
+// What a track's chain holds after its inserts: its surround panner, else its extra text.
+void write_chain_extras(FILE* out, const RunState& run, const std::string& key) {
+    const auto panner = run.surround_panner_texts.find(key);
+    if (panner != run.surround_panner_texts.end()) {
+        put(out, panner->second);
+    } else {
+        const auto extra = run.extra_chain_text.find(key);
+        if (extra != run.extra_chain_text.end()) put(out, extra->second);
+    }
+}
+
+}  // namespace
+
+int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::string& key,
+                       const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
+                       CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
+                       CountByKey& plugins_offline_named, const char* block_word,
+                       bool pin_flag) {
+    RunState& run = run_state();
+    const std::string block = block_word ? block_word : "FXCHAIN";
+    const bool track_chain = block == "FXCHAIN";
+    ChainWork w{run,
+                run.stats,
+                run.settings,
+                key,
+                data,
+                length,
+                run.midi_track_names.count(key) != 0,
+                track_channels_of(key),
+                plugin_instances,
+                plugins_no_state,
+                plugins_unrecognized,
+                plugins_offline_named,
+                {}};
+
+    // Deciding pass: one report row per insert, and the inserts that keep a slot.
+    const auto listed = inserts.find(key);
+    if (listed != inserts.end())
+        for (size_t i = 0; i < listed->second.size(); ++i)
+            if (listed->second[i]) decide_insert(w, *listed->second[i], i);
+    make_standin_blocks(w);
+
+    if (w.kept.empty()) {
         open_fx_chain(out, key, block.c_str());
         return 0;
     }
-
-    // The pin flag goes on the last kept insert that is not an AAX placeholder.
-    size_t pinned = kept.size();
-    if (pin_flag)
-        for (size_t k = kept.size(); k-- > 0;)
-            if (kept[k].action != kAaxPlaceholder) {
-                pinned = k;
-                break;
-            }
-
+    const size_t pinned = pinned_insert(w.kept, pin_flag);
     std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",
                  block.c_str());
     if (track_chain) write_trim_polarity(out, key);
-
-    for (size_t k = 0; k < kept.size(); ++k) {
-        const KeptInsert& entry = kept[k];
-        const PluginRecord& r = *entry.insert;
-        const bool pin_here = k == pinned;
-
-        if (entry.action == kTrimStandin) {
-            count_standin_automation(r, "Trim");
-            const auto gain = run.trim_gain_db.find(&r);
-            double g = gain == run.trim_gain_db.end() ? 0.0 : gain->second;
-            if (!std::isfinite(g)) g = 0.0;
-            char sliders[64];
-            std::snprintf(sliders, sizeof sliders, "%.6f 150", g * 6.0 / 6.020599913279624);
-            std::string slider_line = sliders;
-            for (int s = 0; s < 62; ++s) slider_line += " -";
-            std::fprintf(out,
-                         "      BYPASS %d 0 0\n      <JS utility/volume \"%s\"\n        %s\n      >\n"
-                         "      PRESETNAME \"Avid Trim %+.2f dB\"\n      FLOATPOS 0 0 0 0\n"
-                         "      FXID %s\n",
-                         r.bypassed || r.inactive ? 1 : 0,
-                         join_with("Trim", "Volume Adjustment").c_str(), slider_line.c_str(), g,
-                         fxid_text(r).c_str());
-            if (pin_here) std::fputs("      PINFLAGS 1\n", out);
-            std::fputs("      WAK 0 0\n", out);
-            ++stats.trim_standin_count;
-            continue;
-        }
-        if (entry.action == kAvidStandin) {
-            const char* stock = avid_stock_name(r);
-            count_standin_automation(r, stock ? stock : entry.name);
-            std::string text = entry.standin;
-            if (pin_here) insert_pinflags(text);
-            put(out, text);
-            continue;
-        }
-        if (entry.action == kAaxPlaceholder) {
-            write_vst3_block(out, entry.name, r, r.block_offset, channels);
-            continue;
-        }
-
-        // The plug-in itself, with its state converted again (counted this time).
-        const CatalogRecord* row = find_catalog_record(plugin_key(r));
-        if (!row) continue;  // cannot happen: the deciding pass found it
-        const int triggers_before = stats.midi_trigger_switched_off;
-        std::string state = r.state_kind != kStateNone
-                                ? convert_aax_chunk(r, *row, data, length, midi_track, true)
-                                : std::string();
-        if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
-            dump_corpus_files(dump_corpus_dir, r, row, data, length, state, run.session_path);
-        if (midi_track && !settings.keep_plugin_midi) switch_on_midi_trigger(r, state);
-        if (stats.midi_trigger_switched_off != triggers_before)
-            stats.midi_trigger_switched_off_notes.push_back(
-                key + " / " + (row->display_name ? row->display_name : r.code));
-
-        int bypass = 0, offline = 0;
-        if (state.empty() || r.inactive) {
-            bypass = offline = 1;
-        } else if (r.bypassed) {
-            bypass = 1;
-            offline = settings.bypassed_fx_mode == 1 ? 1 : 0;
-        }
-        if (!state.empty()) {
-            if (r.bypassed) ++stats.bypassed_fx_count;
-            if (r.inactive) ++stats.inactive_fx_count;
-            if (offline) ++stats.offline_fx_count;
-        }
-        std::fprintf(out, "      BYPASS %d %d 0\n", bypass, offline);
-
-        const std::string program =
-            state.size() > 44 && state.compare(0, 5, "<?xml") == 0 &&
-                    state.find("<Bank>") != std::string::npos
-                ? "Program 0"
-                : "";
-        const auto pair = run.key_input_pair.find(&r);
-        run.key_input_offset =
-            run.keyed_inserts.count(&r) && pair != run.key_input_pair.end() ? pair->second : 0;
-        write_vst2_or_clap_block(out, *row, state, program, channels);
-        run.key_input_offset = 0;
-
-        std::fputs("      FLOATPOS 0 0 0 0\n", out);
-        if (!program.empty()) std::fprintf(out, "      PRESETNAME \"%s\"\n", program.c_str());
-        if (state.empty())
-            std::fputs("      PRESETNAME \"** Pro Tools settings not transferred **\"\n", out);
-        std::fprintf(out, "      FXID %s\n", fxid_text(r).c_str());
-        if (pin_here) std::fputs("      PINFLAGS 1\n", out);
-        std::fputs("      WAK 0 0\n", out);
-
-        const int points_before = run.lane_points_carried;
-        FxSlotText& slot = stats.plugin_report_rows[entry.row];
-        if (state.empty()) {
-            count_defaulted_automation(r, row);
-            if (slot.result == 0) {
-                slot.result = 1;
-                slot.reason = kReasonNoState;
-            }
-        } else {
-            write_param_envelopes(out, r, row);
-        }
-        slot.automation_points = static_cast<uint32_t>(run.lane_points_carried - points_before);
-    }
-
-    if (track_chain) {
-        const auto panner = run.surround_panner_texts.find(key);
-        if (panner != run.surround_panner_texts.end()) {
-            put(out, panner->second);
-        } else {
-            const auto extra = run.extra_chain_text.find(key);
-            if (extra != run.extra_chain_text.end()) put(out, extra->second);
-        }
-    }
+    for (size_t k = 0; k < w.kept.size(); ++k) write_kept_insert(out, w, w.kept[k], k == pinned);
+    if (track_chain) write_chain_extras(out, run, key);
     std::fputs("    >\n", out);
-    return static_cast<int32_t>(kept.size());
+    return static_cast<int32_t>(w.kept.size());
 }

@@ -629,127 +629,156 @@ std::string xml_element_text(const uint8_t* data, uint64_t from, uint64_t to,
     return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(c - text));
 }
 
-void classify_plugin_chunk(const uint8_t* data, uint64_t b, uint64_t e, PluginRecord& r) {
-    if (!data || e <= b) return;
-    int best = 0;
+namespace {
 
-    if (b + 97 < e) {
-        const uint64_t span = e - (b + 33);
-        if (span > 255 && count_text_bytes(data, b + 33, e) * 100 >= span * 96) {
-            take_candidate(r, b + 33, span, "text (no tag)", 1);
-            best = 3;
-        }
-        for (uint64_t q = b + 33; q + 65 <= e; ++q) {
-            if (data[q] != '{') continue;
-            const uint64_t close = matching_brace(data, q, e);
-            if (!close) continue;
-            const uint64_t length = close + 1 - q;
-            if (length > 63 && count_text_bytes(data, q, close + 1) * 100 >= length * 90) {
-                take_candidate(r, q, length, "braces balance", 1);
-                best = 6;
-                break;
-            }
+// How far before a candidate its length word may sit.
+const uint64_t kBack[] = {4, 8, 12, 16, 20, 24};
+
+// A long run of text, or a balanced run of braces, after the chunk head.
+void score_text_and_braces(const uint8_t* data, uint64_t b, uint64_t e, PluginRecord& r,
+                           int& best) {
+    if (b + 97 >= e) return;
+    const uint64_t span = e - (b + 33);
+    if (span > 255 && count_text_bytes(data, b + 33, e) * 100 >= span * 96) {
+        take_candidate(r, b + 33, span, "text (no tag)", 1);
+        best = 3;
+    }
+    for (uint64_t q = b + 33; q + 65 <= e; ++q) {
+        if (data[q] != '{') continue;
+        const uint64_t close = matching_brace(data, q, e);
+        if (!close) continue;
+        const uint64_t length = close + 1 - q;
+        if (length > 63 && count_text_bytes(data, q, close + 1) * 100 >= length * 90) {
+            take_candidate(r, q, length, "braces balance", 1);
+            best = 6;
+            return;
         }
     }
+}
 
+// AAX chunk data behind a chunk name, or the one chunk after an "elck" head.
+void score_aax_chunks(const uint8_t* data, uint64_t b, uint64_t e, PluginRecord& r, int& best) {
     if (b + 105 <= e && std::memcmp(data + b + 37, "elck", 4) != 0 &&
         chunk_name_like(data + b + 41, 32) && best <= 5) {
         take_candidate(r, b + 73, e - b - 73, "AAX chunk data", 1);
         best = 6;
     }
+    uint64_t offset = 0;
+    uint32_t size = 0, count = 0;
+    if (find_elck(data, b, e, offset, size, &count) && count == 1) {
+        if (best != 6) take_candidate(r, offset, size, "AAX chunk after elck", 1);
+        best = 6;
+    }
+}
 
-    {
-        uint64_t offset = 0;
-        uint32_t size = 0, count = 0;
-        if (find_elck(data, b, e, offset, size, &count) && count == 1) {
-            if (best != 6) take_candidate(r, offset, size, "AAX chunk after elck", 1);
-            best = 6;
+// A length word a little before a position that runs to the chunk's end.
+void score_closing_lengths(const uint8_t* data, uint64_t b, uint64_t e, PluginRecord& r,
+                           int& best) {
+    if (b + 65 >= e) return;
+    static const int kCloseWeight[] = {5, 3, 3, 2, 2, 1};
+    for (uint64_t q = b + 33; q + 33 <= e; ++q) {
+        for (int bi = 0; bi < 6; ++bi) {
+            if (q < b + kBack[bi]) continue;
+            const uint64_t w = word_le(data, q - kBack[bi]);
+            for (uint64_t a = 0; a <= 24; a += 4) {
+                if (w < a || w - a < 64 || q + (w - a) != e) continue;
+                if (kCloseWeight[bi] > best) {
+                    take_candidate(r, q, w - a, "length closes", 1);
+                    best = kCloseWeight[bi];
+                }
+            }
         }
     }
+}
 
-    static const uint64_t kBack[] = {4, 8, 12, 16, 20, 24};
-    if (b + 65 < e) {
-        static const int kCloseWeight[] = {5, 3, 3, 2, 2, 1};
-        for (uint64_t q = b + 33; q + 33 <= e; ++q) {
-            for (int bi = 0; bi < 6; ++bi) {
-                if (q < b + kBack[bi]) continue;
-                const uint64_t w = word_le(data, q - kBack[bi]);
-                for (uint64_t a = 0; a <= 24; a += 4) {
-                    if (w < a || w - a < 64 || q + (w - a) != e) continue;
-                    if (kCloseWeight[bi] > best) {
-                        take_candidate(r, q, w - a, "length closes", 1);
-                        best = kCloseWeight[bi];
-                    }
-                }
-            }
+// The container marker or zlib header at `q`, with its raw weight; null when there is none.
+const char* marker_at_position(const uint8_t* data, uint64_t q, uint64_t e, int& raw) {
+    for (const char* marker : kContainerMarkers) {
+        if (marker_at(data, q, e, marker, std::strlen(marker))) {
+            raw = 7;
+            return marker;
         }
     }
+    if (zlib_header_at(data, q, e)) {
+        raw = 5;
+        return "zlib";
+    }
+    return nullptr;
+}
 
-    if (b + 40 < e && e >= 17) {
-        // Lengths of the text runs from each position (capped at 200), for the "text" label.
-        const uint64_t span = e - b;
-        std::vector<uint8_t> run(static_cast<size_t>(span) + 1, 0);
-        for (uint64_t k = span; k-- > 0;)
-            run[k] = text_byte(data[b + k]) ? static_cast<uint8_t>(std::min(200, run[k + 1] + 1)) : 0;
-
-        static const int kPrefixWeight[] = {6, 5, 4, 3, 2, 1};
-        for (uint64_t q = b + 24; q + 17 <= e; ++q) {
-            if (q == b + 25 || q + 8 > e) continue;
-            const char* label = nullptr;
-            int raw = 0;
-            for (const char* marker : kContainerMarkers) {
-                if (marker_at(data, q, e, marker, std::strlen(marker))) {
-                    label = marker;
-                    raw = 7;
-                    break;
-                }
-            }
-            if (!label && zlib_header_at(data, q, e)) {
-                label = "zlib";
-                raw = 5;
-            }
-            if (label) {
-                if (raw > best || (raw == best && q < r.state_offset)) {
-                    take_candidate(r, q, e - q, label, 1);
-                    best = raw;
-                }
-            } else if (run[static_cast<size_t>(q - b)] >= 120) {
-                label = "text";
-            } else {
+// The length words before a marked position `q`: each length that closes the chunk, nearly
+// closes it, or is followed by a second copy of the same bytes, weighed by how far back it sits.
+void score_prefix_lengths(const uint8_t* data, uint64_t b, uint64_t e, uint64_t q,
+                          const char* label, PluginRecord& r, int& best) {
+    static const int kPrefixWeight[] = {6, 5, 4, 3, 2, 1};
+    const bool is_text = std::strcmp(label, "text") == 0;
+    for (int bi = 0; bi < 6; ++bi) {
+        if (q < b + kBack[bi]) continue;
+        const uint64_t w = word_le(data, q - kBack[bi]);
+        if (w < 32 || w > e - b) continue;
+        for (uint64_t a = 0; a <= 24; a += 4) {
+            if (w < a) continue;
+            const uint64_t z = w - a;
+            if (z < 32 || z > e - q) continue;
+            int closeness = q + z == e ? 6 : (e - (q + z) < 65 ? 3 : 0);
+            const uint64_t compare = std::min<uint64_t>(z, 4096);
+            uint32_t copies = 1;
+            bool equal = false;
+            if (2 * z <= e - q) equal = std::memcmp(data + q, data + q + z, compare) == 0;
+            if (!equal && 2 * z + 4 <= e - q)
+                equal = std::memcmp(data + q, data + q + z + 4, compare) == 0;
+            if (equal) {
+                closeness += 6;
+                copies = 2;
+            } else if (closeness == 0 && is_text) {
                 continue;
             }
-            const bool is_text = std::strcmp(label, "text") == 0;
-            for (int bi = 0; bi < 6; ++bi) {
-                if (q < b + kBack[bi]) continue;
-                const uint64_t w = word_le(data, q - kBack[bi]);
-                if (w < 32 || w > e - b) continue;
-                for (uint64_t a = 0; a <= 24; a += 4) {
-                    if (w < a) continue;
-                    const uint64_t z = w - a;
-                    if (z < 32 || z > e - q) continue;
-                    int closeness = q + z == e ? 6 : (e - (q + z) < 65 ? 3 : 0);
-                    const uint64_t compare = std::min<uint64_t>(z, 4096);
-                    uint32_t copies = 1;
-                    bool equal = false;
-                    if (2 * z <= e - q)
-                        equal = std::memcmp(data + q, data + q + z, compare) == 0;
-                    if (!equal && 2 * z + 4 <= e - q)
-                        equal = std::memcmp(data + q, data + q + z + 4, compare) == 0;
-                    if (equal) {
-                        closeness += 6;
-                        copies = 2;
-                    } else if (closeness == 0 && is_text) {
-                        continue;
-                    }
-                    const int score = closeness + kPrefixWeight[bi] + (is_text ? 0 : 8);
-                    if (score > best || (score == best && q < r.state_offset)) {
-                        take_candidate(r, q, z, label, copies);
-                        best = score;
-                    }
-                }
+            const int score = closeness + kPrefixWeight[bi] + (is_text ? 0 : 8);
+            if (score > best || (score == best && q < r.state_offset)) {
+                take_candidate(r, q, z, label, copies);
+                best = score;
             }
         }
     }
+}
+
+// Container markers, zlib headers and long text runs, each with the length words before it.
+void score_marked_positions(const uint8_t* data, uint64_t b, uint64_t e, PluginRecord& r,
+                            int& best) {
+    if (b + 40 >= e || e < 17) return;
+    // Lengths of the text runs from each position (capped at 200), for the "text" label.
+    const uint64_t span = e - b;
+    std::vector<uint8_t> run(static_cast<size_t>(span) + 1, 0);
+    for (uint64_t k = span; k-- > 0;)
+        run[k] = text_byte(data[b + k]) ? static_cast<uint8_t>(std::min(200, run[k + 1] + 1)) : 0;
+
+    for (uint64_t q = b + 24; q + 17 <= e; ++q) {
+        if (q == b + 25 || q + 8 > e) continue;
+        int raw = 0;
+        const char* label = marker_at_position(data, q, e, raw);
+        if (label) {
+            if (raw > best || (raw == best && q < r.state_offset)) {
+                take_candidate(r, q, e - q, label, 1);
+                best = raw;
+            }
+        } else if (run[static_cast<size_t>(q - b)] >= 120) {
+            label = "text";
+        } else {
+            continue;
+        }
+        score_prefix_lengths(data, b, e, q, label, r, best);
+    }
+}
+
+}  // namespace
+
+void classify_plugin_chunk(const uint8_t* data, uint64_t b, uint64_t e, PluginRecord& r) {
+    if (!data || e <= b) return;
+    int best = 0;
+    score_text_and_braces(data, b, e, r, best);
+    score_aax_chunks(data, b, e, r, best);
+    score_closing_lengths(data, b, e, r, best);
+    score_marked_positions(data, b, e, r, best);
 
     if (best < 3 || r.state_size <= 31) {
         r.state_offset = 0;
