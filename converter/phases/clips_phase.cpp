@@ -652,15 +652,167 @@ MappedFadeSide map_side(const FadeRecord& record, bool in_side) {
     return side;
 }
 
-// Step 12: fades and crossfades bound to the clip edges they sit on.
-void bind_fades(ClipsWork& work, SessionModel& model) {
-    RunState& run = run_state();
-    RunStats& stats = run.stats;
+// The clip that ends at `pos` (within 5 ms): the one of the latest entry before the fade's
+// entry `jj`, else the nearest; null when none.
+ClipItem* clip_ending_at(std::vector<ClipItem>& clips, double pos, int32_t jj) {
+    ClipItem* by_index = nullptr;
+    ClipItem* nearest = nullptr;
+    double nearest_d = 0;
+    for (auto& c : clips) {
+        const double end = c.start + (c.warped_length > 0 ? c.warped_length : c.length);
+        const double d = std::fabs(end - pos);
+        if (!(d < 0.005)) continue;
+        if (c.entry_index >= 0 && c.entry_index < jj &&
+            (!by_index || c.entry_index > by_index->entry_index))
+            by_index = &c;
+        if (!nearest || d < nearest_d) {
+            nearest = &c;
+            nearest_d = d;
+        }
+    }
+    return by_index ? by_index : nearest;
+}
+
+// The clip that starts at `pos` (within 5 ms): the one of the first entry after the fade's
+// entry `jj`, else the nearest; null when none.
+ClipItem* clip_starting_at(std::vector<ClipItem>& clips, double pos, int32_t jj) {
+    ClipItem* by_index = nullptr;
+    ClipItem* nearest = nullptr;
+    double nearest_d = 0;
+    for (auto& c : clips) {
+        const double d = std::fabs(c.start - pos);
+        if (!(d < 0.005)) continue;
+        if (c.entry_index > jj && (!by_index || c.entry_index < by_index->entry_index))
+            by_index = &c;
+        if (!nearest || d < nearest_d) {
+            nearest = &c;
+            nearest_d = d;
+        }
+    }
+    return by_index ? by_index : nearest;
+}
+
+// A crossfade at `pos` between the clip E that ends and the clip B that starts there: both
+// clips extended under the fade where their sources reach, else the fade split between them.
+void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos, ClipItem& E,
+                    ClipItem& B, RunState& run) {
     const double rate = work.rate;
     auto eva = [&](const ClipItem& clip, double span) {
         return envelope_value_at(clip, span, work.warp_maps, work.warp_origins, work.sample_maps,
                                  work.seconds_per_tick, rate, work.time_base);
     };
+    const double L = record.end / rate;
+    const double pre = record.start / rate;
+    const MappedFadeSide in = map_side(record, true);
+    const MappedFadeSide out = map_side(record, false);
+    const double post = L - pre;
+    const double end_e = E.start + (E.warped_length > 0 ? E.warped_length : E.length);
+    const double gA = pos - end_e;
+    const double xA = std::fabs(gA) * rate >= 0.5 && gA + post > 0 ? gA + post : post;
+    bool extended = false;
+    double pre_ext = 0, sA = 0, sB = 0;
+    const double yB = (B.start - pos) + pre;
+    bool tried = false;
+    if (std::fabs(B.start - pos) * rate >= 0.5 && yB >= 0 && B.start >= yB) {
+        const double s = eva(B, -yB);
+        if (B.offset >= s) {
+            extended = true;
+            tried = true;
+            pre_ext = yB;
+            sB = s;
+            sA = eva(E, xA);
+        }
+    }
+    if (!tried) {
+        sA = eva(E, xA);
+        sB = eva(B, -pre);
+        if (B.offset >= sB && B.start >= pre) {
+            extended = true;
+            pre_ext = pre;
+        }
+    }
+    E.fade_out_shape = out.shape;
+    E.fade_out_curve = out.curvature;
+    B.fade_in_shape = in.shape;
+    B.fade_in_curve = in.curvature;
+    E.crossfades_out = 1;
+    if (extended) {
+        E.fade_out_len = L;
+        E.length += sA;
+        if (E.warped_length > 0) E.warped_length += xA;
+        B.offset -= sB;
+        B.start -= pre_ext;
+        B.length += sB;
+        if (B.warped_length > 0) B.warped_length += pre_ext;
+        B.fade_in_len = L;
+        run.fade_deviation = in.deviation;
+        set_item_fade(B, true, record, L);
+        run.fade_deviation = out.deviation;
+        set_item_fade(E, false, record, L);
+    } else {
+        E.fade_out_len = pre > 0 ? pre : L;
+        B.fade_in_len = post > 0 ? post : L;
+        E.fade_out_exact = 0;
+        B.fade_in_exact = 0;
+        if (in.deviation > 0) count_inexact_fade(in.deviation);
+        if (out.deviation > 0) count_inexact_fade(out.deviation);
+    }
+}
+
+// The fade of entry `j` bound to the clips at its position: a fade-in, a fade-out or a
+// crossfade, counted, or counted as without an edge or not understood.
+void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t j, bool ticks,
+                     std::vector<ClipItem>& clips, RunState& run) {
+    RunStats& stats = run.stats;
+    const uint32_t index = q.region_index[j];
+    if (index >= work.fades.size() || work.fades[index].kind == 0) {
+        ++stats.fades_not_understood;
+        return;
+    }
+    const FadeRecord& record = work.fades[index];
+    const double pos = raw_to_seconds(q.raw_position[j], ticks, work);
+    const double L = record.end / work.rate;
+    const int32_t jj = static_cast<int32_t>(j);
+    ClipItem* E = clip_ending_at(clips, pos, jj);
+    ClipItem* B = clip_starting_at(clips, pos, jj);
+
+    if (record.kind == 3) {
+        if (!B) {
+            ++stats.fades_no_edge;
+            return;
+        }
+        const MappedFadeSide side = map_side(record, true);
+        B->fade_in_len = L;
+        B->fade_in_shape = side.shape;
+        B->fade_in_curve = side.curvature;
+        set_item_fade(*B, true, record, L);
+        ++stats.fade_ins;
+    } else if (record.kind == 2) {
+        if (!E) {
+            ++stats.fades_no_edge;
+            return;
+        }
+        const MappedFadeSide side = map_side(record, false);
+        E->fade_out_len = L;
+        E->fade_out_shape = side.shape;
+        E->fade_out_curve = side.curvature;
+        set_item_fade(*E, false, record, L);
+        ++stats.fade_outs;
+    } else if (record.kind == 1) {
+        if (!E || !B) {
+            ++stats.fades_no_edge;
+            return;
+        }
+        bind_crossfade(work, record, pos, *E, *B, run);
+        ++stats.crossfades;
+    } else {
+        ++stats.fades_not_understood;
+    }
+}
+
+// Step 12: fades and crossfades bound to the clip edges they sit on.
+void bind_fades(ClipsWork& work, SessionModel& model) {
+    RunState& run = run_state();
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
@@ -669,142 +821,8 @@ void bind_fades(ClipsWork& work, SessionModel& model) {
         auto found = model.clips_by_track.find(track);
         static std::vector<ClipItem> no_clips;
         std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
-        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
-            if (!is_fade_reference(*q, j)) continue;
-            const uint32_t index = q->region_index[j];
-            if (index >= work.fades.size() || work.fades[index].kind == 0) {
-                ++stats.fades_not_understood;
-                continue;
-            }
-            const FadeRecord& record = work.fades[index];
-            const double pos = raw_to_seconds(q->raw_position[j], ticks, work);
-            const double L = record.end / rate;
-            const double pre = record.start / rate;
-            const int32_t jj = static_cast<int32_t>(j);
-
-            ClipItem* E = nullptr;
-            ClipItem* B = nullptr;
-            {
-                ClipItem* by_index = nullptr;
-                ClipItem* nearest = nullptr;
-                double nearest_d = 0;
-                for (auto& c : clips) {
-                    const double end = c.start + (c.warped_length > 0 ? c.warped_length : c.length);
-                    const double d = std::fabs(end - pos);
-                    if (!(d < 0.005)) continue;
-                    if (c.entry_index >= 0 && c.entry_index < jj &&
-                        (!by_index || c.entry_index > by_index->entry_index))
-                        by_index = &c;
-                    if (!nearest || d < nearest_d) {
-                        nearest = &c;
-                        nearest_d = d;
-                    }
-                }
-                E = by_index ? by_index : nearest;
-            }
-            {
-                ClipItem* by_index = nullptr;
-                ClipItem* nearest = nullptr;
-                double nearest_d = 0;
-                for (auto& c : clips) {
-                    const double d = std::fabs(c.start - pos);
-                    if (!(d < 0.005)) continue;
-                    if (c.entry_index > jj && (!by_index || c.entry_index < by_index->entry_index))
-                        by_index = &c;
-                    if (!nearest || d < nearest_d) {
-                        nearest = &c;
-                        nearest_d = d;
-                    }
-                }
-                B = by_index ? by_index : nearest;
-            }
-
-            if (record.kind == 3) {
-                if (!B) {
-                    ++stats.fades_no_edge;
-                    continue;
-                }
-                const MappedFadeSide side = map_side(record, true);
-                B->fade_in_len = L;
-                B->fade_in_shape = side.shape;
-                B->fade_in_curve = side.curvature;
-                set_item_fade(*B, true, record, L);
-                ++stats.fade_ins;
-            } else if (record.kind == 2) {
-                if (!E) {
-                    ++stats.fades_no_edge;
-                    continue;
-                }
-                const MappedFadeSide side = map_side(record, false);
-                E->fade_out_len = L;
-                E->fade_out_shape = side.shape;
-                E->fade_out_curve = side.curvature;
-                set_item_fade(*E, false, record, L);
-                ++stats.fade_outs;
-            } else if (record.kind == 1) {
-                if (!E || !B) {
-                    ++stats.fades_no_edge;
-                    continue;
-                }
-                const MappedFadeSide in = map_side(record, true);
-                const MappedFadeSide out = map_side(record, false);
-                const double post = L - pre;
-                const double end_e = E->start + (E->warped_length > 0 ? E->warped_length : E->length);
-                const double gA = pos - end_e;
-                const double xA = std::fabs(gA) * rate >= 0.5 && gA + post > 0 ? gA + post : post;
-                bool extended = false;
-                double pre_ext = 0, sA = 0, sB = 0;
-                const double yB = (B->start - pos) + pre;
-                bool tried = false;
-                if (std::fabs(B->start - pos) * rate >= 0.5 && yB >= 0 && B->start >= yB) {
-                    const double s = eva(*B, -yB);
-                    if (B->offset >= s) {
-                        extended = true;
-                        tried = true;
-                        pre_ext = yB;
-                        sB = s;
-                        sA = eva(*E, xA);
-                    }
-                }
-                if (!tried) {
-                    sA = eva(*E, xA);
-                    sB = eva(*B, -pre);
-                    if (B->offset >= sB && B->start >= pre) {
-                        extended = true;
-                        pre_ext = pre;
-                    }
-                }
-                E->fade_out_shape = out.shape;
-                E->fade_out_curve = out.curvature;
-                B->fade_in_shape = in.shape;
-                B->fade_in_curve = in.curvature;
-                E->crossfades_out = 1;
-                if (extended) {
-                    E->fade_out_len = L;
-                    E->length += sA;
-                    if (E->warped_length > 0) E->warped_length += xA;
-                    B->offset -= sB;
-                    B->start -= pre_ext;
-                    B->length += sB;
-                    if (B->warped_length > 0) B->warped_length += pre_ext;
-                    B->fade_in_len = L;
-                    run.fade_deviation = in.deviation;
-                    set_item_fade(*B, true, record, L);
-                    run.fade_deviation = out.deviation;
-                    set_item_fade(*E, false, record, L);
-                } else {
-                    E->fade_out_len = pre > 0 ? pre : L;
-                    B->fade_in_len = post > 0 ? post : L;
-                    E->fade_out_exact = 0;
-                    B->fade_in_exact = 0;
-                    if (in.deviation > 0) count_inexact_fade(in.deviation);
-                    if (out.deviation > 0) count_inexact_fade(out.deviation);
-                }
-                ++stats.crossfades;
-            } else {
-                ++stats.fades_not_understood;
-            }
-        }
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j)
+            if (is_fade_reference(*q, j)) bind_fade_entry(work, *q, j, ticks, clips, run);
         sort_clips_by_start(clips);
     }
 }

@@ -136,6 +136,127 @@ std::string nearest_bus_name(const uint8_t* bytes, uint64_t length, uint64_t f,
     return best ? *best : std::string();
 }
 
+// Positions of every 0x260e header, for the enclosure test of each fader block.
+std::vector<uint64_t> name_block_positions(const uint8_t* bytes, uint64_t length) {
+    std::vector<uint64_t> name_blocks;
+    const uint64_t last_header = length - 8;  // the positions q with q + 9 <= length
+    for (uint64_t q = next_type_low(bytes, 0, last_header, 0x0E); q < last_header;
+         q = next_type_low(bytes, q + 1, last_header, 0x0E))
+        if (bytes[q + 2] == 0 && bytes[q + 7] == 0x0E && bytes[q + 8] == 0x26)
+            name_blocks.push_back(q);
+    return name_blocks;
+}
+
+// Plain fader: the block at `p` sits in an output block (0x260d at P-9) that holds no name
+// block (0x260e) after it.
+bool is_plain_fader(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t block_end,
+                    const std::vector<uint64_t>& name_blocks) {
+    if (p < 9 || bytes[p - 9] != kBlockMarker || bytes[p - 7] != 0 ||
+        type_at(bytes, p - 9) != 0x260d)
+        return false;
+    const uint64_t container_end =
+        std::min<uint64_t>(p - 9 + 7 + static_cast<uint64_t>(le32(bytes + p - 6)), length);
+    auto it = std::lower_bound(name_blocks.begin(), name_blocks.end(), block_end);
+    return !(it != name_blocks.end() && *it + 9 <= container_end);
+}
+
+// The strip rows bound to the names, and the names stored in the session, that say whose a
+// level field is.
+struct FaderOwners {
+    bool bound = false;
+    const std::vector<StripListEntry>& rows;
+    const std::vector<NameOccurrence>& occurrences;
+    size_t first_row = 0;  // every row below this index has ended before the current field
+
+    // Owner: the row that holds the level field, else the last name stored before it; false
+    // when neither is found.
+    bool owner_of(uint64_t field, size_t& owner) {
+        if (bound) {
+            while (first_row < rows.size() && rows[first_row].end <= field) ++first_row;
+            for (size_t r = first_row; r < rows.size() && rows[r].start < field; ++r) {
+                if (field < rows[r].end) {
+                    owner = r;
+                    return true;
+                }
+            }
+        }
+        auto it = std::lower_bound(
+            occurrences.begin(), occurrences.end(), field,
+            [](const NameOccurrence& o, uint64_t f) { return o.position < f; });
+        if (it == occurrences.begin()) return false;
+        owner = std::prev(it)->name_index;
+        return true;
+    }
+};
+
+// Every fader block with its owner; a plain fader only for an owner that has none yet.
+std::vector<AcceptedFader> accepted_faders(const uint8_t* bytes, uint64_t length,
+                                           FaderOwners& owners, size_t name_count) {
+    const std::vector<uint64_t> name_blocks = name_block_positions(bytes, length);
+    std::vector<AcceptedFader> accepted;
+    std::vector<bool> owns(name_count, false);
+    const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
+    for (uint64_t p = next_type_low(bytes, 0, last_fader, 0x29); p < last_fader;
+         p = next_type_low(bytes, p + 1, last_fader, 0x29)) {
+        int32_t level = 0;
+        if (!fader_block_at(bytes, length, p, level)) continue;
+        const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
+        const uint64_t field = p + 10;
+        const bool plain = is_plain_fader(bytes, length, p, block_end, name_blocks);
+        size_t owner = 0;
+        if (!owners.owner_of(field, owner)) continue;
+        if (plain && owns[owner]) continue;
+        owns[owner] = true;
+
+        AcceptedFader a;
+        a.level_position = field;
+        a.owner = owner;
+        a.level = level;
+        a.mute = le32(bytes + p + 14);
+        a.pan_first = static_cast<int32_t>(le32(bytes + p + 22));
+        a.pan_second = fits(length, p + 50, 4) ? static_cast<int32_t>(le32(bytes + p + 50)) : 0;
+        accepted.push_back(a);
+    }
+    return accepted;
+}
+
+// The strip a group of faders goes to: its owner's, or when the names are not bound to rows,
+// the next strip of the same name that has no fader yet.
+size_t strip_of_group(size_t owner, bool bound, const std::vector<std::string>& track_names,
+                      const std::vector<MixerStripRecord>& out) {
+    size_t s = owner;
+    if (bound) return s;
+    // A second track of the same name takes the next strip of that name.
+    while (s < out.size() && out[s].fader_found) {
+        size_t next = s + 1;
+        while (next < out.size() && track_names[next] != track_names[s]) ++next;
+        s = next;
+    }
+    return s;
+}
+
+// The strip's fader from the first block of a group, its post-fader sends from the later ones.
+void fill_strip(const uint8_t* bytes, uint64_t length, const std::vector<AcceptedFader>& accepted,
+                size_t g, size_t e, const std::vector<std::string>& bus_names,
+                MixerStripRecord& strip) {
+    const AcceptedFader& f = accepted[g];
+    strip.fader_found = 1;
+    strip.fader_position = f.level_position;
+    strip.gain_db = f.level / 10.0;
+    strip.muted = f.mute == 1 ? 1 : 0;
+    strip.pan_left = f.pan_first;
+    strip.pan_right = f.pan_second;
+    for (size_t k = g + 1; k < e; ++k) {
+        std::string bus = nearest_bus_name(bytes, length, accepted[k].level_position, bus_names);
+        if (bus.empty()) continue;
+        SendRecord send;
+        send.destination = std::move(bus);
+        send.gain_db = accepted[k].level / 10.0;
+        send.post_fader = 1;
+        strip.sends.push_back(std::move(send));
+    }
+}
+
 }  // namespace
 
 void read_mixer_strips(const uint8_t* bytes, uint64_t length,
@@ -155,69 +276,9 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
 
     const std::vector<NameOccurrence> occurrences =
         find_name_occurrences(bytes, length, track_names);
-
-    // Positions of every 0x260e header, for the enclosure test of each fader block.
-    std::vector<uint64_t> name_blocks;
-    const uint64_t last_header = length - 8;  // the positions q with q + 9 <= length
-    for (uint64_t q = next_type_low(bytes, 0, last_header, 0x0E); q < last_header;
-         q = next_type_low(bytes, q + 1, last_header, 0x0E))
-        if (bytes[q + 2] == 0 && bytes[q + 7] == 0x0E && bytes[q + 8] == 0x26)
-            name_blocks.push_back(q);
-
-    std::vector<AcceptedFader> accepted;
-    std::vector<bool> owns(track_names.size(), false);
-    size_t first_row = 0;  // every row below this index has ended before the current field
-    const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
-    for (uint64_t p = next_type_low(bytes, 0, last_fader, 0x29); p < last_fader;
-         p = next_type_low(bytes, p + 1, last_fader, 0x29)) {
-        int32_t level = 0;
-        if (!fader_block_at(bytes, length, p, level)) continue;
-        const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
-        const uint64_t field = p + 10;
-
-        // Plain fader: the block sits in an output block (0x260d at P-9) that holds no name
-        // block (0x260e) after it.
-        bool plain = false;
-        if (p >= 9 && bytes[p - 9] == kBlockMarker && bytes[p - 7] == 0 &&
-            type_at(bytes, p - 9) == 0x260d) {
-            const uint64_t container_end =
-                std::min<uint64_t>(p - 9 + 7 + static_cast<uint64_t>(le32(bytes + p - 6)), length);
-            auto it = std::lower_bound(name_blocks.begin(), name_blocks.end(), block_end);
-            plain = !(it != name_blocks.end() && *it + 9 <= container_end);
-        }
-
-        // Owner: the row that holds the level field, else the last name stored before it.
-        bool have_owner = false;
-        size_t owner = 0;
-        if (bound) {
-            while (first_row < rows.size() && rows[first_row].end <= field) ++first_row;
-            for (size_t r = first_row; r < rows.size() && rows[r].start < field; ++r) {
-                if (field < rows[r].end) {
-                    owner = r;
-                    have_owner = true;
-                    break;
-                }
-            }
-        }
-        if (!have_owner) {
-            auto it = std::lower_bound(
-                occurrences.begin(), occurrences.end(), field,
-                [](const NameOccurrence& o, uint64_t f) { return o.position < f; });
-            if (it == occurrences.begin()) continue;
-            owner = std::prev(it)->name_index;
-        }
-        if (plain && owns[owner]) continue;
-        owns[owner] = true;
-
-        AcceptedFader a;
-        a.level_position = field;
-        a.owner = owner;
-        a.level = level;
-        a.mute = le32(bytes + p + 14);
-        a.pan_first = static_cast<int32_t>(le32(bytes + p + 22));
-        a.pan_second = fits(length, p + 50, 4) ? static_cast<int32_t>(le32(bytes + p + 50)) : 0;
-        accepted.push_back(a);
-    }
+    FaderOwners owners{bound, rows, occurrences};
+    const std::vector<AcceptedFader> accepted =
+        accepted_faders(bytes, length, owners, track_names.size());
 
     // Groups: runs of blocks of one owner, each close after the previous. The first block is
     // the strip's fader, the later ones its post-fader sends.
@@ -226,35 +287,9 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
         while (e < accepted.size() && accepted[e].owner == accepted[g].owner &&
                accepted[e].level_position - accepted[e - 1].level_position <= kGroupGap)
             ++e;
-        size_t s = accepted[g].owner;
-        if (!bound) {
-            // A second track of the same name takes the next strip of that name.
-            while (s < out.size() && out[s].fader_found) {
-                size_t next = s + 1;
-                while (next < out.size() && track_names[next] != track_names[s]) ++next;
-                s = next;
-            }
-        }
-        if (s < out.size() && !out[s].fader_found) {
-            MixerStripRecord& strip = out[s];
-            const AcceptedFader& f = accepted[g];
-            strip.fader_found = 1;
-            strip.fader_position = f.level_position;
-            strip.gain_db = f.level / 10.0;
-            strip.muted = f.mute == 1 ? 1 : 0;
-            strip.pan_left = f.pan_first;
-            strip.pan_right = f.pan_second;
-            for (size_t k = g + 1; k < e; ++k) {
-                std::string bus =
-                    nearest_bus_name(bytes, length, accepted[k].level_position, bus_names);
-                if (bus.empty()) continue;
-                SendRecord send;
-                send.destination = std::move(bus);
-                send.gain_db = accepted[k].level / 10.0;
-                send.post_fader = 1;
-                strip.sends.push_back(std::move(send));
-            }
-        }
+        const size_t s = strip_of_group(accepted[g].owner, bound, track_names, out);
+        if (s < out.size() && !out[s].fader_found)
+            fill_strip(bytes, length, accepted, g, e, bus_names, out[s]);
         g = e;
     }
 }

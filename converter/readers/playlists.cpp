@@ -335,80 +335,61 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
     }
 }
 
-// Step 4: matching the plain entries with the contents.
-void match_groups(std::vector<ClipGroupEntry>& entries,
-                  const std::vector<ClipGroupContent>& contents,
-                  const std::map<int, int64_t>* region_lengths) {
-    if (entries.empty()) return;
-    auto plain = [](const ClipGroupEntry& e) { return e.nested == 0 && e.second_flag == 0; };
-    size_t plain_count = 0;
-    for (const ClipGroupEntry& e : entries)
-        if (plain(e)) ++plain_count;
-    if (plain_count != contents.size()) return;
-    {
-        int32_t k = 0;
-        for (ClipGroupEntry& e : entries)
-            if (plain(e)) e.content_index = k++;
-    }
+bool plain_group_entry(const ClipGroupEntry& e) { return e.nested == 0 && e.second_flag == 0; }
 
-    if (region_lengths) {
-        // The end of each content: the latest member end, -1 when one member's length is
-        // unknown or it lies before tick 0 (or when the content has no members).
-        std::vector<int64_t> ends;
-        ends.reserve(contents.size());
-        for (const ClipGroupContent& c : contents) {
-            int64_t end = c.members.empty() ? -1 : 0;
-            for (const ClipGroupMember& m : c.members) {
-                int64_t len = -1;
-                if (m.by_entry == 0) {
-                    const auto it = region_lengths->find(static_cast<int>(m.region_index));
-                    if (m.region_index <= 0x7FFFFFFFu && it != region_lengths->end())
-                        len = it->second;
-                } else if (m.region_index < entries.size()) {
-                    const uint64_t l = entries[m.region_index].length;
-                    if (l <= static_cast<uint64_t>(INT64_MAX)) len = static_cast<int64_t>(l);
-                }
-                if (len < 0 || m.raw_position < kStoredTickZero) {
-                    end = -1;
-                    break;
-                }
-                const uint64_t e = (m.raw_position - kStoredTickZero) + static_cast<uint64_t>(len);
-                if (e > static_cast<uint64_t>(INT64_MAX)) {
-                    end = -1;
-                    break;
-                }
-                if (static_cast<int64_t>(e) > end) end = static_cast<int64_t>(e);
-            }
-            ends.push_back(end);
+// The end of a content: the latest member end, -1 when one member's length is unknown or it
+// lies before tick 0 (or when the content has no members).
+int64_t content_end(const ClipGroupContent& c, const std::vector<ClipGroupEntry>& entries,
+                    const std::map<int, int64_t>& region_lengths) {
+    int64_t end = c.members.empty() ? -1 : 0;
+    for (const ClipGroupMember& m : c.members) {
+        int64_t len = -1;
+        if (m.by_entry == 0) {
+            const auto it = region_lengths.find(static_cast<int>(m.region_index));
+            if (m.region_index <= 0x7FFFFFFFu && it != region_lengths.end()) len = it->second;
+        } else if (m.region_index < entries.size()) {
+            const uint64_t l = entries[m.region_index].length;
+            if (l <= static_cast<uint64_t>(INT64_MAX)) len = static_cast<int64_t>(l);
         }
-        std::vector<int32_t> taken_by;  // content taken by each plain entry, in entry order
-        std::vector<bool> taken(contents.size(), false);
-        bool all = true;
-        for (const ClipGroupEntry& e : entries) {
-            if (!plain(e)) continue;
-            int32_t match = -1;
-            int matches = 0;
-            for (size_t c = 0; c < ends.size(); ++c) {
-                if (ends[c] != -1 && static_cast<uint64_t>(ends[c]) == e.length) {
-                    ++matches;
-                    match = static_cast<int32_t>(c);
-                }
-            }
-            if (matches != 1 || taken[static_cast<size_t>(match)]) {
-                all = false;
-                break;
-            }
-            taken[static_cast<size_t>(match)] = true;
-            taken_by.push_back(match);
-        }
-        if (all) {
-            size_t k = 0;
-            for (ClipGroupEntry& e : entries)
-                if (plain(e)) e.content_index = taken_by[k++];
-        }
+        if (len < 0 || m.raw_position < kStoredTickZero) return -1;
+        const uint64_t e = (m.raw_position - kStoredTickZero) + static_cast<uint64_t>(len);
+        if (e > static_cast<uint64_t>(INT64_MAX)) return -1;
+        if (static_cast<int64_t>(e) > end) end = static_cast<int64_t>(e);
     }
+    return end;
+}
 
-    // A nested tick group takes the content of the one plain tick group it lies inside.
+// Each plain entry given the one content whose end is its length, when every plain entry has
+// exactly one and no two share it; otherwise the entries keep their order's contents.
+void match_groups_by_length(std::vector<ClipGroupEntry>& entries,
+                            const std::vector<ClipGroupContent>& contents,
+                            const std::map<int, int64_t>& region_lengths) {
+    std::vector<int64_t> ends;
+    ends.reserve(contents.size());
+    for (const ClipGroupContent& c : contents) ends.push_back(content_end(c, entries, region_lengths));
+    std::vector<int32_t> taken_by;  // content taken by each plain entry, in entry order
+    std::vector<bool> taken(contents.size(), false);
+    for (const ClipGroupEntry& e : entries) {
+        if (!plain_group_entry(e)) continue;
+        int32_t match = -1;
+        int matches = 0;
+        for (size_t c = 0; c < ends.size(); ++c) {
+            if (ends[c] != -1 && static_cast<uint64_t>(ends[c]) == e.length) {
+                ++matches;
+                match = static_cast<int32_t>(c);
+            }
+        }
+        if (matches != 1 || taken[static_cast<size_t>(match)]) return;
+        taken[static_cast<size_t>(match)] = true;
+        taken_by.push_back(match);
+    }
+    size_t k = 0;
+    for (ClipGroupEntry& e : entries)
+        if (plain_group_entry(e)) e.content_index = taken_by[k++];
+}
+
+// A nested tick group takes the content of the one plain tick group it lies inside.
+void match_nested_tick_groups(std::vector<ClipGroupEntry>& entries) {
     for (ClipGroupEntry& e : entries) {
         if (e.second_flag != 0 || e.nested != 1 || e.ticks != 1) continue;
         int matches = 0;
@@ -422,6 +403,22 @@ void match_groups(std::vector<ClipGroupEntry>& entries,
         }
         if (matches == 1) e.content_index = index;
     }
+}
+
+// Step 4: matching the plain entries with the contents.
+void match_groups(std::vector<ClipGroupEntry>& entries,
+                  const std::vector<ClipGroupContent>& contents,
+                  const std::map<int, int64_t>* region_lengths) {
+    if (entries.empty()) return;
+    size_t plain_count = 0;
+    for (const ClipGroupEntry& e : entries)
+        if (plain_group_entry(e)) ++plain_count;
+    if (plain_count != contents.size()) return;
+    int32_t k = 0;
+    for (ClipGroupEntry& e : entries)
+        if (plain_group_entry(e)) e.content_index = k++;
+    if (region_lengths) match_groups_by_length(entries, contents, *region_lengths);
+    match_nested_tick_groups(entries);
 }
 
 }  // namespace

@@ -50,72 +50,91 @@ bool is_strip_kind(uint16_t t) {
            t == kStripInstrument || t == kStripVideo;
 }
 
+// A block the track lists are read from: a strip, or a 0x251a list name.
+struct ListedBlock {
+    uint64_t pos;
+    uint64_t end;
+    uint16_t type;
+};
+
+// The blocks of the track lists, in position order, with the name blocks, the active marks
+// and the master's ranges they are read against.
+struct TrackListBlocks {
+    std::vector<ListedBlock> listed;
+    std::vector<uint64_t> name_blocks;   // 0x2619 positions
+    std::vector<uint64_t> active_marks;  // 0x2627 header positions (marker, zero, type)
+    std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
+};
+
+TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length) {
+    TrackListBlocks found;
+    // The marks of the positions up to length - 10; every content type taken here is 0x25xx
+    // or 0x26xx: other blocks need no header.
+    for_each_mixer_mark(bytes, length, length - 9, [&](uint64_t p) {
+        if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) return;
+        if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
+            found.active_marks.push_back(p);
+        BlockHeader h;
+        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
+        const uint16_t t = h.content_type;
+        if (t == 0x2619) found.name_blocks.push_back(p);
+        if (t == 0x261d) found.master_ranges.emplace_back(p, h.end());
+        if (t == 0x251a || is_strip_kind(t)) found.listed.push_back({p, h.end(), t});
+    });
+    return found;
+}
+
+// The strip of block `l`: its name from the first 0x2619 block strictly inside it (later ones
+// are not tried), and inactive when the first 0x2627 block inside it follows a zero byte.
+StripListEntry listed_strip(const uint8_t* bytes, uint64_t length, const ListedBlock& l,
+                            const TrackListBlocks& found) {
+    StripListEntry s;
+    s.start = l.pos;
+    s.end = l.end;
+    s.kind = l.type;
+    if (const uint64_t* m = first_at_or_after(found.name_blocks, s.start + 1)) {
+        if (*m < s.end) {
+            const uint64_t n = u32_at(bytes, length, *m + 9);
+            if (n >= 1 && n <= 80 && *m + 13 + n <= length && printable_run(bytes + *m + 13, n))
+                s.name = text_of(bytes + *m + 13, n);
+        }
+    }
+    const uint64_t limit = std::min(s.end, length);
+    if (const uint64_t* a = first_at_or_after(found.active_marks, s.start)) {
+        if (*a + 9 < limit && *a > s.start && bytes[*a - 1] == 0) s.strip_flag = 0;
+    }
+    return s;
+}
+
+// The strips and the list names, in position order; tracks inside the master are left out.
+void read_listed_strips(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
+                        std::vector<std::string>& names) {
+    const TrackListBlocks found = track_list_blocks(bytes, length);
+    size_t next_range = 0;
+    uint64_t reach = 0;  // furthest end of the master ranges that start before the position
+    for (const ListedBlock& l : found.listed) {
+        while (next_range < found.master_ranges.size() &&
+               found.master_ranges[next_range].first < l.pos) {
+            reach = std::max(reach, found.master_ranges[next_range].second);
+            ++next_range;
+        }
+        if (l.type == 0x251a) {
+            const uint64_t n = u32_at(bytes, length, l.pos + 11);
+            if (n >= 1 && n <= 80 && l.pos + 15 + n <= length && printable_run(bytes + l.pos + 15, n))
+                names.push_back(text_of(bytes + l.pos + 15, n));
+            continue;
+        }
+        if (!is_strip_kind(l.type)) continue;
+        if (l.type == kStripTrack && l.pos < reach) continue;  // a track inside the master
+        strips.push_back(listed_strip(bytes, length, l, found));
+    }
+}
+
 void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
                              std::vector<StripListEntry>& strips, int* names_fitted) {
     const size_t first_new = strips.size();
     std::vector<std::string> names;
-    if (bytes && length > 9) {
-        struct Listed {
-            uint64_t pos;
-            uint64_t end;
-            uint16_t type;
-        };
-        std::vector<Listed> listed;
-        std::vector<uint64_t> name_blocks;     // 0x2619 positions
-        std::vector<uint64_t> active_marks;    // 0x2627 header positions (marker, zero, type)
-        std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
-        // The marks of the positions up to length - 10; every content type taken here is 0x25xx
-        // or 0x26xx: other blocks need no header.
-        for_each_mixer_mark(bytes, length, length - 9, [&](uint64_t p) {
-            if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) return;
-            if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
-                active_marks.push_back(p);
-            BlockHeader h;
-            if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
-            const uint16_t t = h.content_type;
-            if (t == 0x2619) name_blocks.push_back(p);
-            if (t == 0x261d) master_ranges.emplace_back(p, h.end());
-            if (t == 0x251a || is_strip_kind(t)) listed.push_back({p, h.end(), t});
-        });
-
-        size_t next_range = 0;
-        uint64_t reach = 0;  // furthest end of the master ranges that start before the position
-        for (const Listed& l : listed) {
-            while (next_range < master_ranges.size() && master_ranges[next_range].first < l.pos) {
-                reach = std::max(reach, master_ranges[next_range].second);
-                ++next_range;
-            }
-            if (l.type == 0x251a) {
-                const uint64_t n = u32_at(bytes, length, l.pos + 11);
-                if (n >= 1 && n <= 80 && l.pos + 15 + n <= length &&
-                    printable_run(bytes + l.pos + 15, n))
-                    names.push_back(text_of(bytes + l.pos + 15, n));
-                continue;
-            }
-            if (!is_strip_kind(l.type)) continue;
-            if (l.type == kStripTrack && l.pos < reach) continue;  // a track inside the master
-
-            StripListEntry s;
-            s.start = l.pos;
-            s.end = l.end;
-            s.kind = l.type;
-            // Name: the first 0x2619 block strictly inside the strip; later ones are not tried.
-            if (const uint64_t* m = first_at_or_after(name_blocks, s.start + 1)) {
-                if (*m < s.end) {
-                    const uint64_t n = u32_at(bytes, length, *m + 9);
-                    if (n >= 1 && n <= 80 && *m + 13 + n <= length &&
-                        printable_run(bytes + *m + 13, n))
-                        s.name = text_of(bytes + *m + 13, n);
-                }
-            }
-            // Inactive: the first 0x2627 block inside the strip follows a zero byte.
-            const uint64_t limit = std::min(s.end, length);
-            if (const uint64_t* a = first_at_or_after(active_marks, s.start)) {
-                if (*a + 9 < limit && *a > s.start && bytes[*a - 1] == 0) s.strip_flag = 0;
-            }
-            strips.push_back(std::move(s));
-        }
-    }
+    if (bytes && length > 9) read_listed_strips(bytes, length, strips, names);
 
     const size_t count = strips.size() - first_new;
     const bool fitted = count == names.size() || count * 2 == names.size();
