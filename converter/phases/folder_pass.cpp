@@ -134,17 +134,11 @@ void one_level(const Walk& walk, FolderLayout& layout) {
     }
 }
 
-}  // namespace
-
-FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool links_read,
-                             const ChildLists& links, const std::vector<TrackRecord>& tracks,
-                             const std::set<std::string>& no_main_send) {
-    RunStats& stats = run_state().stats;
-    FolderLayout layout;
-    Walk walk{records, tracks, std::vector<int>(tracks.size(), -1)};
-
-    // Track-to-record mapping; a track without a strip name (a lane) takes the record of the
-    // track before it.
+// Track-to-record mapping; a track without a strip name (a lane) takes the record of the
+// track before it. The folder tracks of Basic folders are noted in the layout.
+void map_tracks_to_records(Walk& walk, FolderLayout& layout) {
+    const auto& records = walk.records;
+    const auto& tracks = walk.tracks;
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (!tracks[j].strip_name.empty()) {
             for (size_t r = 0; r < records.size(); ++r) {
@@ -159,117 +153,100 @@ FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool li
         if (walk.track_is_folder(j) && walk.is_basic(walk.record_of[j]))
             layout.basic_folder_tracks.insert(static_cast<int>(j));
     }
+}
 
-    bool any_folder = false;
-    for (size_t r = 0; r < records.size(); ++r) any_folder = any_folder || walk.is_folder(static_cast<int>(r));
-    if (!any_folder) {
-        stats.folder_table_state = -1;
-        one_level(walk, layout);
-        return layout;
-    }
-    if (!links_read) {
-        stats.folder_table_state = 0;
-        one_level(walk, layout);
-        return layout;
-    }
-    stats.folder_table_state = links.empty() ? 0 : 1;
-    if (links.empty()) {
-        one_level(walk, layout);
-        return layout;
-    }
-
-    // The links must name every record once, folders as folders, and give every child one
-    // parent.
+// The parents the links give, with the folders that had a child list; false when the links
+// do not name every record once, folders as folders, or give a child two parents.
+bool linked_parents(const Walk& walk, const ChildLists& links, std::vector<int>& parent,
+                    std::vector<bool>& had_child_list) {
+    const auto& records = walk.records;
     const size_t n = records.size();
     std::map<uint64_t, int> by_id;
-    bool possible = true;
-    for (size_t r = 0; r < n && possible; ++r) {
-        if (records[r].identifier == 0 || !by_id.emplace(records[r].identifier, static_cast<int>(r)).second)
-            possible = false;
+    for (size_t r = 0; r < n; ++r) {
+        if (records[r].identifier == 0 ||
+            !by_id.emplace(records[r].identifier, static_cast<int>(r)).second)
+            return false;
     }
-    std::vector<int> parent(n, -1);
-    std::vector<bool> had_child_list(n, false);
+    parent.assign(n, -1);
+    had_child_list.assign(n, false);
     for (const auto& folder : links) {
-        if (!possible) break;
         const auto f = by_id.find(folder.first);
-        if (f == by_id.end() || !walk.is_folder(f->second)) {
-            possible = false;
-            break;
-        }
+        if (f == by_id.end() || !walk.is_folder(f->second)) return false;
         if (!folder.second.empty()) had_child_list[static_cast<size_t>(f->second)] = true;
         for (const uint64_t child : folder.second) {
             const auto c = by_id.find(child);
-            if (c == by_id.end() || parent[static_cast<size_t>(c->second)] >= 0) {
-                possible = false;
-                break;
-            }
+            if (c == by_id.end() || parent[static_cast<size_t>(c->second)] >= 0) return false;
             parent[static_cast<size_t>(c->second)] = f->second;
         }
     }
-    if (!possible) {
-        stats.folder_table_state = 0;
-        one_level(walk, layout);
-        return layout;
-    }
+    return true;
+}
 
-    // Moves out of Routing folders (first attempt only).
-    const std::vector<int> linked_parent = parent;
-    std::vector<int> moved_out_of(n, -1);
-    std::vector<bool> marked(n, false);
+// The moves out of Routing folders: a Basic folder's records, and the records that play into
+// the main mix, go to the parent of the outermost Routing folder they sit in.
+struct RoutingMoves {
+    std::vector<int> moved_out_of;  // per record: the Routing folder it left; -1 none
+    std::vector<bool> marked;       // a track (not a Basic folder) moved out
     bool any_move = false;
+};
+
+RoutingMoves move_out_of_routing(const Walk& walk, std::vector<int>& parent,
+                                 const std::set<std::string>& no_main_send) {
+    const size_t n = walk.records.size();
+    RoutingMoves m{std::vector<int>(n, -1), std::vector<bool>(n, false), false};
     for (size_t r = 0; r < n; ++r) {
         if (!walk.is_basic(static_cast<int>(r))) continue;
         const int routing = outermost_routing_ancestor(walk, parent, static_cast<int>(r), 32);
         if (routing < 0) continue;
         parent[r] = parent[static_cast<size_t>(routing)];
-        moved_out_of[r] = routing;
-        any_move = true;
+        m.moved_out_of[r] = routing;
+        m.any_move = true;
     }
     for (size_t r = 0; r < n; ++r) {
-        if (walk.is_basic(static_cast<int>(r)) || parent[r] < 0 || no_main_send.count(records[r].name))
+        if (walk.is_basic(static_cast<int>(r)) || parent[r] < 0 ||
+            no_main_send.count(walk.records[r].name))
             continue;
         const int routing = outermost_routing_ancestor(walk, parent, static_cast<int>(r), 31);
         if (routing < 0) continue;
         parent[r] = parent[static_cast<size_t>(routing)];
-        moved_out_of[r] = routing;
-        marked[r] = true;
-        any_move = true;
+        m.moved_out_of[r] = routing;
+        m.marked[r] = true;
+        m.any_move = true;
     }
+    return m;
+}
 
+// The folders as the nested layout writes them.
+struct NestedFolders {
     std::vector<bool> has_children;
     std::vector<std::vector<int>> chains;
     std::vector<int> opened_at;
     std::map<int, std::string> texts;
-    bool ok = nested_attempt(walk, parent, has_children, chains, opened_at, texts);
-    if (!ok && any_move) {
-        for (size_t r = 0; r < n; ++r)
-            if (moved_out_of[r] >= 0)
-                stats.unmovable_in_routing.push_back(
-                    records[r].name + " (in " + records[static_cast<size_t>(moved_out_of[r])].name + ")");
-        parent = linked_parent;
-        moved_out_of.assign(n, -1);
-        marked.assign(n, false);
-        stats.folder_table_state = 0;
-        ok = nested_attempt(walk, parent, has_children, chains, opened_at, texts);
-    }
-    if (!ok) {
-        one_level(walk, layout);
-        return layout;
-    }
+};
 
-    layout.texts = texts;
-    for (size_t r = 0; r < n; ++r) {
+// "Record (in Folder)" / "Record out of Folder" for the record `r` moved out of its folder.
+std::string moved_name(const std::vector<TrackListEntry>& records, const RoutingMoves& m,
+                       size_t r, const char* joint) {
+    return records[r].name + joint + records[static_cast<size_t>(m.moved_out_of[r])].name;
+}
+
+// Counts each folder of the nested layout as written, unwritable, plain or empty.
+void count_nested_folders(const Walk& walk, const NestedFolders& nested,
+                          const std::vector<bool>& had_child_list, const RoutingMoves& m,
+                          RunStats& stats) {
+    const auto& records = walk.records;
+    for (size_t r = 0; r < records.size(); ++r) {
         const int f = static_cast<int>(r);
         if (!walk.is_folder(f)) continue;
-        const auto text = opened_at[r] >= 0 ? texts.find(opened_at[r]) : texts.end();
-        if (text != texts.end() && text->second == "1 1") {
+        const auto text =
+            nested.opened_at[r] >= 0 ? nested.texts.find(nested.opened_at[r]) : nested.texts.end();
+        if (text != nested.texts.end() && text->second == "1 1") {
             if (walk.is_basic(f)) ++stats.folders_basic;
             else ++stats.folders_routing;
-            if (!chains[r].empty()) ++stats.folders_nested;
-            if (moved_out_of[r] >= 0 && !marked[r])
-                stats.basic_in_routing.push_back(
-                    records[r].name + " out of " + records[static_cast<size_t>(moved_out_of[r])].name);
-        } else if (has_children[r]) {
+            if (!nested.chains[r].empty()) ++stats.folders_nested;
+            if (m.moved_out_of[r] >= 0 && !m.marked[r])
+                stats.basic_in_routing.push_back(moved_name(records, m, r, " out of "));
+        } else if (nested.has_children[r]) {
             ++stats.folders_unwritable;
             stats.unwritable_folder_names.push_back(records[r].name);
         } else if (had_child_list[r]) {
@@ -278,10 +255,67 @@ FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool li
             ++stats.folders_empty;
         }
     }
-    for (size_t r = 0; r < n; ++r)
-        if (marked[r])
-            stats.tracks_out_of_routing.push_back(
-                records[r].name + " out of " + records[static_cast<size_t>(moved_out_of[r])].name);
+    for (size_t r = 0; r < records.size(); ++r)
+        if (m.marked[r]) stats.tracks_out_of_routing.push_back(moved_name(records, m, r, " out of "));
+}
+
+// The table state when the folder links cannot be used: -1 when there is no folder at all, 0
+// when the links were not read or hold nothing; 1 when they can be used.
+int folder_table_state(const Walk& walk, bool links_read, const ChildLists& links) {
+    bool any_folder = false;
+    for (size_t r = 0; r < walk.records.size(); ++r)
+        any_folder = any_folder || walk.is_folder(static_cast<int>(r));
+    if (!any_folder) return -1;
+    if (!links_read) return 0;
+    return links.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool links_read,
+                             const ChildLists& links, const std::vector<TrackRecord>& tracks,
+                             const std::set<std::string>& no_main_send) {
+    RunStats& stats = run_state().stats;
+    FolderLayout layout;
+    Walk walk{records, tracks, std::vector<int>(tracks.size(), -1)};
+    map_tracks_to_records(walk, layout);
+
+    stats.folder_table_state = folder_table_state(walk, links_read, links);
+    std::vector<int> parent;
+    std::vector<bool> had_child_list;
+    if (stats.folder_table_state != 1) {
+        one_level(walk, layout);
+        return layout;
+    }
+    if (!linked_parents(walk, links, parent, had_child_list)) {
+        stats.folder_table_state = 0;
+        one_level(walk, layout);
+        return layout;
+    }
+
+    // Moves out of Routing folders (first attempt only).
+    const std::vector<int> linked_parent = parent;
+    RoutingMoves moves = move_out_of_routing(walk, parent, no_main_send);
+    NestedFolders nested;
+    bool ok = nested_attempt(walk, parent, nested.has_children, nested.chains, nested.opened_at,
+                             nested.texts);
+    if (!ok && moves.any_move) {
+        for (size_t r = 0; r < records.size(); ++r)
+            if (moves.moved_out_of[r] >= 0)
+                stats.unmovable_in_routing.push_back(moved_name(records, moves, r, " (in ") + ")");
+        parent = linked_parent;
+        moves.moved_out_of.assign(records.size(), -1);
+        moves.marked.assign(records.size(), false);
+        stats.folder_table_state = 0;
+        ok = nested_attempt(walk, parent, nested.has_children, nested.chains, nested.opened_at,
+                            nested.texts);
+    }
+    if (!ok) {
+        one_level(walk, layout);
+        return layout;
+    }
+    layout.texts = nested.texts;
+    count_nested_folders(walk, nested, had_child_list, moves, stats);
     return layout;
 }
 

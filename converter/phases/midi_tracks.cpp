@@ -149,20 +149,23 @@ double longest_length(bool sample_based, double rate, double session_tempo, cons
     return kLongestSessionSeconds * fastest / 60.0 * 960000.0;
 }
 
-// One placement with notes as a MIDI item.
-MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, TrackDetails& details,
-                     const std::vector<MidiControllerChunk>& controller_chunks) {
-    RunState& run = run_state();
-    RunStats& stats = run.stats;
-    const double rate = run.session_rate;
-    const double t0 = run.session_tempo;
-    const TempoMap& map = run.tempo_map;
-    const bool keep_inaudible = run.settings.keep_inaudible_midi;
-    const RegionRecord& region = p.region;
+// Where a MIDI clip's notes go: its offset and length in the clip's own units, the item ticks
+// per unit, the seconds per unit, and the ticks the item starts and ends on.
+struct ChunkFrame {
+    double offset = 0;       // o
+    double clip_length = 0;  // L
+    double k = 0.001;
+    double seconds_per_unit = 0;
+    double start_tick = 0;
+    double end_tick = 0;
+    double longest = 0;  // the longest length a session can hold
+    double shift = 0;    // how far the notes move right when the offset is negative
+};
 
-    MidiChunk chunk;
-    chunk.name = region.name;
-    chunk.muted = region.placement_flag;
+// The clip's locked flag and colour from the playlist entry facts.
+void set_chunk_entry_facts(const TrackRegionRecord& p, const TrackDetails& details,
+                           MidiChunk& chunk) {
+    const RegionRecord& region = p.region;
     const auto locked = details.locked.find(p.track_name);
     if (locked != details.locked.end() && locked->second.count(region.index)) chunk.locked = 1;
     const auto colours = details.colours.find(p.track_name);
@@ -170,87 +173,90 @@ MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, Trac
         const auto colour = colours->second.find(region.index);
         if (colour != colours->second.end()) chunk.color_index = colour->second;
     }
+}
 
-    double offset = static_cast<double>(region.offset);  // o, in the clip's own units
-    double clip_length = static_cast<double>(region.length);  // L
-    double k = 0.001;
-    double seconds_per_unit = 60.0 / (t0 * 960000.0);
-    double start_tick = static_cast<double>(region.start);
-    double end_tick = start_tick + clip_length;
-
-    // A clip group stored well below the session's tick 0 sits on a sample-based track: its
-    // start is a sample position, however far along the timeline it lies. Without a rate no
-    // sample position can be placed.
-    uint64_t stored = 0;
-    const bool sample_based = find_group_start(details, p.track_name, region.index, stored) &&
-                              stored < kSamplePositionLimit && rate > 0;
-    // A clip length past what a session can hold is held at the end of its notes.
-    const double longest = longest_length(sample_based, rate, t0, map);
-    if (clip_length > longest) {
-        double notes_end = 0;
-        for (const MidiNote& note : region.notes) {
-            const double length = static_cast<double>(note.length);
-            if (length > 0 && length <= longest)
-                notes_end = std::max(notes_end, offset + static_cast<double>(note.position) + length);
-        }
-        clip_length = std::min(std::max(notes_end, 1.0), longest);
-        end_tick = start_tick + clip_length;
-        ++stats.lengths_held;
+// A clip length past what a session can hold is held at the end of its notes.
+void hold_clip_length(const RegionRecord& region, ChunkFrame& f, RunStats& stats) {
+    if (!(f.clip_length > f.longest)) return;
+    double notes_end = 0;
+    for (const MidiNote& note : region.notes) {
+        const double length = static_cast<double>(note.length);
+        if (length > 0 && length <= f.longest)
+            notes_end = std::max(notes_end, f.offset + static_cast<double>(note.position) + length);
     }
-    if (sample_based) {
-        run.sample_based_midi_tracks.insert(p.track_name);
-        ++stats.midi_clips_sample_based;
-        chunk.position = static_cast<double>(stored) / rate;
-        chunk.length = clip_length / rate;
-        if (cut >= 0 || late >= 0) ++stats.midi_clips_sample_overlap;
-        k = t0 * 960.0 / (rate * 60.0);
-        seconds_per_unit = 1.0 / rate;
-        TimeBase tb;
-        set_time_base(tb, map, t0, rate);
-        start_tick = seconds_to_ticks(tb, chunk.position);
-        end_tick = seconds_to_ticks(tb, chunk.position + chunk.length);
-    } else {
-        const double start = static_cast<double>(region.start);
-        chunk.position = ticks_to_seconds(map, start, t0);
-        chunk.length = ticks_to_seconds(map, start + clip_length, t0) - chunk.position;
-        if (cut >= 0 && (clip_length == 0 || static_cast<double>(cut) < clip_length)) {
-            clip_length = static_cast<double>(cut);
-            chunk.length = ticks_to_seconds(map, start + clip_length, t0) - chunk.position;
-            ++stats.midi_clips_cut;
-        }
-        if (late > 0 && static_cast<double>(late) < clip_length) {
-            const double d = static_cast<double>(late);
-            chunk.position = ticks_to_seconds(map, start + d, t0);
-            chunk.length = ticks_to_seconds(map, start + clip_length, t0) - chunk.position;
-            offset -= d;
-            clip_length -= d;
-            start_tick = start + d;
-            ++stats.midi_clips_late;
-        }
-        end_tick = start_tick + clip_length;
-    }
+    f.clip_length = std::min(std::max(notes_end, 1.0), f.longest);
+    f.end_tick = f.start_tick + f.clip_length;
+    ++stats.lengths_held;
+}
 
-    // Notes.
-    const double shift = offset < 0 ? -offset : 0.0;
+// A clip on a sample-based track: placed by its stored sample position.
+void place_sample_based_chunk(const TrackRegionRecord& p, uint64_t stored, int64_t cut,
+                              int64_t late, ChunkFrame& f, MidiChunk& chunk, RunState& run) {
+    RunStats& stats = run.stats;
+    const double rate = run.session_rate;
+    const double t0 = run.session_tempo;
+    run.sample_based_midi_tracks.insert(p.track_name);
+    ++stats.midi_clips_sample_based;
+    chunk.position = static_cast<double>(stored) / rate;
+    chunk.length = f.clip_length / rate;
+    if (cut >= 0 || late >= 0) ++stats.midi_clips_sample_overlap;
+    f.k = t0 * 960.0 / (rate * 60.0);
+    f.seconds_per_unit = 1.0 / rate;
+    TimeBase tb;
+    set_time_base(tb, run.tempo_map, t0, rate);
+    f.start_tick = seconds_to_ticks(tb, chunk.position);
+    f.end_tick = seconds_to_ticks(tb, chunk.position + chunk.length);
+}
+
+// A clip on a tick-based track: placed on the tempo map, cut where a later clip takes over
+// and started later where the clip drawn on top of it ends.
+void place_tick_based_chunk(const RegionRecord& region, int64_t cut, int64_t late, ChunkFrame& f,
+                            MidiChunk& chunk, const RunState& run, RunStats& stats) {
+    const double t0 = run.session_tempo;
+    const TempoMap& map = run.tempo_map;
+    const double start = static_cast<double>(region.start);
+    chunk.position = ticks_to_seconds(map, start, t0);
+    chunk.length = ticks_to_seconds(map, start + f.clip_length, t0) - chunk.position;
+    if (cut >= 0 && (f.clip_length == 0 || static_cast<double>(cut) < f.clip_length)) {
+        f.clip_length = static_cast<double>(cut);
+        chunk.length = ticks_to_seconds(map, start + f.clip_length, t0) - chunk.position;
+        ++stats.midi_clips_cut;
+    }
+    if (late > 0 && static_cast<double>(late) < f.clip_length) {
+        const double d = static_cast<double>(late);
+        chunk.position = ticks_to_seconds(map, start + d, t0);
+        chunk.length = ticks_to_seconds(map, start + f.clip_length, t0) - chunk.position;
+        f.offset -= d;
+        f.clip_length -= d;
+        f.start_tick = start + d;
+        ++stats.midi_clips_late;
+    }
+    f.end_tick = f.start_tick + f.clip_length;
+}
+
+// The notes as note-on and note-off events, muted outside the clip unless kept audible;
+// returns how far the longest note rings past the clip's end.
+double add_note_events(const RegionRecord& region, const ChunkFrame& f, bool keep_inaudible,
+                       MidiChunk& chunk, RunStats& stats) {
     double overhang = 0;
     for (const MidiNote& note : region.notes) {
-        const double rel = offset + static_cast<double>(note.position);
+        const double rel = f.offset + static_cast<double>(note.position);
         double end = rel + static_cast<double>(note.length);
-        if (static_cast<double>(note.length) > longest) {
+        if (static_cast<double>(note.length) > f.longest) {
             // A length no session can hold: the note ends at its clip's end at the latest,
             // as Pro Tools plays it; one that starts after that end is left its shortest.
-            end = clip_length > rel ? clip_length : rel + 1.0;
+            end = f.clip_length > rel ? f.clip_length : rel + 1.0;
             ++stats.lengths_held;
         }
         if (!(end > rel)) continue;
-        uint64_t on = item_ticks(rel + shift, k);
-        uint64_t off = item_ticks(end + shift, k);
-        const bool inside = rel >= 0 && (clip_length == 0 || rel < clip_length);
+        uint64_t on = item_ticks(rel + f.shift, f.k);
+        uint64_t off = item_ticks(end + f.shift, f.k);
+        const bool inside = rel >= 0 && (f.clip_length == 0 || rel < f.clip_length);
         uint8_t muted = 0;
         if (inside) {
-            if (clip_length != 0 && end > clip_length) {
+            if (f.clip_length != 0 && end > f.clip_length) {
                 ++stats.notes_past_edge;
-                overhang = std::max(overhang, end - clip_length);
+                overhang = std::max(overhang, end - f.clip_length);
             }
         } else if (keep_inaudible) {
             stats.midi_events_unmuted += 2;
@@ -277,59 +283,106 @@ MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, Trac
         chunk.events.push_back(note_on);
         chunk.events.push_back(note_off);
     }
+    return overhang;
+}
+
+// The clip's controllers and SysEx, when their chunk matches its notes.
+void add_controller_events(const RegionRecord& region,
+                           const std::vector<MidiControllerChunk>& controller_chunks,
+                           const ChunkFrame& f, bool keep_inaudible, MidiChunk& chunk,
+                           RunStats& stats) {
+    const uint32_t ci = region.chunk;
+    if (ci >= controller_chunks.size()) return;
+    const MidiControllerChunk& cc = controller_chunks[ci];
+    if (!(cc.note_count == region.notes.size() && (cc.origin != 0 || cc.note_count != 0))) {
+        ++stats.midi_regions_cc_mismatch;
+        return;
+    }
+    const double origin = static_cast<double>(cc.origin);
+    const auto place = [&](uint64_t position, uint8_t& muted) {
+        const double rel = f.offset + static_cast<double>(position) - origin;
+        const bool inside = rel >= 0 && (f.clip_length == 0 || rel < f.clip_length);
+        muted = 0;
+        if (!inside) {
+            if (keep_inaudible)
+                stats.midi_events_unmuted += 1;
+            else
+                muted = 1;
+        }
+        return std::make_pair(item_ticks(rel + f.shift, f.k), inside);
+    };
+    for (const MidiControllerEvent& e : cc.controllers) {
+        uint8_t muted = 0;
+        const auto at = place(e.position, muted);
+        chunk.events.push_back(controller_midi_event(e, at.first, muted));
+        if (at.second) ++stats.midi_controller_events;
+    }
+    for (const MidiSysexEvent& e : cc.sysex) {
+        uint8_t muted = 0;
+        const auto at = place(e.position, muted);
+        MidiEvent ev;
+        ev.position = at.first;
+        ev.status = 0xF0;
+        ev.order = 1;
+        ev.muted = muted;
+        ev.sysex = e.data;
+        chunk.events.push_back(std::move(ev));
+        if (muted)
+            ++stats.sysex_outside;
+        else
+            ++stats.sysex_inside;
+    }
+}
+
+// One placement with notes as a MIDI item.
+MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, TrackDetails& details,
+                     const std::vector<MidiControllerChunk>& controller_chunks) {
+    RunState& run = run_state();
+    RunStats& stats = run.stats;
+    const double rate = run.session_rate;
+    const double t0 = run.session_tempo;
+    const TempoMap& map = run.tempo_map;
+    const bool keep_inaudible = run.settings.keep_inaudible_midi;
+    const RegionRecord& region = p.region;
+
+    MidiChunk chunk;
+    chunk.name = region.name;
+    chunk.muted = region.placement_flag;
+    set_chunk_entry_facts(p, details, chunk);
+
+    ChunkFrame f;
+    f.offset = static_cast<double>(region.offset);
+    f.clip_length = static_cast<double>(region.length);
+    f.seconds_per_unit = 60.0 / (t0 * 960000.0);
+    f.start_tick = static_cast<double>(region.start);
+    f.end_tick = f.start_tick + f.clip_length;
+
+    // A clip group stored well below the session's tick 0 sits on a sample-based track: its
+    // start is a sample position, however far along the timeline it lies. Without a rate no
+    // sample position can be placed.
+    uint64_t stored = 0;
+    const bool sample_based = find_group_start(details, p.track_name, region.index, stored) &&
+                              stored < kSamplePositionLimit && rate > 0;
+    f.longest = longest_length(sample_based, rate, t0, map);
+    hold_clip_length(region, f, stats);
+    if (sample_based)
+        place_sample_based_chunk(p, stored, cut, late, f, chunk, run);
+    else
+        place_tick_based_chunk(region, cut, late, f, chunk, run, stats);
+
+    f.shift = f.offset < 0 ? -f.offset : 0.0;
+    const double overhang = add_note_events(region, f, keep_inaudible, chunk, stats);
 
     // Offset and item length.
-    if (offset < 0) chunk.offset = -offset * seconds_per_unit;
-    const double start_tempo = tempo_at(map, start_tick + 0.5, t0);
-    const double end_tempo = tempo_at(map, end_tick + 0.5, t0);
+    if (f.offset < 0) chunk.offset = -f.offset * f.seconds_per_unit;
+    const double start_tempo = tempo_at(map, f.start_tick + 0.5, t0);
+    const double end_tempo = tempo_at(map, f.end_tick + 0.5, t0);
     if (chunk.offset > 0 && start_tempo > 0) chunk.alt_offset = t0 * chunk.offset / start_tempo;
     chunk.own_length = chunk.length;
     if (overhang > 0 && !run.settings.truncate_midi_to_clip)
-        chunk.length += overhang * seconds_per_unit * (end_tempo > 0 ? t0 / end_tempo : 1.0);
+        chunk.length += overhang * f.seconds_per_unit * (end_tempo > 0 ? t0 / end_tempo : 1.0);
 
-    // Controllers and SysEx.
-    const uint32_t ci = region.chunk;
-    if (ci < controller_chunks.size()) {
-        const MidiControllerChunk& cc = controller_chunks[ci];
-        if (cc.note_count == region.notes.size() && (cc.origin != 0 || cc.note_count != 0)) {
-            const double origin = static_cast<double>(cc.origin);
-            const auto place = [&](uint64_t position, uint8_t& muted) {
-                const double rel = offset + static_cast<double>(position) - origin;
-                const bool inside = rel >= 0 && (clip_length == 0 || rel < clip_length);
-                muted = 0;
-                if (!inside) {
-                    if (keep_inaudible)
-                        stats.midi_events_unmuted += 1;
-                    else
-                        muted = 1;
-                }
-                return std::make_pair(item_ticks(rel + shift, k), inside);
-            };
-            for (const MidiControllerEvent& e : cc.controllers) {
-                uint8_t muted = 0;
-                const auto at = place(e.position, muted);
-                chunk.events.push_back(controller_midi_event(e, at.first, muted));
-                if (at.second) ++stats.midi_controller_events;
-            }
-            for (const MidiSysexEvent& e : cc.sysex) {
-                uint8_t muted = 0;
-                const auto at = place(e.position, muted);
-                MidiEvent ev;
-                ev.position = at.first;
-                ev.status = 0xF0;
-                ev.order = 1;
-                ev.muted = muted;
-                ev.sysex = e.data;
-                chunk.events.push_back(std::move(ev));
-                if (muted)
-                    ++stats.sysex_outside;
-                else
-                    ++stats.sysex_inside;
-            }
-        } else {
-            ++stats.midi_regions_cc_mismatch;
-        }
-    }
+    add_controller_events(region, controller_chunks, f, keep_inaudible, chunk, stats);
     sort_midi_events(chunk.events);
     return chunk;
 }

@@ -269,6 +269,132 @@ TrackRecord placed_record(const std::vector<TrackRecord>& pool, std::vector<Trac
     return record;
 }
 
+// The pool records by strip name, in pool order, for the lookups of the rows.
+class PoolByStrip {
+public:
+    PoolByStrip(const std::vector<TrackRecord>& pool, const std::vector<bool>& pool_used)
+        : pool_(pool), pool_used_(pool_used) {
+        for (size_t s = 0; s < pool.size(); ++s)
+            if (!pool[s].strip_name.empty()) lists_[pool[s].strip_name].indexes.push_back(s);
+    }
+
+    // The first unused pool record with this strip name; pool.size() for none. Records only
+    // ever become used, so each name's list is walked once over the whole pass.
+    size_t find(const std::string& name) {
+        const auto it = lists_.find(name);
+        if (it == lists_.end()) return pool_.size();
+        PoolList& list = it->second;
+        while (list.next < list.indexes.size() && pool_used_[list.indexes[list.next]]) ++list.next;
+        return list.next < list.indexes.size() ? list.indexes[list.next] : pool_.size();
+    }
+
+private:
+    struct PoolList {
+        std::vector<size_t> indexes;
+        size_t next = 0;  // every index before this one is used
+    };
+    const std::vector<TrackRecord>& pool_;
+    const std::vector<bool>& pool_used_;
+    std::map<std::string, PoolList> lists_;
+};
+
+// What the rows are placed from and into.
+struct RowPlacing {
+    const StripRowContext& c;
+    const std::vector<TrackRecord>& pool;
+    std::vector<TrackRecord>* movable;
+    std::vector<bool>& pool_used;
+    const std::vector<TrackRecord>& midi;
+    std::vector<bool>& midi_used;
+    RunState& run;
+    RunStats& stats;
+    std::vector<TrackRecord> out;
+};
+
+// A row that places no record of its own: the master, a video track, a VCA (an empty track
+// when it leads), or a row without a name. False for every other row.
+bool place_row_without_record(RowPlacing& w, const StripListEntry& row, const std::string& n) {
+    if (row.kind == kStripMaster) return true;
+    if (row.kind == kStripVideo) {
+        ++w.stats.video_tracks;
+        if (w.stats.track_rows_seen) w.stats.video_track_first = 0;
+        w.stats.video_track_names.push_back(n);
+        return true;
+    }
+    w.stats.track_rows_seen = 1;
+    if (row.kind == kStripVca) {
+        if (!n.empty() && w.run.vca_lead_masks.count(n)) w.out.push_back(empty_track(n, false));
+        return true;
+    }
+    return n.empty();
+}
+
+// The row's track when it has no record: left out when it is a click track and the click is
+// left out, else an empty track.
+void place_empty_row(RowPlacing& w, const std::string& n, bool pure_click, bool midi_kind) {
+    if (pure_click && w.c.no_click) {
+        note_left_out_click(n);
+    } else {
+        w.out.push_back(empty_track(n, midi_kind));
+        ++w.stats.tracks_empty;
+    }
+}
+
+// A MIDI or instrument row: the first unused MIDI record of its name.
+void place_midi_row(RowPlacing& w, const StripListEntry& row, const std::string& n,
+                    bool pure_click, bool click_ii) {
+    size_t found = w.midi.size();
+    for (size_t m = 0; m < w.midi.size(); ++m) {
+        if (!w.midi_used[m] && (w.midi[m].name == row.list_name || w.midi[m].name == row.name)) {
+            found = m;
+            break;
+        }
+    }
+    if (found < w.midi.size()) {
+        w.midi_used[found] = true;
+        w.out.push_back(w.midi[found]);
+        if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
+    } else {
+        place_empty_row(w, n, pure_click, true);
+    }
+}
+
+// The pool record of a row: by its list name, else by its own name when no other row lists
+// that name; pool.size() for none.
+size_t pool_record_of_row(RowPlacing& w, PoolByStrip& by_strip,
+                          const std::map<std::string, std::vector<size_t>>& list_names,
+                          const StripListEntry& row, size_t r) {
+    size_t s = by_strip.find(row.list_name);
+    if (s == w.pool.size() && row.name != row.list_name) {
+        const auto holders = list_names.find(row.name);
+        const bool claimed = holders != list_names.end() &&
+                             std::any_of(holders->second.begin(), holders->second.end(),
+                                         [&](size_t k) { return k != r; });
+        if (!claimed) s = by_strip.find(row.name);
+    }
+    return s;
+}
+
+// An audio row: its pool record and the records after it that belong to its strip.
+void place_audio_row(RowPlacing& w, size_t s, const std::string& n, bool pure_click,
+                     bool click_ii) {
+    if (s >= w.pool.size()) {
+        place_empty_row(w, n, pure_click, false);
+        return;
+    }
+    const std::string strip = w.pool[s].strip_name;
+    for (size_t t = s; t < w.pool.size(); ++t) {
+        const bool belongs = w.pool[t].strip_name == strip ||
+                             (t > s && w.pool[t].strip_name.empty() &&
+                              starts_with(w.pool[t].name, strip + " ["));
+        if (!belongs) break;
+        if (w.pool_used[t]) continue;
+        w.pool_used[t] = true;
+        w.out.push_back(placed_record(w.pool, w.movable, t));
+    }
+    if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
+}
+
 std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<TrackRecord>& pool,
                                     std::vector<TrackRecord>* movable,
                                     std::vector<bool>& pool_used,
@@ -276,18 +402,10 @@ std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<
                                     std::vector<bool>& midi_used,
                                     std::set<std::string>& inactive_names) {
     RunState& run = run_state();
-    RunStats& stats = run.stats;
+    RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}};
     const std::vector<StripListEntry>& rows = *c.rows;
     const auto list_names = rows_by_list_name(rows);
-    // The pool records by strip name, in pool order, for the lookups of the rows.
-    struct PoolList {
-        std::vector<size_t> indexes;
-        size_t next = 0;  // every index before this one is used
-    };
-    std::map<std::string, PoolList> pool_by_strip;
-    for (size_t s = 0; s < pool.size(); ++s)
-        if (!pool[s].strip_name.empty()) pool_by_strip[pool[s].strip_name].indexes.push_back(s);
-    std::vector<TrackRecord> out;
+    PoolByStrip by_strip(pool, pool_used);
     for (size_t r = 0; r < rows.size(); ++r) {
         const StripListEntry& row = rows[r];
         const std::string& n = chosen_name(row);
@@ -295,19 +413,7 @@ std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<
             if (!row.list_name.empty()) inactive_names.insert(row.list_name);
             if (!row.name.empty()) inactive_names.insert(row.name);
         }
-        if (row.kind == kStripMaster) continue;
-        if (row.kind == kStripVideo) {
-            ++stats.video_tracks;
-            if (stats.track_rows_seen) stats.video_track_first = 0;
-            stats.video_track_names.push_back(n);
-            continue;
-        }
-        stats.track_rows_seen = 1;
-        if (row.kind == kStripVca) {
-            if (!n.empty() && run.vca_lead_masks.count(n)) out.push_back(empty_track(n, false));
-            continue;
-        }
-        if (n.empty()) continue;
+        if (place_row_without_record(w, row, n)) continue;
 
         // Click test: a Click II strip that holds something else is kept whole and named.
         const auto inserts = c.inserts->find(n);
@@ -315,67 +421,15 @@ std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<
             inserts != c.inserts->end() &&
             std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
         const bool pure_click = is_pure_click_track(c, r);
-        if (click_ii && !pure_click && c.no_click) stats.click_with_other.push_back(n);
+        if (click_ii && !pure_click && c.no_click) w.stats.click_with_other.push_back(n);
 
-        if (row.kind == kStripMidi || row.kind == kStripInstrument) {
-            size_t found = midi.size();
-            for (size_t m = 0; m < midi.size(); ++m) {
-                if (!midi_used[m] && (midi[m].name == row.list_name || midi[m].name == row.name)) {
-                    found = m;
-                    break;
-                }
-            }
-            if (found < midi.size()) {
-                midi_used[found] = true;
-                out.push_back(midi[found]);
-                if (pure_click && click_ii && c.no_click) stats.click_with_other.push_back(n);
-            } else if (pure_click && c.no_click) {
-                note_left_out_click(n);
-            } else {
-                out.push_back(empty_track(n, true));
-                ++stats.tracks_empty;
-            }
-            continue;
-        }
-
-        // The first unused pool record with this strip name. Records only ever become used, so
-        // each name's list is walked once over the whole pass.
-        const auto find_in_pool = [&](const std::string& name) {
-            const auto it = pool_by_strip.find(name);
-            if (it == pool_by_strip.end()) return pool.size();
-            PoolList& list = it->second;
-            while (list.next < list.indexes.size() && pool_used[list.indexes[list.next]])
-                ++list.next;
-            return list.next < list.indexes.size() ? list.indexes[list.next] : pool.size();
-        };
-        size_t s = find_in_pool(row.list_name);
-        if (s == pool.size() && row.name != row.list_name) {
-            const auto holders = list_names.find(row.name);
-            const bool claimed = holders != list_names.end() &&
-                                 std::any_of(holders->second.begin(), holders->second.end(),
-                                             [&](size_t k) { return k != r; });
-            if (!claimed) s = find_in_pool(row.name);
-        }
-        if (s < pool.size()) {
-            const std::string strip = pool[s].strip_name;
-            for (size_t t = s; t < pool.size(); ++t) {
-                const bool belongs = pool[t].strip_name == strip ||
-                                     (t > s && pool[t].strip_name.empty() &&
-                                      starts_with(pool[t].name, strip + " ["));
-                if (!belongs) break;
-                if (pool_used[t]) continue;
-                pool_used[t] = true;
-                out.push_back(placed_record(pool, movable, t));
-            }
-            if (pure_click && click_ii && c.no_click) stats.click_with_other.push_back(n);
-        } else if (pure_click && c.no_click) {
-            note_left_out_click(n);
-        } else {
-            out.push_back(empty_track(n, false));
-            ++stats.tracks_empty;
-        }
+        if (row.kind == kStripMidi || row.kind == kStripInstrument)
+            place_midi_row(w, row, n, pure_click, click_ii);
+        else
+            place_audio_row(w, pool_record_of_row(w, by_strip, list_names, row, r), n, pure_click,
+                            click_ii);
     }
-    return out;
+    return std::move(w.out);
 }
 
 }  // namespace

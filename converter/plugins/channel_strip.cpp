@@ -234,6 +234,215 @@ ChannelStripSettings read_channel_strip_params(const std::map<std::string, doubl
     return s;
 }
 
+namespace {
+
+// What the steps of one Channel Strip row share: the settings, the text written so far, the
+// seeds of its blocks, and the notes and parts it reports.
+struct StripWriting {
+    const ChannelStripSettings& s;
+    std::string& out;
+    std::string name;
+    double rate;
+    uint32_t base_seed;
+    int32_t& block_counter;
+    std::set<std::string>& notes;
+    std::set<std::string>& used;
+
+    uint32_t next_seed() { return base_seed + static_cast<uint32_t>(block_counter++); }
+};
+
+// The dynamics detector's filter: a low-pass and high-pass edge, and a band-pass or notch
+// that is not carried.
+struct DetectorFilter {
+    float low = 1.0f, high = 0.0f;
+    bool band = false;
+};
+
+DetectorFilter detector_filter(const ChannelStripSettings& s) {
+    DetectorFilter d;
+    if (!s.sc_filter_on) return d;
+    if (s.sc_filter_type == 0) {
+        d.high = static_cast<float>(s.sc_filter_freq / 20000.0);
+    } else if (s.sc_filter_type == 1) {
+        const double l = s.sc_filter_freq / 20000.0;
+        if (!(l > 1.0)) d.low = static_cast<float>(l);
+    } else {
+        d.band = true;
+    }
+    return d;
+}
+
+// 1. Polarity, 2. input trim.
+void write_strip_polarity_and_trim(StripWriting& w) {
+    const ChannelStripSettings& s = w.s;
+    if (s.polarity) {
+        w.out += write_js_block("IX/StereoPhaseInvert", "3", 1, false, w.next_seed(),
+                                join_with(w.name + " polarity", "Channel Polarity Control"),
+                                w.name + " polarity");
+        w.used.insert("polarity");
+    }
+    if (std::fabs(s.input_trim) >= 0.005) {
+        w.out += write_js_volume_block(s.input_trim, false, w.next_seed(),
+                                       join_with(w.name + " input trim", "Volume Adjustment"),
+                                       formatted("%s %+.1f dB", w.name + " input trim", s.input_trim));
+        w.used.insert("input trim");
+    }
+}
+
+// 3. The four EQ bands, 4. the two filters.
+void write_strip_eq_and_filters(StripWriting& w) {
+    const ChannelStripSettings& s = w.s;
+    if (s.eq_present) {
+        std::vector<ReaEqBand> bands;
+        bool audible = false;
+        for (int i = 0; i < 4; ++i) {
+            bands.push_back(eq_band(s.eq_bands[i], i, w.rate));
+            if (s.eq_bands[i].in && std::fabs(s.eq_bands[i].gain) >= 0.05) audible = true;
+        }
+        w.out += write_reaeq_header(bands, !s.eq_on, w.next_seed(),
+                                    join_with(w.name + " EQ", "ReaEQ"), w.name + " EQ", 0.0);
+        w.used.insert("EQ");
+        if (audible && w.name == "Clip Effects")
+            w.notes.insert("EQ written as Channel Strip plays it (measured 26 Sep); checked on a "
+                           "Clip Effects bell, which matches Pro Tools to -109 dB");
+    }
+    if (s.filters_present) {
+        std::vector<ReaEqBand> bands;
+        for (const StripFilter& f : s.filters) add_filter_bands(bands, f, w.rate);
+        w.out += write_reaeq_header(bands, !s.filters_on, w.next_seed(),
+                                    join_with(w.name + " Filters", "ReaEQ"), w.name + " Filters",
+                                    0.0);
+        w.used.insert("filters");
+    }
+}
+
+// An expander at 1:10 or more, written as a gate with Pro Tools' depth as its floor.
+void write_strip_gate(StripWriting& w, const DetectorFilter& d, uint32_t key_word, bool bypassed) {
+    const ChannelStripSettings& s = w.s;
+    DynWords g_words{};
+    const double g = std::pow(10.0, s.exp_depth / 20.0);
+    g_words[0] = word(std::pow(10.0, s.exp_threshold / 20.0));
+    g_words[1] = word(std::min(1.0, s.exp_attack / 500.0));
+    g_words[2] = word(std::min(1.0, s.exp_release / 5000.0));
+    g_words[4] = word(std::min(1.0, s.exp_hold / 1000.0));
+    g_words[5] = dyn_word(d.low);
+    g_words[6] = dyn_word(d.high);
+    g_words[7] = key_word;
+    g_words[9] = word(g);
+    g_words[10] = word(1.0 - g);
+    g_words[11] = kFloorWord;
+    g_words[12] = word(s.exp_hysteresis_known ? std::pow(10.0, -s.exp_hysteresis / 20.0) : 1.0);
+    g_words[14] = word(s.sc_peak ? 0.05 : 0.0);
+    g_words[16] = 0x3F0B162Bu;
+    if (s.exp_attack > 500 || s.exp_release > 5000 || s.exp_hold > 1000)
+        w.notes.insert("gate time past ReaGate's range held at its top (attack 500 ms, "
+                       "release 5 s, hold 1 s)");
+    if (d.band) w.notes.insert("side-chain band-pass/notch filter not carried");
+    w.out += write_reacomp_reagate_header(true, g_words, bypassed, w.next_seed(),
+                                          join_with(w.name + " Exp/Gate", "ReaGate"),
+                                          formatted("%s Exp/Gate 1:%.3g", w.name, s.exp_ratio));
+    if (s.exp_ratio < 50)
+        w.notes.insert("expander at 1:10 or more written as a gate, with Pro Tools' depth "
+                       "as its floor");
+    w.used.insert("gate");
+}
+
+// An expander below 1:10, as REAPER's Downward Expander.
+void write_strip_expander(StripWriting& w, const DetectorFilter& d, bool key, bool bypassed) {
+    const ChannelStripSettings& s = w.s;
+    char sliders[160];
+    std::snprintf(sliders, sizeof sliders, "%.3f %.4f 0 %d %d %.4f %.4f", s.exp_threshold,
+                  s.exp_ratio, key ? 1 : 0, s.sc_peak + 2, s.exp_attack, s.exp_release);
+    if (s.exp_depth > -100)
+        w.notes.insert("expander depth (its floor) not carried: REAPER's Downward Expander "
+                       "has none");
+    if (s.exp_hold_set)
+        w.notes.insert("expander hold not carried: REAPER's Downward Expander has none");
+    if (std::fabs(d.low - 1.0) > 1e-6 || d.high > 0.0011 || d.band)
+        w.notes.insert("expander side-chain filter not carried");
+    w.out += write_js_block("sstillwell/expander", sliders, 7, bypassed, w.next_seed(),
+                            join_with(w.name + " Exp/Gate", "Downward Expander"),
+                            formatted("%s Expander 1:%.3g", w.name, s.exp_ratio));
+    w.used.insert("expander");
+}
+
+// 6. Expander or gate; true when one is written.
+bool write_strip_expander_or_gate(StripWriting& w, const DetectorFilter& d, bool key,
+                                  uint32_t key_word) {
+    const ChannelStripSettings& s = w.s;
+    if (!(s.exp_ratio > 1.0001)) return false;
+    const bool bypassed = !(s.dynamics_on && s.exp_on);
+    if (s.exp_ratio_extrapolated) w.notes.insert("expander ratio past 1:10 extrapolated (unsampled)");
+    if (s.exp_knee >= 0.05)
+        w.notes.insert("expander/gate knee not carried (no knee in REAPER's gate or expander)");
+    if (s.exp_hysteresis_unmeasured)
+        w.notes.insert("gate hysteresis not carried (its Pro Tools scale is unmeasured)");
+    if (s.exp_ratio >= 9.99)
+        write_strip_gate(w, d, key_word, bypassed);
+    else
+        write_strip_expander(w, d, key, bypassed);
+    return true;
+}
+
+// 7. Compressor, also kept for its make-up gain alone; true when it is written.
+bool write_strip_compressor(StripWriting& w, const DetectorFilter& d, uint32_t key_word) {
+    const ChannelStripSettings& s = w.s;
+    if (!(s.cmp_ratio > 1.0001 || s.cmp_makeup >= 0.05)) return false;
+    const bool bypassed = !(s.dynamics_on && s.cmp_on);
+    if (s.cmp_attack > 500 || s.cmp_release > 5000)
+        w.notes.insert("compressor time past ReaComp's range held at its top (attack 500 ms, "
+                       "release 5 s)");
+    if (s.cmp_knee > 24) w.notes.insert("compressor knee past ReaComp's 24 dB held at 24");
+    if (s.cmp_depth_set)
+        w.notes.insert("compressor depth (a gain-reduction limit) not carried: ReaComp has none");
+    if (s.cmp_ratio_extrapolated)
+        w.notes.insert("compressor ratio past 10:1 extrapolated (unsampled)");
+    if (d.band) w.notes.insert("side-chain band-pass/notch filter not carried");
+    const bool split_makeup = s.cmp_makeup > kMakeupLimitDb;
+    DynWords c{};
+    c[0] = word(std::pow(10.0, s.cmp_threshold / 20.0));
+    c[1] = word(std::min((s.cmp_ratio - 1.0) / 99.0, 1.0));
+    c[2] = word(std::min(1.0, s.cmp_attack / 500.0));
+    c[3] = word(std::min(1.0, s.cmp_release / 5000.0));
+    c[6] = dyn_word(d.low);
+    c[7] = dyn_word(d.high);
+    c[8] = key_word;
+    c[10] = kFloorWord;
+    c[11] = word(split_makeup ? 1.0 : std::pow(10.0, s.cmp_makeup / 20.0));
+    c[13] = word(s.sc_peak ? 0.05 : 0.0);
+    c[14] = word(std::min(1.0, s.cmp_knee / 24.0));
+    c[17] = word(0.25);
+    w.out += write_reacomp_reagate_header(false, c, bypassed, w.next_seed(),
+                                          join_with(w.name + " Comp/Lim", "ReaComp"),
+                                          formatted("%s Comp/Lim %.3g:1", w.name, s.cmp_ratio));
+    if (split_makeup)
+        w.out += write_js_volume_block(s.cmp_makeup, bypassed, w.next_seed(),
+                                       join_with(w.name + " makeup", "Volume Adjustment"),
+                                       formatted("%s %+.1f dB", w.name + " makeup", s.cmp_makeup));
+    w.used.insert("compressor");
+    return true;
+}
+
+// 9. Fader, 10. what the row leaves out.
+void write_strip_fader_and_notes(StripWriting& w) {
+    const ChannelStripSettings& s = w.s;
+    if (s.fader_on) {
+        w.out += write_js_volume_block(s.fader, false, w.next_seed(),
+                                       join_with(w.name + " fader", "Volume Adjustment"),
+                                       formatted("%s %+.1f dB", w.name + " fader", s.fader));
+        w.used.insert("fader");
+    }
+    if (s.fader_unmeasured) w.notes.insert("clip fader not carried (its scale is unmeasured)");
+    if (s.order_changed)
+        w.notes.insert("processing order other than EQ, filters, dynamics not carried (written in "
+                       "that order)");
+    if (s.range_changed)
+        w.notes.insert("EQ/Dynamics Range other than the default: gains read at the default range "
+                       "(unmeasured)");
+}
+
+}  // namespace
+
 std::string& write_channel_strip(std::string& out, const ChannelStripSettings& settings,
                                  bool stereo, bool keyed, uint32_t base_seed,
                                  int32_t& block_counter, std::set<std::string>& notes,
@@ -241,157 +450,16 @@ std::string& write_channel_strip(std::string& out, const ChannelStripSettings& s
     const ChannelStripSettings s = finite_settings(settings);
     const double session_rate = run_state().session_rate;
     const double rate = session_rate > 0 ? session_rate : 48000.0;
-    const std::string name = s.name ? s.name : "";
-    auto next_seed = [&]() { return base_seed + static_cast<uint32_t>(block_counter++); };
-
-    // 1. Polarity
-    if (s.polarity) {
-        out += write_js_block("IX/StereoPhaseInvert", "3", 1, false, next_seed(),
-                              join_with(name + " polarity", "Channel Polarity Control"),
-                              name + " polarity");
-        used.insert("polarity");
-    }
-
-    // 2. Input trim
-    if (std::fabs(s.input_trim) >= 0.005) {
-        out += write_js_volume_block(s.input_trim, false, next_seed(),
-                                     join_with(name + " input trim", "Volume Adjustment"),
-                                     formatted("%s %+.1f dB", name + " input trim", s.input_trim));
-        used.insert("input trim");
-    }
-
-    // 3. The four EQ bands
-    if (s.eq_present) {
-        std::vector<ReaEqBand> bands;
-        bool audible = false;
-        for (int i = 0; i < 4; ++i) {
-            bands.push_back(eq_band(s.eq_bands[i], i, rate));
-            if (s.eq_bands[i].in && std::fabs(s.eq_bands[i].gain) >= 0.05) audible = true;
-        }
-        out += write_reaeq_header(bands, !s.eq_on, next_seed(), join_with(name + " EQ", "ReaEQ"),
-                                  name + " EQ", 0.0);
-        used.insert("EQ");
-        if (audible && name == "Clip Effects")
-            notes.insert("EQ written as Channel Strip plays it (measured 26 Sep); checked on a "
-                         "Clip Effects bell, which matches Pro Tools to -109 dB");
-    }
-
-    // 4. The two filters
-    if (s.filters_present) {
-        std::vector<ReaEqBand> bands;
-        for (const StripFilter& f : s.filters) add_filter_bands(bands, f, rate);
-        out += write_reaeq_header(bands, !s.filters_on, next_seed(),
-                                  join_with(name + " Filters", "ReaEQ"), name + " Filters", 0.0);
-        used.insert("filters");
-    }
+    StripWriting w{s, out, s.name ? s.name : "", rate, base_seed, block_counter, notes, used};
+    write_strip_polarity_and_trim(w);
+    write_strip_eq_and_filters(w);
 
     // 5. The dynamics detector's filter and key
-    float low = 1.0f, high = 0.0f;
-    bool band = false;
-    if (s.sc_filter_on) {
-        if (s.sc_filter_type == 0) {
-            high = static_cast<float>(s.sc_filter_freq / 20000.0);
-        } else if (s.sc_filter_type == 1) {
-            const double l = s.sc_filter_freq / 20000.0;
-            if (!(l > 1.0)) low = static_cast<float>(l);
-        } else {
-            band = true;
-        }
-    }
+    const DetectorFilter detector = detector_filter(s);
     const bool key = s.sc_source == 1 && keyed;
     const uint32_t key_word = key ? kKeyWord : 0u;
-    bool dynamics_written = false;
-
-    // 6. Expander or gate
-    if (s.exp_ratio > 1.0001) {
-        const bool bypassed = !(s.dynamics_on && s.exp_on);
-        if (s.exp_ratio_extrapolated) notes.insert("expander ratio past 1:10 extrapolated (unsampled)");
-        if (s.exp_knee >= 0.05)
-            notes.insert("expander/gate knee not carried (no knee in REAPER's gate or expander)");
-        if (s.exp_hysteresis_unmeasured)
-            notes.insert("gate hysteresis not carried (its Pro Tools scale is unmeasured)");
-        if (s.exp_ratio >= 9.99) {
-            DynWords w{};
-            const double g = std::pow(10.0, s.exp_depth / 20.0);
-            w[0] = word(std::pow(10.0, s.exp_threshold / 20.0));
-            w[1] = word(std::min(1.0, s.exp_attack / 500.0));
-            w[2] = word(std::min(1.0, s.exp_release / 5000.0));
-            w[4] = word(std::min(1.0, s.exp_hold / 1000.0));
-            w[5] = dyn_word(low);
-            w[6] = dyn_word(high);
-            w[7] = key_word;
-            w[9] = word(g);
-            w[10] = word(1.0 - g);
-            w[11] = kFloorWord;
-            w[12] = word(s.exp_hysteresis_known ? std::pow(10.0, -s.exp_hysteresis / 20.0) : 1.0);
-            w[14] = word(s.sc_peak ? 0.05 : 0.0);
-            w[16] = 0x3F0B162Bu;
-            if (s.exp_attack > 500 || s.exp_release > 5000 || s.exp_hold > 1000)
-                notes.insert("gate time past ReaGate's range held at its top (attack 500 ms, "
-                             "release 5 s, hold 1 s)");
-            if (band) notes.insert("side-chain band-pass/notch filter not carried");
-            out += write_reacomp_reagate_header(true, w, bypassed, next_seed(),
-                                                join_with(name + " Exp/Gate", "ReaGate"),
-                                                formatted("%s Exp/Gate 1:%.3g", name, s.exp_ratio));
-            if (s.exp_ratio < 50)
-                notes.insert("expander at 1:10 or more written as a gate, with Pro Tools' depth "
-                             "as its floor");
-            used.insert("gate");
-        } else {
-            char sliders[160];
-            std::snprintf(sliders, sizeof sliders, "%.3f %.4f 0 %d %d %.4f %.4f", s.exp_threshold,
-                          s.exp_ratio, key ? 1 : 0, s.sc_peak + 2, s.exp_attack, s.exp_release);
-            if (s.exp_depth > -100)
-                notes.insert("expander depth (its floor) not carried: REAPER's Downward Expander "
-                             "has none");
-            if (s.exp_hold_set)
-                notes.insert("expander hold not carried: REAPER's Downward Expander has none");
-            if (std::fabs(low - 1.0) > 1e-6 || high > 0.0011 || band)
-                notes.insert("expander side-chain filter not carried");
-            out += write_js_block("sstillwell/expander", sliders, 7, bypassed, next_seed(),
-                                  join_with(name + " Exp/Gate", "Downward Expander"),
-                                  formatted("%s Expander 1:%.3g", name, s.exp_ratio));
-            used.insert("expander");
-        }
-        dynamics_written = true;
-    }
-
-    // 7. Compressor, also kept for its make-up gain alone
-    if (s.cmp_ratio > 1.0001 || s.cmp_makeup >= 0.05) {
-        const bool bypassed = !(s.dynamics_on && s.cmp_on);
-        if (s.cmp_attack > 500 || s.cmp_release > 5000)
-            notes.insert("compressor time past ReaComp's range held at its top (attack 500 ms, "
-                         "release 5 s)");
-        if (s.cmp_knee > 24) notes.insert("compressor knee past ReaComp's 24 dB held at 24");
-        if (s.cmp_depth_set)
-            notes.insert("compressor depth (a gain-reduction limit) not carried: ReaComp has none");
-        if (s.cmp_ratio_extrapolated)
-            notes.insert("compressor ratio past 10:1 extrapolated (unsampled)");
-        if (band) notes.insert("side-chain band-pass/notch filter not carried");
-        const bool split_makeup = s.cmp_makeup > kMakeupLimitDb;
-        DynWords w{};
-        w[0] = word(std::pow(10.0, s.cmp_threshold / 20.0));
-        w[1] = word(std::min((s.cmp_ratio - 1.0) / 99.0, 1.0));
-        w[2] = word(std::min(1.0, s.cmp_attack / 500.0));
-        w[3] = word(std::min(1.0, s.cmp_release / 5000.0));
-        w[6] = dyn_word(low);
-        w[7] = dyn_word(high);
-        w[8] = key_word;
-        w[10] = kFloorWord;
-        w[11] = word(split_makeup ? 1.0 : std::pow(10.0, s.cmp_makeup / 20.0));
-        w[13] = word(s.sc_peak ? 0.05 : 0.0);
-        w[14] = word(std::min(1.0, s.cmp_knee / 24.0));
-        w[17] = word(0.25);
-        out += write_reacomp_reagate_header(false, w, bypassed, next_seed(),
-                                            join_with(name + " Comp/Lim", "ReaComp"),
-                                            formatted("%s Comp/Lim %.3g:1", name, s.cmp_ratio));
-        if (split_makeup)
-            out += write_js_volume_block(s.cmp_makeup, bypassed, next_seed(),
-                                         join_with(name + " makeup", "Volume Adjustment"),
-                                         formatted("%s %+.1f dB", name + " makeup", s.cmp_makeup));
-        used.insert("compressor");
-        dynamics_written = true;
-    }
+    bool dynamics_written = write_strip_expander_or_gate(w, detector, key, key_word);
+    dynamics_written = write_strip_compressor(w, detector, key_word) || dynamics_written;
 
     // 8. What the detector cannot follow
     if (dynamics_written) {
@@ -402,22 +470,6 @@ std::string& write_channel_strip(std::string& out, const ChannelStripSettings& s
             notes.insert("side chain set to Key with no key input wired: it detects on its own "
                          "signal");
     }
-
-    // 9. Fader
-    if (s.fader_on) {
-        out += write_js_volume_block(s.fader, false, next_seed(),
-                                     join_with(name + " fader", "Volume Adjustment"),
-                                     formatted("%s %+.1f dB", name + " fader", s.fader));
-        used.insert("fader");
-    }
-
-    // 10. What the row leaves out
-    if (s.fader_unmeasured) notes.insert("clip fader not carried (its scale is unmeasured)");
-    if (s.order_changed)
-        notes.insert("processing order other than EQ, filters, dynamics not carried (written in "
-                     "that order)");
-    if (s.range_changed)
-        notes.insert("EQ/Dynamics Range other than the default: gains read at the default range "
-                     "(unmeasured)");
+    write_strip_fader_and_notes(w);
     return out;
 }

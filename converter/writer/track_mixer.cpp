@@ -114,6 +114,118 @@ int32_t track_solo_value(int32_t solo, int32_t muted, bool has_mute_automation) 
     return solo;
 }
 
+namespace {
+
+// A track's fader, pan and mute as its row is written.
+struct TrackLevels {
+    double volume = 1.0;
+    double pan = 0;
+    int mute = 0;
+    int automation_default = 0;  // the track starts in Read
+    double left = -1.0, right = 1.0;
+};
+
+// Volume, pan and mute from the track's strip, or the mute of a strip-only track from the
+// mixer values.
+void read_strip_levels(const TrackRecord& track, const std::string& key,
+                       const MixerStripRecord* strip, bool surround, RunState& run,
+                       TrackLevels& l) {
+    RunStats& stats = run.stats;
+    if (strip) {
+        l.volume = std::pow(10.0, strip->gain_db / 20.0);
+        l.mute = strip->muted ? 1 : 0;
+        if (track.name.find(" [L]") == std::string::npos &&
+            track.name.find(" [R]") == std::string::npos)
+            l.pan = pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
+        if (surround) l.pan = 0;
+    } else if (track.strip_only) {
+        const auto values = run.mixer_values_table.find(key);
+        if (values != run.mixer_values_table.end()) {
+            l.mute = values->second.muted ? 1 : 0;
+            if (values->second.muted) ++stats.midi_tracks_muted;
+            if (values->second.mute_lane_other_values) ++stats.midi_lanes_dropped;
+        }
+    }
+}
+
+// An automated track starts in Read, its fader parked at unity under a volume envelope and
+// its pan centred under a pan envelope.
+void set_read_for_automation(const MixerStripRecord* first, bool surround, RunStats& stats,
+                             TrackLevels& l) {
+    if (!(first && ((first->stereo && !surround) || has_points(first->volume_lane) ||
+                    has_points(first->pan_lane) || has_points(first->mute_lane) ||
+                    has_points(first->trim_lane))))
+        return;
+    ++stats.tracks_set_to_read;
+    l.automation_default = 1;
+    if (has_points(first->volume_lane)) {
+        l.volume = 1.0;  // the envelope carries the level
+        ++stats.faders_parked;
+    }
+    if (has_points(first->pan_lane)) l.pan = 0;
+}
+
+// An inactive or voice-off track is muted; a muted source of a pre-fader send still feeds it
+// in Pro Tools, and REAPER's mute would silence the send too, so that track is written at
+// -inf instead.
+void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
+                 const TrackRoutingFacts& routing, RunStats& stats, TrackLevels& l) {
+    if (track.inactive || track.voice_off) {
+        l.mute = 1;
+        return;
+    }
+    if (!(l.mute && routing.prefader_send_source)) return;
+    const bool automated = strip && (has_points(strip->volume_lane) || has_points(strip->mute_lane));
+    if (!automated) {
+        l.mute = 0;
+        l.volume = 0.0;
+        ++stats.muted_prefader_unmuted;
+        stats.muted_prefader_unmuted_list += "\n      " + track.name;
+    } else {
+        ++stats.muted_prefader_automated;
+        stats.muted_prefader_automated_list += "\n      " + track.name;
+    }
+}
+
+// Dual-pan positions of a stereo strip; an automated dual pan starts centred unless the
+// track's view keeps it.
+void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
+                  const TrackRoutingFacts& routing, const RunState& run, TrackLevels& l) {
+    if (first && first->stereo) {
+        l.left = first->pan_left / 100.0;
+        l.right = first->pan_right / 100.0;
+        if (first->dual_pan != 0 &&
+            (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
+            !surround) {
+            const ViewState* view = view_state_ptr(track.name, track.strip_name);
+            const std::string view_key =
+                run.view_state_table.count(track.name) ? track.name : track.strip_name;
+            const bool keep = view && view->automation_mode == 0 &&
+                              !run.showinmix_done.count(view_key);
+            if (!keep) {
+                l.left = -1.0;
+                l.right = 1.0;
+            }
+        }
+    }
+    if (routing.one_side != 0) {
+        l.left = l.right = routing.one_side < 0 ? -1.0 : 1.0;
+        l.pan = 0;
+    }
+}
+
+// The track's PANMODE line: stereo for one side, a stereo strip or a Basic folder, mono for a
+// mono strip on one channel; none otherwise.
+void write_pan_mode(std::FILE* out, const std::string& key, const MixerStripRecord* strip,
+                    bool surround, const TrackRoutingFacts& routing) {
+    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
+        std::fprintf(out, "    PANMODE 6\n");
+    else if (strip && !strip->stereo && !surround && track_channel_count(key) == 1)
+        std::fprintf(out, "    PANMODE 3\n");
+}
+
+}  // namespace
+
 void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
                             const SessionModel* model, const TrackRoutingFacts& routing) {
     RunState& run = run_state();
@@ -127,86 +239,21 @@ void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned l
     const int beat = track_timebase(track, key);
 
     // Volume, pan and mute.
-    double volume = 1.0;
-    double pan = track.pan;
-    int mute = 0;
-    if (strip) {
-        volume = std::pow(10.0, strip->gain_db / 20.0);
-        mute = strip->muted ? 1 : 0;
-        if (track.name.find(" [L]") == std::string::npos &&
-            track.name.find(" [R]") == std::string::npos)
-            pan = pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
-        if (surround) pan = 0;
-    } else if (track.strip_only) {
-        const auto values = run.mixer_values_table.find(key);
-        if (values != run.mixer_values_table.end()) {
-            mute = values->second.muted ? 1 : 0;
-            if (values->second.muted) ++stats.midi_tracks_muted;
-            if (values->second.mute_lane_other_values) ++stats.midi_lanes_dropped;
-        }
-    }
-    int automation_default = 0;
-    if (first && ((first->stereo && !surround) || has_points(first->volume_lane) ||
-                  has_points(first->pan_lane) || has_points(first->mute_lane) ||
-                  has_points(first->trim_lane))) {
-        ++stats.tracks_set_to_read;
-        automation_default = 1;
-        if (has_points(first->volume_lane)) {
-            volume = 1.0;  // the envelope carries the level
-            ++stats.faders_parked;
-        }
-        if (has_points(first->pan_lane)) pan = 0;
-    }
+    TrackLevels l;
+    l.pan = track.pan;
+    read_strip_levels(track, key, strip, surround, run, l);
+    set_read_for_automation(first, surround, stats, l);
     const auto vca = run.vca_levels.find(track.name);
-    if (vca != run.vca_levels.end()) volume = std::pow(10.0, vca->second / 20.0);
-
-    if (track.inactive || track.voice_off) {
-        mute = 1;
-    } else if (mute && routing.prefader_send_source) {
-        // A muted source of a pre-fader send still feeds it in Pro Tools; REAPER's mute would
-        // silence the send too, so the track is written at -inf instead.
-        const bool automated = strip && (has_points(strip->volume_lane) || has_points(strip->mute_lane));
-        if (!automated) {
-            mute = 0;
-            volume = 0.0;
-            ++stats.muted_prefader_unmuted;
-            stats.muted_prefader_unmuted_list += "\n      " + track.name;
-        } else {
-            ++stats.muted_prefader_automated;
-            stats.muted_prefader_automated_list += "\n      " + track.name;
-        }
-    }
-
-    // Dual-pan positions.
-    double left = -1.0, right = 1.0;
-    if (first && first->stereo) {
-        left = first->pan_left / 100.0;
-        right = first->pan_right / 100.0;
-        if (first->dual_pan != 0 &&
-            (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
-            !surround) {
-            const ViewState* view = view_state_ptr(track.name, track.strip_name);
-            const std::string view_key =
-                run.view_state_table.count(track.name) ? track.name : track.strip_name;
-            const bool keep = view && view->automation_mode == 0 &&
-                              !run.showinmix_done.count(view_key);
-            if (!keep) {
-                left = -1.0;
-                right = 1.0;
-            }
-        }
-    }
-    if (routing.one_side != 0) {
-        left = right = routing.one_side < 0 ? -1.0 : 1.0;
-        pan = 0;
-    }
+    if (vca != run.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
+    settle_mute(track, strip, routing, stats, l);
+    set_dual_pan(track, first, surround, routing, run, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    const int solo = track_solo_value(view_state_solo(track.name, track.strip_name), mute,
+    const int solo = track_solo_value(view_state_solo(track.name, track.strip_name), l.mute,
                                       mute_automated);
     const int solo_safe = view_state_solo_safe(track.name, track.strip_name);
     const int polarity = track_polarity(track.strip_name, track.name);
-    const int automode = view_state_automode(track.name, track.strip_name, automation_default);
+    const int automode = view_state_automode(track.name, track.strip_name, l.automation_default);
     run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT %d\n    AUTOMODE %d\n",
@@ -215,18 +262,15 @@ void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned l
     std::fprintf(out,
                  "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                  "    ISBUS %s\n",
-                 finite_or(volume, 1.0), finite_or(pan, 0.0), finite_or(left, -1.0),
-                 finite_or(right, 1.0), mute, solo, solo_safe, polarity,
+                 finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
+                 finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
     write_showinmix(out, track.name, track.strip_name);
     write_group_flags(out, mask_of(run.group_volume_masks, track), mask_of(run.vca_lead_masks, track),
                       mask_of(run.vca_follow_masks, track), mask_of(run.group_mute_masks, track),
                       mask_of(run.group_solo_masks, track),
                       mask_of(run.group_automode_masks, track));
-    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
-        std::fprintf(out, "    PANMODE 6\n");
-    else if (strip && !strip->stereo && !surround && track_channel_count(key) == 1)
-        std::fprintf(out, "    PANMODE 3\n");
+    write_pan_mode(out, key, strip, surround, routing);
     std::fprintf(out,
                  "    FREEMODE %d\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
                  track.playlists.empty() ? 0 : 2,
