@@ -727,103 +727,124 @@ std::string convert_control_values(const PluginRecord& r, const CatalogRecord& r
     return out + body;
 }
 
-std::string convert_record(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
-                           bool track_has_midi, bool count) {
-    const uint32_t kind = r.state_kind;
+// A CLAP build takes control values alone: a FabFilter preset or a single chunk.
+std::string convert_for_clap(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+                             bool track_has_midi, bool count) {
+    if (r.state_kind != kStateControlValues) return {};
+    const bool has_values = !r.control_values.empty();
+    const bool fabfilter_preset = row.preset_text && row.values_layout == 0 && has_values &&
+                                  starts_with(r.code, "FabF");
+    const bool single_chunk = r.elck_size != 0 && r.elck_count == 1 &&
+                              !(has_values && (row.values_layout == 1 || row.preset_text));
+    if (!fabfilter_preset && !single_chunk) return {};
+    if (has_prefix_layout(row)) return {};
+    return convert_control_values(r, row, s, track_has_midi, count);
+}
+
+std::string convert_fabfilter_state(const PluginRecord& r, const CatalogRecord& row,
+                                    const StateBounds& s, bool vst3) {
     const uint64_t S = r.state_offset, L = r.state_size;
-    const bool vst3 = is_vst3_build(row);
+    if (!vst3) return convert_generic(r, row, s);
+    if (L < 12 || !s.holds(S, L)) return {};
+    const uint64_t h = 4 * uint64_t(le32(s.data + S + 8)) + 12;
+    if (h > L) return {};
+    std::string first = s.bytes(S, h);
+    first += "FFpr";
+    append_le32(first, 1);
+    append_le32(first, 0);
+    std::string second = s.bytes(S + h, L - h);
+    const size_t ffex = second.rfind("FFEx");
+    if (ffex != std::string::npos) second.resize(ffex);
+    second += "FFed";
+    append_le32(second, 0);
+    append_le32(second, 0);
+    return vst3_pair(first, second);
+}
 
-    if (kind != kStateFabFilter && kind != kStateIndexText &&
-        run_state().prefer_vst2_keys.count(plugin_key(r)))
+std::string convert_meta_text(const PluginRecord& r, const StateBounds& s, bool vst3) {
+    const uint64_t S = r.state_offset, L = r.state_size;
+    if (!s.holds(S, L)) return {};
+    const std::string t = "#pgm=From Pro Tools\n" + s.bytes(S, L);
+    if (!vst3) return t;
+    std::string part;
+    append_le32(part, static_cast<uint32_t>(t.size()));
+    part += t;
+    return vst3_pair(part, part);
+}
+
+std::string convert_length_binary(const PluginRecord& r, const StateBounds& s) {
+    const uint64_t S = r.state_offset, L = r.state_size;
+    if (!s.holds(S, L)) return {};
+    std::string out;
+    append_le32(out, static_cast<uint32_t>(L));
+    out += s.bytes(S, L);
+    append_le32(out, 7);
+    return out + "Default";
+}
+
+std::string convert_zlib_state(const PluginRecord& r, const StateBounds& s, bool vst3) {
+    const uint64_t S = r.state_offset, L = r.state_size;
+    if (L == 0 || !s.holds(S, L)) return {};
+    std::string part;
+    for (uint32_t w : r.zlib_words) append_le32(part, w);
+    part += s.bytes(S, L);
+    if (vst3) return vst3_pair(part, part);
+    std::string out;
+    append_le32(out, static_cast<uint32_t>(L + 16));
+    out += part;
+    append_le32(out, 7);
+    return out + "Default";
+}
+
+std::string convert_waves_tree(const PluginRecord& r, const StateBounds& s) {
+    const uint64_t S = r.state_offset, L = r.state_size;
+    if (L == 0 || !s.holds(S, L) || r.waves_subcomp.size() != 4) return {};
+    std::string out;
+    append_le32(out, static_cast<uint32_t>(L + 62));
+    append_le32(out, 1);
+    append_u32be(out, static_cast<uint32_t>(L + 28));
+    append_u32be(out, 3);
+    append_u32be(out, 1);
+    out += r.waves_subcomp;
+    out += r.waves_setup.size() == 4 ? r.waves_setup : std::string("setA");
+    append_u32be(out, static_cast<uint32_t>(L));
+    out += "XPst";
+    out += s.bytes(S, L);
+    out += "<Bypass Version=\"1\" Bypass=\"0\" />\n";
+    out.append(8, '\0');
+    return out;
+}
+
+std::string convert_hsin(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+                         bool vst3) {
+    const uint64_t S = r.state_offset, L = r.state_size;
+    if (!run_state().settings.kontakt_state || L == 0 || !s.holds(S, L) || !has_text(row.ident))
         return {};
-    if (r.code == "Lin66SAX") return convert_line6(r, s);
+    std::string inner;
+    append_le32(inner, static_cast<uint32_t>(L + 12));
+    append_le32(inner, 0);
+    append_le32(inner, 1);
+    inner += s.bytes(S, L);
+    return vst3 ? vst3_pair(inner, std::string()) : inner;
+}
 
-    if (is_clap_build(row) && kind != kStateFabFilter && kind != kStateJuceXml &&
-        kind != kStateClassified) {
-        if (kind != kStateControlValues) return {};
-        const bool has_values = !r.control_values.empty();
-        const bool fabfilter_preset = row.preset_text && row.values_layout == 0 && has_values &&
-                                      starts_with(r.code, "FabF");
-        const bool single_chunk = r.elck_size != 0 && r.elck_count == 1 &&
-                                  !(has_values && (row.values_layout == 1 || row.preset_text));
-        if (!fabfilter_preset && !single_chunk) return {};
-        if (has_prefix_layout(row)) return {};
-        return convert_control_values(r, row, s, track_has_midi, count);
-    }
-
-    if (kind == kStateJuceXml) {
-        if (!vst3) return has_prefix_layout(row) ? std::string() : convert_generic(r, row, s);
-        return convert_juce_text(r, row, s);
-    }
-
-    if (has_prefix_layout(row)) return convert_hxmc(r, row, s);
-
-    switch (kind) {
-    case kStateFabFilter: {
-        if (!vst3) return convert_generic(r, row, s);
-        if (L < 12 || !s.holds(S, L)) return {};
-        const uint64_t h = 4 * uint64_t(le32(s.data + S + 8)) + 12;
-        if (h > L) return {};
-        std::string first = s.bytes(S, h);
-        first += "FFpr";
-        append_le32(first, 1);
-        append_le32(first, 0);
-        std::string second = s.bytes(S + h, L - h);
-        const size_t ffex = second.rfind("FFEx");
-        if (ffex != std::string::npos) second.resize(ffex);
-        second += "FFed";
-        append_le32(second, 0);
-        append_le32(second, 0);
-        return vst3_pair(first, second);
-    }
+// The state of each kind as the REAPER build takes it.
+std::string convert_by_kind(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+                            bool track_has_midi, bool count, bool vst3) {
+    const uint64_t S = r.state_offset, L = r.state_size;
+    switch (r.state_kind) {
+    case kStateFabFilter:
+        return convert_fabfilter_state(r, row, s, vst3);
     case kStateControlValues:
         return convert_control_values(r, row, s, track_has_midi, count);
-    case kStateMetaText: {
-        if (!s.holds(S, L)) return {};
-        const std::string t = "#pgm=From Pro Tools\n" + s.bytes(S, L);
-        if (!vst3) return t;
-        std::string part;
-        append_le32(part, static_cast<uint32_t>(t.size()));
-        part += t;
-        return vst3_pair(part, part);
-    }
-    case kStateLengthBinary: {
-        if (!s.holds(S, L)) return {};
-        std::string out;
-        append_le32(out, static_cast<uint32_t>(L));
-        out += s.bytes(S, L);
-        append_le32(out, 7);
-        return out + "Default";
-    }
-    case kStateZlib: {
-        if (L == 0 || !s.holds(S, L)) return {};
-        std::string part;
-        for (uint32_t w : r.zlib_words) append_le32(part, w);
-        part += s.bytes(S, L);
-        if (vst3) return vst3_pair(part, part);
-        std::string out;
-        append_le32(out, static_cast<uint32_t>(L + 16));
-        out += part;
-        append_le32(out, 7);
-        return out + "Default";
-    }
-    case kStateWavesTree: {
-        if (L == 0 || !s.holds(S, L) || r.waves_subcomp.size() != 4) return {};
-        std::string out;
-        append_le32(out, static_cast<uint32_t>(L + 62));
-        append_le32(out, 1);
-        append_u32be(out, static_cast<uint32_t>(L + 28));
-        append_u32be(out, 3);
-        append_u32be(out, 1);
-        out += r.waves_subcomp;
-        out += r.waves_setup.size() == 4 ? r.waves_setup : std::string("setA");
-        append_u32be(out, static_cast<uint32_t>(L));
-        out += "XPst";
-        out += s.bytes(S, L);
-        out += "<Bypass Version=\"1\" Bypass=\"0\" />\n";
-        out.append(8, '\0');
-        return out;
-    }
+    case kStateMetaText:
+        return convert_meta_text(r, s, vst3);
+    case kStateLengthBinary:
+        return convert_length_binary(r, s);
+    case kStateZlib:
+        return convert_zlib_state(r, s, vst3);
+    case kStateWavesTree:
+        return convert_waves_tree(r, s);
     case kStateIndexText: {
         if (L == 0 || !s.holds(S, L)) return {};
         const std::string text = s.bytes(S, L);
@@ -834,22 +855,36 @@ std::string convert_record(const PluginRecord& r, const CatalogRecord& row, cons
         const std::string both = s.bytes(S, L);
         return vst3_pair(both, both);
     }
-    case kStateHsin: {
-        if (!run_state().settings.kontakt_state || L == 0 || !s.holds(S, L) ||
-            !has_text(row.ident))
-            return {};
-        std::string inner;
-        append_le32(inner, static_cast<uint32_t>(L + 12));
-        append_le32(inner, 0);
-        append_le32(inner, 1);
-        inner += s.bytes(S, L);
-        return vst3 ? vst3_pair(inner, std::string()) : inner;
-    }
+    case kStateHsin:
+        return convert_hsin(r, row, s, vst3);
     case kStateClassified:
         return convert_classified(r, row, s);
     default:
         return convert_generic(r, row, s);
     }
+}
+
+std::string convert_record(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+                           bool track_has_midi, bool count) {
+    const uint32_t kind = r.state_kind;
+    const bool vst3 = is_vst3_build(row);
+
+    if (kind != kStateFabFilter && kind != kStateIndexText &&
+        run_state().prefer_vst2_keys.count(plugin_key(r)))
+        return {};
+    if (r.code == "Lin66SAX") return convert_line6(r, s);
+
+    if (is_clap_build(row) && kind != kStateFabFilter && kind != kStateJuceXml &&
+        kind != kStateClassified)
+        return convert_for_clap(r, row, s, track_has_midi, count);
+
+    if (kind == kStateJuceXml) {
+        if (!vst3) return has_prefix_layout(row) ? std::string() : convert_generic(r, row, s);
+        return convert_juce_text(r, row, s);
+    }
+
+    if (has_prefix_layout(row)) return convert_hxmc(r, row, s);
+    return convert_by_kind(r, row, s, track_has_midi, count, vst3);
 }
 
 }  // namespace

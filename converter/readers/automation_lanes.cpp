@@ -71,12 +71,8 @@ void split_dual_pan(MixerStripRecord& strip) {
     a.points.clear();
 }
 
-}  // namespace
-
-void read_automation_lanes(const uint8_t* bytes, uint64_t length,
-                           std::vector<MixerStripRecord>& strips) {
-    if (!bytes || length < 18) return;
-
+// The lane containers (0x261b, 0x261d, 0x2620, 0x2621), in position order.
+std::vector<Container> lane_containers(const uint8_t* bytes, uint64_t length) {
     std::vector<Container> containers;
     const uint64_t scan_end = length - 17;  // the positions p with p + 18 <= length
     for_each_mixer_mark(bytes, length, scan_end, [&](uint64_t p) {
@@ -87,82 +83,110 @@ void read_automation_lanes(const uint8_t* bytes, uint64_t length,
         if (size == 0 || !fits(length, p, 7 + size)) return;
         containers.push_back({p, p + 7 + size, size, static_cast<uint16_t>(0x2600 | low)});
     });
+    return containers;
+}
 
+// The smallest container around the fader position `f`; null when none holds it.
+const Container* container_around(const std::vector<Container>& containers, uint64_t f) {
+    const Container* box = nullptr;
+    for (const Container& c : containers)
+        if (c.start < f && f < c.end && (!box || c.size < box->size)) box = &c;
+    return box;
+}
+
+// Region: the container's first output block when it ends inside the container, else the
+// whole container.
+void lane_region(const uint8_t* bytes, const Container& box, uint64_t& region_start,
+                 uint64_t& region_end) {
+    region_start = box.start;
+    region_end = box.end;
+    for (uint64_t q = box.start + 7; q + 11 < box.end; ++q) {
+        const uint64_t p = q - 7;
+        if (bytes[p] != kBlockMarker || bytes[q] != 0x0D || bytes[q + 1] != 0x26) continue;
+        const uint64_t size = le32(bytes + p + 3);
+        if (size == 0) continue;
+        if (p + 7 + size <= box.end) {
+            region_start = p;
+            region_end = p + 7 + size;
+        }
+        return;
+    }
+}
+
+// In a nested layout: the surround level and position lanes onto the strip, and the lanes
+// the strip's own lanes are read from.
+void read_nested_lanes(const uint8_t* bytes, uint64_t length, const Container& box,
+                       const std::vector<uint64_t>& main,
+                       const std::vector<std::vector<uint64_t>>& groups, MixerStripRecord& strip,
+                       std::vector<uint64_t>& lanes) {
+    if (main.size() >= 3) {
+        read_lane(bytes, length, main[2], strip.level_lane);
+        strip.has_level_lane = 1;
+    }
+    if (!groups.empty() && groups[0].size() >= 7) {
+        strip.position_lanes.assign(7, AutomationLane{});
+        for (size_t k = 0; k < 7; ++k)
+            read_breakpoints(bytes, length, groups[0][k], strip.position_lanes[k]);
+    }
+    if (main.size() < 2) return;
+    int r = -1;
+    size_t w = 0;
+    if (box.type != 0x261d) {
+        r = classify_block(bytes, length, box.start, box.end);
+        w = r == 1 ? 2 : r == 0 ? 1 : 0;
+    }
+    lanes.assign({main[0], main[1]});
+    for (size_t g = 0; g < w && g < groups.size(); ++g)
+        if (!groups[g].empty()) lanes.push_back(groups[g][0]);
+    if (main.size() >= 3 && r >= 0) lanes.push_back(main.back());
+}
+
+// The strip's lanes in order: volume, mute, pan, then trim or the second pan side.
+void read_strip_lanes(const uint8_t* bytes, uint64_t length, const std::vector<uint64_t>& lanes,
+                      const std::vector<std::vector<uint64_t>>& groups, MixerStripRecord& strip) {
+    strip.lane_count = static_cast<int32_t>(lanes.size());
+    if (lanes.size() > 0) read_lane(bytes, length, lanes[0], strip.volume_lane);
+    if (lanes.size() > 1) read_lane(bytes, length, lanes[1], strip.mute_lane);
+    if (lanes.size() > 2) read_lane(bytes, length, lanes[2], strip.pan_lane);
+    // Four lanes are volume, mute, pan and trim, except on a stereo strip that has no trim
+    // lane: there the third and fourth lanes are the two pan sides, each heading a lane
+    // group of its own, while a trim lane stands alone.
+    const bool pan_pair = lanes.size() == 4 && in_different_groups(groups, lanes[2], lanes[3]);
+    if (pan_pair) {
+        strip.stereo = 1;
+        read_lane(bytes, length, lanes[3], strip.second_pan_lane);
+    } else if (lanes.size() == 5) {
+        strip.stereo = 1;
+        read_lane(bytes, length, lanes[3], strip.second_pan_lane);
+        read_lane(bytes, length, lanes[4], strip.trim_lane);
+    } else if (lanes.size() == 4) {
+        read_lane(bytes, length, lanes[3], strip.trim_lane);
+    }
+}
+
+}  // namespace
+
+void read_automation_lanes(const uint8_t* bytes, uint64_t length,
+                           std::vector<MixerStripRecord>& strips) {
+    if (!bytes || length < 18) return;
+    const std::vector<Container> containers = lane_containers(bytes, length);
     for (MixerStripRecord& strip : strips) {
         if (!strip.fader_found || strip.fader_position == 0) continue;
-        const uint64_t f = strip.fader_position;
-        const Container* box = nullptr;
-        for (const Container& c : containers)
-            if (c.start < f && f < c.end && (!box || c.size < box->size)) box = &c;
+        const Container* box = container_around(containers, strip.fader_position);
         if (!box) continue;
+        uint64_t region_start = 0, region_end = 0;
+        lane_region(bytes, *box, region_start, region_end);
 
-        // Region: the container's first output block when it ends inside the container.
-        uint64_t region_start = box->start;
-        uint64_t region_end = box->end;
-        for (uint64_t q = box->start + 7; q + 11 < box->end; ++q) {
-            const uint64_t p = q - 7;
-            if (bytes[p] != kBlockMarker || bytes[q] != 0x0D || bytes[q + 1] != 0x26) continue;
-            const uint64_t size = le32(bytes + p + 3);
-            if (size == 0) continue;
-            if (p + 7 + size <= box->end) {
-                region_start = p;
-                region_end = p + 7 + size;
-            }
-            break;
-        }
-
-        std::vector<uint64_t> listed;
+        std::vector<uint64_t> lanes;
         for (uint64_t p = region_start; p + 18 < region_end; ++p)
             if (bytes[p] == kBlockMarker && bytes[p + 7] == 0x0A && bytes[p + 8] == 0x26)
-                listed.push_back(p);
+                lanes.push_back(p);
         std::vector<uint64_t> main;
         std::vector<std::vector<uint64_t>> groups;
         bool nested = false;
         collect_lane_blocks(bytes, length, region_start, region_end, main, groups, nested);
-
-        std::vector<uint64_t> lanes = listed;
-        if (nested) {
-            if (main.size() >= 3) {
-                read_lane(bytes, length, main[2], strip.level_lane);
-                strip.has_level_lane = 1;
-            }
-            if (!groups.empty() && groups[0].size() >= 7) {
-                strip.position_lanes.assign(7, AutomationLane{});
-                for (size_t k = 0; k < 7; ++k)
-                    read_breakpoints(bytes, length, groups[0][k], strip.position_lanes[k]);
-            }
-            if (main.size() >= 2) {
-                int r = -1;
-                size_t w = 0;
-                if (box->type != 0x261d) {
-                    r = classify_block(bytes, length, box->start, box->end);
-                    w = r == 1 ? 2 : r == 0 ? 1 : 0;
-                }
-                lanes.assign({main[0], main[1]});
-                for (size_t g = 0; g < w && g < groups.size(); ++g)
-                    if (!groups[g].empty()) lanes.push_back(groups[g][0]);
-                if (main.size() >= 3 && r >= 0) lanes.push_back(main.back());
-            }
-        }
-
-        strip.lane_count = static_cast<int32_t>(lanes.size());
-        if (lanes.size() > 0) read_lane(bytes, length, lanes[0], strip.volume_lane);
-        if (lanes.size() > 1) read_lane(bytes, length, lanes[1], strip.mute_lane);
-        if (lanes.size() > 2) read_lane(bytes, length, lanes[2], strip.pan_lane);
-        // Four lanes are volume, mute, pan and trim, except on a stereo strip that has no trim
-        // lane: there the third and fourth lanes are the two pan sides, each heading a lane
-        // group of its own, while a trim lane stands alone.
-        const bool pan_pair = lanes.size() == 4 && in_different_groups(groups, lanes[2], lanes[3]);
-        if (pan_pair) {
-            strip.stereo = 1;
-            read_lane(bytes, length, lanes[3], strip.second_pan_lane);
-        } else if (lanes.size() == 5) {
-            strip.stereo = 1;
-            read_lane(bytes, length, lanes[3], strip.second_pan_lane);
-            read_lane(bytes, length, lanes[4], strip.trim_lane);
-        } else if (lanes.size() == 4) {
-            read_lane(bytes, length, lanes[3], strip.trim_lane);
-        }
+        if (nested) read_nested_lanes(bytes, length, *box, main, groups, strip, lanes);
+        read_strip_lanes(bytes, length, lanes, groups, strip);
 
         if (strip.stereo) split_dual_pan(strip);
 
