@@ -50,6 +50,27 @@ fresh_config() {
   write_config
 }
 
+# Where the folder dialogs' parts lie is read from the program's own account of its items
+# (the PTX_GEOMETRY hook: after every frame, each named item's rectangle in the window, here
+# one window unit to a screen pixel): the dialog's frame, its first row and its Open key.
+geo=$base/geometry.txt
+snap=$base/geometry-now.txt
+export PTX_GEOMETRY=$geo
+unset QT_SCALE_FACTOR QT_FONT_DPI
+# The latest account, copied once so that every reading of a state reads the same.
+take() { [ -f "$geo" ] && cat "$geo" > "$snap"; }
+# The rectangle of the item named $1 on screen in the latest account: x y width height.
+rect_of() { awk -v n="$1" '$1 == "item" && $2 == n { print $3, $4, $5, $6; exit }' "$snap"; }
+shown() { take && [ -n "$(rect_of "$1")" ]; }
+# Clicks the middle of the item named $1 where the latest account has it.
+click_item() {
+  local ix iy iw ih
+  take
+  read -r ix iy iw ih <<<"$(rect_of "$1")"
+  [ -n "$ix" ] || fail "no $1 on the screen to click"
+  xdotool mousemove $((X + ix + iw / 2)) $((Y + iy + ih / 2)) click 1
+}
+
 # The dark look's colours: the dialogs' background is the Theme's raised colour.
 raised='#282830'
 launch() {
@@ -58,10 +79,17 @@ launch() {
   xdotool windowfocus --sync "$wid"
 }
 drawn() { [ "$(pixel $((X + 40)) $((Y + 40)))" != "#000000" ]; }
-# A dialog is up: its top part (over the empty window otherwise) is in the dialogs' colour.
-dialog_up() { [ "$(pixel $((cx - 280)) $((cy - 190)))" = "$raised" ]; }
-dialog_gone() { ! dialog_up; }
-first_row_shown() { [ "$(pixel $((cx - 100)) $((cy - 72)))" != "$raised" ]; }
+# A folder dialog is up, in the dialogs' colour at the top of its frame.
+dialog_up() {
+  local fx fy fw fh
+  shown pickerDialog || return 1
+  read -r fx fy fw fh <<<"$(rect_of pickerDialog)"
+  [ "$(pixel $((X + fx + 12)) $((Y + fy + 12)))" = "$raised" ]
+}
+dialog_gone() { ! shown pickerDialog; }
+# The folders the dialogs start in hold no folder, so a first row tells that the dialog shows
+# the folder gone to.
+first_row_shown() { shown folderDialogDelegate0; }
 # Types a path into the dialog's path bar (Ctrl+L) and goes there.
 go_to() {
   xdotool key ctrl+l
@@ -72,8 +100,8 @@ go_to() {
 choose_first_folder_of() {
   go_to "$1"
   wait_for "the rows of $1" first_row_shown
-  xdotool mousemove $((cx - 100)) $((cy - 72)) click 1
-  xdotool mousemove $((cx + 125)) $((cy + 167)) click 1
+  click_item folderDialogDelegate0
+  click_item pickerOpen
   wait_for "the folder dialog to close" dialog_gone
 }
 holds() { grep -qF -- "$2" "$1" 2>/dev/null; }
@@ -160,7 +188,7 @@ wait_for "the row's own destination in the queue" holds "$queue" $'\t'"$HOME/pic
 open_shown_folder() {
   go_to "$1"
   wait_for "the rows of $1" first_row_shown
-  xdotool mousemove $((cx + 125)) $((cy + 167)) click 1
+  click_item pickerOpen
   wait_for "the folder dialog to close" dialog_gone
 }
 xdotool key ctrl+shift+i

@@ -5,8 +5,9 @@ import "picker_look.js" as Look
 
 // What every file and folder picker of the window shares: it opens only when Qt's dialog
 // implementation loads (else the backend's pickerRefused says why, and nothing opens), takes
-// the Theme's look when shown and is counted in Theme.popupsOpen while it is. Declare one
-// inside the dialog: PickerGuard { id: guard } and open the dialog with guard.pick().
+// the Theme's look and the room the window gives it when shown, and is counted in
+// Theme.popupsOpen while it is. Declare one inside the dialog: PickerGuard { id: guard } and
+// open the dialog with guard.pick().
 QtObject {
     id: guard
 
@@ -23,8 +24,25 @@ QtObject {
     function dressNow() {
         var w = dialog ? dialog.parentWindow : null
         var item = w && w.contentItem ? Look.dialogItem(w.contentItem.Overlay.overlay) : null
-        if (item)
-            Look.dress(item, Theme)
+        if (!item)
+            return
+        Look.dress(item, Theme)
+        fit(item, w.contentItem.Overlay.overlay)
+    }
+    // At its own size (600 x 400) Qt's dialog shows about five rows: it takes the window's room
+    // instead, and follows the window while it is open. Its frame, its list and its Open key are
+    // named for the real-window tests, which find them where the window says they are.
+    function fit(item, overlay) {
+        var popup = Look.popupOf(item)
+        if (!popup)
+            return
+        popup.width = Qt.binding(function() { return Look.fitted(overlay.width, 880) })
+        popup.height = Qt.binding(function() { return Look.fitted(overlay.height, 960) })
+        item.objectName = "pickerDialog"
+        var keys = Look.buttonBoxOf(item)
+        var open = keys ? keys.standardButton(Dialog.Open) : null
+        if (open)
+            open.objectName = "pickerOpen"
     }
     function count(on) {
         if (on !== counted) {

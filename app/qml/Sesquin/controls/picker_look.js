@@ -78,17 +78,45 @@ function setPalette(p, t) {
         p[k.charAt(0).toLowerCase() + k.slice(1)] = r[k]
 }
 
-// The first item named `name` at most `depth` levels under `item`; null when there is none.
-function findNamed(item, name, depth) {
+// The first item at most `depth` levels under `item` that `test` takes; null when none does.
+function findBelow(item, test, depth) {
     for (var i = 0; i < item.children.length; ++i) {
         var c = item.children[i]
-        if (c.objectName === name)
+        if (test(c))
             return c
         if (depth > 0) {
-            var found = findNamed(c, name, depth - 1)
+            var found = findBelow(c, test, depth - 1)
             if (found)
                 return found
         }
     }
     return null
+}
+
+// The first item named `name` at most `depth` levels under `item`; null when there is none.
+function findNamed(item, name, depth) {
+    return findBelow(item, function(c) { return c.objectName === name }, depth)
+}
+
+// The dialog (the popup) whose item is `item`: its path bar and its rows name it.
+function popupOf(item) {
+    var named = findBelow(item, function(c) {
+        var d = c.dialog
+        return !!d && d.standardButtons !== undefined && d.footer !== undefined
+    }, 6)
+    return named ? named.dialog : null
+}
+
+// The dialog's row of keys (Open, Cancel) in `item`.
+function buttonBoxOf(item) {
+    return findBelow(item, function(c) {
+        return typeof c.standardButton === "function" && c.standardButtons !== undefined
+    }, 8)
+}
+
+// The size of a dialog in `room` (the window's width or height): all of it but a margin on
+// each side, and no more than `most`, past which a longer list or longer names gain nothing.
+var margin = 40
+function fitted(room, most) {
+    return Math.max(0, Math.min(most, room - 2 * margin))
 }
