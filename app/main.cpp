@@ -176,6 +176,29 @@ void perf_queue_all(Backend& backend) {
     poll->start();
 }
 
+// The VANTREL_TEST_USAGE_DUE hook for the real-window tests: the usage question's time is the
+// test's. Its own ticks do not bring it due; the named file appearing does, at once, and the
+// program says so on stderr. From then on it waits for a quiet user as it always does.
+void hold_usage_question(QObject* root, const QString& file) {
+    auto* seq = root->property("startup").value<QObject*>();
+    if (!seq) {
+        std::fprintf(stderr, "VANTREL_TEST_USAGE_DUE: no start-up sequence\n");
+        std::fflush(stderr);
+        return;
+    }
+    seq->setProperty("usageTimeHeld", true);
+    auto* poll = new QTimer(seq);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, seq, [seq, poll, file] {
+        if (!QFile::exists(file)) return;
+        poll->stop();
+        QMetaObject::invokeMethod(seq, "usageComesDue");
+        std::fprintf(stderr, "VANTREL_TEST usage question due\n");
+        std::fflush(stderr);
+    });
+    poll->start();
+}
+
 int shot_delay_ms() {
     bool ok = false;
     const int ms = qEnvironmentVariable("PTX_SHOT_MS").toInt(&ok);
@@ -300,6 +323,9 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariable("PTX_GEOMETRY").isEmpty())
             geometry_dump::watch(window, qEnvironmentVariable("PTX_GEOMETRY"));
     }
+
+    if (!qEnvironmentVariable("VANTREL_TEST_USAGE_DUE").isEmpty())
+        hold_usage_question(root, qEnvironmentVariable("VANTREL_TEST_USAGE_DUE"));
 
     if (!qEnvironmentVariable("PTX_SHOT").isEmpty())
         QTimer::singleShot(shot_delay_ms(), &app, [&engine] { take_screenshots(engine); });

@@ -29,6 +29,15 @@ Item {
     // Ticks of the usage question's timer that counted, and whether it is done for this run.
     property int usageTicks: 0
     property bool usageDone: false
+    // The usage question's time is held: its ticks do not count until usageComesDue() (the
+    // real-window tests take its time in hand this way). Once due, it still waits as ever.
+    property bool usageTimeHeld: false
+    // The question came due while the user was busy, and said so once.
+    property bool usageWaitTold: false
+    function usageComesDue() {
+        usageTimeHeld = false
+        usageTicks = Math.max(usageTicks, 3)
+    }
     property bool crashShown: false
 
     // Ticks of the quiet clock since the user's last key press, click or wheel turn, counted
@@ -153,8 +162,16 @@ Item {
         repeat: true
         running: backend.usageFeature && !backend.usageAsked && !seq.usageDone
         onTriggered: {
-            if (Theme.popupsOpen > 0 || Theme.tourUp || backend.converting || seq.updateCheckWaiting
-                    || !seq.userQuiet())
+            if (Theme.popupsOpen > 0 || Theme.tourUp || backend.converting || seq.updateCheckWaiting)
+                return
+            if (!seq.userQuiet()) {
+                if (seq.usageTicks >= 3 && !seq.usageWaitTold) {
+                    seq.usageWaitTold = true
+                    console.log("USAGE question due, waiting until the user is quiet")
+                }
+                return
+            }
+            if (seq.usageTimeHeld)
                 return
             seq.usageTicks += 1
             if (seq.usageTicks < 4)
