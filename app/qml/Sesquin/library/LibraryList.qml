@@ -129,7 +129,7 @@ Item {
                 return
             }
             if (p >= 1 - libBar.size - 0.0005) {
-                positionViewAtEnd()
+                toEnd()
                 return
             }
             var target = p * libBar.exactH
@@ -140,6 +140,17 @@ Item {
             var item = itemAtIndex(i)
             if (item)
                 contentY = item.y + (target - backend.libraryRowTop(i))
+        }
+
+        // The view at the very end, the last row whole at the bottom. The view places the end
+        // by its estimate of its length, and the rows it makes there correct the estimate: a
+        // view left short of the corrected end is placed again (a pass or two at most).
+        function toEnd() {
+            for (var pass = 0; pass < 4; ++pass) {
+                positionViewAtEnd()
+                if (Math.abs(contentY + height - contentHeight - originY) < 0.5)
+                    return
+            }
         }
 
         // From the view to the bar; asked for through syncSoon only.

@@ -166,6 +166,30 @@ TestCase {
         tryCompare(bar, "position", 0)
     }
 
+    // The bar taken to its end from anywhere shows the last row whole at the bottom: the view
+    // places its end by an estimate of its length that depends on the rows it has made, and
+    // is placed again once the rows made there have corrected it.
+    function test_4_bar_at_the_end_shows_the_last_row_whole_data() {
+        return [
+            { tag: "from the top", from: 0 },
+            { tag: "from a quarter", from: 0.25 },
+            { tag: "from a third", from: 0.35 }
+        ]
+    }
+    function test_4_bar_at_the_end_shows_the_last_row_whole(data) {
+        useRoot(Lib.many(testRig, 40))
+        var list = rail.list
+        list.jumpTo(0)
+        list.jumpTo(data.from)
+        list.jumpTo(1)
+        tryVerify(function() { return Math.abs(list.contentY + list.height - list.contentHeight - list.originY) < 0.5 },
+                  10000, "the last row whole at the bottom: " + (list.contentY + list.height) + " of "
+                  + (list.contentHeight + list.originY))
+        var last = list.itemAtIndex(list.count - 1)
+        verify(last, "the last row is made")
+        fuzzyCompare(last.y + last.height, list.contentY + list.height, 0.5)
+    }
+
     function test_5_empty_space_tap_and_keys() {
         backend.clearLibrary()
         win.pane = 2

@@ -60,7 +60,9 @@ TestCase {
             verify(tour.swapping, "a press starts the change to the next card")
             for (var k = 0; k < 3 && tour.swapping; ++k)
                 keyPress(Qt.Key_Return)
-            tryVerify(function() { return !tour.swapping })
+            // A change that opens or closes the drawer waits for it: a busy machine takes a
+            // while over either.
+            tryVerify(function() { return !tour.swapping }, 10000, "the change to card " + (step + 2))
             compare(tour.textAt, step + 1, "one step per change, not one per press")
         }
         compare(tour.nextButton.label, "Done")
