@@ -49,10 +49,21 @@ void sort_clips_by(std::vector<ClipItem>& clips, KeyOf key_of) {
               [](const std::pair<Key, size_t>& a, const std::pair<Key, size_t>& b) {
                   return a.first < b.first;
               });
-    std::vector<ClipItem> sorted;
-    sorted.reserve(n);
-    for (const auto& k : keys) sorted.push_back(std::move(clips[k.second]));
-    clips = std::move(sorted);
+    // The clips are put in their places along the cycles of the permutation, in the list's own
+    // room: a copy of a long track's list would double its memory for a moment.
+    for (size_t first = 0; first < n; ++first) {
+        if (keys[first].second == first) continue;
+        ClipItem held = std::move(clips[first]);
+        size_t to = first;
+        while (keys[to].second != first) {
+            const size_t from = keys[to].second;
+            clips[to] = std::move(clips[from]);
+            keys[to].second = to;
+            to = from;
+        }
+        clips[to] = std::move(held);
+        keys[to].second = to;
+    }
 }
 
 // The clips in start order (clip_start_less).
@@ -999,7 +1010,9 @@ bool choose_stacked_clips(std::vector<ClipItem>& clips) {
     if (all_entries) return true;
 
     auto millisecond = [](const ClipItem& c) { return static_cast<long long>(std::trunc(c.start * 1000.0)); };
-    std::vector<ClipItem> chosen;
+    // The chosen clips are gathered at the front of the list itself: a clip is moved only to
+    // a place at or before its own, whose clip was either chosen already or passed over.
+    size_t chosen = 0;
     size_t i = 0;
     while (i < clips.size()) {
         const long long ms = millisecond(clips[i]);
@@ -1016,10 +1029,11 @@ bool choose_stacked_clips(std::vector<ClipItem>& clips) {
                 (pick_fits == this_fits && clips[k].length > clips[pick].length))
                 pick = k;
         }
-        chosen.push_back(std::move(clips[pick]));
+        if (pick != chosen) clips[chosen] = std::move(clips[pick]);
+        ++chosen;
         i = end;
     }
-    clips = std::move(chosen);
+    clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(chosen), clips.end());
     sort_clips_by_start(clips);
     return false;
 }
