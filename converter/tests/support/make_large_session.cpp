@@ -2,8 +2,8 @@
 // files) into a folder, for timing the converter from the command line. Words after the folder
 // change the shape, for comparing builds over sessions of other sizes.
 //
-//   make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N] [length=N]
-//                               [spacing=N]
+//   make_large_session [--tracks N] [--clips M] <folder> [tracks=N] [clips=N] [files=N]
+//                      [fade-every=N] [length=N] [spacing=N]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +15,13 @@
 namespace {
 
 const char kUsage[] =
-    "usage: make_large_session <folder>\n"
+    "usage: make_large_session [--tracks N] [--clips M] <folder>\n"
     "       make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N]\n"
     "                          [length=N] [spacing=N]\n"
     "Writes a large Pro Tools session for timing the converter: <folder>/Large.ptx with 200\n"
     "tracks of 300 clips each and its silent WAV files. The folder is made when it does not\n"
-    "exist. The words after the folder change the shape: the tracks, the clips on each track,\n"
+    "exist. --tracks N and --clips M make N tracks of M clips each. The words after the\n"
+    "folder change the shape too: the tracks, the clips on each track,\n"
     "the audio files the clips take turns on, a fade group after every N clips (0: none), and\n"
     "each clip's length and the distance between clip starts, in samples. At most 65535 clips.\n";
 
@@ -58,28 +59,51 @@ bool read_shape_word(const char* word, testsupport::LargeSessionShape& shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    // A folder name that starts with "-" is taken for an option nobody knows.
-    if (argc < 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    const char* folder_arg = nullptr;
     testsupport::LargeSessionShape shape;
-    for (int i = 2; i < argc; ++i) {
-        if (!read_shape_word(argv[i], shape)) {
-            std::fprintf(stderr, "%sNot a shape word: %s\n", kUsage, argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        // "--tracks N" and "--clips M" are the shape words tracks=N and clips=M.
+        if (std::strcmp(arg, "--tracks") == 0 || std::strcmp(arg, "--clips") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%sNo number after %s\n", kUsage, arg);
+                return 2;
+            }
+            const std::string word = std::string(arg + 2) + "=" + argv[++i];
+            if (!read_shape_word(word.c_str(), shape)) {
+                std::fprintf(stderr, "%sNot a number of %s: %s\n", kUsage, arg + 2, argv[i]);
+                return 2;
+            }
+            continue;
+        }
+        // A folder name that starts with "-" is taken for an option nobody knows.
+        if (arg[0] == '-' || arg[0] == '\0') {
+            std::fprintf(stderr, "%sUnknown option: %s\n", kUsage, arg);
             return 2;
         }
+        if (!folder_arg) {
+            folder_arg = arg;
+            continue;
+        }
+        if (!read_shape_word(arg, shape)) {
+            std::fprintf(stderr, "%sNot a shape word: %s\n", kUsage, arg);
+            return 2;
+        }
+    }
+    if (!folder_arg) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     if (static_cast<long long>(shape.tracks) * shape.clips_per_track > 65535) {
         std::fprintf(stderr, "%sToo many clips: %d tracks of %d clips is more than 65535\n",
                      kUsage, shape.tracks, shape.clips_per_track);
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = folder_arg;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = folder + "/Large.ptx";
