@@ -123,6 +123,10 @@ TEST(DemoSession, WritersAnswerHelpAndRefuseOptionsWithoutWriting) {
         {MAKE_LARGE_SESSION_EXE, {"out", "lanes=2"}, 2, false},
         {MAKE_LARGE_SESSION_EXE, {"out", "files=0"}, 2, false},
         {MAKE_LARGE_SESSION_EXE, {"out", "tracks=300", "clips=300"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"out", "--tracks"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"--clips", "many", "out"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"--tracks", "300", "--clips", "300", "out"}, 2, false},
+        {MAKE_LARGE_SESSION_EXE, {"out", "--lanes", "2"}, 2, false},
     };
     for (const Case& c : cases) {
         const testsupport::TempDir dir;
@@ -162,6 +166,31 @@ TEST(DemoSession, LargeSessionTakesTheShapeAskedFor) {
         ASSERT_EQ(track.items.size(), 5u) << track.name;
         EXPECT_DOUBLE_EQ(track.items[4].position, 4 * 9600 / 48000.0) << track.name;
         EXPECT_DOUBLE_EQ(track.items[0].length, 4800 / 48000.0) << track.name;
+    }
+}
+
+// --tracks and --clips shape the large session from before or after the folder.
+TEST(DemoSession, LargeSessionTakesTracksAndClipsOptions) {
+    struct Case {
+        std::vector<std::string> args;  // "FOLDER" stands for the session folder
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{"--tracks", "2", "--clips", "3", "FOLDER"}, "  2 tracks, 6 clips,"},
+        {{"FOLDER", "--clips", "4", "--tracks", "1"}, "  1 tracks, 4 clips,"},
+    };
+    for (const Case& c : cases) {
+        const testsupport::TempDir dir;
+        const std::string folder = dir.file("shaped");
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "FOLDER") a = folder;
+        const testsupport::RunResult made = testsupport::run_program(MAKE_LARGE_SESSION_EXE, args);
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+        const testsupport::RunResult run = testsupport::run_program(
+            testsupport::sesquin_exe(), {"--no-pause", "--overwrite", folder + "/Large.ptx"});
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
     }
 }
 

@@ -15,7 +15,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: make_large_session [--tracks N] [--clips M] <folder>\n"
+    "usage: make_large_session <folder>\n"
+    "       make_large_session --tracks N --clips M <folder>\n"
     "       make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N]\n"
     "                          [length=N] [spacing=N]\n"
     "Writes a large Pro Tools session for timing the converter: <folder>/Large.ptx with 200\n"
