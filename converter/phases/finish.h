@@ -3,9 +3,13 @@
 // privacy note), the usage-summary body, the --want-params file and the end text of a check.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 class PTFFormat;
 struct ConvertOptions;
 struct SessionModel;
+struct TrackRegionRecord;
 
 void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
                        const SessionModel& model);
@@ -14,3 +18,13 @@ void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
 // clips over ten minutes and one longest clip) and frees the rest: on a large session the
 // list holds tens of megabytes that nothing reads between the reading phase and the end.
 void keep_placements_for_closing_notes(const PTFFormat& ptf, SessionModel& model);
+
+// The rate the closing notes measure clips in.
+double closing_notes_rate(const PTFFormat& ptf);
+
+// For a list read and freed a part at a time: moves to the end of `kept`, in order, those of
+// the first `count` placements that keep_placements_for_closing_notes could keep (the clips
+// over ten minutes at `rate` and the first longest of them). Kept so for every part, then in
+// place of the list, they leave the closing notes what the whole list would.
+void set_aside_placements_for_closing_notes(double rate, std::vector<TrackRegionRecord>& placements,
+                                            size_t count, std::vector<TrackRegionRecord>& kept);

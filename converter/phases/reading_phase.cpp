@@ -10,6 +10,7 @@
 #include "front/console.h"
 #include "front/options.h"
 #include "loader/ptf_format.h"
+#include "phases/finish.h"
 #include "phases/name_matching.h"
 #include "phases/run_state.h"
 #include "plugins/catalog.h"
@@ -118,7 +119,8 @@ bool sync_offsets_agree(const std::vector<RegionRecord>& regions,
 
 // One track per decoded track index, and one clip per audio placement that has a length and
 // an audio file.
-void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& model) {
+void build_first_tracks(const uint8_t* bytes, uint64_t length, double notes_rate,
+                        SessionModel& model) {
     const double rate = run_state().session_rate;
     std::vector<uint64_t> sync_offsets;
     std::vector<std::string> sync_names;
@@ -172,7 +174,24 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
     std::vector<ClipItem>* last_clips = nullptr;
     uint16_t last_index = 0;
     bool have_last = false;
-    for (const auto& placement : model.regions.audio_placements) {
+    // The placements are read once, in order, and then serve only the closing notes. Each time
+    // half of what is left has been read, that half is freed (what the notes need of it set
+    // aside): the list no longer holds its whole room while the clips fill theirs.
+    std::vector<TrackRegionRecord>& placements = model.regions.audio_placements;
+    std::vector<TrackRegionRecord> for_notes;
+    constexpr size_t kLeastFreed = 4096;
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (i >= kLeastFreed && 2 * i >= placements.size()) {
+            set_aside_placements_for_closing_notes(notes_rate, placements, i, for_notes);
+            std::vector<TrackRegionRecord> rest(
+                std::make_move_iterator(placements.begin() + static_cast<std::ptrdiff_t>(i)),
+                std::make_move_iterator(placements.end()));
+            placements.swap(rest);
+            std::vector<TrackRegionRecord>().swap(rest);
+            for (FileNames& names : recent_files) names.file = nullptr;  // they named freed ones
+            i = 0;
+        }
+        const TrackRegionRecord& placement = placements[i];
         const uint16_t index = placement.track_index;
         if (!have_last || index != last_index) {
             if (!model.tracks_by_index.count(index)) {
@@ -225,6 +244,8 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, SessionModel& mod
             clip.sync_offset = static_cast<double>(sync_offsets[region.index]) / rate;
         clips.push_back(std::move(clip));
     }
+    set_aside_placements_for_closing_notes(notes_rate, placements, placements.size(), for_notes);
+    placements.swap(for_notes);
     std::sort(model.track_order.begin(), model.track_order.end());
 }
 
@@ -498,6 +519,6 @@ bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, Se
     }
 
     read_mixer_and_inserts(bytes, length, options, model);
-    build_first_tracks(bytes, length, model);
+    build_first_tracks(bytes, length, closing_notes_rate(ptf), model);
     return true;
 }
