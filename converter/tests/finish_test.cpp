@@ -139,6 +139,59 @@ TEST(Finish, PlacementsKeptForTheNotesGiveTheSameNotes) {
     EXPECT_TRUE(empty.regions.audio_placements.empty());
 }
 
+// A list freed a part at a time, what the notes need of each part set aside, gives the notes
+// the whole list gives, wherever the parts are cut.
+TEST(Finish, PlacementsSetAsideByPartsGiveTheSameNotes) {
+    TempDir dir;
+    testsupport::SessionSpec spec;
+    spec.audio_files = {{"Long.wav", 48000LL * 660}};
+    const std::string session = dir.file("Long.ptx");
+    ASSERT_TRUE(testsupport::write_file(session, testsupport::session_file_bytes(spec)));
+    PTFFormat ptf;
+    ASSERT_EQ(ptf.load(session, 48000), 0);
+    const auto notes = [&](const SessionModel& model) {
+        reset_converter_state();
+        run_state().audio_dir = "/media/Audio Files";
+        testsupport::ConsoleCapture console;
+        finish_conversion(ptf, ConvertOptions{}, model);
+        return console.text();
+    };
+    // Seconds of each placement: equal longest ones in both parts, a longer one late, long
+    // ones on both sides of every cut, none long.
+    const std::vector<std::vector<int64_t>> cases = {
+        {30, 12, 30, 5}, {5, 12, 40, 3}, {620, 3, 700, 620, 601}, {40, 30, 20, 10}};
+    for (const auto& seconds : cases) {
+        SessionModel model;
+        for (int64_t s : seconds) {
+            TrackRegionRecord placement;
+            placement.region.length = 48000 * s + 1;
+            placement.track_index = static_cast<uint16_t>(model.regions.audio_placements.size());
+            model.regions.audio_placements.push_back(placement);
+        }
+        const std::string whole = notes(model);
+        for (size_t cut = 1; cut < seconds.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            std::vector<TrackRegionRecord> list = model.regions.audio_placements;
+            std::vector<TrackRegionRecord> kept;
+            const double rate = closing_notes_rate(ptf);
+            set_aside_placements_for_closing_notes(rate, list, cut, kept);
+            std::vector<TrackRegionRecord> rest(list.begin() + static_cast<std::ptrdiff_t>(cut),
+                                                list.end());
+            set_aside_placements_for_closing_notes(rate, rest, rest.size(), kept);
+            SessionModel parts;
+            parts.regions.audio_placements = kept;
+            keep_placements_for_closing_notes(ptf, parts);
+            SessionModel once = model;
+            keep_placements_for_closing_notes(ptf, once);
+            EXPECT_EQ(notes(parts), whole);
+            ASSERT_EQ(parts.regions.audio_placements.size(), once.regions.audio_placements.size());
+            for (size_t i = 0; i < once.regions.audio_placements.size(); ++i)
+                EXPECT_EQ(parts.regions.audio_placements[i].track_index,
+                          once.regions.audio_placements[i].track_index);
+        }
+    }
+}
+
 TEST(Finish, LongClipsNoteAndWantedParameters) {
     TempDir dir;
     // An 11-minute source, only listed (no audio written for it).
