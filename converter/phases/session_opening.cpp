@@ -9,6 +9,7 @@
 #include "phases/run_state.h"
 #include "platform/platform.h"
 #include "readers/byte_reader.h"
+#include "readers/marker_walk.h"
 
 namespace {
 
@@ -344,12 +345,17 @@ DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return v;
 
     uint64_t furthest = 0;
-    for (uint64_t p = 0; p <= length - 10; ++p) {
-        const void* hit = std::memchr(bytes + p, 0x5A, static_cast<size_t>(length - 9 - p));
-        if (!hit) break;
-        p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
-        uint64_t end;
-        if (header_end(bytes, length, p, end) && end <= length && end > furthest) furthest = end;
+    if (const MarkerWalk* walk = marker_walk(bytes, length)) {
+        furthest = walk->furthest_header_end;
+    } else {
+        for (uint64_t p = 0; p <= length - 10; ++p) {
+            const void* hit = std::memchr(bytes + p, 0x5A, static_cast<size_t>(length - 9 - p));
+            if (!hit) break;
+            p = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
+            uint64_t end;
+            if (header_end(bytes, length, p, end) && end <= length && end > furthest)
+                furthest = end;
+        }
     }
     if (furthest == 0) return v;
     if (furthest < length) {

@@ -16,7 +16,7 @@ enum class MemoSlot : uint8_t {
     track_records,
     named_index_lists,
     sync_offsets,
-    mixer_block_marks,
+    marker_walk,
     settings_fields,
     count
 };
