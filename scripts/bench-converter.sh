@@ -88,7 +88,7 @@ for shape in $shapes; do
   if [ -n "$floor" ]; then
     floor_ms="$(median_wall_ms "$floor" "$session" "$project_bytes" "$work/floor.out")"
     awk -v w="$wall_ms" -v f="$floor_ms" -v r="$runs" 'BEGIN {
-      printf "  wall: median %d ms of %d runs; floor %d ms (%.1f x)\n", w, r, f, f > 0 ? w / f : 0 }'
+      printf "  wall: median %d ms of %d runs; floor %d ms (%.1f x)\n", w, r, f, (f > 0 ? w / f : 0) }'
   else
     echo "  wall: median $wall_ms ms of $runs runs"
   fi
