@@ -199,6 +199,24 @@ void hold_usage_question(QObject* root, const QString& file) {
     poll->start();
 }
 
+// Qt Quick's own software renderer where the only OpenGL there is draws in software: on a
+// machine without a graphics device (no /dev/dri, no NVIDIA device; or LIBGL_ALWAYS_SOFTWARE)
+// OpenGL is Mesa's rasteriser, which costs about 95 MiB and a few hundred ms at the start and
+// redraws the whole window for every frame, where the software renderer redraws only what
+// changed. A backend chosen in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) stands.
+bool opengl_is_software() {
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return false;
+    if (qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") > 0) return true;
+    const QStringList devices = QDir(QStringLiteral("/dev/dri"))
+                                    .entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System);
+    return devices.isEmpty() && !QFile::exists(QStringLiteral("/dev/nvidia0"));
+#else
+    return false;
+#endif
+}
+
 int shot_delay_ms() {
     bool ok = false;
     const int ms = qEnvironmentVariable("PTX_SHOT_MS").toInt(&ok);
@@ -217,6 +235,7 @@ int main(int argc, char** argv) {
     startup_env::prepare();
 
     QApplication app(argc, argv);
+    if (opengl_is_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon-256.png")));
     QApplication::setOrganizationName(QStringLiteral("Vantrel Audio"));
     QApplication::setApplicationName(QStringLiteral("vantrel"));
