@@ -24,18 +24,33 @@ Rectangle {
     Behavior on color { ColorAnimation { duration: Theme.normal } }
 
     // The breath runs only while the dot is pulsing and shown: a hidden dot draws no frames.
-    SequentialAnimation {
-        id: pulse
-        loops: Animation.Infinite
-        running: root.pulsing && root.visible
-        onRunningChanged: if (!running) root.opacity = 1.0
-        NumberAnimation {
-            target: root; property: "opacity"; to: 0.25
-            duration: 700 * Theme.motion; easing.type: Easing.InOutSine
-        }
-        NumberAnimation {
-            target: root; property: "opacity"; to: 1.0
-            duration: 700 * Theme.motion; easing.type: Easing.InOutSine
+    // Opacity eases from 1 to 0.25 and back (in-out sine, 700 ms each way) from the moment the
+    // dot begins to pulse, stepped on the Theme's breath clock rather than at the display's
+    // rate: a dot this small breathing this slowly looks the same, and every step is a frame.
+    readonly property bool breathing: pulsing && visible && Theme.motion > 0
+    property double breathBegan: 0
+    property bool breathCounted: false
+    function countBreath(on) {
+        if (on === breathCounted)
+            return
+        breathCounted = on
+        Theme.breathers += on ? 1 : -1
+    }
+    function breathChanged() {
+        breathBegan = Date.now()
+        countBreath(breathing)
+        if (!breathing)
+            opacity = 1.0
+    }
+    onBreathingChanged: breathChanged()
+    Component.onCompleted: if (breathing) breathChanged()
+    Component.onDestruction: countBreath(false)
+    Connections {
+        target: root.breathing ? Theme : null
+        function onBreathTickChanged() {
+            var period = 1400 * Theme.motion
+            var t = ((Theme.breathTick - root.breathBegan) % period) / period
+            root.opacity = 1.0 - 0.375 * (1 - Math.cos(2 * Math.PI * t))
         }
     }
 }

@@ -88,6 +88,17 @@ QtObject {
     readonly property int fast: switching ? 0 : Math.round(150 * motion)
     readonly property int normal: switching ? 0 : Math.round(200 * motion)
     readonly property int slow: switching ? 0 : Math.round(260 * motion)
+    // The pulsing dots' one clock: every dot that breathes takes its next step on the same
+    // tick, 20 times a second, so any number of them cost one frame a tick. It runs only while
+    // some dot breathes (`breathers` counts them).
+    property int breathers: 0
+    property double breathTick: 0
+    readonly property Timer breathClock: Timer {
+        interval: 50
+        repeat: true
+        running: theme.breathers > 0
+        onTriggered: theme.breathTick = Date.now()
+    }
 
     // ---- Fixed sizes ----------------------------------------------------------------------
     readonly property int consequenceLines: 2

@@ -220,6 +220,55 @@ TestCase {
         compare(d.opacity, 1.0)
     }
 
+    // Every breathing dot steps on the Theme's one clock, which runs only while some dot
+    // breathes: each way a dot stops breathing gives its share back and leaves it opaque.
+    function test_dot_breath_clock_data() {
+        return [
+            { tag: "pulsing turned off", stop: function(d) { d.pulsing = false } },
+            { tag: "hidden", stop: function(d) { d.visible = false } },
+            { tag: "destroyed", stop: function(d) { d.destroy() } }
+        ]
+    }
+    function test_dot_breath_clock(row) {
+        compare(Theme.breathers, 0)
+        var dots = [createTemporaryObject(dotComp, testCase, { pulsing: true }),
+                    createTemporaryObject(dotComp, testCase, { pulsing: true, x: 20 })]
+        var still = createTemporaryObject(dotComp, testCase, { x: 40 })
+        compare(Theme.breathers, 2)
+        verify(Theme.breathClock.running)
+        tryVerify(function() { return dots[0].opacity < 0.8 && dots[1].opacity < 0.8 }, 10000)
+        compare(still.opacity, 1.0)
+        row.stop(dots[0])
+        tryCompare(Theme, "breathers", 1)
+        verify(Theme.breathClock.running, "the other dot still breathes")
+        row.stop(dots[1])
+        tryCompare(Theme, "breathers", 0)
+        verify(!Theme.breathClock.running)
+        if (row.tag !== "destroyed") {
+            compare(dots[0].opacity, 1.0)
+            compare(dots[1].opacity, 1.0)
+        }
+    }
+
+    // Two breathing dots cost the window one frame a step of the clock, not one each, and
+    // not one for every frame the display could show.
+    function test_dot_breath_draws_once_a_step() {
+        var win = testCase.Window.window
+        var dots = [createTemporaryObject(dotComp, testCase, { pulsing: true }),
+                    createTemporaryObject(dotComp, testCase, { pulsing: true, x: 20 })]
+        var frames = 0
+        var steps = 0
+        var onFrame = function() { frames += 1 }
+        var onStep = function() { steps += 1 }
+        win.frameSwapped.connect(onFrame)
+        Theme.breathTickChanged.connect(onStep)
+        tryVerify(function() { return steps >= 20 }, 10000)
+        win.frameSwapped.disconnect(onFrame)
+        Theme.breathTickChanged.disconnect(onStep)
+        verify(frames > 0, "the breath is drawn")
+        verify(frames <= steps + 2, frames + " frames in " + steps + " steps")
+    }
+
     function test_arrow_head_data() {
         return [
             { tag: "implicit 30x14", w: 0, h: 0, head: 11.2 },
