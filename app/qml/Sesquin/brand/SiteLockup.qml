@@ -8,6 +8,9 @@ Item {
 
     property real fontSize: 30
     property bool tagline: false
+    // The picture is drawn (by the provider, at once) only while this is true; the item keeps
+    // its size without it, so a place that is not on screen yet can leave it for later.
+    property bool drawn: true
 
     readonly property int lockupH: Math.round(1.27 * fontSize)
     readonly property real taglinePx: lockupH * 344.72 / 1270
@@ -48,7 +51,7 @@ Item {
         // never asks the provider again.
         sourceSize: Qt.size(Math.max(1, Math.round(root.implicitWidth * Screen.devicePixelRatio)),
                             Math.max(1, Math.round(root.implicitHeight * Screen.devicePixelRatio)))
-        source: root.implicitWidth < 1 || root.implicitHeight < 1 ? ""
+        source: !root.drawn || root.implicitWidth < 1 || root.implicitHeight < 1 ? ""
               : root.tagline ? "image://lockuptag/" + root.hex(Theme.textMuted) + "/" + root.hex(Theme.text)
                                + root.tilePart
                              : "image://lockup/" + root.hex(Theme.text) + root.tilePart

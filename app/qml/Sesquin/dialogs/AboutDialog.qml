@@ -11,10 +11,15 @@ HouseDialog {
     width: 440
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // The lockup is drawn when the window first opens, not with the main window.
+    property bool shownOnce: false
+    onAboutToShow: shownOnce = true
+
     SiteLockup {
         objectName: "aboutLockup"
         fontSize: 30
         tagline: true
+        drawn: dialog.shownOnce
     }
     DialogText {
         objectName: "aboutVersion"

@@ -168,4 +168,22 @@ TestCase {
         about.close()
         tryCompare(Theme, "popupsOpen", 0)
     }
+
+    // The About window's lockup is drawn when the window first opens, not with the main
+    // window; it keeps its size either way, and stays drawn once it has been.
+    function test_about_lockup_is_drawn_when_first_opened() {
+        var w = openWindow()
+        var about = findChild(w, "aboutDialog")
+        var lockup = findChild(about, "aboutLockup")
+        var image = findChild(lockup, "lockupImage")
+        compare(String(image.source), "")
+        verify(lockup.implicitWidth > 0 && lockup.implicitHeight > 0)
+        about.open()
+        tryCompare(about, "opened", true)
+        verify(String(image.source).indexOf("image://lockuptag/") === 0, String(image.source))
+        tryCompare(image, "status", Image.Ready)
+        about.close()
+        tryCompare(about, "visible", false)
+        verify(String(image.source) !== "")
+    }
 }
