@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Timing of vantrel with large data sets, in a real X window (Xvfb), side by side:
-#   start       first frame with an empty queue, 5,000 and 50,000 queued rows (checked)
+# Timing of vantrel with large data sets, in a real X window (Xvfb), side by side with the
+# minimal Qt Quick window of ../shared/bench/qt-list-peer (built here when missing):
+#   start       first frame with an empty queue, 5,000, 50,000 and 200,000 queued rows, each
+#               round taken in pairs with the minimal window reading the same queue.tsv; the
+#               peak resident memory of an empty start
+#   pulse       CPU of the window in 10 s while a pulsing dot shows: one queued row that needs
+#               a look (the warnings line's dot), a filtered queue (the bar's reason dot)
 #   idle        frames drawn and CPU used in 5 s of a settled window (empty, 5,000 rows)
 #   scroll      longest stall while 60 wheel notches scroll the 5,000 and 50,000 row queues
-#   checks      stalls over 50 ms in 30 s while 5,000 pending rows are checked
+#   checks      stalls over 50 ms in 30 s while 5,000 pending rows are checked, and the CPU of
+#               the window's own threads then (the checks' converters are processes of their own)
 #   run         a run of 21 sessions through the app, with an empty history and with 5,000
 #               records, against sesquin run directly on the same files with the same arguments
 #   library     longest stall after the scan of a 30,000-session library (from the start, and
 #               from the first frame on: the first frame's own stall is in an empty start too)
 #   queueall    longest stall when "Queue all" queues a library of 5,000 sessions
 # The data sets are written in the app's own formats (queue.tsv, conversions.tsv, vantrel.cfg)
-# under a scratch folder. Each figure is the median of ROUNDS rounds (3 unless set); several
+# under a scratch folder; every measure starts from a fresh copy of its home, with its own HOME,
+# TMPDIR and XDG_RUNTIME_DIR, and every app is asked to quit as a window manager's close would
+# (the polite SIGTERM the app takes as "quit"); a marker of an unclean end left anyway is
+# cleared and counted ("unclean ends"). A measure whose action did not happen (no first frame,
+# a list that did not move, a run that wrote fewer projects, a dot that drew no frames) gives
+# "-" and says so on stderr. Each figure is the median of ROUNDS rounds (3 unless set); several
 # builds given with --build are measured in one loop, so their figures compare on a busy machine.
 #
 #   scripts/bench-app.sh [--build DIR]... [--only start,idle,...] [--keep] [--data DIR]
@@ -19,7 +30,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 builds=()
-only="start,idle,scroll,checks,run,library,queueall"
+only="start,pulse,idle,scroll,checks,run,library,queueall"
 keep=0
 data=""
 while [ $# -gt 0 ]; do
@@ -36,7 +47,7 @@ rounds=${ROUNDS:-3}
 for b in "${builds[@]}"; do
   [ -x "$b/app/vantrel" ] || { echo "bench-app: no $b/app/vantrel (build the Release tree first)" >&2; exit 2; }
 done
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool python3 import; do
   command -v "$tool" >/dev/null || { echo "bench-app: $tool is not installed" >&2; exit 2; }
 done
 wants() { [[ ",$only," == *",$1,"* ]]; }
@@ -52,6 +63,7 @@ cleanup() {
   [ "$keep" = 1 ] && echo "bench-app: data kept in $scratch" >&2 || rm -rf "$scratch"
 }
 trap cleanup EXIT
+rm -f "$scratch/unclean-ends"
 
 display=:$(( 90 + RANDOM % 400 ))
 Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
@@ -66,7 +78,7 @@ build_no=$("$sesquin" --version 2>/dev/null | sed -n 's/.*(build \([0-9]*\)).*/\
 build_no=${build_no:-0}
 
 # ---- the data sets --------------------------------------------------------------------------
-if [ ! -e "$scratch/.made" ]; then
+if [ ! -e "$scratch/.made2" ]; then
 mkdir -p "$scratch/demo"
 "$demo_maker" "$scratch/demo" >/dev/null
 demo=$(find "$scratch/demo" -name '*.ptx' | head -1)
@@ -123,6 +135,15 @@ write(os.path.join(cfg(os.path.join(scratch, "q5k")), "queue.tsv"), "".join(queu
 write(os.path.join(cfg(os.path.join(scratch, "q50k")), "queue.tsv"),
       "".join(queue_line(p, "" if k == 0 else "%s v%d" % (os.path.basename(p)[:-4], k))
               for k in range(10) for p in five))
+write(os.path.join(cfg(os.path.join(scratch, "q200k")), "queue.tsv"),
+      "".join(queue_line(p, "" if k == 0 else "%s v%d" % (os.path.basename(p)[:-4], k))
+              for k in range(40) for p in five))
+# One queued row that needs a look: the warnings line's dot pulses.
+look = queue_line(five[0]).split("\t")
+look[6], look[7] = "3", "2 plug-ins will not transfer"
+write(os.path.join(cfg(os.path.join(scratch, "look1")), "queue.tsv"), "\t".join(look))
+# 20 ready rows, filtered once the window is up: the bar's reason dot pulses.
+write(os.path.join(cfg(os.path.join(scratch, "filter20")), "queue.tsv"), "".join(queue_line(p) for p in five[:20]))
 write(os.path.join(cfg(os.path.join(scratch, "pending5k")), "queue.tsv"),
       "".join(queue_line(p, verdict=False) for p in five))
 
@@ -146,7 +167,7 @@ for i in range(30000):
     open(os.path.join(d, "Lib %05d.ptx" % i), "wb").close()
 cfg(os.path.join(scratch, "lib30k"), "library.root = %s\n" % lib)
 PY
-touch "$scratch/.made"
+touch "$scratch/.made2"
 fi
 
 # A library of the 5,000 queued sessions (each with its 20 audio files) and an empty queue.
@@ -181,24 +202,83 @@ PY
 }
 
 # ---- measuring ------------------------------------------------------------------------------
-# Starts vantrel of build $1 with HOME $2 and more environment, logging to $3; sets app_pid.
-start_app() {  # <build> <home> <log> [VAR=value...]
-  local b=$1 home=$2 log=$3
-  shift 3
-  env HOME="$home" XDG_RUNTIME_DIR="$home/run" PTX_PERF=1 "$@" "$b/app/vantrel" >"$log" 2>&1 &
-  app_pid=$!
-  mkdir -p "$home/run" && chmod 700 "$home/run"
+# The minimal window, built beside the scratch data unless BENCH_PEER names one.
+peer=${BENCH_PEER:-}
+if [ -z "$peer" ]; then
+  peer_src="$here/../shared/bench/qt-list-peer"
+  if [ -f "$peer_src/main.cpp" ]; then
+    cmake -S "$peer_src" -B "$scratch/peer-build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null &&
+      cmake --build "$scratch/peer-build" >/dev/null && peer="$scratch/peer-build/qt-list-peer"
+  fi
+fi
+[ -n "$peer" ] && [ -x "$peer" ] || { echo "bench-app: no minimal window to compare with; its figures are left out" >&2; peer=""; }
+peer_col="minimal window"
+
+# A fresh copy of a data set's home for one measure: what a measure changes (the queue's
+# verdicts, window.ini, a marker) never reaches the next.
+fresh() {  # <data set> -> prints the copy's path
+  local home="$scratch/live"
+  rm -rf "$home"
+  cp -r "$scratch/$1" "$home"
+  mkdir -p "$home/run" "$home/tmp" && chmod 700 "$home/run"
+  echo "$home"
 }
-stop_app() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
+# Starts a program with HOME $2 and more environment, logging to $3; sets app_pid and app_home.
+start_prog() {  # <program> <home> <log> [VAR=value...] [-- args...]
+  local prog=$1 home=$2 log=$3
+  shift 3
+  local envs=() args=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--" ]; then shift; args=("$@"); break; fi
+    envs+=("$1"); shift
+  done
+  mkdir -p "$home/run" "$home/tmp" && chmod 700 "$home/run"
+  env HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" PTX_PERF=1 "${envs[@]}" \
+    "$prog" "${args[@]}" >"$log" 2>&1 &
+  app_pid=$!
+  app_home=$home
+}
+start_app() {  # <build> <home> <log> [VAR=value...]
+  local b=$1; shift
+  start_prog "$b/app/vantrel" "$@"
+}
+# Asks the app to quit (SIGTERM: the app quits as its window's close does, saving what it
+# keeps) and waits for it; a marker of an unclean end left behind is cleared and counted.
+stop_app() {
+  kill -TERM "$app_pid" 2>/dev/null || true
+  local n=0
+  while kill -0 "$app_pid" 2>/dev/null && [ $n -lt 300 ]; do sleep 0.1; n=$((n + 1)); done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    echo "bench-app: the app did not quit in 30 s; ended" >&2
+    kill -KILL "$app_pid" 2>/dev/null || true
+  fi
+  wait "$app_pid" 2>/dev/null || true
+  if [ -n "${app_home:-}" ] && [ -n "$(find "$app_home" -name running.json 2>/dev/null | head -1)" ]; then
+    echo "$app_home" >>"$scratch/unclean-ends"
+    find "$app_home" -name running.json -delete
+  fi
+}
 wait_line() {  # <log> <pattern> <seconds>
   local n=0
   while ! grep -q "$2" "$1" 2>/dev/null; do
     sleep 0.1; n=$((n + 1)); [ $n -gt $(( $3 * 10 )) ] && return 1
   done
+  return 0
 }
 first_frame() { sed -n 's/^PERF first frame \([0-9]*\).*/\1/p' "$1" | head -1; }
 ms_now() { date +%s%3N; }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+clk=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# The ticks of every thread of the process, one "name ticks" line each (the name in the stat's
+# parentheses may hold spaces).
+thread_ticks() {  # <pid>
+  for t in /proc/"$1"/task/*/stat; do
+    sed -E 's/^[0-9]+ \((.*)\) [A-Z] (.*)$/\1|\2/' "$t" 2>/dev/null |
+      awk -F'|' '{ split($2, f, " "); n = $1; gsub(" ", "_", n); print n, f[11] + f[12] }'
+  done
+}
+pct() { awk -v d="$1" -v ms="$2" -v hz="$clk" 'BEGIN { printf "%.1f", 100 * d / hz / (ms / 1000) }'; }
+peak_mib() { awk '/^VmHWM/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null; }
 # The largest heartbeat gap printed at or after the app's time $2 (ms), and how many exceed $3.
 gaps_after() {  # <log> <from ms> <threshold>
   awk -v from="$2" -v limit="$3" '/^PERF gap/ { g = $3; t = $6 + 0; sub(":", "", t);
@@ -212,65 +292,188 @@ gaps_begun_after() {  # <log> <from ms>
        END { printf "%d\n", max + 0 }' "$1"
 }
 app_ms() { sed -n 's/^PERF frames [0-9]* at \([0-9]*\).*/\1/p' "$1" | tail -1; }
+frames_since() {  # <log> <lines before>
+  grep '^PERF frames [0-9]* at' "$1" | tail -n +$(($2 + 1)) | awk '{ s += $3 } END { print s + 0 }'
+}
+frame_lines() { grep -c '^PERF frames [0-9]* at' "$1" || true; }
 median() { sort -n | awk '{ a[NR] = $1 } END { if (NR == 0) print "-"; else print a[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+missed() { echo "bench-app: $*" >&2; }
+window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
+# A checksum of what the window shows.
+window_sum() { import -window "$1" rgb:- 2>/dev/null | md5sum | cut -c1-32; }
 
 declare -A results
 record() { results["$1|$2"]+="$3 "; }  # <figure> <build> <value>
 
-measure_start() {  # <build> <home> <figure>
-  local log="$scratch/log.$$"
-  start_app "$1" "$scratch/$2" "$log"
+# One start: the first frame's time, and with "peak" the peak resident memory 3 s after it.
+one_start() {  # <program> <home name> <peak?> [-- args]  -> prints "<ms> <MiB>"
+  local prog=$1 set=$2 peak=$3 log="$scratch/log.$$" home ms mib=""
+  shift 3
+  home=$(fresh "$set")
+  start_prog "$prog" "$home" "$log" "$@"
+  if wait_line "$log" "^PERF first frame" 180; then
+    ms=$(first_frame "$log")
+    if [ "$peak" = 1 ]; then sleep 3; mib=$(peak_mib "$app_pid"); fi
+  else
+    missed "$prog with $set drew no first frame"
+    ms="-"
+  fi
+  stop_app
+  echo "$ms ${mib:--}"
+}
+
+# Paired rounds: the minimal window, then each build, on the same data, one after the other.
+measure_starts() {
+  local set rows b out pms bms
+  declare -A empty_ms
+  for set in empty q5k q50k q200k; do
+    case $set in empty) rows="empty" ;; q5k) rows="5000 rows" ;; q50k) rows="50000 rows" ;; q200k) rows="200000 rows" ;; esac
+    pms="-"
+    if [ -n "$peer" ]; then
+      local q="$scratch/$set/.config/vantrel/queue.tsv"
+      if [ -f "$q" ]; then out=$(one_start "$peer" "$set" 1 -- "$scratch/live/.config/vantrel/queue.tsv")
+      else out=$(one_start "$peer" "$set" 1); fi
+      pms=${out%% *}
+      record "start $rows ms" "$peer_col" "$pms"
+      [ "$set" = empty ] && record "start empty peak MiB" "$peer_col" "${out##* }"
+    fi
+    for b in "${builds[@]}"; do
+      out=$(one_start "$b/app/vantrel" "$set" "$([ "$set" = empty ] && echo 1 || echo 0)")
+      bms=${out%% *}
+      record "start $rows ms" "$b" "$bms"
+      [ -n "$peer" ] && record "start $rows / minimal window" "$b" "$(ratio "$bms" "$pms")"
+      if [ "$set" = empty ]; then
+        record "start empty peak MiB" "$b" "${out##* }"
+        empty_ms[$b]=$bms
+      else
+        record "start $rows / own empty start" "$b" "$(ratio "$bms" "${empty_ms[$b]}")"
+      fi
+    done
+  done
+}
+
+# CPU of the whole window (all its threads) in 10 s while a dot pulses, with the frames drawn;
+# the dot's frames are the check that it pulses.
+cpu_window() {  # <build> <figure> <seconds>
+  local c0 c1 t0 lines0 f
+  c0=$(cpu_ticks "$app_pid"); t0=$(ms_now); lines0=$(frame_lines "$log")
+  sleep "$3"
+  c1=$(cpu_ticks "$app_pid")
+  f=$(frames_since "$log" "$lines0")
+  if [ "$f" -lt 5 ]; then
+    missed "$2: only $f frames drawn, the dot did not pulse"
+    record "$2 cpu%" "$1" "-"
+  else
+    record "$2 cpu%" "$1" "$(pct $((c1 - c0)) $(( $(ms_now) - t0 )))"
+  fi
+  record "$2 frames/s" "$1" "$(awk -v f="$f" -v s="$3" 'BEGIN { printf "%.0f", f / s }')"
+}
+
+measure_pulse_look() {  # <build>
+  local log="$scratch/log.$$" home
+  home=$(fresh look1)
+  start_app "$1" "$home" "$log"
   wait_line "$log" "^PERF first frame" 120 || true
-  record "$3" "$1" "$(first_frame "$log")"
+  sleep 5
+  cpu_window "$1" "pulse, a row that needs a look," 10
+  stop_app
+}
+
+# The filter is typed into the Filter box, found in the window's geometry dump.
+measure_pulse_filter() {  # <build>
+  local log="$scratch/log.$$" home wid box
+  home=$(fresh filter20)
+  start_app "$1" "$home" "$log" PTX_GEOMETRY="$home/geometry.txt"
+  wait_line "$log" "^PERF first frame" 120 || true
+  sleep 4
+  wid=$(window_of "$app_pid")
+  box=$(awk '$1 == "item" && $2 == "findBox" { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
+  if [ -n "$wid" ] && [ -n "$box" ]; then
+    read -r bx by bw bh <<<"$box"
+    xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 )) click 1
+    sleep 0.5
+    xdotool type --delay 30 "song"
+    xdotool mousemove --window "$wid" 5 5
+  else
+    missed "no Filter box found in the window's geometry"
+  fi
+  sleep 5
+  cpu_window "$1" "pulse, a filtered queue," 10
   stop_app
 }
 
 measure_idle() {  # <build> <home> <figure>
-  local log="$scratch/log.$$" t0 c0 c1 f
-  start_app "$1" "$scratch/$2" "$log"
+  local log="$scratch/log.$$" t0 c0 c1 f home lines0
+  home=$(fresh "$2")
+  start_app "$1" "$home" "$log"
   wait_line "$log" "^PERF first frame" 120 || true
   sleep 12
   c0=$(cpu_ticks "$app_pid"); t0=$(ms_now)
-  local lines0; lines0=$(grep -c '^PERF frames' "$log" || true)
+  lines0=$(frame_lines "$log")
   sleep 5
   c1=$(cpu_ticks "$app_pid")
-  f=$(grep '^PERF frames' "$log" | tail -n +$((lines0 + 1)) | awk '{ s += $3 } END { print s + 0 }')
-  local clk; clk=$(getconf CLK_TCK)
+  f=$(frames_since "$log" "$lines0")
   record "$3 frames" "$1" "$f"
-  record "$3 cpu%" "$1" "$(awk -v d=$((c1 - c0)) -v ms=$(( $(ms_now) - t0 )) -v hz="$clk" 'BEGIN { printf "%.1f", 100 * d / hz / (ms / 1000) }')"
+  record "$3 cpu%" "$1" "$(pct $((c1 - c0)) $(( $(ms_now) - t0 )))"
   stop_app
 }
 
 measure_scroll() {  # <build> <home> <figure>
-  local log="$scratch/log.$$" wid from
-  start_app "$1" "$scratch/$2" "$log"
+  local log="$scratch/log.$$" wid from home before after
+  home=$(fresh "$2")
+  start_app "$1" "$home" "$log"
   wait_line "$log" "^PERF first frame" 180 || true
   sleep 8
-  wid=$(xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -1)
+  wid=$(window_of "$app_pid")
   from=$(app_ms "$log")
   if [ -n "$wid" ]; then
     xdotool windowactivate --sync "$wid" 2>/dev/null || true
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool mousemove --window "$wid" $(( WIDTH * 2 / 3 )) $(( HEIGHT / 2 ))
+    before=$(window_sum "$wid")
     xdotool click --repeat 60 --delay 15 5
   fi
   sleep 6
-  record "$3" "$1" "$(gaps_after "$log" "${from:-0}" 50 | cut -d' ' -f1)"
+  after=$([ -n "$wid" ] && window_sum "$wid" || true)
+  if [ -z "$wid" ] || [ "$before" = "$after" ]; then
+    missed "$3: the list did not move"
+    record "$3" "$1" "-"
+  else
+    record "$3" "$1" "$(gaps_after "$log" "${from:-0}" 50 | cut -d' ' -f1)"
+  fi
   stop_app
 }
 
 measure_checks() {  # <build> <figure>
-  local log="$scratch/log.$$" home="$scratch/pending-copy" from gaps
-  rm -rf "$home"; cp -r "$scratch/pending5k" "$home"
+  local log="$scratch/log.$$" home from gaps c0 c1 t0 ms checked
+  home=$(fresh pending5k)
   start_app "$1" "$home" "$log"
   wait_line "$log" "^PERF first frame" 120 || true
   sleep 2
   from=$(app_ms "$log")
+  c0=$(cpu_ticks "$app_pid"); t0=$(ms_now)
+  thread_ticks "$app_pid" >"$scratch/threads0"
   sleep 30
+  c1=$(cpu_ticks "$app_pid"); ms=$(( $(ms_now) - t0 ))
+  thread_ticks "$app_pid" >"$scratch/threads1"
   gaps=$(gaps_after "$log" "${from:-0}" 50)
+  stop_app
+  # The checks happened: the saved queue holds verdicts.
+  checked=$(awk -F'\t' '$7 != "0" && $7 != "" { n++ } END { print n + 0 }' "$home/.config/vantrel/queue.tsv" 2>/dev/null || echo 0)
+  record "$2 rows checked" "$1" "$checked"
+  if [ "$checked" -eq 0 ]; then
+    missed "$2: no row was checked"
+    record "$2 longest" "$1" "-"; record "$2 window threads cpu%" "$1" "-"
+    return
+  fi
   record "$2 longest" "$1" "${gaps% *}"
   record "$2 over 50ms" "$1" "${gaps#* }"
-  stop_app
+  record "$2 window threads cpu%" "$1" "$(pct $((c1 - c0)) "$ms")"
+  # The busiest threads by name (the threads of one name summed), for the log.
+  awk 'NR == FNR { a[$1] += $2; next } { b[$1] += $2 } END { for (k in b) if (b[k] - a[k] > 0) print b[k] - a[k], k }' \
+    "$scratch/threads0" "$scratch/threads1" | sort -rn | head -4 |
+    awk -v ms="$ms" -v hz="$clk" -v b="$(basename "$1")" '{ printf "bench-app: %s checks, thread %s %.1f%%\n", b, $2, 100 * $1 / hz / (ms / 1000) }' >&2
 }
 
 # The converter's command lines of one run, captured by a wrapper named as the converter.
@@ -296,8 +499,15 @@ measure_run() {  # <build> <records> <figure>
   start_app "$1" "$home" "$log" PTX_PERF_RUN=1500
   wait_line "$log" "^PERF run" 300 || true
   local ms; ms=$(sed -n 's/^PERF run \([0-9]*\).*/\1/p' "$log" | head -1)
-  record "$3 app ms" "$1" "${ms:--}"
   wait "$app_pid" 2>/dev/null || true
+  # The run wrote its projects: one for each conversion it was given.
+  local wrote; wrote=$(find "$scratch/run" -name '*.rpp' | wc -l)
+  record "$3 projects written" "$1" "$wrote"
+  if [ -z "$ms" ] || [ "$wrote" -lt "$(wc -l <"$scratch/run-args.txt")" ] || [ "$wrote" -eq 0 ]; then
+    missed "$3: the run wrote $wrote projects of $(wc -l <"$scratch/run-args.txt")"
+    ms=""
+  fi
+  record "$3 app ms" "$1" "${ms:--}"
   # sesquin itself on the same files with the same arguments, one after the other. Each
   # project's folder is made beforehand, as the app makes it before its converter starts
   # (sesquin makes no folder, and a conversion that cannot write is no baseline); a loop in
@@ -323,8 +533,9 @@ PY
 }
 
 measure_library() {  # <build> <figure>
-  local log="$scratch/log.$$"
-  start_app "$1" "$scratch/lib30k" "$log"
+  local log="$scratch/log.$$" home
+  home=$(fresh lib30k)
+  start_app "$1" "$home" "$log"
   wait_line "$log" "^PERF first frame" 120 || true
   sleep 25
   record "$2" "$1" "$(gaps_after "$log" 0 50 | cut -d' ' -f1)"
@@ -334,8 +545,8 @@ measure_library() {  # <build> <figure>
 }
 
 measure_queue_all() {  # <build> <figure>
-  local log="$scratch/log.$$" home="$scratch/lib5k-copy" from
-  rm -rf "$home"; cp -r "$scratch/lib5k" "$home"
+  local log="$scratch/log.$$" home from
+  home=$(fresh lib5k)
   start_app "$1" "$home" "$log" PTX_PERF_QUEUE_ALL=2000
   wait_line "$log" "^PERF queued all" 180 || true
   sleep 6
@@ -347,11 +558,11 @@ measure_queue_all() {  # <build> <figure>
 
 for round in $(seq 1 "$rounds"); do
   echo "bench-app: round $round of $rounds" >&2
+  wants start && measure_starts
   for b in "${builds[@]}"; do
-    if wants start; then
-      measure_start "$b" empty "start empty ms"
-      measure_start "$b" q5k "start 5000 rows ms"
-      measure_start "$b" q50k "start 50000 rows ms"
+    if wants pulse; then
+      measure_pulse_look "$b"
+      measure_pulse_filter "$b"
     fi
     if wants idle; then
       measure_idle "$b" empty "idle empty"
@@ -371,15 +582,21 @@ for round in $(seq 1 "$rounds"); do
   done
 done
 
-# ---- the figures: one line per figure, one column per build ---------------------------------
-printf "%-40s" "figure (median of $rounds)"
-for b in "${builds[@]}"; do printf " %22s" "$(basename "$(dirname "$b")")/$(basename "$b")"; done
+# ---- the figures: one line per figure, one column per build, the minimal window's last -------
+# A ratio is the median of the rounds' own ratios (each round's pair ran one after the other).
+columns=("${builds[@]}")
+[ -n "$peer" ] && wants start && columns+=("$peer_col")
+printf "%-48s" "figure (median of $rounds)"
+for b in "${columns[@]}"; do
+  [ "$b" = "$peer_col" ] && printf " %22s" "$b" || printf " %22s" "$(basename "$(dirname "$b")")/$(basename "$b")"
+done
 echo
 for key in $(printf '%s\n' "${!results[@]}" | sed 's/|.*//' | sort -u | tr ' ' '~'); do
   k=${key//\~/ }
-  printf "%-40s" "$k"
-  for b in "${builds[@]}"; do
+  printf "%-48s" "$k"
+  for b in "${columns[@]}"; do
     printf " %22s" "$(echo "${results["$k|$b"]:-}" | tr ' ' '\n' | grep -v '^$' | median)"
   done
   echo
 done
+[ -s "$scratch/unclean-ends" ] && echo "unclean ends cleared: $(wc -l <"$scratch/unclean-ends")" || echo "unclean ends cleared: 0"
