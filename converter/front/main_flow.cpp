@@ -9,7 +9,7 @@
 #include "front/learn_mode.h"
 #include "front/usage_envelope.h"
 #include "front/version.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
 #include "util/text_util.h"
@@ -28,9 +28,8 @@ int finish(int code) {
     return code;
 }
 
-void print_closing_lines(int code, StderrProgress& progress) {
+void print_closing_lines(int code, StderrProgress& progress, const Run& run) {
     if (code == 0) progress.step(6, 6, "done");
-    const RunState& run = run_state();
     if (run.session_incomplete) {
         std::fprintf(stderr, "warning kind=incomplete THIS SESSION FILE LOOKS INCOMPLETE. Re-copy "
                              "the .ptx from the original and convert it again.\n");
@@ -104,12 +103,13 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
     if (environment_has("PTX_API_SELFTEST")) return run_self_test(options, convert);
 
     StderrProgress progress;
-    int code = convert(options, nullptr, cl.progress ? &progress : nullptr);
-    if (cl.progress) print_closing_lines(code, progress);
+    Run finished;
+    int code = convert(options, nullptr, cl.progress ? &progress : nullptr, &finished);
+    if (cl.progress) print_closing_lines(code, progress, finished);
 
     if (!options.usage_json_path.empty() && !options.check_only && !options.list_only) {
         std::string failure;
-        if (!write_usage_file(options.usage_json_path, code, run_state().usage_body, &failure))
+        if (!write_usage_file(options.usage_json_path, code, finished.usage_body, &failure))
             say("  could not write the usage summary file %s (%s)\n",
                 options.usage_json_path.c_str(), failure.c_str());
     }
@@ -122,7 +122,7 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
             ConvertOptions second = options;
             second.output_path = second_pass_output_path(options.output_path);
             second.overwrite = true;
-            code = convert(second, nullptr, nullptr);
+            code = convert(second, nullptr, nullptr, nullptr);
         }
     }
     return finish(code);

@@ -21,7 +21,7 @@ int run_self_test(const ConvertOptions& options, ConvertFunction convert) {
     ConvertOptions copy = options;
     copy.write_report = true;
     ApiResult result;
-    int rc = convert(copy, &result, nullptr);
+    int rc = convert(copy, &result, nullptr, nullptr);
     std::string on_disk;
     if (!result.report_path.empty()) on_disk = read_whole_file(result.report_path);
     const char* verdict = (!on_disk.empty() && on_disk == result.report_text) ? "IDENTICAL" : "DIFFER";

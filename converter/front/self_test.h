@@ -6,6 +6,9 @@
 #include "front/options.h"
 #include "front/progress.h"
 
-using ConvertFunction = int (*)(const ConvertOptions&, ApiResult*, vadodo::Progress*);
+struct Run;
+
+// A conversion: convert_session, or a stand-in in the tests.
+using ConvertFunction = int (*)(const ConvertOptions&, ApiResult*, vadodo::Progress*, Run*);
 
 int run_self_test(const ConvertOptions& options, ConvertFunction convert);

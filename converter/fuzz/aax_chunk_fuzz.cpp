@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/aax_chunk.h"
 #include "plugins/fx_blocks.h"
 #include "plugins/insert_states.h"
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<CatalogRecord> kRows = rows();
     static const char* const kCodes[] = {nullptr, "Lin66SAX", "AntrVMax", "AntrAPan", "JptrATLv",
                                          "xlnAxaAK", "FabFFC2p", "Abcdefgh"};
-    reset_converter_state();
+    Run run;
     std::vector<PluginRecord> records;
     decode_insert_states(size ? data : nullptr, size, records);
     if (records.size() > 4) records.resize(4);
@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (code) r.code = code;
                 r.state_kind = kind;
                 for (const CatalogRecord& row : kRows) {
-                    const std::string state = convert_aax_chunk(r, row, data, size, true, true);
+                    const std::string state = convert_aax_chunk(run, r, row, data, size, true, true);
                     if (kind == decoded.state_kind && !code)
-                        vst2_or_clap_block_text(row, state, r.preset_name, 1);
+                        vst2_or_clap_block_text(run, row, state, r.preset_name, 1);
                 }
             }
         }

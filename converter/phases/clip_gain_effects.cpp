@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/zlib_stream.h"
 #include "readers/clip_attributes.h"
 #include "readers/clip_warp_gain.h"
@@ -81,9 +81,9 @@ bool unwrap_bounded(const std::string& file_bytes, std::string& out) {
 
 }  // namespace
 
-void apply_clip_gains(const uint8_t* bytes, uint64_t length,
+void apply_clip_gains(Run& run, const uint8_t* bytes, uint64_t length,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     std::map<std::string, double> gains;
     std::map<std::string, std::vector<GainPoint>> lines;
     read_clip_gains(bytes, length, gains);
@@ -138,9 +138,9 @@ bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity) {
     return active;
 }
 
-void apply_clip_effects(const uint8_t* bytes, uint64_t length,
+void apply_clip_effects(Run& run, const uint8_t* bytes, uint64_t length,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     std::map<std::string, std::vector<PxRecord>> effects;
     read_clip_effects(bytes, length, effects);
     if (effects.empty()) return;
@@ -190,10 +190,9 @@ bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, b
     return parse_chunk_table(archive, payload);
 }
 
-void link_melodyne_documents(const uint8_t* bytes, uint64_t length,
+void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::string& session_path, bool no_ara,
                              std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     std::map<std::string, uint32_t> clip_sets;
     decode_clip_blocks(bytes, length, run.ara_edit_sets, clip_sets);

@@ -10,9 +10,11 @@
 #include "plugins/melodyne_archive.h"
 #include "readers/session_values.h"
 
+struct Run;
+
 // Each clip takes its clip gain and gain line by name, plus the gain of the clip group that
 // plays it (a group's gain line is counted, not carried).
-void apply_clip_gains(const uint8_t* bytes, uint64_t length,
+void apply_clip_gains(Run& run, const uint8_t* bytes, uint64_t length,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // True when a Clip Effects setting differs from its default (other than the polarity switch,
@@ -20,12 +22,12 @@ void apply_clip_gains(const uint8_t* bytes, uint64_t length,
 bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity);
 
 // Each clip takes its Clip Effects list when any setting is active, and its polarity.
-void apply_clip_effects(const uint8_t* bytes, uint64_t length,
+void apply_clip_effects(Run& run, const uint8_t* bytes, uint64_t length,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // Binds clips to their ARA edit sets and, unless `no_ara`, reads the Melodyne documents from
 // the session's "ARA Data" folder into the run's archives.
-void link_melodyne_documents(const uint8_t* bytes, uint64_t length,
+void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::string& session_path, bool no_ara,
                              std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "phases/fades.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/tempo_map.h"
 
 namespace {
@@ -31,15 +31,15 @@ struct MappedSide {
     bool exact = false;
 };
 
-MappedSide map_side(const FadeRecord& record, bool in_side) {
+MappedSide map_side(Run& run, const FadeRecord& record, bool in_side) {
     MappedSide side;
-    side.shape = map_fade_shape(record, in_side, side.curvature);
-    const double deviation = run_state().fade_deviation;
+    side.shape = map_fade_shape(run, record, in_side, side.curvature);
+    const double deviation = run.fade_deviation;
     if (deviation > 0) {
-        if (!run_state().settings.plain_fades)
+        if (!run.settings.plain_fades)
             side.exact = true;
         else
-            count_inexact_fade(deviation);
+            count_inexact_fade(run, deviation);
     }
     return side;
 }
@@ -71,7 +71,7 @@ void set_out_side(GroupPiece& piece, const MappedSide& side, const FadeRecord& r
 }
 
 // Fades inside the group bound to the pieces' edges (within two samples).
-void bind_group_fades(const std::vector<KeptFade>& kept, std::vector<Edge>& edges,
+void bind_group_fades(Run& run, const std::vector<KeptFade>& kept, std::vector<Edge>& edges,
                       std::vector<GroupPiece>& pieces, int64_t window_start, int64_t window_length,
                       double rate, uint32_t* lost_fades) {
     auto lose = [&] {
@@ -89,8 +89,8 @@ void bind_group_fades(const std::vector<KeptFade>& kept, std::vector<Edge>& edge
             if (!starting && std::llabs(e.lo - p) <= 2) starting = &e;
         }
         MappedSide in_side, out_side;
-        if (record.kind != 2) in_side = map_side(record, true);
-        if (record.kind != 3) out_side = map_side(record, false);
+        if (record.kind != 2) in_side = map_side(run, record, true);
+        if (record.kind != 3) out_side = map_side(run, record, false);
 
         if (record.kind == 2) {
             if (!ending) {
@@ -141,7 +141,7 @@ void bind_group_fades(const std::vector<KeptFade>& kept, std::vector<Edge>& edge
 
 }  // namespace
 
-void expand_clip_group(const std::vector<ClipGroupEntry>& entries,
+void expand_clip_group(Run& run, const std::vector<ClipGroupEntry>& entries,
                        const std::vector<ClipGroupContent>& contents,
                        const std::vector<RegionRecord>& regions,
                        const std::vector<uint64_t>* sync_offsets, int32_t g, int64_t window_start,
@@ -195,7 +195,7 @@ void expand_clip_group(const std::vector<ClipGroupEntry>& entries,
             const int64_t hi = std::min(rel + nested_length, window_end);
             if (hi <= lo) continue;
             const int64_t nested_start = static_cast<int64_t>(std::min<uint64_t>(nested.start, uint64_t(1) << 62));
-            expand_clip_group(entries, contents, regions, sync_offsets, static_cast<int32_t>(h),
+            expand_clip_group(run, entries, contents, regions, sync_offsets, static_cast<int32_t>(h),
                               lo - rel + nested_start, hi - lo,
                               position + static_cast<double>(lo - window_start) / rate, rate,
                               member_muted, depth + 1, pieces, unread, fades, nullptr, nullptr);
@@ -223,5 +223,5 @@ void expand_clip_group(const std::vector<ClipGroupEntry>& entries,
         edges.push_back({pieces.size(), lo, hi});
         pieces.push_back(piece);
     }
-    if (fade_records) bind_group_fades(kept, edges, pieces, window_start, window_length, rate, lost_fades);
+    if (fade_records) bind_group_fades(run, kept, edges, pieces, window_start, window_length, rate, lost_fades);
 }

@@ -9,6 +9,8 @@
 #include "readers/playlists.h"
 #include "readers/region_lists.h"
 
+struct Run;
+
 // One clip a group plays; times in seconds.
 struct GroupPiece {
     uint32_t region_index = 0;
@@ -37,7 +39,7 @@ struct GroupPiece {
 // Nested groups are walked to a depth of 8. Members that cannot be read add to `unread`; fade
 // references add to `fades`; fades that bind to no piece add to `lost_fades`. Fades are
 // carried only where `fade_records` is given (the top level).
-void expand_clip_group(const std::vector<ClipGroupEntry>& entries,
+void expand_clip_group(Run& run, const std::vector<ClipGroupEntry>& entries,
                        const std::vector<ClipGroupContent>& contents,
                        const std::vector<RegionRecord>& regions,
                        const std::vector<uint64_t>* sync_offsets, int32_t g, int64_t window_start,

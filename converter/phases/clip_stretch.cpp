@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/clip_warp_gain.h"
 #include "writer/clip_envelopes.h"
 
@@ -108,9 +108,9 @@ void warp_clip(const ClipsWork& work, const std::vector<PointPair>& map, ClipIte
 
 }  // namespace
 
-void apply_warp_stretch(const ClipsWork& work,
+void apply_warp_stretch(Run& run, const ClipsWork& work,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
             const auto found = work.warp_maps.find(clip.name);
@@ -121,9 +121,9 @@ void apply_warp_stretch(const ClipsWork& work,
     }
 }
 
-void apply_clip_pitch(const uint8_t* bytes, uint64_t length,
+void apply_clip_pitch(Run& run, const uint8_t* bytes, uint64_t length,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     std::map<std::string, double> pitch;
     read_clip_pitch(bytes, length, pitch);
     if (pitch.empty()) return;
@@ -137,8 +137,8 @@ void apply_clip_pitch(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void apply_common_stretch(const ClipsWork& work, SessionModel& model, bool no_stretch) {
-    RunStats& stats = run_state().stats;
+void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, bool no_stretch) {
+    RunStats& stats = run.stats;
     for (auto& [track, clips] : model.clips_by_track) {
         if (clips.size() < 2) continue;
         std::vector<double> rates;

@@ -10,14 +10,16 @@
 #include "phases/clips_phase.h"
 #include "phases/session_model.h"
 
+struct Run;
+
 // Each warped clip gets its timeline length, play rate and stretch markers from its warp map.
-void apply_warp_stretch(const ClipsWork& work,
+void apply_warp_stretch(Run& run, const ClipsWork& work,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // Each clip takes its pitch shift in semitones by name.
-void apply_clip_pitch(const uint8_t* bytes, uint64_t length,
+void apply_clip_pitch(Run& run, const uint8_t* bytes, uint64_t length,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // A track whose clips follow each other at one common rate other than 1 gets that rate on its
 // warped clips (not under --no-stretch).
-void apply_common_stretch(const ClipsWork& work, SessionModel& model, bool no_stretch);
+void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, bool no_stretch);

@@ -13,7 +13,7 @@
 #include "phases/clip_stretch.h"
 #include "phases/fades.h"
 #include "phases/name_matching.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/mixer_strips.h"
 #include "readers/session_values.h"
 #include "readers/time_mapper.h"
@@ -188,8 +188,8 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
 }
 
 // Step 4: the timebase of each decoded track.
-void decide_timebases(const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run_state().stats;
+void decide_timebases(Run& run, const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run.stats;
     bool any_ticks = false, all_ticks = !work.playlists.empty();
     for (const auto& record : work.playlists) {
         if (record.ticks)
@@ -222,8 +222,8 @@ void decide_timebases(const ClipsWork& work, SessionModel& model) {
 }
 
 // Step 5: positions in seconds, moved back by their sync offsets.
-void place_on_timeline(const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run_state().stats;
+void place_on_timeline(Run& run, const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run.stats;
     for (auto& [track, clips] : model.clips_by_track) {
         const bool ticks = track_in_ticks(model, track);
         if (ticks)
@@ -524,8 +524,8 @@ void keep_survivors(const ClipsWork& work, const PlaylistPlacements& q, size_t n
 }
 
 // Step 8: fade clips and deleted placements dropped, the playlist entry facts bound to clips.
-void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fade_clips) {
-    RunStats& stats = run_state().stats;
+void apply_entry_facts(Run& run, const ClipsWork& work, SessionModel& model, bool keep_fade_clips) {
+    RunStats& stats = run.stats;
     const size_t fade_count = work.fades.size();
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
@@ -544,8 +544,7 @@ void apply_entry_facts(const ClipsWork& work, SessionModel& model, bool keep_fad
 }
 
 // Step 9: clip groups on the playlists laid out flat.
-void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
-    RunState& run = run_state();
+void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
     RunStats& stats = run.stats;
     std::vector<ClipGroupEntry> entries;
     std::vector<ClipGroupContent> contents;
@@ -575,7 +574,7 @@ void flatten_clip_groups(ClipsWork& work, SessionModel& model) {
             std::vector<GroupPiece> pieces;
             uint32_t unread = 0;
             const int64_t cap = int64_t(1) << 62;
-            expand_clip_group(entries, contents, regions,
+            expand_clip_group(run, entries, contents, regions,
                               run.clip_lists_in_step ? &work.sync_offsets : nullptr,
                               static_cast<int32_t>(g),
                               static_cast<int64_t>(std::min<uint64_t>(entry.start, cap)),
@@ -656,10 +655,10 @@ struct MappedFadeSide {
     double shape = 0, curvature = 0, deviation = 0;
 };
 
-MappedFadeSide map_side(const FadeRecord& record, bool in_side) {
+MappedFadeSide map_side(Run& run, const FadeRecord& record, bool in_side) {
     MappedFadeSide side;
-    side.shape = map_fade_shape(record, in_side, side.curvature);
-    side.deviation = run_state().fade_deviation;
+    side.shape = map_fade_shape(run, record, in_side, side.curvature);
+    side.deviation = run.fade_deviation;
     return side;
 }
 
@@ -706,7 +705,7 @@ ClipItem* clip_starting_at(std::vector<ClipItem>& clips, double pos, int32_t jj)
 // A crossfade at `pos` between the clip E that ends and the clip B that starts there: both
 // clips extended under the fade where their sources reach, else the fade split between them.
 void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos, ClipItem& E,
-                    ClipItem& B, RunState& run) {
+                    ClipItem& B, Run& run) {
     const double rate = work.rate;
     auto eva = [&](const ClipItem& clip, double span) {
         return envelope_value_at(clip, span, work.warp_maps, work.warp_origins, work.sample_maps,
@@ -714,8 +713,8 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
     };
     const double L = record.end / rate;
     const double pre = record.start / rate;
-    const MappedFadeSide in = map_side(record, true);
-    const MappedFadeSide out = map_side(record, false);
+    const MappedFadeSide in = map_side(run, record, true);
+    const MappedFadeSide out = map_side(run, record, false);
     const double post = L - pre;
     const double end_e = E.start + (E.warped_length > 0 ? E.warped_length : E.length);
     const double gA = pos - end_e;
@@ -757,23 +756,23 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
         if (B.warped_length > 0) B.warped_length += pre_ext;
         B.fade_in_len = L;
         run.fade_deviation = in.deviation;
-        set_item_fade(B, true, record, L);
+        set_item_fade(run, B, true, record, L);
         run.fade_deviation = out.deviation;
-        set_item_fade(E, false, record, L);
+        set_item_fade(run, E, false, record, L);
     } else {
         E.fade_out_len = pre > 0 ? pre : L;
         B.fade_in_len = post > 0 ? post : L;
         E.fade_out_exact = 0;
         B.fade_in_exact = 0;
-        if (in.deviation > 0) count_inexact_fade(in.deviation);
-        if (out.deviation > 0) count_inexact_fade(out.deviation);
+        if (in.deviation > 0) count_inexact_fade(run, in.deviation);
+        if (out.deviation > 0) count_inexact_fade(run, out.deviation);
     }
 }
 
 // The fade of entry `j` bound to the clips at its position: a fade-in, a fade-out or a
 // crossfade, counted, or counted as without an edge or not understood.
 void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t j, bool ticks,
-                     std::vector<ClipItem>& clips, RunState& run) {
+                     std::vector<ClipItem>& clips, Run& run) {
     RunStats& stats = run.stats;
     const uint32_t index = q.region_index[j];
     if (index >= work.fades.size() || work.fades[index].kind == 0) {
@@ -792,22 +791,22 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
             ++stats.fades_no_edge;
             return;
         }
-        const MappedFadeSide side = map_side(record, true);
+        const MappedFadeSide side = map_side(run, record, true);
         B->fade_in_len = L;
         B->fade_in_shape = side.shape;
         B->fade_in_curve = side.curvature;
-        set_item_fade(*B, true, record, L);
+        set_item_fade(run, *B, true, record, L);
         ++stats.fade_ins;
     } else if (record.kind == 2) {
         if (!E) {
             ++stats.fades_no_edge;
             return;
         }
-        const MappedFadeSide side = map_side(record, false);
+        const MappedFadeSide side = map_side(run, record, false);
         E->fade_out_len = L;
         E->fade_out_shape = side.shape;
         E->fade_out_curve = side.curvature;
-        set_item_fade(*E, false, record, L);
+        set_item_fade(run, *E, false, record, L);
         ++stats.fade_outs;
     } else if (record.kind == 1) {
         if (!E || !B) {
@@ -822,8 +821,7 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
 }
 
 // Step 12: fades and crossfades bound to the clip edges they sit on.
-void bind_fades(ClipsWork& work, SessionModel& model) {
-    RunState& run = run_state();
+void bind_fades(Run& run, ClipsWork& work, SessionModel& model) {
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
@@ -839,9 +837,9 @@ void bind_fades(ClipsWork& work, SessionModel& model) {
 }
 
 // Text of one not-written loop line, at most 159 bytes.
-void note_loop_not_written(const std::string& track, const ClipItem& clip,
+void note_loop_not_written(Run& run, const std::string& track, const ClipItem& clip,
                            const std::string& tail) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     char line[160];
     std::snprintf(line, sizeof line, "\n      %s: \"%s\"%s", track.c_str(), clip.name.c_str(),
                   tail.c_str());
@@ -850,8 +848,8 @@ void note_loop_not_written(const std::string& track, const ClipItem& clip,
 }
 
 // Step 20: loops written out, or named as not written.
-void write_out_loops(ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run_state().stats;
+void write_out_loops(Run& run, ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run.stats;
     std::vector<PlacementTag> tags;
     read_clip_records_104f(work.bytes, work.length, tags);
     std::multimap<uint64_t, size_t> by_key;
@@ -900,7 +898,7 @@ void write_out_loops(ClipsWork& work, SessionModel& model) {
             if (!reason.empty()) {
                 char tail[96];
                 std::snprintf(tail, sizeof tail, " at %.2f s (%s)", clip.start, reason.c_str());
-                note_loop_not_written(track_name, clip, tail);
+                note_loop_not_written(run, track_name, clip, tail);
             }
         }
         if (!copies.empty()) {
@@ -920,8 +918,8 @@ void write_out_loops(ClipsWork& work, SessionModel& model) {
 }
 
 // Step 22: loops by length cut their clip to the loop's length.
-void apply_loop_lengths(const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run_state().stats;
+void apply_loop_lengths(Run& run, const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run.stats;
     for (const auto& tag : work.loop_length_tags) {
         auto found = model.clips_by_track.find(tag.track);
         if (found == model.clips_by_track.end()) continue;
@@ -942,14 +940,14 @@ void apply_loop_lengths(const ClipsWork& work, SessionModel& model) {
             char tail[120];
             std::snprintf(tail, sizeof tail, " at %.2f s: Pro Tools' loop is %.2f s long, written %.2f s",
                           clip->start, l, clip->length);
-            note_loop_not_written(track_name_of(model, tag.track), *clip, tail);
+            note_loop_not_written(run, track_name_of(model, tag.track), *clip, tail);
         }
     }
 }
 
 // Step 23: each decoded track takes the name of the playlist it plays.
-void name_tracks_by_playlist(const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run_state().stats;
+void name_tracks_by_playlist(Run& run, const ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run.stats;
     const size_t count = model.track_order.size();
     stats.alt_playlist_flags.assign(count, 0);
     stats.alt_playlist_second_flags.assign(count, 0);
@@ -1070,7 +1068,7 @@ void trim_clip_tail(ClipItem& clip, double n) {
     clip.fade_in_len = std::min(clip.fade_in_len, n);
 }
 
-void trim_clip_head(ClipItem& clip, double c, double rate) {
+void trim_clip_head(Run& run, ClipItem& clip, double c, double rate) {
     const double s = cut_envelope_at(clip.stretch_markers, c);
     const double delta = s >= 0 ? s - clip.offset : clip.play_rate * c;
     clip.offset += delta;
@@ -1082,11 +1080,11 @@ void trim_clip_head(ClipItem& clip, double c, double rate) {
     if (clip.sync_offset > 0) clip.sync_offset = clip.sync_offset > c ? clip.sync_offset - c : 0.0;
     clip.fade_out_len = std::min(clip.fade_out_len, clip.length);
     clip.whole_file = 0;
-    ++run_state().stats.clip_heads_late;
+    ++run.stats.clip_heads_late;
 }
 
-void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate) {
-    RunStats& stats = run_state().stats;
+void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double rate) {
+    RunStats& stats = run.stats;
     const double h = 0.5 / rate;
     // By entry index, then start.
     sort_clips_by<std::pair<int32_t, double>>(
@@ -1102,7 +1100,7 @@ void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate) {
                 frontier = std::max(frontier, x.start + x.length);
                 continue;
             }
-            trim_clip_head(x, c, rate);
+            trim_clip_head(run, x, c, rate);
         }
         const double e = x.start + x.length;
         if (i + 1 >= clips.size()) {
@@ -1130,8 +1128,8 @@ void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate) {
     sort_clips_by_start(clips);
 }
 
-void resolve_overlaps_by_start(std::vector<ClipItem>& clips, double rate) {
-    RunStats& stats = run_state().stats;
+void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double rate) {
+    RunStats& stats = run.stats;
     for (size_t i = 1; i < clips.size(); ++i) {
         ClipItem& p = clips[i - 1];
         ClipItem& x = clips[i];
@@ -1154,16 +1152,15 @@ void resolve_overlaps_by_start(std::vector<ClipItem>& clips, double rate) {
                     x.muted = 1;
                     ++stats.clips_covered_muted;
                 } else {
-                    trim_clip_head(x, o, rate);
+                    trim_clip_head(run, x, o, rate);
                 }
             }
         }
     }
 }
 
-void run_clips_phase(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
                      SessionModel& model) {
-    RunState& run = run_state();
     ClipsWork work;
     work.bytes = bytes;
     work.length = length;
@@ -1186,14 +1183,14 @@ void run_clips_phase(const uint8_t* bytes, uint64_t length, const ConvertOptions
     read_clip_lists(bytes, length, work.playlists, &work.child_counts);
     read_clip_records(bytes, length, work.placements);
     pair_tracks_with_playlists(work, model);
-    decide_timebases(work, model);
-    place_on_timeline(work, model);
+    decide_timebases(run, work, model);
+    place_on_timeline(run, work, model);
 
     // Steps 6 to 9: placements standing for groups and fades, entry facts, groups flat.
     drop_group_placements(work, model);
     if (!options.no_fades) read_fades_262f(bytes, length, work.fades);
-    apply_entry_facts(work, model, options.keep_fade_clips);
-    flatten_clip_groups(work, model);
+    apply_entry_facts(run, work, model, options.keep_fade_clips);
+    flatten_clip_groups(run, work, model);
 
     // Step 10: stacked clips.
     for (auto& [track, clips] : model.clips_by_track)
@@ -1202,14 +1199,14 @@ void run_clips_phase(const uint8_t* bytes, uint64_t length, const ConvertOptions
     // Steps 11 and 12: warp lengths, then fades and crossfades.
     read_warp_maps(bytes, length, work.warp_maps, &work.warp_origins, &work.sample_maps);
     measure_warped_lengths(work, model);
-    bind_fades(work, model);
+    bind_fades(run, work, model);
 
     // Steps 13 to 17: gain, Clip Effects, Melodyne, stretch, pitch.
-    apply_clip_gains(bytes, length, model.clips_by_track);
-    apply_clip_effects(bytes, length, model.clips_by_track);
-    link_melodyne_documents(bytes, length, run.session_path, options.no_ara, model.clips_by_track);
-    apply_warp_stretch(work, model.clips_by_track);
-    apply_clip_pitch(bytes, length, model.clips_by_track);
+    apply_clip_gains(run, bytes, length, model.clips_by_track);
+    apply_clip_effects(run, bytes, length, model.clips_by_track);
+    link_melodyne_documents(run, bytes, length, run.session_path, options.no_ara, model.clips_by_track);
+    apply_warp_stretch(run, work, model.clips_by_track);
+    apply_clip_pitch(run, bytes, length, model.clips_by_track);
 
     // Step 18: the clips as placed.
     for (auto& [track, clips] : model.clips_by_track) {
@@ -1221,16 +1218,16 @@ void run_clips_phase(const uint8_t* bytes, uint64_t length, const ConvertOptions
     }
 
     // Steps 19 to 22: one stretch for a whole track, loops, overlaps, loops by length.
-    apply_common_stretch(work, model, options.no_stretch);
-    write_out_loops(work, model);
+    apply_common_stretch(run, work, model, options.no_stretch);
+    write_out_loops(run, work, model);
     for (auto& [track, clips] : model.clips_by_track) {
         if (work.entry_order_tracks.count(track))
-            resolve_overlaps_entry_order(clips, work.rate);
+            resolve_overlaps_entry_order(run, clips, work.rate);
         else
-            resolve_overlaps_by_start(clips, work.rate);
+            resolve_overlaps_by_start(run, clips, work.rate);
     }
-    apply_loop_lengths(work, model);
+    apply_loop_lengths(run, work, model);
 
     // Step 23: playlist names and lanes for the tracks phase.
-    name_tracks_by_playlist(work, model);
+    name_tracks_by_playlist(run, work, model);
 }

@@ -18,6 +18,8 @@
 #include "readers/playlists.h"
 #include "readers/tempo_map.h"
 
+struct Run;
+
 struct ConvertOptions;
 
 // What the clips stage reads and keeps while it runs: the session bytes, the time base, the
@@ -55,7 +57,7 @@ struct ClipsWork {
 };
 
 // Runs the whole clips stage over the model's first clips.
-void run_clips_phase(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
                      SessionModel& model);
 
 // A stored tick position (10^12 + ticks, at its full stored width) in seconds; positions
@@ -77,13 +79,13 @@ bool write_out_loop(std::vector<ClipItem>& copies, const ClipItem& clip, uint32_
 
 // Overlaps resolved as Pro Tools plays them: by playlist entry order (later entries over
 // earlier ones) or, without entry indexes, by start order and the layering bytes.
-void resolve_overlaps_entry_order(std::vector<ClipItem>& clips, double rate);
-void resolve_overlaps_by_start(std::vector<ClipItem>& clips, double rate);
+void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double rate);
+void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double rate);
 
 // Clip edits the overlap resolution makes.
 void trim_clip_tail(ClipItem& clip, double n);
 void cut_clip_tail(ClipItem& clip, double n);
-void trim_clip_head(ClipItem& clip, double c, double rate);
+void trim_clip_head(Run& run, ClipItem& clip, double c, double rate);
 
 // The most loop copies one run writes; a session asking for more gets its loops named as not
 // written instead.

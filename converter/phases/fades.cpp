@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "phases/clip_item.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 
 namespace {
 
@@ -148,8 +148,7 @@ bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, in
     return false;
 }
 
-double map_fade_shape(const FadeRecord& record, bool in_side, double& curvature) {
-    RunState& run = run_state();
+double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature) {
     run.fade_deviation = 0.0;
     curvature = 0.0;
     const double fallback = record.byte == 1 ? 7.0 : 0.0;
@@ -234,8 +233,7 @@ double map_fade_shape(const FadeRecord& record, bool in_side, double& curvature)
     return taken->shape;
 }
 
-void set_item_fade(ClipItem& clip, bool in_side, const FadeRecord& record, double length) {
-    RunState& run = run_state();
+void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length) {
     uint8_t& exact = in_side ? clip.fade_in_exact : clip.fade_out_exact;
     if (run.fade_deviation <= 0.0) {
         exact = 0;
@@ -251,11 +249,11 @@ void set_item_fade(ClipItem& clip, bool in_side, const FadeRecord& record, doubl
         return;
     }
     exact = 0;
-    count_inexact_fade(run.fade_deviation);
+    count_inexact_fade(run, run.fade_deviation);
 }
 
-void count_inexact_fade(double deviation_db) {
-    RunStats& stats = run_state().stats;
+void count_inexact_fade(Run& run, double deviation_db) {
+    RunStats& stats = run.stats;
     ++stats.fades_inexact;
     if (deviation_db >= 99.0)
         ++stats.fades_step_presets;

@@ -8,6 +8,8 @@
 
 #include "readers/clip_attributes.h"  // FadeRecord
 
+struct Run;
+
 struct ClipItem;
 
 // One row of the shape table: for an absolute slope `key`, the closest REAPER shape and
@@ -33,15 +35,15 @@ bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, in
 
 // The REAPER shape (0 to 7) for one side of a fade, with its curvature; sets the run's
 // fade_deviation (0 when the shape matches, else the level error in dB, 99 for a step).
-double map_fade_shape(const FadeRecord& record, bool in_side, double& curvature);
+double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature);
 
 // Called right after map_fade_shape for the same side: marks the side to be drawn exactly
 // (with the record's Pro Tools fields and the length), or, under --plain-fades, counts it.
-void set_item_fade(ClipItem& clip, bool in_side, const FadeRecord& record, double length);
+void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length);
 
 // Counts a fade REAPER's shapes cannot make exactly; 99 dB or more counts as a step preset,
 // otherwise the largest deviation of the run is remembered.
-void count_inexact_fade(double deviation_db);
+void count_inexact_fade(Run& run, double deviation_db);
 
 // The Pro Tools fade curve: the gain (0 to 1) at position t (0 to 1, clamped) of a fade side.
 double pt_fade_gain(int32_t style, int32_t shape_byte, int32_t shape_value, bool in_side,

@@ -6,7 +6,7 @@
 #include "front/console.h"
 #include "front/options.h"
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/text_file_output.h"
 #include "phases/usage_summary.h"
@@ -73,9 +73,9 @@ void keep_placements_for_closing_notes(const PTFFormat& ptf, SessionModel& model
 
 namespace {
 
-void write_wanted_params(const std::string& path) {
+void write_wanted_params(Run& run, const std::string& path) {
     std::string text;
-    for (const auto& name : run_state().stats.wanted_param_builds) text += name + "\n";
+    for (const auto& name : run.stats.wanted_param_builds) text += name + "\n";
     // Nothing is said when it is written; a list that cannot be written whole is not left
     // half-written, and the line says why.
     int error = 0;
@@ -86,9 +86,8 @@ void write_wanted_params(const std::string& path) {
 
 }  // namespace
 
-void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
+void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
                        const SessionModel& model) {
-    RunState& run = run_state();
 
     note_long_clips(ptf, model);
 
@@ -101,7 +100,7 @@ void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
             static_cast<int>(depth), float_flag ? " float" : "");
 
     say("  Media folder written into %sFILE line:\n      %s\n",
-        run.stats.clips_outside_audio_dir != 0 ? "every other " : "every ", run.audio_dir.c_str());
+        run.stats.clips_outside_audio_dir != 0 ? "every other " : "every ", run.media.audio_dir.c_str());
     say("  If REAPER shows OFFLINE, that path is wrong - re-run with\n"
         "      --audio-dir \"<the folder your .wav files are really in>\"\n");
 
@@ -126,10 +125,10 @@ void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
         facts.bit_depth = depth;
         facts.float_audio = float_flag != 0;
         facts.tracks = &model.output_tracks;
-        run.usage_body = build_usage_body(facts);
+        run.usage_body = build_usage_body(run, facts);
     }
 
-    if (!options.want_params_path.empty()) write_wanted_params(options.want_params_path);
+    if (!options.want_params_path.empty()) write_wanted_params(run, options.want_params_path);
 
     if (options.check_only)
         say("\n  --check: nothing was written. The lines above are what a real\n"

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <vector>
 
+struct Run;
+
 class PTFFormat;
 struct ConvertOptions;
 struct SessionModel;
 struct TrackRegionRecord;
 
-void finish_conversion(const PTFFormat& ptf, const ConvertOptions& options,
+void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
                        const SessionModel& model);
 
 // Of the audio placements the closing notes read, keeps only those that can change them (the

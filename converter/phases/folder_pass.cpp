@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 
 namespace {
@@ -94,8 +94,8 @@ int outermost_routing_ancestor(const Walk& walk, const std::vector<int>& parent,
     return found;
 }
 
-void one_level(const Walk& walk, FolderLayout& layout) {
-    RunStats& stats = run_state().stats;
+void one_level(Run& run, const Walk& walk, FolderLayout& layout) {
+    RunStats& stats = run.stats;
     const std::vector<TrackListEntry>& records = walk.records;
     const int n = static_cast<int>(records.size());
     const int track_count = static_cast<int>(walk.tracks.size());
@@ -272,10 +272,10 @@ int folder_table_state(const Walk& walk, bool links_read, const ChildLists& link
 
 }  // namespace
 
-FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool links_read,
+FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& records, bool links_read,
                              const ChildLists& links, const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     FolderLayout layout;
     Walk walk{records, tracks, std::vector<int>(tracks.size(), -1)};
     map_tracks_to_records(walk, layout);
@@ -284,12 +284,12 @@ FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool li
     std::vector<int> parent;
     std::vector<bool> had_child_list;
     if (stats.folder_table_state != 1) {
-        one_level(walk, layout);
+        one_level(run, walk, layout);
         return layout;
     }
     if (!linked_parents(walk, links, parent, had_child_list)) {
         stats.folder_table_state = 0;
-        one_level(walk, layout);
+        one_level(run, walk, layout);
         return layout;
     }
 
@@ -311,7 +311,7 @@ FolderLayout run_folder_pass(const std::vector<TrackListEntry>& records, bool li
                             nested.texts);
     }
     if (!ok) {
-        one_level(walk, layout);
+        one_level(run, walk, layout);
         return layout;
     }
     layout.texts = nested.texts;
@@ -324,12 +324,12 @@ std::string folder_text(const FolderLayout& layout, int index) {
     return text == layout.texts.end() ? "0 0" : text->second;
 }
 
-FolderLayout prepare_folders(const uint8_t* bytes, uint64_t length,
+FolderLayout prepare_folders(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send) {
     std::vector<TrackListEntry> records;
     read_track_records(bytes, length, records);
     ChildLists links;
     const bool links_read = read_child_lists(bytes, length, links);
-    return run_folder_pass(records, links_read, links, tracks, no_main_send);
+    return run_folder_pass(run, records, links_read, links, tracks, no_main_send);
 }

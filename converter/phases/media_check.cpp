@@ -4,23 +4,22 @@
 
 #include "front/console.h"
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/media_files.h"
 
-void check_media(const PTFFormat& ptf) {
-    RunState& run = run_state();
+void check_media(Run& run, const PTFFormat& ptf) {
     RunStats& stats = run.stats;
 
     for (const auto& file : ptf.audio_files()) {
         if (file.name.empty()) continue;
-        if (!file_exists(find_media_file(file.name))) stats.missing_media.push_back(file.name);
+        if (!file_exists(find_media_file(run.media, file.name))) stats.missing_media.push_back(file.name);
     }
 
-    if (stats.sibling_folder_files != 0) {
+    if (run.media.sibling_folder_files != 0) {
         say("  %d audio file(s) the session lists are in its own sibling folder(s)\n"
             "      rather than the media folder:",
-            stats.sibling_folder_files);
-        for (const auto& [folder, count] : stats.sibling_folder_counts)
+            run.media.sibling_folder_files);
+        for (const auto& [folder, count] : run.media.sibling_folder_counts)
             say(" %s (%d)", folder.c_str(), count);
         if (stats.clips_outside_audio_dir != 0)
             say("\n      %d clip(s) use them; their FILE lines point there.\n",

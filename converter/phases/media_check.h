@@ -3,6 +3,8 @@
 // files found in the session's sibling folders are counted.
 #pragma once
 
+struct Run;
+
 class PTFFormat;
 
-void check_media(const PTFFormat& ptf);
+void check_media(Run& run, const PTFFormat& ptf);

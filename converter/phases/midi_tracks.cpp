@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "phases/name_matching.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/tempo_map.h"
 
 namespace {
@@ -191,7 +191,7 @@ void hold_clip_length(const RegionRecord& region, ChunkFrame& f, RunStats& stats
 
 // A clip on a sample-based track: placed by its stored sample position.
 void place_sample_based_chunk(const TrackRegionRecord& p, uint64_t stored, int64_t cut,
-                              int64_t late, ChunkFrame& f, MidiChunk& chunk, RunState& run) {
+                              int64_t late, ChunkFrame& f, MidiChunk& chunk, Run& run) {
     RunStats& stats = run.stats;
     const double rate = run.session_rate;
     const double t0 = run.session_tempo;
@@ -211,7 +211,7 @@ void place_sample_based_chunk(const TrackRegionRecord& p, uint64_t stored, int64
 // A clip on a tick-based track: placed on the tempo map, cut where a later clip takes over
 // and started later where the clip drawn on top of it ends.
 void place_tick_based_chunk(const RegionRecord& region, int64_t cut, int64_t late, ChunkFrame& f,
-                            MidiChunk& chunk, const RunState& run, RunStats& stats) {
+                            MidiChunk& chunk, const Run& run, RunStats& stats) {
     const double t0 = run.session_tempo;
     const TempoMap& map = run.tempo_map;
     const double start = static_cast<double>(region.start);
@@ -335,9 +335,8 @@ void add_controller_events(const RegionRecord& region,
 }
 
 // One placement with notes as a MIDI item.
-MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, TrackDetails& details,
+MidiChunk make_chunk(Run& run, const TrackRegionRecord& p, int64_t cut, int64_t late, TrackDetails& details,
                      const std::vector<MidiControllerChunk>& controller_chunks) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const double rate = run.session_rate;
     const double t0 = run.session_tempo;
@@ -389,13 +388,12 @@ MidiChunk make_chunk(const TrackRegionRecord& p, int64_t cut, int64_t late, Trac
 
 }  // namespace
 
-MidiTrackPool build_midi_tracks(const std::vector<TrackRegionRecord>& placements,
+MidiTrackPool build_midi_tracks(Run& run, const std::vector<TrackRegionRecord>& placements,
                                 const std::vector<TrackInfo>& infos,
                                 const std::vector<MidiGroupStart>& group_starts,
                                 const std::vector<MidiControllerChunk>& controller_chunks,
                                 const std::vector<std::string>& session_names,
                                 const std::vector<TrackRecord>& audio_outputs) {
-    RunState& run = run_state();
     TrackDetails details = make_details(infos, group_starts);
     const OverlapPlan plan = decide_overlaps(placements, details);
 
@@ -412,7 +410,7 @@ MidiTrackPool build_midi_tracks(const std::vector<TrackRegionRecord>& placements
         }
         if (p.region.notes.empty()) continue;
         pool.tracks[p.track_index].midi_chunks.push_back(
-            make_chunk(p, plan.cut[j], plan.late[j], details, controller_chunks));
+            make_chunk(run, p, plan.cut[j], plan.late[j], details, controller_chunks));
     }
 
     // Names.

@@ -14,6 +14,8 @@
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
 
+struct Run;
+
 // The MIDI tracks by the decoder's track index, with the indexes in ascending order.
 struct MidiTrackPool {
     std::map<uint16_t, TrackRecord> tracks;
@@ -26,7 +28,7 @@ struct MidiTrackPool {
 // audio output tracks already carry as their strip names. Reads the run's tempo map, tempo,
 // rate and MIDI options; fills midi_track_names, sample_based_midi_tracks and the MIDI
 // counters.
-MidiTrackPool build_midi_tracks(const std::vector<TrackRegionRecord>& placements,
+MidiTrackPool build_midi_tracks(Run& run, const std::vector<TrackRegionRecord>& placements,
                                 const std::vector<TrackInfo>& infos,
                                 const std::vector<MidiGroupStart>& group_starts,
                                 const std::vector<MidiControllerChunk>& controller_chunks,

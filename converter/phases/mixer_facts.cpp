@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "readers/midi_readers.h"
@@ -39,10 +39,9 @@ bool valid_strip(uint32_t index, const std::vector<StripListEntry>& rows,
 const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
                                             "Latch", "Write", "Touch/Latch"};
 
-void list_patches_and_modes(const std::vector<StripListEntry>& rows,
+void list_patches_and_modes(Run& run, const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
                             const std::vector<RealtimeProps>& props) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     char text[256];
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -114,13 +113,13 @@ std::vector<std::pair<uint64_t, uint64_t>> ranges_of_261c(const uint8_t* bytes, 
     return ranges;
 }
 
-void store_default_colour(const StripListEntry& row, int32_t colour, bool name_overwrites) {
-    auto& table = run_state().track_colour_index;
+void store_default_colour(Run& run, const StripListEntry& row, int32_t colour, bool name_overwrites) {
+    auto& table = run.track_colour_index;
     if (!row.list_name.empty()) table[row.list_name] = colour;
     if (!row.name.empty() && (name_overwrites || !table.count(row.name))) table[row.name] = colour;
 }
 
-void colour_by_track_type(const uint8_t* bytes, uint64_t length,
+void colour_by_track_type(Run& run, const uint8_t* bytes, uint64_t length,
                           const std::vector<StripListEntry>& rows) {
     // The ranges in start order with the largest end so far: a row lies inside one of them
     // when the largest end among those starting at or before it lies after it.
@@ -147,7 +146,7 @@ void colour_by_track_type(const uint8_t* bytes, uint64_t length,
             case kStripVideo: colour = 91; break;
             default: continue;
         }
-        store_default_colour(row, colour, true);
+        store_default_colour(run, row, colour, true);
     }
 }
 
@@ -166,9 +165,9 @@ int32_t strip_output_entry(const uint8_t* bytes, uint64_t length, const StripLis
     return 0;
 }
 
-void colour_by_track(const uint8_t* bytes, uint64_t length, const std::vector<StripListEntry>& rows,
+void colour_by_track(Run& run, const uint8_t* bytes, uint64_t length, const std::vector<StripListEntry>& rows,
                      int32_t coding) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
     std::vector<uint32_t> display;
@@ -203,15 +202,15 @@ void colour_by_track(const uint8_t* bytes, uint64_t length, const std::vector<St
             colour = view_colour_rows[(v - 1) & 15];
             if (v > 26) ++stats.tracks_past_26;
         }
-        if (colour > 0) store_default_colour(row, colour, false);
+        if (colour > 0) store_default_colour(run, row, colour, false);
     }
 }
 
 }  // namespace
 
-std::vector<NamedIndexList> keep_live_groups(const std::vector<NamedIndexList>& records,
+std::vector<NamedIndexList> keep_live_groups(Run& run, const std::vector<NamedIndexList>& records,
                                              int& stated_strips) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     stated_strips = -1;
     std::vector<NamedIndexList> kept;
     for (const NamedIndexList& record : records) {
@@ -234,11 +233,10 @@ std::vector<NamedIndexList> keep_live_groups(const std::vector<NamedIndexList>& 
     return kept;
 }
 
-void build_group_masks(const std::vector<NamedIndexList>& groups,
+void build_group_masks(Run& run, const std::vector<NamedIndexList>& groups,
                        const std::vector<StripListEntry>& rows,
                        const std::vector<std::string>& strip_names,
                        const std::map<int, uint32_t>& vca_stored_levels) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     if (stats.group_strip_mismatch) return;
     int slot = 0;
@@ -321,10 +319,9 @@ void build_group_masks(const std::vector<NamedIndexList>& groups,
     }
 }
 
-void colour_tracks_by_group(const std::vector<NamedIndexList>& groups,
+void colour_tracks_by_group(Run& run, const std::vector<NamedIndexList>& groups,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<std::string>& strip_names) {
-    RunState& run = run_state();
     std::map<std::string, uint32_t> slot_of;  // member -> slot of the group its colour is from
     for (const NamedIndexList& group : groups) {
         if (!group.flag || group.name == "<ALL>") continue;
@@ -345,9 +342,8 @@ void colour_tracks_by_group(const std::vector<NamedIndexList>& groups,
     }
 }
 
-void gather_mixer_facts(const uint8_t* bytes, uint64_t length,
+void gather_mixer_facts(Run& run, const uint8_t* bytes, uint64_t length,
                         const std::vector<std::string>& strip_names) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
 
     run.track_color_coding = read_flag_20a2_b(bytes, length);
@@ -360,14 +356,14 @@ void gather_mixer_facts(const uint8_t* bytes, uint64_t length,
     std::vector<NamedIndexList> records;
     read_named_index_lists_202a(bytes, length, records);
     int stated = -1;
-    const std::vector<NamedIndexList> groups = keep_live_groups(records, stated);
+    const std::vector<NamedIndexList> groups = keep_live_groups(run, records, stated);
     if (stated >= 0 && static_cast<size_t>(stated) != strip_names.size()) {
         stats.group_strip_mismatch = true;
         stats.group_strips_stated = stated;
     }
     std::map<int, uint32_t> vca_stored_levels;
     read_records_2514(bytes, length, rows, vca_stored_levels);
-    build_group_masks(groups, rows, strip_names, vca_stored_levels);
+    build_group_masks(run, groups, rows, strip_names, vca_stored_levels);
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, rows, routing);
@@ -389,7 +385,7 @@ void gather_mixer_facts(const uint8_t* bytes, uint64_t length,
         if (first_nonzero5(enables) != 0) register_row(run.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(rows, patches, props);
+    list_patches_and_modes(run, rows, patches, props);
 
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
@@ -404,10 +400,10 @@ void gather_mixer_facts(const uint8_t* bytes, uint64_t length,
         if (row.kind == kStripMaster) ++stats.master_faders;
 
     switch (run.track_color_coding) {
-        case 4: colour_by_track_type(bytes, length, rows); break;
-        case 3: colour_tracks_by_group(groups, rows, strip_names); break;
+        case 4: colour_by_track_type(run, bytes, length, rows); break;
+        case 3: colour_tracks_by_group(run, groups, rows, strip_names); break;
         case 1:
-        case 2: colour_by_track(bytes, length, rows, run.track_color_coding); break;
+        case 2: colour_by_track(run, bytes, length, rows, run.track_color_coding); break;
         default: break;
     }
 }

@@ -12,7 +12,7 @@
 #include "loader/ptf_format.h"
 #include "phases/finish.h"
 #include "phases/name_matching.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/insert_states.h"
 #include "plugins/plugin_reading.h"
@@ -32,14 +32,14 @@
 #include "readers/track_lists.h"
 #include "util/text_util.h"
 
-void read_session_facts(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
-    RunState& run = run_state();
+void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
     run.session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
     read_regions_and_tracks(ptf, model.regions);
-    read_audio_file_list(bytes, length, run.audio_file_folders);
+    run.stats.midi_positions_before_zero += model.regions.midi_positions_before_zero;
+    read_audio_file_list(bytes, length, run.media.listed_folders);
 
     SavedBy saved_by;
     find_pro_tools_version_text(bytes, length, saved_by);
@@ -89,8 +89,7 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
 namespace {
 
 // --list: the session's track table, the buses and the placements' own track names.
-void print_track_listing(const SessionModel& model) {
-    const RunState& run = run_state();
+void print_track_listing(const Run& run, const SessionModel& model) {
     say("\n  tempo %g BPM, %lld Hz\n\n  session track table (%d):\n", run.session_tempo,
         static_cast<long long>(run.session_rate), static_cast<int>(model.track_names.size()));
     for (size_t i = 0; i < model.track_names.size(); ++i)
@@ -119,9 +118,9 @@ bool sync_offsets_agree(const std::vector<RegionRecord>& regions,
 
 // One track per decoded track index, and one clip per audio placement that has a length and
 // an audio file.
-void build_first_tracks(const uint8_t* bytes, uint64_t length, double notes_rate,
+void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double notes_rate,
                         SessionModel& model) {
-    const double rate = run_state().session_rate;
+    const double rate = run.session_rate;
     std::vector<uint64_t> sync_offsets;
     std::vector<std::string> sync_names;
     read_sync_offsets(bytes, length, sync_offsets, &sync_names);
@@ -208,7 +207,7 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, double notes_rate
         if (region.index == kNoRegion) continue;  // a track without a placement
         if (region.length <= 0 || region.file_name.empty()) {
             // The placement names a clip with no length or no audio file: it cannot be played.
-            ++run_state().stats.placements_lost;
+            ++run.stats.placements_lost;
             continue;
         }
 
@@ -225,7 +224,7 @@ void build_first_tracks(const uint8_t* bytes, uint64_t length, double notes_rate
             const auto fits = longest_of_file.find(region.file_index);
             clip.length = fits != longest_of_file.end() ? static_cast<double>(fits->second) / rate
                                                         : 24.0 * 3600.0;
-            ++run_state().stats.lengths_held;
+            ++run.stats.lengths_held;
         }
         clip.name = region.name;
         FileNames& names =
@@ -273,9 +272,8 @@ double trim_gain_db_from_word(int32_t word, bool& below_range) {
 namespace {
 
 // The Trim's gain, polarity and channel facts for the strip it is bound to.
-void read_trim(const uint8_t* bytes, uint64_t length, const PluginRecord& insert,
+void read_trim(Run& run, const uint8_t* bytes, uint64_t length, const PluginRecord& insert,
                const std::string& strip) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     std::vector<uint32_t> gains;
     read_trim_state(bytes, length, insert.block_offset, insert.state_end, gains);
@@ -315,8 +313,7 @@ std::string cut_to(std::string text, size_t bytes) {
 
 }  // namespace
 
-void bind_inserts_to_strips(const uint8_t* bytes, uint64_t length, SessionModel& model) {
-    RunState& run = run_state();
+void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, SessionModel& model) {
     RunStats& stats = run.stats;
     for (const PluginRecord& insert : model.inserts) {
         const MixerStripRecord* strip = nullptr;
@@ -330,10 +327,10 @@ void bind_inserts_to_strips(const uint8_t* bytes, uint64_t length, SessionModel&
         if (strip) {
             model.inserts_by_strip[strip->name].push_back(&insert);
             stats.track_plugins[strip->name].push_back(insert.code);
-            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(bytes, length, insert, strip->name);
+            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(run, bytes, length, insert, strip->name);
         }
         if (insert.first_content_byte > 1) {
-            const CatalogRecord* row = find_catalog_record(plugin_key(insert));
+            const CatalogRecord* row = find_catalog_record(run, plugin_key(insert));
             const std::string name = row && row->display_name ? row->display_name : insert.code;
             char text[512];
             std::snprintf(text, sizeof text, "%s on %s (%d channels)", name.c_str(),
@@ -439,9 +436,8 @@ void dump_lanes(const std::vector<MixerStripRecord>& strips) {
 
 // Mixer strips with their automation, inserts, plug-in tables and caches, strip binding, the
 // colour records, the strip-name index, pair sides and the strips of an unrecognised width.
-void read_mixer_and_inserts(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
                             SessionModel& model) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
 
     read_mixer_strips(bytes, length, model.track_names, model.bus_names, model.strips);
@@ -453,16 +449,16 @@ void read_mixer_and_inserts(const uint8_t* bytes, uint64_t length, const Convert
     decode_insert_states(bytes, length, model.inserts);
     read_value_block(bytes, length, run.plugin_id_names);
 
-    load_plugin_tables(options.program_path, options.param_files);
-    load_plugin_cache_step(options.vstini_path, options.session_path, options.program_path,
+    load_plugin_tables(run, options.program_path, options.param_files);
+    load_plugin_cache_step(run, options.vstini_path, options.session_path, options.program_path,
                            options.dump_cache, model.inserts, bytes, length);
 
     // The inserts stay where they are from here on: the strip table points into them.
-    bind_inserts_to_strips(bytes, length, model);
+    bind_inserts_to_strips(run, bytes, length, model);
 
     read_reading_list(bytes, length, model.strips, model.reading_list);
     std::vector<std::pair<std::string, int32_t>> colours;
-    read_records_2104(bytes, length, colours);
+    run.stats.track_color_off_palette += read_records_2104(bytes, length, colours);
     for (const auto& c : colours) run.track_colour_records.emplace(c.first, c.second);
 
     for (size_t k = 0; k < model.strips.size(); ++k) model.strip_index[model.strips[k].name] = k;
@@ -492,8 +488,7 @@ void read_mixer_and_inserts(const uint8_t* bytes, uint64_t length, const Convert
 
 }  // namespace
 
-bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
-    RunState& run = run_state();
+bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
@@ -514,11 +509,11 @@ bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, Se
             model.bus_names.push_back(std::move(bus));
 
     if (options.list_only) {
-        print_track_listing(model);
+        print_track_listing(run, model);
         return false;
     }
 
-    read_mixer_and_inserts(bytes, length, options, model);
-    build_first_tracks(bytes, length, closing_notes_rate(ptf), model);
+    read_mixer_and_inserts(run, bytes, length, options, model);
+    build_first_tracks(run, bytes, length, closing_notes_rate(ptf), model);
     return true;
 }

@@ -13,6 +13,8 @@
 
 #include "phases/session_model.h"
 
+struct Run;
+
 class PTFFormat;
 struct ChannelRecord;
 struct IndexListEntry;
@@ -21,11 +23,11 @@ struct ConvertOptions;
 struct SavedBy;
 
 // Session rate, region lists, audio-file folders, saved-by text and colour theme.
-void read_session_facts(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
+void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
 
 // Tempo and tempo map, track-name table, bus names, the --list listing, sync offsets and the
 // first tracks and clips. Returns false when the run ends here (--list printed its table).
-bool read_session_tracks(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
+bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
 
 // The track-name table: the name scan's table (from the placements' track names), replaced by
 // the strip rows' names when those are all present, all different and differ from it.
@@ -42,7 +44,7 @@ double trim_gain_db_from_word(int32_t word, bool& below_range);
 // Binds every decoded insert to the first strip (with a fader) whose fader lies strictly
 // inside the insert's enclosing block, reads the Trims' gain and polarity into the run's
 // tables, and lists the unlinked multi-mono inserts.
-void bind_inserts_to_strips(const uint8_t* bytes, uint64_t length, SessionModel& model);
+void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, SessionModel& model);
 
 // The side (-1 left, +1 right) of every channel whose output is one leg of a stereo bus
 // ("Out 1-2 / 1"), by the name of the strip whose fader lies inside the channel's block (else

@@ -10,7 +10,7 @@
 #include "front/options.h"
 #include "front/version.h"
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/summary_line.h"
 #include "phases/text_file_output.h"
@@ -45,8 +45,7 @@ int clip_count(const TrackRecord& track) {
     return static_cast<int>(clips);
 }
 
-void append_header(const ReportFacts& facts) {
-    const RunState& run = run_state();
+void append_header(const Run& run, const ReportFacts& facts) {
     const RunStats& stats = run.stats;
 
     report_append("vantrel conversion report\n=========================\n\n");
@@ -89,8 +88,7 @@ void append_header(const ReportFacts& facts) {
     report_append("\n");
 }
 
-void append_counts_and_switches(const ReportFacts& facts) {
-    const RunState& run = run_state();
+void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
     const RunStats& stats = run.stats;
     const RunSettings& settings = run.settings;
     const std::vector<TrackRecord>& tracks = *facts.tracks;
@@ -199,8 +197,8 @@ void append_counts_and_switches(const ReportFacts& facts) {
     }
 }
 
-void append_track_list(const ReportFacts& facts) {
-    const RunStats& stats = run_state().stats;
+void append_track_list(const Run& run, const ReportFacts& facts) {
+    const RunStats& stats = run.stats;
     report_append("\nTRACK LIST (Pro Tools edit-window order)\n");
     report_append("  %-3s %-34s %5s %5s %3s\n", "#", "name", "clips", "notes", "fx");
     int number = 1;
@@ -216,8 +214,8 @@ void append_track_list(const ReportFacts& facts) {
     }
 }
 
-void append_every_plugin() {
-    const RunStats& stats = run_state().stats;
+void append_every_plugin(const Run& run) {
+    const RunStats& stats = run.stats;
     const auto& outcomes = stats.plugin_report_rows;
     if (outcomes.empty()) return;
 
@@ -269,14 +267,13 @@ void append_every_plugin() {
 }
 
 // Returns T, the total of the instance counts.
-int append_plugins() {
-    const RunState& run = run_state();
+int append_plugins(const Run& run) {
     const RunStats& stats = run.stats;
     int total = 0;
     for (const auto& [key, count] : stats.plugin_instances) total += count;
     report_append("\nPLUG-INS\n");
     report_append("  %d instance(s) found, %d written with their settings\n", total,
-                  count_settings_carried());
+                  count_settings_carried(run));
     append_counts(stats.plugin_instances);
     if (total == 0) return total;
     report_append(
@@ -310,21 +307,20 @@ int append_plugins() {
 }
 
 // Returns G, the number of groups listed.
-int append_needs_a_look() {
-    const RunStats& stats = run_state().stats;
+int append_needs_a_look(Run& run) {
+    const RunStats& stats = run.stats;
     int groups = 0;
     report_append("\nNEEDS A LOOK\n");
 
-    if (run_state().session_incomplete) {
+    if (run.session_incomplete) {
         ++groups;
         report_append("  *** THIS SESSION FILE LOOKS INCOMPLETE *** It was very likely\n    truncated "
                       "in a copy or a sync. Tracks, clips and automation\n    may be MISSING from "
                       "this conversion.\n    Re-copy the .ptx from the original and convert it "
                       "again.\n");
     }
-    if (run_state().session_damaged) {
+    if (run.session_damaged) {
         ++groups;
-        const RunState& run = run_state();
         const double percent = run.session_length ? 100.0 * static_cast<double>(run.session_damaged_at) /
                                                         static_cast<double>(run.session_length)
                                                   : 0.0;
@@ -435,8 +431,8 @@ int append_needs_a_look() {
     return groups;
 }
 
-void append_picture_and_wide_tracks() {
-    const RunStats& stats = run_state().stats;
+void append_picture_and_wide_tracks(const Run& run) {
+    const RunStats& stats = run.stats;
     if (stats.video_tracks == 0 && stats.surround_folded == 0 && stats.strips_read_as_mono.empty())
         return;
     report_append("\nPICTURE AND WIDE TRACKS\n");
@@ -522,8 +518,8 @@ void append_picture_and_wide_tracks() {
                       kSupportAddress);
 }
 
-void append_privacy() {
-    if (run_state().settings.usage_shared)
+void append_privacy(Run& run) {
+    if (run.settings.usage_shared)
         report_append("\nPRIVACY\n  The converter that wrote this report has no network code. "
                       "It\n  wrote an anonymous summary of this conversion (counts, and\n  which "
                       "plug-ins converted how), which vantrel sends because\n  usage summaries "
@@ -556,46 +552,45 @@ std::string report_path_for(const std::string& project_path) {
     return name_beside(stem, "-vantrel-report.txt");
 }
 
-std::string report_project_path(const ConvertOptions& options) {
-    if (!options.check_only) return run_state().stats.output_path_in_use;
+std::string report_project_path(Run& run, const ConvertOptions& options) {
+    if (!options.check_only) return run.stats.output_path_in_use;
     return options.output_path.empty() ? default_project_path(options.session_path)
                                         : options.output_path;
 }
 
-int count_settings_carried() {
+int count_settings_carried(const Run& run) {
     int carried = 0;
-    for (const PluginOutcome& o : run_state().stats.plugin_report_rows)
+    for (const PluginOutcome& o : run.stats.plugin_report_rows)
         if (o.result == 0) ++carried;
     return carried;
 }
 
-std::string build_report_text(const ReportFacts& facts, ReportTotals& totals) {
+std::string build_report_text(Run& run, const ReportFacts& facts, ReportTotals& totals) {
     static const std::vector<TrackRecord> kNoTracks;
     ReportFacts f = facts;
     if (!f.tracks) f.tracks = &kNoTracks;
 
     std::string text;
     ReportBufferScope scope(&text);
-    append_header(f);
-    append_counts_and_switches(f);
-    append_track_list(f);
-    append_every_plugin();
-    totals.instances_found = append_plugins();
-    totals.needs_look = append_needs_a_look();
-    append_picture_and_wide_tracks();
-    append_privacy();
+    append_header(run, f);
+    append_counts_and_switches(run, f);
+    append_track_list(run, f);
+    append_every_plugin(run);
+    totals.instances_found = append_plugins(run);
+    totals.needs_look = append_needs_a_look(run);
+    append_picture_and_wide_tracks(run);
+    append_privacy(run);
     return text;
 }
 
-void run_report_phase(const PTFFormat& ptf, const ConvertOptions& options,
+void run_report_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
                       const SessionModel& model, ApiResult* result) {
     notify_progress(5, "report");
-    RunState& run = run_state();
     RunStats& stats = run.stats;
 
     SavedBy saved_by;
     find_pro_tools_version_text(ptf.bytes(), ptf.length(), saved_by);
-    const std::string project_path = report_project_path(options);
+    const std::string project_path = report_project_path(run, options);
 
     ReportFacts facts;
     facts.session_path = options.session_path;
@@ -609,14 +604,14 @@ void run_report_phase(const PTFFormat& ptf, const ConvertOptions& options,
     facts.tracks = &model.output_tracks;
 
     ReportTotals totals;
-    const std::string text = build_report_text(facts, totals);
+    const std::string text = build_report_text(run, facts, totals);
 
     SummaryCounts counts;
     counts.tracks = static_cast<int>(model.output_tracks.size());
     counts.clips = stats.items_written;
     counts.notes = stats.midi_notes_written;
     counts.fx = totals.instances_found;
-    counts.written = count_settings_carried();
+    counts.written = count_settings_carried(run);
     counts.needs_look = totals.needs_look;
     counts.problem = !run.problem.kind.empty();
     run.summary_line = format_summary_line(counts);

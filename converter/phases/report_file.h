@@ -9,6 +9,8 @@
 
 #include "phases/track_record.h"
 
+struct Run;
+
 class PTFFormat;
 struct ApiResult;
 struct ConvertOptions;
@@ -22,10 +24,10 @@ std::string report_path_for(const std::string& project_path);
 
 // The project path the report is named after: the path written, or under --check the path the
 // project would have had (-o, else the session path with ".rpp").
-std::string report_project_path(const ConvertOptions& options);
+std::string report_project_path(Run& run, const ConvertOptions& options);
 
 // The plug-in instances that arrived with their Pro Tools settings (outcome 0).
-int count_settings_carried();
+int count_settings_carried(const Run& run);
 
 // Session facts the report prints beside the run-wide counters.
 struct ReportFacts {
@@ -47,10 +49,10 @@ struct ReportTotals {
 };
 
 // Builds the whole report text from the facts and the run-wide state.
-std::string build_report_text(const ReportFacts& facts, ReportTotals& totals);
+std::string build_report_text(Run& run, const ReportFacts& facts, ReportTotals& totals);
 
 // The report phase of convert_session: announces stage 5, builds the report text and the
 // summary line, hands both report fields to `result` when given, and under --report writes the
 // file (a file that cannot be written completely is removed and named on the console).
-void run_report_phase(const PTFFormat& ptf, const ConvertOptions& options,
+void run_report_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
                       const SessionModel& model, ApiResult* result);

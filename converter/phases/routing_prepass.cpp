@@ -5,7 +5,7 @@
 #include <set>
 
 #include "front/console.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
@@ -37,8 +37,8 @@ const IndexListEntry* index_list_named(const std::vector<IndexListEntry>& lists,
     return nullptr;
 }
 
-std::string plugin_name(const PluginRecord& insert) {
-    const CatalogRecord* row = find_catalog_record(plugin_key(insert));
+std::string plugin_name(Run& run, const PluginRecord& insert) {
+    const CatalogRecord* row = find_catalog_record(run, plugin_key(insert));
     return row && row->display_name ? row->display_name : insert.code;
 }
 
@@ -241,7 +241,7 @@ void route_sends(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
 
 // 4. Unlinked multi-mono pairs: two neighbouring inserts of one plug-in keyed off the two
 // legs of one stereo bus. The second ones are returned: their keys count as unresolved.
-std::set<const PluginRecord*> find_multimono_seconds(const PrepassInputs& p) {
+std::set<const PluginRecord*> find_multimono_seconds(Run& run, const PrepassInputs& p) {
     std::set<const PluginRecord*> multimono_second;
     for (const auto& strip : p.inserts) {
         const auto& list = strip.second;
@@ -251,8 +251,8 @@ std::set<const PluginRecord*> find_multimono_seconds(const PrepassInputs& p) {
             if (!first || !second || first->key_id < 0 || second->key_id < 0 ||
                 first->key_id == second->key_id)
                 continue;
-            const std::string name = plugin_name(*first);
-            if (name != plugin_name(*second)) continue;
+            const std::string name = plugin_name(run, *first);
+            if (name != plugin_name(run, *second)) continue;
             const auto a = p.key_names.find(first->key_id);
             const auto b = p.key_names.find(second->key_id);
             if (a == p.key_names.end() || b == p.key_names.end()) continue;
@@ -351,7 +351,7 @@ void route_surround(const PrepassInputs& p, const ChannelRecord& channel, const 
 }
 
 // 7. Aux input widths and surround routes.
-void route_wide_channels(const PrepassInputs& p, const RunState& run, RunStats& stats,
+void route_wide_channels(const PrepassInputs& p, const Run& run, RunStats& stats,
                          RoutingFacts& facts) {
     for (size_t k = 0; k < p.channels.size(); ++k) {
         const ChannelRecord& channel = p.channels[k];
@@ -402,7 +402,7 @@ struct KeyLeftovers {
 
 // Records `insert`'s key `key`, from the track `index`, among its strip's keys.
 void wire_key(const PluginRecord* insert, size_t position, const std::string& key, int32_t index,
-              StripKeys& keys, RunState& run, RunStats& stats) {
+              StripKeys& keys, Run& run, RunStats& stats) {
     const auto found = std::find(keys.key_names.begin(), keys.key_names.end(), key);
     const size_t p = static_cast<size_t>(found - keys.key_names.begin());
     const bool is_new = found == keys.key_names.end();
@@ -423,7 +423,7 @@ void wire_key(const PluginRecord* insert, size_t position, const std::string& ke
 // 9. Side-chain keys.
 KeyLeftovers wire_side_chain_keys(const PrepassInputs& p,
                                   const std::set<const PluginRecord*>& multimono_second,
-                                  RunState& run, RunStats& stats, RoutingFacts& facts) {
+                                  Run& run, RunStats& stats, RoutingFacts& facts) {
     KeyLeftovers left;
     for (const auto& strip : p.inserts) {
         const auto& list = strip.second;
@@ -466,7 +466,7 @@ KeyLeftovers wire_side_chain_keys(const PrepassInputs& p,
 // 10. Inserts keyed off a source that could not be wired hear the strip's first key;
 // inserts on the first key take it.
 void settle_foreign_keys(const PrepassInputs& p, const std::set<const PluginRecord*>& unresolved,
-                         RunState& run, RunStats& stats, const RoutingFacts& facts) {
+                         Run& run, RunStats& stats, const RoutingFacts& facts) {
     for (const auto& strip_keys : facts.keys) {
         const auto list = p.inserts.find(strip_keys.first);
         if (list == p.inserts.end()) continue;
@@ -476,7 +476,7 @@ void settle_foreign_keys(const PrepassInputs& p, const std::set<const PluginReco
             if (!insert) continue;
             if (static_cast<int32_t>(position) > keys.first_keyed_insert && unresolved.count(insert)) {
                 ++stats.keys_foreign;
-                ++stats.keys_foreign_list[plugin_name(*insert)];
+                ++stats.keys_foreign_list[plugin_name(run, *insert)];
                 --stats.keys_unresolved;
             }
             const auto key = p.key_names.find(insert->key_id);
@@ -505,14 +505,13 @@ void mark_key_buses(const PrepassInputs& p, const std::set<std::string>& unresol
 
 }  // namespace
 
-RoutingFacts run_routing_prepass(const RoutingInputs& in) {
-    RunState& run = run_state();
+RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in) {
     RunStats& stats = run.stats;
     RoutingFacts facts;
     const PrepassInputs p = prepass_inputs(in);
     feed_alternate_takes(p, facts);
     route_sends(p, stats, facts);
-    const std::set<const PluginRecord*> multimono_second = find_multimono_seconds(p);
+    const std::set<const PluginRecord*> multimono_second = find_multimono_seconds(run, p);
     route_outputs_into_auxes(p, facts);
     mark_channels_without_output(p, stats, facts);
     route_wide_channels(p, run, stats, facts);
@@ -524,7 +523,7 @@ RoutingFacts run_routing_prepass(const RoutingInputs& in) {
     return facts;
 }
 
-RoutingFacts prepare_routing(const uint8_t* bytes, uint64_t length,
+RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
@@ -554,5 +553,5 @@ RoutingFacts prepare_routing(const uint8_t* bytes, uint64_t length,
     in.no_sidechain = no_sidechain;
     in.bytes = bytes;
     in.length = length;
-    return run_routing_prepass(in);
+    return run_routing_prepass(run, in);
 }

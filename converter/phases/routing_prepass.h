@@ -21,6 +21,8 @@
 #include "readers/session_values.h"
 #include "readers/track_lists.h"
 
+struct Run;
+
 struct TrackRecord;
 
 // One send as a receive on its destination.
@@ -79,11 +81,11 @@ std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>&
                                                const std::vector<MixerStripRecord>& strips);
 
 // Runs the pre-pass over `in`; prints the multi-mono note where it finds one.
-RoutingFacts run_routing_prepass(const RoutingInputs& in);
+RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in);
 
 // Reads what the pre-pass needs from the session (name table, index lists, link records, key
 // names) and runs it.
-RoutingFacts prepare_routing(const uint8_t* bytes, uint64_t length,
+RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,

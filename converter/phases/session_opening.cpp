@@ -6,7 +6,7 @@
 
 #include "front/console.h"
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "readers/byte_reader.h"
 #include "readers/marker_walk.h"
@@ -70,7 +70,7 @@ const char* unreadable_reason(int rc) {
 }
 
 // Decrypts the file once more on its own and prints what that shows.
-void diagnose_unreadable(const std::string& path, int rc, const char* reason) {
+void diagnose_unreadable(Run& run, const std::string& path, int rc, const char* reason) {
     {
         PTFFormat probe;
         probe.unxor(path);
@@ -101,7 +101,7 @@ void diagnose_unreadable(const std::string& path, int rc, const char* reason) {
     std::snprintf(detail, sizeof detail, "the session %s (code %d)", reason, rc);
     std::string d(detail);
     if (d.size() > 159) d.resize(159);
-    run_state().problem.note("unreadable", d);
+    run.problem.note("unreadable", d);
 }
 
 // What the bytes of a session the loader could not read show (defined with the damage scan).
@@ -109,8 +109,7 @@ DamageVerdict damage_of_unreadable(const std::string& path);
 
 // The refusal of a session file that is cut short or damaged, with the advice of its warning.
 // Sets the run's verdict for the closing warning line; no problem is recorded.
-void refuse_damaged_session(const char* path, const DamageVerdict& damage) {
-    RunState& run = run_state();
+void refuse_damaged_session(Run& run, const char* path, const DamageVerdict& damage) {
     if (damage.kind == DamageVerdict::incomplete) {
         run.session_incomplete = true;
         say("\n  Could not read: %s\n  Reason: the session file ends early, so what it holds "
@@ -146,7 +145,7 @@ void refuse_damaged_session(const char* path, const DamageVerdict& damage) {
 
 }  // namespace
 
-bool open_session(const std::string& session_path, PTFFormat& ptf) {
+bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf) {
     const char* path = session_path.c_str();
     int rc = ptf.load(session_path, 48000);
     if (rc == PTFFormat::kVersionRefused) {
@@ -232,16 +231,16 @@ bool open_session(const std::string& session_path, PTFFormat& ptf) {
         // only a file whose bytes look whole is the tool's fault.
         const DamageVerdict damage = damage_of_unreadable(session_path);
         if (damage.kind == DamageVerdict::incomplete || damage.kind == DamageVerdict::damaged) {
-            refuse_damaged_session(path, damage);
+            refuse_damaged_session(run, path, damage);
             return false;
         }
         const char* reason = unreadable_reason(rc);
         say("\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n", path, reason, rc);
-        diagnose_unreadable(session_path, rc, reason);
+        diagnose_unreadable(run, session_path, rc, reason);
         return false;
     }
 
-    run_state().session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
+    run.session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
     return true;
 }
 
@@ -420,9 +419,8 @@ const char* damage_word(DamageVerdict::Kind kind) {
     }
 }
 
-void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only) {
+void report_session_damage(Run& run, const DamageVerdict& verdict, uint64_t length, bool check_only) {
     if (check_only) say("damage %s\n", damage_word(verdict.kind));
-    RunState& run = run_state();
     if (verdict.kind == DamageVerdict::incomplete) run.session_incomplete = true;
     if (verdict.kind == DamageVerdict::damaged) {
         run.session_damaged = true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct Run;
+
 class PTFFormat;
 
 // Loads `session_path` into `ptf` in the fixed order of calls (at 48000; after -3 again with
@@ -14,7 +16,7 @@ class PTFFormat;
 // decides whether it can be converted. Returns true when the session is open; the run's
 // session rate is then set. Otherwise the refusal has been printed through say() (with the
 // sentence when a progress receiver is set) and the caller ends the run with 1.
-bool open_session(const std::string& session_path, PTFFormat& ptf);
+bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf);
 
 // What the damage scan found.
 struct DamageVerdict {
@@ -36,4 +38,4 @@ const char* damage_word(DamageVerdict::Kind kind);
 
 // Prints "damage <word>" under a check run, then the warning for an incomplete or damaged file,
 // or the note on trailing data.
-void report_session_damage(const DamageVerdict& verdict, uint64_t length, bool check_only);
+void report_session_damage(Run& run, const DamageVerdict& verdict, uint64_t length, bool check_only);

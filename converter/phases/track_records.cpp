@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 
-const ViewState* view_state_ptr(const std::string& name, const std::string& strip_name) {
-    const auto& table = run_state().view_state_table;
+const ViewState* view_state_ptr(const Run& run, const std::string& name, const std::string& strip_name) {
+    const auto& table = run.view_state_table;
     auto found = table.find(name);
     if (found != table.end()) return &found->second;
     found = table.find(strip_name);
@@ -13,25 +13,25 @@ const ViewState* view_state_ptr(const std::string& name, const std::string& stri
     return nullptr;
 }
 
-int32_t view_state_height(const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(name, strip_name);
+int32_t view_state_height(Run& run, const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(run, name, strip_name);
     if (!view || view->height < 0) return 0;
     return view->height;
 }
 
-int32_t view_state_solo_safe(const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(name, strip_name);
+int32_t view_state_solo_safe(Run& run, const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(run, name, strip_name);
     return view && view->solo_safe == 1 ? 1 : 0;
 }
 
-int32_t view_state_solo(const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(name, strip_name);
+int32_t view_state_solo(Run& run, const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(run, name, strip_name);
     return view && view->solo == 1 ? 2 : 0;
 }
 
-int32_t view_state_automode(const std::string& name, const std::string& strip_name,
+int32_t view_state_automode(Run& run, const std::string& name, const std::string& strip_name,
                             int32_t fallback) {
-    const ViewState* view = view_state_ptr(name, strip_name);
+    const ViewState* view = view_state_ptr(run, name, strip_name);
     if (!view) return fallback;
     switch (view->automation_mode) {
         case 0: return 0;
@@ -44,8 +44,7 @@ int32_t view_state_automode(const std::string& name, const std::string& strip_na
     }
 }
 
-void write_showinmix(std::FILE* out, const std::string& name, const std::string& strip_name) {
-    RunState& run = run_state();
+void write_showinmix(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name) {
     const auto& table = run.view_state_table;
     const bool by_name = table.count(name) != 0;
     if (!by_name && !table.count(strip_name)) return;
@@ -84,8 +83,7 @@ int count_in(const std::map<std::string, int>& table, const std::string& key) {
 
 // x inversions on the left side, y on the right: in phase or inverted as a whole when both
 // sides agree, else one side only (handed to the FX chain's polarity processor).
-int32_t decide_polarity(const std::string& key, int x, int y) {
-    RunState& run = run_state();
+int32_t decide_polarity(Run& run, const std::string& key, int x, int y) {
     if (x % 2 == y % 2) return x % 2 != 0 ? 1 : 0;
     const int side = x % 2 != 0 ? 1 : 2;
     run.one_sided_polarity[key] = side;
@@ -95,8 +93,7 @@ int32_t decide_polarity(const std::string& key, int x, int y) {
 
 }  // namespace
 
-int32_t track_polarity(const std::string& strip_name, const std::string& name) {
-    RunState& run = run_state();
+int32_t track_polarity(Run& run, const std::string& strip_name, const std::string& name) {
     const auto& single = run.trims_per_strip;
     const auto& left = run.trim_left_inverts;
     const auto& right = run.trim_right_inverts;
@@ -115,13 +112,13 @@ int32_t track_polarity(const std::string& strip_name, const std::string& name) {
     if (found) {
         run.polarity_switch_strips.insert(key);
         const int count = count_in(single, key);
-        return decide_polarity(key, count + count_in(left, key), count + count_in(right, key));
+        return decide_polarity(run, key, count + count_in(left, key), count + count_in(right, key));
     }
 
     key = left.count(strip_name) || right.count(strip_name) ? strip_name : name;
     if (!left.count(key) && !right.count(key)) return 0;
     run.polarity_switch_strips.insert(key);
-    return decide_polarity(key, count_in(left, key), count_in(right, key));
+    return decide_polarity(run, key, count_in(left, key), count_in(right, key));
 }
 
 bool strip_has_stereo_pan_automation(const MixerStripRecord& strip) {

@@ -13,7 +13,7 @@
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
 #include "phases/name_matching.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_records.h"
 #include "readers/session_values.h"
 #include "readers/strip_records.h"
@@ -49,8 +49,7 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
 // freeze fields, channel count and strip name).
-TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int channels) {
-    RunState& run = run_state();
+TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, size_t i, int channels) {
     const DecodedTrack& first = decoded[i];
     TrackRecord record = first.record;
     if (first.tick_flag >= 0) run.strip_timebase[record.name] = 2 * first.tick_flag;
@@ -64,8 +63,8 @@ TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int
     return record;
 }
 
-void note_left_out_click(const std::string& name) {
-    RunStats& stats = run_state().stats;
+void note_left_out_click(Run& run, const std::string& name) {
+    RunStats& stats = run.stats;
     ++stats.click_tracks_left_out;
     stats.click_track_names.push_back(name);
 }
@@ -108,16 +107,15 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 
 }  // namespace
 
-std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes) {
     std::vector<DecodedTrack> copy = decoded;
-    return merge_decoded_tracks(std::move(copy), keep_alt_takes);
+    return merge_decoded_tracks(run, std::move(copy), keep_alt_takes);
 }
 
 // The clip lists move into the records: a large session's clips are not copied on the way.
-std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     std::vector<TrackRecord> out;
     size_t i = 0;
@@ -129,7 +127,7 @@ std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decode
         for (size_t k = i; k <= j; ++k) any_lane = any_lane || decoded[k].lane;
 
         if (n == 2 && !any_lane) {
-            TrackRecord record = first_of_run(decoded, i, 2);
+            TrackRecord record = first_of_run(run, decoded, i, 2);
             record.items.clear();
             record.items.reserve(decoded[i].clips.size() + decoded[j].clips.size());
             for (ClipItem& clip : decoded[i].clips) {
@@ -150,7 +148,7 @@ std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decode
         for (size_t k = i + 1; alike && k <= j; ++k)
             alike = clips_alike(decoded[i].clips, decoded[k].clips);
         if (alike) {
-            TrackRecord record = first_of_run(decoded, i, static_cast<int>(n));
+            TrackRecord record = first_of_run(run, decoded, i, static_cast<int>(n));
             record.items = std::move(decoded[i].clips);
             for (ClipItem& clip : record.items) clip.channel_side = 0;
             run.surround_legs[record.name] = static_cast<int>(n);
@@ -198,15 +196,15 @@ std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decode
     return out;
 }
 
-std::vector<TrackRecord> fold_lanes_into_parents(const std::vector<TrackRecord>& records) {
+std::vector<TrackRecord> fold_lanes_into_parents(Run& run, const std::vector<TrackRecord>& records) {
     std::vector<TrackRecord> copy = records;
-    return fold_lanes_into_parents(std::move(copy));
+    return fold_lanes_into_parents(run, std::move(copy));
 }
 
 // The records and their clip lists move into the result. The lanes are looked up by their
 // parent's name instead of a pass over all records per parent.
-std::vector<TrackRecord> fold_lanes_into_parents(std::vector<TrackRecord>&& records) {
-    RunStats& stats = run_state().stats;
+std::vector<TrackRecord> fold_lanes_into_parents(Run& run, std::vector<TrackRecord>&& records) {
+    RunStats& stats = run.stats;
     std::map<std::string, std::vector<size_t>> lanes_by_parent;  // in record order
     for (size_t s = 0; s < records.size(); ++s)
         if (!records[s].parent_strip.empty()) lanes_by_parent[records[s].parent_strip].push_back(s);
@@ -306,7 +304,7 @@ struct RowPlacing {
     std::vector<bool>& pool_used;
     const std::vector<TrackRecord>& midi;
     std::vector<bool>& midi_used;
-    RunState& run;
+    Run& run;
     RunStats& stats;
     std::vector<TrackRecord> out;
 };
@@ -331,9 +329,9 @@ bool place_row_without_record(RowPlacing& w, const StripListEntry& row, const st
 
 // The row's track when it has no record: left out when it is a click track and the click is
 // left out, else an empty track.
-void place_empty_row(RowPlacing& w, const std::string& n, bool pure_click, bool midi_kind) {
+void place_empty_row(Run& run, RowPlacing& w, const std::string& n, bool pure_click, bool midi_kind) {
     if (pure_click && w.c.no_click) {
-        note_left_out_click(n);
+        note_left_out_click(run, n);
     } else {
         w.out.push_back(empty_track(n, midi_kind));
         ++w.stats.tracks_empty;
@@ -341,7 +339,7 @@ void place_empty_row(RowPlacing& w, const std::string& n, bool pure_click, bool 
 }
 
 // A MIDI or instrument row: the first unused MIDI record of its name.
-void place_midi_row(RowPlacing& w, const StripListEntry& row, const std::string& n,
+void place_midi_row(Run& run, RowPlacing& w, const StripListEntry& row, const std::string& n,
                     bool pure_click, bool click_ii) {
     size_t found = w.midi.size();
     for (size_t m = 0; m < w.midi.size(); ++m) {
@@ -355,7 +353,7 @@ void place_midi_row(RowPlacing& w, const StripListEntry& row, const std::string&
         w.out.push_back(w.midi[found]);
         if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
     } else {
-        place_empty_row(w, n, pure_click, true);
+        place_empty_row(run, w, n, pure_click, true);
     }
 }
 
@@ -376,10 +374,10 @@ size_t pool_record_of_row(RowPlacing& w, PoolByStrip& by_strip,
 }
 
 // An audio row: its pool record and the records after it that belong to its strip.
-void place_audio_row(RowPlacing& w, size_t s, const std::string& n, bool pure_click,
+void place_audio_row(Run& run, RowPlacing& w, size_t s, const std::string& n, bool pure_click,
                      bool click_ii) {
     if (s >= w.pool.size()) {
-        place_empty_row(w, n, pure_click, false);
+        place_empty_row(run, w, n, pure_click, false);
         return;
     }
     const std::string strip = w.pool[s].strip_name;
@@ -395,13 +393,12 @@ void place_audio_row(RowPlacing& w, size_t s, const std::string& n, bool pure_cl
     if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
 }
 
-std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<TrackRecord>& pool,
+std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const std::vector<TrackRecord>& pool,
                                     std::vector<TrackRecord>* movable,
                                     std::vector<bool>& pool_used,
                                     const std::vector<TrackRecord>& midi,
                                     std::vector<bool>& midi_used,
                                     std::set<std::string>& inactive_names) {
-    RunState& run = run_state();
     RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}};
     const std::vector<StripListEntry>& rows = *c.rows;
     const auto list_names = rows_by_list_name(rows);
@@ -424,9 +421,9 @@ std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<
         if (click_ii && !pure_click && c.no_click) w.stats.click_with_other.push_back(n);
 
         if (row.kind == kStripMidi || row.kind == kStripInstrument)
-            place_midi_row(w, row, n, pure_click, click_ii);
+            place_midi_row(run, w, row, n, pure_click, click_ii);
         else
-            place_audio_row(w, pool_record_of_row(w, by_strip, list_names, row, r), n, pure_click,
+            place_audio_row(run, w, pool_record_of_row(w, by_strip, list_names, row, r), n, pure_click,
                             click_ii);
     }
     return std::move(w.out);
@@ -434,27 +431,27 @@ std::vector<TrackRecord> place_rows(const StripRowContext& c, const std::vector<
 
 }  // namespace
 
-std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& c,
+std::vector<TrackRecord> place_by_strip_rows(Run& run, const StripRowContext& c,
                                              const std::vector<TrackRecord>& pool,
                                              std::vector<bool>& pool_used,
                                              const std::vector<TrackRecord>& midi,
                                              std::vector<bool>& midi_used,
                                              std::set<std::string>& inactive_names) {
-    return place_rows(c, pool, nullptr, pool_used, midi, midi_used, inactive_names);
+    return place_rows(run, c, pool, nullptr, pool_used, midi, midi_used, inactive_names);
 }
 
-std::vector<TrackRecord> take_by_strip_rows(const StripRowContext& c,
+std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& c,
                                             std::vector<TrackRecord>& pool,
                                             std::vector<bool>& pool_used,
                                             const std::vector<TrackRecord>& midi,
                                             std::vector<bool>& midi_used,
                                             std::set<std::string>& inactive_names) {
-    return place_rows(c, pool, &pool, pool_used, midi, midi_used, inactive_names);
+    return place_rows(run, c, pool, &pool, pool_used, midi, midi_used, inactive_names);
 }
 
-int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                          std::vector<bool>& pool_used) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     int folded = 0;
     for (size_t s = 0; s < pool.size(); ++s) {
         if (pool_used[s] || pool[s].parent_strip.empty()) continue;
@@ -464,7 +461,7 @@ int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackR
             // track with items, in its playlists' timebase, and is no longer counted empty.
             if (track.strip_only) {
                 track.strip_only = false;
-                if (!run_state().vca_lead_masks.count(track.name) && stats.tracks_empty > 0)
+                if (!run.vca_lead_masks.count(track.name) && stats.tracks_empty > 0)
                     --stats.tracks_empty;
             }
             track.playlists.push_back({pool[s].lane_playlist, pool[s].items});
@@ -477,12 +474,11 @@ int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackR
     return folded;
 }
 
-void append_leftovers(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                       const std::vector<bool>& pool_used, const std::vector<TrackRecord>& midi,
                       const std::vector<bool>& midi_used,
                       const std::vector<RegionNameEntry>& region_names,
                       const std::vector<AudioFileEntry>& audio_files) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     for (size_t s = 0; s < pool.size(); ++s) {
         if (pool_used[s]) continue;
@@ -525,9 +521,8 @@ void append_leftovers(std::vector<TrackRecord>& out, const std::vector<TrackReco
     }
 }
 
-void insert_folder_tracks(std::vector<TrackRecord>& out,
+void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list) {
-    RunState& run = run_state();
     const auto position_of = [&](const std::string& name) {
         for (size_t k = 0; k < out.size(); ++k)
             if (out[k].strip_name == name) return k;
@@ -547,10 +542,10 @@ void insert_folder_tracks(std::vector<TrackRecord>& out,
     }
 }
 
-void mark_inactive_and_voice_off(std::vector<TrackRecord>& out,
+void mark_inactive_and_voice_off(Run& run, std::vector<TrackRecord>& out,
                                  const std::set<std::string>& inactive_names,
                                  const std::set<std::string>& voice_off_names) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     for (TrackRecord& track : out) {
         if (track.strip_name.empty()) continue;
         if (inactive_names.count(track.strip_name)) {
@@ -564,10 +559,10 @@ void mark_inactive_and_voice_off(std::vector<TrackRecord>& out,
     }
 }
 
-void leave_out_marked_tracks(std::vector<TrackRecord>& out, std::vector<int> marks,
+void leave_out_marked_tracks(Run& run, std::vector<TrackRecord>& out, std::vector<int> marks,
                              const std::map<std::string, std::set<std::string>>& needs,
                              const std::set<std::string>& folder_names) {
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     marks.resize(out.size(), 0);
     for (size_t k = 0; k < out.size(); ++k)
         if (folder_names.count(out[k].strip_name)) marks[k] = 0;
@@ -687,8 +682,8 @@ std::map<std::string, std::set<std::string>> needs_relation(
 // The tracks of the decoded region lists, with the clips phase's findings.
 // The clip lists move out of model.clips_by_track (nothing reads them after this phase); a track
 // listed more than once gets copies until its last listing.
-std::vector<DecodedTrack> decoded_tracks(SessionModel& model) {
-    const RunStats& stats = run_state().stats;
+std::vector<DecodedTrack> decoded_tracks(const Run& run, SessionModel& model) {
+    const RunStats& stats = run.stats;
     const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
     std::map<uint16_t, size_t> last_listing;
     for (size_t i = 0; i < model.track_order.size(); ++i) last_listing[model.track_order[i]] = i;
@@ -736,26 +731,25 @@ void print_folder_debug(const std::vector<TrackListEntry>& track_list,
 
 }  // namespace
 
-void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
-    RunState& run = run_state();
+void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     RunStats& stats = run.stats;
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
     // Decoded tracks to output tracks, then the first lane folding.
     std::vector<TrackRecord> audio =
-        fold_lanes_into_parents(merge_decoded_tracks(decoded_tracks(model), options.keep_alt_takes));
+        fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run, model), options.keep_alt_takes));
 
     // MIDI tracks and the mixer facts.
     std::vector<TrackInfo> infos;
     read_track_infos(bytes, length, infos);
     std::vector<MidiGroupStart> group_starts;
     read_midi_group_starts(bytes, length, group_starts);
-    MidiTrackPool midi_pool = build_midi_tracks(model.regions.midi_placements, infos, group_starts,
+    MidiTrackPool midi_pool = build_midi_tracks(run, model.regions.midi_placements, infos, group_starts,
                                                 model.midi_chunks, model.track_names, audio);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(bytes, length, model.track_names);
+    gather_mixer_facts(run, bytes, length, model.track_names);
 
     // The strip rows in order.
     std::vector<StripListEntry> rows;
@@ -778,9 +772,9 @@ void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, Sessi
     std::vector<bool> pool_used(audio.size(), false), midi_used(midi.size(), false);
     std::set<std::string> inactive(inactive_list.begin(), inactive_list.end());
     std::vector<TrackRecord> out =
-        take_by_strip_rows(context, audio, pool_used, midi, midi_used, inactive);
+        take_by_strip_rows(run, context, audio, pool_used, midi, midi_used, inactive);
 
-    const int folded = fold_remaining_lanes(out, audio, pool_used);
+    const int folded = fold_remaining_lanes(run, out, audio, pool_used);
     if (folded != 0)
         say("  %d alternate playlist(s) folded into a parent that has no clips of its own\n",
             folded);
@@ -789,15 +783,15 @@ void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, Sessi
     read_region_name_list(bytes, length, region_names);
     std::vector<AudioFileEntry> audio_files;
     for (const auto& file : ptf.audio_files()) audio_files.push_back({file.name, file.index});
-    append_leftovers(out, audio, pool_used, midi, midi_used, region_names, audio_files);
+    append_leftovers(run, out, audio, pool_used, midi, midi_used, region_names, audio_files);
 
     // Folders.
     std::vector<TrackListEntry> track_list;
     read_track_records(bytes, length, track_list);
     if (std::getenv("PTX_DEBUG_FOLD")) print_folder_debug(track_list, out);
-    insert_folder_tracks(out, track_list);
+    insert_folder_tracks(run, out, track_list);
 
-    mark_inactive_and_voice_off(out, inactive, voice_off);
+    mark_inactive_and_voice_off(run, out, inactive, voice_off);
 
     if (options.skip_hidden_tracks || options.skip_inactive_tracks) {
         const char* debug_hide = std::getenv("PTX_DEBUG_HIDE");
@@ -807,7 +801,7 @@ void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, Sessi
             const TrackRecord& track = out[k];
             if (track.strip_name.empty()) continue;
             if (options.skip_hidden_tracks) {
-                const ViewState* view = view_state_ptr(track.name, track.strip_name);
+                const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
                 if (view && view->shown == 0) marks[k] |= 1;
                 if (debug_hide && hide_list.find("," + track.strip_name + ",") != std::string::npos)
                     marks[k] |= 1;
@@ -817,7 +811,7 @@ void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, Sessi
         std::set<std::string> folder_names;
         for (const TrackListEntry& entry : track_list)
             if (entry.folder_flag) folder_names.insert(entry.name);
-        leave_out_marked_tracks(out, marks, needs_relation(bytes, length, model, track_list),
+        leave_out_marked_tracks(run, out, marks, needs_relation(bytes, length, model, track_list),
                                 folder_names);
     }
     model.output_tracks = std::move(out);

@@ -23,12 +23,14 @@
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
 
+struct Run;
+
 class PTFFormat;
 struct ConvertOptions;
 
 // Runs the whole phase and leaves the output list in model.output_tracks; the clip lists of
 // model.clips_by_track move into it.
-void run_tracks_phase(const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
+void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
 
 // One decoded track with what the clips phase found out about it.
 struct DecodedTrack {
@@ -43,15 +45,15 @@ struct DecodedTrack {
 // Merges split stereo pairs, folds surround legs (3 to 7 channels with alike clips) and names
 // lanes, unowned playlists and the sides of pairs that cannot be merged. Lanes are dropped
 // when `keep_alt_takes` is off.
-std::vector<TrackRecord> merge_decoded_tracks(const std::vector<DecodedTrack>& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes);
-std::vector<TrackRecord> merge_decoded_tracks(std::vector<DecodedTrack>&& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
-std::vector<TrackRecord> fold_lanes_into_parents(const std::vector<TrackRecord>& records);
-std::vector<TrackRecord> fold_lanes_into_parents(std::vector<TrackRecord>&& records);
+std::vector<TrackRecord> fold_lanes_into_parents(Run& run, const std::vector<TrackRecord>& records);
+std::vector<TrackRecord> fold_lanes_into_parents(Run& run, std::vector<TrackRecord>&& records);
 
 // What the strip-row walk consults beside the rows.
 struct StripRowContext {
@@ -70,7 +72,7 @@ bool is_pure_click_track(const StripRowContext& context, size_t row);
 // Walks the strip rows in order and emits, per row, the matching records of `pool` (audio) or
 // `midi` (MIDI and instrument rows), or an empty track; marks what it takes in the used lists
 // and collects the inactive rows' names.
-std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& context,
+std::vector<TrackRecord> place_by_strip_rows(Run& run, const StripRowContext& context,
                                              const std::vector<TrackRecord>& pool,
                                              std::vector<bool>& pool_used,
                                              const std::vector<TrackRecord>& midi,
@@ -78,7 +80,7 @@ std::vector<TrackRecord> place_by_strip_rows(const StripRowContext& context,
                                              std::set<std::string>& inactive_names);
 // As place_by_strip_rows, and the placed records move out of `pool` with their clip lists;
 // only their names stay there (all the later passes read of a used record).
-std::vector<TrackRecord> take_by_strip_rows(const StripRowContext& context,
+std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& context,
                                             std::vector<TrackRecord>& pool,
                                             std::vector<bool>& pool_used,
                                             const std::vector<TrackRecord>& midi,
@@ -87,12 +89,12 @@ std::vector<TrackRecord> take_by_strip_rows(const StripRowContext& context,
 
 // Folds the pool's lanes that are still unplaced into the output track of their parent;
 // returns the number folded.
-int fold_remaining_lanes(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                          std::vector<bool>& pool_used);
 
 // Appends what no strip row took: freeze records become freeze renders of their frozen track
 // (not written), other records and the unplaced MIDI tracks are appended and counted.
-void append_leftovers(std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                       const std::vector<bool>& pool_used, const std::vector<TrackRecord>& midi,
                       const std::vector<bool>& midi_used,
                       const std::vector<RegionNameEntry>& region_names,
@@ -100,17 +102,17 @@ void append_leftovers(std::vector<TrackRecord>& out, const std::vector<TrackReco
 
 // Inserts an empty folder track for every folder of the track list that has no output track,
 // before the track of the next listed entry that has one.
-void insert_folder_tracks(std::vector<TrackRecord>& out,
+void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list);
 
 // Marks tracks whose strip is inactive, or whose voice is off.
-void mark_inactive_and_voice_off(std::vector<TrackRecord>& out,
+void mark_inactive_and_voice_off(Run& run, std::vector<TrackRecord>& out,
                                  const std::set<std::string>& inactive_names,
                                  const std::set<std::string>& voice_off_names);
 
 // Hidden mark 1, inactive mark 2 per output track (0: written). `needs` maps a track name to
 // the names it needs; a needed track is kept (and listed), folders are never left out. Leaves
 // out the marked tracks and lists them.
-void leave_out_marked_tracks(std::vector<TrackRecord>& out, std::vector<int> marks,
+void leave_out_marked_tracks(Run& run, std::vector<TrackRecord>& out, std::vector<int> marks,
                              const std::map<std::string, std::set<std::string>>& needs,
                              const std::set<std::string>& folder_names);

@@ -4,9 +4,11 @@
 
 #include "phases/session_model.h"
 
+struct Run;
+
 class PTFFormat;
 struct ConvertOptions;
 
 // Returns false when the project could not be opened or written; the message is printed and
 // the run ends with 1.
-bool write_project(const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model);
+bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model);

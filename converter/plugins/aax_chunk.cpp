@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/fx_blocks.h"
 #include "plugins/insert_states.h"
 #include "plugins/state_kinds.h"
@@ -626,11 +626,11 @@ std::string convert_juce_text(const PluginRecord& r, const CatalogRecord& row,
                      static_cast<uint32_t>(text.size()));
 }
 
-std::string convert_record(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+std::string convert_record(Run& run, const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
                            bool track_has_midi, bool count_midi_triggers);
 
 // Kind 5 taken again with the AAX chunk after "elck" as a classified state.
-std::string retry_after_elck(const PluginRecord& r, const CatalogRecord& row,
+std::string retry_after_elck(Run& run, const PluginRecord& r, const CatalogRecord& row,
                              const StateBounds& s, bool track_has_midi, bool count) {
     PluginRecord copy = r;
     copy.state_kind = kStateClassified;
@@ -638,11 +638,11 @@ std::string retry_after_elck(const PluginRecord& r, const CatalogRecord& row,
     copy.state_size = r.elck_size;
     copy.state_label = r.elck_label;
     copy.state_copies = r.elck_copies;
-    return convert_record(copy, row, s, track_has_midi, count);
+    return convert_record(run, copy, row, s, track_has_midi, count);
 }
 
 // Kind 5: a state built from the control values.
-std::string convert_control_values(const PluginRecord& r, const CatalogRecord& row,
+std::string convert_control_values(Run& run, const PluginRecord& r, const CatalogRecord& row,
                                    const StateBounds& s, bool track_has_midi, bool count) {
     const bool vst3 = is_vst3_build(row);
     if (r.code == "xlnAxaAK" && r.elck_size != 0 && r.elck_count == 1 && vst3 &&
@@ -650,7 +650,7 @@ std::string convert_control_values(const PluginRecord& r, const CatalogRecord& r
         return juce_private_header(s.bytes(r.elck_offset, r.elck_size));
     if (r.control_values.empty()) {
         if (r.elck_size == 0) return {};
-        if (r.elck_count < 2) return retry_after_elck(r, row, s, track_has_midi, count);
+        if (r.elck_count < 2) return retry_after_elck(run, r, row, s, track_has_midi, count);
         return convert_chunk_list(r, row, s);
     }
     if (row.values_layout == 1) {
@@ -668,7 +668,7 @@ std::string convert_control_values(const PluginRecord& r, const CatalogRecord& r
     if (!row.preset_text) {
         if (r.elck_size == 0) return {};
         if (r.elck_count > 1) return convert_chunk_list(r, row, s);
-        return retry_after_elck(r, row, s, track_has_midi, count);
+        return retry_after_elck(run, r, row, s, track_has_midi, count);
     }
 
     // FabFilter's layout: the preset name and every control value.
@@ -677,10 +677,10 @@ std::string convert_control_values(const PluginRecord& r, const CatalogRecord& r
     size_t trigger = values.size();
     if (r.code == "FabFFC2p") trigger = 42;
     else if (r.code == "FabFFS2a") trigger = 699;
-    if (trigger < values.size() && track_has_midi && !run_state().settings.keep_plugin_midi &&
+    if (trigger < values.size() && track_has_midi && !run.settings.keep_plugin_midi &&
         values[trigger] == 0.0f) {
         values[trigger] = 1.0f;
-        if (count) ++run_state().stats.midi_trigger_switched_off;
+        if (count) ++run.stats.midi_trigger_switched_off;
     }
     std::string floats;
     for (float v : values) append_float(floats, v);
@@ -728,7 +728,7 @@ std::string convert_control_values(const PluginRecord& r, const CatalogRecord& r
 }
 
 // A CLAP build takes control values alone: a FabFilter preset or a single chunk.
-std::string convert_for_clap(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+std::string convert_for_clap(Run& run, const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
                              bool track_has_midi, bool count) {
     if (r.state_kind != kStateControlValues) return {};
     const bool has_values = !r.control_values.empty();
@@ -738,7 +738,7 @@ std::string convert_for_clap(const PluginRecord& r, const CatalogRecord& row, co
                               !(has_values && (row.values_layout == 1 || row.preset_text));
     if (!fabfilter_preset && !single_chunk) return {};
     if (has_prefix_layout(row)) return {};
-    return convert_control_values(r, row, s, track_has_midi, count);
+    return convert_control_values(run, r, row, s, track_has_midi, count);
 }
 
 std::string convert_fabfilter_state(const PluginRecord& r, const CatalogRecord& row,
@@ -815,10 +815,10 @@ std::string convert_waves_tree(const PluginRecord& r, const StateBounds& s) {
     return out;
 }
 
-std::string convert_hsin(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+std::string convert_hsin(Run& run, const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
                          bool vst3) {
     const uint64_t S = r.state_offset, L = r.state_size;
-    if (!run_state().settings.kontakt_state || L == 0 || !s.holds(S, L) || !has_text(row.ident))
+    if (!run.settings.kontakt_state || L == 0 || !s.holds(S, L) || !has_text(row.ident))
         return {};
     std::string inner;
     append_le32(inner, static_cast<uint32_t>(L + 12));
@@ -829,14 +829,14 @@ std::string convert_hsin(const PluginRecord& r, const CatalogRecord& row, const 
 }
 
 // The state of each kind as the REAPER build takes it.
-std::string convert_by_kind(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+std::string convert_by_kind(Run& run, const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
                             bool track_has_midi, bool count, bool vst3) {
     const uint64_t S = r.state_offset, L = r.state_size;
     switch (r.state_kind) {
     case kStateFabFilter:
         return convert_fabfilter_state(r, row, s, vst3);
     case kStateControlValues:
-        return convert_control_values(r, row, s, track_has_midi, count);
+        return convert_control_values(run, r, row, s, track_has_midi, count);
     case kStateMetaText:
         return convert_meta_text(r, s, vst3);
     case kStateLengthBinary:
@@ -856,7 +856,7 @@ std::string convert_by_kind(const PluginRecord& r, const CatalogRecord& row, con
         return vst3_pair(both, both);
     }
     case kStateHsin:
-        return convert_hsin(r, row, s, vst3);
+        return convert_hsin(run, r, row, s, vst3);
     case kStateClassified:
         return convert_classified(r, row, s);
     default:
@@ -864,19 +864,19 @@ std::string convert_by_kind(const PluginRecord& r, const CatalogRecord& row, con
     }
 }
 
-std::string convert_record(const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
+std::string convert_record(Run& run, const PluginRecord& r, const CatalogRecord& row, const StateBounds& s,
                            bool track_has_midi, bool count) {
     const uint32_t kind = r.state_kind;
     const bool vst3 = is_vst3_build(row);
 
     if (kind != kStateFabFilter && kind != kStateIndexText &&
-        run_state().prefer_vst2_keys.count(plugin_key(r)))
+        run.prefer_vst2_keys.count(plugin_key(r)))
         return {};
     if (r.code == "Lin66SAX") return convert_line6(r, s);
 
     if (is_clap_build(row) && kind != kStateFabFilter && kind != kStateJuceXml &&
         kind != kStateClassified)
-        return convert_for_clap(r, row, s, track_has_midi, count);
+        return convert_for_clap(run, r, row, s, track_has_midi, count);
 
     if (kind == kStateJuceXml) {
         if (!vst3) return has_prefix_layout(row) ? std::string() : convert_generic(r, row, s);
@@ -884,19 +884,19 @@ std::string convert_record(const PluginRecord& r, const CatalogRecord& row, cons
     }
 
     if (has_prefix_layout(row)) return convert_hxmc(r, row, s);
-    return convert_by_kind(r, row, s, track_has_midi, count, vst3);
+    return convert_by_kind(run, r, row, s, track_has_midi, count, vst3);
 }
 
 }  // namespace
 
-std::string convert_aax_chunk(const PluginRecord& record, const CatalogRecord& row,
+std::string convert_aax_chunk(Run& run, const PluginRecord& record, const CatalogRecord& row,
                               const uint8_t* data, uint64_t length, bool track_has_midi,
                               bool count_midi_triggers) {
     if (!data) return {};
     const uint64_t end = record.state_end < length ? record.state_end : length;
     if (record.block_offset > end) return {};
     const StateBounds bounds{data, record.block_offset, end};
-    return convert_record(record, row, bounds, track_has_midi, count_midi_triggers);
+    return convert_record(run, record, row, bounds, track_has_midi, count_midi_triggers);
 }
 
 uint64_t find_cp_chunk(const uint8_t* data, uint64_t from, uint64_t end, const char* tag) {
@@ -969,9 +969,8 @@ bool is_bypass_parameter(const PluginParam& p) {
     return p.name == "Global Bypass" || p.name == "Master Bypass";
 }
 
-void count_lanes(const PluginRecord& record, std::map<std::string, int>& drops,
+void count_lanes(Run& run, const PluginRecord& record, std::map<std::string, int>& drops,
                  const std::string& name) {
-    RunState& run = run_state();
     for (const PluginParam& p : record.params) {
         if (p.points.empty()) continue;
         if (is_bypass_parameter(p)) ++run.bypass_lanes_skipped;
@@ -981,11 +980,11 @@ void count_lanes(const PluginRecord& record, std::map<std::string, int>& drops,
 
 }  // namespace
 
-void count_standin_automation(const PluginRecord& record, const std::string& name) {
-    count_lanes(record, run_state().standin_automation_drops, name);
+void count_standin_automation(Run& run, const PluginRecord& record, const std::string& name) {
+    count_lanes(run, record, run.standin_automation_drops, name);
 }
 
-void count_defaulted_automation(const PluginRecord& record, const CatalogRecord* row) {
+void count_defaulted_automation(Run& run, const PluginRecord& record, const CatalogRecord* row) {
     const std::string name = row && has_text(row->fx_name) ? row->fx_name : record.code;
-    count_lanes(record, run_state().defaulted_automation_drops, name);
+    count_lanes(run, record, run.defaulted_automation_drops, name);
 }

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/channel_strip.h"
 #include "plugins/dyn3_standins.h"
@@ -55,15 +55,15 @@ constexpr MiddleBand kMiddleBands[5] = {
 };
 
 // The session's sample rate, 48000 when it gives none.
-double standin_rate() {
-    const double rate = run_state().session_rate;
+double standin_rate(Run& run) {
+    const double rate = run.session_rate;
     return rate > 0 ? rate : 48000.0;
 }
 
 // Fits an active section and counts the fit in the run.
-void fit_and_count(EqDesign& section, double rate, std::set<std::string>& notes) {
+void fit_and_count(Run& run, EqDesign& section, double rate, std::set<std::string>& notes) {
     fit_reaeq_response(section, rate);
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     if (section.fitted) stats.eq_bands_fitted += 1;
     stats.eq_bands_added += section.added;
     stats.eq_worst_db = std::max(stats.eq_worst_db, section.fit_error);
@@ -84,18 +84,18 @@ void append_rea_bands(const EqDesign& section, bool enabled, double rate,
     }
 }
 
-std::string first_order_block(const EqDesign& section, const char* source, uint32_t id_seed) {
+std::string first_order_block(Run& run, const EqDesign& section, const char* source, uint32_t id_seed) {
     char sliders[64];
     std::snprintf(sliders, sizeof sliders, "0 %d %.6f 0", section.high ? 1 : 0,
                   first_order_slider_position(section.cutoff));
-    return write_js_block("Liteon/simplelp6db", sliders, 4, false, id_seed,
+    return write_js_block(run, "Liteon/simplelp6db", sliders, 4, false, id_seed,
                           first_order_standin_name(source, section.high != 0, section.order),
                           section.high ? "EQ3 high-pass, first-order part"
                                        : "EQ3 low-pass, first-order part");
 }
 
-std::string polarity_block(const char* source, const char* preset, uint32_t id_seed) {
-    return write_js_block("IX/StereoPhaseInvert", "3", 1, false, id_seed,
+std::string polarity_block(Run& run, const char* source, const char* preset, uint32_t id_seed) {
+    return write_js_block(run, "IX/StereoPhaseInvert", "3", 1, false, id_seed,
                           join_with(std::string(source) + " polarity", "Channel Polarity Control"),
                           preset);
 }
@@ -117,12 +117,12 @@ EqDesign pass_section(const PluginRecord& r, bool high, int mode, int notch_q, i
     return s;
 }
 
-void write_eq3_seven(std::string& out, const PluginRecord& r, uint32_t base, int32_t& counter,
+void write_eq3_seven(Run& run, std::string& out, const PluginRecord& r, uint32_t base, int32_t& counter,
                      std::set<std::string>& notes) {
-    const double rate = standin_rate();
+    const double rate = standin_rate(run);
     std::string polarity;
     if (on(standin_control(r, 4))) {
-        polarity = polarity_block("EQ3 7-Band", "EQ3 input polarity", base + 0);
+        polarity = polarity_block(run, "EQ3 7-Band", "EQ3 input polarity", base + 0);
         counter = 1;
     }
     std::vector<EqDesign> sections;
@@ -158,30 +158,30 @@ void write_eq3_seven(std::string& out, const PluginRecord& r, uint32_t base, int
             design_eq_bands(s, rate, false);
         } else {
             design_eq_bands(s, rate, true);
-            if (s.kind != 3) fit_and_count(s, rate, notes);
+            if (s.kind != 3) fit_and_count(run, s, rate, notes);
         }
         append_rea_bands(s, in[i], rate, bands);
         if (s.cutoff > 0 && in[i]) {
             first_order += first_order_block(
-                s, "EQ3 7-Band", base + static_cast<uint32_t>(counter) + 900 + static_cast<uint32_t>(i));
-            run_state().stats.first_order_parts += 1;
+                run, s, "EQ3 7-Band", base + static_cast<uint32_t>(counter) + 900 + static_cast<uint32_t>(i));
+            run.stats.first_order_parts += 1;
         }
     }
     const double gain = static_cast<double>(standin_control(r, 2)) +
                         static_cast<double>(standin_control(r, 3));
     const std::string reaeq =
-        write_reaeq_header(bands, false, base + static_cast<uint32_t>(counter),
+        write_reaeq_header(run, bands, false, base + static_cast<uint32_t>(counter),
                            join_with("EQ3 7-Band", "ReaEQ"), "EQ3 7-Band", gain);
     ++counter;
     out = polarity + reaeq + first_order;
 }
 
-void write_eq3_one(std::string& out, const PluginRecord& r, uint32_t base, int32_t& counter,
+void write_eq3_one(Run& run, std::string& out, const PluginRecord& r, uint32_t base, int32_t& counter,
                    std::set<std::string>& notes) {
-    const double rate = standin_rate();
+    const double rate = standin_rate(run);
     std::string polarity;
     if (std::fabs(standin_control(r, 7)) >= 0.5f) {
-        polarity = polarity_block("EQ3 1-Band", "EQ3 polarity", base + 0);
+        polarity = polarity_block(run, "EQ3 1-Band", "EQ3 polarity", base + 0);
         counter = 1;
     }
     const double gain = standin_control(r, 1);
@@ -199,7 +199,7 @@ void write_eq3_one(std::string& out, const PluginRecord& r, uint32_t base, int32
         s.high = type == 0 ? 1 : 0;
         s.order = slope_order(standin_control(r, 4));
         design_eq_bands(s, rate, true);
-        fit_and_count(s, rate, notes);
+        fit_and_count(run, s, rate, notes);
     } else if (type == 2) {
         have_section = false;
         ReaEqBand notch;
@@ -224,19 +224,19 @@ void write_eq3_one(std::string& out, const PluginRecord& r, uint32_t base, int32
             design_eq_bands(s, rate, false);
         } else {
             design_eq_bands(s, rate, true);
-            fit_and_count(s, rate, notes);
+            fit_and_count(run, s, rate, notes);
         }
     }
     if (have_section) append_rea_bands(s, true, rate, bands);
     const uint32_t reaeq_counter = static_cast<uint32_t>(counter);
-    const std::string reaeq = write_reaeq_header(bands, false, base + reaeq_counter,
+    const std::string reaeq = write_reaeq_header(run, bands, false, base + reaeq_counter,
                                                  join_with("EQ3 1-Band", "ReaEQ"), "EQ3 1-Band",
                                                  standin_control(r, 6));
     ++counter;
     std::string first_order;
     if (have_section && s.cutoff > 0) {
-        first_order = first_order_block(s, "EQ3 1-Band", base + 901 + reaeq_counter);
-        run_state().stats.first_order_parts += 1;
+        first_order = first_order_block(run, s, "EQ3 1-Band", base + 901 + reaeq_counter);
+        run.stats.first_order_parts += 1;
     }
     out = polarity + reaeq + first_order;
 }
@@ -337,9 +337,8 @@ void design_eq_bands(EqDesign& s, double sample_rate, bool active) {
     }
 }
 
-std::string& write_avid_standins(std::string& out, const PluginRecord& insert,
+std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord& insert,
                                  const uint8_t* data, uint64_t length, bool pinflags) {
-    RunState& run = run_state();
     const uint32_t base = static_cast<uint32_t>(insert.block_offset & 0xFFFFFFu) ^ 0x53540000u;
     int32_t counter = 0;
     const bool keyed = run.keyed_inserts.count(&insert) != 0;
@@ -351,13 +350,13 @@ std::string& write_avid_standins(std::string& out, const PluginRecord& insert,
 
     const std::string code8 = insert.code.size() >= 8 ? insert.code.substr(0, 8) : std::string();
     if (code8 == "Digi47e3") {
-        write_eq3_seven(out, insert, base, counter, notes);
+        write_eq3_seven(run, out, insert, base, counter, notes);
     } else if (code8 == "Digi1be3") {
-        write_eq3_one(out, insert, base, counter, notes);
+        write_eq3_one(run, out, insert, base, counter, notes);
     } else if (code8 == "Digidn3c") {
-        write_dyn3_comp(out, insert, keyed, base, counter, notes);
+        write_dyn3_comp(run, out, insert, keyed, base, counter, notes);
     } else if (code8 == "Digidn3e") {
-        write_dyn3_gate(out, insert, keyed, base, counter, notes);
+        write_dyn3_gate(run, out, insert, keyed, base, counter, notes);
     } else {
         // The Channel Strip: the named values of its AAX chunk header, read only inside the
         // session bytes; a header that cannot be read writes no block.
@@ -367,7 +366,7 @@ std::string& write_avid_standins(std::string& out, const PluginRecord& insert,
         if (inside && read_elck_values(data, insert.block_offset, insert.state_end, values)) {
             const ChannelStripSettings settings = read_channel_strip_params(values);
             std::set<std::string> used;  // the processors it used; not needed here
-            write_channel_strip(out, settings, false, keyed, base, counter, notes, used);
+            write_channel_strip(run, out, settings, false, keyed, base, counter, notes, used);
         }
     }
 

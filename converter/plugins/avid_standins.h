@@ -10,11 +10,13 @@
 #include "plugins/eq3_standin.h"
 #include "plugins/plugin_record.h"
 
+struct Run;
+
 // The FX blocks that stand in for one Avid stock insert, into `out` (emptied first; empty when
 // nothing could be written). `data`/`length` are the decrypted session bytes (the Channel
 // Strip's values are read from them). With `pinflags` the last block gets "PINFLAGS 1" before
 // its "WAK" line. Returns `out`.
-std::string& write_avid_standins(std::string& out, const PluginRecord& insert,
+std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord& insert,
                                  const uint8_t* data, uint64_t length, bool pinflags);
 
 // Replaces the section's bands by its starting ReaEQ bands and sets its first-order cutoff

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/state_kinds.h"
 
 char* catalog_text = nullptr;
@@ -119,8 +119,7 @@ std::string plugin_key(const PluginRecord& record) {
 
 void plugin_key(std::string& key, const PluginRecord& record) { key = plugin_key(record); }
 
-const CatalogRecord* find_catalog_record(const std::string& key) {
-    const RunState& run = run_state();
+const CatalogRecord* find_catalog_record(const Run& run, const std::string& key) {
     for (const CatalogRecord& row : run.catalog_run_rows)
         if (serves(row.key, key)) return &row;
     const bool built = builtin_catalog[0].key != nullptr;

@@ -12,6 +12,8 @@
 
 #include "plugins/plugin_record.h"
 
+struct Run;
+
 // One catalogue row. The texts are not owned: built-in rows point into the catalogue text,
 // learned rows into their LearnedPluginRow, run-time rows into texts the resolution keeps.
 struct CatalogRecord {
@@ -72,7 +74,7 @@ void plugin_key(std::string& key, const PluginRecord& record);
 
 // The catalogue row serving `key` (a row serves a key it is a prefix of), or null. Passes:
 // run-time rows, built-in rows that name a build, learned rows, then any built-in row.
-const CatalogRecord* find_catalog_record(const std::string& key);
+const CatalogRecord* find_catalog_record(const Run& run, const std::string& key);
 
 // The maker code is one of Avid's ("Digi", "AVID", "Avid", "BFD ", "TrLn").
 bool is_avid_maker(const PluginRecord& record);

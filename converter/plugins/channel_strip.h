@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+struct Run;
+
 // One band of the four-band EQ (EQ Low, EQ Low-Mid, EQ High-Mid, EQ High).
 struct StripEqBand {
     uint8_t in = 1;
@@ -95,7 +97,7 @@ ChannelStripSettings read_channel_strip_params(const std::map<std::string, doubl
 // seed `base_seed` + `block_counter`, and the counter rises by one per block. Notes and the
 // names of the processors used ("polarity", "input trim", "EQ", "filters", "expander", "gate",
 // "compressor", "fader") are added to the caller's sets.
-std::string& write_channel_strip(std::string& out, const ChannelStripSettings& settings,
+std::string& write_channel_strip(Run& run, std::string& out, const ChannelStripSettings& settings,
                                  bool stereo, bool keyed, uint32_t base_seed,
                                  int32_t& block_counter, std::set<std::string>& notes,
                                  std::set<std::string>& used_names);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <set>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/channel_strip.h"
 #include "plugins/fx_blocks.h"
 #include "readers/session_values.h"
@@ -140,10 +140,10 @@ bool clip_effect_changed(const std::vector<PxRecord>& effects, const std::string
     return std::fabs(clip_effect_value(effects, name) - d->value) >= 0.0001;
 }
 
-std::string write_clip_effects(std::string& out, const std::vector<PxRecord>& effects,
+std::string write_clip_effects(Run& run, std::string& out, const std::vector<PxRecord>& effects,
                                int side_flag, uint32_t fx_seed) {
     out.clear();
-    run_state().fx_indent = "        ";
+    run.fx_indent = "        ";
     auto v = [&](const std::string& name) { return clip_effect_value(effects, name); };
     auto changed = [&](const std::string& name) { return clip_effect_changed(effects, name); };
     auto frequency = [](double x) { return 20.0 * std::pow(1050.0, x); };
@@ -218,9 +218,9 @@ std::string write_clip_effects(std::string& out, const std::vector<PxRecord>& ef
     std::string blocks;
     int32_t counter = 0;
     std::set<std::string> notes, used;
-    write_channel_strip(blocks, s, side_flag != 0, false, fx_seed, counter, notes, used);
+    write_channel_strip(run, blocks, s, side_flag != 0, false, fx_seed, counter, notes, used);
 
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     for (const std::string& note : notes) stats.clip_effect_notes[note] += 1;
     if (blocks.empty()) return out;
     for (const std::string& name : used) stats.clip_effect_parts[name] += 1;

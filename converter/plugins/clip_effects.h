@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct Run;
+
 struct PxRecord;  // one stored Clip Effects parameter (the session readers')
 
 // One Clip Effects parameter and its default normalised value.
@@ -31,5 +33,5 @@ bool clip_effect_changed(const std::vector<PxRecord>& effects, const std::string
 // its Melodyne entry right after it) and ends with "      >\n". `side_flag`: the item is one
 // side of a split stereo clip. `fx_seed`: the first block's id seed. Sets the FX indent to
 // eight spaces and counts the clip's notes, processors and the clip itself in the run's stats.
-std::string write_clip_effects(std::string& out, const std::vector<PxRecord>& effects,
+std::string write_clip_effects(Run& run, std::string& out, const std::vector<PxRecord>& effects,
                                int side_flag, uint32_t fx_seed);

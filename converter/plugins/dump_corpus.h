@@ -8,6 +8,8 @@
 #include "plugins/catalog.h"
 #include "plugins/plugin_record.h"
 
+struct Run;
+
 // Longest path the dump writes (the text is cut to this many bytes).
 constexpr size_t kDumpCorpusPathMax = 1199;
 
@@ -24,6 +26,6 @@ std::string dump_corpus_file_code(const std::string& code);
 // Writes the insert's block (block_offset to state_end of the session bytes) and its converted
 // state into the folder and adds the index line; does nothing when the block file exists. When
 // the folder cannot be written, says so once per run on the error stream.
-void dump_corpus_files(const std::string& folder, const PluginRecord& insert,
+void dump_corpus_files(Run& run, const std::string& folder, const PluginRecord& insert,
                        const CatalogRecord* row, const uint8_t* data, uint64_t length,
                        const std::string& state, const std::string& session_path);

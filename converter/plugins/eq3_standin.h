@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct Run;
+
 // One ReaEQ band inside a design.
 struct EqBand {
     uint32_t type = 8;
@@ -86,7 +88,7 @@ std::string first_order_standin_name(const std::string& source_name, bool high, 
 void fit_reaeq_response(EqDesign& design, double sample_rate);
 
 // The whole ReaEQ "<VST" block (bypass line to "WAK") with the bands and the output gain.
-std::string write_reaeq_header(const std::vector<ReaEqBand>& bands, bool bypass,
+std::string write_reaeq_header(Run& run, const std::vector<ReaEqBand>& bands, bool bypass,
                                uint32_t fx_index, const std::string& custom_name,
                                const std::string& preset_name, double output_gain_db);
 

@@ -18,6 +18,8 @@
 #include "plugins/catalog.h"
 #include "plugins/plugin_record.h"
 
+struct Run;
+
 // Width of one Base64 line of a state.
 constexpr size_t kStateLineWidth = 128;
 // The magic word of the REAPER FX state header.
@@ -71,32 +73,32 @@ std::string hex_upper(const unsigned char* id_bytes, size_t count, const std::st
 // the header and state lines and the closing line (the caller writes the lines around them).
 // `channels` is the track's channel count (a Line 6 build on a mono track leaves its second
 // input unconnected).
-void write_vst2_or_clap_block(FILE* out, const CatalogRecord& row, const std::string& state,
+void write_vst2_or_clap_block(Run& run, FILE* out, const CatalogRecord& row, const std::string& state,
                               const std::string& program_name, int32_t channels);
-std::string vst2_or_clap_block_text(const CatalogRecord& row, const std::string& state,
+std::string vst2_or_clap_block_text(Run& run, const CatalogRecord& row, const std::string& state,
                                     const std::string& program_name, int32_t channels);
 
 // A VST block with a fixed identity (REAPER's own processors), whole, from bypass line to "WAK".
 // `file_field` and `ident` are written as given; `header` is one Base64 line.
-std::string write_vst_block(const std::string& fx_name, const std::string& file_field,
+std::string write_vst_block(Run& run, const std::string& fx_name, const std::string& file_field,
                             const std::string& ident, const std::string& header,
                             const std::string& state, bool bypassed, uint32_t id_seed,
                             const std::string& custom_name, const std::string& preset_name);
 
 // A JS effect with `given` slider values (the text of those values, space-separated); the
 // remaining of the 64 sliders are written as "-".
-std::string write_js_block(const std::string& path, const std::string& slider_values,
+std::string write_js_block(Run& run, const std::string& path, const std::string& slider_values,
                            uint32_t given, bool bypassed, uint32_t id_seed,
                            const std::string& display_name, const std::string& preset_name);
 
 // REAPER's JS volume effect set to a gain in dB.
-std::string write_js_volume_block(double gain_db, bool bypassed, uint32_t id_seed,
+std::string write_js_volume_block(Run& run, double gain_db, bool bypassed, uint32_t id_seed,
                                   const std::string& display_name,
                                   const std::string& preset_name);
 
 // The switched-off placeholder that stands where a plug-in that exists only as AAX sat, with an
 // invented ident that is stable for the insert's code. Counts one placeholder in the run.
-void write_vst3_block(FILE* out, const std::string& display_name, const PluginRecord& insert,
+void write_vst3_block(Run& run, FILE* out, const std::string& display_name, const PluginRecord& insert,
                       uint64_t id_seed, int32_t channels);
 std::string vst3_placeholder_text(const std::string& display_name, const PluginRecord& insert,
                                   uint64_t id_seed, int32_t channels);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/aax_chunk.h"
 #include "plugins/avid_standins.h"
 #include "plugins/catalog.h"
@@ -42,8 +42,8 @@ bool names_a_build(const CatalogRecord* row) {
     return row && has_text(row->ident) && has_text(row->fx_name);
 }
 
-int track_channels_of(const std::string& track) {
-    const auto& channels = run_state().track_channels;
+int track_channels_of(Run& run, const std::string& track) {
+    const auto& channels = run.track_channels;
     const auto found = channels.find(track);
     return found == channels.end() ? 2 : found->second;
 }
@@ -67,9 +67,8 @@ bool aax_only_entry(const PluginRecord& r, const char*& text, uint8_t& flag) {
 
 // Settles an insert that has no REAPER build and no stand-in: AAX only (result 2) or not
 // recognised (result 3). True when a placeholder keeps its slot.
-bool settle_without_build(const PluginRecord& r, const std::string& name, FxSlotText& slot,
+bool settle_without_build(Run& run, const PluginRecord& r, const std::string& name, FxSlotText& slot,
                           CountByKey& unrecognized) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const char* text = nullptr;
     uint8_t flag = 0;
@@ -136,7 +135,7 @@ std::string fxid_text(const PluginRecord& r) {
 
 // FabFilter's MIDI triggering: a trigger left off in a Pro Tools state would keep the plug-in
 // silent on a MIDI track in REAPER, so it is switched on there.
-void switch_on_midi_trigger(const PluginRecord& r, std::string& state) {
+void switch_on_midi_trigger(Run& run, const PluginRecord& r, std::string& state) {
     uint64_t n = 0;
     if (r.code == "FabFFC2p")
         n = 42;
@@ -155,7 +154,7 @@ void switch_on_midi_trigger(const PluginRecord& r, std::string& state) {
     if (value != 0.0f) return;
     const float on = 1.0f;
     std::memcpy(&state[p], &on, 4);
-    ++run_state().stats.midi_trigger_switched_off;
+    ++run.stats.midi_trigger_switched_off;
 }
 
 }  // namespace
@@ -186,7 +185,7 @@ namespace {
 // What the passes over one chain share: the run, the chain's track, the session bytes, the
 // counters of the report, and the inserts that keep a slot.
 struct ChainWork {
-    RunState& run;
+    Run& run;
     RunStats& stats;
     const RunSettings& settings;
     const std::string& key;
@@ -224,7 +223,7 @@ void leave_out_insert(ChainWork& w, const PluginRecord& r, FxSlotText& slot) {
 
 // An insert no REAPER build is named for: a stand-in of REAPER's own, an AAX placeholder, or
 // its row alone.
-void decide_without_build(ChainWork& w, const PluginRecord& r, const std::string& name,
+void decide_without_build(Run& run, ChainWork& w, const PluginRecord& r, const std::string& name,
                           FxSlotText& slot, bool left_out) {
     if (is_avid_maker(r)) slot.maker = "Avid";
     if (left_out) {
@@ -255,13 +254,13 @@ void decide_without_build(ChainWork& w, const PluginRecord& r, const std::string
         }
         ++w.stats.standins_declined_count;
     }
-    const bool placeholder = settle_without_build(r, name, slot, w.plugins_unrecognized);
+    const bool placeholder = settle_without_build(run, r, name, slot, w.plugins_unrecognized);
     settle_insert(w, r, slot, placeholder ? kAaxPlaceholder : -1, name);
 }
 
 // An insert with a REAPER build: the plug-in, offline when its settings do not carry, or its
 // row alone when it is not installed and missing ones are left out.
-void decide_with_build(ChainWork& w, const PluginRecord& r, const CatalogRecord& row,
+void decide_with_build(Run& run, ChainWork& w, const PluginRecord& r, const CatalogRecord& row,
                        const std::string& name, FxSlotText& slot, bool left_out) {
     slot.build = build_word(row.fx_name);
     slot.maker = maker_from_fx_name(row.fx_name);
@@ -269,7 +268,7 @@ void decide_with_build(ChainWork& w, const PluginRecord& r, const CatalogRecord&
         leave_out_insert(w, r, slot);
         return;
     }
-    if (!ident_in_cache(row.ident)) {
+    if (!ident_in_cache(run, row.ident)) {
         if (w.settings.skip_missing_fx) {
             w.stats.missing_fx_left_out[name] = row.fx_name;
             slot.result = 6;
@@ -282,7 +281,7 @@ void decide_with_build(ChainWork& w, const PluginRecord& r, const CatalogRecord&
         slot.not_installed = true;
     }
     if (r.state_kind != kStateNone &&
-        !convert_aax_chunk(r, row, w.data, w.length, w.midi_track, false).empty()) {
+        !convert_aax_chunk(run, r, row, w.data, w.length, w.midi_track, false).empty()) {
         settle_insert(w, r, slot, kPlugin, "");
         return;
     }
@@ -300,9 +299,9 @@ void decide_with_build(ChainWork& w, const PluginRecord& r, const CatalogRecord&
 
 // The deciding pass for the insert in slot `i + 1`: its report row, and its slot when it keeps
 // one.
-void decide_insert(ChainWork& w, const PluginRecord& r, size_t i) {
+void decide_insert(Run& run, ChainWork& w, const PluginRecord& r, size_t i) {
     const std::string pkey = plugin_key(r);
-    const CatalogRecord* row = find_catalog_record(pkey);
+    const CatalogRecord* row = find_catalog_record(run, pkey);
     std::string name;
     if (row && row->display_name)
         name = row->display_name;
@@ -324,14 +323,14 @@ void decide_insert(ChainWork& w, const PluginRecord& r, size_t i) {
     slot.build = "none";
     const bool left_out = w.settings.bypassed_fx_mode == 2 && (r.bypassed || r.inactive);
     if (!names_a_build(row))
-        decide_without_build(w, r, name, slot, left_out);
+        decide_without_build(run, w, r, name, slot, left_out);
     else
-        decide_with_build(w, r, *row, name, slot, left_out);
+        decide_with_build(run, w, r, *row, name, slot, left_out);
 }
 
 // The stand-ins' blocks are made first: a stand-in that comes out empty takes the AAX-only
 // path after all, so no row claims a stand-in that the chain does not hold.
-void make_standin_blocks(ChainWork& w) {
+void make_standin_blocks(Run& run, ChainWork& w) {
     std::vector<KeptInsert>& kept = w.kept;
     for (size_t k = 0; k < kept.size();) {
         KeptInsert& entry = kept[k];
@@ -339,7 +338,7 @@ void make_standin_blocks(ChainWork& w) {
             ++k;
             continue;
         }
-        write_avid_standins(entry.standin, *entry.insert, w.data, w.length, false);
+        write_avid_standins(run, entry.standin, *entry.insert, w.data, w.length, false);
         if (!entry.standin.empty()) {
             ++k;
             continue;
@@ -347,7 +346,7 @@ void make_standin_blocks(ChainWork& w) {
         FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
         slot.build = "none";
         slot.reason.clear();
-        if (settle_without_build(*entry.insert, entry.name, slot, w.plugins_unrecognized)) {
+        if (settle_without_build(run, *entry.insert, entry.name, slot, w.plugins_unrecognized)) {
             entry.action = kAaxPlaceholder;
             ++k;
         } else {
@@ -366,8 +365,8 @@ size_t pinned_insert(const std::vector<KeptInsert>& kept, bool pin_flag) {
 }
 
 // Avid Trim written as REAPER's volume effect with Trim's gain.
-void write_trim_standin(FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
-    count_standin_automation(r, "Trim");
+void write_trim_standin(Run& run, FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
+    count_standin_automation(run, r, "Trim");
     const auto gain = w.run.trim_gain_db.find(&r);
     double g = gain == w.run.trim_gain_db.end() ? 0.0 : gain->second;
     if (!std::isfinite(g)) g = 0.0;
@@ -389,14 +388,14 @@ void write_trim_standin(FILE* out, ChainWork& w, const PluginRecord& r, bool pin
 
 // The plug-in's state converted again (counted this time), with the MIDI trigger switched on
 // where a MIDI track's plug-in needs it.
-std::string chain_plugin_state(ChainWork& w, const PluginRecord& r, const CatalogRecord& row) {
+std::string chain_plugin_state(Run& run, ChainWork& w, const PluginRecord& r, const CatalogRecord& row) {
     const int triggers_before = w.stats.midi_trigger_switched_off;
     std::string state = r.state_kind != kStateNone
-                            ? convert_aax_chunk(r, row, w.data, w.length, w.midi_track, true)
+                            ? convert_aax_chunk(run, r, row, w.data, w.length, w.midi_track, true)
                             : std::string();
     if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
-        dump_corpus_files(dump_corpus_dir, r, &row, w.data, w.length, state, w.run.session_path);
-    if (w.midi_track && !w.settings.keep_plugin_midi) switch_on_midi_trigger(r, state);
+        dump_corpus_files(run, dump_corpus_dir, r, &row, w.data, w.length, state, w.run.session_path);
+    if (w.midi_track && !w.settings.keep_plugin_midi) switch_on_midi_trigger(run, r, state);
     if (w.stats.midi_trigger_switched_off != triggers_before)
         w.stats.midi_trigger_switched_off_notes.push_back(
             w.key + " / " + (row.display_name ? row.display_name : r.code));
@@ -424,9 +423,9 @@ void write_bypass_line(FILE* out, ChainWork& w, const PluginRecord& r, const std
 // The plug-in itself, its automation, and its report row's last words.
 void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
                         const CatalogRecord& row, bool pin_here) {
-    RunState& run = w.run;
+    Run& run = w.run;
     const PluginRecord& r = *entry.insert;
-    const std::string state = chain_plugin_state(w, r, row);
+    const std::string state = chain_plugin_state(run, w, r, row);
     write_bypass_line(out, w, r, state);
 
     const std::string program =
@@ -437,7 +436,7 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
     const auto pair = run.key_input_pair.find(&r);
     run.key_input_offset =
         run.keyed_inserts.count(&r) && pair != run.key_input_pair.end() ? pair->second : 0;
-    write_vst2_or_clap_block(out, row, state, program, w.channels);
+    write_vst2_or_clap_block(run, out, row, state, program, w.channels);
     run.key_input_offset = 0;
 
     std::fputs("      FLOATPOS 0 0 0 0\n", out);
@@ -451,37 +450,37 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
     const int points_before = run.lane_points_carried;
     FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
     if (state.empty()) {
-        count_defaulted_automation(r, &row);
+        count_defaulted_automation(run, r, &row);
         if (slot.result == 0) {
             slot.result = 1;
             slot.reason = kReasonNoState;
         }
     } else {
-        write_param_envelopes(out, r, &row);
+        write_param_envelopes(run, out, r, &row);
     }
     slot.automation_points = static_cast<uint32_t>(run.lane_points_carried - points_before);
 }
 
 // One kept insert as its chain holds it.
-void write_kept_insert(FILE* out, ChainWork& w, const KeptInsert& entry, bool pin_here) {
+void write_kept_insert(Run& run, FILE* out, ChainWork& w, const KeptInsert& entry, bool pin_here) {
     const PluginRecord& r = *entry.insert;
     if (entry.action == kTrimStandin) {
-        write_trim_standin(out, w, r, pin_here);
+        write_trim_standin(run, out, w, r, pin_here);
     } else if (entry.action == kAvidStandin) {
         const char* stock = avid_stock_name(r);
-        count_standin_automation(r, stock ? stock : entry.name);
+        count_standin_automation(run, r, stock ? stock : entry.name);
         std::string text = entry.standin;
         if (pin_here) insert_pinflags(text);
         put(out, text);
     } else if (entry.action == kAaxPlaceholder) {
-        write_vst3_block(out, entry.name, r, r.block_offset, w.channels);
-    } else if (const CatalogRecord* row = find_catalog_record(plugin_key(r))) {
+        write_vst3_block(run, out, entry.name, r, r.block_offset, w.channels);
+    } else if (const CatalogRecord* row = find_catalog_record(run, plugin_key(r))) {
         write_chain_plugin(out, w, entry, *row, pin_here);
     }  // no row cannot happen: the deciding pass found it
 }
 
 // What a track's chain holds after its inserts: its surround panner, else its extra text.
-void write_chain_extras(FILE* out, const RunState& run, const std::string& key) {
+void write_chain_extras(FILE* out, const Run& run, const std::string& key) {
     const auto panner = run.surround_panner_texts.find(key);
     if (panner != run.surround_panner_texts.end()) {
         put(out, panner->second);
@@ -493,12 +492,11 @@ void write_chain_extras(FILE* out, const RunState& run, const std::string& key) 
 
 }  // namespace
 
-int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::string& key,
+int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const std::string& key,
                        const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
                        CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
                        CountByKey& plugins_offline_named, const char* block_word,
                        bool pin_flag) {
-    RunState& run = run_state();
     const std::string block = block_word ? block_word : "FXCHAIN";
     const bool track_chain = block == "FXCHAIN";
     ChainWork w{run,
@@ -508,7 +506,7 @@ int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::stri
                 data,
                 length,
                 run.midi_track_names.count(key) != 0,
-                track_channels_of(key),
+                track_channels_of(run, key),
                 plugin_instances,
                 plugins_no_state,
                 plugins_unrecognized,
@@ -519,18 +517,18 @@ int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::stri
     const auto listed = inserts.find(key);
     if (listed != inserts.end())
         for (size_t i = 0; i < listed->second.size(); ++i)
-            if (listed->second[i]) decide_insert(w, *listed->second[i], i);
-    make_standin_blocks(w);
+            if (listed->second[i]) decide_insert(run, w, *listed->second[i], i);
+    make_standin_blocks(run, w);
 
     if (w.kept.empty()) {
-        open_fx_chain(out, key, block.c_str());
+        open_fx_chain(run, out, key, block.c_str());
         return 0;
     }
     const size_t pinned = pinned_insert(w.kept, pin_flag);
     std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",
                  block.c_str());
-    if (track_chain) write_trim_polarity(out, key);
-    for (size_t k = 0; k < w.kept.size(); ++k) write_kept_insert(out, w, w.kept[k], k == pinned);
+    if (track_chain) write_trim_polarity(run, out, key);
+    for (size_t k = 0; k < w.kept.size(); ++k) write_kept_insert(run, out, w, w.kept[k], k == pinned);
     if (track_chain) write_chain_extras(out, run, key);
     std::fputs("    >\n", out);
     return static_cast<int32_t>(w.kept.size());

@@ -13,6 +13,8 @@
 #include "plugins/plugin_record.h"
 #include "plugins/trim_polarity.h"
 
+struct Run;
+
 using InsertsByStrip = std::map<std::string, std::vector<const PluginRecord*>>;
 using CountByKey = std::map<std::string, int>;
 
@@ -22,14 +24,14 @@ using CountByKey = std::map<std::string, int>;
 // carried, unrecognised inserts, and inserts written at their defaults. With `pin_flag` the
 // last written plug-in that is not an AAX placeholder gets "PINFLAGS 1". A track without
 // written inserts goes to open_fx_chain, which writes only the processors the track needs.
-int32_t write_fx_chain(FILE* out, const InsertsByStrip& inserts, const std::string& key,
+int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const std::string& key,
                        const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
                        CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
                        CountByKey& plugins_offline_named, const char* block_word,
                        bool pin_flag);
 
 // The FX chain block of a track without inserts of its own (written by the track writer).
-void open_fx_chain(FILE* out, const std::string& key, const char* block_word);
+void open_fx_chain(Run& run, FILE* out, const std::string& key, const char* block_word);
 
 // The maker an FX name states in its last parentheses ("VST3: Pro-Q 3 (FabFilter)" gives
 // "FabFilter"), after dropping trailing groups such as "(64 out)" or "(8ch)"; empty when none.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/insert_states.h"
 #include "plugins/plugin_time.h"
 #include "plugins/state_kinds.h"
@@ -70,9 +70,8 @@ bool number_from_table(const NameList& names, const PluginParam& p, int& number)
     return look_up(names, p.index, text_after_colon(p.name), true, number) == 1;
 }
 
-void write_lane(std::string& out, const PluginRecord& insert, const CatalogRecord* row,
+void write_lane(Run& run, std::string& out, const PluginRecord& insert, const CatalogRecord* row,
                 const PluginParam& p, int number, bool on, std::string label) {
-    RunState& run = run_state();
     if (row && has_text(row->fx_name)) label += std::string(" / ") + row->fx_name;
     const uint32_t seed = (static_cast<uint32_t>(insert.block_offset) << 4) ^
                           (p.index * 0x9E3779B1u);
@@ -93,7 +92,7 @@ void write_lane(std::string& out, const PluginRecord& insert, const CatalogRecor
         out += line;
     }
     for (const auto& point : p.points) {
-        double seconds = position_to_seconds(point.first, p.in_ticks);
+        double seconds = position_to_seconds(run, point.first, p.in_ticks);
         if (!(seconds >= 0)) seconds = 0;
         std::snprintf(line, sizeof line, "%s  PT %.10f %.9f 0\n", kIndent, seconds,
                       clamp01(point.second));
@@ -118,8 +117,7 @@ int fixed_param_offset(const std::string& code) {
     return -1;
 }
 
-std::string param_envelopes_text(const PluginRecord& insert, const CatalogRecord* row) {
-    RunState& run = run_state();
+std::string param_envelopes_text(Run& run, const PluginRecord& insert, const CatalogRecord* row) {
     const int offset = fixed_param_offset(insert.code);
     const bool named_build = row && has_text(row->fx_name);
     const NameList* names = nullptr;
@@ -139,32 +137,32 @@ std::string param_envelopes_text(const PluginRecord& insert, const CatalogRecord
         int64_t stored = 0;
         if (stored_number(p.text, stored) &&
             (stored == int64_t(p.index) - 1 || stored == int64_t(p.index) - 2)) {
-            write_lane(out, insert, row, p, static_cast<int>(stored), true, p.name);
+            write_lane(run, out, insert, row, p, static_cast<int>(stored), true, p.name);
             ++run.lanes_by_number;
             continue;
         }
         int number = 0;
         if (names && !p.name.empty() && number_from_table(*names, p, number)) {
-            write_lane(out, insert, row, p, number, true, p.name);
+            write_lane(run, out, insert, row, p, number, true, p.name);
             ++run.lanes_by_table;
             continue;
         }
         if (named_build) run.stats.wanted_param_builds.insert(row->fx_name);
         if (offset >= 0) {
             const int64_t r = int64_t(p.index) - offset;
-            if (r >= 0) write_lane(out, insert, row, p, static_cast<int>(r), true, p.name);
+            if (r >= 0) write_lane(run, out, insert, row, p, static_cast<int>(r), true, p.name);
         } else {
             const int64_t r = int64_t(p.index) - 1;
             ++run.assign_lane_counts[build_text];
             if (r >= 0)
-                write_lane(out, insert, row, p, static_cast<int>(r), false, "ASSIGN: " + p.name);
+                write_lane(run, out, insert, row, p, static_cast<int>(r), false, "ASSIGN: " + p.name);
         }
     }
     return out;
 }
 
-void write_param_envelopes(FILE* out, const PluginRecord& insert, const CatalogRecord* row) {
-    const std::string text = param_envelopes_text(insert, row);
+void write_param_envelopes(Run& run, FILE* out, const PluginRecord& insert, const CatalogRecord* row) {
+    const std::string text = param_envelopes_text(run, insert, row);
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
 }
 

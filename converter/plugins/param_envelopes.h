@@ -14,10 +14,12 @@
 #include "plugins/catalog.h"
 #include "plugins/plugin_record.h"
 
+struct Run;
+
 // The envelopes of every automated parameter of the insert, for the build `row` names (null
 // when there is no row). Counts the lanes and carried points in the run state.
-void write_param_envelopes(FILE* out, const PluginRecord& insert, const CatalogRecord* row);
-std::string param_envelopes_text(const PluginRecord& insert, const CatalogRecord* row);
+void write_param_envelopes(Run& run, FILE* out, const PluginRecord& insert, const CatalogRecord* row);
+std::string param_envelopes_text(Run& run, const PluginRecord& insert, const CatalogRecord* row);
 
 // The REAPER number of a Pro Tools parameter index for plug-ins with a fixed offset between the
 // two numberings; -1 when the code has none.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "util/text_util.h"
 
 const char* const kRuleIzotope = "iZotope code rule";
@@ -60,8 +60,8 @@ int decide(int index, const char* text, const char*& rule) {
 
 }  // namespace
 
-int match_installed_plugin(const std::string& code, const char* name, const char*& rule) {
-    const Entries& list = run_state().reaper_plugin_list;
+int match_installed_plugin(Run& run, const std::string& code, const char* name, const char*& rule) {
+    const Entries& list = run.reaper_plugin_list;
     int i = -1;
 
     if (code.size() >= 8) {
@@ -83,7 +83,7 @@ int match_installed_plugin(const std::string& code, const char* name, const char
             if (i >= 0) return decide(i, kRuleIzotopeVst2, rule);
         }
 
-        if (run_state().settings.prefer_vst3 && !list.empty()) {
+        if (run.settings.prefer_vst3 && !list.empty()) {
             i = first_entry(list, [&](const ReaperPluginEntry& e) {
                 return compat_id_carries(e, product);
             });
@@ -149,18 +149,18 @@ int match_installed_plugin(const std::string& code, const char* name, const char
     return decide(i, kRuleNamePartial, rule);
 }
 
-int match_installed_plugin(const std::string& code, const char* name) {
+int match_installed_plugin(Run& run, const std::string& code, const char* name) {
     const char* rule = nullptr;
-    return match_installed_plugin(code, name, rule);
+    return match_installed_plugin(run, code, name, rule);
 }
 
-int find_vst2_build(const std::string& key, const CatalogRecord& row) {
+int find_vst2_build(Run& run, const std::string& key, const CatalogRecord& row) {
     if (!row.ident || !std::strchr(row.ident, '{')) return -1;
     if (row.state_prefix || row.state_suffix) return -1;
     if (key.size() == 12) return -1;
-    const int i = match_installed_plugin(key, row.display_name);
+    const int i = match_installed_plugin(run, key, row.display_name);
     if (i < 0) return -1;
-    const ReaperPluginEntry& e = run_state().reaper_plugin_list[static_cast<size_t>(i)];
+    const ReaperPluginEntry& e = run.reaper_plugin_list[static_cast<size_t>(i)];
     if (e.is_vst3 || !e.class_id.empty() || e.name.find("(x86)") != std::string::npos) return -1;
     return i;
 }

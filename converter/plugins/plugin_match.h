@@ -9,6 +9,8 @@
 
 #include "plugins/catalog.h"
 
+struct Run;
+
 // The rule texts a match is decided by, in the order the rules are tried.
 extern const char* const kRuleIzotope;            // "iZotope code rule"
 extern const char* const kRuleIzotopeVst2;        // "iZotope code rule (VST2)"
@@ -25,12 +27,12 @@ extern const char* const kRuleNamePartial;        // "name (partial)"
 // rule's text in `rule`; -1 when no rule accepts an entry (`rule` is then left unchanged).
 // `name` is the catalogue display name, or null when the plug-in has no catalogue row; a name
 // without letters or digits counts as none.
-int match_installed_plugin(const std::string& code, const char* name, const char*& rule);
-int match_installed_plugin(const std::string& code, const char* name);
+int match_installed_plugin(Run& run, const std::string& code, const char* name, const char*& rule);
+int match_installed_plugin(Run& run, const std::string& code, const char* name);
 
 // The index of the VST2 build that goes with a catalogue row whose ident names a VST3 build
 // (and that carries no state prefix or suffix), or -1. 12-character keys are refused.
-int find_vst2_build(const std::string& key, const CatalogRecord& row);
+int find_vst2_build(Run& run, const std::string& key, const CatalogRecord& row);
 
 // A cache file name with each '_' that stands where the short name has neither a letter nor a
 // digit put back to that character ("Pro-Q_3.vst3", "Pro-Q 3" -> "Pro-Q 3.vst3"); unchanged

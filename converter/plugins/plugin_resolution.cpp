@@ -5,7 +5,7 @@
 #include <set>
 
 #include "front/console.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/aax_chunk.h"
 #include "plugins/catalog.h"
 #include "plugins/plugin_match.h"
@@ -76,17 +76,16 @@ CatalogRecord record_on_row(const CatalogRecord& base, const LearnedPluginRow& r
 
 // --prefer-vst2 on a catalogue row that names a build: the VST2 build when the session's
 // states fit it, else the plug-in stays on its VST3 build.
-void prefer_vst2_rule(const std::vector<PluginRecord>& records, const std::string& key,
+void prefer_vst2_rule(Run& run, const std::vector<PluginRecord>& records, const std::string& key,
                       const CatalogRecord& row) {
-    RunState& run = run_state();
     int count = 0;
     const bool fits = instances_fit_vst2(records, key, count);
-    if (find_vst2_build(key, row) >= 0 && !fits && count > 0) {
+    if (find_vst2_build(run, key, row) >= 0 && !fits && count > 0) {
         run.kept_on_vst3[key] = {row.display_name ? row.display_name : key, count};
         say("    %s -> %-46s [%s]\n", key.c_str(), text_or(row.fx_name, "?"), kRuleKeptOnVst3);
         return;
     }
-    const int found = find_vst2_build(key, row);
+    const int found = find_vst2_build(run, key, row);
     if (found < 0) return;
     const ReaperPluginEntry& e = run.reaper_plugin_list[static_cast<size_t>(found)];
     LearnedPluginRow resolved = row_for_entry(key, text_or(row.display_name, ""), e,
@@ -111,9 +110,8 @@ int32_t stated_outputs(const std::string& name) {
     return static_cast<int32_t>(std::atoi(name.c_str() + open + 1));
 }
 
-void kontakt_rule(const std::vector<PluginRecord>& records, const std::string& key,
+void kontakt_rule(Run& run, const std::vector<PluginRecord>& records, const std::string& key,
                   const CatalogRecord& row) {
-    RunState& run = run_state();
     const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
     int vst2 = -1, k7 = -1, newest = -1, best_version = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -143,17 +141,17 @@ void kontakt_rule(const std::vector<PluginRecord>& records, const std::string& k
     const bool vst3 = run.settings.prefer_vst3;
     int chosen = -1;
     if (!vst3 && vst2 >= 0) {
-        prefer_vst2_rule(records, key, row);
+        prefer_vst2_rule(run, records, key, row);
         return;
     } else if (k7 >= 0) {
         chosen = k7;
     } else if (vst2 >= 0) {
-        if (!vst3) prefer_vst2_rule(records, key, row);
+        if (!vst3) prefer_vst2_rule(run, records, key, row);
         return;
     } else if (newest >= 0) {
         chosen = newest;
     } else {
-        if (!vst3) prefer_vst2_rule(records, key, row);
+        if (!vst3) prefer_vst2_rule(run, records, key, row);
         return;
     }
 
@@ -178,8 +176,7 @@ void kontakt_rule(const std::vector<PluginRecord>& records, const std::string& k
 
 // The cache entry whose name equals the name the session stores for the key; -1 when there is
 // none or the name is ambiguous (candidates of different vendors).
-int stored_name_match(const std::string& key) {
-    const RunState& run = run_state();
+int stored_name_match(const Run& run, const std::string& key) {
     if (key.size() != 8 || is_avid_code(key)) return -1;
     const auto stored = run.plugin_id_names.find(key);
     if (stored == run.plugin_id_names.end()) return -1;
@@ -204,9 +201,8 @@ int stored_name_match(const std::string& key) {
     return choice;
 }
 
-void generic_rule(const std::vector<PluginRecord>& records, const std::string& key,
+void generic_rule(Run& run, const std::vector<PluginRecord>& records, const std::string& key,
                   const CatalogRecord* row) {
-    RunState& run = run_state();
     const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
     const char* name = row ? row->display_name : nullptr;
 
@@ -232,13 +228,13 @@ void generic_rule(const std::vector<PluginRecord>& records, const std::string& k
             }
         }
     } else {
-        match = match_installed_plugin(key, name, rule);
+        match = match_installed_plugin(run, key, name, rule);
     }
 
     if (bumped) {
         run.settings.prefer_vst3 = false;
         if (match >= 0 && list[static_cast<size_t>(match)].is_vst3) {
-            const int other = match_installed_plugin(key, name);
+            const int other = match_installed_plugin(run, key, name);
             if (other >= 0 && !list[static_cast<size_t>(other)].is_vst3 &&
                 list[static_cast<size_t>(other)].class_id.empty()) {
                 std::string shown = list[static_cast<size_t>(match)].short_name;
@@ -250,7 +246,7 @@ void generic_rule(const std::vector<PluginRecord>& records, const std::string& k
     }
 
     if (match < 0 && !row) {
-        match = stored_name_match(key);
+        match = stored_name_match(run, key);
         if (match >= 0) rule = kRuleStoredName;
     }
     if (match < 0) return;
@@ -278,8 +274,7 @@ bool instances_fit_vst2(const std::vector<PluginRecord>& records, const std::str
     return fits;
 }
 
-void resolve_plugins(std::vector<PluginRecord>& records) {
-    RunState& run = run_state();
+void resolve_plugins(Run& run, std::vector<PluginRecord>& records) {
     if (run.reaper_plugin_list.empty()) return;
 
     const std::set<std::string> keys = distinct_keys(records);
@@ -290,12 +285,12 @@ void resolve_plugins(std::vector<PluginRecord>& records) {
         const CatalogRecord* row = builtin_row_for(key);
         if (row && row->ident && *row->ident) {
             if (key == kKontaktKey)
-                kontakt_rule(records, key, *row);
+                kontakt_rule(run, records, key, *row);
             else if (!run.settings.prefer_vst3)
-                prefer_vst2_rule(records, key, *row);
+                prefer_vst2_rule(run, records, key, *row);
             continue;
         }
-        generic_rule(records, key, row);
+        generic_rule(run, records, key, row);
     }
 
     // Every learned row (the table's lines and the rows matched above) gets a catalogue
@@ -315,13 +310,12 @@ void resolve_plugins(std::vector<PluginRecord>& records) {
     }
 }
 
-void apply_prefer_clap(std::vector<PluginRecord>& records, const uint8_t* data, uint64_t length) {
-    RunState& run = run_state();
+void apply_prefer_clap(Run& run, std::vector<PluginRecord>& records, const uint8_t* data, uint64_t length) {
     if (!run.settings.prefer_clap || run.reaper_plugin_list.empty()) return;
     const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
 
     for (const std::string& key : distinct_keys(records)) {
-        const CatalogRecord* found = find_catalog_record(key);
+        const CatalogRecord* found = find_catalog_record(run, key);
         if (!found || !found->ident || !*found->ident || !found->fx_name ||
             starts_with(found->fx_name, "CLAP"))
             continue;
@@ -365,7 +359,7 @@ void apply_prefer_clap(std::vector<PluginRecord>& records, const uint8_t* data, 
             }
         }
         const std::string state =
-            first ? convert_aax_chunk(*first, record, data, length, false, false) : std::string();
+            first ? convert_aax_chunk(run, *first, record, data, length, false, false) : std::string();
         if (!state.empty()) {
             run.catalog_run_rows.push_back(record);
             ++run.clap_moved_count;

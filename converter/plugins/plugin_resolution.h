@@ -13,10 +13,12 @@
 
 #include "plugins/plugin_record.h"
 
-void resolve_plugins(std::vector<PluginRecord>& records);
+struct Run;
+
+void resolve_plugins(Run& run, std::vector<PluginRecord>& records);
 // Moves plug-ins to their CLAP build where their settings can be carried (only with
 // --prefer-clap and a non-empty cache).
-void apply_prefer_clap(std::vector<PluginRecord>& records, const uint8_t* data, uint64_t length);
+void apply_prefer_clap(Run& run, std::vector<PluginRecord>& records, const uint8_t* data, uint64_t length);
 
 // Whether every insert whose key is `key` holds a state a VST2 build can take (a FabFilter
 // block or an index text); true when there is none. `count` receives the number of such inserts.

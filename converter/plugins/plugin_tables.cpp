@@ -7,7 +7,7 @@
 
 #include "front/console.h"
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "util/text_util.h"
 
@@ -83,10 +83,9 @@ bool all_digits(const std::string& text) {
 
 }  // namespace
 
-int load_learned_plugins(const std::string& program_path) {
+int load_learned_plugins(Run& run, const std::string& program_path) {
     std::FILE* f = open_for_reading(plugins_txt_path(program_path));
     if (!f) return 0;
-    RunState& run = run_state();
     const size_t first_new = run.learned_rows.size();
     int count = 0;
     char buffer[4096];
@@ -118,10 +117,9 @@ int load_learned_plugins(const std::string& program_path) {
     return count;
 }
 
-int load_param_table(const std::string& path) {
+int load_param_table(Run& run, const std::string& path) {
     std::FILE* f = open_for_reading(path);
     if (!f) return 0;
-    RunState& run = run_state();
     int count = 0;
     char buffer[1024];
     while (std::fgets(buffer, sizeof buffer, f)) {
@@ -150,8 +148,7 @@ int load_param_table(const std::string& path) {
     return count;
 }
 
-void rebuild_param_maps() {
-    RunState& run = run_state();
+void rebuild_param_maps(Run& run) {
     for (const auto& [build, variants] : run.param_names_by_variant) {
         if (variants.size() < 2) continue;
         std::map<int, std::string> common;
@@ -171,12 +168,11 @@ void rebuild_param_maps() {
     }
 }
 
-void load_plugin_tables(const std::string& program_path,
+void load_plugin_tables(Run& run, const std::string& program_path,
                         const std::vector<std::string>& param_files) {
-    const int learned = load_learned_plugins(program_path);
+    const int learned = load_learned_plugins(run, program_path);
     if (learned > 0) say("  %d plug-in(s) learned from sesquin-plugins.txt\n\n", learned);
 
-    RunState& run = run_state();
     run.param_names.clear();
     run.param_names_by_variant.clear();
     const bool given = !param_files.empty();
@@ -187,11 +183,11 @@ void load_plugin_tables(const std::string& program_path,
     }
     for (const std::string& path : paths) {
         const size_t builds_before = run.param_names.size();
-        if (load_param_table(path) > 0)
+        if (load_param_table(run, path) > 0)
             say("  plug-in parameter names: %d plug-in build(s) from %s\n",
                 static_cast<int>(run.param_names.size() - builds_before), path.c_str());
         else if (given)
             say("  --params %s: nothing read\n", path.c_str());
     }
-    rebuild_param_maps();
+    rebuild_param_maps(run);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct Run;
+
 // One line of sesquin-plugins.txt: the REAPER build that stands for one AAX code.
 struct LearnedPluginRow {
     std::string code;          // the AAX code: the first 8 characters of the first field
@@ -32,15 +34,15 @@ using ParamVariantMap = std::map<std::string, std::map<std::string, std::map<int
 
 // Reads sesquin-plugins.txt beside the program into the run's learned rows, their pins and
 // their catalogue rows; returns the number of lines accepted (0 when the file does not open).
-int load_learned_plugins(const std::string& program_path);
+int load_learned_plugins(Run& run, const std::string& program_path);
 // Reads one parameter table into the run's two parameter maps; returns the rows stored.
-int load_param_table(const std::string& path);
+int load_param_table(Run& run, const std::string& path);
 // For every build with two or more variants, keeps in param_names only the numbers that all
 // its variants name alike (with the first variant's names).
-void rebuild_param_maps();
+void rebuild_param_maps(Run& run);
 
 // The reading phase's table step: the learned plug-ins and the parameter tables (the --params
 // files, or the two default tables beside the program when none was given) with their console
 // lines, then rebuild_param_maps.
-void load_plugin_tables(const std::string& program_path,
+void load_plugin_tables(Run& run, const std::string& program_path,
                         const std::vector<std::string>& param_files);

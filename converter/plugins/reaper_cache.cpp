@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "front/console.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "util/text_util.h"
 
@@ -186,12 +186,11 @@ uint32_t read_u32_decimal(const char* text) {
     return negative ? static_cast<uint32_t>(0u - value) : value;
 }
 
-unsigned int load_reaper_plugin_cache(const std::string& vstini_path,
+unsigned int load_reaper_plugin_cache(Run& run, const std::string& vstini_path,
                                       const std::string& session_folder,
                                       const std::string& program_folder,
                                       std::string& source_path) {
     source_path.clear();
-    RunState& run = run_state();
     unsigned vst_added = 0;
     for (const std::string& path : vst_cache_candidates(vstini_path, session_folder,
                                                         program_folder)) {
@@ -257,8 +256,8 @@ void cache_entry_fx_names(const ReaperPluginEntry& entry, std::string& ident,
     display = prefix + ": " + entry.name;
 }
 
-bool ident_in_cache(const std::string& ident) {
-    const std::vector<ReaperPluginEntry>& list = run_state().reaper_plugin_list;
+bool ident_in_cache(Run& run, const std::string& ident) {
+    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
     if (list.empty() || ident.empty()) return true;
     const uint32_t number = read_u32_decimal(ident.c_str());
     std::string class_text;
@@ -278,8 +277,8 @@ bool ident_in_cache(const std::string& ident) {
     return false;
 }
 
-void say_reaper_cache_dump() {
-    const std::vector<ReaperPluginEntry>& list = run_state().reaper_plugin_list;
+void say_reaper_cache_dump(Run& run) {
+    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
     say("  --- plug-in cache dump ---\n");
     std::string ident, display;
     for (const ReaperPluginEntry& e : list) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+struct Run;
+
 // One plug-in line of a cache file.
 struct ReaperPluginEntry {
     std::string file;        // the plug-in's file name; for a CLAP line its "[...]" section
@@ -23,7 +25,7 @@ struct ReaperPluginEntry {
 // file name in turn) and then the CLAP caches beside it, appending to the run's list. Returns
 // the number of entries added (VST and CLAP together), 0 when no cache gave one; `source_path`
 // receives the VST cache used (empty when none).
-unsigned int load_reaper_plugin_cache(const std::string& vstini_path,
+unsigned int load_reaper_plugin_cache(Run& run, const std::string& vstini_path,
                                       const std::string& session_folder,
                                       const std::string& program_folder,
                                       std::string& source_path);
@@ -33,7 +35,7 @@ void cache_entry_fx_names(const ReaperPluginEntry& entry, std::string& ident,
                           std::string& display);
 
 // Whether an ident names a scanned plug-in; true when the list or the ident is empty.
-bool ident_in_cache(const std::string& ident);
+bool ident_in_cache(Run& run, const std::string& ident);
 
 // A number read the way strtoul reads a decimal field where unsigned long has 32 bits: leading
 // white space and a sign allowed ('-' gives the two's complement), stops at the first
@@ -41,4 +43,4 @@ bool ident_in_cache(const std::string& ident);
 uint32_t read_u32_decimal(const char* text);
 
 // The --dump-cache listing of the run's cache entries.
-void say_reaper_cache_dump();
+void say_reaper_cache_dump(Run& run);

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/byte_append.h"
 #include "readers/channel_records.h"
 #include "readers/tempo_map.h"
@@ -186,7 +186,7 @@ double row_value(int kind, const double* L) {
     return std::clamp(v, 0.0, 1.0);
 }
 
-void write_envelopes(std::string& out, const SurroundRoute& route, uint32_t fx_seed) {
+void write_envelopes(Run& run, std::string& out, const SurroundRoute& route, uint32_t fx_seed) {
     if (route.stereo || route.position_lanes.size() < 7) return;
     const AutomationLane* lanes[kLaneCount] = {};
     for (int i = 0; i < 7; ++i) lanes[i] = &route.position_lanes[static_cast<size_t>(i)];
@@ -206,9 +206,8 @@ void write_envelopes(std::string& out, const SurroundRoute& route, uint32_t fx_s
     const std::vector<double> positions(position_set.begin(), position_set.end());
 
     TimeBase tb;
-    const RunState& run = run_state();
     set_time_base(tb, run.tempo_map, run.session_tempo, run.session_rate);
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
 
     char line[256];
     for (int kind = 0; kind < static_cast<int>(std::size(kRows)); ++kind) {
@@ -251,7 +250,7 @@ void write_envelopes(std::string& out, const SurroundRoute& route, uint32_t fx_s
 
 }  // namespace
 
-std::string write_surround_pan_standin(std::string& out, const SurroundRoute& route,
+std::string write_surround_pan_standin(Run& run, std::string& out, const SurroundRoute& route,
                                        uint32_t fx_seed) {
     out.clear();
     // A negative width from a damaged route gives a panner without outputs.
@@ -270,6 +269,6 @@ std::string write_surround_pan_standin(std::string& out, const SurroundRoute& ro
     out += "        " + base64_encode(kTail, sizeof kTail) + "\n";
     out += "      >\n      FLOATPOS 0 0 0 0\n";
     out += "      FXID " + guid_from_seed(fx_seed) + "\n      WAK 0 0\n";
-    write_envelopes(out, route, fx_seed);
+    write_envelopes(run, out, route, fx_seed);
     return out;
 }

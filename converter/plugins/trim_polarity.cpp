@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "util/ids.h"
 #include "util/text_util.h"
 
-std::string trim_polarity_text(const std::string& key) {
-    RunState& run = run_state();
+std::string trim_polarity_text(Run& run, const std::string& key) {
     const auto found = run.trim_polarity_side.find(key);
     if (found == run.trim_polarity_side.end() || run.settings.no_stand_ins) return std::string();
     const bool left = found->second == 1;
@@ -29,7 +28,7 @@ std::string trim_polarity_text(const std::string& key) {
     return out;
 }
 
-void write_trim_polarity(FILE* out, const std::string& key) {
-    const std::string text = trim_polarity_text(key);
+void write_trim_polarity(Run& run, FILE* out, const std::string& key) {
+    const std::string text = trim_polarity_text(run, key);
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
 }

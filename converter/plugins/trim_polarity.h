@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+struct Run;
+
 // Inside an open FX chain: the polarity block for the track `key` when the run's one-sided Trim
 // table names it and stand-ins are allowed; nothing otherwise.
-void write_trim_polarity(FILE* out, const std::string& key);
-std::string trim_polarity_text(const std::string& key);
+void write_trim_polarity(Run& run, FILE* out, const std::string& key);
+std::string trim_polarity_text(Run& run, const std::string& key);

@@ -2,13 +2,14 @@
 // the project uses for an audio file, the video files and their placements, the length of a
 // WAVE file, and the session's table of track names in edit-window order.
 //
-// The lookups use the run's audio folder and media root and fill the run-wide tables
-// audio_file_folders and media_path_cache (phases/run_state.h); every file test goes through
-// the OS layer (platform/platform.h).
+// The lookups use the run's media lookup (its audio folder, media root and the tables it fills);
+// every file test goes through the OS layer (platform/platform.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +23,29 @@ struct VideoPlacement {
     int32_t lock_flag = 0;     // 0 or 1
 };
 
-// Records, in the run's audio_file_folders, the folder each audio file is listed under.
+// Where one run looks for its audio files, and what it found.
+struct MediaLookup {
+    std::string audio_dir;   // without trailing separators
+    std::string media_root;  // the folder above audio_dir
+    std::map<std::string, std::string> listed_folders;  // audio file name -> listed folder
+    std::map<std::string, std::string> found;           // audio file name -> path found
+    // Recent answers of `found`, one per slot of the names' hashes; made at the first lookup,
+    // so a run that looks nothing up does not pay for it.
+    using RecentSlots = std::array<const std::pair<const std::string, std::string>*, 64>;
+    std::unique_ptr<RecentSlots> recent;
+    int sibling_folder_files = 0;                      // audio files found beside the audio folder
+    std::map<std::string, int> sibling_folder_counts;  // folder name -> files found there
+};
+
+// Records the folder each audio file is listed under (MediaLookup::listed_folders).
 void read_audio_file_list(const uint8_t* bytes, uint64_t length,
                           std::map<std::string, std::string>& folders);
 
 // The path the project uses for an audio file: the audio folder, else the folder the session
 // lists it under (only a plain folder name inside the media root) or a sibling render folder,
-// else the audio-folder path (offline). Cached per name for the run; the text returned lives in
-// that cache until the run's state is reset.
-const std::string& find_media_file(const std::string& name);
+// else the audio-folder path (offline). Cached per name in `media`; the text returned lives as
+// long as `media` does.
+const std::string& find_media_file(MediaLookup& media, const std::string& name);
 
 // Appends the video file names the session lists (no duplicates).
 void is_video_file(const uint8_t* bytes, uint64_t length, std::vector<std::string>& names);

@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "readers/tempo_map.h"
@@ -642,10 +641,8 @@ void read_regions_and_tracks(const PTFFormat& ptf, RegionTrackLists& out) {
     // The loader's tree is the one the decoder would parse: both start at byte 20 and the
     // decoder takes little-endian sessions only.
     const std::vector<SessionBlock>* tree = ptf.big_endian() ? nullptr : ptf.block_tree();
-    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, out, tree)) {
-        run_state().stats.midi_positions_before_zero += out.midi_positions_before_zero;
-        return;
-    }
+    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, out, tree)) return;
+    out.midi_positions_before_zero = 0;  // counted by the decoder only
     for (const PTFFormat::Region& r : ptf.regions()) out.audio_regions.push_back(from_loader(r));
     for (const PTFFormat::Track& t : ptf.tracks()) out.audio_placements.push_back(from_loader(t));
     for (const PTFFormat::Track& t : ptf.midi_tracks())

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "phases/run_state.h"
 #include "readers/block_container.h"
 #include "readers/byte_reader.h"
 #include "readers/byte_scan.h"
@@ -209,12 +208,13 @@ void read_value_block(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_records_2104(const uint8_t* bytes, uint64_t length,
+int read_records_2104(const uint8_t* bytes, uint64_t length,
                        std::vector<std::pair<std::string, int32_t>>& out) {
-    if (!bytes) return;
+    if (!bytes) return 0;
+    int off_palette = 0;
     std::vector<StripListEntry> strips;
     decode_track_lists(bytes, length, strips);
-    if (length <= 17) return;
+    if (length <= 17) return 0;
 
     size_t k = 0;
     const uint64_t scan_end = positions_below(length, 18);
@@ -260,9 +260,10 @@ void read_records_2104(const uint8_t* bytes, uint64_t length,
                 if (!name.empty()) out.emplace_back(name, static_cast<int32_t>(colour));
             }
         } else {
-            ++run_state().stats.track_color_off_palette;
+            ++off_palette;
         }
     }
+    return off_palette;
 }
 
 void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {

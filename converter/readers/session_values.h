@@ -59,8 +59,8 @@ struct PxRecord {
 void read_value_block(const uint8_t* bytes, uint64_t length,
                       std::map<std::string, std::string>& plugin_id_names);
 // Appends (track name, palette index) per strip whose colour is on Pro Tools' track palette;
-// counts the other stored colours in the run's track_color_off_palette.
-void read_records_2104(const uint8_t* bytes, uint64_t length,
+// returns how many other colours are stored.
+int read_records_2104(const uint8_t* bytes, uint64_t length,
                        std::vector<std::pair<std::string, int32_t>>& out);
 // Appends the names of inactive tracks (0x251a entries whose state byte is 0).
 void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/aax_chunk.h"
 #include "plugins/fx_blocks.h"
 #include "plugins/state_kinds.h"
@@ -61,8 +61,8 @@ Insert insert_with(uint32_t kind, const std::string& state, const char* code = "
     return in;
 }
 
-std::string convert(const Insert& in, const CatalogRecord& row, bool midi = false, bool count = true) {
-    return convert_aax_chunk(in.record, row, in.data(), in.bytes.size(), midi, count);
+std::string convert(::Run& run, const Insert& in, const CatalogRecord& row, bool midi = false, bool count = true) {
+    return convert_aax_chunk(run, in.record, row, in.data(), in.bytes.size(), midi, count);
 }
 
 const std::string kClassId = "0123456789ABCDEF0123456789ABCDEF";
@@ -101,8 +101,9 @@ std::string juce(const std::string& data) {
 
 class AaxChunk : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
 };
 
 // ---- One case per layout --------------------------------------------------------------------
@@ -204,7 +205,7 @@ std::vector<LayoutCase> layout_cases() {
 TEST_F(AaxChunk, EveryLayoutGivesItsBytes) {
     for (const LayoutCase& c : layout_cases()) {
         const Insert in = c.insert();
-        const std::string got = convert(in, c.row());
+        const std::string got = convert(run, in, c.row());
         EXPECT_EQ(hex(got), hex(c.expected)) << c.what;
     }
 }
@@ -217,11 +218,11 @@ TEST_F(AaxChunk, StateReachingPastItsEndGivesNothing) {
         if (in.record.state_size == 0) continue;
         Insert cut = in;
         cut.record.state_end -= 1;
-        EXPECT_EQ(hex(convert(cut, c.row())), "") << c.what;
+        EXPECT_EQ(hex(convert(run, cut, c.row())), "") << c.what;
         Insert longer = in;
         longer.record.state_size = uint32_t(in.bytes.size());
         longer.record.state_end = in.bytes.size();
-        EXPECT_EQ(convert_aax_chunk(longer.record, c.row(), longer.data(), in.record.state_end - 1,
+        EXPECT_EQ(convert_aax_chunk(run, longer.record, c.row(), longer.data(), in.record.state_end - 1,
                                     false, true),
                   "")
             << c.what;
@@ -229,15 +230,15 @@ TEST_F(AaxChunk, StateReachingPastItsEndGivesNothing) {
 }
 
 TEST_F(AaxChunk, KontaktStateSwitchedOff) {
-    run_state().settings.kontakt_state = false;
-    EXPECT_EQ(convert(insert_with(kStateHsin, "NKS"), vst2_row()), "");
+    run.settings.kontakt_state = false;
+    EXPECT_EQ(convert(run, insert_with(kStateHsin, "NKS"), vst2_row()), "");
 }
 
 TEST_F(AaxChunk, PluginsMovedToVst2KeepOnlyFabFilterAndIndexStates) {
-    run_state().prefer_vst2_keys.insert("TestAbcd");
-    EXPECT_EQ(convert(insert_with(kStateLengthBinary, "ABCD"), vst2_row()), "");
-    EXPECT_EQ(convert(insert_with(kStateIndexText, "{\n\tindex = 1}"), vst2_row()), "{\n\tindex = 1}");
-    EXPECT_EQ(convert(insert_with(kStateFabFilter, kFfbs), vst2_row()), kFfbs);
+    run.prefer_vst2_keys.insert("TestAbcd");
+    EXPECT_EQ(convert(run, insert_with(kStateLengthBinary, "ABCD"), vst2_row()), "");
+    EXPECT_EQ(convert(run, insert_with(kStateIndexText, "{\n\tindex = 1}"), vst2_row()), "{\n\tindex = 1}");
+    EXPECT_EQ(convert(run, insert_with(kStateFabFilter, kFfbs), vst2_row()), kFfbs);
 }
 
 TEST_F(AaxChunk, AntaresParametersTakeTheirVst3Ids) {
@@ -253,12 +254,12 @@ TEST_F(AaxChunk, AntaresParametersTakeTheirVst3Ids) {
         std::string("<?xml?><Parameters><PARAMS a=\"b\"><PARAM id=\"bypa\" value=\"1\"/>"
                     "<PARAM id=\"ceil\" value=\"-2\"/><PARAM id=\"gain\" value=\"4.5\"/>"
                     "<PARAM id=\"rele\" value=\"0.0\"/></PARAMS></Parameters><Tail/>") + '\0';
-    EXPECT_EQ(convert(in, vst3_row(ident)), juce("VC2!" + le(uint32_t(edited.size() - 1)) + edited));
+    EXPECT_EQ(convert(run, in, vst3_row(ident)), juce("VC2!" + le(uint32_t(edited.size() - 1)) + edited));
 
     // Vocal Chorus's bypass has no stored id: always its default.
     const std::string chorus = std::string("<Parameters><P><PARAM id=\"bypa\" value=\"1\"/></Parameters>") + '\0';
     Insert c = insert_with(kStateJuceXml, "VC2!" + le(uint32_t(chorus.size() - 1)) + chorus, "AntrVChr");
-    const std::string got = convert(c, vst3_row("1234{ABCDEF019182FAEB" + hex("AntrVChr") + "}"));
+    const std::string got = convert(run, c, vst3_row("1234{ABCDEF019182FAEB" + hex("AntrVChr") + "}"));
     EXPECT_NE(got.find("<PARAM id=\"bypa\" value=\"0.0\"/><PARAM id=\"vcnt\" value=\"1.0\"/></P></Parameters>"),
               std::string::npos);
     EXPECT_NE(got.find("<PARAM id=\"Sprd\" value=\"100.0\"/>"), std::string::npos);
@@ -289,32 +290,32 @@ TEST_F(AaxChunk, FabFilterLayoutFromControlValues) {
     std::vector<float> on(43, 0.5f);
     on[42] = 1.0f;
     const std::string body_on = fabfilter_body(on);
-    EXPECT_EQ(hex(convert(in, row, true, true)), hex(le(uint32_t(body_on.size() + 8)) + le(1) + body_on + tail));
-    EXPECT_EQ(run_state().stats.midi_trigger_switched_off, 1);
-    EXPECT_EQ(hex(convert(in, row, true, false)), hex(le(uint32_t(body_on.size() + 8)) + le(1) + body_on + tail));
-    EXPECT_EQ(run_state().stats.midi_trigger_switched_off, 1);  // not counted on a trial call
+    EXPECT_EQ(hex(convert(run, in, row, true, true)), hex(le(uint32_t(body_on.size() + 8)) + le(1) + body_on + tail));
+    EXPECT_EQ(run.stats.midi_trigger_switched_off, 1);
+    EXPECT_EQ(hex(convert(run, in, row, true, false)), hex(le(uint32_t(body_on.size() + 8)) + le(1) + body_on + tail));
+    EXPECT_EQ(run.stats.midi_trigger_switched_off, 1);  // not counted on a trial call
 
     std::vector<float> off(43, 0.5f);
     off[42] = 0.0f;
     const std::string body_off = fabfilter_body(off);
     CatalogRecord vst2 = vst2_row();
     vst2.preset_text = "Default Setting";
-    EXPECT_EQ(hex(convert(in, vst2, false, true)), hex(body_off + tail));  // not a MIDI track
-    run_state().settings.keep_plugin_midi = true;
-    EXPECT_EQ(hex(convert(in, vst2, true, true)), hex(body_off + tail));
-    EXPECT_EQ(run_state().stats.midi_trigger_switched_off, 1);
-    run_state().settings.keep_plugin_midi = false;
+    EXPECT_EQ(hex(convert(run, in, vst2, false, true)), hex(body_off + tail));  // not a MIDI track
+    run.settings.keep_plugin_midi = true;
+    EXPECT_EQ(hex(convert(run, in, vst2, true, true)), hex(body_off + tail));
+    EXPECT_EQ(run.stats.midi_trigger_switched_off, 1);
+    run.settings.keep_plugin_midi = false;
     // Only the fixed index of the two FabFilter builds, and only a value of exactly 0.
-    EXPECT_EQ(hex(convert(fabfilter_values("FabFFQ3p", 43, 42), vst2, true, true)), hex(body_off + tail));
+    EXPECT_EQ(hex(convert(run, fabfilter_values("FabFFQ3p", 43, 42), vst2, true, true)), hex(body_off + tail));
     Insert nonzero = fabfilter_values("FabFFC2p", 43, 99);
-    EXPECT_EQ(hex(convert(nonzero, vst2, true, true)), hex(fabfilter_body(std::vector<float>(43, 0.5f)) + tail));
+    EXPECT_EQ(hex(convert(run, nonzero, vst2, true, true)), hex(fabfilter_body(std::vector<float>(43, 0.5f)) + tail));
 
     // The CLAP build's own layout.
     CatalogRecord clap = clap_row();
     clap.preset_text = "Default Setting";
     std::string floats;
     for (float v : on) floats += f32(v);
-    EXPECT_EQ(hex(convert(in, clap, true, true)),
+    EXPECT_EQ(hex(convert(run, in, clap, true, true)),
               hex("FFBS" + le(1) + le(43) + floats + "FC2p" + le(3) + le(15) + "Default Setting" +
                   le(0xFFFFFFFFu) + le(1) + le(0) + le(0) + "CuSV" + le(1) + le(0)));
 }
@@ -330,12 +331,12 @@ TEST_F(AaxChunk, ValuesLayoutWritesItsCountOfFloats) {
     row.values_layout = 1;
     row.values_count = 3;  // fewer than stored: cut
     row.values_pad = 2;
-    EXPECT_EQ(hex(convert(in, row)), hex(pair(zeros(2) + f32(0.5f) + f32(0.5f) + f32(3.0f), "")));
+    EXPECT_EQ(hex(convert(run, in, row)), hex(pair(zeros(2) + f32(0.5f) + f32(0.5f) + f32(3.0f), "")));
     row.values_count = 0;  // 20, zeros beyond the stored values
     row.values_pad = 0;
     std::string twenty = f32(0.5f) + f32(0.5f) + f32(3.0f) + f32(4.0f);
     for (int i = 4; i < 20; ++i) twenty += f32(0.0f);
-    EXPECT_EQ(hex(convert(in, row)), hex(pair(twenty, "")));
+    EXPECT_EQ(hex(convert(run, in, row)), hex(pair(twenty, "")));
     catalog_state_table[0] = saved;
     catalog_state_table[1] = saved_next;
 }
@@ -373,25 +374,25 @@ TEST_F(AaxChunk, SeveralAaxChunks) {
     in.record.elck_count = 2;
     std::string s = le(0) + zeros(12) + le(2) + f32(1.5f) + f32(-2.0f) + le(16) + second + le(16) + third;
     s.replace(0, 4, le(uint32_t(s.size() - 16)));
-    EXPECT_EQ(hex(convert(in, vst2_row())), hex(s));
-    EXPECT_EQ(hex(convert(in, vst3_row())), hex(pair(s, "")));
+    EXPECT_EQ(hex(convert(run, in, vst2_row())), hex(s));
+    EXPECT_EQ(hex(convert(run, in, vst3_row())), hex(pair(s, "")));
 
     // Names that differ, an entry that is not a double, or fewer than three chunks: nothing.
     Insert other = chunk_list_insert(chunk("elck", elck) + chunk("prst", second) +
                                      chunk("prs2", utf16_name_data("AC", "5678")));
     other.record.elck_size = 16;
     other.record.elck_count = 2;
-    EXPECT_EQ(convert(other, vst2_row()), "");
+    EXPECT_EQ(convert(run, other, vst2_row()), "");
     std::string not_double = elck;
     not_double[4] = 'l';
     Insert bad = chunk_list_insert(chunk("elck", not_double) + chunk("prst", second) + chunk("prs2", third));
     bad.record.elck_size = 16;
     bad.record.elck_count = 2;
-    EXPECT_EQ(convert(bad, vst2_row()), "");
+    EXPECT_EQ(convert(run, bad, vst2_row()), "");
     Insert two = chunk_list_insert(chunk("elck", elck) + chunk("prst", second));
     two.record.elck_size = 16;
     two.record.elck_count = 2;
-    EXPECT_EQ(convert(two, vst2_row()), "");
+    EXPECT_EQ(convert(run, two, vst2_row()), "");
 }
 
 TEST_F(AaxChunk, SingleChunkAfterElckIsRetriedAsItsOwnState) {
@@ -402,11 +403,11 @@ TEST_F(AaxChunk, SingleChunkAfterElckIsRetriedAsItsOwnState) {
     in.record.elck_count = 1;
     in.record.elck_label = "AAX chunk after elck";
     // A VST2 build takes the chunk as it stands; a VST3 build only through the JUCE path.
-    EXPECT_EQ(convert(in, vst2_row()), binary);
-    EXPECT_EQ(convert(in, vst3_row()), "");
+    EXPECT_EQ(convert(run, in, vst2_row()), binary);
+    EXPECT_EQ(convert(run, in, vst3_row()), "");
     // Nothing to retry with.
     in.record.elck_size = 0;
-    EXPECT_EQ(convert(in, vst2_row()), "");
+    EXPECT_EQ(convert(run, in, vst2_row()), "");
 }
 
 TEST_F(AaxChunk, AddictiveKeysChunkInJuceLayout) {
@@ -416,42 +417,42 @@ TEST_F(AaxChunk, AddictiveKeysChunkInJuceLayout) {
     in.record.elck_offset = 17 + 64 + 56;
     in.record.elck_size = uint32_t(binary.size());
     in.record.elck_count = 1;
-    EXPECT_EQ(convert(in, vst3_row()), juce(binary));
+    EXPECT_EQ(convert(run, in, vst3_row()), juce(binary));
 }
 
 // ---- Classified states ----------------------------------------------------------------------
 
 TEST_F(AaxChunk, ClassifiedStates) {
     const std::string state = "STATEBYTES";
-    EXPECT_EQ(convert(insert_with(kStateClassified, state), vst2_row()), state);
-    EXPECT_EQ(convert(insert_with(kStateClassified, state), vst3_row()), pair(state, ""));
+    EXPECT_EQ(convert(run, insert_with(kStateClassified, state), vst2_row()), state);
+    EXPECT_EQ(convert(run, insert_with(kStateClassified, state), vst3_row()), pair(state, ""));
     Insert twice = insert_with(kStateClassified, state);
     twice.record.state_copies = 2;
-    EXPECT_EQ(convert(twice, vst3_row()), pair(state, state));
+    EXPECT_EQ(convert(run, twice, vst3_row()), pair(state, state));
 
     // A JUCE class id made of the code, with the chunk tag "juce" 36 bytes before the state.
     std::string lead(kLead, '\xEE');
     lead.replace(kLead - 36, 4, "juce");
-    EXPECT_EQ(convert(insert_with(kStateClassified, state, "TestAbcd", lead), vst3_row(kJuceIdent)), juce(state));
-    EXPECT_EQ(convert(insert_with(kStateClassified, state, "TestAbcd"), vst3_row(kJuceIdent)), pair(state, ""));
+    EXPECT_EQ(convert(run, insert_with(kStateClassified, state, "TestAbcd", lead), vst3_row(kJuceIdent)), juce(state));
+    EXPECT_EQ(convert(run, insert_with(kStateClassified, state, "TestAbcd"), vst3_row(kJuceIdent)), pair(state, ""));
 
     // A state behind its 12-byte head (0x0610D6DB ... its length) is written with the head.
     std::string headed(kLead, '\xEE');
     headed.replace(kLead - 12, 12, le(0x0610D6DBu) + le(7) + le(uint32_t(state.size())));
     const std::string with_head = headed.substr(kLead - 12) + state;
-    EXPECT_EQ(convert(insert_with(kStateClassified, state, "TestAbcd", headed), vst3_row()),
+    EXPECT_EQ(convert(run, insert_with(kStateClassified, state, "TestAbcd", headed), vst3_row()),
               pair(with_head, with_head));
 
     // Builds whose class id begins F2AEE70D00DE4F4E take the state with its length and a zero.
     const std::string s = le(uint32_t(state.size())) + state + le(0);
-    EXPECT_EQ(convert(insert_with(kStateClassified, state), vst3_row("1{F2AEE70D00DE4F4E0000000000000000}")),
+    EXPECT_EQ(convert(run, insert_with(kStateClassified, state), vst3_row("1{F2AEE70D00DE4F4E0000000000000000}")),
               pair(s, s));
 
     // Found only as the chunk after "elck": a VST3 build cannot take it.
     Insert after = insert_with(kStateClassified, state);
     after.record.state_label = "AAX chunk after elck";
-    EXPECT_EQ(convert(after, vst3_row()), "");
-    EXPECT_EQ(convert(after, vst2_row()), state);
+    EXPECT_EQ(convert(run, after, vst3_row()), "");
+    EXPECT_EQ(convert(run, after, vst2_row()), state);
 }
 
 // ---- Vendor containers ----------------------------------------------------------------------
@@ -468,17 +469,17 @@ TEST_F(AaxChunk, Line6SubChunks) {
     Insert in = insert_with(kStateNone, marker + walked + after, "Lin66SAX");
     std::string kept = walked;
     kept[(24 + 2) + 24 + 24] = '\0';  // the first data byte of the non-empty LGSH
-    EXPECT_EQ(hex(convert(in, vst2_row())),
+    EXPECT_EQ(hex(convert(run, in, vst2_row())),
               hex(le(uint32_t(walked.size() + 8)) + le(1) + "CMS6" + le(uint32_t(walked.size())) + kept + zeros(8)));
 
     const std::string no_apsh = line6_sub("DHSH", "dd") + line6_sub("LGSH", "LLL");
-    EXPECT_EQ(convert(insert_with(kStateNone, marker + no_apsh, "Lin66SAX"), vst2_row()), "");
+    EXPECT_EQ(convert(run, insert_with(kStateNone, marker + no_apsh, "Lin66SAX"), vst2_row()), "");
     const std::string only_empty_lgsh = line6_sub("DHSH", "dd") + line6_sub("LGSH", "") + line6_sub("APSH", "a");
-    EXPECT_EQ(convert(insert_with(kStateNone, marker + only_empty_lgsh, "Lin66SAX"), vst2_row()), "");
+    EXPECT_EQ(convert(run, insert_with(kStateNone, marker + only_empty_lgsh, "Lin66SAX"), vst2_row()), "");
     // A sub-chunk length past the state end.
     std::string too_long = walked;
     too_long.replace(8, 8, le64(1000));
-    EXPECT_EQ(convert(insert_with(kStateNone, marker + too_long, "Lin66SAX"), vst2_row()), "");
+    EXPECT_EQ(convert(run, insert_with(kStateNone, marker + too_long, "Lin66SAX"), vst2_row()), "");
 }
 
 std::string cp_chunk(const char* tag, const std::string& data) {
@@ -503,18 +504,18 @@ TEST_F(AaxChunk, HxmcLayouts) {
     std::string expected(reinterpret_cast<const char*>(prefix), sizeof prefix);
     expected.replace(0, 4, le(12 + 184));
     expected.replace(12, 4, le(12 + 184));
-    EXPECT_EQ(hex(convert(insert_with(kStateHxmc, at116), row)), hex(expected + "TWELVE BYTES" + "suf"));
+    EXPECT_EQ(hex(convert(run, insert_with(kStateHxmc, at116), row)), hex(expected + "TWELVE BYTES" + "suf"));
 
     // Elsewhere: the chunks re-tagged, the first of VGCP's last four data bytes set to 0.
     const std::string list = cp_chunk("RHCP", "rrrr") + cp_chunk("DPCP", "dd") + cp_chunk("VGCP", "12345678");
     std::string kept = list;
     kept[list.size() - 4] = '\0';
-    EXPECT_EQ(hex(convert(insert_with(kStateHxmc, head + list), row)),
+    EXPECT_EQ(hex(convert(run, insert_with(kStateHxmc, head + list), row)),
               hex(le(uint32_t(list.size() + 8)) + le(1) + "CMXH" + le(uint32_t(list.size())) + kept + zeros(8)));
 
-    EXPECT_EQ(convert(insert_with(kStateNone, head + list), row), "");          // not an HXMC state
-    EXPECT_EQ(convert(insert_with(kStateHxmc, head + cp_chunk("RHCP", "r")), row), "");  // no DPCP
-    EXPECT_EQ(convert(insert_with(kStateJuceXml, kVc2), row), "");              // JUCE text, VST2
+    EXPECT_EQ(convert(run, insert_with(kStateNone, head + list), row), "");          // not an HXMC state
+    EXPECT_EQ(convert(run, insert_with(kStateHxmc, head + cp_chunk("RHCP", "r")), row), "");  // no DPCP
+    EXPECT_EQ(convert(run, insert_with(kStateJuceXml, kVc2), row), "");              // JUCE text, VST2
 }
 
 // ---- Small readers --------------------------------------------------------------------------
@@ -583,19 +584,19 @@ TEST_F(AaxChunk, AutomationNotCarriedIsCounted) {
     global.name = "Global Bypass";
     r.params = {automated, still, bypass, global, automated};
 
-    count_standin_automation(r, "Trim");
-    EXPECT_EQ(run_state().standin_automation_drops["Trim"], 2);
-    EXPECT_EQ(run_state().bypass_lanes_skipped, 2);
+    count_standin_automation(run, r, "Trim");
+    EXPECT_EQ(run.standin_automation_drops["Trim"], 2);
+    EXPECT_EQ(run.bypass_lanes_skipped, 2);
 
     CatalogRecord row = vst2_row();
-    count_defaulted_automation(r, &row);
-    EXPECT_EQ(run_state().defaulted_automation_drops["VST: Test (Maker)"], 2);
-    count_defaulted_automation(r, nullptr);
-    EXPECT_EQ(run_state().defaulted_automation_drops["TestAbcd"], 2);
+    count_defaulted_automation(run, r, &row);
+    EXPECT_EQ(run.defaulted_automation_drops["VST: Test (Maker)"], 2);
+    count_defaulted_automation(run, r, nullptr);
+    EXPECT_EQ(run.defaulted_automation_drops["TestAbcd"], 2);
     row.fx_name = nullptr;
-    count_defaulted_automation(r, &row);
-    EXPECT_EQ(run_state().defaulted_automation_drops["TestAbcd"], 4);
-    EXPECT_EQ(run_state().bypass_lanes_skipped, 8);
+    count_defaulted_automation(run, r, &row);
+    EXPECT_EQ(run.defaulted_automation_drops["TestAbcd"], 4);
+    EXPECT_EQ(run.bypass_lanes_skipped, 8);
 }
 
 }  // namespace

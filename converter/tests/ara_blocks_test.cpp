@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "phases/clip_item.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/melodyne_archive.h"
 #include "support/melodyne_archive_builder.h"
 #include "support/project_checker.h"
@@ -20,7 +20,8 @@ namespace {
 
 class AraBlocks : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
 };
 
 AraEditSet edit_set(const std::string& slot, const std::string& chain, const std::string& effect,
@@ -49,7 +50,6 @@ std::string written(Fn&& fn) {
 }
 
 TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
-    RunState& run = run_state();
     run.ara_edit_sets = {edit_set("Melodyne", "g.mgrp", "a.meff"), edit_set("Melodyne", "g.mgrp", "b.meff")};
     run.ara_merged = {1, 0};
     struct Case {
@@ -63,7 +63,7 @@ TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
                           {"a carried set", 0, true}};
     for (const Case& c : cases) {
         MelodyneItemLines lines;
-        EXPECT_EQ(melodyne_item_lines(clip_with_set(c.set), "/m/Audio Files/Vox.wav", 7, lines),
+        EXPECT_EQ(melodyne_item_lines(run, clip_with_set(c.set), "/m/Audio Files/Vox.wav", 7, lines),
                   c.qualifies)
             << c.what;
         EXPECT_EQ(lines.guid_lines.empty(), !c.qualifies) << c.what;
@@ -75,7 +75,7 @@ TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
     EXPECT_EQ(run.stats.melodyne_clips[0].media_name, "Vox.wav");
 
     MelodyneItemLines lines;
-    ASSERT_TRUE(melodyne_item_lines(clip_with_set(0), "C:\\Session\\Vox.wav", 7, lines));
+    ASSERT_TRUE(melodyne_item_lines(run, clip_with_set(0), "C:\\Session\\Vox.wav", 7, lines));
     EXPECT_EQ(run.stats.melodyne_clips[1].media_name, "Vox.wav");
     EXPECT_EQ(lines.guid_lines,
               "      GUID " + guid + "\n      ARAMOD {00000000-0000-0000-0000-000000000002}\n");
@@ -96,12 +96,11 @@ TEST_F(AraBlocks, PluginStateIsTheTwoInTwoOutPinLayout) {
 }
 
 TEST_F(AraBlocks, ItemsOfOneChainShareOneRecordAndOneSourceLine) {
-    RunState& run = run_state();
     run.ara_edit_sets = {edit_set("", "g.mgrp", "a.meff"), edit_set("", "g.mgrp", "b.meff"),
                          edit_set("Slot 2", "h.mgrp", "c.meff")};
     run.stats.melodyne_clips = {{0, "{A}", "Vox.wav"}, {1, "{B}", "Vox.wav"}, {2, "{C}", "Gtr.wav"},
                                 {9, "{D}", "Past.wav"}};
-    const AraSectionPlan plan = plan_ara_section("/s/Song.ptx");
+    const AraSectionPlan plan = plan_ara_section(run, "/s/Song.ptx");
     const std::string base = "/s/ARA Data/Melodyne/";
     ASSERT_NE(plan.document, nullptr);
     EXPECT_EQ(plan.document, &run.melodyne_archives.at(base + "ds_doc.mdd"));
@@ -121,7 +120,6 @@ TEST_F(AraBlocks, ItemsOfOneChainShareOneRecordAndOneSourceLine) {
 }
 
 TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
-    RunState& run = run_state();
     run.session_path = "/s/Song.ptx";
     run.ara_edit_sets = {edit_set("Melodyne", "g.mgrp", "a.meff")};
     const std::string base = "/s/ARA Data/Melodyne/";
@@ -131,7 +129,7 @@ TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
     const std::string guid = guid_from_seed(0x41520000u);
     run.stats.melodyne_clips = {{0, guid, "Vox 'take'.wav"}};
 
-    const std::string text = written([](std::FILE* f) { write_ara_section(f); });
+    const std::string text = written([&](std::FILE* f) { write_ara_section(run, f); });
     EXPECT_TRUE(run.stats.melodyne_error.empty()) << run.stats.melodyne_error;
     const std::string head = "  <ARA com.celemony.ara.chunk.13 4\n    <BIN\n";
     ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
@@ -163,7 +161,7 @@ TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
     EXPECT_EQ(read_u32le(container, 16), container.size() - 20);
     std::string inflated;
     ASSERT_TRUE(unwrap_gnbk_container(container, inflated));
-    const AraSectionPlan plan = plan_ara_section(run.session_path);
+    const AraSectionPlan plan = plan_ara_section(run, run.session_path);
     std::string merged, error;
     merge_melodyne_archives(merged, *plan.document, plan.records, error);
     EXPECT_EQ(inflated, merged);
@@ -176,16 +174,15 @@ TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
 }
 
 TEST_F(AraBlocks, NoSectionWithoutMelodyneItemsOrWhenTheMergeFails) {
-    EXPECT_EQ(written([](std::FILE* f) { write_ara_section(f); }), "");
-    EXPECT_TRUE(run_state().melodyne_archives.empty());
+    EXPECT_EQ(written([&](std::FILE* f) { write_ara_section(run, f); }), "");
+    EXPECT_TRUE(run.melodyne_archives.empty());
 
     // Archives the clips phase could not read are merged as empty ones: the merge refuses them,
     // its reason is kept and nothing is written.
-    RunState& run = run_state();
     run.session_path = "/s/Song.ptx";
     run.ara_edit_sets = {edit_set("Melodyne", "g.mgrp", "a.meff")};
     run.stats.melodyne_clips = {{0, guid_from_seed(0x41520000u), "Vox.wav"}};
-    EXPECT_EQ(written([](std::FILE* f) { write_ara_section(f); }), "");
+    EXPECT_EQ(written([&](std::FILE* f) { write_ara_section(run, f); }), "");
     EXPECT_FALSE(run.stats.melodyne_error.empty());
     EXPECT_EQ(run.melodyne_archives.size(), 3u);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/avid_standins.h"
 #include "plugins/eq3_standin.h"
 #include "plugins/insert_states.h"
@@ -109,11 +109,12 @@ std::string channel_strip_session(const std::vector<std::pair<std::string, doubl
 
 class AvidStandins : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
     std::string write(const PluginRecord& r, bool pinflags = false) {
         std::string out = "left over";
-        write_avid_standins(out, r, nullptr, 0, pinflags);
+        write_avid_standins(run, out, r, nullptr, 0, pinflags);
         return out;
     }
 };
@@ -236,11 +237,11 @@ TEST_F(AvidStandins, SevenBandAllOut) {
     EXPECT_EQ(bands[1].type, 6u);
     EXPECT_EQ(bands[2].type, 8u);
     EXPECT_EQ(bands[8].type, 6u);
-    EXPECT_EQ(run_state().stats.eq_bands_fitted, 0);
-    EXPECT_EQ(run_state().stats.first_order_parts, 0);
-    EXPECT_EQ(run_state().stats.standins, 1);
-    EXPECT_EQ(run_state().stats.standin_names.at("EQ3 7-Band"), 1);
-    EXPECT_EQ(run_state().fx_indent, "        ");
+    EXPECT_EQ(run.stats.eq_bands_fitted, 0);
+    EXPECT_EQ(run.stats.first_order_parts, 0);
+    EXPECT_EQ(run.stats.standins, 1);
+    EXPECT_EQ(run.stats.standin_names.at("EQ3 7-Band"), 1);
+    EXPECT_EQ(run.fx_indent, "        ");
     // An out first-order pass section adds no band and no JS block.
     PluginRecord pass = r;
     pass.control_values[5] = 1;  // pass filter, slope 0: 6 dB/oct
@@ -301,7 +302,7 @@ TEST_F(AvidStandins, SevenBandSections) {
     std::memcpy(&out_gain, fx[1].state.data() + 8 + 33 * bands.size() + 8, 8);
     EXPECT_NEAR(out_gain, std::pow(10.0, -2.5 / 20), 1e-12);
 
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.first_order_parts, 1);
     EXPECT_GE(stats.eq_bands_fitted, 1);  // the high-pass near the top needs the search
     EXPECT_LE(stats.eq_bands_fitted, 2);
@@ -331,7 +332,7 @@ TEST_F(AvidStandins, OneBandTypes) {
         EXPECT_EQ(b[0].type, 8u);
         EXPECT_EQ(b[0].enabled, 1u);
         EXPECT_NEAR(b[0].bandwidth, q_to_octaves(2000, eq3_q_correction(0, 1), 48000), 1e-12);
-        EXPECT_EQ(run_state().stats.eq_bands_fitted, 0);
+        EXPECT_EQ(run.stats.eq_bands_fitted, 0);
     }
     // High shelf: gain held at 12 dB, Q at 2, bandwidth from shelf_bandwidth.
     {
@@ -351,7 +352,7 @@ TEST_F(AvidStandins, OneBandTypes) {
         EXPECT_EQ(fx[0].preset, "EQ3 polarity");
         EXPECT_EQ(fx[0].open[1], "EQ3 1-Band polarity (Channel Polarity Control)");
         // The section has no second-order band: any band is one the fit added.
-        EXPECT_EQ(bands_of(fx[1]).size(), static_cast<size_t>(run_state().stats.eq_bands_added));
+        EXPECT_EQ(bands_of(fx[1]).size(), static_cast<size_t>(run.stats.eq_bands_added));
         EXPECT_EQ(fx[1].fxid, guid_from_seed(base + 1));
         EXPECT_EQ(fx[2].open[0], "Liteon/simplelp6db");
         EXPECT_EQ(fx[2].open[1], "EQ3 1-Band low-pass 6 dB/oct (Simple 1-Pole Filter)");
@@ -361,7 +362,7 @@ TEST_F(AvidStandins, OneBandTypes) {
         char sliders[64];
         std::snprintf(sliders, sizeof sliders, "0 0 %.6f 0", first_order_slider_position(c));
         EXPECT_EQ(fx[2].sliders.substr(0, std::string(sliders).size()), sliders);
-        EXPECT_EQ(run_state().stats.first_order_parts, 1);
+        EXPECT_EQ(run.stats.first_order_parts, 1);
         expect_valid_project(project_with_track_block("FXCHAIN", text));
     }
     // Low-pass, 6 dB/oct at 20 kHz: the -12 dB shelf instead of a JS block.
@@ -375,10 +376,10 @@ TEST_F(AvidStandins, OneBandTypes) {
 }
 
 TEST_F(AvidStandins, SampleRateComesFromTheSession) {
-    run_state().session_rate = 96000;
+    run.session_rate = 96000;
     const std::vector<FxEntry> fx = read_fx_entries(write(one_band(2, 30000 / 2, 0, 1)));
     EXPECT_NEAR(bands_of(fx[0])[0].bandwidth, q_to_octaves(15000, 1.5538, 96000), 1e-12);
-    run_state().session_rate = 0;  // none given: 48 kHz
+    run.session_rate = 0;  // none given: 48 kHz
     const std::vector<FxEntry> fx48 = read_fx_entries(write(one_band(2, 15000, 0, 1)));
     EXPECT_NEAR(bands_of(fx48[0])[0].bandwidth, q_to_octaves(15000, 1.5538, 48000), 1e-12);
 }
@@ -397,7 +398,7 @@ TEST_F(AvidStandins, BypassMarks) {
         {true, true, 0, "BYPASS 1 1 0"},   {true, false, 2, "BYPASS 1 0 0"},
     };
     for (const Case& c : cases) {
-        run_state().settings.bypassed_fx_mode = c.mode;
+        run.settings.bypassed_fx_mode = c.mode;
         r.bypassed = c.bypassed;
         r.inactive = c.inactive;
         const std::string text = write(r);
@@ -435,27 +436,27 @@ TEST_F(AvidStandins, NotesCountOncePerInsert) {
         "Dyn3 side-chain band filter not carried (REAPER's detector filters are high and low "
         "pass only)";
     write(r);
-    EXPECT_EQ(run_state().stats.standin_notes.at(note), 1);
+    EXPECT_EQ(run.stats.standin_notes.at(note), 1);
     r.block_offset += 0x100;
     write(r);
-    EXPECT_EQ(run_state().stats.standin_notes.at(note), 2);
-    EXPECT_EQ(run_state().stats.standins, 2);
-    EXPECT_EQ(run_state().stats.standin_names.at("Dyn3 Compressor/Limiter"), 2);
+    EXPECT_EQ(run.stats.standin_notes.at(note), 2);
+    EXPECT_EQ(run.stats.standins, 2);
+    EXPECT_EQ(run.stats.standin_names.at("Dyn3 Compressor/Limiter"), 2);
 }
 
 TEST_F(AvidStandins, KeyedInsertsUseTheirKeyPair) {
     PluginRecord r = compressor();
     r.control_values[13] = 1;  // external key
-    run_state().keyed_inserts.insert(&r);
-    run_state().key_input_pair[&r] = 1;
+    run.keyed_inserts.insert(&r);
+    run.key_input_pair[&r] = 1;
     const std::vector<FxEntry> fx = read_fx_entries(write(r));
     ASSERT_EQ(fx.size(), 1u);
     EXPECT_EQ(testsupport::u32_at(fx[0].header, 28), 16u);
     EXPECT_EQ(testsupport::u32_at(fx[0].state, 8 + 4 * 8), 0x3AF1D48Cu);
-    EXPECT_EQ(run_state().key_input_offset, 0);
-    EXPECT_TRUE(run_state().stats.standin_notes.empty());
+    EXPECT_EQ(run.key_input_offset, 0);
+    EXPECT_TRUE(run.stats.standin_notes.empty());
     // Not keyed: the pair is ignored.
-    run_state().keyed_inserts.clear();
+    run.keyed_inserts.clear();
     const std::vector<FxEntry> plain = read_fx_entries(write(r));
     EXPECT_EQ(testsupport::u32_at(plain[0].header, 28), 4u);
 }
@@ -468,7 +469,7 @@ TEST_F(AvidStandins, GateThroughTheDispatcher) {
     ASSERT_EQ(fx.size(), 1u);
     EXPECT_EQ(fx[0].open[0], "VST: ReaGate (Cockos)");
     EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
-    EXPECT_EQ(run_state().stats.standin_names.at("Dyn3 Expander/Gate"), 1);
+    EXPECT_EQ(run.stats.standin_names.at("Dyn3 Expander/Gate"), 1);
 }
 
 TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
@@ -481,23 +482,23 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
     const PluginRecord& r = records[0];
     ASSERT_EQ(r.code.substr(0, 8), "AVIDChSt");
     std::string out;
-    write_avid_standins(out, r, data, bytes.size(), true);
+    write_avid_standins(run, out, r, data, bytes.size(), true);
     const std::vector<FxEntry> fx = read_fx_entries(out);
     ASSERT_FALSE(fx.empty());
     EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
     EXPECT_EQ(out.find("PINFLAGS"), out.rfind("PINFLAGS"));
     EXPECT_NE(out.find("PINFLAGS"), std::string::npos);
     expect_valid_project(project_with_track_block("FXCHAIN", out));
-    EXPECT_EQ(run_state().stats.standin_names.at("Channel Strip"), 1);
-    EXPECT_EQ(run_state().stats.standins, 1);
+    EXPECT_EQ(run.stats.standin_names.at("Channel Strip"), 1);
+    EXPECT_EQ(run.stats.standins, 1);
 
     // The header must lie inside the bytes given: cut short, nothing is written or counted.
     std::string none = "x";
-    write_avid_standins(none, r, data, r.state_end - 1, false);
+    write_avid_standins(run, none, r, data, r.state_end - 1, false);
     EXPECT_EQ(none, "");
-    write_avid_standins(none, r, nullptr, 0, false);
+    write_avid_standins(run, none, r, nullptr, 0, false);
     EXPECT_EQ(none, "");
-    EXPECT_EQ(run_state().stats.standins, 1);
+    EXPECT_EQ(run.stats.standins, 1);
 }
 
 TEST_F(AvidStandins, NothingWrittenNothingCounted) {
@@ -506,17 +507,17 @@ TEST_F(AvidStandins, NothingWrittenNothingCounted) {
         r.code = code;
         EXPECT_EQ(write(r, true), "") << code;
     }
-    EXPECT_EQ(run_state().stats.standins, 0);
-    EXPECT_TRUE(run_state().stats.standin_names.empty());
-    EXPECT_EQ(run_state().fx_indent, "        ");
-    EXPECT_EQ(run_state().key_input_offset, 0);
+    EXPECT_EQ(run.stats.standins, 0);
+    EXPECT_TRUE(run.stats.standin_names.empty());
+    EXPECT_EQ(run.fx_indent, "        ");
+    EXPECT_EQ(run.key_input_offset, 0);
 }
 
 TEST_F(AvidStandins, FitNoteAndCounts) {
     // A high-pass whose stage near the top of the range ReaEQ cannot follow everywhere.
     PluginRecord r = one_band(0, 20000, 0, 1, 3);  // high-pass, 24 dB/oct at 20 kHz
     write(r);
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.eq_bands_fitted, 1);
     EXPECT_GE(stats.eq_bands_added, 0);
     const bool far_off = stats.eq_worst_db > 0.5;
@@ -528,7 +529,7 @@ TEST_F(AvidStandins, FitNoteAndCounts) {
 // Not a test: how long 200 EQ3 7-Band inserts with distinct settings take to convert. Run with
 // --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*' on an optimised build.
 TEST(AvidStandinsBenchmark, DISABLED_TwoHundredDistinctSevenBands) {
-    reset_converter_state();
+    ::Run run;
     std::mt19937 rng(7);
     auto uni = [&](double a, double b) {
         return static_cast<float>(std::uniform_real_distribution<double>(a, b)(rng));
@@ -555,11 +556,11 @@ TEST(AvidStandinsBenchmark, DISABLED_TwoHundredDistinctSevenBands) {
         c[14] = uni(0, 1) > 0.5f ? 1 : 0;  // LF and HF shelves half of the time
         c[31] = uni(0, 1) > 0.5f ? 1 : 0;
         std::string out;
-        write_avid_standins(out, r, nullptr, 0, false);
+        write_avid_standins(run, out, r, nullptr, 0, false);
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const RunStats& s = run_state().stats;
+    const RunStats& s = run.stats;
     std::printf("200 EQ3 7-Band inserts: %.1f ms (%d sections searched, %d bands added, worst "
                 "%.3f dB)\n",
                 ms, s.eq_bands_fitted, s.eq_bands_added, s.eq_worst_db);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/channel_strip.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
@@ -46,10 +46,10 @@ struct Written {
     int32_t counter = 0;
 };
 
-Written write(const ChannelStripSettings& s, bool stereo = false, bool keyed = false,
+Written write(::Run& run, const ChannelStripSettings& s, bool stereo = false, bool keyed = false,
               uint32_t seed = 0x1000) {
     Written w;
-    write_channel_strip(w.text, s, stereo, keyed, seed, w.counter, w.notes, w.used);
+    write_channel_strip(run, w.text, s, stereo, keyed, seed, w.counter, w.notes, w.used);
     w.fx = read_fx_entries(w.text);
     return w;
 }
@@ -66,16 +66,17 @@ using testsupport::project_with_track_block;
 
 class ChannelStrip : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
-        run_state().fx_indent = "      ";  // as in a track's chain
+        run = ::Run{};
+        run.fx_indent = "      ";  // as in a track's chain
     }
-    void TearDown() override { reset_converter_state(); }
+    void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(ChannelStrip, FlatInsertWritesTheTwoEqBlocksOnly) {
     const ChannelStripSettings s = read_channel_strip_params({});
-    const Written w = write(s, false, false, 0x2000);
+    const Written w = write(run, s, false, false, 0x2000);
     ASSERT_EQ(w.fx.size(), 2u);
     EXPECT_EQ(w.counter, 2);
     EXPECT_EQ(w.used, (std::set<std::string>{"EQ", "filters"}));
@@ -186,7 +187,7 @@ TEST_F(ChannelStrip, PolarityTrimAndFaderBlocksInOrder) {
     s.input_trim = 2.3;
     s.fader_on = 1;
     s.fader = -4.0;
-    const Written w = write(s, false, false, 0x40);
+    const Written w = write(run, s, false, false, 0x40);
     ASSERT_EQ(w.fx.size(), 3u);
     EXPECT_EQ(w.fx[0].kind, "JS");
     EXPECT_EQ(w.fx[0].open[0], "IX/StereoPhaseInvert");
@@ -206,7 +207,7 @@ TEST_F(ChannelStrip, PolarityTrimAndFaderBlocksInOrder) {
     // Below 0.005 dB a trim is no trim.
     s = bare();
     s.input_trim = 0.0049;
-    EXPECT_TRUE(write(s).text.empty());
+    EXPECT_TRUE(write(run, s).text.empty());
     expect_valid_project(project_with_track_block("FXCHAIN", w.text));
 }
 
@@ -230,7 +231,7 @@ TEST_F(ChannelStrip, ExpanderRatioEdges) {
         ChannelStripSettings s = bare();
         s.exp_ratio = c.ratio;
         s.exp_depth = -120;
-        const Written w = write(s);
+        const Written w = write(run, s);
         if (!c.kind) {
             EXPECT_TRUE(w.text.empty());
             EXPECT_TRUE(w.notes.empty());
@@ -257,7 +258,7 @@ TEST_F(ChannelStrip, JsExpanderSlidersAndNotes) {
     s.sc_filter_type = 0;  // high-pass at 100 Hz: past the expander's reach
     s.sc_filter_freq = 100;
     s.exp_on = 0;          // switched out: written bypassed
-    const Written w = write(s);
+    const Written w = write(run, s);
     ASSERT_EQ(w.fx.size(), 1u);
     const FxEntry& e = w.fx[0];
     EXPECT_EQ(e.open[0], "sstillwell/expander");
@@ -287,7 +288,7 @@ TEST_F(ChannelStrip, GateWords) {
     s.sc_filter_on = 1;
     s.sc_filter_type = 1;
     s.sc_filter_freq = 10000;
-    const Written w = write(s, false, true);
+    const Written w = write(run, s, false, true);
     ASSERT_EQ(w.fx.size(), 1u);
     const FxEntry& e = w.fx[0];
     EXPECT_EQ(e.open[0], "VST: ReaGate (Cockos)");
@@ -325,7 +326,7 @@ TEST_F(ChannelStrip, CompressorMakeupEdges) {
     // Ratio 1 with 3 dB make-up: ReaComp kept for its gain.
     ChannelStripSettings s = bare();
     s.cmp_makeup = 3;
-    Written w = write(s);
+    Written w = write(run, s);
     ASSERT_EQ(w.fx.size(), 1u);
     EXPECT_EQ(w.fx[0].open[0], "VST: ReaComp (Cockos)");
     EXPECT_EQ(w.fx[0].open[3], "Channel Strip Comp/Lim (ReaComp)");
@@ -341,7 +342,7 @@ TEST_F(ChannelStrip, CompressorMakeupEdges) {
     s.cmp_makeup = 7;
     s.cmp_ratio = 4;
     s.cmp_on = 0;
-    w = write(s, false, false, 0x77);
+    w = write(run, s, false, false, 0x77);
     ASSERT_EQ(w.fx.size(), 2u);
     words = reacomp_words(w.fx[0].state);
     ASSERT_EQ(words.size(), 21u);
@@ -358,12 +359,12 @@ TEST_F(ChannelStrip, CompressorMakeupEdges) {
     // Exactly at the limit it stays in ReaComp; below 0.05 dB with ratio 1, nothing at all.
     s = bare();
     s.cmp_makeup = 6.0206;
-    EXPECT_EQ(write(s).fx.size(), 1u);
+    EXPECT_EQ(write(run, s).fx.size(), 1u);
     s.cmp_makeup = 0.049;
-    EXPECT_TRUE(write(s).text.empty());
+    EXPECT_TRUE(write(run, s).text.empty());
     // A ratio of 100 or more fills word 1.
     s.cmp_ratio = 250;
-    words = reacomp_words(write(s).fx.at(0).state);
+    words = reacomp_words(write(run, s).fx.at(0).state);
     ASSERT_EQ(words.size(), 21u);
     EXPECT_FLOAT_EQ(words[1], 1.0f);
 }
@@ -379,12 +380,12 @@ TEST_F(ChannelStrip, CompressorNotesAndSideChain) {
     s.sc_filter_type = 2;  // band: not carried
     s.sc_source = 2;
     s.exp_ratio = 30;      // gate and compressor both raise the band note: held once
-    const Written mono = write(s, false, false);
+    const Written mono = write(run, s, false, false);
     EXPECT_EQ(mono.notes.count("side-chain band-pass/notch filter not carried"), 1u);
     EXPECT_EQ(mono.notes.count("side chain All-Linked not carried: each side of the stereo pair "
                                "detects on its own"),
               0u);
-    const Written stereo = write(s, true, false);
+    const Written stereo = write(run, s, true, false);
     EXPECT_EQ(stereo.notes, (std::set<std::string>{
                                 "compressor depth (a gain-reduction limit) not carried: ReaComp has none",
                                 "compressor knee past ReaComp's 24 dB held at 24",
@@ -407,16 +408,16 @@ TEST_F(ChannelStrip, CompressorNotesAndSideChain) {
     ChannelStripSettings k = bare();
     k.cmp_ratio = 3;
     k.sc_source = 1;
-    const Written unkeyed = write(k, false, false);
+    const Written unkeyed = write(run, k, false, false);
     EXPECT_EQ(unkeyed.notes, std::set<std::string>{"side chain set to Key with no key input "
                                                    "wired: it detects on its own signal"});
     EXPECT_EQ(reacomp_words(unkeyed.fx.at(0).state).at(8), 0.0f);
-    const Written keyed = write(k, false, true);
+    const Written keyed = write(run, k, false, true);
     EXPECT_TRUE(keyed.notes.empty());
     EXPECT_EQ(reacomp_words(keyed.fx.at(0).state).at(8), bits_float(0x3AF1D48Cu));
     // The side-chain notes need a dynamics block.
     k.cmp_ratio = 1;
-    EXPECT_TRUE(write(k).notes.empty());
+    EXPECT_TRUE(write(run, k).notes.empty());
 }
 
 TEST_F(ChannelStrip, FilterSlopesAndTypes) {
@@ -424,7 +425,7 @@ TEST_F(ChannelStrip, FilterSlopesAndTypes) {
     s.filters_present = 1;
     s.filters[0] = {1, 0, 80.0, 3.0, 1};      // 24 dB/oct high-pass
     s.filters[1] = {1, 2, 2000.0, 2.0, 1};    // band-pass: one band whatever the slope
-    Written w = write(s);
+    Written w = write(run, s);
     ASSERT_EQ(w.fx.size(), 1u);
     auto bands = reaeq_bands(w.fx[0].state);
     ASSERT_EQ(bands.size(), 3u);
@@ -443,7 +444,7 @@ TEST_F(ChannelStrip, FilterSlopesAndTypes) {
     s.filters[0] = {1, 1, 15000.0, 1.0, 0};
     s.filters[1] = {0, 3, 500.0, 4.0, 0};
     s.filters_on = 0;
-    w = write(s);
+    w = write(run, s);
     bands = reaeq_bands(w.fx.at(0).state);
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0].type, 3u);
@@ -460,7 +461,7 @@ TEST_F(ChannelStrip, ShelvesAndBells) {
     s.eq_bands[3] = {1, 1, -9.0, 8000.0, 1.0};
     s.eq_bands[1] = {0, 1, 4.5, 300.0, 0.1};  // a mid band never shelves; Q below 0.2 held there
     s.eq_bands[2] = {1, 0, 20.0, 30000.0, 1.0};
-    Written w = write(s);
+    Written w = write(run, s);
     auto bands = reaeq_bands(w.fx.at(0).state);
     ASSERT_EQ(bands.size(), 4u);
     const double rate = 48000;
@@ -475,7 +476,7 @@ TEST_F(ChannelStrip, ShelvesAndBells) {
 
     // A cut moves the corner as far as a boost of the same size.
     s.eq_bands[3].gain = 9.0;
-    EXPECT_DOUBLE_EQ(reaeq_bands(write(s).fx.at(0).state).at(3).freq, high_freq);
+    EXPECT_DOUBLE_EQ(reaeq_bands(write(run, s).fx.at(0).state).at(3).freq, high_freq);
 
     // Mid band: a bell with Q held at 0.2 and both factors interpolated.
     EXPECT_EQ(bands[1].type, 8u);
@@ -496,7 +497,7 @@ TEST_F(ChannelStrip, BellFactorsAtTheirSmallEdges) {
     s.eq_bands[1] = {1, 0, 1.5, 1000.0, 1.0};  // below 3 dB: 0.6716 (g/3)^0.25
     s.eq_bands[2] = {1, 0, 3.0, 1000.0, 1.0};  // exactly at the first point
     s.eq_bands[3] = {1, 0, 12.0, 1000.0, 1.0};
-    const auto bands = reaeq_bands(write(s).fx.at(0).state);
+    const auto bands = reaeq_bands(write(run, s).fx.at(0).state);
     ASSERT_EQ(bands.size(), 4u);
     EXPECT_NEAR(bands[0].bandwidth, octaves(50, 0.4044 * 1.0297, 48000), 1e-12);
     EXPECT_NEAR(bands[1].bandwidth, octaves(1000, 0.4044 * 0.6716 * std::pow(0.5, 0.25), 48000),
@@ -506,11 +507,11 @@ TEST_F(ChannelStrip, BellFactorsAtTheirSmallEdges) {
 }
 
 TEST_F(ChannelStrip, SampleRateOfTheSession) {
-    run_state().session_rate = 96000;
+    run.session_rate = 96000;
     ChannelStripSettings s = bare();
     s.filters_present = 1;
     s.filters[0] = {1, 0, 1000.0, 1.0, 0};
-    const auto bands = reaeq_bands(write(s).fx.at(0).state);
+    const auto bands = reaeq_bands(write(run, s).fx.at(0).state);
     const double w = 2 * kPi * 1000 / 96000;
     EXPECT_NEAR(bands.at(0).bandwidth, std::sin(w) * 1.8999686297483922 / w, 1e-12);
 }
@@ -521,7 +522,7 @@ TEST_F(ChannelStrip, RemainingNotes) {
     s.order_changed = 1;
     s.range_changed = 1;
     s.exp_hysteresis_unmeasured = 1;  // only with an expander written
-    const Written w = write(s);
+    const Written w = write(run, s);
     EXPECT_TRUE(w.text.empty());
     EXPECT_EQ(w.counter, 0);
     EXPECT_EQ(w.notes, (std::set<std::string>{
@@ -541,7 +542,7 @@ TEST_F(ChannelStrip, FullStripPassesTheChecker) {
         {"Exp Ratio", 4},           {"Cmp Ratio", 3},       {"Cmp Gain Makeup", 9},
         {"Fader Volume", -2.5},     {"Sc Source", 1},
     };
-    const Written w = write(read_channel_strip_params(v), false, false, 0x9000);
+    const Written w = write(run, read_channel_strip_params(v), false, false, 0x9000);
     ASSERT_EQ(w.fx.size(), 8u);
     const char* kinds[] = {"JS", "JS", "VST", "VST", "JS", "VST", "JS", "JS"};
     for (size_t i = 0; i < 8; ++i) {
@@ -564,7 +565,7 @@ TEST_F(ChannelStrip, DamagedValuesNeverReachTheText) {
         {"Exp Attack Time", inf}, {"Cmp Ratio", 3},          {"Cmp Gain Makeup", inf},
         {"Cmp Threshold", -inf},  {"Fader Volume", NAN},     {"Sc Filter Frequency", inf},
     };
-    const Written w = write(read_channel_strip_params(v));
+    const Written w = write(run, read_channel_strip_params(v));
     ASSERT_EQ(w.fx.size(), 4u);  // EQ, filters, expander, compressor
     EXPECT_EQ(w.fx[2].sliders.substr(0, 36), "0.000 4.0000 0 0 3 0.0000 200.0000 -");
     EXPECT_EQ(w.text.find("nan"), std::string::npos);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/clip_effects.h"
 #include "readers/session_values.h"
 #include "support/fx_block_reader.h"
@@ -49,15 +49,16 @@ using testsupport::project_with_track_block;
 
 class ClipEffects : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
     std::string write(const std::vector<PxRecord>& list, int side = 0, uint32_t seed = 0x43460000) {
         std::string out = "stale";
-        const std::string text = write_clip_effects(out, list, side, seed);
+        const std::string text = write_clip_effects(run, out, list, side, seed);
         EXPECT_EQ(text, out);
         return text;
     }
-    const RunStats& stats() { return run_state().stats; }
+    const RunStats& stats() { return run.stats; }
 };
 
 TEST_F(ClipEffects, ValuesDefaultsAndChanges) {
@@ -108,9 +109,9 @@ TEST_F(ClipEffects, FaderAloneIsANoteWithoutABlock) {
 }
 
 TEST_F(ClipEffects, OneEqGainGivesTheWholeEqBlock) {
-    run_state().fx_indent = "      ";
+    run.fx_indent = "      ";
     const std::string text = write({px("EQ Low Gain", 0.75)}, 0, 0x43460020);
-    EXPECT_EQ(run_state().fx_indent, "        ");
+    EXPECT_EQ(run.fx_indent, "        ");
     ASSERT_GT(text.size(), 64u);
     EXPECT_EQ(text.substr(0, 64), kOpening);
     EXPECT_EQ(text.substr(text.size() - 8), "      >\n");
@@ -226,7 +227,7 @@ TEST_F(ClipEffects, RatioCurvesExtrapolatePastTheirEnds) {
     write({px("Exp Ratio", 0.95)});
     EXPECT_EQ(stats().clip_effect_notes.count("expander ratio past 1:10 extrapolated (unsampled)"), 1u);
     // Inside the curve: no such note.
-    reset_converter_state();
+    run = ::Run{};
     write({px("Cmp Ratio", 0.5937)});
     EXPECT_EQ(stats().clip_effect_notes.count("compressor ratio past 10:1 extrapolated (unsampled)"), 0u);
 }
@@ -244,7 +245,7 @@ TEST_F(ClipEffects, AllLinkedNeedsASplitStereoSide) {
     ASSERT_EQ(w.size(), 21u);
     EXPECT_EQ(w[8], 0.0f);
     // Without a dynamics block the linked side chain is no matter.
-    reset_converter_state();
+    run = ::Run{};
     write({px("Sc Source", 0.6)}, 1);
     EXPECT_TRUE(stats().clip_effect_notes.empty());
 }
@@ -259,7 +260,7 @@ TEST_F(ClipEffects, NotesCountOncePerClip) {
     EXPECT_EQ(stats().clip_effect_notes.at(kEqNote), 1);  // two bands, one clip
     EXPECT_EQ(stats().clip_effect_clips, 1);              // the second clip wrote no block
     // Process Order is read although it is not one of the table's names.
-    reset_converter_state();
+    run = ::Run{};
     EXPECT_EQ(write({px("Process Order", 0.5)}), "");
     EXPECT_EQ(stats().clip_effect_notes.count(
                   "processing order other than EQ, filters, dynamics not carried (written in that order)"),

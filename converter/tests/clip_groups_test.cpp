@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "phases/clip_groups.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/tempo_map.h"
 
 namespace {
@@ -55,28 +55,29 @@ struct Expansion {
     uint32_t unread = 0, fades = 0, lost = 0;
 };
 
-Expansion expand(const std::vector<ClipGroupEntry>& entries,
+Expansion expand(::Run& run, const std::vector<ClipGroupEntry>& entries,
                  const std::vector<ClipGroupContent>& contents,
                  const std::vector<RegionRecord>& regions, int64_t w0, int64_t wl,
                  const std::vector<uint64_t>* syncs = nullptr,
                  const std::vector<FadeRecord>* fades = nullptr) {
     Expansion x;
-    expand_clip_group(entries, contents, regions, syncs, 0, w0, wl, 10.0, kRate, false, 0, x.pieces,
+    expand_clip_group(run, entries, contents, regions, syncs, 0, w0, wl, 10.0, kRate, false, 0, x.pieces,
                       x.unread, x.fades, fades, &x.lost);
     return x;
 }
 
 class ClipGroups : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
 };
 
 }  // namespace
 
 TEST_F(ClipGroups, WindowCutsThePiece) {
     ClipGroupContent content{{clip_member(0, 48000)}, 1};
-    const Expansion x = expand({entry(0, 0, 0)}, {content}, {region(96000, 1000)}, 24000, 48000);
+    const Expansion x = expand(run, {entry(0, 0, 0)}, {content}, {region(96000, 1000)}, 24000, 48000);
     ASSERT_EQ(x.pieces.size(), 1u);
     EXPECT_DOUBLE_EQ(x.pieces[0].start, 10.0 + 24000 / kRate);
     EXPECT_DOUBLE_EQ(x.pieces[0].length, 24000 / kRate);
@@ -87,7 +88,7 @@ TEST_F(ClipGroups, WindowCutsThePiece) {
 TEST_F(ClipGroups, SyncOffsetPlacesTheMemberEarlier) {
     ClipGroupContent content{{clip_member(0, 48000)}, 1};
     const std::vector<uint64_t> syncs{1000};
-    const Expansion x = expand({entry(0, 0, 0)}, {content}, {region(96000)}, 0, 480000, &syncs);
+    const Expansion x = expand(run, {entry(0, 0, 0)}, {content}, {region(96000)}, 0, 480000, &syncs);
     ASSERT_EQ(x.pieces.size(), 1u);
     EXPECT_DOUBLE_EQ(x.pieces[0].start, 10.0 + 47000 / kRate);
     EXPECT_DOUBLE_EQ(x.pieces[0].sync_offset, 1000 / kRate);
@@ -97,12 +98,12 @@ TEST_F(ClipGroups, UnreadableMembersAreCounted) {
     ClipGroupMember before_zero = clip_member(0, 0);
     before_zero.raw_position = 5;
     ClipGroupContent content{{before_zero, clip_member(7, 0), group_member(9, 0)}, 1};
-    const Expansion x = expand({entry(0, 0, 0)}, {content}, {region(100)}, 0, 100);
+    const Expansion x = expand(run, {entry(0, 0, 0)}, {content}, {region(100)}, 0, 100);
     EXPECT_TRUE(x.pieces.empty());
     EXPECT_EQ(x.unread, 3u);
     // A content whose closing byte is not 1 is unread as a whole.
     ClipGroupContent open{{clip_member(0, 0)}, 2};
-    EXPECT_EQ(expand({entry(0, 0, 0)}, {open}, {region(100)}, 0, 100).unread, 1u);
+    EXPECT_EQ(expand(run, {entry(0, 0, 0)}, {open}, {region(100)}, 0, 100).unread, 1u);
 }
 
 TEST_F(ClipGroups, NestingStopsBelowDepthEight) {
@@ -117,14 +118,14 @@ TEST_F(ClipGroups, NestingStopsBelowDepthEight) {
         c.members.push_back(k + 1 < levels ? group_member(k + 1, 0) : clip_member(0, 0));
         contents.push_back(c);
     }
-    const Expansion deep = expand(entries, contents, {region(1000)}, 0, 1000);
+    const Expansion deep = expand(run, entries, contents, {region(1000)}, 0, 1000);
     EXPECT_TRUE(deep.pieces.empty());
     EXPECT_EQ(deep.unread, 1u);
     // Eight levels below the placed group are still read.
     entries.resize(9);
     contents.resize(9);
     contents[8].members = {clip_member(0, 0, true)};
-    const Expansion ok = expand(entries, contents, {region(1000)}, 0, 1000);
+    const Expansion ok = expand(run, entries, contents, {region(1000)}, 0, 1000);
     ASSERT_EQ(ok.pieces.size(), 1u);
     EXPECT_EQ(ok.pieces[0].muted, 1);
 }
@@ -136,7 +137,7 @@ TEST_F(ClipGroups, FadesBindWithinTwoSamples) {
     fades[1].kind = 3;
     fades[1].end = 4800;
     ClipGroupContent content{{clip_member(0, 1000), fade_member(0, 1002), fade_member(1, 1003)}, 1};
-    const Expansion x = expand({entry(0, 0, 0)}, {content}, {region(96000)}, 0, 480000, nullptr,
+    const Expansion x = expand(run, {entry(0, 0, 0)}, {content}, {region(96000)}, 0, 480000, nullptr,
                                &fades);
     ASSERT_EQ(x.pieces.size(), 1u);
     EXPECT_DOUBLE_EQ(x.pieces[0].fade_in_len, 4800 / kRate);
@@ -152,7 +153,7 @@ TEST_F(ClipGroups, CrossfadeInsideTheGroupAndAtItsWindowEnd) {
     ClipGroupContent content{
         {clip_member(0, 0), clip_member(1, 10000), fade_member(0, 10000)}, 1};
     const std::vector<RegionRecord> regions{region(10000), region(10000, 5000)};
-    const Expansion x = expand({entry(0, 0, 0)}, {content}, regions, 0, 20000, nullptr, &fades);
+    const Expansion x = expand(run, {entry(0, 0, 0)}, {content}, regions, 0, 20000, nullptr, &fades);
     ASSERT_EQ(x.pieces.size(), 2u);
     EXPECT_DOUBLE_EQ(x.pieces[0].length, 11000 / kRate);
     EXPECT_EQ(x.pieces[0].crossfades_out, 1);
@@ -163,6 +164,6 @@ TEST_F(ClipGroups, CrossfadeInsideTheGroupAndAtItsWindowEnd) {
     EXPECT_EQ(x.lost, 0u);
 
     // The same crossfade where the window ends at the cut has no room after it.
-    const Expansion cut = expand({entry(0, 0, 0)}, {content}, regions, 0, 10000, nullptr, &fades);
+    const Expansion cut = expand(run, {entry(0, 0, 0)}, {content}, regions, 0, 10000, nullptr, &fades);
     EXPECT_EQ(cut.lost, 1u);
 }

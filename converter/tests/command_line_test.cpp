@@ -11,7 +11,7 @@
 #include "front/command_line.h"
 #include "front/help_text.h"
 #include "front/main_flow.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -418,18 +418,19 @@ struct FakeConversion {
 };
 FakeConversion* g_fake = nullptr;
 
-int fake_convert(const ConvertOptions& options, ApiResult* result, vadodo::Progress* progress) {
-    reset_converter_state();
+int fake_convert(const ConvertOptions& options, ApiResult* result, vadodo::Progress* progress,
+                 ::Run* finished) {
+    ::Run run;
     g_fake->calls.push_back(options);
     g_fake->had_progress.push_back(progress != nullptr);
     if (result) {
         result->report_text = "report";
         result->console_text = "console";
     }
-    RunState& run = run_state();
     if (!g_fake->problem_kind.empty()) run.problem.note(g_fake->problem_kind, g_fake->problem_detail);
     run.summary_line = g_fake->summary;
     run.usage_body = g_fake->usage_body;
+    if (finished) *finished = std::move(run);
     return g_fake->result;
 }
 

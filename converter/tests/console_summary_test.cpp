@@ -11,26 +11,24 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
 #include "writer/console_summary.h"
 
 namespace {
 
-using Setup = std::function<void(RunState&, ConvertOptions&, ConsoleSummaryFacts&)>;
+using Setup = std::function<void(Run&, ConvertOptions&, ConsoleSummaryFacts&)>;
 
 std::string summary_of(const Setup& setup) {
-    reset_converter_state();
+    Run run;
     ConvertOptions options;
     ConsoleSummaryFacts facts;
-    run_state().stats.output_path_in_use = "/out/song.rpp";
-    if (setup) setup(run_state(), options, facts);
+    run.stats.output_path_in_use = "/out/song.rpp";
+    if (setup) setup(run, options, facts);
     testsupport::ConsoleCapture console;
-    print_console_summary_text(facts, options);
-    std::string text = console.text();
-    reset_converter_state();
-    return text;
+    print_console_summary_text(run, facts, options);
+    return console.text();
 }
 
 // Whether `block` stands in `text` as whole lines.
@@ -66,7 +64,7 @@ TEST(ConsoleSummary, QuietRunPrintsOnlyTheLinesEveryRunPrints) {
 }
 
 TEST(ConsoleSummary, CheckRunSaysNotWrittenInPlaceOfTheWroteLine) {
-    const std::string text = summary_of([](RunState&, ConvertOptions& o, ConsoleSummaryFacts&) {
+    const std::string text = summary_of([](::Run&, ConvertOptions& o, ConsoleSummaryFacts&) {
         o.check_only = true;
     });
     std::string want = kQuietSummary;
@@ -102,7 +100,7 @@ const char* const kVersionNote =
 
 TEST(ConsoleSummary, OpeningBlockByTheSavedByRecord) {
     auto saved = [](const char* version, int year) {
-        return [=](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+        return [=](::Run& r, ConvertOptions&, ConsoleSummaryFacts& f) {
             f.saved_by.product = "Pro Tools";
             f.saved_by.version = version;
             f.saved_by.year = year;
@@ -124,13 +122,13 @@ TEST(ConsoleSummary, OpeningBlockByTheSavedByRecord) {
          "NOTE"},
         // With the format version the report names: 12 is written by 12 and every later one.
         {"no version text, format 12",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts& f) {
              f.version_byte = 12;
              r.session_rate = 44100;
          },
          "\n  Read:  Pro Tools 12 or later, 44100 Hz, 120 BPM\n", "NOTE"},
         {"no version text, format 10",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts& f) {
              f.version_byte = 10;
              r.session_rate = 48000;
          },
@@ -141,7 +139,7 @@ TEST(ConsoleSummary, OpeningBlockByTheSavedByRecord) {
 TEST(ConsoleSummary, ListForms) {
     run_cases({
         {"capped quoted list of 13",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.no_output_tracks = names(13);
          },
          "  13 track(s) have NO OUTPUT in Pro Tools, so they reach the mix only through\n"
@@ -149,7 +147,7 @@ TEST(ConsoleSummary, ListForms) {
          "\"T3\", \"T4\", \"T5\", \"T6\", \"T7\", \"T8\", \"T9\", \"T10\", \"T11\", \"T12\", ...\n",
          "T13"},
         {"capped quoted list of 12",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.click_tracks_left_out = 12;
              r.stats.click_track_names = names(12);
          },
@@ -157,7 +155,7 @@ TEST(ConsoleSummary, ListForms) {
          "\"T6\", \"T7\", \"T8\", \"T9\", \"T10\", \"T11\", \"T12\"\n",
          "..."},
         {"quoted list without cap",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.hidden_left_out = names(13);
              r.stats.hidden_inactive_kept = {"Bus (Vox needs it)"};
          },
@@ -166,14 +164,14 @@ TEST(ConsoleSummary, ListForms) {
          "  1 hidden or inactive track(s) KEPT, because a written track needs them: "
          "\"Bus (Vox needs it)\"\n"},
         {"comma list of a set",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.stereo_send_pan_tracks = {"Keys", "Gtr"};
          },
          "  2 stereo track(s) have a send whose two pan knobs are moved off\n"
          "      their defaults; REAPER gives a send one pan knob, so these\n"
          "      arrive centered -- check them: Gtr, Keys\n"},
         {"comma list ending with a full stop",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.folders_basic = 1;
              r.stats.basic_in_routing = {"Drums", "Perc"};
          },
@@ -184,18 +182,18 @@ TEST(ConsoleSummary, ListForms) {
          "      tracks skip that folder's fader and inserts. REAPER would send them\n"
          "      through it, so they follow it here instead of sitting inside it: Drums, Perc.\n"},
         {"counted comma list",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.keys_foreign = 3;
              r.stats.keys_foreign_list = {{"Pro-C 2", 2}, {"DeEsser", 1}};
          },
          "      instead of their own: DeEsser (1), Pro-C 2 (2)\n"},
         {"counted comma list with the sum first",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.assign_lane_counts = {{"VST3: Pro-Q 3", 4}, {"VST: Decapitator", 1}};
          },
          "  5 automation lane(s) written SWITCHED OFF, titled \"ASSIGN\": which\n"},
         {"indented lines",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.midi_trigger_switched_off = 2;
              r.stats.midi_trigger_switched_off_notes = {"Bass / Pro-C 2", "Keys / Pro-C 2"};
          },
@@ -204,26 +202,26 @@ TEST(ConsoleSummary, ListForms) {
          "      Keys / Pro-C 2\n"
          "      Pro Tools leaves this on but routes nothing to it, so it does\n"},
         {"nine multi-mono names: eight and one more",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.multimono_names = names(9);
          },
          "      these by hand:\n      T1\n      T2\n      T3\n      T4\n      T5\n      T6\n"
          "      T7\n      T8\n      ... and 1 more\n",
          "      T9\n"},
         {"eight multi-mono names: no more line",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.multimono_names = names(8);
          },
          "      T8\n", "more"},
         {"list text printed as the phase built it",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.tracks_hidden = 2;
              r.stats.tracks_hidden_list = " Vox Gtr";
          },
          "  2 track(s) are HIDDEN in Pro Tools and arrive hidden in both REAPER's\n"
          "      track panel and its mixer: Vox Gtr\n"},
         {"quoted name lines of a set",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.edit_groups = {"Edit B", "Edit A"};
          },
          "  2 group(s) are EDIT groups and were deliberately not linked:\n"
@@ -231,7 +229,7 @@ TEST(ConsoleSummary, ListForms) {
          "        \"Edit B\"\n"
          "      A Pro Tools Edit group links EDITING, not faders. Linking\n"},
         {"entries cut to their byte bound",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.kept_on_vst3["A"] = {std::string(200, 'x'), 2};
              r.kept_on_vst3["B"] = {"Saturn 2", 1};
          },
@@ -249,24 +247,24 @@ TEST(ConsoleSummary, CountsPrintOnlyWhenNotZero) {
     EXPECT_EQ(quiet.find("WHAT REAPER NEEDS"), std::string::npos);
     run_cases({
         {"a count",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.midi_clips_cut = 1; },
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.midi_clips_cut = 1; },
          "  1 MIDI clip(s) cut where a later clip on the same track takes over,\n"},
         {"any send brings the pan note",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.sends_written = 2; },
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.sends_written = 2; },
          "  2 sends into 0 return tracks\n"},
         {"any send brings the Follow Main Pan note",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.sends_written = 2; },
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.sends_written = 2; },
          "      Follow Main Pan on a send is not read yet: such a send keeps\n"
          "      its own pan setting\n"},
         {"SysEx outside a clip",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.sysex_inside = 2;
              r.stats.sysex_outside = 1;
          },
          "  3 SysEx event(s)\n      1 of them lie OUTSIDE their clip in Pro Tools and would not "
          "play\n"},
         {"Trim notes only under a Trim count",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.trims_below_12db = 1; },
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.trims_below_12db = 1; },
          "  0 tick-based tracks, 0 sample-based\n", "Trim gain(s) are below"},
     });
 }
@@ -274,22 +272,22 @@ TEST(ConsoleSummary, CountsPrintOnlyWhenNotZero) {
 TEST(ConsoleSummary, OptionGates) {
     run_cases({
         {"--keep-inaudible-midi prints its count also at 0",
-         [](RunState&, ConvertOptions& o, ConsoleSummaryFacts&) { o.keep_inaudible_midi = true; },
+         [](::Run&, ConvertOptions& o, ConsoleSummaryFacts&) { o.keep_inaudible_midi = true; },
          "  --keep-inaudible-midi: 0 MIDI event(s) outside a Pro Tools clip\n"},
         {"--keep-inaudible-midi changes the muted-events text",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.keep_inaudible_midi = true;
              r.stats.midi_events_muted = 4;
          },
          "  4 MIDI note event(s) kept but muted: notes too short to exist at\n"},
         {"--truncate-midi-to-clip with nothing to cut",
-         [](RunState&, ConvertOptions& o, ConsoleSummaryFacts&) { o.truncate_midi_to_clip = true; },
+         [](::Run&, ConvertOptions& o, ConsoleSummaryFacts&) { o.truncate_midi_to_clip = true; },
          "  --truncate-midi-to-clip: no note runs past a clip edge, so nothing is cut.\n"},
         {"notes past the edge without the switch",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.notes_past_edge = 2; },
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) { r.stats.notes_past_edge = 2; },
          "  2 note(s) run past a clip edge; those items were lengthened so\n"},
         {"--no-stand-ins with nothing left named but one-sided Trims",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.no_stand_ins = true;
              r.one_sided_polarity["Gtr"] = 1;
          },
@@ -297,26 +295,26 @@ TEST(ConsoleSummary, OptionGates) {
          "      Tools name, switched off, instead of REAPER's own equivalent.\n"
          "      1 track(s) where a Trim flips one side only play both sides\n"},
         {"--no-stand-ins with nothing to do",
-         [](RunState&, ConvertOptions& o, ConsoleSummaryFacts&) { o.no_stand_ins = true; },
+         [](::Run&, ConvertOptions& o, ConsoleSummaryFacts&) { o.no_stand_ins = true; },
          "  --no-stand-ins: on; no Avid plug-in in this session had a REAPER stand-in.\n"},
         {"--no-clip-colors prints its count also at 0 and hides the clip coding",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.no_clip_colors = true;
              r.clip_color_coding = 5;
          },
          "  --no-clip-colors: 0 clip(s) that would carry a color are drawn\n",
          "Clip color coding"},
         {"--no-track-colors hides the palette note",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.no_track_colors = true;
              r.stats.track_color_off_palette = 1;
          },
          "  --no-track-colors: every track is in REAPER's default color; the\n", "NOTE"},
         {"--no-sidechain",
-         [](RunState&, ConvertOptions& o, ConsoleSummaryFacts&) { o.no_sidechain = true; },
+         [](::Run&, ConvertOptions& o, ConsoleSummaryFacts&) { o.no_sidechain = true; },
          "  --no-sidechain: key inputs left unwired\n"},
         {"master fader off unity with --plain-master",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.plain_master = true;
              r.stats.master_inserts_written = 2;
              r.stats.master_fader_name = "Master 1";
@@ -325,7 +323,7 @@ TEST(ConsoleSummary, OptionGates) {
          "  NOTE: the master fader is away from 0 dB, and Pro Tools runs its\n"
          "      2 plug-in(s) after the fader. With \"Keep the master fader on\n"},
         {"master fader near unity prints no note",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.plain_master = true;
              r.stats.master_inserts_written = 2;
              r.stats.master_fader_name = "Master 1";
@@ -333,21 +331,21 @@ TEST(ConsoleSummary, OptionGates) {
          },
          "  2 insert(s) on the Master Fader carried\n", "NOTE: the master fader"},
         {"comments into the project notes",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.track_comments = 1;
              r.stats.track_comments_list = " Vox";
          },
          "  1 track(s) carry a COMMENT in Pro Tools: Vox\n"
          "      Each is a \"Track: comment\" line in the project notes window\n"},
         {"comments left out",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.comments_mode = 2;
              r.stats.track_comments = 1;
              r.stats.track_comments_list = " Vox";
          },
          "  1 track(s) carry a COMMENT in Pro Tools: Vox\n      NOT WRITTEN (--comments none).\n"},
         {"alternate playlists set aside under --drop-alt-takes",
-         [](RunState& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.keep_alt_takes = false;
              r.stats.alt_playlist_flags = {1, 1, 0, 1};
              r.stats.alt_playlist_second_flags = {0, 1, 0};
@@ -358,7 +356,7 @@ TEST(ConsoleSummary, OptionGates) {
 
 TEST(ConsoleSummary, PanLawByPanDepthCode) {
     auto code = [](int value, bool known) {
-        return [=](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+        return [=](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
             r.stats.pan_law_code = value;
             r.stats.pan_law_known = known;
         };
@@ -384,7 +382,7 @@ TEST(ConsoleSummary, PanLawByPanDepthCode) {
 }
 
 TEST(ConsoleSummary, MeterChangesAndRepeats) {
-    const std::string text = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+    const std::string text = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts& f) {
         f.meters = {{0, 1, 4, 4, 0}, {0, 5, 3, 4, 0}, {0, 7, 3, 4, 0}, {0, 9, 4, 4, 0},
                     {0, 11, 4, 4, 0}};
         r.stats.meter_changes_written = 2;
@@ -402,7 +400,7 @@ TEST(ConsoleSummary, MeterChangesAndRepeats) {
 }
 
 TEST(ConsoleSummary, GroupsWithTheirStripNames) {
-    const std::string text = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+    const std::string text = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts& f) {
         r.stats.strip_names = {"Vox", "Gtr", "VCA 1"};
         NamedIndexList vca;
         vca.name = "Band";
@@ -431,16 +429,14 @@ TEST(ConsoleSummary, EvenTrimsAreCountedHere) {
     std::string text;
     int even = -1;
     {
-        reset_converter_state();
-        RunState& run = run_state();
+        ::Run run;
         run.trims_per_strip = {{"A", 2}, {"B", 4}, {"C", 1}, {"D", 3}};
         run.polarity_switch_strips = {"C"};
         ConvertOptions options;
         testsupport::ConsoleCapture console;
-        print_console_summary_text(ConsoleSummaryFacts{}, options);
+        print_console_summary_text(run, ConsoleSummaryFacts{}, options);
         text = console.text();
         even = run.stats.even_trims;
-        reset_converter_state();
     }
     EXPECT_EQ(even, 2);
     EXPECT_TRUE(has_lines(text,
@@ -455,7 +451,7 @@ TEST(ConsoleSummary, EvenTrimsAreCountedHere) {
 TEST(ConsoleSummary, AutomationModeLineNeedsMoreThanTheOffTracks) {
     run_cases({
         {"one Off track only",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.automation_off = 1;
              r.stats.automation_off_list = " Vox";
              r.stats.automation_not_read = 1;
@@ -463,7 +459,7 @@ TEST(ConsoleSummary, AutomationModeLineNeedsMoreThanTheOffTracks) {
          },
          "  1 track(s) have automation mode OFF in Pro Tools: Vox\n", "other than Read"},
         {"an Off and a Write track",
-         [](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+         [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
              r.stats.automation_off = 1;
              r.stats.automation_off_list = " Vox";
              r.stats.automation_not_read = 2;
@@ -475,7 +471,7 @@ TEST(ConsoleSummary, AutomationModeLineNeedsMoreThanTheOffTracks) {
 }
 
 TEST(ConsoleSummary, PluginSectionOnlyWithInstances) {
-    const std::string none = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+    const std::string none = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
         r.stats.multimono_names = {"Pro-Q 3 on Gtr (2 channels)"};
     });
     EXPECT_TRUE(has_lines(none,
@@ -483,7 +479,7 @@ TEST(ConsoleSummary, PluginSectionOnlyWithInstances) {
                           "  WARNING: 1 unlinked MULTI-MONO instance(s). Pro Tools stores a\n"))
         << none;
 
-    const std::string some = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+    const std::string some = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
         r.stats.plugin_instances = {{"FFpq", 2}, {"DsDP", 1}};
         FxSlotText carried;
         carried.result = 0;
@@ -511,7 +507,7 @@ TEST(ConsoleSummary, PluginSectionOnlyWithInstances) {
 
 // Topics come in their fixed order, whatever was counted.
 TEST(ConsoleSummary, TopicsInTheirOrder) {
-    const std::string text = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts& f) {
+    const std::string text = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts& f) {
         RunStats& s = r.stats;
         s.midi_controller_events = 1;
         s.muted_prefader_unmuted = 1;
@@ -582,7 +578,7 @@ TEST(ConsoleSummary, TopicsInTheirOrder) {
 
 // Clips whose Melodyne edits reached the project are not listed again as unedited ARA clips.
 TEST(ConsoleSummary, MelodyneClipsCarriedLeaveTheUneditedList) {
-    const std::string text = summary_of([](RunState& r, ConvertOptions&, ConsoleSummaryFacts&) {
+    const std::string text = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
         AraEditSet melodyne;
         melodyne.slot_name = "Melodyne";
         r.ara_edit_sets = {melodyne, AraEditSet{}, melodyne};

@@ -16,7 +16,7 @@
 #include "front/options.h"
 #include "loader/ptf_format.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_opening.h"
 #include "support/console_capture.h"
 #include "support/session_builder.h"
@@ -102,7 +102,8 @@ std::vector<std::string> stages(const std::vector<std::string>& steps) {
     return out;
 }
 
-RunOutcome convert(const std::string& path, bool with_progress, bool check_only = false) {
+RunOutcome convert(const std::string& path, bool with_progress, bool check_only = false,
+                   ::Run* finished = nullptr) {
     NullSink sink;
     PtxSink* saved = current_sink;
     current_sink = &sink;
@@ -113,14 +114,16 @@ RunOutcome convert(const std::string& path, bool with_progress, bool check_only 
     options.overwrite = true;
     ApiResult result;
     RecordingProgress progress;
-    RunOutcome run;
-    run.rc = convert_session(options, &result, with_progress ? &progress : nullptr);
+    RunOutcome out;
+    ::Run run;
+    out.rc = convert_session(options, &result, with_progress ? &progress : nullptr, &run);
     current_sink = saved;
-    run.console = result.console_text;
-    run.steps = progress.steps;
-    run.problem_kind = run_state().problem.kind;
-    run.problem_detail = run_state().problem.detail;
-    return run;
+    out.console = result.console_text;
+    out.steps = progress.steps;
+    out.problem_kind = run.problem.kind;
+    out.problem_detail = run.problem.detail;
+    if (finished) *finished = std::move(run);
+    return out;
 }
 
 struct UnknownVersionGuard {
@@ -235,6 +238,7 @@ TEST(SessionOpening, UnreadableSessionIsDiagnosedAndRecordedAsAProblem) {
 }
 
 TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
+    ::Run run;
     UnknownVersionGuard guard;
     PTFFormat::allow_unknown_version = false;
     testsupport::TempDir dir;
@@ -247,7 +251,7 @@ TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
     for (const std::string& path : {corpus_file("RegionTest.ptx"), corpus_file("TestPTX.ptx"),
                                     corpus_file("MetadataFields.ptx"), v13}) {
         SCOPED_TRACE(path);
-        RunOutcome with = convert(path, true);
+        RunOutcome with = convert(path, true, false, &run);
         EXPECT_EQ(with.rc, 0);
         EXPECT_EQ(stages(with.steps),
                   (std::vector<std::string>{"0/6 reading", "1/6 clips", "2/6 tracks",
@@ -258,7 +262,7 @@ TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
         EXPECT_TRUE(with.problem_kind.empty());
     }
     EXPECT_TRUE(PTFFormat::allow_unknown_version);
-    EXPECT_EQ(run_state().session_rate, 44100.0);  // the last session's own rate
+    EXPECT_EQ(run.session_rate, 44100.0);  // the last session's own rate
 }
 
 TEST(SessionOpening, DamageLineAndWarnings) {
@@ -427,6 +431,7 @@ TEST(SessionDamage, ScanOfSmallBuffers) {
 }
 
 TEST(SessionDamage, ASessionEndingWithoutItsBlockIndexIsIncomplete) {
+    ::Run run;
     // A built session ends with its block index, as Pro Tools writes it; without it, the
     // session was cut right at a block's end. The warning says so in its own words.
     const Bytes whole = testsupport::session_with({});
@@ -439,7 +444,7 @@ TEST(SessionDamage, ASessionEndingWithoutItsBlockIndexIsIncomplete) {
     padded.resize(cut.size() + 100, 0);
     EXPECT_EQ(scan_session_damage(padded.data(), padded.size()).kind, DamageVerdict::incomplete);
     testsupport::ConsoleCapture capture;
-    report_session_damage(v, cut.size(), true);
+    report_session_damage(run, v, cut.size(), true);
     EXPECT_EQ(capture.text(),
               "damage incomplete\n  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      It ends after a "
               "whole block, but without the index that\n      closes every session. The file was "
@@ -469,6 +474,7 @@ TEST(ConvertSession, EmptyPathAndResultReset) {
 }
 
 TEST(ConvertSession, AudioFolderAndMediaRoot) {
+    ::Run run;
     struct Case {
         std::string session;
         bool given;
@@ -494,10 +500,10 @@ TEST(ConvertSession, AudioFolderAndMediaRoot) {
         options.session_path = c.session;  // does not exist: refused after the set-up
         options.audio_dir_given = c.given;
         options.audio_dir = c.audio_dir;
-        EXPECT_EQ(convert_session(options, nullptr, nullptr), 1);
+        EXPECT_EQ(convert_session(options, nullptr, nullptr, &run), 1);
         current_sink = saved;
-        EXPECT_EQ(run_state().audio_dir, c.want_audio);
-        EXPECT_EQ(run_state().media_root, c.want_root);
-        EXPECT_EQ(run_state().session_path, c.session);
+        EXPECT_EQ(run.media.audio_dir, c.want_audio);
+        EXPECT_EQ(run.media.media_root, c.want_root);
+        EXPECT_EQ(run.session_path, c.session);
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
 #include "writer/envelopes.h"
@@ -23,11 +23,11 @@ struct Written {
     int result = 0;
 };
 
-Written envelope(const AutomationLane& lane, int kind, const char* word = "VOLENV2",
+Written envelope(::Run& run, const AutomationLane& lane, int kind, const char* word = "VOLENV2",
                  bool forced = false, const char* indent = "  ") {
     std::FILE* f = std::tmpfile();
     Written w;
-    w.result = write_envelope(f, word, lane, kind, indent, forced);
+    w.result = write_envelope(run, f, word, lane, kind, indent, forced);
     w.text = testsupport::file_text(f);
     return w;
 }
@@ -63,21 +63,22 @@ std::vector<Point> points_of(const std::string& text) {
 
 class Envelopes : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
-        run_state().session_rate = 48000;
+        run = ::Run{};
+        run.session_rate = 48000;
     }
-    void TearDown() override { reset_converter_state(); }
+    void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(Envelopes, OneBreakpointAtMinusSixDecibels) {
-    const Written w = envelope(lane_of(0, {{48000, -60}}), kEnvelopeVolume);
+    const Written w = envelope(run, lane_of(0, {{48000, -60}}), kEnvelopeVolume);
     EXPECT_EQ(w.result, 1);
     EXPECT_EQ(w.text,
               "  <VOLENV2\n    ACT 1 -1\n    VIS 1 1 1\n    LANEHEIGHT 0 0\n    ARM 0\n"
               "    DEFSHAPE 0 -1 -1\n    PT 0.0000000000 1.000000000 0\n"
               "    PT 1.0000000000 0.501187234 0\n  >\n");
-    EXPECT_EQ(run_state().stats.volume_ramps_subdivided, 0);
+    EXPECT_EQ(run.stats.volume_ramps_subdivided, 0);
 }
 
 TEST_F(Envelopes, ValuesByKind) {
@@ -99,7 +100,7 @@ TEST_F(Envelopes, ValuesByKind) {
         {"volume +6 dB", kEnvelopeVolume, 60, std::pow(10.0, 0.3), 0},
     };
     for (const Case& c : cases) {
-        const Written w = envelope(lane_of(c.stored, {{4800, c.stored}}), c.kind, "PANENV2");
+        const Written w = envelope(run, lane_of(c.stored, {{4800, c.stored}}), c.kind, "PANENV2");
         const std::vector<Point> p = points_of(w.text);
         ASSERT_EQ(p.size(), 2u) << c.what;
         for (const Point& point : p) {
@@ -114,10 +115,10 @@ TEST_F(Envelopes, ValuesByKind) {
 
 TEST_F(Envelopes, EmptyLaneWritesOnlyWhenForced) {
     const AutomationLane empty = lane_of(-100, {});
-    const Written none = envelope(empty, kEnvelopeDualPan, "DUALPANENVL");
+    const Written none = envelope(run, empty, kEnvelopeDualPan, "DUALPANENVL");
     EXPECT_EQ(none.text, "");
     EXPECT_EQ(none.result, 0);
-    const Written forced = envelope(empty, kEnvelopeDualPan, "DUALPANENVL", true, "    ");
+    const Written forced = envelope(run, empty, kEnvelopeDualPan, "DUALPANENVL", true, "    ");
     EXPECT_EQ(forced.result, 0);
     EXPECT_EQ(forced.text,
               "    <DUALPANENVL\n      ACT 1 -1\n      VIS 1 1 1\n      LANEHEIGHT 0 0\n"
@@ -125,8 +126,8 @@ TEST_F(Envelopes, EmptyLaneWritesOnlyWhenForced) {
 }
 
 TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
-    run_state().envelope_active = 0;
-    run_state().envelope_arm = 1;
+    run.envelope_active = 0;
+    run.envelope_arm = 1;
     const AutomationLane lane = lane_of(0, {{1, 0}});
     struct Case {
         const char* word;
@@ -135,7 +136,7 @@ TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
     for (const Case c : {Case{"VOLENV2", 1}, Case{"PANENV2", 1}, Case{"MUTEENV", 1},
                          Case{"DUALPANENVL", 1}, Case{"DUALPANENV", 1}, Case{"VOLENV3", 0},
                          Case{"MASTERVOLENV2", 0}, Case{"AUXVOLENV 2", 0}}) {
-        const Written w = envelope(lane, kEnvelopeVolume, c.word);
+        const Written w = envelope(run, lane, kEnvelopeVolume, c.word);
         EXPECT_NE(w.text.find("  ACT 0 -1\n"), std::string::npos) << c.word;
         EXPECT_NE(w.text.find("  ARM " + std::to_string(c.arm) + "\n"), std::string::npos)
             << c.word;
@@ -143,9 +144,9 @@ TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
 }
 
 TEST_F(Envelopes, TickPositionsGoThroughTheTempo) {
-    run_state().session_tempo = 120;
+    run.session_tempo = 120;
     const std::vector<Point> p =
-        points_of(envelope(lane_of(0, {{960000, 0}}, true), kEnvelopeVolume).text);
+        points_of(envelope(run, lane_of(0, {{960000, 0}}, true), kEnvelopeVolume).text);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_DOUBLE_EQ(p[1].time, 0.5);
 }
@@ -155,7 +156,7 @@ double db_of(double factor) { return 20.0 * std::log10(factor); }
 
 TEST_F(Envelopes, LargeMoveFollowsTheTaperAcrossItsCorner) {
     // 0 dB at 0 s to -30 dB at 1 s: crosses the -20 dB corner.
-    const Written w = envelope(lane_of(0, {{0, 0}, {48000, -300}}), kEnvelopeVolume);
+    const Written w = envelope(run, lane_of(0, {{0, 0}, {48000, -300}}), kEnvelopeVolume);
     EXPECT_EQ(w.result, 2);
     const std::vector<Point> p = points_of(w.text);
     ASSERT_GT(p.size(), 4u);
@@ -173,7 +174,7 @@ TEST_F(Envelopes, LargeMoveFollowsTheTaperAcrossItsCorner) {
         if (std::fabs(db_of(p[k].value) + 20.0) < 1e-6) corner = true;
     }
     EXPECT_TRUE(corner) << "a point sits on the -20 dB corner";
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.volume_ramps_subdivided, 1);
     EXPECT_EQ(stats.volume_ramp_points_added, static_cast<int>(p.size()) - 3);
 
@@ -196,17 +197,17 @@ TEST_F(Envelopes, SmallAndShortMovesGetNoExtraPoints) {
         {"20 dB within one sample", {{0, 0}, {1, -200}}},
     };
     for (const Case& c : cases) {
-        reset_converter_state();
-        run_state().session_rate = 48000;
-        const Written w = envelope(lane_of(0, c.points), kEnvelopeVolume);
+        run = ::Run{};
+        run.session_rate = 48000;
+        const Written w = envelope(run, lane_of(0, c.points), kEnvelopeVolume);
         EXPECT_EQ(points_of(w.text).size(), 3u) << c.what;
-        EXPECT_EQ(run_state().stats.volume_ramps_subdivided, 0) << c.what;
+        EXPECT_EQ(run.stats.volume_ramps_subdivided, 0) << c.what;
     }
 }
 
 TEST_F(Envelopes, RisingMoveAboveUnityIsSubdividedToo) {
     const std::vector<Point> p =
-        points_of(envelope(lane_of(0, {{0, -100}, {48000, 120}}), kEnvelopeVolume).text);
+        points_of(envelope(run, lane_of(0, {{0, -100}, {48000, 120}}), kEnvelopeVolume).text);
     ASSERT_GT(p.size(), 4u);
     for (size_t k = 2; k < p.size(); ++k)
         EXPECT_LE(std::fabs(db_of(p[k].value) - db_of(p[k - 1].value)), 1.5 + 1e-6) << k;
@@ -217,8 +218,8 @@ TEST_F(Envelopes, EveryValueWrittenIsAFiniteNumber) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     std::string text = "<REAPER_PROJECT 0.1 \"7.0\" 0\n";
-    text += envelope(lane_of(nan, {{nan, nan}, {inf, 1e300}}), kEnvelopeVolume).text;
-    text += envelope(lane_of(inf, {{1, -inf}, {2, nan}}), kEnvelopePan, "PANENV2").text;
+    text += envelope(run, lane_of(nan, {{nan, nan}, {inf, 1e300}}), kEnvelopeVolume).text;
+    text += envelope(run, lane_of(inf, {{1, -inf}, {2, nan}}), kEnvelopePan, "PANENV2").text;
     text += ">\n";
     const std::vector<std::string> problems = testsupport::check_project(text);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << text;
@@ -254,13 +255,13 @@ TEST(PanValue, MonoStereoAndLimits) {
 }
 
 TEST(TrackChannelCount, RecordedCountOrTwo) {
-    reset_converter_state();
-    run_state().track_channels["Kick"] = 1;
-    run_state().track_channels["Surround"] = 6;
-    EXPECT_EQ(track_channel_count("Kick"), 1);
-    EXPECT_EQ(track_channel_count("Surround"), 6);
-    EXPECT_EQ(track_channel_count("kick"), 2);  // names compare exactly
-    reset_converter_state();
+    ::Run run;
+    run.track_channels["Kick"] = 1;
+    run.track_channels["Surround"] = 6;
+    EXPECT_EQ(track_channel_count(run, "Kick"), 1);
+    EXPECT_EQ(track_channel_count(run, "Surround"), 6);
+    EXPECT_EQ(track_channel_count(run, "kick"), 2);  // names compare exactly
+    run = ::Run{};
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "phases/clip_item.h"
 #include "phases/fades.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ FadeRecord side_record(uint32_t style, uint32_t shape_byte, int32_t value) {
 
 class Fades : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
 };
 
 }  // namespace
@@ -90,9 +91,9 @@ TEST_F(Fades, ShapeMappingTable) {
                                         << (c.in_side ? " in" : " out"));
         double curvature = 9;
         const FadeRecord r = side_record(c.style, c.shape_byte, c.value);
-        EXPECT_DOUBLE_EQ(map_fade_shape(r, c.in_side, curvature), c.shape);
+        EXPECT_DOUBLE_EQ(map_fade_shape(run, r, c.in_side, curvature), c.shape);
         EXPECT_NEAR(curvature, c.curvature, 1e-12);
-        EXPECT_NEAR(run_state().fade_deviation, c.deviation, 1e-12);
+        EXPECT_NEAR(run.fade_deviation, c.deviation, 1e-12);
     }
 }
 
@@ -100,7 +101,7 @@ TEST_F(Fades, StyleOneOutSideSlopeUsesFamilyNine) {
     // Shape byte 2, value -2, out side: shape 0, slope +8000, family 9 at key 8000.
     double curvature = 0;
     const FadeRecord r = side_record(1, 2, -2);
-    const double shape = map_fade_shape(r, false, curvature);
+    const double shape = map_fade_shape(run, r, false, curvature);
     int row = -1;
     for (int k = 0; k < kFadeShapeRows; ++k)
         if (fade_shape_row(9, k).key == 8000) row = k;
@@ -122,23 +123,23 @@ TEST_F(Fades, UnmappedSidesAreCounted) {
     r.shapes_present = 0;
     r.flag = 1;
     double curvature = 0;
-    EXPECT_EQ(map_fade_shape(r, true, curvature), 0.0);
+    EXPECT_EQ(map_fade_shape(run, r, true, curvature), 0.0);
     r.byte = 1;
-    EXPECT_EQ(map_fade_shape(r, true, curvature), 7.0);
+    EXPECT_EQ(map_fade_shape(run, r, true, curvature), 7.0);
     const FadeRecord bad = side_record(0, 4, -20);
-    EXPECT_EQ(map_fade_shape(bad, true, curvature), 0.0);
-    EXPECT_EQ(run_state().stats.fades_unmeasured, 3);
+    EXPECT_EQ(map_fade_shape(run, bad, true, curvature), 0.0);
+    EXPECT_EQ(run.stats.fades_unmeasured, 3);
     const FadeRecord neutral = side_record(0, 1, 0);
-    EXPECT_EQ(map_fade_shape(neutral, true, curvature), 0.0);
-    EXPECT_EQ(run_state().stats.scurve_neutral, 1);
+    EXPECT_EQ(map_fade_shape(run, neutral, true, curvature), 0.0);
+    EXPECT_EQ(run.stats.scurve_neutral, 1);
 }
 
 TEST_F(Fades, ExactDrawingOrPlainCounting) {
     const FadeRecord step = side_record(0, 2, 3);
     double curvature = 0;
     ClipItem clip;
-    map_fade_shape(step, true, curvature);
-    set_item_fade(clip, true, step, 0.25);
+    map_fade_shape(run, step, true, curvature);
+    set_item_fade(run, clip, true, step, 0.25);
     EXPECT_EQ(clip.fade_in_exact, 1);
     EXPECT_EQ(clip.fade_in_pt[0], 0);
     EXPECT_EQ(clip.fade_in_pt[1], 2);
@@ -147,20 +148,20 @@ TEST_F(Fades, ExactDrawingOrPlainCounting) {
 
     // A straight side clears the flag.
     const FadeRecord straight = side_record(0, 0, 5);
-    map_fade_shape(straight, true, curvature);
-    set_item_fade(clip, true, straight, 0.25);
+    map_fade_shape(run, straight, true, curvature);
+    set_item_fade(run, clip, true, straight, 0.25);
     EXPECT_EQ(clip.fade_in_exact, 0);
 
-    run_state().settings.plain_fades = true;
-    map_fade_shape(step, false, curvature);
-    set_item_fade(clip, false, step, 0.5);
+    run.settings.plain_fades = true;
+    map_fade_shape(run, step, false, curvature);
+    set_item_fade(run, clip, false, step, 0.5);
     EXPECT_EQ(clip.fade_out_exact, 0);
     const FadeRecord curve = side_record(0, 0, 1400);
-    map_fade_shape(curve, true, curvature);
-    set_item_fade(clip, true, curve, 0.5);
-    EXPECT_EQ(run_state().stats.fades_inexact, 2);
-    EXPECT_EQ(run_state().stats.fades_step_presets, 1);
-    EXPECT_DOUBLE_EQ(run_state().stats.fades_worst_db, 1.2);
+    map_fade_shape(run, curve, true, curvature);
+    set_item_fade(run, clip, true, curve, 0.5);
+    EXPECT_EQ(run.stats.fades_inexact, 2);
+    EXPECT_EQ(run.stats.fades_step_presets, 1);
+    EXPECT_DOUBLE_EQ(run.stats.fades_worst_db, 1.2);
 }
 
 TEST_F(Fades, ProToolsCurve) {
@@ -189,10 +190,10 @@ TEST_F(Fades, ProToolsCurve) {
 }
 
 TEST_F(Fades, InexactCountsKeepTheWorstDeviation) {
-    count_inexact_fade(2.5);
-    count_inexact_fade(1.0);
-    count_inexact_fade(99);
-    EXPECT_EQ(run_state().stats.fades_inexact, 3);
-    EXPECT_EQ(run_state().stats.fades_step_presets, 1);
-    EXPECT_DOUBLE_EQ(run_state().stats.fades_worst_db, 2.5);
+    count_inexact_fade(run, 2.5);
+    count_inexact_fade(run, 1.0);
+    count_inexact_fade(run, 99);
+    EXPECT_EQ(run.stats.fades_inexact, 3);
+    EXPECT_EQ(run.stats.fades_step_presets, 1);
+    EXPECT_DOUBLE_EQ(run.stats.fades_worst_db, 2.5);
 }

@@ -14,7 +14,7 @@
 #include "loader/ptf_format.h"
 #include "phases/convert_session.h"
 #include "phases/finish.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
@@ -89,21 +89,23 @@ TEST(Finish, ClosingNotesEndEveryRunAndACheckSaysNothingWasWritten) {
 }
 
 TEST(Finish, UsageBodyOnlyWithUsageJsonAndAlsoUnderCheck) {
+    ::Run run;
     TempDir dir;
     ConvertOptions options;
     options.session_path = write_kick_session(dir);
     options.check_only = true;
     testsupport::ConsoleCapture quiet;
-    ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
-    EXPECT_EQ(run_state().usage_body, "");
+    ASSERT_EQ(convert_session(options, nullptr, nullptr, &run), 0);
+    EXPECT_EQ(run.usage_body, "");
     options.usage_json_path = dir.file("usage.json");
-    ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
-    EXPECT_EQ(run_state().usage_body.rfind("\"session\":{\"pt_saved_by\":\"unstated\",", 0), 0u)
-        << run_state().usage_body;
+    ASSERT_EQ(convert_session(options, nullptr, nullptr, &run), 0);
+    EXPECT_EQ(run.usage_body.rfind("\"session\":{\"pt_saved_by\":\"unstated\",", 0), 0u)
+        << run.usage_body;
     EXPECT_FALSE(std::filesystem::exists(options.usage_json_path));  // main writes the file
 }
 
 TEST(Finish, PlacementsKeptForTheNotesGiveTheSameNotes) {
+    ::Run run;
     TempDir dir;
     testsupport::SessionSpec spec;
     spec.audio_files = {{"Long.wav", 48000LL * 660}};
@@ -112,10 +114,10 @@ TEST(Finish, PlacementsKeptForTheNotesGiveTheSameNotes) {
     PTFFormat ptf;
     ASSERT_EQ(ptf.load(session, 48000), 0);
     const auto notes = [&](const SessionModel& model) {
-        reset_converter_state();
-        run_state().audio_dir = "/media/Audio Files";
+        ::Run run;
+        run.media.audio_dir = "/media/Audio Files";
         testsupport::ConsoleCapture console;
-        finish_conversion(ptf, ConvertOptions{}, model);
+        finish_conversion(run, ptf, ConvertOptions{}, model);
         return console.text();
     };
     // Seconds of each placement: none long, one long among short ones, several long ones with
@@ -150,10 +152,10 @@ TEST(Finish, PlacementsSetAsideByPartsGiveTheSameNotes) {
     PTFFormat ptf;
     ASSERT_EQ(ptf.load(session, 48000), 0);
     const auto notes = [&](const SessionModel& model) {
-        reset_converter_state();
-        run_state().audio_dir = "/media/Audio Files";
+        ::Run run;
+        run.media.audio_dir = "/media/Audio Files";
         testsupport::ConsoleCapture console;
-        finish_conversion(ptf, ConvertOptions{}, model);
+        finish_conversion(run, ptf, ConvertOptions{}, model);
         return console.text();
     };
     // Seconds of each placement: equal longest ones in both parts, a longer one late, long
@@ -202,9 +204,8 @@ TEST(Finish, LongClipsNoteAndWantedParameters) {
     PTFFormat ptf;
     ASSERT_EQ(ptf.load(session, 48000), 0);
 
-    reset_converter_state();
-    RunState& run = run_state();
-    run.audio_dir = "/media/Audio Files";
+    ::Run run;
+    run.media.audio_dir = "/media/Audio Files";
     run.stats.clips_outside_audio_dir = 1;
     run.stats.wanted_param_builds = {"Zeta 1.2", "Alpha 3"};
     SessionModel model;
@@ -217,7 +218,7 @@ TEST(Finish, LongClipsNoteAndWantedParameters) {
     options.want_params_path = dir.file("wanted.txt");
 
     testsupport::ConsoleCapture console;
-    finish_conversion(ptf, options, model);
+    finish_conversion(run, ptf, options, model);
     EXPECT_EQ(console.text().substr(0, console.text().find(kPrivacyLocal)),
               "  note: 1 clip(s) over 10 minutes (longest 10.0 min, from a 11.0 min\n"
               "        source). REAPER builds peaks for the whole file on first open --\n"
@@ -228,12 +229,12 @@ TEST(Finish, LongClipsNoteAndWantedParameters) {
 
     // An empty set still empties the file; without the option no file is touched.
     run.stats.wanted_param_builds.clear();
-    finish_conversion(ptf, options, model);
+    finish_conversion(run, ptf, options, model);
     EXPECT_TRUE(std::filesystem::exists(options.want_params_path));
     EXPECT_EQ(read_text(options.want_params_path), "");
     std::filesystem::remove(options.want_params_path);
     options.want_params_path.clear();
-    finish_conversion(ptf, options, model);
+    finish_conversion(run, ptf, options, model);
     EXPECT_FALSE(std::filesystem::exists(dir.file("wanted.txt")));
-    reset_converter_state();
+    run = ::Run{};
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "phases/folder_pass.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 
 namespace {
@@ -74,6 +74,7 @@ struct Case {
 };
 
 TEST(FolderPass, LayoutsFromLinksAndTheirFallbacks) {
+    ::Run run;
     std::vector<TrackListEntry> deep;
     ChildLists deep_links;
     std::vector<std::string> deep_tracks;
@@ -123,62 +124,62 @@ TEST(FolderPass, LayoutsFromLinksAndTheirFallbacks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_converter_state();
+        ::Run run;
         const std::vector<TrackRecord> tracks = tracks_named(c.tracks);
         const FolderLayout layout =
-            run_folder_pass(c.records, c.links_read, c.links, tracks, c.no_main_send);
+            run_folder_pass(run, c.records, c.links_read, c.links, tracks, c.no_main_send);
         bool balanced = false;
         EXPECT_EQ(texts_of(layout, tracks.size(), balanced), c.texts);
         EXPECT_TRUE(balanced);
-        EXPECT_EQ(run_state().stats.folder_table_state, c.state);
+        EXPECT_EQ(run.stats.folder_table_state, c.state);
     }
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(FolderPass, CountsWhatItWroteAndMoved) {
-    reset_converter_state();
+    ::Run run;
     {
         // A Basic folder holding a nested Basic folder and an empty folder.
         const std::vector<TrackListEntry> records = {folder("All", 1), folder("Drums", 2),
                                                      plain("Kick", 3), folder("Empty", 4)};
         const auto tracks = tracks_named({"All", "Drums", "Kick", "Empty"});
         const FolderLayout layout =
-            run_folder_pass(records, true, {{1, {2, 4}}, {2, {3}}}, tracks, {});
-        const RunStats& s = run_state().stats;
+            run_folder_pass(run, records, true, {{1, {2, 4}}, {2, {3}}}, tracks, {});
+        const RunStats& s = run.stats;
         EXPECT_EQ(s.folders_basic, 2);
         EXPECT_EQ(s.folders_nested, 1);
         EXPECT_EQ(s.folders_empty, 1);
         EXPECT_EQ(layout.basic_folder_tracks, (std::set<int>{0, 1, 3}));
     }
-    reset_converter_state();
+    run = ::Run{};
     {
         // A Routing folder whose member is not routed into it, and a Basic folder inside it.
         const std::vector<TrackListEntry> records = {folder("Bus", 1, kRouting), plain("Gtr", 2),
                                                      folder("Keys", 3), plain("Piano", 4)};
         const auto tracks = tracks_named({"Bus", "Gtr", "Keys", "Piano"});
         const FolderLayout layout =
-            run_folder_pass(records, true, {{1, {2, 3}}, {3, {4}}}, tracks, {"Piano"});
-        const RunStats& s = run_state().stats;
+            run_folder_pass(run, records, true, {{1, {2, 3}}, {3, {4}}}, tracks, {"Piano"});
+        const RunStats& s = run.stats;
         EXPECT_EQ(s.tracks_out_of_routing, (std::vector<std::string>{"Gtr out of Bus"}));
         EXPECT_EQ(s.basic_in_routing, (std::vector<std::string>{"Keys out of Bus"}));
         EXPECT_EQ(s.folders_routing_plain, 1);  // all its members moved out
         EXPECT_EQ(folder_text(layout, 2), "1 1");
         EXPECT_EQ(folder_text(layout, 3), "2 -1");
     }
-    reset_converter_state();
+    run = ::Run{};
     {
         // One level: a folder with nothing after it before the next folder is empty; a folder
         // whose tracks are not together cannot be written.
         const std::vector<TrackListEntry> records = {folder("A", 0), folder("B", 0), plain("x", 0),
                                                      folder("C", 0), plain("y", 0)};
         const auto tracks = tracks_named({"A", "B", "y", "x", "C"});
-        run_folder_pass(records, false, {}, tracks, {});
-        const RunStats& s = run_state().stats;
+        run_folder_pass(run, records, false, {}, tracks, {});
+        const RunStats& s = run.stats;
         EXPECT_EQ(s.folders_empty, 1);
         EXPECT_EQ(s.folders_unwritable, 2);
         EXPECT_EQ(s.unwritable_folder_names, (std::vector<std::string>{"B", "C"}));
     }
-    reset_converter_state();
+    run = ::Run{};
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "support/project_checker.h"
 #include "support/session_builder.h"
@@ -34,18 +34,18 @@ std::vector<std::string> folder_listing(const std::string& folder) {
 // render and an empty WAVE file; the project is dir/out.rpp.
 class FrozenTracks : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
-        RunState& run = run_state();
-        run.audio_dir = dir.path() + "/Audio Files";
-        run.media_root = dir.path();
+        run = ::Run{};
+        run.media.audio_dir = dir.path() + "/Audio Files";
+        run.media.media_root = dir.path();
         run.stats.output_path_in_use = dir.file("out.rpp");
         run.settings.keep_frozen = true;
-        fs::create_directories(run.audio_dir);
-        ASSERT_TRUE(testsupport::write_silent_wav(run.audio_dir + "/Vox-FZ_01.wav", 48000, 48000));
-        ASSERT_TRUE(testsupport::write_silent_wav(run.audio_dir + "/Vox-FZ_02.wav", 48000, 48000));
-        ASSERT_TRUE(testsupport::write_silent_wav(run.audio_dir + "/Empty-FZ_01.wav", 48000, 0));
-        ASSERT_TRUE(testsupport::write_silent_wav(run.audio_dir + "/Vox_01.wav", 48000, 48000));
+        fs::create_directories(run.media.audio_dir);
+        ASSERT_TRUE(testsupport::write_silent_wav(run.media.audio_dir + "/Vox-FZ_01.wav", 48000, 48000));
+        ASSERT_TRUE(testsupport::write_silent_wav(run.media.audio_dir + "/Vox-FZ_02.wav", 48000, 48000));
+        ASSERT_TRUE(testsupport::write_silent_wav(run.media.audio_dir + "/Empty-FZ_01.wav", 48000, 0));
+        ASSERT_TRUE(testsupport::write_silent_wav(run.media.audio_dir + "/Vox_01.wav", 48000, 48000));
     }
     testsupport::TempDir dir;
 };
@@ -88,7 +88,6 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
          "no temporary file could be made beside the project"},
     };
     for (const Case& c : cases) {
-        RunState& run = run_state();
         run.stats.frozen_unfrozen.clear();
         run.freeze_renders["Vox"] = c.renders;
         run.surround_panner_texts.clear();
@@ -96,7 +95,7 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
         run.stats.output_path_in_use = c.output;
         FrozenTrack frozen;
         std::FILE* project = std::tmpfile();
-        EXPECT_FALSE(begin_frozen_track(frozen, project, "Vox", c.lanes)) << c.what;
+        EXPECT_FALSE(begin_frozen_track(run, frozen, project, "Vox", c.lanes)) << c.what;
         std::fclose(project);
         EXPECT_FALSE(frozen.active) << c.what;
         ASSERT_EQ(run.stats.frozen_unfrozen.count("Vox"), 1u) << c.what;
@@ -105,25 +104,23 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
     EXPECT_EQ(folder_listing(dir.path()), std::vector<std::string>{"Audio Files"});
 
     // A file that already has the temporary name is left as it was, and the track unfrozen.
-    RunState& run = run_state();
     run.stats.output_path_in_use = out;
     run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav")};
     run.surround_panner_texts.clear();
     ASSERT_TRUE(testsupport::write_file(out + ".freeze.tmp", testsupport::Bytes{'k', 'e', 'e', 'p'}));
     FrozenTrack taken;
-    EXPECT_FALSE(begin_frozen_track(taken, stdout, "Vox", false));
+    EXPECT_FALSE(begin_frozen_track(run, taken, stdout, "Vox", false));
     EXPECT_EQ(run.stats.frozen_unfrozen.at("Vox"), "no temporary file could be made beside the project");
     EXPECT_EQ(read_text(out + ".freeze.tmp"), "keep");
 
     // A track without freeze renders is simply not frozen, and nothing is recorded.
-    run_state().stats.frozen_unfrozen.clear();
+    run.stats.frozen_unfrozen.clear();
     FrozenTrack frozen;
-    EXPECT_FALSE(begin_frozen_track(frozen, stdout, "Bass", false));
-    EXPECT_TRUE(run_state().stats.frozen_unfrozen.empty());
+    EXPECT_FALSE(begin_frozen_track(run, frozen, stdout, "Bass", false));
+    EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
 }
 
 TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
-    RunState& run = run_state();
     run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav", 2.5)};
     const std::string project_path = dir.file("out.rpp");
     std::FILE* project = std::fopen(project_path.c_str(), "w+b");
@@ -132,7 +129,7 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
                  guid_from_seed(1).c_str());
 
     FrozenTrack frozen;
-    ASSERT_TRUE(begin_frozen_track(frozen, project, "Vox", false));
+    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false));
     EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
     EXPECT_TRUE(fs::exists(project_path + ".freeze.tmp"));
     write_frozen_fx_chain(project);
@@ -140,7 +137,7 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
                               "      <JS utility/volume \"\"\n      >\n    >\n");
     std::fprintf(project, "    MUTESOLO 1 0 0\n");
     std::fprintf(frozen.temp, "    <ITEM\n      POSITION 2.5000000000\n      NAME Take\n    >\n");
-    finish_frozen_track(frozen, 3);
+    finish_frozen_track(run, frozen, 3);
     std::fprintf(project, "  >\n>\n");
     std::fclose(project);
 
@@ -162,7 +159,7 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
         "      IGUID " + guid_from_seed(seed) + "\n      NAME \"Freeze 1\"\n      VOLPAN 1 0 1 -1\n"
         "      SOFFS 0.0000000000\n      PLAYRATE 1 1 0 -1 0 0.0025\n      CHANMODE 0\n"
         "      GUID " + guid_from_seed(seed + 0x10000) + "\n"
-        "      <SOURCE WAVE\n        FILE \"" + run.audio_dir + "/Vox-FZ_01.wav\"\n      >\n    >\n"
+        "      <SOURCE WAVE\n        FILE \"" + run.media.audio_dir + "/Vox-FZ_01.wav\"\n      >\n    >\n"
         "  >\n>\n";
     ASSERT_NE(text.find(want), std::string::npos) << text;
     const auto problems = testsupport::check_project(text);
@@ -170,7 +167,6 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
 }
 
 TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
-    RunState& run = run_state();
     run.settings.dry_run = true;
     run.stats.output_path_in_use = null_device_path();
     run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav")};
@@ -178,10 +174,10 @@ TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
 
     std::FILE* project = std::tmpfile();
     FrozenTrack frozen;
-    ASSERT_TRUE(begin_frozen_track(frozen, project, "Vox", false));
+    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false));
     EXPECT_TRUE(frozen.temp_path.empty());
     std::fprintf(frozen.temp, "    <ITEM\n    >\n");
-    finish_frozen_track(frozen, 0);
+    finish_frozen_track(run, frozen, 0);
     const std::string text = testsupport::file_text(project);  // closes it
 
     EXPECT_NE(text.find("    <FREEZE 0\n    >\n    <ITEM\n"), std::string::npos) << text;
@@ -197,7 +193,6 @@ TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
 TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
     std::FILE* full = std::fopen("/dev/full", "w+b");
     ASSERT_NE(full, nullptr) << "no /dev/full here";
-    RunState& run = run_state();
     ProjectFile project;
     ASSERT_TRUE(open_project_file(dir.file("out.rpp"), dir.file("s.ptx"), false, false, project));
 
@@ -206,13 +201,13 @@ TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
     frozen.project = project.stream;
     frozen.temp = full;
     frozen.renders = {render("Vox-FZ_01.wav")};
-    frozen.render_path = run.audio_dir + "/Vox-FZ_01.wav";
+    frozen.render_path = run.media.audio_dir + "/Vox-FZ_01.wav";
     frozen.render_seconds = 1.0;
     std::fprintf(frozen.temp, "    <ITEM\n      NAME Take\n    >\n");
-    finish_frozen_track(frozen, 0);  // must not copy /dev/full's endless zeros either
+    finish_frozen_track(run, frozen, 0);  // must not copy /dev/full's endless zeros either
     EXPECT_TRUE(run.stats.project_text_lost);
 
-    EXPECT_FALSE(close_project_file(project));
+    EXPECT_FALSE(close_project_file(run, project));
     EXPECT_FALSE(fs::exists(dir.file("out.rpp")));
     EXPECT_FALSE(fs::exists(project.temp_path));
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/dump_corpus.h"
 #include "plugins/fx_blocks.h"
@@ -75,14 +75,15 @@ struct Chain {
 
 class FxChain : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
+        run = ::Run{};
         init_plugin_catalog();
-        run_state().catalog_run_rows.push_back(plug_row());
+        run.catalog_run_rows.push_back(plug_row());
         bytes_ = session_bytes();
     }
     void TearDown() override {
-        reset_converter_state();
+        run = ::Run{};
         dump_corpus_dir.clear();
     }
 
@@ -92,13 +93,13 @@ protected:
         map[track] = inserts;
         Chain c;
         std::FILE* f = std::tmpfile();
-        c.written = write_fx_chain(f, map, track, bytes_.data(), bytes_.size(), c.instances,
+        c.written = write_fx_chain(run, f, map, track, bytes_.data(), bytes_.size(), c.instances,
                                    c.no_state, c.unrecognized, c.defaults, block, pin);
         c.text = testsupport::file_text(f);
         return c;
     }
-    const FxSlotText& row(size_t i) { return run_state().stats.plugin_report_rows.at(i); }
-    RunStats& stats() { return run_state().stats; }
+    const FxSlotText& row(size_t i) { return run.stats.plugin_report_rows.at(i); }
+    RunStats& stats() { return run.stats; }
 
     std::vector<uint8_t> bytes_;
 };
@@ -108,7 +109,7 @@ TEST_F(FxChain, ConvertedInsertGolden) {
     const Chain c = write({&r});
     EXPECT_EQ(c.written, 1);
     EXPECT_EQ(c.text, std::string(kHead) + "      BYPASS 0 0 0\n" +
-                          vst2_or_clap_block_text(plug_row(), kState, "", 2) +
+                          vst2_or_clap_block_text(run, plug_row(), kState, "", 2) +
                           "      FLOATPOS 0 0 0 0\n      FXID " + guid_from_seed(kBlockAt) +
                           "\n      WAK 0 0\n    >\n");
     const FxSlotText& slot = row(0);
@@ -138,9 +139,9 @@ TEST_F(FxChain, BypassLineOfEveryState) {
         {"at its defaults", true, false, false, 0, "BYPASS 1 1 0", 0, 0, 0},
     };
     for (const Case& c : cases) {
-        reset_converter_state();
-        run_state().catalog_run_rows.push_back(plug_row());
-        run_state().settings.bypassed_fx_mode = c.mode;
+        run = ::Run{};
+        run.catalog_run_rows.push_back(plug_row());
+        run.settings.bypassed_fx_mode = c.mode;
         PluginRecord r = plug();
         r.bypassed = c.bypassed;
         r.inactive = c.inactive;
@@ -168,9 +169,9 @@ TEST_F(FxChain, InsertAtItsDefaults) {
     EXPECT_EQ(c.defaults.at("Plug"), 1);
 
     // Without placeholders it is left out, and the chain is not written at all.
-    reset_converter_state();
-    run_state().catalog_run_rows.push_back(plug_row());
-    run_state().settings.placeholders = false;
+    run = ::Run{};
+    run.catalog_run_rows.push_back(plug_row());
+    run.settings.placeholders = false;
     const Chain none = write({&r});
     EXPECT_EQ(none.written, 0);
     EXPECT_EQ(none.text, "");
@@ -193,10 +194,10 @@ TEST_F(FxChain, ReasonWhyAStateWasNotCarried) {
         {"nothing stored", "VST: Plug (Acme)", kStateNone, 0, "Pro Tools stored no transferable settings for it"},
     };
     for (const Case& c : cases) {
-        reset_converter_state();
+        run = ::Run{};
         CatalogRecord catalogued = plug_row();
         catalogued.fx_name = c.fx_name;
-        run_state().catalog_run_rows.push_back(catalogued);
+        run.catalog_run_rows.push_back(catalogued);
         PluginRecord r = plug();
         r.state_kind = c.kind;
         r.state_size = 0;
@@ -225,16 +226,16 @@ TEST_F(FxChain, PinFlagSkipsTrailingPlaceholders) {
     EXPECT_EQ(stats().placeholder_count, 1);
 
     // Placeholders alone get no pin flag line; with --no-aax-slots they are not written.
-    reset_converter_state();
+    run = ::Run{};
     EXPECT_EQ(write({&aax}, true).text.find("PINFLAGS"), std::string::npos);
-    reset_converter_state();
-    run_state().settings.aax_slots = false;
+    run = ::Run{};
+    run.settings.aax_slots = false;
     EXPECT_EQ(write({&aax}, true).text, "");
     EXPECT_EQ(row(0).result, 2u);
 }
 
 TEST_F(FxChain, SkipBypassedLeavesInsertsOut) {
-    run_state().settings.bypassed_fx_mode = 2;
+    run.settings.bypassed_fx_mode = 2;
     PluginRecord both = plug();
     both.bypassed = true;
     both.inactive = true;
@@ -267,10 +268,10 @@ TEST_F(FxChain, UnrecognisedInserts) {
 }
 
 TEST_F(FxChain, RowWithoutAnFxNameIsNoBuild) {
-    reset_converter_state();
+    run = ::Run{};
     CatalogRecord nameless = plug_row();
     nameless.fx_name = "";
-    run_state().catalog_run_rows.push_back(nameless);
+    run.catalog_run_rows.push_back(nameless);
     const PluginRecord r = plug();
     const Chain c = write({&r});
     EXPECT_EQ(c.text.find("<VST"), std::string::npos) << c.text;
@@ -282,7 +283,7 @@ TEST_F(FxChain, NotInstalledForReaper) {
     ReaperPluginEntry other;
     other.name = "Other";
     other.unique_id = 99;
-    run_state().reaper_plugin_list = {other};
+    run.reaper_plugin_list = {other};
     const PluginRecord r = plug();
     const Chain kept = write({&r});
     EXPECT_EQ(kept.written, 1);
@@ -290,7 +291,7 @@ TEST_F(FxChain, NotInstalledForReaper) {
     EXPECT_EQ(row(0).result, 0u);
     EXPECT_EQ(stats().missing_fx_inserted.at("Plug"), "VST: Plug (Acme) (8 out)");
 
-    run_state().settings.skip_missing_fx = true;
+    run.settings.skip_missing_fx = true;
     stats().plugin_report_rows.clear();
     const Chain left = write({&r});
     EXPECT_EQ(left.text, "");
@@ -301,8 +302,8 @@ TEST_F(FxChain, NotInstalledForReaper) {
 TEST_F(FxChain, TrimStandIn) {
     PluginRecord trim = avid("DigiTrim", 0x400);
     trim.bypassed = true;
-    run_state().trim_gain_db[&trim] = 6.020599913279624;
-    run_state().settings.bypassed_fx_mode = 1;  // a Trim stand-in is never written offline
+    run.trim_gain_db[&trim] = 6.020599913279624;
+    run.settings.bypassed_fx_mode = 1;  // a Trim stand-in is never written offline
     const Chain c = write({&trim}, true);
     std::string sliders = "6.000000 150";
     for (int i = 0; i < 62; ++i) sliders += " -";
@@ -323,16 +324,16 @@ TEST_F(FxChain, TrimStandIn) {
     EXPECT_EQ(stats().trim_standin_count, 1);
 
     // On a 5.1 track the Trim is carried nowhere and goes on as an Avid insert: AAX only.
-    reset_converter_state();
-    run_state().trim_gain_db[&trim] = 0.0;
-    run_state().track_channels["Gtr"] = 6;
+    run = ::Run{};
+    run.trim_gain_db[&trim] = 0.0;
+    run.track_channels["Gtr"] = 6;
     write({&trim});
     EXPECT_EQ(stats().trim_wide_track_count, 1);
     EXPECT_EQ(row(0).result, 2u);
 
-    reset_converter_state();
-    run_state().trim_gain_db[&trim] = 0.0;
-    run_state().settings.no_stand_ins = true;
+    run = ::Run{};
+    run.trim_gain_db[&trim] = 0.0;
+    run.settings.no_stand_ins = true;
     write({&trim});
     EXPECT_EQ(stats().standins_declined_count, 1);
     EXPECT_EQ(row(0).result, 2u);
@@ -342,7 +343,7 @@ TEST_F(FxChain, AvidStandInInTheSlot) {
     PluginRecord eq = avid("Digi1be3", 0x500);
     eq.state_kind = kStateControlValues;
     eq.control_values = {0, 3.0f, 1000.0f, 1.0f, 1.0f, 3.0f, 0, 0};  // a 3 dB peak at 1 kHz
-    run_state().keyed_inserts.insert(&eq);
+    run.keyed_inserts.insert(&eq);
     const Chain c = write({&eq}, true);
     EXPECT_EQ(c.written, 1);
     EXPECT_EQ(row(0).result, 0u);
@@ -355,7 +356,7 @@ TEST_F(FxChain, AvidStandInInTheSlot) {
     EXPECT_EQ(stats().standins, 1);
 
     // With the wrong number of values the stand-in cannot read it: AAX only.
-    reset_converter_state();
+    run = ::Run{};
     eq.control_values.resize(7);
     write({&eq});
     EXPECT_EQ(row(0).result, 2u);
@@ -367,10 +368,10 @@ TEST_F(FxChain, MasterChainAndTheTrackExtras) {
     const Chain master = write({&r}, false, "MASTERFXLIST", "Master 1");
     EXPECT_EQ(master.text.rfind("    <MASTERFXLIST\n", 0), 0u);
 
-    reset_converter_state();
-    run_state().catalog_run_rows.push_back(plug_row());
-    run_state().trim_polarity_side["Gtr"] = 2;
-    run_state().extra_chain_text["Gtr"] = "      EXTRA\n";
+    run = ::Run{};
+    run.catalog_run_rows.push_back(plug_row());
+    run.trim_polarity_side["Gtr"] = 2;
+    run.extra_chain_text["Gtr"] = "      EXTRA\n";
     const Chain track = write({&r});
     const size_t polarity = track.text.find("IX/StereoPhaseInvert");
     ASSERT_NE(polarity, std::string::npos);
@@ -394,11 +395,11 @@ TEST_F(FxChain, MakerFromTheFxName) {
 // ---- Trim polarity ------------------------------------------------------------------------
 
 TEST_F(FxChain, TrimPolarityBlock) {
-    run_state().trim_polarity_side["Vox"] = 1;
+    run.trim_polarity_side["Vox"] = 1;
     std::string sliders = "1";
     for (int i = 0; i < 63; ++i) sliders += " -";
     const uint32_t seed = (uint32_t('V') << 16) ^ 3u ^ 0x504F4C00u;
-    EXPECT_EQ(trim_polarity_text("Vox"),
+    EXPECT_EQ(trim_polarity_text(run, "Vox"),
               "      BYPASS 0 0 0\n"
               "      <JS IX/StereoPhaseInvert \"Trim polarity, left channel (Channel Polarity Control)\"\n"
               "        " + sliders + "\n"
@@ -408,18 +409,18 @@ TEST_F(FxChain, TrimPolarityBlock) {
               "      WAK 0 0\n");
     EXPECT_EQ(stats().trim_polarity_standins, 1);
 
-    run_state().trim_polarity_side["Vib"] = 2;
-    const std::string right = trim_polarity_text("Vib");
+    run.trim_polarity_side["Vib"] = 2;
+    const std::string right = trim_polarity_text(run, "Vib");
     EXPECT_NE(right.find("right channel"), std::string::npos);
     EXPECT_NE(right.find("        2 -"), std::string::npos);
     // Same first byte and length: the same id.
-    const std::string left = trim_polarity_text("Vox");
+    const std::string left = trim_polarity_text(run, "Vox");
     EXPECT_EQ(right.substr(right.find("FXID")), left.substr(left.find("FXID")));
 
-    EXPECT_EQ(trim_polarity_text("Gtr"), "");  // not in the table
-    run_state().settings.no_stand_ins = true;
+    EXPECT_EQ(trim_polarity_text(run, "Gtr"), "");  // not in the table
+    run.settings.no_stand_ins = true;
     const int before = stats().trim_polarity_standins;
-    EXPECT_EQ(trim_polarity_text("Vox"), "");
+    EXPECT_EQ(trim_polarity_text(run, "Vox"), "");
     EXPECT_EQ(stats().trim_polarity_standins, before);
 }
 
@@ -445,12 +446,12 @@ TEST_F(FxChain, DumpCorpusPathHashesBlockThenChunk) {
 TEST_F(FxChain, DumpCorpusWritesEachStateOnce) {
     testsupport::TempDir dir;
     dump_corpus_dir = dir.path();
-    run_state().session_path = "/s/Song.ptx";
+    run.session_path = "/s/Song.ptx";
     PluginRecord r = plug();
     r.code = "Xy/.abcd";  // stored in the index as it is, named safely on disk
     CatalogRecord row = plug_row();
     row.key = "Xy/.abcd";
-    run_state().catalog_run_rows = {row};
+    run.catalog_run_rows = {row};
     write({&r});
     write({&r});
     const std::string index = read_text(dir.file("index.tsv"));

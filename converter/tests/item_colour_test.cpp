@@ -17,7 +17,7 @@
 #include "front/options.h"
 #include "phases/clip_item.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
@@ -44,9 +44,8 @@ struct RunFacts {
     std::map<std::string, uint32_t> rows;          // view state display positions
 };
 
-void apply(const RunFacts& facts) {
-    reset_converter_state();
-    RunState& run = run_state();
+void apply(::Run& run, const RunFacts& facts) {
+    run = ::Run{};
     run.clip_color_coding = facts.coding;
     run.dark_colours = facts.dark;
     run.session_has_dark_theme = facts.dark_session;
@@ -77,8 +76,8 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
                << " off-grid " << c.off_grid;
 }
 
-Counts counts_now() {
-    const RunStats& s = run_state().stats;
+Counts counts_now(::Run& run) {
+    const RunStats& s = run.stats;
     return {s.clips_colored, s.clips_auto_color, s.alt_clips_colored, s.clips_tinted,
             s.clips_row_unmeasured, s.clips_left_track_color, s.clips_off_grid};
 }
@@ -119,6 +118,7 @@ struct ColourCase {
 };
 
 TEST(ItemColour, RulesAsATable) {
+    ::Run run;
     RunFacts classic;
     RunFacts dark;
     dark.dark = true;
@@ -202,79 +202,84 @@ TEST(ItemColour, RulesAsATable) {
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
-        apply(c.facts);
+        apply(run, c.facts);
         const ItemColourTrack track = guitar_track();
-        EXPECT_EQ(audio_item_colour(c.clip, c.lane, c.with_track ? &track : nullptr), c.word);
-        EXPECT_EQ(counts_now(), c.counts);
+        EXPECT_EQ(audio_item_colour(run, c.clip, c.lane, c.with_track ? &track : nullptr), c.word);
+        EXPECT_EQ(counts_now(run), c.counts);
     }
 }
 
 TEST(ItemColour, StripOnlyTrackNeitherBorrowsNorTints) {
+    ::Run run;
     RunFacts facts;
     facts.coding = 5;
     facts.records = {{"Gtr", 51}};
-    apply(facts);
+    apply(run, facts);
     const ItemColourTrack track = guitar_track(true);
-    EXPECT_EQ(audio_item_colour(clip_of(-2), 1, &track), 0u);
-    EXPECT_EQ(counts_now(), Counts{});
+    EXPECT_EQ(audio_item_colour(run, clip_of(-2), 1, &track), 0u);
+    EXPECT_EQ(counts_now(run), Counts{});
 }
 
 TEST(ItemColour, IndexesUsedAndAutoIndexesAreRemembered) {
-    apply(RunFacts{});
+    ::Run run;
+    apply(run, RunFacts{});
     const ItemColourTrack track = guitar_track();
-    audio_item_colour(clip_of(25), 0, &track);
-    audio_item_colour(clip_of(25), 0, &track);
-    audio_item_colour(clip_of(-2), 1, &track);  // borrows 27
-    audio_item_colour(clip_of(4), 0, &track);
-    const RunStats& stats = run_state().stats;
+    audio_item_colour(run, clip_of(25), 0, &track);
+    audio_item_colour(run, clip_of(25), 0, &track);
+    audio_item_colour(run, clip_of(-2), 1, &track);  // borrows 27
+    audio_item_colour(run, clip_of(4), 0, &track);
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.palette_indexes_used, (std::set<int>{25, 27}));
     EXPECT_EQ(stats.auto_color_indexes, (std::set<int>{4}));
     EXPECT_EQ(stats.clips_colored, 3);
 }
 
 TEST(ItemColour, MarkerInEffect) {
+    ::Run run;
     struct Case {
         double at;
         int32_t code;
     };
-    apply(RunFacts{});
-    EXPECT_EQ(marker_colour_at(3.0), 35);  // no markers
-    run_state().stats.marker_colour_points = {{1.0, 26}, {4.0, 30}, {4.0, 31}, {2.0, 28}};
+    apply(run, RunFacts{});
+    EXPECT_EQ(marker_colour_at(run, 3.0), 35);  // no markers
+    run.stats.marker_colour_points = {{1.0, 26}, {4.0, 30}, {4.0, 31}, {2.0, 28}};
     const Case cases[] = {{0.5, 35}, {1.0, 26}, {1.9999995, 28}, {3.99, 28}, {4.0, 31}, {99, 31}};
-    for (const Case& c : cases) EXPECT_EQ(marker_colour_at(c.at), c.code) << c.at;
+    for (const Case& c : cases) EXPECT_EQ(marker_colour_at(run, c.at), c.code) << c.at;
 }
 
-std::string item_text(const ClipItem& clip, int lane, int lane_count,
+std::string item_text(::Run& run, const ClipItem& clip, int lane, int lane_count,
                       const ItemColourTrack* track) {
     std::FILE* out = std::tmpfile();
-    write_audio_item(out, clip, lane, lane_count, track);
+    write_audio_item(run, out, clip, lane, lane_count, track);
     return testsupport::file_text(out);
 }
 
 TEST(ItemColour, ColourLineFollowsSourceOffset) {
-    apply(RunFacts{});
+    ::Run run;
+    apply(run, RunFacts{});
     const ItemColourTrack track = guitar_track();
-    const std::string text = item_text(clip_of(-2), 1, 2, &track);
+    const std::string text = item_text(run, clip_of(-2), 1, 2, &track);
     EXPECT_NE(text.find("      SOFFS 0.0000000000\n      COLOR 32290002 R\n      YPOS 0.500000"),
               std::string::npos)
         << text;
 
-    const std::string plain = item_text(clip_of(-2), 0, 0, &track);
+    const std::string plain = item_text(run, clip_of(-2), 0, 0, &track);
     EXPECT_EQ(plain.find("COLOR"), std::string::npos) << plain;
 }
 
 TEST(ItemColour, NoClipColorsCountsWhatItLeavesOut) {
+    ::Run run;
     RunFacts facts;
     facts.coding = 5;
     facts.records = {{"Gtr", 51}};
-    apply(facts);
-    run_state().settings.no_clip_colors = true;
+    apply(run, facts);
+    run.settings.no_clip_colors = true;
     const ItemColourTrack track = guitar_track();
-    const std::string own = item_text(clip_of(25), 0, 0, &track);
-    const std::string tinted = item_text(clip_of(-2), 0, 0, &track);
+    const std::string own = item_text(run, clip_of(25), 0, 0, &track);
+    const std::string tinted = item_text(run, clip_of(-2), 0, 0, &track);
     EXPECT_EQ(own.find("COLOR"), std::string::npos);
     EXPECT_EQ(tinted.find("COLOR"), std::string::npos);
-    EXPECT_EQ(run_state().stats.clip_colors_suppressed, 2);
+    EXPECT_EQ(run.stats.clip_colors_suppressed, 2);
 }
 
 using testsupport::read_text;
@@ -307,7 +312,7 @@ struct Conversion {
 };
 
 Conversion convert(const std::string& session, const std::string& output, int pt_theme = 0,
-                   bool no_clip_colors = false) {
+                   bool no_clip_colors = false, ::Run* finished = nullptr) {
     testsupport::ConsoleCapture quiet;
     ConvertOptions options;
     options.session_path = session;
@@ -316,13 +321,14 @@ Conversion convert(const std::string& session, const std::string& output, int pt
     options.no_clip_colors = no_clip_colors;
     ApiResult result;
     Conversion c;
-    c.rc = convert_session(options, &result, nullptr);
+    c.rc = convert_session(options, &result, nullptr, finished);
     c.console = result.console_text;
     c.project = read_text(output);
     return c;
 }
 
 TEST(ItemColourCorpus, TempoTimeKeySigClipsTakeTheirRowTint) {
+    ::Run run;
     // Clip colour coding by track: the first track's clips show the tint of the first row,
     // the second track's those of the second; under the dark theme, their dark shades.
     TempDir dir;
@@ -333,7 +339,8 @@ TEST(ItemColourCorpus, TempoTimeKeySigClipsTakeTheirRowTint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.theme);
         const Conversion conv = convert(corpus_file("TempoTimeKeySig.ptx"),
-                                        dir.file("t" + std::to_string(c.theme) + ".rpp"), c.theme);
+                                        dir.file("t" + std::to_string(c.theme) + ".rpp"), c.theme,
+                                        false, &run);
         ASSERT_EQ(conv.rc, 0) << conv.console;
         const auto problems = testsupport::check_project(conv.project);
         EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
@@ -342,7 +349,7 @@ TEST(ItemColourCorpus, TempoTimeKeySigClipsTakeTheirRowTint) {
         ASSERT_EQ(colours.count("Audio 2"), 1u);
         EXPECT_EQ(colours.at("Audio 1"), std::vector<unsigned long>(7, c.first));
         EXPECT_EQ(colours.at("Audio 2"), std::vector<unsigned long>(7, c.second));
-        EXPECT_EQ(run_state().stats.clips_tinted, 14);
+        EXPECT_EQ(run.stats.clips_tinted, 14);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "phases/clip_item.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/project_text.h"
 #include "support/test_paths.h"
 #include "writer/item_take_envelope.h"
@@ -16,11 +16,12 @@ namespace {
 
 class ItemTakeEnvelope : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
-        run_state().session_rate = 48000;
+        run = ::Run{};
+        run.session_rate = 48000;
     }
-    void TearDown() override { reset_converter_state(); }
+    void TearDown() override { run = ::Run{}; }
 };
 
 template <class F>
@@ -48,11 +49,11 @@ ClipItem drawn_fade_in_clip() {
 TEST_F(ItemTakeEnvelope, DrawnFadeInGoesIntoTheEnvelope) {
     const ClipItem c = drawn_fade_in_clip();
     ItemFades fades;
-    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(f, c); });
+    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(run, f, c); });
     EXPECT_NE(lines.find("      FADEIN 0 0.0000000000 0 0 0 0 0\n"), std::string::npos) << lines;
     EXPECT_TRUE(fades.in_drawn);
-    EXPECT_EQ(run_state().stats.fades_as_envelopes, 1);
-    const std::string env = written([&](std::FILE* f) { write_take_volume_envelope(f, c, fades); });
+    EXPECT_EQ(run.stats.fades_as_envelopes, 1);
+    const std::string env = written([&](std::FILE* f) { write_take_volume_envelope(run, f, c, fades); });
     EXPECT_EQ(env.rfind("      <VOLENV\n", 0), 0u);
     EXPECT_GE(count_of(env, "        PT "), 129u);
     EXPECT_NE(env.find("        PT 0.0000000000 0.000000000 0\n"), std::string::npos);
@@ -63,11 +64,11 @@ TEST_F(ItemTakeEnvelope, AFadeThatNoLongerFitsFallsBackToItsShape) {
     ClipItem c = drawn_fade_in_clip();
     c.fade_in_len = 0.4;  // trimmed after it was marked: no longer the recorded length
     ItemFades fades;
-    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(f, c); });
+    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(run, f, c); });
     EXPECT_NE(lines.find("      FADEIN 6 0.4000000000 0 6 0 0 0\n"), std::string::npos) << lines;
     EXPECT_FALSE(fades.in_drawn);
-    EXPECT_EQ(run_state().stats.fades_inexact, 1);
-    EXPECT_TRUE(written([&](std::FILE* f) { write_take_volume_envelope(f, c, fades); }).empty());
+    EXPECT_EQ(run.stats.fades_inexact, 1);
+    EXPECT_TRUE(written([&](std::FILE* f) { write_take_volume_envelope(run, f, c, fades); }).empty());
 }
 
 TEST_F(ItemTakeEnvelope, GainLineWithTaperPoints) {
@@ -75,19 +76,19 @@ TEST_F(ItemTakeEnvelope, GainLineWithTaperPoints) {
     c.length = 1.0;
     c.gain_line = {{0, 0.0}};
     ItemFades none;
-    EXPECT_TRUE(written([&](std::FILE* f) { write_take_volume_envelope(f, c, none); }).empty());
+    EXPECT_TRUE(written([&](std::FILE* f) { write_take_volume_envelope(run, f, c, none); }).empty());
     c.gain_line = {{0, 0.0}, {48000, -12.0}};
-    const std::string env = written([&](std::FILE* f) { write_take_volume_envelope(f, c, none); });
+    const std::string env = written([&](std::FILE* f) { write_take_volume_envelope(run, f, c, none); });
     EXPECT_NE(env.find("        PT 0.0000000000 1.000000000 0\n"), std::string::npos) << env;
     EXPECT_NE(env.find("        PT 1.0000000000 0.251188643 0\n"), std::string::npos) << env;
     EXPECT_GT(count_of(env, "        PT "), 2u);
-    EXPECT_EQ(run_state().stats.clip_gain_envelopes, 1);
-    EXPECT_EQ(run_state().stats.clip_gain_ramps, 1);
+    EXPECT_EQ(run.stats.clip_gain_envelopes, 1);
+    EXPECT_EQ(run.stats.clip_gain_ramps, 1);
 }
 
 TEST_F(ItemTakeEnvelope, MelodyneEntryAloneIsFramed) {
     ClipItem c;
-    EXPECT_TRUE(item_take_fx_text(c, "", 0).empty());
-    EXPECT_EQ(item_take_fx_text(c, "        X\n", 0),
+    EXPECT_TRUE(item_take_fx_text(run, c, "", 0).empty());
+    EXPECT_EQ(item_take_fx_text(run, c, "        X\n", 0),
               "      <TAKEFX\n        SHOW 0\n        LASTSEL 0\n        DOCKED 0\n        X\n      >\n");
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "support/project_checker.h"
 #include "support/project_text.h"
@@ -184,6 +184,7 @@ TEST(MasterBusPass, RewritesTheFileOrLeavesItByteIdentical) {
 }
 
 TEST(MasterBusPass, RunsOnlyForAMasterWithPluginsAwayFromUnity) {
+    ::Run run;
     const struct {
         const char* why;
         double gain;
@@ -202,12 +203,12 @@ TEST(MasterBusPass, RunsOnlyForAMasterWithPluginsAwayFromUnity) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        reset_converter_state();
+        ::Run run;
         testsupport::TempDir dir;
         const std::string path = dir.file("Song.rpp");
         const std::string project = head() + track(0, "A") + ">\n";
         write_text(path, project);
-        RunStats& stats = run_state().stats;
+        RunStats& stats = run.stats;
         stats.master_fader_name = "Master 1";
         stats.master_gain_db = c.gain;
         stats.master_volume_automated = c.automated;
@@ -216,13 +217,13 @@ TEST(MasterBusPass, RunsOnlyForAMasterWithPluginsAwayFromUnity) {
         options.plain_master = c.plain_master;
         options.check_only = c.check;
         SessionModel model;
-        run_master_bus_pass(path, options, model);
+        run_master_bus_pass(run, path, options, model);
         EXPECT_EQ(stats.master_track_senders, c.senders);
         const std::string out = file_text(path);
         if (c.senders == 0) EXPECT_EQ(out, project);
         else EXPECT_NE(out.find("NAME \"Master 1 (Pro Tools master fader)\""), std::string::npos);
     }
-    reset_converter_state();
+    run = ::Run{};
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
@@ -99,36 +99,36 @@ TEST(MediaFiles, FindMediaFileInTheAudioFolderItsListedFolderOrOffline) {
     touch(root + "/Bounced Files/Mix.wav");
     touch(root + "/Audio Files/MiXeD.WAV");
 
-    reset_converter_state();
-    RunState& rs = run_state();
-    rs.audio_dir = root + "/Audio Files";
-    rs.media_root = root;
-    rs.audio_file_folders["kick2.wav"] = "Audio Files (2)";
+    ::Run run;
+    ::Run& rs = run;
+    rs.media.audio_dir = root + "/Audio Files";
+    rs.media.media_root = root;
+    rs.media.listed_folders["kick2.wav"] = "Audio Files (2)";
 
-    EXPECT_EQ(find_media_file("Kick.wav"), root + "/Audio Files/Kick.wav");
-    EXPECT_EQ(find_media_file("kick2.wav"), root + "/Audio Files (2)/kick2.wav");
-    EXPECT_EQ(find_media_file("Mix.wav"), root + "/Bounced Files/Mix.wav");
+    EXPECT_EQ(find_media_file(run.media, "Kick.wav"), root + "/Audio Files/Kick.wav");
+    EXPECT_EQ(find_media_file(run.media, "kick2.wav"), root + "/Audio Files (2)/kick2.wav");
+    EXPECT_EQ(find_media_file(run.media, "Mix.wav"), root + "/Bounced Files/Mix.wav");
     // Found as the Windows file system would find it, whatever the case.
-    EXPECT_EQ(find_media_file("mixed.wav"), root + "/Audio Files/MiXeD.WAV");
-    EXPECT_EQ(find_media_file("Folder.wav"), root + "/Audio Files/Folder.wav");  // offline
-    EXPECT_EQ(find_media_file("Gone.wav"), root + "/Audio Files/Gone.wav");
-    EXPECT_EQ(rs.stats.sibling_folder_files, 2);
-    EXPECT_EQ(rs.stats.sibling_folder_counts,
+    EXPECT_EQ(find_media_file(run.media, "mixed.wav"), root + "/Audio Files/MiXeD.WAV");
+    EXPECT_EQ(find_media_file(run.media, "Folder.wav"), root + "/Audio Files/Folder.wav");  // offline
+    EXPECT_EQ(find_media_file(run.media, "Gone.wav"), root + "/Audio Files/Gone.wav");
+    EXPECT_EQ(rs.media.sibling_folder_files, 2);
+    EXPECT_EQ(rs.media.sibling_folder_counts,
               (std::map<std::string, int>{{"Audio Files (2)", 1}, {"Bounced Files", 1}}));
 
     // Answers are kept for the run, even when the file shows up later.
     touch(root + "/Audio Files/Gone.wav");
     std::remove((root + "/Audio Files/Kick.wav").c_str());
-    EXPECT_EQ(find_media_file("Kick.wav"), root + "/Audio Files/Kick.wav");
-    EXPECT_EQ(rs.media_path_cache.size(), 6u);
-    EXPECT_EQ(rs.stats.sibling_folder_files, 2);
+    EXPECT_EQ(find_media_file(run.media, "Kick.wav"), root + "/Audio Files/Kick.wav");
+    EXPECT_EQ(rs.media.found.size(), 6u);
+    EXPECT_EQ(rs.media.sibling_folder_files, 2);
 
     EXPECT_TRUE(file_exists(root + "/Audio Files/Gone.wav"));
     EXPECT_TRUE(file_exists(root + "\\Audio Files\\gone.WAV"));  // both separators
     EXPECT_FALSE(file_exists(root + "/Audio Files/Kick.wav"));
     EXPECT_FALSE(file_exists(root + "/Audio Files/Folder.wav"));
     EXPECT_FALSE(file_exists(""));
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(MediaFiles, AudioFolderWithoutSeparatorUsesTheCurrentFolder) {
@@ -138,14 +138,14 @@ TEST(MediaFiles, AudioFolderWithoutSeparatorUsesTheCurrentFolder) {
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    reset_converter_state();
-    RunState& rs = run_state();
-    rs.audio_dir = "Audio";
-    rs.media_root = ".";
-    EXPECT_EQ(find_media_file("x.wav"), "./Bounced Files/x.wav");
-    EXPECT_EQ(find_media_file("none.wav"), "Audio/none.wav");
+    ::Run run;
+    ::Run& rs = run;
+    rs.media.audio_dir = "Audio";
+    rs.media.media_root = ".";
+    EXPECT_EQ(find_media_file(run.media, "x.wav"), "./Bounced Files/x.wav");
+    EXPECT_EQ(find_media_file(run.media, "none.wav"), "Audio/none.wav");
     EXPECT_EQ(::chdir(here), 0);
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(MediaFiles, VideoNamesPathsAndPlacements) {

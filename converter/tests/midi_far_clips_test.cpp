@@ -13,7 +13,7 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/midi_tracks.h"
 #include "readers/midi_readers.h"
 #include "readers/tempo_readers.h"
@@ -107,7 +107,7 @@ std::string read_text(const std::string& path) {
 }
 
 TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
-    reset_converter_state();
+    ::Run run;
     TempDir dir;
     ConvertOptions o;
     o.session_path = dir.file("Far.ptx");
@@ -117,7 +117,7 @@ TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
     ApiResult result;
     {
         ConsoleCapture quiet;
-        ASSERT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+        ASSERT_EQ(convert_session(o, &result, nullptr, &run), 0) << result.console_text;
     }
     const std::string project = read_text(o.output_path);
     const auto problems = check_project(project);
@@ -159,7 +159,6 @@ TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
     EXPECT_EQ(items[2].events[1], "E 0 90 43 6e");
     EXPECT_EQ(items[2].events[3], "E 480 90 45 78");
 
-    const RunState& run = run_state();
     EXPECT_EQ(run.stats.midi_clips_sample_based, 2);
     EXPECT_EQ(run.stats.midi_controller_events, 1);
     EXPECT_EQ(run.stats.midi_positions_before_zero, 0);  // sample positions are not before 0
@@ -176,7 +175,7 @@ TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
 
 // The readers behind the items: every MIDI position of the session above at its full width.
 TEST(MidiFarClips, ReadersKeepEveryMidiPositionAtFullWidth) {
-    reset_converter_state();
+    ::Run run;
     const Bytes b = session_plain_bytes(far_clips_session());
 
     RegionTrackLists lists;
@@ -234,6 +233,7 @@ TEST(MidiFarClips, FullPositionFallsBackOnFiveBytesAtTheBufferEnd) {
 // Which clips count as placed in samples: a clip-group start well below tick 0, however far
 // along the timeline, and only with a known rate.
 TEST(MidiFarClips, SampleBasedClipsAreToldByTheirGroupStart) {
+    ::Run run;
     struct Case {
         const char* what;
         uint64_t stored;
@@ -252,9 +252,9 @@ TEST(MidiFarClips, SampleBasedClipsAreToldByTheirGroupStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_converter_state();
-        run_state().session_rate = c.rate;
-        run_state().session_tempo = kTempo;
+        ::Run run;
+        run.session_rate = c.rate;
+        run.session_tempo = kTempo;
         TrackRegionRecord p;
         p.track_name = "Synth";
         p.region.index = 4;
@@ -266,11 +266,11 @@ TEST(MidiFarClips, SampleBasedClipsAreToldByTheirGroupStart) {
         start.track_name = "Synth";
         start.region_index = 4;
         start.position = c.stored;
-        const MidiTrackPool pool = build_midi_tracks({p}, {}, {start}, {}, {}, {});
+        const MidiTrackPool pool = build_midi_tracks(run, {p}, {}, {start}, {}, {}, {});
         ASSERT_EQ(pool.tracks.at(0).midi_chunks.size(), 1u);
         const MidiChunk& chunk = pool.tracks.at(0).midi_chunks[0];
-        EXPECT_EQ(run_state().stats.midi_clips_sample_based, c.sample_based ? 1 : 0);
-        EXPECT_EQ(run_state().sample_based_midi_tracks.count("Synth"), c.sample_based ? 1u : 0u);
+        EXPECT_EQ(run.stats.midi_clips_sample_based, c.sample_based ? 1 : 0);
+        EXPECT_EQ(run.sample_based_midi_tracks.count("Synth"), c.sample_based ? 1u : 0u);
         if (c.sample_based)
             EXPECT_DOUBLE_EQ(chunk.position, static_cast<double>(c.stored) / c.rate);
         else

@@ -15,7 +15,7 @@
 #include "front/options.h"
 #include "phases/convert_session.h"
 #include "phases/midi_tracks.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
@@ -43,11 +43,11 @@ TrackRegionRecord placement(int64_t start, int64_t length, std::vector<MidiNote>
     return p;
 }
 
-MidiChunk only_chunk(const std::vector<TrackRegionRecord>& placements,
+MidiChunk only_chunk(::Run& run, const std::vector<TrackRegionRecord>& placements,
                      const std::vector<TrackInfo>& infos = {},
                      const std::vector<MidiGroupStart>& starts = {},
                      const std::vector<MidiControllerChunk>& cc = {}) {
-    const MidiTrackPool pool = build_midi_tracks(placements, infos, starts, cc, {}, {});
+    const MidiTrackPool pool = build_midi_tracks(run, placements, infos, starts, cc, {}, {});
     EXPECT_EQ(pool.order.size(), 1u);
     const auto& chunks = pool.tracks.at(0).midi_chunks;
     EXPECT_FALSE(chunks.empty());
@@ -66,9 +66,9 @@ TrackInfo overlap_info(uint32_t mode, uint64_t position) {
     return info;
 }
 
-std::string written(const TrackRecord& track) {
+std::string written(::Run& run, const TrackRecord& track) {
     std::FILE* f = std::tmpfile();
-    write_midi_items(f, track);
+    write_midi_items(run, f, track);
     return testsupport::file_text(f);
 }
 
@@ -113,11 +113,12 @@ uint64_t source_ticks(const std::vector<std::string>& lines) {
 
 class MidiTracks : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
 };
 
 TEST_F(MidiTracks, NotesBecomeItemEventsAtNineHundredSixtyTicks) {
-    const MidiChunk c = only_chunk({placement(4 * kQuarter, 4 * kQuarter,
+    const MidiChunk c = only_chunk(run, {placement(4 * kQuarter, 4 * kQuarter,
                                              {note(0, kQuarter / 2, 64, 80), note(kQuarter, 1000)})});
     EXPECT_DOUBLE_EQ(c.position, 2.0);  // four quarters at 120 BPM
     EXPECT_DOUBLE_EQ(c.length, 2.0);
@@ -156,21 +157,21 @@ TEST_F(MidiTracks, ClipEdges) {
          0},
     };
     for (const Case& k : cases) {
-        reset_converter_state();
-        run_state().settings.keep_inaudible_midi = k.keep_inaudible;
-        run_state().settings.truncate_midi_to_clip = k.truncate;
-        const MidiChunk c = only_chunk({placement(0, 4 * kQuarter, {k.n})});
+        run = ::Run{};
+        run.settings.keep_inaudible_midi = k.keep_inaudible;
+        run.settings.truncate_midi_to_clip = k.truncate;
+        const MidiChunk c = only_chunk(run, {placement(0, 4 * kQuarter, {k.n})});
         ASSERT_EQ(c.events.size(), 2u) << k.what;
         EXPECT_EQ(c.events[0].muted, k.muted ? 1 : 0) << k.what;
         EXPECT_EQ(c.events[1].muted, k.muted ? 1 : 0) << k.what;
         EXPECT_NEAR(c.length, k.length, 1e-12) << k.what;
         EXPECT_DOUBLE_EQ(c.own_length, edge) << k.what;
-        EXPECT_EQ(run_state().stats.notes_past_edge, k.past_edge) << k.what;
-        EXPECT_EQ(run_state().stats.midi_events_unmuted, k.unmuted) << k.what;
+        EXPECT_EQ(run.stats.notes_past_edge, k.past_edge) << k.what;
+        EXPECT_EQ(run.stats.midi_events_unmuted, k.unmuted) << k.what;
     }
     // The short note: off one tick after on.
-    reset_converter_state();
-    const MidiChunk c = only_chunk({placement(0, 4 * kQuarter, {note(0, 300)})});
+    run = ::Run{};
+    const MidiChunk c = only_chunk(run, {placement(0, 4 * kQuarter, {note(0, 300)})});
     EXPECT_EQ(c.events[1].position, c.events[0].position + 1);
 }
 
@@ -192,17 +193,17 @@ TEST_F(MidiTracks, OverlappingPlacementsPlayAsProToolsPlaysThem) {
          0},
     };
     for (const Case& k : cases) {
-        reset_converter_state();
+        run = ::Run{};
         const auto first = placement(0, 4 * kQuarter + k.overlap, {note(0, 1000)});
         const auto second = placement(4 * kQuarter, 4 * kQuarter, {note(0, 1000), note(kQuarter, 1000)});
         const MidiTrackPool pool =
-            build_midi_tracks({first, second}, {overlap_info(k.mode, 0)}, {}, {}, {}, {});
+            build_midi_tracks(run, {first, second}, {overlap_info(k.mode, 0)}, {}, {}, {}, {});
         const auto& chunks = pool.tracks.at(0).midi_chunks;
         ASSERT_EQ(chunks.size(), 2u) << k.what;
         EXPECT_NEAR(chunks[0].length, k.first_length, 1e-12) << k.what;
         EXPECT_NEAR(chunks[1].position, k.second_start, 1e-12) << k.what;
-        EXPECT_EQ(run_state().stats.midi_clips_cut, k.cut) << k.what;
-        EXPECT_EQ(run_state().stats.midi_clips_late, k.late) << k.what;
+        EXPECT_EQ(run.stats.midi_clips_cut, k.cut) << k.what;
+        EXPECT_EQ(run.stats.midi_clips_late, k.late) << k.what;
         if (k.late) {
             // The second clip's first note now lies before its start: muted.
             EXPECT_EQ(chunks[1].events.front().muted, 1) << k.what;
@@ -231,7 +232,7 @@ TEST_F(MidiTracks, ControllersNeedTheRegionsNoteCount) {
     auto p = placement(0, 4 * kQuarter, {note(0, 1000), note(1000, 1000)});
     p.region.chunk = 0;
 
-    const MidiChunk c = only_chunk({p}, {}, {}, {cc});
+    const MidiChunk c = only_chunk(run, {p}, {}, {}, {cc});
     std::vector<std::vector<uint32_t>> bends, others;
     for (const MidiEvent& e : c.events) {
         if (e.status == 0xE0) bends.push_back({e.data1, e.data2});
@@ -239,34 +240,34 @@ TEST_F(MidiTracks, ControllersNeedTheRegionsNoteCount) {
     }
     EXPECT_EQ(bends, (std::vector<std::vector<uint32_t>>{{0, 0}, {127, 127}, {127, 127}}));
     EXPECT_EQ(others, (std::vector<std::vector<uint32_t>>{{7, 100, 1}}));
-    EXPECT_EQ(run_state().stats.midi_controller_events, 3);
-    EXPECT_EQ(run_state().stats.midi_regions_cc_mismatch, 0);
+    EXPECT_EQ(run.stats.midi_controller_events, 3);
+    EXPECT_EQ(run.stats.midi_regions_cc_mismatch, 0);
 
     // The controller list announces one note more than the region has: notes only.
-    reset_converter_state();
+    run = ::Run{};
     cc.note_count = 3;
-    const MidiChunk lost = only_chunk({p}, {}, {}, {cc});
+    const MidiChunk lost = only_chunk(run, {p}, {}, {}, {cc});
     EXPECT_EQ(lost.events.size(), 4u);
-    EXPECT_EQ(run_state().stats.midi_regions_cc_mismatch, 1);
+    EXPECT_EQ(run.stats.midi_regions_cc_mismatch, 1);
 }
 
 TEST_F(MidiTracks, ClipOnASampleBasedTrackLandsAtItsSamplePosition) {
-    run_state().session_rate = 48000;
+    run.session_rate = 48000;
     // Stored in samples: 1.5 s in, 24000 samples long; its notes are in samples too.
     const auto p = placement(7 * kQuarter, 24000, {note(12000, 6000)}, 3);
     MidiGroupStart start;
     start.track_name = "Synth";
     start.region_index = 3;
     start.position = 72000;
-    const MidiChunk c = only_chunk({p}, {}, {start});
+    const MidiChunk c = only_chunk(run, {p}, {}, {start});
     EXPECT_DOUBLE_EQ(c.position, 1.5);
     EXPECT_DOUBLE_EQ(c.length, 0.5);
     ASSERT_EQ(c.events.size(), 2u);
     // 12000 samples at 120 BPM and 48 kHz are half a quarter note.
     EXPECT_EQ(c.events[0].position, 480u);
     EXPECT_EQ(c.events[1].position, 720u);
-    EXPECT_EQ(run_state().stats.midi_clips_sample_based, 1);
-    EXPECT_TRUE(run_state().sample_based_midi_tracks.count("Synth"));
+    EXPECT_EQ(run.stats.midi_clips_sample_based, 1);
+    EXPECT_TRUE(run.sample_based_midi_tracks.count("Synth"));
 }
 
 TEST_F(MidiTracks, NamesArePairedWithTheSessionsTrackNames) {
@@ -282,30 +283,30 @@ TEST_F(MidiTracks, NamesArePairedWithTheSessionsTrackNames) {
     r.track_index = 2;
     r.region.name = "lost-01";
     const MidiTrackPool pool =
-        build_midi_tracks({p, q, r}, {}, {}, {}, {"Synth 1", "Synth 2", "Pad"}, {});
+        build_midi_tracks(run, {p, q, r}, {}, {}, {}, {"Synth 1", "Synth 2", "Pad"}, {});
     ASSERT_EQ(pool.order.size(), 3u);
     EXPECT_EQ(pool.tracks.at(0).name, "Synth 1");
     EXPECT_EQ(pool.tracks.at(1).name, "Synth 2");  // by its clip's key, the next free name
     EXPECT_EQ(pool.tracks.at(1).strip_name, "Synth 2");
     EXPECT_EQ(pool.tracks.at(2).name, "Lost");
     EXPECT_EQ(pool.tracks.at(2).strip_name, "");    // unmatched
-    EXPECT_EQ(run_state().midi_track_names,
+    EXPECT_EQ(run.midi_track_names,
               (std::set<std::string>{"Synth 1", "Old name", "Lost"}));
 }
 
 // ---- Item text ----------------------------------------------------------------------------
 
 TEST_F(MidiTracks, PatchLinesComeFirstAndAnEmptyItemEndsWithAllNotesOff) {
-    run_state().midi_patch_table["Synth"] = StripPatch{100, 64, 5};
-    EXPECT_EQ(event_lines(written(midi_track({}))),
+    run.midi_patch_table["Synth"] = StripPatch{100, 64, 5};
+    EXPECT_EQ(event_lines(written(run, midi_track({}))),
               (std::vector<std::string>{"E 0 b0 07 64", "E 0 b0 0a 40", "E 0 c0 05 00",
                                         "E 3840 b0 7b 00"}));
-    EXPECT_EQ(run_state().stats.midi_fader_pan_cc, 1);
+    EXPECT_EQ(run.stats.midi_fader_pan_cc, 1);
 
     // A volume controller on the first channel replaces the patch volume; on another channel
     // it does not.
-    EXPECT_EQ(event_lines(written(midi_track({event(0, 0xB0, 7, 90)})))[0], "E 0 b0 0a 40");
-    EXPECT_EQ(event_lines(written(midi_track({event(0, 0xB1, 7, 90)})))[0], "E 0 b0 07 64");
+    EXPECT_EQ(event_lines(written(run, midi_track({event(0, 0xB0, 7, 90)})))[0], "E 0 b0 0a 40");
+    EXPECT_EQ(event_lines(written(run, midi_track({event(0, 0xB1, 7, 90)})))[0], "E 0 b0 07 64");
 }
 
 TEST_F(MidiTracks, RealTimePropertiesTransposeScaleAndDelay) {
@@ -342,9 +343,9 @@ TEST_F(MidiTracks, RealTimePropertiesTransposeScaleAndDelay) {
          {"E 0 90 3c 64", "E 0 80 3c 00", "E 760 90 3e 64"}},
     };
     for (const Case& k : cases) {
-        reset_converter_state();
-        run_state().realtime_props_table["Synth"] = k.props;
-        std::vector<std::string> lines = event_lines(written(midi_track(k.events)));
+        run = ::Run{};
+        run.realtime_props_table["Synth"] = k.props;
+        std::vector<std::string> lines = event_lines(written(run, midi_track(k.events)));
         ASSERT_FALSE(lines.empty()) << k.what;
         EXPECT_EQ(source_ticks(lines), 3840u) << k.what;  // the two seconds of the item
         lines.pop_back();
@@ -362,16 +363,16 @@ TEST_F(MidiTracks, SourceOffsetAndRealTimeCountsPerTrack) {
     RealtimeProps props;
     props.transpose_on = 1;
     props.quantize_on = 1;
-    run_state().realtime_props_table["Synth"] = props;
-    const std::string text = written(t);
+    run.realtime_props_table["Synth"] = props;
+    const std::string text = written(run, t);
     EXPECT_NE(text.find("      SOFFS 2.0000000000\n"), std::string::npos) << text;
     size_t soffs = 0;
     for (size_t at = text.find("SOFFS"); at != std::string::npos; at = text.find("SOFFS", at + 1))
         ++soffs;
     EXPECT_EQ(soffs, 2u);  // the item at offset 0 has none
-    EXPECT_EQ(run_state().stats.midi_rt_applied, 1);
-    EXPECT_EQ(run_state().stats.midi_rt_unapplied, 1);
-    EXPECT_EQ(run_state().stats.midi_notes_written, 3);
+    EXPECT_EQ(run.stats.midi_rt_applied, 1);
+    EXPECT_EQ(run.stats.midi_rt_unapplied, 1);
+    EXPECT_EQ(run.stats.midi_notes_written, 3);
 }
 
 TEST_F(MidiTracks, SourceEndsWhereTheItemEnds) {
@@ -401,24 +402,24 @@ TEST_F(MidiTracks, SourceEndsWhereTheItemEnds) {
          "E 1 b0 7b 00", 4001},
     };
     for (const Case& k : cases) {
-        reset_converter_state();
-        run_state().session_tempo = 120;
-        run_state().tempo_map = k.map;
+        run = ::Run{};
+        run.session_tempo = 120;
+        run.tempo_map = k.map;
         TrackRecord t = midi_track(k.events);
         t.midi_chunks[0].offset = k.offset;
         t.midi_chunks[0].own_length = k.own_length;
-        const std::vector<std::string> lines = event_lines(written(t));
+        const std::vector<std::string> lines = event_lines(written(run, t));
         ASSERT_FALSE(lines.empty()) << k.what;
         EXPECT_EQ(lines.back(), k.closing) << k.what;
         EXPECT_EQ(source_ticks(lines), k.ticks) << k.what;
-        testsupport::expect_valid_project(testsupport::project_with_track(written(t)));
+        testsupport::expect_valid_project(testsupport::project_with_track(written(run, t)));
     }
 }
 
 TEST_F(MidiTracks, SysexIsWrittenAsABase64Block) {
     MidiEvent sysex = event(10, 0xF0, 0, 0);
     sysex.sysex = {0x7E, 0x7F, 0x09, 0x01};
-    const std::string text = written(midi_track({sysex}));
+    const std::string text = written(run, midi_track({sysex}));
     EXPECT_NE(text.find("        <X 10 0\n          8H5/CQH3\n        >\n"), std::string::npos)
         << text;
 }

@@ -8,7 +8,7 @@
 
 #include "phases/mixer_facts.h"
 #include "phases/reading_phase.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_records.h"
 #include "readers/block_container.h"
 #include "readers/channel_records.h"
@@ -51,19 +51,20 @@ uint32_t mask_of(const std::map<std::string, uint32_t>& masks, const std::string
 
 class MixerFacts : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
 };
 
 TEST_F(MixerFacts, GroupsListedOnceAreIgnoredAndTwiceKeptOnce) {
     int stated = 0;
     NamedIndexList all = group("<ALL>", {0, 1, 2});
-    const auto kept = keep_live_groups(
+    const auto kept = keep_live_groups(run, 
         {all, group("Drums", {0, 1}), group("Edit only", {2}), group("Drums", {0, 1})}, stated);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, "Drums");
     EXPECT_EQ(stated, 3);
-    EXPECT_EQ(run_state().stats.groups_ignored, std::set<std::string>{"Edit only"});
-    EXPECT_EQ(run_state().stats.groups_ignored_count, 1);
+    EXPECT_EQ(run.stats.groups_ignored, std::set<std::string>{"Edit only"});
+    EXPECT_EQ(run.stats.groups_ignored_count, 1);
 }
 
 TEST_F(MixerFacts, LinkedGroupsGetOneSlotEachUpToThirtyTwo) {
@@ -76,8 +77,7 @@ TEST_F(MixerFacts, LinkedGroupsGetOneSlotEachUpToThirtyTwo) {
     linked.raw[7] = 1;  // solo
     linked.raw[5] = 1;  // something else
     groups.insert(groups.begin(), linked);
-    build_group_masks(groups, rows, names_of(rows), {});
-    const RunState& run = run_state();
+    build_group_masks(run, groups, rows, names_of(rows), {});
     // The linked group takes slot 0 and links mute and solo only.
     EXPECT_EQ(mask_of(run.group_volume_masks, "T1"), 0u);
     EXPECT_EQ(mask_of(run.group_mute_masks, "T1"), 1u);
@@ -94,19 +94,18 @@ TEST_F(MixerFacts, LinkedGroupsGetOneSlotEachUpToThirtyTwo) {
 
 TEST_F(MixerFacts, EditAndUnknownGroupsAreNotLinked) {
     const auto rows = rows_of({kStripTrack, kStripTrack});
-    build_group_masks({group("Edit", {0, 1}, 0), group("Odd", {0, 1}, 7), group("Mix", {0, 1}, 2)},
+    build_group_masks(run, {group("Edit", {0, 1}, 0), group("Odd", {0, 1}, 7), group("Mix", {0, 1}, 2)},
                       rows, names_of(rows), {});
-    EXPECT_EQ(mask_of(run_state().group_volume_masks, "T0"), 1u);
-    EXPECT_TRUE(run_state().stats.edit_groups.count("Edit"));
-    EXPECT_TRUE(run_state().stats.unknown_group_types.count("Odd"));
+    EXPECT_EQ(mask_of(run.group_volume_masks, "T0"), 1u);
+    EXPECT_TRUE(run.stats.edit_groups.count("Edit"));
+    EXPECT_TRUE(run.stats.unknown_group_types.count("Odd"));
 }
 
 TEST_F(MixerFacts, VcaGroupsLeadAndFollow) {
     const auto rows = rows_of({kStripVca, kStripTrack, kStripTrack, kStripVca});
-    build_group_masks({group("Empty VCA", {3}, 1, 3), group("Strings", {0, 1, 2}, 1, 0),
+    build_group_masks(run, {group("Empty VCA", {3}, 1, 3), group("Strings", {0, 1, 2}, 1, 0),
                        group("Broken", {1}, 1, 9)},
                       rows, names_of(rows), {{0, static_cast<uint32_t>(-35)}});
-    const RunState& run = run_state();
     // The VCA without members uses no slot, so Strings has slot 0.
     EXPECT_EQ(mask_of(run.vca_lead_masks, "T0"), 1u);
     EXPECT_EQ(mask_of(run.vca_follow_masks, "T1"), 1u);
@@ -119,9 +118,9 @@ TEST_F(MixerFacts, VcaGroupsLeadAndFollow) {
 
 TEST_F(MixerFacts, NoMasksWhenTheStatedStripCountDiffers) {
     const auto rows = rows_of({kStripTrack, kStripTrack});
-    run_state().stats.group_strip_mismatch = true;
-    build_group_masks({group("Mix", {0, 1})}, rows, names_of(rows), {});
-    EXPECT_TRUE(run_state().group_volume_masks.empty());
+    run.stats.group_strip_mismatch = true;
+    build_group_masks(run, {group("Mix", {0, 1})}, rows, names_of(rows), {});
+    EXPECT_TRUE(run.group_volume_masks.empty());
 }
 
 TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
@@ -137,19 +136,19 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
     wrap.attribute_b = 27;
     NamedIndexList none = group("None", {1});
     none.flag = 1;
-    colour_tracks_by_group({five, three, none}, rows, names_of(rows));
-    EXPECT_EQ(run_state().track_colour_index.at("T0"), view_colour_rows[4]);
-    EXPECT_EQ(run_state().track_colour_index.at("T1"), view_colour_rows[2]);
-    EXPECT_EQ(run_state().stats.groups_no_slot, 1);
-    colour_tracks_by_group({wrap}, rows, names_of(rows));
-    EXPECT_EQ(run_state().track_colour_index.at("T1"), view_colour_rows[0]);
+    colour_tracks_by_group(run, {five, three, none}, rows, names_of(rows));
+    EXPECT_EQ(run.track_colour_index.at("T0"), view_colour_rows[4]);
+    EXPECT_EQ(run.track_colour_index.at("T1"), view_colour_rows[2]);
+    EXPECT_EQ(run.stats.groups_no_slot, 1);
+    colour_tracks_by_group(run, {wrap}, rows, names_of(rows));
+    EXPECT_EQ(run.track_colour_index.at("T1"), view_colour_rows[0]);
 }
 
 // ---- Track records ------------------------------------------------------------------------
 
-std::string showinmix_text(const std::string& name, const std::string& strip) {
+std::string showinmix_text(::Run& run, const std::string& name, const std::string& strip) {
     std::FILE* f = std::tmpfile();
-    write_showinmix(f, name, strip);
+    write_showinmix(run, f, name, strip);
     return testsupport::file_text(f);
 }
 
@@ -158,19 +157,19 @@ TEST_F(MixerFacts, HiddenTrackGetsOneShowInMixLinePerName) {
     hidden.shown = 0;
     hidden.automation_mode = 0;
     hidden.solo = 1;
-    run_state().view_state_table["Gtr"] = hidden;
-    run_state().envelope_active = 1;
-    EXPECT_EQ(showinmix_text("Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
-    EXPECT_EQ(run_state().envelope_active, 0);
+    run.view_state_table["Gtr"] = hidden;
+    run.envelope_active = 1;
+    EXPECT_EQ(showinmix_text(run, "Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
+    EXPECT_EQ(run.envelope_active, 0);
     // A lane that shares the strip name: no second line, no second count.
-    EXPECT_EQ(showinmix_text("Gtr [lane: Gtr.03]", "Gtr"), "");
-    EXPECT_EQ(run_state().stats.tracks_hidden, 1);
-    EXPECT_EQ(run_state().stats.tracks_hidden_list, " Gtr");
-    EXPECT_EQ(run_state().stats.tracks_soloed_list, " Gtr");
+    EXPECT_EQ(showinmix_text(run, "Gtr [lane: Gtr.03]", "Gtr"), "");
+    EXPECT_EQ(run.stats.tracks_hidden, 1);
+    EXPECT_EQ(run.stats.tracks_hidden_list, " Gtr");
+    EXPECT_EQ(run.stats.tracks_soloed_list, " Gtr");
     // No view state at all: nothing written and the envelope flag left alone.
-    run_state().envelope_active = 7;
-    EXPECT_EQ(showinmix_text("Other", "Other"), "");
-    EXPECT_EQ(run_state().envelope_active, 7);
+    run.envelope_active = 7;
+    EXPECT_EQ(showinmix_text(run, "Other", "Other"), "");
+    EXPECT_EQ(run.envelope_active, 7);
 }
 
 TEST_F(MixerFacts, AutomationModesMapToReaper) {
@@ -178,12 +177,12 @@ TEST_F(MixerFacts, AutomationModesMapToReaper) {
     for (int32_t mode = 0; mode <= 6; ++mode) {
         ViewState v;
         v.automation_mode = mode;
-        run_state().view_state_table["T"] = v;
-        EXPECT_EQ(view_state_automode("T", "", 9), expected[mode]) << mode;
+        run.view_state_table["T"] = v;
+        EXPECT_EQ(view_state_automode(run, "T", "", 9), expected[mode]) << mode;
     }
-    run_state().view_state_table["T"].automation_mode = -1;
-    EXPECT_EQ(view_state_automode("T", "", 9), 9);
-    EXPECT_EQ(view_state_automode("nobody", "", 5), 5);
+    run.view_state_table["T"].automation_mode = -1;
+    EXPECT_EQ(view_state_automode(run, "T", "", 9), 9);
+    EXPECT_EQ(view_state_automode(run, "nobody", "", 5), 5);
 }
 
 TEST_F(MixerFacts, TrimPolarity) {
@@ -201,22 +200,21 @@ TEST_F(MixerFacts, TrimPolarity) {
         {"a left-only and a right-only Trim", 0, 1, 1, 1, 0},
     };
     for (const Case& k : cases) {
-        reset_converter_state();
-        RunState& run = run_state();
+        run = ::Run{};
         if (k.single) run.trims_per_strip["Gtr"] = k.single;
         if (k.left) run.trim_left_inverts["Gtr"] = k.left;
         if (k.right) run.trim_right_inverts["Gtr"] = k.right;
-        EXPECT_EQ(track_polarity("Gtr", "Gtr"), k.iphase) << k.what;
+        EXPECT_EQ(track_polarity(run, "Gtr", "Gtr"), k.iphase) << k.what;
         EXPECT_EQ(run.one_sided_polarity.count("Gtr") ? run.one_sided_polarity.at("Gtr") : 0,
                   k.one_sided)
             << k.what;
         EXPECT_TRUE(run.polarity_switch_strips.count("Gtr")) << k.what;
     }
     // A lane without an entry of its own takes its track's polarity.
-    reset_converter_state();
-    run_state().trims_per_strip["Gtr"] = 1;
-    EXPECT_EQ(track_polarity("", "Gtr [lane: Gtr.03]"), 1);
-    EXPECT_EQ(track_polarity("Bass", "Bass"), 0);
+    run = ::Run{};
+    run.trims_per_strip["Gtr"] = 1;
+    EXPECT_EQ(track_polarity(run, "", "Gtr [lane: Gtr.03]"), 1);
+    EXPECT_EQ(track_polarity(run, "Bass", "Bass"), 0);
 }
 
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/automation_lanes.h"
 #include "readers/bus_names.h"
 #include "readers/channel_records.h"
@@ -243,7 +243,7 @@ TEST(MixerCorpus, TruncatedSessionsGiveShorterListsAndNoFault) {
             }
         }
     }
-    reset_converter_state();
+    ::Run run;
 }
 
 TEST(MixerCorpus, BitFlippedSessionsGiveNoFault) {
@@ -267,5 +267,5 @@ TEST(MixerCorpus, BitFlippedSessionsGiveNoFault) {
                 << name << " round " << round << " (" << flips << " flips)";
         }
     }
-    reset_converter_state();
+    ::Run run;
 }

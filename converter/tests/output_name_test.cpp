@@ -45,10 +45,10 @@ Outcome convert(const std::string& session, const std::string& output = {}, bool
     options.output_path = output;
     options.overwrite = overwrite;
     ApiResult result;
-    Outcome run;
-    run.rc = convert_session(options, &result, nullptr);
-    run.console = result.console_text;
-    return run;
+    Outcome out;
+    out.rc = convert_session(options, &result, nullptr);
+    out.console = result.console_text;
+    return out;
 }
 
 // A copy of RegionTest.ptx at `path`.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/param_envelopes.h"
 #include "plugins/state_kinds.h"
 #include "support/project_checker.h"
@@ -68,8 +68,9 @@ std::vector<std::string> without_time_zero_points(const std::vector<std::string>
 
 class ParamEnvelopes : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(ParamEnvelopes, NumberSources) {
@@ -107,11 +108,11 @@ TEST_F(ParamEnvelopes, NumberSources) {
         {"no points, no lane", "Xyzwabcd", param("Drive", 13, "12", {}), true, ""},
     };
     for (const Case& c : cases) {
-        reset_converter_state();
-        run_state().param_names["VST: Plug (A)"] = {
+        run = ::Run{};
+        run.param_names["VST: Plug (A)"] = {
             {2, "Tone"}, {4, "Gain"}, {5, "Band 1: Freq"}, {7, "Mix"}, {9, "Gain"}};
         const PluginRecord r = insert_with(c.code, {c.p});
-        const std::string text = param_envelopes_text(r, c.with_row ? &row : nullptr);
+        const std::string text = param_envelopes_text(run, r, c.with_row ? &row : nullptr);
         const std::vector<std::string> lanes = openings(text);
         if (c.opening.empty()) {
             EXPECT_TRUE(lanes.empty()) << c.what << "\n" << text;
@@ -123,13 +124,12 @@ TEST_F(ParamEnvelopes, NumberSources) {
 }
 
 TEST_F(ParamEnvelopes, CountersOfEachRule) {
-    run_state().param_names["VST: Plug (A)"] = {{7, "Mix"}};
+    run.param_names["VST: Plug (A)"] = {{7, "Mix"}};
     const CatalogRecord row = row_named("VST: Plug (A)");
     const PluginRecord r = insert_with(
         "Xyzwabcd", {param("Drive", 13, "12", {{0, 0.1}, {48000, 0.2}}), param("Mix", 8),
                      param("Width", 7), param("Width", 0), param("Global Bypass", 1)});
-    param_envelopes_text(r, &row);
-    const RunState& run = run_state();
+    param_envelopes_text(run, r, &row);
     EXPECT_EQ(run.lanes_by_number, 1);
     EXPECT_EQ(run.lanes_by_table, 1);
     EXPECT_EQ(run.bypass_lanes_skipped, 1);
@@ -141,7 +141,7 @@ TEST_F(ParamEnvelopes, CountersOfEachRule) {
 TEST_F(ParamEnvelopes, LaneTextAtTheSessionRate) {
     const PluginRecord r =
         insert_with("FabFabcd", {param("Cutoff", 5, "", {{24000, 1.3}, {96000, -0.2}})});
-    const std::string text = param_envelopes_text(r, nullptr);
+    const std::string text = param_envelopes_text(run, r, nullptr);
     const uint32_t seed = (0x1234u << 4) ^ (5u * 0x9E3779B1u);
     EXPECT_EQ(text, "      <PARMENV 3:3 0 1 0.5 \"Cutoff\"\n"
                     "        EGUID " + guid_from_seed(seed) + "\n"
@@ -156,24 +156,24 @@ TEST_F(ParamEnvelopes, LaneTextAtTheSessionRate) {
                     "      >\n");
     // A first point at 0 needs no point for the static value.
     const PluginRecord at_zero = insert_with("FabFabcd", {param("Cutoff", 5, "", {{0, 0.5}})});
-    EXPECT_EQ(param_envelopes_text(at_zero, nullptr).find("PT 0 0.5"), std::string::npos);
+    EXPECT_EQ(param_envelopes_text(run, at_zero, nullptr).find("PT 0 0.5"), std::string::npos);
 }
 
 TEST_F(ParamEnvelopes, StaticValueOutsideTheRangeIsHeldToIt) {
     PluginRecord r = insert_with("FabFabcd", {param("Cutoff", 5, "", {{48000, 0.5}})});
     r.params[0].value = 1.4;
-    EXPECT_NE(param_envelopes_text(r, nullptr).find("        PT 0 1.000000000 0\n"), std::string::npos);
+    EXPECT_NE(param_envelopes_text(run, r, nullptr).find("        PT 0 1.000000000 0\n"), std::string::npos);
     r.params[0].value = -0.4;
-    EXPECT_NE(param_envelopes_text(r, nullptr).find("        PT 0 0.000000000 0\n"), std::string::npos);
+    EXPECT_NE(param_envelopes_text(run, r, nullptr).find("        PT 0 0.000000000 0\n"), std::string::npos);
 }
 
 TEST_F(ParamEnvelopes, EnvelopeIdsFollowTheInsertAndTheIndex) {
     PluginRecord a = insert_with("FabFabcd", {param("Cutoff", 5)});
     PluginRecord b = a;
     b.block_offset = 0x9999;
-    const std::string first = param_envelopes_text(a, nullptr);
-    EXPECT_EQ(first, param_envelopes_text(a, nullptr));
-    EXPECT_NE(first, param_envelopes_text(b, nullptr));
+    const std::string first = param_envelopes_text(run, a, nullptr);
+    EXPECT_EQ(first, param_envelopes_text(run, a, nullptr));
+    EXPECT_NE(first, param_envelopes_text(run, b, nullptr));
 }
 
 TEST_F(ParamEnvelopes, LanesPassTheProjectChecker) {
@@ -181,7 +181,7 @@ TEST_F(ParamEnvelopes, LanesPassTheProjectChecker) {
     const PluginRecord r = insert_with(
         "Xyzwabcd", {param("Drive \"hot\"", 13, "12"), param("Width", 7, "", {{10, 0.1}, {20, 0.9}})});
     const std::string project = "<REAPER_PROJECT 0.1\n  <TRACK\n    <FXCHAIN\n" +
-                                param_envelopes_text(r, &row) + "    >\n  >\n>\n";
+                                param_envelopes_text(run, r, &row) + "    >\n  >\n>\n";
     const auto problems = without_time_zero_points(testsupport::check_project(project));
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
 }

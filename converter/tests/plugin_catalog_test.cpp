@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/state_kinds.h"
 
@@ -22,22 +22,23 @@ CatalogRecord row(const char* key, const char* name, const char* ident) {
 // Installs a built-in table of its own for one test and puts the real one back afterwards.
 class CatalogLookup : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
         init_plugin_catalog();
         std::copy(std::begin(builtin_catalog), std::end(builtin_catalog), saved_);
         for (auto& r : builtin_catalog) r = CatalogRecord{};
-        reset_converter_state();
+        run = ::Run{};
     }
     void TearDown() override {
         std::copy(std::begin(saved_), std::end(saved_), builtin_catalog);
-        reset_converter_state();
+        run = ::Run{};
     }
     void set_builtin(std::initializer_list<CatalogRecord> rows) {
         int i = 0;
         for (const CatalogRecord& r : rows) builtin_catalog[i++] = r;
     }
-    static const char* name_for(const std::string& key) {
-        const CatalogRecord* r = find_catalog_record(key);
+    const char* name_for(const std::string& key) {
+        const CatalogRecord* r = find_catalog_record(run, key);
         return r ? r->display_name : nullptr;
     }
     CatalogRecord saved_[kBuiltinCatalogSlots];
@@ -51,7 +52,6 @@ TEST_F(CatalogLookup, BuiltinRowWithABuildIsFoundBeforeAnEarlierOneWithout) {
 
 TEST_F(CatalogLookup, LearnedRowsSitBetweenBuiltinRowsWithAndWithoutABuild) {
     set_builtin({row("Abcd1234", "built-in, no build", ""), row("Wxyz1234", "built-in build", "7")});
-    RunState& run = run_state();
     run.catalog_learned_rows.push_back(row("Abcd1234", "learned", "5{6}"));
     run.catalog_learned_rows.push_back(row("Wxyz1234", "learned too", "8"));
     EXPECT_STREQ(name_for("Abcd1234"), "learned");
@@ -63,19 +63,18 @@ TEST_F(CatalogLookup, LearnedRowsSitBetweenBuiltinRowsWithAndWithoutABuild) {
 
 TEST_F(CatalogLookup, KeyPrefixRules) {
     set_builtin({row("Abcd1234XYZW", "long row", "1"), row("Efgh", "prefix row", "")});
-    EXPECT_EQ(find_catalog_record("Abcd1234"), nullptr);  // a longer row key never serves
+    EXPECT_EQ(find_catalog_record(run, "Abcd1234"), nullptr);  // a longer row key never serves
     EXPECT_STREQ(name_for("Abcd1234XYZW"), "long row");
     EXPECT_STREQ(name_for("Efgh5678"), "prefix row");
-    EXPECT_EQ(find_catalog_record("Zzzz0000"), nullptr);
-    EXPECT_EQ(find_catalog_record(""), nullptr);
+    EXPECT_EQ(find_catalog_record(run, "Zzzz0000"), nullptr);
+    EXPECT_EQ(find_catalog_record(run, ""), nullptr);
 }
 
 TEST_F(CatalogLookup, UnbuiltCatalogueSkipsTheBuiltinPasses) {
     // An empty first slot means the catalogue was never built: only run-wide rows answer.
-    RunState& run = run_state();
     run.catalog_learned_rows.push_back(row("Abcd1234", "learned", "1"));
     EXPECT_STREQ(name_for("Abcd1234"), "learned");
-    EXPECT_EQ(find_catalog_record("Efgh1234"), nullptr);
+    EXPECT_EQ(find_catalog_record(run, "Efgh1234"), nullptr);
 }
 
 TEST(PluginCatalog, BuiltOnceWithTerminatedTables) {
@@ -96,8 +95,8 @@ TEST(PluginCatalog, BuiltOnceWithTerminatedTables) {
         EXPECT_EQ(*r->ident != '\0', r->fx_name != nullptr) << r->key;
     }
     // Kontakt 6's VST2 build is named by its unique id "Ni$D".
-    reset_converter_state();
-    const CatalogRecord* kontakt = find_catalog_record("NiInNi$D");
+    ::Run run;
+    const CatalogRecord* kontakt = find_catalog_record(run, "NiInNi$D");
     ASSERT_NE(kontakt, nullptr);
     EXPECT_STREQ(kontakt->ident, "1315513412");
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/plugin_match.h"
 #include "support/plugin_entries.h"
 
@@ -26,10 +26,11 @@ std::string compat_bytes(const char* four) { return std::string("VST") + four + 
 
 class PluginMatch : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
-    void set_list(std::vector<ReaperPluginEntry> list) { run_state().reaper_plugin_list = std::move(list); }
-    void prefer_vst3(bool on) { run_state().settings.prefer_vst3 = on; }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
+    void set_list(std::vector<ReaperPluginEntry> list) { run.reaper_plugin_list = std::move(list); }
+    void prefer_vst3(bool on) { run.settings.prefer_vst3 = on; }
 };
 
 struct Case {
@@ -109,7 +110,7 @@ TEST_F(PluginMatch, RulesInTheirOrder) {
         set_list(c.list);
         prefer_vst3(c.prefer_vst3);
         const char* rule = "unchanged";
-        const int got = match_installed_plugin(c.code, c.name, rule);
+        const int got = match_installed_plugin(run, c.code, c.name, rule);
         EXPECT_EQ(got, c.index) << c.what;
         EXPECT_STREQ(rule, c.rule ? c.rule : "unchanged") << c.what;
     }
@@ -117,10 +118,10 @@ TEST_F(PluginMatch, RulesInTheirOrder) {
 
 TEST_F(PluginMatch, MatcherLeavesTheListAlone) {
     set_list({vst2("ProQ3.dll", "Pro-Q 3 (FabFilter)", number("FQ3p"))});
-    const auto before = run_state().reaper_plugin_list.size();
-    EXPECT_EQ(match_installed_plugin("FabFFQ3p", "Pro-Q 3"), 0);
-    EXPECT_EQ(run_state().reaper_plugin_list.size(), before);
-    EXPECT_EQ(run_state().reaper_plugin_list[0].name, "Pro-Q 3 (FabFilter)");
+    const auto before = run.reaper_plugin_list.size();
+    EXPECT_EQ(match_installed_plugin(run, "FabFFQ3p", "Pro-Q 3"), 0);
+    EXPECT_EQ(run.reaper_plugin_list.size(), before);
+    EXPECT_EQ(run.reaper_plugin_list[0].name, "Pro-Q 3 (FabFilter)");
 }
 
 TEST_F(PluginMatch, Vst2BuildForAVst3Row) {
@@ -131,24 +132,24 @@ TEST_F(PluginMatch, Vst2BuildForAVst3Row) {
     row.ident = "1;{56535446513370...}";
 
     set_list({vst2("ProQ3.dll", "Pro-Q 3 (FabFilter)", number("FQ3p"))});
-    EXPECT_EQ(find_vst2_build("FabFFQ3p", row), 0);
-    EXPECT_EQ(find_vst2_build("FabFFQ3pWXYZ", row), -1);  // Waves shell sub-components
+    EXPECT_EQ(find_vst2_build(run, "FabFFQ3p", row), 0);
+    EXPECT_EQ(find_vst2_build(run, "FabFFQ3pWXYZ", row), -1);  // Waves shell sub-components
 
     CatalogRecord vst2_row = row;
     vst2_row.ident = "1179734896";
-    EXPECT_EQ(find_vst2_build("FabFFQ3p", vst2_row), -1);
+    EXPECT_EQ(find_vst2_build(run, "FabFFQ3p", vst2_row), -1);
     CatalogRecord prefixed = row;
     static const unsigned char prefix[4] = {1, 2, 3, 4};
     prefixed.state_prefix = prefix;
     prefixed.state_prefix_size = 4;
-    EXPECT_EQ(find_vst2_build("FabFFQ3p", prefixed), -1);
+    EXPECT_EQ(find_vst2_build(run, "FabFFQ3p", prefixed), -1);
 
     // A 32-bit build is refused even when it is the only VST2 build.
     set_list({vst2("ProQ3 (x86).dll", "Pro-Q 3 (FabFilter) (x86)", number("FQ3p"))});
-    EXPECT_EQ(find_vst2_build("FabFFQ3p", row), -1);
+    EXPECT_EQ(find_vst2_build(run, "FabFFQ3p", row), -1);
     // A match that is a VST3 build is not a VST2 build.
     set_list({vst3("Pro-Q 3.vst3", "Pro-Q 3", compat_bytes("FQ3p"))});
-    EXPECT_EQ(find_vst2_build("FabFFQ3p", row), -1);
+    EXPECT_EQ(find_vst2_build(run, "FabFFQ3p", row), -1);
 }
 
 TEST_F(PluginMatch, RestoreFileName) {

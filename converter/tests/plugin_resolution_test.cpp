@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/plugin_resolution.h"
 #include "plugins/state_kinds.h"
@@ -44,18 +44,19 @@ std::string line(const char* key, const char* fx_name, const std::string& rule) 
 
 class Resolution : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
+        run = ::Run{};
         init_plugin_catalog();
     }
-    void TearDown() override { reset_converter_state(); }
-    std::vector<ReaperPluginEntry>& list() { return run_state().reaper_plugin_list; }
+    void TearDown() override { run = ::Run{}; }
+    std::vector<ReaperPluginEntry>& list() { return run.reaper_plugin_list; }
 
     std::string resolve(std::vector<PluginRecord>& records, const uint8_t* data = nullptr,
                         uint64_t length = 0) {
         testsupport::ConsoleCapture console;
-        resolve_plugins(records);
-        apply_prefer_clap(records, data, length);
+        resolve_plugins(run, records);
+        apply_prefer_clap(run, records, data, length);
         return console.text();
     }
 };
@@ -66,9 +67,9 @@ TEST_F(Resolution, CodeMatchMakesALearnedRowAndItsCatalogueRecord) {
     records[0].name_id = 5;  // the id-name table names it: four input pins
     EXPECT_EQ(resolve(records),
               line("FabFabcd", "VST3: Pro-Q 3 (FabFilter)", "VST3 compat id (--prefer-vst3)"));
-    ASSERT_EQ(run_state().learned_rows.size(), 1u);
-    EXPECT_EQ(run_state().learned_rows[0].file_name, "Pro-Q 3.vst3");
-    const CatalogRecord* row = find_catalog_record("FabFabcd");
+    ASSERT_EQ(run.learned_rows.size(), 1u);
+    EXPECT_EQ(run.learned_rows[0].file_name, "Pro-Q 3.vst3");
+    const CatalogRecord* row = find_catalog_record(run, "FabFabcd");
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->fx_name, "VST3: Pro-Q 3 (FabFilter)");
     EXPECT_STREQ(row->display_name, "Pro-Q 3");
@@ -79,26 +80,26 @@ TEST_F(Resolution, CodeMatchMakesALearnedRowAndItsCatalogueRecord) {
 }
 
 TEST_F(Resolution, PreferVst2KeepsFabFilterOnVst3WhenAStateDoesNotFit) {
-    run_state().settings.prefer_vst3 = false;
+    run.settings.prefer_vst3 = false;
     list() = {vst3("Pro-Q 3.vst3", "Pro-Q 3 (FabFilter)", compat_bytes("abcd")),
               vst2("Pro-Q 3.dll", "Pro-Q 3 (FabFilter)", big_endian("abcd"))};
     // Both inserts hold a FabFilter block: the VST2 build takes them.
     std::vector<PluginRecord> fits = {insert("FabFabcd"), insert("FabFabcd")};
     EXPECT_EQ(resolve(fits), line("FabFabcd", "VST: Pro-Q 3 (FabFilter)", "VST2 id"));
-    EXPECT_TRUE(run_state().kept_on_vst3.empty());
+    EXPECT_TRUE(run.kept_on_vst3.empty());
 
-    reset_converter_state();
-    run_state().settings.prefer_vst3 = false;
+    run = ::Run{};
+    run.settings.prefer_vst3 = false;
     list() = {vst3("Pro-Q 3.vst3", "Pro-Q 3 (FabFilter)", compat_bytes("abcd")),
               vst2("Pro-Q 3.dll", "Pro-Q 3 (FabFilter)", big_endian("abcd"))};
     std::vector<PluginRecord> mixed = {insert("FabFabcd"), insert("FabFabcd", kStateJuceXml)};
     EXPECT_EQ(resolve(mixed),
               line("FabFabcd", "VST3: Pro-Q 3 (FabFilter)",
                    "kept on VST3: its VST2 build cannot take these settings"));
-    ASSERT_EQ(run_state().kept_on_vst3.count("FabFabcd"), 1u);
-    EXPECT_EQ(run_state().kept_on_vst3["FabFabcd"].first, "FabFilter Pro-Q 3");
-    EXPECT_EQ(run_state().kept_on_vst3["FabFabcd"].second, 2);
-    EXPECT_FALSE(run_state().settings.prefer_vst3);  // switched on for that key only
+    ASSERT_EQ(run.kept_on_vst3.count("FabFabcd"), 1u);
+    EXPECT_EQ(run.kept_on_vst3["FabFabcd"].first, "FabFilter Pro-Q 3");
+    EXPECT_EQ(run.kept_on_vst3["FabFabcd"].second, 2);
+    EXPECT_FALSE(run.settings.prefer_vst3);  // switched on for that key only
 }
 
 TEST_F(Resolution, WavesShellPresetBySubComponent) {
@@ -108,12 +109,12 @@ TEST_F(Resolution, WavesShellPresetBySubComponent) {
     std::vector<PluginRecord> found = {insert("WaveWSHLCL2s", kStateWavesTree)};
     EXPECT_EQ(resolve(found),
               line("WaveWSHLCL2s", "VST3: CLA-2A Stereo (Waves)", "Waves PluginSubComp"));
-    reset_converter_state();
+    run = ::Run{};
     list() = {vst3("WaveShell1-VST3 14.0.vst3", "SSL E-Channel Stereo (Waves)",
                    compat_bytes("SSLe"))};
     std::vector<PluginRecord> missing = {insert("WaveWSHLZZZZ", kStateWavesTree)};
     EXPECT_EQ(resolve(missing), "");
-    EXPECT_TRUE(run_state().learned_rows.empty());
+    EXPECT_TRUE(run.learned_rows.empty());
 }
 
 TEST_F(Resolution, StoredNameRule) {
@@ -134,17 +135,17 @@ TEST_F(Resolution, StoredNameRule) {
          line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores")},
     };
     for (const Case& c : cases) {
-        reset_converter_state();
+        run = ::Run{};
         init_plugin_catalog();
         list() = c.entries;
-        run_state().plugin_id_names["Xyzwabcd"] = "Plug";
+        run.plugin_id_names["Xyzwabcd"] = "Plug";
         std::vector<PluginRecord> records = {insert("Xyzwabcd")};
         EXPECT_EQ(resolve(records), c.line) << c.what;
     }
     // Avid's makers never take a stored name.
-    reset_converter_state();
+    run = ::Run{};
     list() = {vst2("a.dll", "Plug (A)", 1)};
-    run_state().plugin_id_names["Digiabcd"] = "Plug";
+    run.plugin_id_names["Digiabcd"] = "Plug";
     std::vector<PluginRecord> avid = {insert("Digiabcd")};
     EXPECT_EQ(resolve(avid), "");
 }
@@ -162,18 +163,18 @@ TEST_F(Resolution, KontaktRule) {
     EXPECT_EQ(resolve(records),
               line("NiInNi$D", "VST3: Kontakt 7 (Native Instruments) (64 out)",
                    "Kontakt 7 takes Kontakt 6's settings, measured"));
-    EXPECT_EQ(run_state().kontakt_instances, 2);
-    EXPECT_FALSE(run_state().kontakt_predicted);
-    EXPECT_EQ(find_catalog_record("NiInNi$D")->pins_out, 64);
+    EXPECT_EQ(run.kontakt_instances, 2);
+    EXPECT_FALSE(run.kontakt_predicted);
+    EXPECT_EQ(find_catalog_record(run, "NiInNi$D")->pins_out, 64);
 
-    reset_converter_state();
+    run = ::Run{};
     list() = {k8};
     EXPECT_EQ(resolve(records),
               line("NiInNi$D", "VST3: Kontakt 8 (Native Instruments) (16 out)",
                    "predicted: written the way Kontakt 7 takes them"));
-    EXPECT_TRUE(run_state().kontakt_predicted);
-    EXPECT_EQ(run_state().kontakt_build_name, "Kontakt 8 (Native Instruments) (16 out)");
-    const CatalogRecord* row = find_catalog_record("NiInNi$D");
+    EXPECT_TRUE(run.kontakt_predicted);
+    EXPECT_EQ(run.kontakt_build_name, "Kontakt 8 (Native Instruments) (16 out)");
+    const CatalogRecord* row = find_catalog_record(run, "NiInNi$D");
     EXPECT_EQ(row->pins_out, 16);
     EXPECT_EQ(row->tail_word, 0xFFFFu);
     EXPECT_STREQ(row->display_name, "Kontakt");
@@ -181,16 +182,16 @@ TEST_F(Resolution, KontaktRule) {
 
     // --prefer-vst2 with a VST2 Kontakt installed: the --prefer-vst2 rule decides (the
     // catalogue's own row is VST2 already, so no VST3 build is named and nothing moves).
-    reset_converter_state();
-    run_state().settings.prefer_vst3 = false;
+    run = ::Run{};
+    run.settings.prefer_vst3 = false;
     list() = {k7, k6};
     EXPECT_EQ(resolve(records), "");
-    EXPECT_EQ(run_state().kontakt_instances, 0);
-    EXPECT_STREQ(find_catalog_record("NiInNi$D")->fx_name, "VSTi: Kontakt (Native Instruments)");
+    EXPECT_EQ(run.kontakt_instances, 0);
+    EXPECT_STREQ(find_catalog_record(run, "NiInNi$D")->fx_name, "VSTi: Kontakt (Native Instruments)");
 }
 
 TEST_F(Resolution, PreferClapMovesOnlyWhatItCanCarry) {
-    run_state().settings.prefer_clap = true;
+    run.settings.prefer_clap = true;
     // An index-text state: the CLAP build takes none of these, so the plug-in stays.
     const std::string text = "{\n\tindex = 3\n}";
     std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -200,36 +201,36 @@ TEST_F(Resolution, PreferClapMovesOnlyWhatItCanCarry) {
     r.state_end = bytes.size();
     std::vector<PluginRecord> records = {r};
     list() = {vst2("Plug.dll", "Plug (A)", 0x58595A57u), clap("Plug.clap", "Plug (A)", "com.a.plug")};
-    run_state().plugin_id_names["Xyzwabcd"] = "Plug";
+    run.plugin_id_names["Xyzwabcd"] = "Plug";
     EXPECT_EQ(resolve(records, bytes.data(), bytes.size()),
               line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores") +
               "    Xyzwabcd stays on VST: Plug (A): its settings cannot be carried to the CLAP build yet\n");
-    EXPECT_EQ(run_state().clap_stayed_count, 1);
-    EXPECT_EQ(run_state().clap_stayed_names, std::vector<std::string>{"Plug"});
-    EXPECT_TRUE(run_state().resolved_rows.empty());
+    EXPECT_EQ(run.clap_stayed_count, 1);
+    EXPECT_EQ(run.clap_stayed_names, std::vector<std::string>{"Plug"});
+    EXPECT_TRUE(run.resolved_rows.empty());
 
     // Two CLAP entries of one file stem and no name match: no line at all.
-    reset_converter_state();
-    run_state().settings.prefer_clap = true;
+    run = ::Run{};
+    run.settings.prefer_clap = true;
     list() = {vst2("Plug.dll", "Plug (A)", 0x58595A57u), clap("Plug.clap", "Other (A)", "com.a.1"),
               clap("Plug.clap", "Third (A)", "com.a.2")};
-    run_state().plugin_id_names["Xyzwabcd"] = "Plug";
+    run.plugin_id_names["Xyzwabcd"] = "Plug";
     EXPECT_EQ(resolve(records, bytes.data(), bytes.size()),
               line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores"));
-    EXPECT_EQ(run_state().clap_stayed_count, 0);
+    EXPECT_EQ(run.clap_stayed_count, 0);
 }
 
 TEST_F(Resolution, CatalogueRowsThatNameABuildPrintNothing) {
     list() = {vst2("Kontakt.dll", "Kontakt (Native Instruments)", 0x4E692444u)};
     std::vector<PluginRecord> records = {insert("NiInNi$D", kStateHsin)};
     EXPECT_EQ(resolve(records), "");
-    EXPECT_TRUE(run_state().learned_rows.empty());
+    EXPECT_TRUE(run.learned_rows.empty());
 }
 
 TEST_F(Resolution, NothingHappensWithoutACache) {
     std::vector<PluginRecord> records = {insert("FabFabcd")};
     EXPECT_EQ(resolve(records), "");
-    EXPECT_TRUE(run_state().catalog_learned_rows.empty());
+    EXPECT_TRUE(run.catalog_learned_rows.empty());
 }
 
 }  // namespace

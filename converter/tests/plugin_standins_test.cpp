@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "model/run.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,14 +129,15 @@ TEST(MelodyneStandIn, RefusesWhatItCannotRead) {
 }
 
 TEST(PluginStandIns, TablesAndCatalogue) {
+    ::Run run;
     init_plugin_catalog();
     EXPECT_TRUE(plugin_catalog_built());
-    EXPECT_EQ(load_learned_plugins("/nonexistent/sesquin"), 0);
-    EXPECT_EQ(load_param_table("/nonexistent/params.tsv"), 0);
+    EXPECT_EQ(load_learned_plugins(run, "/nonexistent/sesquin"), 0);
+    EXPECT_EQ(load_param_table(run, "/nonexistent/params.tsv"), 0);
     std::string source = "x";
-    EXPECT_EQ(load_reaper_plugin_cache("", ".", ".", source), 0u);
+    EXPECT_EQ(load_reaper_plugin_cache(run, "", ".", ".", source), 0u);
     EXPECT_EQ(source, "");
-    EXPECT_EQ(find_catalog_record("Digi47e3"), nullptr);
+    EXPECT_EQ(find_catalog_record(run, "Digi47e3"), nullptr);
 
     PluginRecord waves;
     waves.code = "WavsABCD";

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/plugin_tables.h"
 #include "plugins/plugin_time.h"
@@ -15,8 +15,9 @@ namespace {
 
 class PluginTables : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_.file(name), std::ios::binary) << text;
     }
@@ -35,8 +36,7 @@ TEST_F(PluginTables, LearnedLines) {
           "Three123 | VST: T | T.dll\n"
           "Empty123 | | E.dll | 77 | x | | 9\n"
           "\n");
-    ASSERT_EQ(load_learned_plugins(program()), 4);
-    const RunState& run = run_state();
+    ASSERT_EQ(load_learned_plugins(run, program()), 4);
     ASSERT_EQ(run.learned_rows.size(), 4u);
     ASSERT_EQ(run.catalog_learned_rows.size(), 4u);
 
@@ -71,22 +71,21 @@ TEST_F(PluginTables, LearnedLines) {
     EXPECT_EQ(rd.tail_word, 9u);
 
     // The catalogue finds the learned row by its code.
-    const CatalogRecord* found = find_catalog_record("Abcd1234");
+    const CatalogRecord* found = find_catalog_record(run, "Abcd1234");
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found->display_name, "VST3: Plug (Maker)");
 }
 
 TEST_F(PluginTables, LearnedRowTextsStayPutWhileRowsAreAdded) {
     write("sesquin-plugins.txt", "Abcd1234 | VST3: A | A.vst3 | 1{2}\n");
-    ASSERT_EQ(load_learned_plugins(program()), 1);
-    RunState& run = run_state();
+    ASSERT_EQ(load_learned_plugins(run, program()), 1);
     const char* before = run.catalog_learned_rows[0].display_name;
     for (int i = 0; i < 200; ++i) run.learned_rows.push_back({"Zzzz0000", "n", "n", "f", "i", ""});
     EXPECT_EQ(run.catalog_learned_rows[0].display_name, before);
     EXPECT_STREQ(before, "VST3: A");
 }
 
-TEST_F(PluginTables, MissingLearnedFile) { EXPECT_EQ(load_learned_plugins(program()), 0); }
+TEST_F(PluginTables, MissingLearnedFile) { EXPECT_EQ(load_learned_plugins(run, program()), 0); }
 
 TEST_F(PluginTables, ParameterTableRows) {
     write("p.tsv",
@@ -98,11 +97,10 @@ TEST_F(PluginTables, ParameterTableRows) {
           "VST: X\tA\t3\n"
           "VST: X\tA\t4\tMix\textra column\n"
           "VST: Y\tB\t0\tDrive\n");
-    EXPECT_EQ(load_param_table(dir_.file("p.tsv")), 3);
-    const RunState& run = run_state();
+    EXPECT_EQ(load_param_table(run, dir_.file("p.tsv")), 3);
     EXPECT_EQ(run.param_names.at("VST: X"), (std::map<int, std::string>{{12, "Gain"}, {4, "Mix"}}));
     EXPECT_EQ(run.param_names_by_variant.at("VST: Y").at("B").at(0), "Drive");
-    EXPECT_EQ(load_param_table(dir_.file("missing.tsv")), 0);
+    EXPECT_EQ(load_param_table(run, dir_.file("missing.tsv")), 0);
 }
 
 TEST_F(PluginTables, VariantsKeepOnlyWhatAllNameAlike) {
@@ -114,9 +112,8 @@ TEST_F(PluginTables, VariantsKeepOnlyWhatAllNameAlike) {
           "VST3: P\tsecond\t2\tTone\n"
           "VST3: Q\tonly\t5\tA\n"
           "VST3: Q\tonly\t5\tB\n");
-    load_param_table(dir_.file("p.tsv"));
-    rebuild_param_maps();
-    const RunState& run = run_state();
+    load_param_table(run, dir_.file("p.tsv"));
+    rebuild_param_maps(run);
     EXPECT_EQ(run.param_names.at("VST3: P"), (std::map<int, std::string>{{0, "Gain"}}));
     EXPECT_EQ(run.param_names.at("VST3: Q"), (std::map<int, std::string>{{5, "B"}}));
 }
@@ -128,39 +125,39 @@ TEST_F(PluginTables, TableStepLinesAndDefaults) {
     write("empty.tsv", "");
     {
         testsupport::ConsoleCapture console;
-        load_plugin_tables(program(), {});
+        load_plugin_tables(run, program(), {});
         EXPECT_EQ(console.text(), "  1 plug-in(s) learned from sesquin-plugins.txt\n\n"
                                   "  plug-in parameter names: 2 plug-in build(s) from " +
                                       dir_.file("sesquin-params.tsv") +
                                       "\n  plug-in parameter names: 1 plug-in build(s) from " +
                                       dir_.file("sesquin-params-local.tsv") + "\n");
     }
-    reset_converter_state();
+    run = ::Run{};
     {
         // With --params, the default tables are not read.
         testsupport::ConsoleCapture console;
-        load_plugin_tables(program(), {dir_.file("empty.tsv")});
+        load_plugin_tables(run, program(), {dir_.file("empty.tsv")});
         EXPECT_EQ(console.text(), "  1 plug-in(s) learned from sesquin-plugins.txt\n\n"
                                   "  --params " + dir_.file("empty.tsv") + ": nothing read\n");
-        EXPECT_TRUE(run_state().param_names.empty());
+        EXPECT_TRUE(run.param_names.empty());
     }
 }
 
 TEST_F(PluginTables, MissingDefaultTablesPrintNothing) {
     testsupport::ConsoleCapture console;
-    load_plugin_tables(program(), {});
+    load_plugin_tables(run, program(), {});
     EXPECT_EQ(console.text(), "");
 }
 
 TEST(PluginTime, SamplesAtTheRateAndTicksThroughTheTempo) {
-    reset_converter_state();
-    EXPECT_DOUBLE_EQ(position_to_seconds(96000, false), 2.0);  // 48000 until the session says
-    EXPECT_DOUBLE_EQ(position_to_seconds(960000, true), 0.5);  // one quarter note at 120 BPM
-    run_state().session_rate = 44100;
-    run_state().session_tempo = 60;
-    EXPECT_DOUBLE_EQ(position_to_seconds(44100, false), 1.0);
-    EXPECT_DOUBLE_EQ(position_to_seconds(1920000, true), 2.0);
-    reset_converter_state();
+    ::Run run;
+    EXPECT_DOUBLE_EQ(position_to_seconds(run, 96000, false), 2.0);  // 48000 until the session says
+    EXPECT_DOUBLE_EQ(position_to_seconds(run, 960000, true), 0.5);  // one quarter note at 120 BPM
+    run.session_rate = 44100;
+    run.session_tempo = 60;
+    EXPECT_DOUBLE_EQ(position_to_seconds(run, 44100, false), 1.0);
+    EXPECT_DOUBLE_EQ(position_to_seconds(run, 1920000, true), 2.0);
+    run = ::Run{};
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
 #include "support/mix_sessions.h"
@@ -115,9 +115,9 @@ TEST(PluginsEndToEnd, WithoutACacheThePlugInIsNotRecognised) {
     EXPECT_TRUE(problems.empty()) << join_problems(problems);
     const std::vector<FxEntry> fx = read_fx_entries(chain_of(c.project, "Gtr"));
     ASSERT_EQ(fx.size(), 1u);  // only the placeholder
-    ASSERT_EQ(run_state().stats.plugin_report_rows.size(), 2u);
-    EXPECT_EQ(run_state().stats.plugin_report_rows[0].result, 3u);
-    EXPECT_EQ(run_state().stats.plugin_report_rows[1].result, 2u);
+    ASSERT_EQ(c.rows.size(), 2u);
+    EXPECT_EQ(c.rows[0].result, 3u);
+    EXPECT_EQ(c.rows[1].result, 2u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "support/console_capture.h"
 #include "support/conversion.h"
@@ -122,8 +122,8 @@ MarkerEntry marker(const char* name, int kind, double start, double end = 0) {
 }
 
 TEST(Markers, KindsNumbersColoursAndPositions) {
-    reset_converter_state();
-    run_state().session_rate = 48000;
+    ::Run run;
+    run.session_rate = 48000;
     std::vector<MarkerEntry> entries;
     entries.push_back(marker("Intro", 1, 0));
     entries.push_back(marker("hidden", 0, 48000));  // not written; its number is not used
@@ -144,7 +144,7 @@ TEST(Markers, KindsNumbersColoursAndPositions) {
     entries.push_back(unknown);
 
     std::FILE* f = std::tmpfile();
-    write_markers(f, entries);
+    write_markers(run, f, entries);
     const std::string text = file_text(f);
     const std::string g = guid_from_seed(0x4D41524B + 1);
     const std::vector<std::string> lines = lines_starting(text, "  MARKER");
@@ -159,7 +159,7 @@ TEST(Markers, KindsNumbersColoursAndPositions) {
     EXPECT_NE(lines[6].find(" \"Slot\" 0 " + std::to_string(0x1FE0066) + " "), std::string::npos);
     EXPECT_NE(lines[7].find(" \"Unknown slot\" 0 0 "), std::string::npos);
 
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.markers_written, 6);
     EXPECT_EQ(stats.regions_written, 1);
     EXPECT_EQ(stats.markers_skipped, 1);
@@ -174,7 +174,7 @@ TEST(Markers, KindsNumbersColoursAndPositions) {
     EXPECT_EQ(stats.marker_colour_points[3].second, 26);
     EXPECT_EQ(stats.marker_colour_points[4].second, 31);
     EXPECT_TRUE(stats.marker_colour_unknown);
-    reset_converter_state();
+    run = ::Run{};
 }
 
 // A session buffer whose master strip is named `name`.
@@ -196,22 +196,22 @@ MixerStripRecord strip_named(const std::string& name, double gain_db, bool muted
     return s;
 }
 
-std::string header_with(const Bytes& bytes, const SessionModel& model) {
+std::string header_with(::Run& run, const Bytes& bytes, const SessionModel& model) {
     WriterContext context;
     context.model = &model;
     std::FILE* f = std::tmpfile();
-    write_project_header(f, bytes.data(), bytes.size(), context);
+    write_project_header(run, f, bytes.data(), bytes.size(), context);
     return file_text(f);
 }
 
 TEST(MasterStrip, LevelMuteAndEnvelopes) {
-    reset_converter_state();
+    ::Run run;
     const Bytes bytes = master_strip_bytes("Master 1");
     SessionModel model;
     model.strips.push_back(strip_named("Audio 1", -10, true));
     model.strips.push_back(strip_named("Master 1", -6, true));
 
-    std::string text = header_with(bytes, model);
+    std::string text = header_with(run, bytes, model);
     EXPECT_NE(text.find("  MASTERMUTESOLO 1\n  MASTERHWOUT 0 0 1 0 0 0 0 -1\n  MASTER_NCH 2 2\n"),
               std::string::npos)
         << text;
@@ -219,32 +219,32 @@ TEST(MasterStrip, LevelMuteAndEnvelopes) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("MASTERAUTOMODE"), std::string::npos);
-    EXPECT_EQ(run_state().stats.master_fader_name, "Master 1");
-    EXPECT_DOUBLE_EQ(run_state().stats.master_gain_db, -6);
+    EXPECT_EQ(run.stats.master_fader_name, "Master 1");
+    EXPECT_DOUBLE_EQ(run.stats.master_gain_db, -6);
 
     // Volume automation: the envelope carries the level, the fader stays at unity.
-    reset_converter_state();
+    run = ::Run{};
     model.strips[1].volume_lane.points = {{48000, -30}};
     model.strips[1].volume_lane.initial = -60;
     model.strips[1].mute_lane.points = {{96000, 1}};
-    text = header_with(bytes, model);
+    text = header_with(run, bytes, model);
     EXPECT_NE(text.find("  MASTER_VOLUME 1.000000000 "), std::string::npos) << text;
     EXPECT_NE(text.find("  MASTERAUTOMODE 1\n  <MASTERVOLENV2\n    ACT 1 -1\n"), std::string::npos)
         << text;
     const size_t mute = text.find("  <MASTERMUTEENV\n");
     ASSERT_NE(mute, std::string::npos);
     EXPECT_GT(mute, text.find("  <MASTERVOLENV2"));
-    EXPECT_EQ(run_state().stats.faders_parked, 1);
-    EXPECT_TRUE(run_state().stats.master_volume_automated);
+    EXPECT_EQ(run.stats.faders_parked, 1);
+    EXPECT_TRUE(run.stats.master_volume_automated);
     const std::vector<std::string> problems = testsupport::check_project(text + ">\n");
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << text;
 
     // Without a master strip: unity, unmuted, no envelopes; the default pan law and no grid.
     // A strip without a name is not taken for the master of a session that names none.
-    reset_converter_state();
+    run = ::Run{};
     model.strips.push_back(strip_named("", -20, true));
     model.strips.back().volume_lane.points = {{48000, -30}};
-    text = header_with({}, model);
+    text = header_with(run, {}, model);
     EXPECT_NE(text.find("  MASTERMUTESOLO 0\n"), std::string::npos);
     EXPECT_NE(text.find("  PANLAW 0.7079457844\n"), std::string::npos);
     EXPECT_NE(text.find("  MASTER_VOLUME 1.000000000 "), std::string::npos);
@@ -252,7 +252,7 @@ TEST(MasterStrip, LevelMuteAndEnvelopes) {
     EXPECT_EQ(text.find("GRID"), std::string::npos);
     EXPECT_EQ(text.find("TEMPOENVEX"), std::string::npos);
     EXPECT_EQ(text.find("PROJOFFS"), std::string::npos);
-    reset_converter_state();
+    run = ::Run{};
 }
 
 // A locale whose numbers use a decimal comma: an installed one, else one compiled into `dir`
@@ -320,7 +320,7 @@ TEST(ProjectHeader, SampleSessionsPassTheChecker) {
                 << name;
         }
     }
-    reset_converter_state();
+    ::Run run;
 }
 
 TEST(ProjectHeader, TempoTimeKeySigCarriesItsTempoMapAndMarkers) {
@@ -360,7 +360,7 @@ TEST(ProjectHeader, TempoTimeKeySigCarriesItsTempoMapAndMarkers) {
     EXPECT_EQ(markers[2].substr(0, std::string(want).size()), want);
     std::snprintf(want, sizeof want, "  MARKER 3 %.10f \"\" 1", range_end);
     EXPECT_EQ(markers[3], want);
-    reset_converter_state();
+    ::Run run;
 }
 
 }  // namespace

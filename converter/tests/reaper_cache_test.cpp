@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/plugin_reading.h"
 #include "plugins/reaper_cache.h"
 #include "support/console_capture.h"
@@ -23,13 +23,14 @@ void write_text(const std::string& path, const std::string& text) {
 // so no real REAPER folder is read.
 class CacheFiles : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
         for (const char* name : {"APPDATA", "HOME"}) {
             const char* v = std::getenv(name);
             saved_.push_back({name, v ? v : "", v != nullptr});
             unsetenv(name);
         }
-        reset_converter_state();
+        run = ::Run{};
     }
     void TearDown() override {
         for (const auto& s : saved_) {
@@ -38,13 +39,13 @@ protected:
             else
                 unsetenv(s.name);
         }
-        reset_converter_state();
+        run = ::Run{};
     }
     // Reads with no --vstini, the session folder and the program folder of the test.
     unsigned load(const std::string& vstini = "") {
-        return load_reaper_plugin_cache(vstini, dir_.file("session"), dir_.file("program"), source_);
+        return load_reaper_plugin_cache(run, vstini, dir_.file("session"), dir_.file("program"), source_);
     }
-    const std::vector<ReaperPluginEntry>& list() const { return run_state().reaper_plugin_list; }
+    const std::vector<ReaperPluginEntry>& list() const { return run.reaper_plugin_list; }
 
     struct Saved {
         const char* name;
@@ -148,7 +149,7 @@ TEST_F(CacheFiles, ClapCacheBesideTheVstCache) {
     ASSERT_EQ(load(dir_.file("reaper/cache.ini")), 4u);
     const auto& l = list();
     ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(run_state().reaper_clap_count, 3);
+    EXPECT_EQ(run.reaper_clap_count, 3);
     std::string ident, display;
     EXPECT_TRUE(l[1].is_clap);
     EXPECT_EQ(l[1].file, "Maker Plug.clap");
@@ -171,7 +172,7 @@ TEST_F(CacheFiles, ClapCachesNeedAVstCacheWithEntries) {
     write_text(dir_.file("reaper/cache.ini"), "v.dll=0,1,V\n");
     write_text(dir_.file("reaper/reaper-clap-win64.ini"), "; nothing\n");
     write_text(dir_.file("reaper/reaper-clap-linux-x86_64.ini"), "[L.clap]\ncom.l=0|L\n");
-    reset_converter_state();
+    run = ::Run{};
     EXPECT_EQ(load(dir_.file("reaper/cache.ini")), 2u);
     EXPECT_EQ(list()[1].clap_id, "com.l");
 }
@@ -191,30 +192,30 @@ TEST_F(CacheFiles, CandidateOrder) {
     EXPECT_EQ(source_, home_linux64);
 
     write_text(home_mac64, "m.dll=0,1,Mac\n");
-    reset_converter_state();
+    run = ::Run{};
     load();
     EXPECT_EQ(source_, home_mac64);  // within one variable: /Library/Application Support first
 
     write_text(appdata64, "a.dll=0,1,AppData\n");
-    reset_converter_state();
+    run = ::Run{};
     load();
     EXPECT_EQ(source_, appdata64);  // APPDATA before HOME
 
     write_text(program64, "p.dll=0,1,Program\n");
-    reset_converter_state();
+    run = ::Run{};
     load();
     EXPECT_EQ(source_, program64);  // the program folder before the settings folders
 
     // The ARM64 name is tried in every folder before the next name: beside the session wins.
     write_text(session_arm, "s.dll=0,1,Session\n");
-    reset_converter_state();
+    run = ::Run{};
     load();
     EXPECT_EQ(source_, session_arm);
     EXPECT_EQ(list()[0].name, "Session");
 
     // A file that yields no entry is passed over like a missing one.
     write_text(session_arm, "zero.dll=0,0,Zero\nnoname.dll=0,5,\n");
-    reset_converter_state();
+    run = ::Run{};
     load();
     EXPECT_EQ(source_, program64);
 }
@@ -225,7 +226,7 @@ TEST_F(CacheFiles, MissingVstiniFallsBackWithoutTheCouldNotReadLine) {
     write_text(appdata64, "a.dll=0,1,A (Maker)\nb.vst3=0,2{0123456789ABCDEF0123456789ABCDEF},B\n");
     std::vector<PluginRecord> records;
     testsupport::ConsoleCapture console;
-    EXPECT_EQ(load_plugin_cache_step(dir_.file("missing.ini"), dir_.file("session/S.ptx"),
+    EXPECT_EQ(load_plugin_cache_step(run, dir_.file("missing.ini"), dir_.file("session/S.ptx"),
                                      dir_.file("program/sesquin"), false, records, nullptr, 0),
               2u);
     EXPECT_EQ(console.text(), "  plug-in cache: 2 entries from " + appdata64 +
@@ -237,7 +238,7 @@ TEST_F(CacheFiles, CouldNotReadLineAndDump) {
     {
         testsupport::ConsoleCapture console;
         const std::string missing = dir_.file("missing.ini");
-        EXPECT_EQ(load_plugin_cache_step(missing, dir_.file("S.ptx"), dir_.file("sesquin"), true,
+        EXPECT_EQ(load_plugin_cache_step(run, missing, dir_.file("S.ptx"), dir_.file("sesquin"), true,
                                          records, nullptr, 0),
                   0u);
         EXPECT_EQ(console.text(), "  could not read plug-in cache: " + missing +
@@ -246,14 +247,14 @@ TEST_F(CacheFiles, CouldNotReadLineAndDump) {
     {
         // Without --vstini an empty cache prints nothing.
         testsupport::ConsoleCapture console;
-        load_plugin_cache_step("", dir_.file("S.ptx"), dir_.file("sesquin"), false, records,
+        load_plugin_cache_step(run, "", dir_.file("S.ptx"), dir_.file("sesquin"), false, records,
                                nullptr, 0);
         EXPECT_EQ(console.text(), "");
     }
     const std::string cache = dir_.file("c.ini");
     write_text(cache, "x.dll=0,1234567890,Example Synth (Maker)!!!VSTi\n");
     testsupport::ConsoleCapture console;
-    load_plugin_cache_step(cache, dir_.file("S.ptx"), dir_.file("sesquin"), true, records, nullptr,
+    load_plugin_cache_step(run, cache, dir_.file("S.ptx"), dir_.file("sesquin"), true, records, nullptr,
                            0);
     EXPECT_EQ(console.text(),
               "  plug-in cache: 1 entries from " + cache +
@@ -265,19 +266,19 @@ TEST_F(CacheFiles, CouldNotReadLineAndDump) {
 }
 
 TEST_F(CacheFiles, IdentInCache) {
-    EXPECT_TRUE(ident_in_cache("123"));  // nothing to check against
+    EXPECT_TRUE(ident_in_cache(run, "123"));  // nothing to check against
     const std::string cache = dir_.file("reaper/c.ini");
     write_text(cache, "a.dll=0,123,A\nb.vst3=0,5{0123456789ABCDEF0123456789ABCDEF},B\nc.vst3=0,77,C\n");
     write_text(dir_.file("reaper/reaper-clap-win64.ini"), "[P.clap]\ncom.p=0|P\n");
     load(cache);
-    EXPECT_TRUE(ident_in_cache(""));
-    EXPECT_TRUE(ident_in_cache("123<56535441>"));
-    EXPECT_TRUE(ident_in_cache("0{0123456789ABCDEF0123456789ABCDEF}"));
-    EXPECT_FALSE(ident_in_cache("0{0123456789abcdef0123456789abcdef}"));  // case matters
-    EXPECT_FALSE(ident_in_cache("0{FFFF}"));
-    EXPECT_TRUE(ident_in_cache("com.p"));
-    EXPECT_FALSE(ident_in_cache("com.p2"));
-    EXPECT_FALSE(ident_in_cache("999"));
+    EXPECT_TRUE(ident_in_cache(run, ""));
+    EXPECT_TRUE(ident_in_cache(run, "123<56535441>"));
+    EXPECT_TRUE(ident_in_cache(run, "0{0123456789ABCDEF0123456789ABCDEF}"));
+    EXPECT_FALSE(ident_in_cache(run, "0{0123456789abcdef0123456789abcdef}"));  // case matters
+    EXPECT_FALSE(ident_in_cache(run, "0{FFFF}"));
+    EXPECT_TRUE(ident_in_cache(run, "com.p"));
+    EXPECT_FALSE(ident_in_cache(run, "com.p2"));
+    EXPECT_FALSE(ident_in_cache(run, "999"));
 }
 
 }  // namespace

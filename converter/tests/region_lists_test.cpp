@@ -5,7 +5,7 @@
 #include <random>
 
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/tempo_map.h"
 #include "support/corpus_sessions.h"
 #include "support/session_builder.h"
@@ -274,14 +274,13 @@ TEST(RegionLists, SessionWithoutMediaDecodesToEmptyLists) {
 }
 
 TEST(RegionLists, LoadedSessionUsesOwnDecoderAndCountsNothing) {
-    reset_converter_state();
     PTFFormat ptf;
     ASSERT_EQ(ptf.load(corpus_file("TestPTX.ptx"), 48000), 0);
     RegionTrackLists l;
     read_regions_and_tracks(ptf, l);
     EXPECT_EQ(l.midi_regions.size(), 3u);  // only the own decoder lists MIDI regions
     EXPECT_EQ(l.audio_placements.size(), 3u);
-    EXPECT_EQ(run_state().stats.midi_positions_before_zero, 0);
+    EXPECT_EQ(l.midi_positions_before_zero, 0);
 }
 
 TEST(RegionLists, BigEndianSessionFallsBackOnTheLoaderLists) {

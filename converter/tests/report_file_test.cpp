@@ -17,7 +17,7 @@
 #include "front/options.h"
 #include "phases/convert_session.h"
 #include "phases/report_file.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/text_file_output.h"
 #include "support/console_capture.h"
 #include "support/conversion.h"
@@ -42,10 +42,11 @@ struct Conversion {
 
 Conversion convert(const ConvertOptions& options) {
     testsupport::ConsoleCapture quiet;
-    Conversion run;
-    run.rc = convert_session(options, &run.result, nullptr);
-    run.summary_line = run_state().summary_line;
-    return run;
+    Conversion out;
+    ::Run run;
+    out.rc = convert_session(options, &out.result, nullptr, &run);
+    out.summary_line = run.summary_line;
+    return out;
 }
 
 // The text of one report section: from its heading line up to the next blank line that is
@@ -182,9 +183,9 @@ TEST(ReportFile, MissingAudioCountsAsNeedingALook) {
 }
 
 TEST(ReportFile, NothingToLookAtIsOneLineThatDoesNotCount) {
-    reset_converter_state();
+    ::Run run;
     ReportTotals totals;
-    const std::string report = build_report_text(ReportFacts{}, totals);
+    const std::string report = build_report_text(run, ReportFacts{}, totals);
     EXPECT_EQ(section(report, "NEEDS A LOOK"),
               "NEEDS A LOOK\n  nothing - everything in this session was carried across\n");
     EXPECT_EQ(totals.needs_look, 0);
@@ -192,20 +193,20 @@ TEST(ReportFile, NothingToLookAtIsOneLineThatDoesNotCount) {
 }
 
 TEST(ReportFile, NoReportAndNoSummaryLineWithoutAReader) {
+    ::Run run;
     TempDir dir;
     ConvertOptions options;
     options.session_path = write_kick_session(dir, /*mixer_strip=*/true);
     options.output_path = dir.file("p.rpp");
     testsupport::ConsoleCapture console;
-    ASSERT_EQ(convert_session(options, nullptr, nullptr), 0);
-    EXPECT_EQ(run_state().summary_line, "");
+    ASSERT_EQ(convert_session(options, nullptr, nullptr, &run), 0);
+    EXPECT_EQ(run.summary_line, "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("p-vantrel-report.txt")));
     EXPECT_EQ(console.text().find("report"), std::string::npos);
 }
 
 TEST(ReportFile, EveryPluginAndNeedsALookFromTheRunsOutcomes) {
-    reset_converter_state();
-    RunState& run = run_state();
+    ::Run run;
     RunStats& stats = run.stats;
     // Two outcomes on one track share its heading; an outcome on a track without a name gets a
     // heading of two spaces.
@@ -231,7 +232,7 @@ TEST(ReportFile, EveryPluginAndNeedsALookFromTheRunsOutcomes) {
     facts.version_byte = 12;
     facts.saved_by_year = 12;
     ReportTotals totals;
-    const std::string report = build_report_text(facts, totals);
+    const std::string report = build_report_text(run, facts, totals);
     EXPECT_EQ(report_buffer, nullptr);
 
     EXPECT_NE(report.find("\nsession  Pro Tools 12, 48000 Hz, 120 BPM\n"), std::string::npos)
@@ -279,13 +280,12 @@ TEST(ReportFile, EveryPluginAndNeedsALookFromTheRunsOutcomes) {
               "  2 fade record(s) not understood\n");
     EXPECT_EQ(totals.needs_look, 3);
     EXPECT_EQ(totals.instances_found, 3);
-    EXPECT_EQ(count_settings_carried(), 1);
-    reset_converter_state();
+    EXPECT_EQ(count_settings_carried(run), 1);
+    run = ::Run{};
 }
 
 TEST(ReportFile, HeaderCarriesProblemDepthTimecodeAndTempoMap) {
-    reset_converter_state();
-    RunState& run = run_state();
+    ::Run run;
     run.problem.note("unmatched-tracks", "2 track(s)");
     run.stats.report_bit_depth = 32;
     run.stats.report_float = true;
@@ -303,7 +303,7 @@ TEST(ReportFile, HeaderCarriesProblemDepthTimecodeAndTempoMap) {
     facts.tempo = 98.5;
     facts.tempo_map = true;
     ReportTotals totals;
-    const std::string report = build_report_text(facts, totals);
+    const std::string report = build_report_text(run, facts, totals);
     EXPECT_EQ(report.substr(0, report.find("\n\n0 tracks")),
               "vantrel conversion report\n=========================\n\n"
               "made with   vantrel 1.0.2\n"
@@ -318,7 +318,7 @@ TEST(ReportFile, HeaderCarriesProblemDepthTimecodeAndTempoMap) {
               "start    01:00:00:00\n"
               "         (REAPER has no 30 drop-frame ruler: the project's ruler\n"
               "         runs at 30 non-drop)");
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(ReportFile, ReportThatCannotBeOpenedIsNamedAndNotHandedBack) {

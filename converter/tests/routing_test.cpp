@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "phases/routing_prepass.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 #include "plugins/plugin_record.h"
 #include "support/console_capture.h"
@@ -35,6 +35,7 @@ AutomationLane lane(double initial, std::vector<LanePoint> points = {}) {
 }
 
 TEST(AuxReceive, LevelModeAndMute) {
+    ::Run run;
     const AutomationLane on = lane(0), off = lane(1);
     const struct {
         const char* what;
@@ -53,29 +54,29 @@ TEST(AuxReceive, LevelModeAndMute) {
          "    AUXRECV 2 0 1.0000000000 0 1 0 0 0 0 -1:U 4177951 -1 ''\n", 1},
     };
     for (const auto& c : cases) {
-        reset_converter_state();
+        ::Run run;
         int points = -1;
         const std::string text = printed([&](std::FILE* f) {
-            points = write_aux_receive(f, 2, c.db, c.post, nullptr, c.mute, c.pan);
+            points = write_aux_receive(run, f, 2, c.db, c.post, nullptr, c.mute, c.pan);
         });
         EXPECT_EQ(text, c.line) << c.what;
         EXPECT_EQ(points, 0) << c.what;
-        EXPECT_EQ(run_state().stats.sends_written_muted, c.muted_count) << c.what;
+        EXPECT_EQ(run.stats.sends_written_muted, c.muted_count) << c.what;
     }
 }
 
 TEST(AuxReceive, AutomationBecomesEnvelopesUnderTheReceive) {
-    reset_converter_state();
+    ::Run run;
     const AutomationLane volume = lane(0, {{0, 0}, {48000, -60}});
     const AutomationLane mute = lane(1, {{24000, 0}});  // automated: not written muted
     int points = 0;
     const std::string text = printed(
-        [&](std::FILE* f) { points = write_aux_receive(f, 4, 0.0, 1, &volume, &mute, 0.0); });
+        [&](std::FILE* f) { points = write_aux_receive(run, f, 4, 0.0, 1, &volume, &mute, 0.0); });
     EXPECT_EQ(text.rfind("    AUXRECV 4 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0), 0u);
     EXPECT_NE(text.find("    <AUXVOLENV 4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    <AUXMUTEENV 4\n"), std::string::npos) << text;
     EXPECT_EQ(points, 3);
-    EXPECT_EQ(run_state().stats.sends_written_muted, 0);
+    EXPECT_EQ(run.stats.sends_written_muted, 0);
 }
 
 // ---- The routing pre-pass on built records ----------------------------------------------------
@@ -131,7 +132,7 @@ struct Session {
     InsertsByStrip inserts;
     std::vector<TrackRecord> tracks;
 
-    RoutingFacts run(bool no_sidechain = false) {
+    RoutingFacts prepass(::Run& run, bool no_sidechain = false) {
         RoutingInputs in;
         in.channels = &channels;
         in.strips = &strips;
@@ -141,11 +142,12 @@ struct Session {
         in.inserts = &inserts;
         in.tracks = &tracks;
         in.no_sidechain = no_sidechain;
-        return run_routing_prepass(in);
+        return run_routing_prepass(run, in);
     }
 };
 
 TEST(RoutingPrepass, SendPansByTheSourceAndTheDestinationWidth) {
+    ::Run run;
     const struct {
         const char* what;
         bool stereo_source;
@@ -162,26 +164,26 @@ TEST(RoutingPrepass, SendPansByTheSourceAndTheDestinationWidth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_converter_state();
+        ::Run run;
         Session s;
         s.strips = {strip("Gtr", 110, c.stereo_source), strip("Verb", 210)};
         s.channels = {channel("Gtr", 100, 200), channel("Verb", 200, 300)};
         s.channels[0].sends.push_back(c.send);
         s.names.direct_name_by_key["Bus 1-2"] = "Verb";
         s.tracks = {track("Gtr"), track("Verb")};
-        const RoutingFacts facts = s.run();
+        const RoutingFacts facts = s.prepass(run);
         ASSERT_EQ(facts.receives.count("Verb"), 1u);
         const ReceiveEntry& entry = facts.receives.at("Verb").at(0);
         EXPECT_EQ(entry.source, 0);
         EXPECT_DOUBLE_EQ(entry.pan, c.pan);
-        EXPECT_EQ(run_state().stats.sends_panned, c.panned);
-        EXPECT_EQ(run_state().stats.stereo_send_pan_tracks.count("Gtr"), c.named ? 1u : 0u);
+        EXPECT_EQ(run.stats.sends_panned, c.panned);
+        EXPECT_EQ(run.stats.stereo_send_pan_tracks.count("Gtr"), c.named ? 1u : 0u);
         EXPECT_TRUE(facts.receive_only_numbers.empty());
     }
 }
 
 TEST(RoutingPrepass, AnOutputTakenByAnAuxInputLeavesTheMasterAndAReceiveOnlyDestinationIsNumbered) {
-    reset_converter_state();
+    ::Run run;
     Session s;
     s.strips = {strip("Kick", 110), strip("Drum Bus", 210)};
     s.channels = {channel("Kick", 100, 200), channel("Drum Bus", 200, 300)};
@@ -189,7 +191,7 @@ TEST(RoutingPrepass, AnOutputTakenByAnAuxInputLeavesTheMasterAndAReceiveOnlyDest
     s.channels[0].sends.push_back(send_to("FX Return", 0, 0, 2));
     s.names.direct_name_by_key["Bus 3-4"] = "Drum Bus";
     s.tracks = {track("Kick"), track("Drum Bus")};
-    const RoutingFacts facts = s.run();
+    const RoutingFacts facts = s.prepass(run);
     EXPECT_EQ(facts.no_main_send.count("Kick"), 1u);
     EXPECT_EQ(facts.routed_outputs.at("Drum Bus"), (std::vector<int32_t>{0}));
     // A send to a bus no track takes: a track of its own after the list.
@@ -198,13 +200,13 @@ TEST(RoutingPrepass, AnOutputTakenByAnAuxInputLeavesTheMasterAndAReceiveOnlyDest
     // The rows of the aux and of the source.
     WriterContext context;
     context.routing = &facts;
-    const std::string aux = printed([&](std::FILE* f) { write_routing_rows(f, s.tracks[1], 1, context); });
+    const std::string aux = printed([&](std::FILE* f) { write_routing_rows(run, f, s.tracks[1], 1, context); });
     EXPECT_NE(aux.find("    MAINSEND 1 0\n    AUXRECV 0 0 1 0 0 0 0 0 0 -1:U 4177951 -1 ''\n"),
               std::string::npos)
         << aux;
-    const std::string kick = printed([&](std::FILE* f) { write_routing_rows(f, s.tracks[0], 0, context); });
+    const std::string kick = printed([&](std::FILE* f) { write_routing_rows(run, f, s.tracks[0], 0, context); });
     EXPECT_NE(kick.find("    MAINSEND 0 0\n"), std::string::npos) << kick;
-    EXPECT_EQ(run_state().stats.outputs_into_aux, 1);
+    EXPECT_EQ(run.stats.outputs_into_aux, 1);
 }
 
 PluginRecord keyed(const std::string& code, int32_t key) {
@@ -215,7 +217,7 @@ PluginRecord keyed(const std::string& code, int32_t key) {
 }
 
 TEST(RoutingPrepass, TwoNeighboursKeyedOffTheLegsOfOneBusPrintTheMultiMonoNoteOnce) {
-    reset_converter_state();
+    ::Run run;
     Session s;
     s.tracks = {track("Vox"), track("Kick")};
     s.lists = {bus_list("Key", {5, 6}), bus_list("Key.L", {5}), bus_list("Key.R", {6})};
@@ -223,7 +225,7 @@ TEST(RoutingPrepass, TwoNeighboursKeyedOffTheLegsOfOneBusPrintTheMultiMonoNoteOn
     const PluginRecord left = keyed("FabFProC", 1), right = keyed("FabFProC", 2);
     s.inserts["Vox"] = {&left, &right};
     testsupport::ConsoleCapture console;
-    s.run();
+    s.prepass(run);
     const std::string& text = console.text();
     EXPECT_NE(text.find("  NOTE: 'Vox' carries what looks like ONE unlinked MULTI-MONO\n"),
               std::string::npos)
@@ -231,22 +233,21 @@ TEST(RoutingPrepass, TwoNeighboursKeyedOffTheLegsOfOneBusPrintTheMultiMonoNoteOn
     EXPECT_NE(text.find("keyed off 'Key.L' and 'Key.R'"), std::string::npos) << text;
     EXPECT_EQ(text.find("MULTI-MONO"), text.rfind("MULTI-MONO"));
     // The second one's key is not wired: no track named Key; both keys unresolved.
-    EXPECT_EQ(run_state().stats.keys_unresolved, 2);
+    EXPECT_EQ(run.stats.keys_unresolved, 2);
 }
 
 TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
-    reset_converter_state();
+    ::Run run;
     Session s;
     s.tracks = {track("Kick"), track("Snare"), track("Bass")};
     s.key_names = {{1, "Kick.L"}, {2, "Snare"}, {3, "Nowhere"}};
     const PluginRecord first = keyed("DigiDyn3", 1), second = keyed("DigiDyn3", 2),
                        lost = keyed("DigiDyn3", 3), unnamed = keyed("DigiDyn3", 9);
     s.inserts["Bass"] = {&first, &second, &lost, &unnamed};
-    const RoutingFacts facts = s.run();
+    const RoutingFacts facts = s.prepass(run);
     const StripKeys& keys = facts.keys.at("Bass");
     EXPECT_EQ(keys.first_source, 0);  // Kick.L -> Kick
     EXPECT_EQ(keys.further_sources, (std::vector<int32_t>{1}));
-    const RunState& run = run_state();
     EXPECT_EQ(run.stats.keys_wired_34, 1);
     EXPECT_EQ(run.stats.keys_wired_56, 1);
     // The two keys no track carries hear the first key instead.
@@ -258,7 +259,7 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
 
     WriterContext context;
     context.routing = &facts;
-    const std::string rows = printed([&](std::FILE* f) { write_routing_rows(f, s.tracks[2], 2, context); });
+    const std::string rows = printed([&](std::FILE* f) { write_routing_rows(run, f, s.tracks[2], 2, context); });
     EXPECT_NE(rows.find("    NCHAN 6\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("    MAINSEND 1 0\n    MAINSEND_NCH 2\n"
                         "    AUXRECV 0 1 1 0 0 0 0 0 2 -1:U 4177951 -1 ''\n"
@@ -267,9 +268,9 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
         << rows;
 
     // --no-sidechain wires nothing.
-    reset_converter_state();
-    EXPECT_TRUE(s.run(true).keys.empty());
-    EXPECT_EQ(run_state().stats.keys_wired_34, 0);
+    run = ::Run{};
+    EXPECT_TRUE(s.prepass(run, true).keys.empty());
+    EXPECT_EQ(run.stats.keys_wired_34, 0);
 }
 
 }  // namespace
@@ -379,7 +380,7 @@ bool has_line(const std::string& text, const std::string& line) {
 
 // Gtr and Bass in the Basic folder Band; Gtr sends pre-fader at -6 dB into the bus that the
 // aux Verb takes, and post-fader into a bus no track takes; Bass plays into Verb's bus.
-std::string convert_routed_session(const TempDir& dir) {
+std::string convert_routed_session(const TempDir& dir, ::Run* finished) {
     SessionSpec spec;
     spec.audio_files = {{"Gtr.wav", 48000}, {"Bass.wav", 48000}};
     spec.blocks.push_back(region_list_block({{"Gtr", 0, 0, 48000, 0}, {"Bass", 1, 0, 48000, 0}}));
@@ -401,12 +402,12 @@ std::string convert_routed_session(const TempDir& dir) {
     o.output_path = dir.file("Song.rpp");
     ConsoleCapture quiet;
     ApiResult result;
-    EXPECT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+    EXPECT_EQ(convert_session(o, &result, nullptr, finished), 0) << result.console_text;
     return read_text(o.output_path);
 }
 
 TEST(RoutingRows, ASurroundRouteGivesTheTrackItsSourceWidthAndPannerLanes) {
-    reset_converter_state();
+    ::Run run;
     RoutingFacts facts;
     SurroundRoute route;
     route.width = 6;
@@ -415,17 +416,18 @@ TEST(RoutingRows, ASurroundRouteGivesTheTrackItsSourceWidthAndPannerLanes) {
     facts.surround_routes["Vox"] = route;
     WriterContext context;
     context.routing = &facts;
-    const TrackRoutingFacts vox = track_routing_facts(track("Vox"), 0, context);
+    const TrackRoutingFacts vox = track_routing_facts(run, track("Vox"), 0, context);
     EXPECT_TRUE(vox.surround_source);
     EXPECT_TRUE(vox.surround_stereo);
     EXPECT_EQ(vox.surround_position_lanes, 7);
-    const TrackRoutingFacts plain = track_routing_facts(track("Kick"), 1, context);
+    const TrackRoutingFacts plain = track_routing_facts(run, track("Kick"), 1, context);
     EXPECT_FALSE(plain.surround_source);
     EXPECT_FALSE(plain.surround_stereo);
     EXPECT_EQ(plain.surround_position_lanes, 0);
 }
 
 TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
+    ::Run run;
     struct Case {
         const char* what;
         std::vector<int32_t> keys;  // first key source, then the further ones; track 1 is itself
@@ -453,7 +455,7 @@ TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_converter_state();
+        ::Run run;
         TrackRecord wide = track("Wide");
         wide.name = "Wide 1";
         RoutingFacts facts;
@@ -462,8 +464,8 @@ TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
             keys.first_source = c.keys[0];
             keys.further_sources.assign(c.keys.begin() + 1, c.keys.end());
         }
-        if (c.key_width) run_state().track_channels["Wide"] = c.key_width;
-        if (c.name_width) run_state().track_channels["Wide 1"] = c.name_width;
+        if (c.key_width) run.track_channels["Wide"] = c.key_width;
+        if (c.name_width) run.track_channels["Wide 1"] = c.name_width;
         if (c.aux_width) facts.aux_input_widths["Wide"] = c.aux_width;
         if (c.alt_channels) facts.alt_take_channels["Wide"] = c.alt_channels;
         if (!c.main_send) facts.no_main_send.insert("Wide");
@@ -471,21 +473,22 @@ TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
         context.routing = &facts;
         int nchan = 0;
         const std::string rows =
-            printed([&](std::FILE* f) { nchan = write_routing_rows(f, wide, 1, context); });
+            printed([&](std::FILE* f) { nchan = write_routing_rows(run, f, wide, 1, context); });
         EXPECT_NE(rows.find(std::string("    NCHAN ") + c.nchan + "\n"), std::string::npos) << rows;
         EXPECT_EQ(std::to_string(nchan), c.nchan);
-        EXPECT_EQ(run_state().current_nchan, nchan);
+        EXPECT_EQ(run.current_nchan, nchan);
         EXPECT_NE(rows.find(c.main_send ? "    MAINSEND 1 0\n" : "    MAINSEND 0 0\n"),
                   std::string::npos);
         EXPECT_EQ(rows.find("    MAINSEND_NCH 2\n") != std::string::npos, c.mainsend_nch) << rows;
-        EXPECT_EQ(run_state().stats.keyed_tracks_unpassed, c.mainsend_nch ? 1 : 0);
-        EXPECT_EQ(run_state().stats.surround_aux_wide, c.aux_width ? 1 : 0);
+        EXPECT_EQ(run.stats.keyed_tracks_unpassed, c.mainsend_nch ? 1 : 0);
+        EXPECT_EQ(run.stats.surround_aux_wide, c.aux_width ? 1 : 0);
     }
 }
 
 TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
+    ::Run run;
     TempDir dir;
-    const std::string project = convert_routed_session(dir);
+    const std::string project = convert_routed_session(dir, &run);
     ASSERT_FALSE(project.empty());
     EXPECT_TRUE(check_project(project).empty()) << join_problems(check_project(project));
     EXPECT_TRUE(routing_problems(project).empty()) << join_problems(routing_problems(project));
@@ -505,9 +508,9 @@ TEST(RoutingEndToEnd, ASendABusAndAFolderPassTheChecker) {
     const std::string fx = whole_track_block(project, "FX Return");
     EXPECT_TRUE(has_line(fx, "    AUXRECV 1 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''")) << fx;
     EXPECT_LT(project.find("NAME \"Verb\""), project.find("NAME \"FX Return\""));
-    EXPECT_EQ(run_state().stats.return_tracks, 1);
-    EXPECT_EQ(run_state().stats.sends_written, 2);
-    EXPECT_EQ(run_state().stats.folders_basic, 1);
+    EXPECT_EQ(run.stats.return_tracks, 1);
+    EXPECT_EQ(run.stats.sends_written, 2);
+    EXPECT_EQ(run.stats.folders_basic, 1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 
-TEST(RunState, ResetReturnsEveryValueToItsStart) {
-    RunState& run = run_state();
+TEST(Run, ResetReturnsEveryValueToItsStart) {
+    ::Run run;
     ConvertOptions o;
     o.placeholders = false;
     o.aax_slots = false;
@@ -28,9 +28,9 @@ TEST(RunState, ResetReturnsEveryValueToItsStart) {
     run.stats.missing_media_count = 3;
     run.reaper_plugin_list.push_back({});
 
-    reset_converter_state();
+    run = ::Run{};
 
-    const RunState& r = run_state();
+    const ::Run& r = run;
     EXPECT_EQ(r.session_rate, 48000.0);
     EXPECT_EQ(r.session_tempo, 120.0);
     EXPECT_TRUE(r.problem.kind.empty());
@@ -54,9 +54,9 @@ TEST(RunState, ResetReturnsEveryValueToItsStart) {
     EXPECT_EQ(copied.prefer_vst3, r.settings.prefer_vst3);
 }
 
-TEST(RunState, FirstProblemIsKept) {
-    reset_converter_state();
-    ProblemRecord& p = run_state().problem;
+TEST(Run, FirstProblemIsKept) {
+    ::Run run;
+    ProblemRecord& p = run.problem;
     p.note("unreadable", "first");
     p.note("unmatched-tracks", "second");
     EXPECT_EQ(p.kind, "unreadable");

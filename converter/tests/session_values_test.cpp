@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/session_memo.h"
 #include "readers/session_values.h"
 #include "readers/track_lists.h"
@@ -210,13 +210,11 @@ TEST(SessionValues, TrackColoursOnAndOffThePalette) {
                    view(30, false), view(49, true), view(48, false), view(0xFFFE, false),
                    view(100, true), view(31, false)};
     const Bytes s = session_plain_bytes(spec);
-    reset_converter_state();
     std::vector<std::pair<std::string, int32_t>> colours;
-    read_records_2104(s.data(), s.size(), colours);
+    const int off_palette = read_records_2104(s.data(), s.size(), colours);
     // The sixth record has no strip: its colour is not listed.
     EXPECT_EQ(colours, (std::vector<std::pair<std::string, int32_t>>{{"A", 30}, {"B", 49}}));
-    EXPECT_EQ(run_state().stats.track_color_off_palette, 2);  // 48 and 100; 0xFFFE is none
-    reset_converter_state();
+    EXPECT_EQ(off_palette, 2);  // 48 and 100; 0xFFFE is none
 }
 
 TEST(SessionValues, InactiveNames) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/surround_pan.h"
 #include "readers/channel_records.h"
 #include "util/base64.h"
@@ -191,8 +191,9 @@ using testsupport::project_with_track_block;
 
 class SurroundPan : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(SurroundPan, MonoSourceBlockLinesAndState) {
@@ -201,7 +202,7 @@ TEST_F(SurroundPan, MonoSourceBlockLinesAndState) {
     r.has_level_lane = 1;
     r.level_db = -6.0;
     std::string out = "left over";
-    const std::string text = write_surround_pan_standin(out, r, 0x53555203);
+    const std::string text = write_surround_pan_standin(run, out, r, 0x53555203);
     EXPECT_EQ(text, out);
 
     const PannerBlock b = parse_block(text);
@@ -270,7 +271,7 @@ TEST_F(SurroundPan, MonoSourceBlockLinesAndState) {
     // The state goes out in pieces of 128 bytes, each encoded on its own line.
     for (size_t i = 0; i + 1 < b.state_lines.size(); ++i)
         EXPECT_EQ(b.state_lines[i].size(), 8u + 172u) << i;
-    EXPECT_EQ(run_state().stats.surround_envelopes, 0);
+    EXPECT_EQ(run.stats.surround_envelopes, 0);
     expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
@@ -282,7 +283,7 @@ TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
     set_side(r, 1, 100, 40, -100, 100, 50, 20, 0);
     r.position_lanes.assign(7, lane(0, {{1000, 10}, {2000, -10}}));
     std::string out;
-    const std::string text = write_surround_pan_standin(out, r, 7);
+    const std::string text = write_surround_pan_standin(run, out, r, 7);
 
     const PannerState s = read_state(parse_block(text).state);
     EXPECT_EQ(s.n_in, 2u);
@@ -301,8 +302,8 @@ TEST_F(SurroundPan, StereoSourceHasTwoPannersAndNoEnvelopes) {
     EXPECT_DOUBLE_EQ(s.inputs[1].lfe, 0.0);  // no LFE level given
     EXPECT_EQ(s.consumed, parse_block(text).state.size());
     EXPECT_EQ(count_of(text, "<PARMENV"), 0u);
-    EXPECT_EQ(run_state().stats.surround_envelopes, 0);
-    EXPECT_EQ(run_state().stats.surround_points, 0);
+    EXPECT_EQ(run.stats.surround_envelopes, 0);
+    EXPECT_EQ(run.stats.surround_points, 0);
     expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
@@ -311,7 +312,7 @@ TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
     r.width = 4;
     r.legs = {"Lss", "Rsr", "Top"};  // one unknown name, and one channel without a name
     std::string out;
-    PannerState s = read_state(parse_block(write_surround_pan_standin(out, r, 1)).state);
+    PannerState s = read_state(parse_block(write_surround_pan_standin(run, out, r, 1)).state);
     ASSERT_EQ(s.speakers.size(), 4u);
     EXPECT_DOUBLE_EQ(s.speakers[0].x, -1.0);
     EXPECT_DOUBLE_EQ(s.speakers[0].y, 0.0);
@@ -327,7 +328,7 @@ TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
     expect_valid_project(project_with_track_block("FXCHAIN", out));
     // Names match exactly: case and trailing bytes count.
     r.legs = {"lfe", "LFE ", "LFE", "Cs"};
-    s = read_state(parse_block(write_surround_pan_standin(out, r, 1)).state);
+    s = read_state(parse_block(write_surround_pan_standin(run, out, r, 1)).state);
     ASSERT_EQ(s.speakers.size(), 4u);
     EXPECT_EQ(s.speakers[0].flag, 0u);
     EXPECT_EQ(s.speakers[1].flag, 0u);
@@ -335,7 +336,7 @@ TEST_F(SurroundPan, SpeakerNamesUnknownMissingAndNegativeWidth) {
     EXPECT_DOUBLE_EQ(s.speakers[3].y, -1.0);
 
     r.width = -3;
-    const PannerBlock b = parse_block(write_surround_pan_standin(out, r, 1));
+    const PannerBlock b = parse_block(write_surround_pan_standin(run, out, r, 1));
     s = read_state(b.state);
     EXPECT_EQ(s.n_out, 0u);
     EXPECT_TRUE(s.speakers.empty());
@@ -346,7 +347,7 @@ TEST_F(SurroundPan, OutputsPast32TakeTheHighMaskWord) {
     SurroundRoute r;
     r.width = 40;
     std::string out;
-    const PannerBlock b = parse_block(write_surround_pan_standin(out, r, 1));
+    const PannerBlock b = parse_block(write_surround_pan_standin(run, out, r, 1));
     Reader h{b.header};
     h.at = 4 * 3 + 16;  // id, magic, input count and both input masks
     EXPECT_EQ(h.u32(), 40u);
@@ -366,7 +367,7 @@ TEST_F(SurroundPan, LfeAtOrBelowTheFloorIsSilent) {
         r.has_level_lane = 1;
         r.level_db = db;
         std::string out;
-        EXPECT_DOUBLE_EQ(read_state(parse_block(write_surround_pan_standin(out, r, 1)).state)
+        EXPECT_DOUBLE_EQ(read_state(parse_block(write_surround_pan_standin(run, out, r, 1)).state)
                              .inputs.at(0).lfe, 0.0) << db;
     }
     SurroundRoute r = five_one();
@@ -374,18 +375,18 @@ TEST_F(SurroundPan, LfeAtOrBelowTheFloorIsSilent) {
     r.level_db = 0.0;
     std::string out;
     EXPECT_DOUBLE_EQ(
-        read_state(parse_block(write_surround_pan_standin(out, r, 1)).state).inputs.at(0).lfe, 0.0);
+        read_state(parse_block(write_surround_pan_standin(run, out, r, 1)).state).inputs.at(0).lfe, 0.0);
 }
 
 TEST_F(SurroundPan, MonoWithoutUsableLanesWritesTheBlockAlone) {
     std::string out;
     SurroundRoute few = five_one();
     few.position_lanes.assign(6, lane(0, {{48000, 50}}));  // fewer than seven lanes
-    EXPECT_EQ(count_of(write_surround_pan_standin(out, few, 1), "<PARMENV"), 0u);
+    EXPECT_EQ(count_of(write_surround_pan_standin(run, out, few, 1), "<PARMENV"), 0u);
     SurroundRoute flat = five_one();
     flat.position_lanes.assign(7, lane(20, {}));  // lanes without points
-    EXPECT_EQ(count_of(write_surround_pan_standin(out, flat, 1), "<PARMENV"), 0u);
-    EXPECT_EQ(run_state().stats.surround_envelopes, 0);
+    EXPECT_EQ(count_of(write_surround_pan_standin(run, out, flat, 1), "<PARMENV"), 0u);
+    EXPECT_EQ(run.stats.surround_envelopes, 0);
 }
 
 TEST_F(SurroundPan, OnlyYMovingGivesOnePointPerYPoint) {
@@ -401,7 +402,7 @@ TEST_F(SurroundPan, OnlyYMovingGivesOnePointPerYPoint) {
     r.position_lanes[2] = lane(-100, {{48000, 0}, {96000, 100}});
     std::string out;
     const uint32_t seed = 0x53555201;
-    const std::string text = write_surround_pan_standin(out, r, seed);
+    const std::string text = write_surround_pan_standin(run, out, r, seed);
 
     // Rows that read lane 2: X, Y and divergence; center and LFE do not move.
     EXPECT_EQ(count_of(text, "<PARMENV"), 3u);
@@ -438,8 +439,8 @@ TEST_F(SurroundPan, OnlyYMovingGivesOnePointPerYPoint) {
     EXPECT_DOUBLE_EQ(d[1].second, 0.8);
     EXPECT_DOUBLE_EQ(d[2].second, 0.6);
 
-    EXPECT_EQ(run_state().stats.surround_envelopes, 3);
-    EXPECT_EQ(run_state().stats.surround_points, 9);
+    EXPECT_EQ(run.stats.surround_envelopes, 3);
+    EXPECT_EQ(run.stats.surround_points, 9);
     expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
@@ -450,7 +451,7 @@ TEST_F(SurroundPan, TwoMovingLanesOfARowGetSevenPointsPerGap) {
     r.position_lanes[0] = lane(0, {{40000, -100}});           // front X, one point
     r.position_lanes[1] = lane(-100, {});
     std::string out;
-    const std::string text = write_surround_pan_standin(out, r, 9);
+    const std::string text = write_surround_pan_standin(run, out, r, 9);
 
     // Times: 0, 40000, 80000 samples. X uses two moving lanes: 7 more in each of 2 gaps.
     const auto x = envelope_points(text, "_in_1_X");
@@ -467,7 +468,7 @@ TEST_F(SurroundPan, TwoMovingLanesOfARowGetSevenPointsPerGap) {
     EXPECT_EQ(envelope_points(text, "_in_1_divergence").size(), 3u);
     // The first time is 0: no extra point in front.
     EXPECT_DOUBLE_EQ(envelope_points(text, "_in_1_Y")[0].second, 0.0);
-    EXPECT_EQ(run_state().stats.surround_points, 17 + 3 + 3);
+    EXPECT_EQ(run.stats.surround_points, 17 + 3 + 3);
     expect_valid_project(project_with_track_block("FXCHAIN", text));
 }
 
@@ -480,7 +481,7 @@ TEST_F(SurroundPan, LfeEnvelopeAndCenterInTicks) {
     r.level_lane = lane(-60, {{1920000, -1439}, {2880000, 0}});
     r.level_lane.ticks = 1;
     std::string out;
-    const std::string text = write_surround_pan_standin(out, r, 3);
+    const std::string text = write_surround_pan_standin(run, out, r, 3);
     EXPECT_EQ(count_of(text, "<PARMENV"), 2u);
 
     // One quarter note at 120 BPM is 0.5 s.
@@ -505,12 +506,12 @@ TEST_F(SurroundPan, SameRouteSameTextAcrossRuns) {
     SurroundRoute r = five_one();
     r.position_lanes.assign(7, lane(0, {{100, 10}, {200, 20}}));
     std::string a, b;
-    write_surround_pan_standin(a, r, 0x53555207);
-    reset_converter_state();
-    write_surround_pan_standin(b, r, 0x53555207);
+    write_surround_pan_standin(run, a, r, 0x53555207);
+    run = ::Run{};
+    write_surround_pan_standin(run, b, r, 0x53555207);
     EXPECT_EQ(a, b);
     std::string c;
-    write_surround_pan_standin(c, r, 0x53555208);
+    write_surround_pan_standin(run, c, r, 0x53555208);
     EXPECT_NE(a, c);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "loader/ptf_format.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/tempo_readers.h"
 #include "support/test_paths.h"
 #include "writer/tempo_envelope.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
 #include "util/ids.h"
@@ -16,15 +16,15 @@ namespace {
 
 using testsupport::file_text;
 
-std::string notes() {
+std::string notes(::Run& run) {
     std::FILE* f = std::tmpfile();
-    write_project_notes(f);
+    write_project_notes(run, f);
     return file_text(f);
 }
 
-std::string note_item(const std::string& name, const std::string& strip, uint32_t number) {
+std::string note_item(::Run& run, const std::string& name, const std::string& strip, uint32_t number) {
     std::FILE* f = std::tmpfile();
-    write_note_item(f, name, strip, number);
+    write_note_item(run, f, name, strip, number);
     return file_text(f);
 }
 
@@ -56,42 +56,41 @@ TEST(SplitNoteLines, Cases) {
 
 class TrackComments : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
-    void TearDown() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
+    void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(TrackComments, ProjectNotesHoldEveryCommentedTrack) {
-    RunState& run = run_state();
     run.comment_pairs = {{"Gtr", "take 3\r\nuse the DI"}, {"Empty", "\n\n"}, {"Bass", "DI only"}};
-    EXPECT_EQ(notes(),
+    EXPECT_EQ(notes(run),
               "  <NOTES 0 2\n    |Gtr: take 3\n    |    use the DI\n    |Bass: DI only\n  >\n");
 
     // A comment of line breaks alone still opens the block, which stays empty.
     run.comment_pairs = {{"Empty", "\r\n"}};
-    EXPECT_EQ(notes(), "  <NOTES 0 2\n  >\n");
+    EXPECT_EQ(notes(run), "  <NOTES 0 2\n  >\n");
     run.comment_pairs.clear();
-    EXPECT_EQ(notes(), "");
+    EXPECT_EQ(notes(run), "");
 
     for (int mode : {0, 2}) {
         run.settings.comments_mode = mode;
         run.comment_pairs = {{"Gtr", "take 3"}};
-        EXPECT_EQ(notes(), "") << mode;
+        EXPECT_EQ(notes(run), "") << mode;
     }
 }
 
 TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
-    RunState& run = run_state();
     run.settings.comments_mode = 0;
     run.comment_pairs = {{"Gtr", "take 3"}};
     ViewState gtr;
     gtr.comment = "take 3\n>\n";
     run.view_state_table["Gtr"] = gtr;
     run.view_state_table["Keys"] = ViewState{};
-    EXPECT_EQ(notes(), "");
+    EXPECT_EQ(notes(run), "");
 
     run.envelope_active = 0;
     run.envelope_arm = 1;
-    const std::string item = note_item("Gtr", "", 3);
+    const std::string item = note_item(run, "Gtr", "", 3);
     EXPECT_EQ(item,
               "    <ITEM\n      POSITION 0.0000000000\n      SNAPOFFS 0\n      LENGTH 2.0000000000\n"
               "      LOOP 0\n"
@@ -106,25 +105,24 @@ TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
     EXPECT_EQ(run.envelope_arm, 0);
 
     // Found under the strip name; none for a track without comment or without a view state.
-    EXPECT_NE(note_item("Gtr.dup", "Gtr", 4).find("|take 3"), std::string::npos);
-    EXPECT_EQ(note_item("Keys", "", 5), "");
-    EXPECT_EQ(note_item("Nowhere", "Nothing", 6), "");
+    EXPECT_NE(note_item(run, "Gtr.dup", "Gtr", 4).find("|take 3"), std::string::npos);
+    EXPECT_EQ(note_item(run, "Keys", "", 5), "");
+    EXPECT_EQ(note_item(run, "Nowhere", "Nothing", 6), "");
     EXPECT_EQ(run.stats.comment_items_written, 2);
 
     testsupport::expect_valid_project(testsupport::project_with_track(item));
 }
 
 TEST_F(TrackComments, NoneModeWritesNothing) {
-    RunState& run = run_state();
     run.settings.comments_mode = 2;
     ViewState v;
     v.comment = "take 3";
     run.view_state_table["Gtr"] = v;
     run.envelope_active = 0;
-    EXPECT_EQ(note_item("Gtr", "Gtr", 1), "");
+    EXPECT_EQ(note_item(run, "Gtr", "Gtr", 1), "");
     EXPECT_EQ(run.envelope_active, 1);
     run.settings.comments_mode = 1;  // project mode: no items either
-    EXPECT_EQ(note_item("Gtr", "Gtr", 1), "");
+    EXPECT_EQ(note_item(run, "Gtr", "Gtr", 1), "");
     EXPECT_EQ(run.stats.comment_items_written, 0);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/track_record.h"
 #include "plugins/fx_chain.h"
@@ -59,11 +59,12 @@ AutomationLane lane(std::vector<LanePoint> points, double initial = 0) {
 
 class TrackMixerRows : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
-        run_state().session_rate = 48000;
+        run = ::Run{};
+        run.session_rate = 48000;
     }
-    void TearDown() override { reset_converter_state(); }
+    void TearDown() override { run = ::Run{}; }
 
     void add(const MixerStripRecord& s) {
         model.strip_index[s.name] = model.strips.size();
@@ -72,12 +73,12 @@ protected:
     std::string rows(const TrackRecord& t, unsigned long index = 0,
                      const TrackRoutingFacts& routing = {}) {
         std::FILE* f = std::tmpfile();
-        write_track_mixer_rows(f, t, index, &model, routing);
+        write_track_mixer_rows(run, f, t, index, &model, routing);
         return file_text(f);
     }
     std::string envelopes(const TrackRecord& t, const TrackRoutingFacts& routing = {}) {
         std::FILE* f = std::tmpfile();
-        write_track_envelopes(f, t, &model, routing);
+        write_track_envelopes(run, f, t, &model, routing);
         return file_text(f);
     }
     SessionModel model;
@@ -85,7 +86,7 @@ protected:
 
 TEST_F(TrackMixerRows, MonoTrackAtUnity) {
     add(strip("Kick"));
-    run_state().track_channels["Kick"] = 1;
+    run.track_channels["Kick"] = 1;
     const std::string text = rows(track("Kick"), 4);
     EXPECT_EQ(text.substr(0, text.find('\n')), "  <TRACK " + guid_from_seed(5));
     EXPECT_EQ(row(text, "NAME"), "\"Kick\"");
@@ -100,8 +101,8 @@ TEST_F(TrackMixerRows, MonoTrackAtUnity) {
     EXPECT_EQ(row(text, "FREEMODE"), "0");
     EXPECT_EQ(row(text, "TRACKHEIGHT"), "0 0 0 0 0 0 0");
     EXPECT_EQ(row(text, "GROUP_FLAGS"), "(none)");
-    EXPECT_EQ(run_state().stats.tracks_no_color, 1);
-    EXPECT_EQ(run_state().envelope_arm, 0);
+    EXPECT_EQ(run.stats.tracks_no_color, 1);
+    EXPECT_EQ(run.envelope_arm, 0);
 }
 
 TEST_F(TrackMixerRows, VolumePanAndMuteCases) {
@@ -157,7 +158,7 @@ TEST_F(TrackMixerRows, VolumePanAndMuteCases) {
          "(none)"},
     };
     for (const Case& c : cases) {
-        reset_converter_state();
+        run = ::Run{};
         model = SessionModel{};
         add(c.strip);
         TrackRecord t = track("T");
@@ -168,7 +169,7 @@ TEST_F(TrackMixerRows, VolumePanAndMuteCases) {
         EXPECT_EQ(row(text, "PANMODE"), c.panmode) << c.what;
         EXPECT_EQ(row(text, "ISBUS"), c.routing.folder_text) << c.what;
     }
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.muted_prefader_unmuted, 0);  // reset between cases; the last case is plain
 }
 
@@ -184,7 +185,7 @@ TEST_F(TrackMixerRows, CountsOfTheMuteRules) {
     prefader.prefader_send_source = true;
     rows(track("A"), 0, prefader);
     rows(track("B"), 1, prefader);
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.muted_prefader_unmuted, 1);
     EXPECT_EQ(stats.muted_prefader_unmuted_list, "\n      A");
     EXPECT_EQ(stats.muted_prefader_automated, 1);
@@ -204,7 +205,6 @@ TEST_F(TrackMixerRows, SplitSideKeepsItsPan) {
 }
 
 TEST_F(TrackMixerRows, SoloRules) {
-    RunState& run = run_state();
     ViewState soloed;
     soloed.solo = 1;
     soloed.solo_safe = 1;
@@ -228,11 +228,11 @@ TEST_F(TrackMixerRows, SoloRules) {
 
     // The solo track is added only when no track kept a solo.
     std::FILE* f = std::tmpfile();
-    write_solo_track(f);
+    write_solo_track(run, f);
     EXPECT_EQ(file_text(f), "");
     run.stats.solos_written = 0;
     f = std::tmpfile();
-    write_solo_track(f);
+    write_solo_track(run, f);
     EXPECT_EQ(file_text(f),
               "  <TRACK " + guid_from_seed(0x1116F) +
                   "\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"
@@ -251,16 +251,16 @@ TEST_F(TrackMixerRows, AutomationModesAndArm) {
     const Case cases[] = {{0, "0", 0}, {1, "1", 1}, {2, "2", 1}, {3, "4", 1},
                           {4, "3", 0}, {5, "4", 1}, {-1, "0", 0}, {6, "0", 0}};
     for (const Case& c : cases) {
-        reset_converter_state();
+        run = ::Run{};
         ViewState v;
         v.automation_mode = c.pro_tools_mode;
-        run_state().view_state_table["T"] = v;
+        run.view_state_table["T"] = v;
         const std::string text = rows(track("T"));
         EXPECT_EQ(row(text, "AUTOMODE"), c.automode) << c.pro_tools_mode;
-        EXPECT_EQ(run_state().envelope_arm, c.arm) << c.pro_tools_mode;
+        EXPECT_EQ(run.envelope_arm, c.arm) << c.pro_tools_mode;
     }
     // Without a view state, automation sets Read.
-    reset_converter_state();
+    run = ::Run{};
     MixerStripRecord s = strip("Auto");
     s.trim_lane = lane({{10, -20}});
     add(s);
@@ -268,7 +268,6 @@ TEST_F(TrackMixerRows, AutomationModesAndArm) {
 }
 
 TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
-    RunState& run = run_state();
     run.track_colour_records["Own"] = 30;
     run.track_colour_index["Scheme"] = 60;
     run.strip_timebase["Own"] = 0;
@@ -306,7 +305,6 @@ TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
 }
 
 TEST_F(TrackMixerRows, VcaLevelAndGroupFlags) {
-    RunState& run = run_state();
     run.vca_levels["VCA 1"] = -6;
     run.group_volume_masks["VCA 1"] = 1;
     run.vca_lead_masks["VCA 1"] = 2;
@@ -349,7 +347,7 @@ TEST_F(TrackMixerRows, TrackEnvelopes) {
     add(s);
     ViewState v;
     v.automation_mode = 2;  // Touch
-    run_state().view_state_table["Vox"] = v;
+    run.view_state_table["Vox"] = v;
     rows(track("Vox"));
     const std::string text = envelopes(track("Vox"));
     const char* words[] = {"<VOLENV2", "<MUTEENV", "<PANENV2", "<VOLENV3", "<DUALPANENVL",
@@ -367,8 +365,8 @@ TEST_F(TrackMixerRows, TrackEnvelopes) {
     EXPECT_NE(text.find("    <VOLENV3\n      ACT 1 -1\n      VIS 1 1 1\n      LANEHEIGHT 0 0\n"
                         "      ARM 0\n"),
               std::string::npos);
-    EXPECT_EQ(run_state().stats.automation_points, 5);
-    EXPECT_EQ(run_state().stats.automated_tracks, 1);
+    EXPECT_EQ(run.stats.automation_points, 5);
+    EXPECT_EQ(run.stats.automated_tracks, 1);
 
     testsupport::expect_valid_project(testsupport::project_with_track(text));
 
@@ -378,7 +376,7 @@ TEST_F(TrackMixerRows, TrackEnvelopes) {
     const std::string panner = envelopes(track("Vox"), surround);
     EXPECT_EQ(panner.find("PANENV2"), std::string::npos);
     EXPECT_EQ(panner.find("DUALPANENV"), std::string::npos);
-    EXPECT_EQ(run_state().stats.surround_pan_automation_dropped, 1);
+    EXPECT_EQ(run.stats.surround_pan_automation_dropped, 1);
 
     // A strip without automation writes none.
     add(strip("Dry"));
@@ -403,7 +401,7 @@ TEST_F(TrackMixerRows, SurroundPannerLanesDroppedWithThePan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_converter_state();
+        run = ::Run{};
         model = SessionModel{};
         MixerStripRecord s = strip("Vox");
         s.volume_lane = lane({{48000, -60}});
@@ -415,8 +413,8 @@ TEST_F(TrackMixerRows, SurroundPannerLanesDroppedWithThePan) {
         routing.surround_position_lanes = c.position_lanes;
         const std::string text = envelopes(track("Vox"), routing);
         EXPECT_EQ(text.find("PANENV2"), std::string::npos);
-        EXPECT_EQ(run_state().stats.surround_pan_automation_dropped, c.pan_dropped);
-        EXPECT_EQ(run_state().stats.surround_lanes_dropped, c.lanes_dropped);
+        EXPECT_EQ(run.stats.surround_pan_automation_dropped, c.pan_dropped);
+        EXPECT_EQ(run.stats.surround_lanes_dropped, c.lanes_dropped);
     }
 }
 
@@ -436,18 +434,18 @@ TEST_F(TrackMixerRows, PanEnvelopeOnlyForMonoAndStereoStrips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_converter_state();
+        run = ::Run{};
         model = SessionModel{};
         MixerStripRecord s = strip("Wide");
         s.volume_lane = lane({{48000, -60}});
         s.pan_lane = lane({{48000, 50}});
         add(s);
-        if (c.channels) run_state().track_channels["Wide"] = c.channels;
+        if (c.channels) run.track_channels["Wide"] = c.channels;
         const std::string text = envelopes(track("Wide"));
         EXPECT_EQ(text.find("<PANENV2") != std::string::npos, c.pan_envelope) << text;
         EXPECT_NE(text.find("<VOLENV2"), std::string::npos);
-        EXPECT_EQ(run_state().stats.surround_pan_automation_dropped, c.pan_dropped);
-        EXPECT_EQ(run_state().stats.surround_lanes_dropped, 0);
+        EXPECT_EQ(run.stats.surround_pan_automation_dropped, c.pan_dropped);
+        EXPECT_EQ(run.stats.surround_lanes_dropped, 0);
     }
 }
 
@@ -466,11 +464,11 @@ TEST_F(TrackMixerRows, AlternateTakesAndPlaylistsStartMuted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_converter_state();
+        run = ::Run{};
         std::FILE* f = std::tmpfile();
-        write_alternate_track_mute(f, track(c.name));
+        write_alternate_track_mute(run, f, track(c.name));
         EXPECT_EQ(file_text(f), c.text);
-        EXPECT_EQ(run_state().stats.alt_playlists_unmatched, c.unmatched);
+        EXPECT_EQ(run.stats.alt_playlists_unmatched, c.unmatched);
     }
 }
 
@@ -481,7 +479,7 @@ TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     values.mute_lane = lane({{960000, 0}}, 1);
     values.mute_lane.ticks = 1;
     values.mute_lane_other_values = 1;
-    run_state().mixer_values_table["Synth"] = values;
+    run.mixer_values_table["Synth"] = values;
     TrackRecord synth = track("Synth");
     synth.strip_only = true;
     const std::string text = rows(synth);
@@ -490,35 +488,34 @@ TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     const std::string env = envelopes(synth);
     EXPECT_NE(env.find("    <MUTEENV\n"), std::string::npos);
     EXPECT_NE(env.find("      PT 0.5000000000 1.000000000 1\n"), std::string::npos) << env;
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.midi_tracks_muted, 1);
     EXPECT_EQ(stats.midi_lanes_dropped, 1);
     EXPECT_EQ(stats.midi_tracks_mute_automation, 1);
     EXPECT_EQ(stats.automation_points, 1);
 }
 
-std::string fx_chain_of(const std::string& key, const char* word = "FXCHAIN") {
+std::string fx_chain_of(::Run& run, const std::string& key, const char* word = "FXCHAIN") {
     std::FILE* f = std::tmpfile();
-    open_fx_chain(f, key, word);
+    open_fx_chain(run, f, key, word);
     return file_text(f);
 }
 
 TEST(OpenFxChain, OnlyWhatATrackWithoutInsertsNeeds) {
-    reset_converter_state();
-    RunState& run = run_state();
-    EXPECT_EQ(fx_chain_of("Plain"), "");
+    ::Run run;
+    EXPECT_EQ(fx_chain_of(run, "Plain"), "");
 
     run.surround_panner_texts["Surround"] = "      <PANNER\n      >\n";
     const std::string head =
         "    <FXCHAIN\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n";
-    EXPECT_EQ(fx_chain_of("Surround"), head + "      <PANNER\n      >\n    >\n");
-    EXPECT_EQ(fx_chain_of("Surround", "MASTERFXLIST"), "");
+    EXPECT_EQ(fx_chain_of(run, "Surround"), head + "      <PANNER\n      >\n    >\n");
+    EXPECT_EQ(fx_chain_of(run, "Surround", "MASTERFXLIST"), "");
 
     run.one_sided_polarity["Flip"] = 1;
-    EXPECT_EQ(fx_chain_of("Flip").substr(0, head.size()), head);
+    EXPECT_EQ(fx_chain_of(run, "Flip").substr(0, head.size()), head);
     run.settings.no_stand_ins = true;
-    EXPECT_EQ(fx_chain_of("Flip"), "");
-    reset_converter_state();
+    EXPECT_EQ(fx_chain_of(run, "Flip"), "");
+    run = ::Run{};
 }
 
 }  // namespace

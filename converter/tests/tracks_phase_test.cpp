@@ -12,7 +12,7 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/tracks_phase.h"
 #include "support/console_capture.h"
 #include "support/conversion.h"
@@ -64,11 +64,12 @@ std::vector<std::string> names_of(const std::vector<TrackRecord>& tracks) {
 
 class TracksPhase : public ::testing::Test {
 protected:
-    void SetUp() override { reset_converter_state(); }
+    ::Run run;
+    void SetUp() override { run = ::Run{}; }
 };
 
 TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
-    const auto out = merge_decoded_tracks(
+    const auto out = merge_decoded_tracks(run, 
         {decoded("Gtr", {clip("a", 0, 1), clip("c", 4, 1)}), decoded("Gtr", {clip("b", 2, 1)})},
         true);
     ASSERT_EQ(out.size(), 1u);
@@ -80,20 +81,20 @@ TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
     EXPECT_EQ(out[0].items[1].name, "b");
     EXPECT_EQ(out[0].items[1].channel_side, 1.0);
     EXPECT_EQ(out[0].items[2].channel_side, -1.0);
-    EXPECT_EQ(run_state().track_channels.at("Gtr"), 2);
-    EXPECT_EQ(run_state().stats.stereo_from_split_mono, 1);
+    EXPECT_EQ(run.track_channels.at("Gtr"), 2);
+    EXPECT_EQ(run.stats.stereo_from_split_mono, 1);
 }
 
 TEST_F(TracksPhase, PairWithALaneSideIsWrittenAsLeftAndRight) {
     const auto out =
-        merge_decoded_tracks({decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true);
+        merge_decoded_tracks(run, {decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Gtr [L]");
     EXPECT_EQ(out[0].pan, -1.0);
     EXPECT_EQ(out[0].strip_name, "Gtr");
     EXPECT_EQ(out[1].pan, 1.0);
     EXPECT_EQ(out[1].name.substr(out[1].name.size() - 4), " [R]");
-    EXPECT_EQ(run_state().stats.stereo_from_split_mono, 0);
+    EXPECT_EQ(run.stats.stereo_from_split_mono, 0);
 }
 
 TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
@@ -104,20 +105,20 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
     };
     const Case cases[] = {{"alike legs fold", 0.0, 1}, {"one clip 1 ms off", 0.001, 6}};
     for (const Case& c : cases) {
-        reset_converter_state();
+        run = ::Run{};
         std::vector<DecodedTrack> legs;
         for (int k = 0; k < 6; ++k)
             legs.push_back(decoded("Mix 5.1", {clip("take", k == 3 ? c.moved_by : 0.0, 2.0)}));
-        const auto out = merge_decoded_tracks(legs, true);
+        const auto out = merge_decoded_tracks(run, legs, true);
         ASSERT_EQ(out.size(), c.tracks) << c.what;
         EXPECT_EQ(out[0].name, "Mix 5.1") << c.what;
-        EXPECT_EQ(run_state().track_channels.at("Mix 5.1"), 6) << c.what;
+        EXPECT_EQ(run.track_channels.at("Mix 5.1"), 6) << c.what;
         if (c.tracks == 1) {
             EXPECT_EQ(out[0].items.size(), 1u);
-            EXPECT_EQ(run_state().surround_legs.at("Mix 5.1"), 6);
-            EXPECT_EQ(run_state().stats.surround_folded, 1);
+            EXPECT_EQ(run.surround_legs.at("Mix 5.1"), 6);
+            EXPECT_EQ(run.stats.surround_folded, 1);
         } else {
-            EXPECT_EQ(run_state().stats.surround_folded, 0);
+            EXPECT_EQ(run.stats.surround_folded, 0);
         }
     }
 }
@@ -125,26 +126,26 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
 TEST_F(TracksPhase, EightLegsAreNotFolded) {
     std::vector<DecodedTrack> legs;
     for (int k = 0; k < 8; ++k) legs.push_back(decoded("Wide", {clip("take", 0, 1)}));
-    EXPECT_EQ(merge_decoded_tracks(legs, true).size(), 8u);
+    EXPECT_EQ(merge_decoded_tracks(run, legs, true).size(), 8u);
 }
 
 TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     const std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
                                           decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
-    const auto folded = fold_lanes_into_parents(merge_decoded_tracks(in, true));
+    const auto folded = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true));
     ASSERT_EQ(folded.size(), 1u);
     ASSERT_EQ(folded[0].playlists.size(), 1u);
     EXPECT_EQ(folded[0].playlists[0].name, "Gtr.03");
     EXPECT_EQ(folded[0].playlists[0].clips[0].name, "alt");
-    EXPECT_EQ(run_state().stats.fixed_lane_tracks, 1);
+    EXPECT_EQ(run.stats.fixed_lane_tracks, 1);
 
-    reset_converter_state();
-    EXPECT_EQ(names_of(fold_lanes_into_parents(merge_decoded_tracks(in, false))),
+    run = ::Run{};
+    EXPECT_EQ(names_of(fold_lanes_into_parents(run, merge_decoded_tracks(run, in, false))),
               std::vector<std::string>{"Gtr"});
 }
 
 TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
-    const auto pool = fold_lanes_into_parents(merge_decoded_tracks(
+    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, 
         {decoded("Gtr", {clip("main", 0, 1)}), decoded("Gtr.03", {clip("alt", 0, 1)}, true)},
         true));
     const std::vector<StripListEntry> rows = {row("Gtr")};
@@ -154,18 +155,18 @@ TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
     StripRowContext c{&rows, &inserts, &channels, &hardware, false};
     std::vector<bool> used(pool.size(), false), midi_used;
     std::set<std::string> inactive;
-    auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
-    append_leftovers(out, pool, used, {}, midi_used, {}, {});
+    auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
+    append_leftovers(run, out, pool, used, {}, midi_used, {}, {});
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Gtr", "Gtr.03 [alt playlist]"}));
-    EXPECT_EQ(run_state().stats.tracks_unmatched, 0);
-    EXPECT_TRUE(run_state().problem.kind.empty());
+    EXPECT_EQ(run.stats.tracks_unmatched, 0);
+    EXPECT_TRUE(run.problem.kind.empty());
 }
 
 TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase) {
     // "Keys" plays an empty main playlist; its alternate "Keys.02" (sample-based) holds the take.
     std::vector<DecodedTrack> in = {decoded("Keys.02", {clip("take", 2, 1)}, true, "Keys")};
     in[0].tick_flag = 0;
-    const auto pool = fold_lanes_into_parents(merge_decoded_tracks(in, true));
+    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true));
     const std::vector<StripListEntry> rows = {row("Keys"), row("Verb Aux")};
     const InsertsByStrip inserts;
     const std::vector<ChannelRecord> channels;
@@ -173,9 +174,9 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     StripRowContext c{&rows, &inserts, &channels, &hardware, false};
     std::vector<bool> used(pool.size(), false), midi_used;
     std::set<std::string> inactive;
-    auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
-    EXPECT_EQ(run_state().stats.tracks_empty, 2);
-    EXPECT_EQ(fold_remaining_lanes(out, pool, used), 1);
+    auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
+    EXPECT_EQ(run.stats.tracks_empty, 2);
+    EXPECT_EQ(fold_remaining_lanes(run, out, pool, used), 1);
     ASSERT_EQ(names_of(out), (std::vector<std::string>{"Keys", "Verb Aux"}));
     ASSERT_EQ(out[0].playlists.size(), 1u);
     EXPECT_EQ(out[0].playlists[0].clips[0].name, "take");
@@ -183,21 +184,21 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     // alone would be) and no longer counted empty; the aux stays empty.
     EXPECT_FALSE(out[0].strip_only);
     EXPECT_TRUE(out[1].strip_only);
-    EXPECT_EQ(run_state().stats.tracks_empty, 1);
-    EXPECT_EQ(run_state().strip_timebase, (std::map<std::string, int>{{"Keys", 0}}));
+    EXPECT_EQ(run.stats.tracks_empty, 1);
+    EXPECT_EQ(run.strip_timebase, (std::map<std::string, int>{{"Keys", 0}}));
 }
 
 TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
     // Before or after its lanes, the owner's own playlist is the one that counts.
     for (const bool owner_first : {true, false}) {
-        reset_converter_state();
+        run = ::Run{};
         std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
                                         decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
         in[0].tick_flag = 1;
         in[1].tick_flag = 0;
         if (!owner_first) std::swap(in[0], in[1]);
-        merge_decoded_tracks(in, true);
-        EXPECT_EQ(run_state().strip_timebase, (std::map<std::string, int>{{"Gtr", 2}}));
+        merge_decoded_tracks(run, in, true);
+        EXPECT_EQ(run.strip_timebase, (std::map<std::string, int>{{"Gtr", 2}}));
     }
 }
 
@@ -213,15 +214,15 @@ TEST_F(TracksPhase, StripRowsGiveEdgeWindowOrderEmptyAuxesAndUnmatchedLeftovers)
     StripRowContext c{&rows, &inserts, &channels, &hardware, false};
     std::vector<bool> used(pool.size(), false), midi_used;
     std::set<std::string> inactive;
-    auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
-    append_leftovers(out, pool, used, {}, midi_used, {}, {});
+    auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
+    append_leftovers(run, out, pool, used, {}, midi_used, {}, {});
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Vox", "Verb Aux", "Bass", "Stray"}));
     EXPECT_TRUE(out[1].strip_only);
     EXPECT_TRUE(out[1].items.empty());
-    EXPECT_EQ(run_state().stats.tracks_empty, 1);
-    EXPECT_EQ(run_state().stats.tracks_unmatched, 1);
-    EXPECT_EQ(run_state().problem.kind, "unmatched-tracks");
-    EXPECT_EQ(run_state().problem.detail, "1 track(s) matched no strip row");
+    EXPECT_EQ(run.stats.tracks_empty, 1);
+    EXPECT_EQ(run.stats.tracks_unmatched, 1);
+    EXPECT_EQ(run.problem.kind, "unmatched-tracks");
+    EXPECT_EQ(run.problem.detail, "1 track(s) matched no strip row");
 }
 
 TEST_F(TracksPhase, ClickRulesUnderNoClick) {
@@ -246,7 +247,7 @@ TEST_F(TracksPhase, ClickRulesUnderNoClick) {
         {"empty track named Clicks", "Clicks", false, false, false, true, false},
     };
     for (const Case& k : cases) {
-        reset_converter_state();
+        run = ::Run{};
         const std::vector<StripListEntry> rows = {row(k.name)};
         InsertsByStrip inserts;
         if (k.has_click_ii) inserts[k.name].push_back(&click_ii);
@@ -258,10 +259,10 @@ TEST_F(TracksPhase, ClickRulesUnderNoClick) {
         if (k.has_clips) pool.push_back(track(k.name, {clip("tick", 0, 1)}));
         std::vector<bool> used(pool.size(), false), midi_used;
         std::set<std::string> inactive;
-        const auto out = place_by_strip_rows(c, pool, used, {}, midi_used, inactive);
+        const auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
         EXPECT_EQ(out.size(), k.written ? 1u : 0u) << k.what;
-        EXPECT_EQ(run_state().stats.click_tracks_left_out, k.written ? 0 : 1) << k.what;
-        EXPECT_EQ(run_state().stats.click_with_other.size(), k.named_with_other ? 1u : 0u)
+        EXPECT_EQ(run.stats.click_tracks_left_out, k.written ? 0 : 1) << k.what;
+        EXPECT_EQ(run.stats.click_with_other.size(), k.named_with_other ? 1u : 0u)
             << k.what;
     }
 }
@@ -275,7 +276,7 @@ TEST_F(TracksPhase, PureClickTrackIsWrittenWithoutNoClick) {
     EXPECT_TRUE(is_pure_click_track(c, 0));
     std::vector<bool> used, midi_used;
     std::set<std::string> inactive;
-    EXPECT_EQ(place_by_strip_rows(c, {}, used, {}, midi_used, inactive).size(), 1u);
+    EXPECT_EQ(place_by_strip_rows(run, c, {}, used, {}, midi_used, inactive).size(), 1u);
 }
 
 TEST_F(TracksPhase, MidiRowsTakeTheirMidiTrackOrBecomeEmptyMidiTracks) {
@@ -289,7 +290,7 @@ TEST_F(TracksPhase, MidiRowsTakeTheirMidiTrackOrBecomeEmptyMidiTracks) {
     StripRowContext c{&rows, &inserts, &channels, &hardware, false};
     std::vector<bool> used, midi_used(1, false);
     std::set<std::string> inactive;
-    const auto out = place_by_strip_rows(c, {}, used, {synth}, midi_used, inactive);
+    const auto out = place_by_strip_rows(run, c, {}, used, {synth}, midi_used, inactive);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Synth");
     EXPECT_TRUE(midi_used[0]);
@@ -304,32 +305,32 @@ TEST_F(TracksPhase, FolderTracksGoBeforeTheNextListedTrack) {
     TrackListEntry kick{"Kick", 1, 1, 0, 8};
     TrackListEntry vox{"Vox", 1, 1, 0, 9};
     TrackListEntry last{"Last Folder", 11, 2, 1, 10};
-    insert_folder_tracks(out, {drums, kick, vox, last});
+    insert_folder_tracks(run, out, {drums, kick, vox, last});
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Drums", "Kick", "Vox", "Last Folder"}));
-    EXPECT_EQ(run_state().track_channels.at("Drums"), 2);
+    EXPECT_EQ(run.track_channels.at("Drums"), 2);
 }
 
 TEST_F(TracksPhase, InactiveAndVoiceOffTracksAreMarked) {
     std::vector<TrackRecord> out = {track("A"), track("B"), track("C")};
-    mark_inactive_and_voice_off(out, {"A"}, {"B", "A"});
+    mark_inactive_and_voice_off(run, out, {"A"}, {"B", "A"});
     EXPECT_TRUE(out[0].inactive);
     EXPECT_TRUE(out[0].voice_off);
     EXPECT_TRUE(out[1].voice_off);
     EXPECT_FALSE(out[2].inactive || out[2].voice_off);
-    EXPECT_EQ(run_state().stats.tracks_inactive_muted, 1);
-    EXPECT_EQ(run_state().stats.tracks_voice_off, 2);
+    EXPECT_EQ(run.stats.tracks_inactive_muted, 1);
+    EXPECT_EQ(run.stats.tracks_voice_off, 2);
 }
 
 TEST_F(TracksPhase, HiddenTrackThatAWrittenTrackNeedsIsKeptAndFoldersNeverLeaveOut) {
     std::vector<TrackRecord> out = {track("Vox"), track("Verb"), track("Unused"), track("Folder"),
                                     track("Dead")};
     // Verb, Unused and Folder are hidden; Dead is inactive (and hidden); Vox sends to Verb.
-    leave_out_marked_tracks(out, {0, 1, 1, 1, 3}, {{"Vox", {"Verb"}}}, {"Folder"});
+    leave_out_marked_tracks(run, out, {0, 1, 1, 1, 3}, {{"Vox", {"Verb"}}}, {"Folder"});
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Vox", "Verb", "Folder"}));
-    EXPECT_EQ(run_state().stats.hidden_inactive_kept,
+    EXPECT_EQ(run.stats.hidden_inactive_kept,
               std::vector<std::string>{"Verb (Vox needs it)"});
-    EXPECT_EQ(run_state().stats.hidden_left_out, std::vector<std::string>{"Unused"});
-    EXPECT_EQ(run_state().stats.inactive_left_out, std::vector<std::string>{"Dead"});
+    EXPECT_EQ(run.stats.hidden_left_out, std::vector<std::string>{"Unused"});
+    EXPECT_EQ(run.stats.inactive_left_out, std::vector<std::string>{"Dead"});
 }
 
 TEST_F(TracksPhase, FreezeRecordsBecomeRendersOfTheirFrozenTrack) {
@@ -342,11 +343,11 @@ TEST_F(TracksPhase, FreezeRecordsBecomeRendersOfTheirFrozenTrack) {
     freeze.items.push_back(render);
     std::vector<TrackRecord> out;
     const std::vector<bool> used(1, false), midi_used;
-    append_leftovers(out, {freeze}, used, {}, midi_used, {{"r0", 0}, {"r1", 3}},
+    append_leftovers(run, out, {freeze}, used, {}, midi_used, {{"r0", 0}, {"r1", 3}},
                      {{"Other.wav", 0}, {"Freeze/Synth_frz.wav", 3}});
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(run_state().stats.freeze_records, 1);
-    const auto& renders = run_state().freeze_renders.at("Synth");
+    EXPECT_EQ(run.stats.freeze_records, 1);
+    const auto& renders = run.freeze_renders.at("Synth");
     ASSERT_EQ(renders.size(), 1u);
     EXPECT_EQ(renders[0].file_name, "Synth_frz.wav");
     EXPECT_EQ(renders[0].position, 1.5);
@@ -359,8 +360,9 @@ using testsupport::read_text;
 using testsupport::convert_corpus;
 
 TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
+    ::Run run;
     testsupport::TempDir dir;
-    const std::string project = convert_corpus("TestPTX.ptx", dir);
+    const std::string project = convert_corpus("TestPTX.ptx", dir, false, &run);
     const auto problems = testsupport::check_project(project);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
     const auto view = testsupport::parse_project(project);
@@ -371,23 +373,24 @@ TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
     ASSERT_EQ(view.tracks.size(), 5u);
     // The split pair is one track whose two items play the left and the right file.
     ASSERT_EQ(view.tracks[1].items.size(), 2u);
-    EXPECT_EQ(run_state().track_channels.at("stereoTone"), 2);
+    EXPECT_EQ(run.track_channels.at("stereoTone"), 2);
     for (int k = 2; k < 5; ++k) EXPECT_EQ(view.tracks[k].items.size(), 1u) << names[k];
 }
 
 TEST(TracksPhaseCorpus, RegionTestHasFourTracksWithTwoStereo) {
+    ::Run run;
     testsupport::TempDir dir;
-    const std::string project = convert_corpus("RegionTest.ptx", dir);
+    const std::string project = convert_corpus("RegionTest.ptx", dir, false, &run);
     const auto problems = testsupport::check_project(project);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
     const auto view = testsupport::parse_project(project);
     std::vector<std::string> names;
     for (const auto& t : view.tracks) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Track_Name", "Audio 1", "Audio 2", "Audio 3"}));
-    EXPECT_EQ(run_state().stats.stereo_from_split_mono, 2);
-    EXPECT_EQ(run_state().track_channels.at("Audio 2"), 2);
-    EXPECT_EQ(run_state().track_channels.at("Audio 3"), 2);
-    EXPECT_EQ(run_state().track_channels.at("Audio 1"), 1);
+    EXPECT_EQ(run.stats.stereo_from_split_mono, 2);
+    EXPECT_EQ(run.track_channels.at("Audio 2"), 2);
+    EXPECT_EQ(run.track_channels.at("Audio 3"), 2);
+    EXPECT_EQ(run.track_channels.at("Audio 1"), 1);
 }
 
 TEST(TracksPhaseCorpus, EveryCorpusSessionPassesTheChecker) {
@@ -400,6 +403,7 @@ TEST(TracksPhaseCorpus, EveryCorpusSessionPassesTheChecker) {
 }
 
 TEST(TracksPhaseSession, DebugHideListTreatsNamedTracksAsHidden) {
+    ::Run run;
     testsupport::TempDir dir;
     testsupport::SessionSpec spec;
     spec.audio_files = {{"Take.wav", 48000}};
@@ -421,7 +425,7 @@ TEST(TracksPhaseSession, DebugHideListTreatsNamedTracksAsHidden) {
     {
         testsupport::ConsoleCapture quiet;
         ApiResult result;
-        EXPECT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+        EXPECT_EQ(convert_session(o, &result, nullptr, &run), 0) << result.console_text;
     }
     unsetenv("PTX_DEBUG_HIDE");
     const std::string project = read_text(o.output_path);
@@ -429,7 +433,7 @@ TEST(TracksPhaseSession, DebugHideListTreatsNamedTracksAsHidden) {
     std::vector<std::string> names;
     for (const auto& t : testsupport::parse_project(project).tracks) names.push_back(t.name);
     EXPECT_EQ(names, std::vector<std::string>{"Gtr"});
-    EXPECT_EQ(run_state().stats.hidden_left_out, (std::vector<std::string>{"Vox", "Bass"}));
+    EXPECT_EQ(run.stats.hidden_left_out, (std::vector<std::string>{"Vox", "Bass"}));
 }
 
 }  // namespace

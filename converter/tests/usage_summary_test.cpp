@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/usage_summary.h"
 #include "support/conversion.h"
 #include "support/session_builder.h"
@@ -76,8 +76,8 @@ TEST(UsageSummary, SavedBySlugTable) {
 }
 
 TEST(UsageSummary, PluginEntriesGroupSortAndNameTheirResult) {
-    reset_converter_state();
-    auto& rows = run_state().stats.plugin_report_rows;
+    ::Run run;
+    auto& rows = run.stats.plugin_report_rows;
     PluginOutcome inactive_missing = outcome("Saturn 2", "FabFilter", 0, "vst3");
     inactive_missing.inactive = true;
     inactive_missing.not_installed = true;
@@ -94,7 +94,7 @@ TEST(UsageSummary, PluginEntriesGroupSortAndNameTheirResult) {
             outcome("Left", "Avid", 5, "")};
     std::string out;
     bool truncated = true;
-    write_usage_json(out, truncated);
+    write_usage_json(run, out, truncated);
     EXPECT_FALSE(truncated);
     EXPECT_EQ(out,
               "[{\"product\":\"Channel-Strip\",\"maker\":\"(unnamed)\",\"result\":\"left-out\","
@@ -113,12 +113,12 @@ TEST(UsageSummary, PluginEntriesGroupSortAndNameTheirResult) {
               "\"as\":\"vst3\",\"count\":1},"
               "{\"product\":\"Saturn 2\",\"maker\":\"FabFilter\",\"result\":\"inactive\","
               "\"as\":\"vst3\",\"count\":1}]");
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(UsageSummary, ArrayStopsAtFourHundredEntriesAndRaisesTheFlag) {
-    reset_converter_state();
-    auto& rows = run_state().stats.plugin_report_rows;
+    ::Run run;
+    auto& rows = run.stats.plugin_report_rows;
     for (int k = 0; k < 401; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "P%03d", k);
@@ -126,7 +126,7 @@ TEST(UsageSummary, ArrayStopsAtFourHundredEntriesAndRaisesTheFlag) {
     }
     std::string out;
     bool truncated = false;
-    write_usage_json(out, truncated);
+    write_usage_json(run, out, truncated);
     EXPECT_TRUE(truncated);
     size_t entries = 0;
     for (size_t at = out.find("{\"product\""); at != std::string::npos;
@@ -138,19 +138,18 @@ TEST(UsageSummary, ArrayStopsAtFourHundredEntriesAndRaisesTheFlag) {
     EXPECT_EQ(out.back(), ']');
 
     UsageFacts facts;
-    const std::string body = build_usage_body(facts);
+    const std::string body = build_usage_body(run, facts);
     EXPECT_NE(body.find(",\"warnings\":[\"no-plugin-list\",\"plugins-truncated\"]"),
               std::string::npos)
         << body.substr(body.size() - 120);
     rows.pop_back();
-    write_usage_json(out, truncated);
+    write_usage_json(run, out, truncated);
     EXPECT_FALSE(truncated);
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(UsageSummary, BodyCountsAndFlags) {
-    reset_converter_state();
-    RunState& run = run_state();
+    ::Run run;
     RunStats& stats = run.stats;
     PluginOutcome aax = outcome("Pro Multiband", "Avid", 2, "");
     PluginOutcome gone = outcome("Vintage", "Maker", 0, "vst2");
@@ -179,7 +178,7 @@ TEST(UsageSummary, BodyCountsAndFlags) {
     facts.bit_depth = 32;
     facts.float_audio = true;
     facts.tracks = &tracks;
-    EXPECT_EQ(build_usage_body(facts),
+    EXPECT_EQ(build_usage_body(run, facts),
               "\"session\":{\"pt_saved_by\":\"2024.6\",\"sample_rate\":44100,\"bit_depth\":32,"
               "\"float_audio\":true,\"tracks\":3,\"midi_tracks\":1,\"hidden_tracks\":1,"
               "\"inactive_tracks\":1,\"master_faders\":1,\"vcas\":2,\"clips\":7,"
@@ -192,7 +191,7 @@ TEST(UsageSummary, BodyCountsAndFlags) {
               "\"not_converted\":[\"aax-only-plugins\",\"loops-not-written\","
               "\"video-not-written\"],"
               "\"warnings\":[\"plugins-not-installed\",\"media-missing\",\"needs-a-look\"]");
-    reset_converter_state();
+    run = ::Run{};
 }
 
 TEST(UsageSummary, FileOfOneBuiltRunByteForByte) {

@@ -12,7 +12,7 @@
 #include "front/api_result.h"
 #include "front/options.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
@@ -269,11 +269,11 @@ bool write_melodyne_files(const std::string& folder) {
 // The video track writer on built session bytes, its run's folders in a temporary folder.
 class VideoTrackWriter : public ::testing::Test {
 protected:
+    ::Run run;
     void SetUp() override {
-        reset_converter_state();
-        RunState& run = run_state();
-        run.audio_dir = dir.file("Audio Files");
-        run.media_root = dir.path();
+        run = ::Run{};
+        run.media.audio_dir = dir.file("Audio Files");
+        run.media.media_root = dir.path();
         run.stats.video_track_names = {"Video 1"};
     }
     std::string written(std::vector<BlockNode> blocks) {
@@ -282,7 +282,7 @@ protected:
         const Bytes bytes = testsupport::session_plain_bytes(spec);
         SessionModel model;
         std::FILE* f = std::tmpfile();
-        write_video_tracks(f, bytes.data(), bytes.size(), model);
+        write_video_tracks(run, f, bytes.data(), bytes.size(), model);
         return testsupport::file_text(f);  // closes it
     }
     testsupport::TempDir dir;
@@ -295,7 +295,7 @@ TEST_F(VideoTrackWriter, FileFoundThroughTheRecordedPathWithLockAndColour) {
         written({recorded_video_path(dir.file("elsewhere"), "Film", "Outside.mov"),
                  block(0x1053, text_of("Outside.mov"),
                        {placement_record(48, 5, true), placement_record(0)}, Bytes(4, 0))});
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
     EXPECT_EQ(stats.video_found_outside, 1);  // once for the track, not per item
     EXPECT_EQ(stats.video_missing, 0);
     EXPECT_EQ(stats.video_items, 2);
@@ -318,17 +318,17 @@ TEST_F(VideoTrackWriter, FileFoundThroughTheRecordedPathWithLockAndColour) {
 TEST_F(VideoTrackWriter, MissingFileIsNamedBareAndUnrecognisedVideoLeavesTheTrackEmpty) {
     const std::string missing = written(video_blocks("Gone.mov", 24));
     EXPECT_NE(missing.find("        FILE \"Gone.mov\"\n"), std::string::npos) << missing;
-    EXPECT_EQ(run_state().stats.video_missing, 1);
+    EXPECT_EQ(run.stats.video_missing, 1);
 
-    reset_converter_state();
-    run_state().stats.video_track_names = {"Video 1"};
+    run = ::Run{};
+    run.stats.video_track_names = {"Video 1"};
     Bytes names = text_of("Gone.txt");
     testsupport::put_zeros(names, 8);
     const std::string empty = written({block(0x103a, names),
                                        block(0x1053, text_of("Gone.txt"), {placement_record(0)}, Bytes(4, 0))});
     EXPECT_EQ(empty.find("<ITEM"), std::string::npos) << empty;
     EXPECT_NE(empty.find("    NAME \"Video 1\"\n"), std::string::npos);
-    EXPECT_EQ(run_state().stats.video_unrecognized, 1);
+    EXPECT_EQ(run.stats.video_unrecognized, 1);
 }
 
 std::string session_with_video_freeze_and_melodyne(const testsupport::TempDir& dir,
@@ -369,6 +369,7 @@ std::string block_text(const std::string& text, const std::string& head) {
 }
 
 TEST(VideoTracksSession, VideoFrozenTrackAndMelodyneConvertEndToEnd) {
+    ::Run run;
     testsupport::TempDir dir;
     const std::string session = session_with_video_freeze_and_melodyne(dir);
     ASSERT_FALSE(session.empty());
@@ -380,12 +381,12 @@ TEST(VideoTracksSession, VideoFrozenTrackAndMelodyneConvertEndToEnd) {
     ApiResult result;
     {
         testsupport::ConsoleCapture quiet;
-        ASSERT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+        ASSERT_EQ(convert_session(o, &result, nullptr, &run), 0) << result.console_text;
     }
     const std::string project = read_text(o.output_path);
     const auto problems = testsupport::check_project(project);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems) << project;
-    const RunStats& stats = run_state().stats;
+    const RunStats& stats = run.stats;
 
     // The video track was first in Pro Tools: it is first here too, its item at 10 s.
     const testsupport::ProjectView view = testsupport::parse_project(project);
@@ -434,6 +435,7 @@ TEST(VideoTracksSession, VideoFrozenTrackAndMelodyneConvertEndToEnd) {
 }
 
 TEST(VideoTracksSession, VideoBelowATrackStaysLastAndNoFreezeWithoutKeepFrozen) {
+    ::Run run;
     testsupport::TempDir dir;
     const std::string session = session_with_video_freeze_and_melodyne(dir, false);
     ASSERT_FALSE(session.empty());
@@ -443,7 +445,7 @@ TEST(VideoTracksSession, VideoBelowATrackStaysLastAndNoFreezeWithoutKeepFrozen) 
     ApiResult result;
     {
         testsupport::ConsoleCapture quiet;
-        ASSERT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+        ASSERT_EQ(convert_session(o, &result, nullptr, &run), 0) << result.console_text;
     }
     const std::string project = read_text(o.output_path);
     const auto problems = testsupport::check_project(project);
@@ -453,11 +455,12 @@ TEST(VideoTracksSession, VideoBelowATrackStaysLastAndNoFreezeWithoutKeepFrozen) 
     for (const auto& t : view.tracks) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Vox", "Video 1"}));
     EXPECT_EQ(project.find("<FREEZE"), std::string::npos);
-    EXPECT_TRUE(run_state().stats.frozen_unfrozen.empty());
-    EXPECT_EQ(run_state().stats.frozen_kept, 0);
+    EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
+    EXPECT_EQ(run.stats.frozen_kept, 0);
 }
 
 TEST(VideoTracksSession, UnderCheckNothingIsWrittenBesideTheSession) {
+    ::Run run;
     testsupport::TempDir dir;
     const std::string session = session_with_video_freeze_and_melodyne(dir);
     ASSERT_FALSE(session.empty());
@@ -472,13 +475,13 @@ TEST(VideoTracksSession, UnderCheckNothingIsWrittenBesideTheSession) {
     ApiResult result;
     {
         testsupport::ConsoleCapture quiet;
-        ASSERT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+        ASSERT_EQ(convert_session(o, &result, nullptr, &run), 0) << result.console_text;
     }
     std::vector<std::string> after;
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) after.push_back(e.path().string());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
-    EXPECT_EQ(run_state().stats.frozen_kept, 1);
+    EXPECT_EQ(run.stats.frozen_kept, 1);
     EXPECT_TRUE(fs::exists(null_device_path()));
 }
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "phases/clip_item.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/byte_append.h"
 #include "plugins/zlib_stream.h"
 #include "util/base64.h"
@@ -36,9 +36,8 @@ std::string melodyne_plugin_state() {
     return state;
 }
 
-bool melodyne_item_lines(const ClipItem& clip, const std::string& media_path,
+bool melodyne_item_lines(Run& run, const ClipItem& clip, const std::string& media_path,
                          unsigned long item_number, MelodyneItemLines& lines) {
-    RunState& run = run_state();
     const int32_t s = clip.ara_set;
     if (s < 0 || static_cast<size_t>(s) >= run.ara_merged.size() || run.ara_merged[s] != 1)
         return false;
@@ -55,8 +54,7 @@ bool melodyne_item_lines(const ClipItem& clip, const std::string& media_path,
     return true;
 }
 
-AraSectionPlan plan_ara_section(const std::string& session_path) {
-    RunState& run = run_state();
+AraSectionPlan plan_ara_section(Run& run, const std::string& session_path) {
     AraSectionPlan plan;
     const size_t cut = session_path.find_last_of("/\\");
     const std::string folder = cut == std::string::npos ? std::string() : session_path.substr(0, cut + 1);
@@ -104,10 +102,9 @@ std::string ara_section_text(const std::string& merged, const AraSectionPlan& pl
     return out;
 }
 
-void write_ara_section(std::FILE* out) {
-    RunState& run = run_state();
+void write_ara_section(Run& run, std::FILE* out) {
     if (run.stats.melodyne_clips.empty()) return;
-    const AraSectionPlan plan = plan_ara_section(run.session_path);
+    const AraSectionPlan plan = plan_ara_section(run, run.session_path);
     if (!plan.document) return;
     std::string merged;
     merge_melodyne_archives(merged, *plan.document, plan.records, run.stats.melodyne_error);

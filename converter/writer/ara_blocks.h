@@ -11,6 +11,8 @@
 
 #include "plugins/melodyne_archive.h"
 
+struct Run;
+
 struct ClipItem;
 
 // The Melodyne parts of one item.
@@ -22,7 +24,7 @@ struct MelodyneItemLines {
 // For a clip whose ARA edit set reached the project: records the item in melodyne_clips (its
 // edit set, GUID and media name) and fills `lines`. `item_number` is the number of items
 // written before this one. False, with nothing recorded, for any other clip.
-bool melodyne_item_lines(const ClipItem& clip, const std::string& media_path,
+bool melodyne_item_lines(Run& run, const ClipItem& clip, const std::string& media_path,
                          unsigned long item_number, MelodyneItemLines& lines);
 
 // The Melodyne instance's 60-byte plug-in state (its pin layout, two in and two out).
@@ -38,7 +40,7 @@ struct AraSectionPlan {
 
 // Groups the run's Melodyne items by their archives under the session folder's "ARA Data". An
 // archive the clips phase did not read is entered empty in melodyne_archives.
-AraSectionPlan plan_ara_section(const std::string& session_path);
+AraSectionPlan plan_ara_section(Run& run, const std::string& session_path);
 
 // The ARA section's text for the merged document bytes and the source list: the compressed
 // container in Base64 lines of 128 characters, the ARASRC list and ARA_POOLED_EDITS.
@@ -46,4 +48,4 @@ std::string ara_section_text(const std::string& merged, const AraSectionPlan& pl
 
 // Writes the ARA section when the run wrote Melodyne items; a merge that gives no bytes leaves
 // its reason in melodyne_error and writes nothing.
-void write_ara_section(std::FILE* out);
+void write_ara_section(Run& run, std::FILE* out);

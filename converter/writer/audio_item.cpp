@@ -7,7 +7,7 @@
 #include <string>
 
 #include "phases/clip_item.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/media_files.h"
 #include "util/number_text.h"
 #include "util/quoting.h"
@@ -60,9 +60,8 @@ void append_quoted_media_path(std::string& text, const std::string& media) {
 
 }  // namespace
 
-void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_count,
+void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, int lane_count,
                       const ItemColourTrack* colours) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
 
     const double snap =
@@ -78,7 +77,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     text += "\n      LENGTH ";
     append_fixed(text, clip.length, 10);
     text += '\n';
-    const ItemFades fades = append_item_fade_lines(text, clip);
+    const ItemFades fades = append_item_fade_lines(run, text, clip);
     text += clip.muted ? "      MUTE 1 0\n" : "      MUTE 0 0\n";
     if (clip.locked) {
         text += "      LOCK 1\n";
@@ -87,7 +86,7 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
     text += "      SOFFS ";
     append_fixed(text, clip.offset, 10);
     text += '\n';
-    append_audio_item_colour(text, clip, lane, colours);
+    append_audio_item_colour(run, text, clip, lane, colours);
 
     if (lane_count > 0) {
         text += "      YPOS ";
@@ -112,22 +111,22 @@ void write_audio_item(std::FILE* out, const ClipItem& clip, int lane, int lane_c
         append_general_whole(text, clip.channel_side);
         text += clip.polarity ? " -1 -1\n" : " 1 -1\n";
     }
-    append_take_volume_envelope(text, clip, fades);
+    append_take_volume_envelope(run, text, clip, fades);
 
-    const std::string& media = find_media_file(clip.file_name);
-    const std::string& audio_dir = run.audio_dir;
+    const std::string& media = find_media_file(run.media, clip.file_name);
+    const std::string& audio_dir = run.media.audio_dir;
     const bool in_audio_dir = media.size() > audio_dir.size() &&
                               media.compare(0, audio_dir.size(), audio_dir) == 0 &&
                               media[audio_dir.size()] == '/';
     if (!in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
-    if (melodyne_item_lines(clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
+    if (melodyne_item_lines(run, clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
     text += "      <SOURCE WAVE\n        FILE ";
     append_quoted_media_path(text, media);
     text += "\n      >\n";
     const std::string take_fx =
-        item_take_fx_text(clip, melodyne.take_fx_entry,
+        item_take_fx_text(run, clip, melodyne.take_fx_entry,
                           static_cast<unsigned long>(stats.items_written));
     text.append(take_fx.c_str());  // as far as a C text goes
     text += "    >\n";

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+struct Run;
+
 struct ClipItem;
 struct ItemColourTrack;
 
@@ -11,5 +13,5 @@ struct ItemColourTrack;
 // On a track with fixed lanes, `lane_count` is the number of lanes (the clip list and the
 // alternate playlists) and `lane` the clip's lane from 0; the item then gets its YPOS line.
 // `colours` holds the track facts the item colour depends on (null: the clip's own colour only).
-void write_audio_item(std::FILE* out, const ClipItem& clip, int lane = 0, int lane_count = 0,
+void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane = 0, int lane_count = 0,
                       const ItemColourTrack* colours = nullptr);

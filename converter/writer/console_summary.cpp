@@ -6,7 +6,7 @@
 
 #include "front/console.h"
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "readers/clip_attributes.h"
 #include "readers/midi_readers.h"
@@ -62,8 +62,7 @@ int sum_counts(const std::map<std::string, int>& counts) {
 }
 
 // Opening block: what was read, where the project went, the version note, the main counts.
-void print_opening(const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    const RunState& run = run_state();
+void print_opening(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
     const SavedBy& saved_by = facts.saved_by;
     const long long rate = run.session_rate > 0 ? static_cast<long long>(run.session_rate) : 48000;
@@ -119,8 +118,7 @@ void print_midi(const RunStats& stats) {
             stats.midi_regions_cc_mismatch);
 }
 
-void print_mixer_and_routing(const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    const RunState& run = run_state();
+void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
 
     say("  %d mixer strips (faders, pans, mute)\n", facts.strips_read);
@@ -262,8 +260,8 @@ void print_mixer_and_routing(const ConsoleSummaryFacts& facts, const ConvertOpti
             stats.automated_tracks);
 }
 
-void print_midi_placement(const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    const RunStats& stats = run_state().stats;
+void print_midi_placement(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
+    const RunStats& stats = run.stats;
     if (stats.midi_events_muted != 0) {
         if (options.keep_inaudible_midi)
             say("  %d MIDI note event(s) kept but muted: notes too short to exist at\n"
@@ -311,8 +309,7 @@ void print_midi_placement(const ConsoleSummaryFacts& facts, const ConvertOptions
             facts.dual_pan_points, facts.dual_pan_strips);
 }
 
-void print_automation() {
-    const RunState& run = run_state();
+void print_automation(const Run& run) {
     const RunStats& stats = run.stats;
     if (run.lane_points_carried != 0)
         say("  %d plug-in parameter automation points\n", run.lane_points_carried);
@@ -365,8 +362,7 @@ void print_automation() {
     });
 }
 
-void print_tempo(const ConvertOptions& options) {
-    const RunState& run = run_state();
+void print_tempo(const Run& run, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
     if (stats.tempo_changes == 0) return;
     say("  tempo map with %d changes\n", stats.tempo_changes);
@@ -394,8 +390,8 @@ void print_tempo(const ConvertOptions& options) {
         say("      --tempo-ramps: no drawn ramp here; every tempo event is a plain step\n");
 }
 
-void print_clips() {
-    const RunStats& stats = run_state().stats;
+void print_clips(const Run& run) {
+    const RunStats& stats = run.stats;
     say_count_lines(stats, {
         {&RunStats::clips_pitch_shifted, "  %d clips pitch-shifted\n"},
         {&RunStats::clips_warp_markers, "  %d clips carry elastic warp markers\n"},
@@ -454,8 +450,7 @@ std::string bounded_join(size_t limit, size_t count, Format format_entry) {
     return text;
 }
 
-void print_switches(const ConvertOptions& options) {
-    const RunState& run = run_state();
+void print_switches(const Run& run, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
     if (options.no_stand_ins) {
         const int trim_one_side_tracks = as_int(run.one_sided_polarity.size());
@@ -527,8 +522,8 @@ void print_switches(const ConvertOptions& options) {
             stats.track_color_off_palette);
 }
 
-void print_meter_and_markers(const ConsoleSummaryFacts& facts) {
-    const RunStats& stats = run_state().stats;
+void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
+    const RunStats& stats = run.stats;
     const std::vector<MeterEvent>& meters = facts.meters;
     if (meters.empty())
         say("  no meter map in this session: 4/4 throughout\n");
@@ -612,8 +607,7 @@ void print_meter_and_markers(const ConsoleSummaryFacts& facts) {
     }
 }
 
-void print_colours(const ConvertOptions& options) {
-    const RunState& run = run_state();
+void print_colours(const Run& run, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
     if (stats.tracks_scheme_colored != 0) {
         say("  %d track(s) had NO color of their own and were given the one\n",
@@ -779,8 +773,7 @@ void print_colours(const ConvertOptions& options) {
     }
 }
 
-void print_groups(const ConsoleSummaryFacts& facts) {
-    const RunState& run = run_state();
+void print_groups(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
     const std::vector<std::string>& names = stats.strip_names;
     if (!facts.groups.empty()) {
@@ -916,9 +909,8 @@ std::vector<NamedIndexList> live_group_records(const std::vector<NamedIndexList>
     return live;
 }
 
-ConsoleSummaryFacts gather_console_summary_facts(const uint8_t* bytes, uint64_t length,
+ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* bytes, uint64_t length,
                                                  const SessionModel& model) {
-    const RunState& run = run_state();
     ConsoleSummaryFacts facts;
     find_pro_tools_version_text(bytes, length, facts.saved_by);
     count_summary_strips(model.strips, facts);
@@ -944,29 +936,29 @@ ConsoleSummaryFacts gather_console_summary_facts(const uint8_t* bytes, uint64_t 
     return facts;
 }
 
-void print_summary_reading(const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    const RunStats& stats = run_state().stats;
-    print_opening(facts, options);
+void print_summary_reading(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
+    const RunStats& stats = run.stats;
+    print_opening(run, facts, options);
     print_midi(stats);
-    print_mixer_and_routing(facts, options);
-    print_midi_placement(facts, options);
-    print_automation();
-    print_tempo(options);
-    print_clips();
-    print_switches(options);
-    print_meter_and_markers(facts);
-    print_colours(options);
-    print_groups(facts);
+    print_mixer_and_routing(run, facts, options);
+    print_midi_placement(run, facts, options);
+    print_automation(run);
+    print_tempo(run, options);
+    print_clips(run);
+    print_switches(run, options);
+    print_meter_and_markers(run, facts);
+    print_colours(run, options);
+    print_groups(run, facts);
 }
 
-void print_console_summary_text(const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    print_summary_reading(facts, options);
-    print_summary_tracks(facts, options);
+void print_console_summary_text(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
+    print_summary_reading(run, facts, options);
+    print_summary_tracks(run, facts, options);
 }
 
-void print_console_summary(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
                            const SessionModel& model, int version_byte) {
-    ConsoleSummaryFacts facts = gather_console_summary_facts(bytes, length, model);
+    ConsoleSummaryFacts facts = gather_console_summary_facts(run, bytes, length, model);
     facts.version_byte = version_byte;
-    print_console_summary_text(facts, options);
+    print_console_summary_text(run, facts, options);
 }

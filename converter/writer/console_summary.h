@@ -14,6 +14,8 @@
 #include "readers/tempo_readers.h"
 #include "readers/track_lists.h"
 
+struct Run;
+
 struct ConvertOptions;
 struct RunStats;
 struct SessionModel;
@@ -36,11 +38,11 @@ struct ConsoleSummaryFacts {
 
 // The summary of one conversion: gathers the facts and prints both halves.
 // `version_byte` is the session format version as the loader reports it.
-void print_console_summary(const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
                            const SessionModel& model, int version_byte);
 
 // The facts of the session that the summary reads beside the run's counters.
-ConsoleSummaryFacts gather_console_summary_facts(const uint8_t* bytes, uint64_t length,
+ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* bytes, uint64_t length,
                                                  const SessionModel& model);
 
 // The strip counts of the facts: strips whose values were read, and their dual-pan points.
@@ -51,16 +53,16 @@ void count_summary_strips(const std::vector<MixerStripRecord>& strips, ConsoleSu
 std::vector<NamedIndexList> live_group_records(const std::vector<NamedIndexList>& records);
 
 // Both halves, from the facts, the options and the run state.
-void print_console_summary_text(const ConsoleSummaryFacts& facts, const ConvertOptions& options);
+void print_console_summary_text(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options);
 
 // The first half: the opening block, MIDI, mixer and routing, automation, tempo, clips, the
 // stand-in and colour switches, meter and markers, colours and groups.
-void print_summary_reading(const ConsoleSummaryFacts& facts, const ConvertOptions& options);
+void print_summary_reading(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options);
 
 // The second half: track states, folders, Clip Effects, Melodyne and stand-ins, timebase and
 // clock notes, plug-in builds and surround, video, clip placement, fades, alternate playlists,
 // the plug-in section and the multi-mono warning (the summary's last line).
-void print_summary_tracks(const ConsoleSummaryFacts& facts, const ConvertOptions& options);
+void print_summary_tracks(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options);
 
 // List forms of the summary.
 // " \"a\", \"b\"": every name quoted; with `capped`, the first 12 and ", ..." when there are more.

@@ -7,7 +7,7 @@
 
 #include "front/console.h"
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "readers/timecode.h"
 #include "writer/console_summary.h"
 
@@ -52,8 +52,7 @@ void say_quoted_name_lines(const std::set<std::string>& names) {
     for (const std::string& name : names) say("        \"%s\"\n", name.c_str());
 }
 
-void print_track_states(const ConvertOptions& options) {
-    RunState& run = run_state();
+void print_track_states(Run& run, const ConvertOptions& options) {
     RunStats& stats = run.stats;
     say_count_lines(stats, {
         {&RunStats::tracks_hidden,
@@ -173,8 +172,8 @@ void print_track_states(const ConvertOptions& options) {
             stats.solo_muted_automation);
 }
 
-void print_folders() {
-    const RunStats& stats = run_state().stats;
+void print_folders(const Run& run) {
+    const RunStats& stats = run.stats;
     const int folders = stats.folders_routing + stats.folders_basic + stats.folders_empty +
                         stats.folders_unwritable + stats.folders_routing_plain;
     const bool any = stats.folders_routing != 0 || stats.folders_basic != 0 ||
@@ -237,8 +236,8 @@ void print_folders() {
     }
 }
 
-void print_links_and_polarity() {
-    const RunStats& stats = run_state().stats;
+void print_links_and_polarity(const Run& run) {
+    const RunStats& stats = run.stats;
     if (!stats.group_other_links.empty()) {
         say("  %d group(s) link controls beyond volume, mute and solo that are not\n"
             "      carried yet (Pro Tools attribute numbers shown):",
@@ -265,8 +264,7 @@ void print_links_and_polarity() {
     });
 }
 
-void print_clip_effects_and_standins() {
-    const RunState& run = run_state();
+void print_clip_effects_and_standins(const Run& run) {
     const RunStats& stats = run.stats;
     if (stats.clip_effect_clips != 0) {
         const std::string kinds = bounded_counted_join(stats.clip_effect_parts, 64, "%s%s on %d");
@@ -360,8 +358,8 @@ void print_clip_effects_and_standins() {
     }
 }
 
-void print_clock_notes() {
-    const RunStats& stats = run_state().stats;
+void print_clock_notes(const Run& run) {
+    const RunStats& stats = run.stats;
     if (stats.timebase_time != 0 || stats.timebase_beats != 0 ||
         stats.timebase_beats_position != 0)
         say("  Item timebase written per track: %d Time (sample-based), %d Beats\n"
@@ -406,8 +404,7 @@ void print_clock_notes() {
     }
 }
 
-void print_builds_and_surround() {
-    const RunState& run = run_state();
+void print_builds_and_surround(const Run& run) {
     const RunStats& stats = run.stats;
     if (run.clap_moved_count != 0)
         say("  %d plug-in(s) written as their CLAP build (--prefer-clap), settings carried\n",
@@ -490,8 +487,8 @@ void print_builds_and_surround() {
     });
 }
 
-void print_video(const ConvertOptions& options) {
-    const RunStats& stats = run_state().stats;
+void print_video(const Run& run, const ConvertOptions& options) {
+    const RunStats& stats = run.stats;
     if (stats.video_tracks == 0) return;
     say("  %d video track(s), %d video item(s) written. REAPER carries video on\n"
         "      an ordinary track as a video item, which is what these are; it\n"
@@ -536,8 +533,8 @@ void print_video(const ConvertOptions& options) {
     });
 }
 
-void print_groups_not_linked(const ConsoleSummaryFacts& facts) {
-    const RunStats& stats = run_state().stats;
+void print_groups_not_linked(const Run& run, const ConsoleSummaryFacts& facts) {
+    const RunStats& stats = run.stats;
     if (stats.group_strip_mismatch) {
         say("  WARNING: group membership NOT written. Pro Tools says this session\n");
         say("      has %d strips; this decoder found %d. Group members are stored\n",
@@ -577,8 +574,7 @@ void print_groups_not_linked(const ConsoleSummaryFacts& facts) {
     }
 }
 
-void print_placement(const ConsoleSummaryFacts& facts) {
-    const RunState& run = run_state();
+void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
     say("  %d tick-based tracks, %d sample-based\n", stats.tick_tracks, stats.sample_tracks);
     if (stats.timebase_unpaired_uniform != 0)
@@ -736,8 +732,8 @@ void print_placement(const ConsoleSummaryFacts& facts) {
     });
 }
 
-void print_fades_and_ramps(const ConvertOptions& options) {
-    const RunStats& stats = run_state().stats;
+void print_fades_and_ramps(const Run& run, const ConvertOptions& options) {
+    const RunStats& stats = run.stats;
     if (stats.fades_as_envelopes != 0)
         say("  %d fade(s) have a shape REAPER's fade cannot make. Each is written\n"
             "      as a volume envelope on the item, following Pro Tools' curve; the\n"
@@ -786,8 +782,8 @@ void print_fades_and_ramps(const ConvertOptions& options) {
     });
 }
 
-void print_alternate_playlists(const ConvertOptions& options) {
-    const RunStats& stats = run_state().stats;
+void print_alternate_playlists(const Run& run, const ConvertOptions& options) {
+    const RunStats& stats = run.stats;
     say_count_lines(stats, {
         {&RunStats::placements_lost,
          "  %d clip placement(s) LEFT OUT: the clip they name has no length or\n"
@@ -815,8 +811,7 @@ void print_alternate_playlists(const ConvertOptions& options) {
     say("\n");
 }
 
-void print_plugins() {
-    const RunState& run = run_state();
+void print_plugins(const Run& run) {
     const RunStats& stats = run.stats;
     const int instances = sum_counts(stats.plugin_instances);
     if (instances <= 0) return;
@@ -940,8 +935,8 @@ void print_plugins() {
         kSupportAddress);
 }
 
-void print_multimono() {
-    const RunStats& stats = run_state().stats;
+void print_multimono(const Run& run) {
+    const RunStats& stats = run.stats;
     if (stats.multimono_names.empty()) return;
     say("  WARNING: %d unlinked MULTI-MONO instance(s). Pro Tools stores a\n"
         "      separate set of settings per channel and this tool writes the\n"
@@ -953,18 +948,18 @@ void print_multimono() {
 
 }  // namespace
 
-void print_summary_tracks(const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    print_track_states(options);
-    print_folders();
-    print_links_and_polarity();
-    print_clip_effects_and_standins();
-    print_clock_notes();
-    print_builds_and_surround();
-    print_video(options);
-    print_groups_not_linked(facts);
-    print_placement(facts);
-    print_fades_and_ramps(options);
-    print_alternate_playlists(options);
-    print_plugins();
-    print_multimono();
+void print_summary_tracks(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
+    print_track_states(run, options);
+    print_folders(run);
+    print_links_and_polarity(run);
+    print_clip_effects_and_standins(run);
+    print_clock_notes(run);
+    print_builds_and_surround(run);
+    print_video(run, options);
+    print_groups_not_linked(run, facts);
+    print_placement(run, facts);
+    print_fades_and_ramps(run, options);
+    print_alternate_playlists(run, options);
+    print_plugins(run);
+    print_multimono(run);
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/plugin_time.h"
 #include "util/number_text.h"
 
@@ -40,8 +40,8 @@ double envelope_point_value(double stored, int kind) {
     }
 }
 
-double seconds_at(double position, bool ticks) {
-    return finite_or(position_to_seconds(position, ticks), 0.0);
+double seconds_at(Run& run, double position, bool ticks) {
+    return finite_or(position_to_seconds(run, position, ticks), 0.0);
 }
 
 // dB at a taper position, with the top segment extended above +12 dB.
@@ -103,10 +103,9 @@ double fader_pos_to_db(double position) {
     return -144.5;
 }
 
-int write_envelope(std::FILE* out, const char* block_word, const AutomationLane& lane, int kind,
+int write_envelope(Run& run, std::FILE* out, const char* block_word, const AutomationLane& lane, int kind,
                    const char* indent, bool forced) {
     if (lane.points.empty() && !forced) return 0;
-    RunState& run = run_state();
     const int arm = run.envelope_arm != 0 && armable(block_word) ? 1 : 0;
     const int shape = kind == kEnvelopeMute ? 1 : 0;
     std::fprintf(out,
@@ -131,14 +130,14 @@ int write_envelope(std::FILE* out, const char* block_word, const AutomationLane&
     point_line(0.0, envelope_point_value(lane.initial, kind), shape);
     for (size_t k = 0; k < lane.points.size(); ++k) {
         const LanePoint& point = lane.points[k];
-        const double time = seconds_at(point.position, ticks);
+        const double time = seconds_at(run, point.position, ticks);
         if (kind == kEnvelopeVolume && k > 0) {
             const LanePoint& prev = lane.points[k - 1];
-            double last_time = seconds_at(prev.position, ticks);
+            double last_time = seconds_at(run, prev.position, ticks);
             int written = 0;
             for (const auto& [fraction, db] : taper_points(prev.value / 10.0, point.value / 10.0)) {
                 const double t = seconds_at(
-                    prev.position + fraction * (point.position - prev.position), ticks);
+                    run, prev.position + fraction * (point.position - prev.position), ticks);
                 if (t < last_time + sample || t > time - sample) continue;
                 point_line(t, volume_factor(db), 0);
                 last_time = t;
@@ -162,8 +161,8 @@ double pan_value(double left, double right, bool stereo) {
     return std::clamp(finite_or(pan, 0.0), -1.0, 1.0);
 }
 
-int track_channel_count(const std::string& name) {
-    const auto& channels = run_state().track_channels;
+int track_channel_count(Run& run, const std::string& name) {
+    const auto& channels = run.track_channels;
     const auto found = channels.find(name);
     return found == channels.end() ? 2 : found->second;
 }

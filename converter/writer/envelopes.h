@@ -11,6 +11,8 @@
 
 #include "readers/lane_blocks.h"
 
+struct Run;
+
 // What a lane's values are (the kind argument of write_envelope).
 enum EnvelopeKind : int {
     kEnvelopeVolume = 0,   // tenths of a dB
@@ -24,7 +26,7 @@ enum EnvelopeKind : int {
 // ARM flag, a point at time 0 with the value before the first point, then one point per
 // breakpoint (volume moves subdivided along the taper). An empty lane writes nothing unless
 // `forced` is set. Returns the number of breakpoints of the lane.
-int write_envelope(std::FILE* out, const char* block_word, const AutomationLane& lane, int kind,
+int write_envelope(Run& run, std::FILE* out, const char* block_word, const AutomationLane& lane, int kind,
                    const char* indent, bool forced);
 
 // Fader taper A: dB to fader position (-0.5721 at +12 dB, 4.0 at -144.5 dB and below; the
@@ -37,4 +39,4 @@ double fader_pos_to_db(double position);
 double pan_value(double left, double right, bool stereo);
 
 // The number of channels recorded for an output track name; 2 when the name has none.
-int track_channel_count(const std::string& name);
+int track_channel_count(Run& run, const std::string& name);

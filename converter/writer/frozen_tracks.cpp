@@ -1,12 +1,12 @@
 #include "writer/frozen_tracks.h"
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "readers/media_files.h"
 #include "util/ids.h"
 #include "util/quoting.h"
 
-std::string freeze_refusal(const std::vector<FreezeRender>& renders, bool has_lanes,
+std::string freeze_refusal(Run& run, const std::vector<FreezeRender>& renders, bool has_lanes,
                            bool feeds_surround_panner, std::string& render_path,
                            double& render_seconds) {
     render_path.clear();
@@ -16,7 +16,7 @@ std::string freeze_refusal(const std::vector<FreezeRender>& renders, bool has_la
     if (renders.size() != 1) return "its freeze record places more than one render (not measured yet)";
     const std::string& name = renders[0].file_name;
     if (name.find("-FZ") == std::string::npos) return "its render could not be identified in the session";
-    const std::string path = find_media_file(name);
+    const std::string path = find_media_file(run.media, name);
     if (!file_exists(path)) return "its render \"" + name + "\" is not on disk";
     if (has_lanes) return "it has alternate playlist lanes";
     if (feeds_surround_panner) return "it feeds a surround panner";
@@ -27,16 +27,15 @@ std::string freeze_refusal(const std::vector<FreezeRender>& renders, bool has_la
     return std::string();
 }
 
-bool begin_frozen_track(FrozenTrack& frozen, std::FILE* project, const std::string& key,
+bool begin_frozen_track(Run& run, FrozenTrack& frozen, std::FILE* project, const std::string& key,
                         bool has_lanes) {
-    RunState& run = run_state();
     frozen = FrozenTrack{};
     const auto found = run.freeze_renders.find(key);
     if (found == run.freeze_renders.end()) return false;
 
     std::string path;
     double seconds = 0;
-    std::string reason = freeze_refusal(found->second, has_lanes,
+    std::string reason = freeze_refusal(run, found->second, has_lanes,
                                         run.surround_panner_texts.count(key) != 0, path, seconds);
     std::FILE* temp = nullptr;
     std::string temp_path;
@@ -70,7 +69,7 @@ void write_frozen_fx_chain(std::FILE* project) {
     std::fprintf(project, "    <FXCHAIN\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n    >\n");
 }
 
-void finish_frozen_track(FrozenTrack& frozen, unsigned long track_index) {
+void finish_frozen_track(Run& run, FrozenTrack& frozen, unsigned long track_index) {
     if (!frozen.active) return;
     std::FILE* out = frozen.project;
     std::fprintf(out, "    <FREEZE 0\n");
@@ -88,7 +87,7 @@ void finish_frozen_track(FrozenTrack& frozen, unsigned long track_index) {
         }
         copied = std::ferror(frozen.temp) == 0;
     }
-    if (!copied) run_state().stats.project_text_lost = true;
+    if (!copied) run.stats.project_text_lost = true;
     std::fclose(frozen.temp);
     frozen.temp = nullptr;
     // The null device is only closed, never removed.
@@ -113,8 +112,8 @@ void finish_frozen_track(FrozenTrack& frozen, unsigned long track_index) {
         std::fprintf(out, "      PLAYRATE 1 1 0 -1 0 0.0025\n      CHANMODE 0\n");
         std::fprintf(out, "      GUID %s\n", guid_from_seed(seed + 0x10000).c_str());
         std::fprintf(out, "      <SOURCE WAVE\n        FILE %s\n      >\n    >\n",
-                     rpp_quote(find_media_file(render.file_name), kMaxProjectPath).c_str());
+                     rpp_quote(find_media_file(run.media, render.file_name), kMaxProjectPath).c_str());
     }
-    ++run_state().stats.frozen_kept;
+    ++run.stats.frozen_kept;
     frozen.active = false;
 }

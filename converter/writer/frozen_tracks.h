@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct Run;
+
 struct FreezeRender;
 
 // One track's freeze while its block is written. A track written unfrozen leaves it idle.
@@ -27,14 +29,14 @@ struct FrozenTrack {
 // Why the renders cannot be kept as a freeze, or an empty text when they can: the render count
 // and names, the render on disk, no alternate playlist lanes, no surround panner, a readable
 // render. On success `render_path` and `render_seconds` hold the render's path and length.
-std::string freeze_refusal(const std::vector<FreezeRender>& renders, bool has_lanes,
+std::string freeze_refusal(Run& run, const std::vector<FreezeRender>& renders, bool has_lanes,
                            bool feeds_surround_panner, std::string& render_path,
                            double& render_seconds);
 
 // The decision for one track under --keep-frozen: a track whose key has no freeze renders is
 // simply not frozen; a refused freeze stores its reason under the key in `frozen_unfrozen`.
 // Returns true when the track is written frozen; the temporary stream is then open.
-bool begin_frozen_track(FrozenTrack& frozen, std::FILE* project, const std::string& key,
+bool begin_frozen_track(Run& run, FrozenTrack& frozen, std::FILE* project, const std::string& key,
                         bool has_lanes);
 
 // The empty FX chain a frozen track shows, written where its FX chain would go.
@@ -43,5 +45,5 @@ void write_frozen_fx_chain(std::FILE* project);
 // After the track's items: the FREEZE block with the collected content (the temporary file is
 // closed and removed; the null device is only closed), then the locked render item per render,
 // and the count of tracks kept frozen. `track_index` is the track's position from 0.
-void finish_frozen_track(FrozenTrack& frozen, unsigned long track_index);
+void finish_frozen_track(Run& run, FrozenTrack& frozen, unsigned long track_index);
 

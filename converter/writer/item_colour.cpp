@@ -1,7 +1,7 @@
 #include "writer/item_colour.h"
 
 #include "phases/clip_item.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 #include "phases/track_records.h"
 #include "platform/platform.h"
@@ -35,8 +35,7 @@ int32_t most_counted_index(const ItemColourTrack& track, const std::string& file
 
 // The tint Pro Tools draws over a clip without a colour on a track of palette index `index`
 // (the light tint, or its dark-theme shade), counted; 0 when the tint is not known.
-uint32_t coding_tint_word(int32_t index) {
-    RunState& run = run_state();
+uint32_t coding_tint_word(Run& run, int32_t index) {
     RunStats& stats = run.stats;
     if (index < 51 || index > 94) {
         ++stats.clips_left_track_color;
@@ -55,14 +54,13 @@ uint32_t coding_tint_word(int32_t index) {
 }
 
 // The colour of a clip with no colour index of its own under the session's clip colour coding.
-uint32_t coding_colour(const ClipItem& clip, const ItemColourTrack& track) {
-    RunState& run = run_state();
+uint32_t coding_colour(Run& run, const ClipItem& clip, const ItemColourTrack& track) {
     RunStats& stats = run.stats;
     switch (run.clip_color_coding) {
         case 6: {
             // By marker: the colour of the marker in effect at the clip's start.
             if (!run.session_has_dark_theme || stats.marker_colour_unknown) return 0;
-            const ClipColor colour = clip_color(marker_colour_at(clip.start), run.dark_colours,
+            const ClipColor colour = clip_color(marker_colour_at(run, clip.start), run.dark_colours,
                                                 stats.dark_measured, stats.dark_derived);
             if (colour.rule == 0 || colour.rule == 9 || colour.word == 0) return 0;
             ++stats.clips_tinted;
@@ -73,16 +71,16 @@ uint32_t coding_colour(const ClipItem& clip, const ItemColourTrack& track) {
             const int32_t* index =
                 find_either(run.track_colour_records, track.name, track.strip_name);
             if (!index) index = find_either(run.track_colour_index, track.name, track.strip_name);
-            return coding_tint_word(index ? *index : -1);
+            return coding_tint_word(run, index ? *index : -1);
         }
         case 1:
         case 2: {
             // By track or by MIDI device: the tint of the row the track sits in, unless the
             // track was coloured by hand.
             if (!find_either(run.track_colour_records, track.name, track.strip_name)) {
-                const ViewState* view = view_state_ptr(track.name, track.strip_name);
+                const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
                 const uint32_t row = view ? view->display_position : 0;
-                if (row > 0) return coding_tint_word(view_colour_rows[(row - 1) & 15]);
+                if (row > 0) return coding_tint_word(run, view_colour_rows[(row - 1) & 15]);
             }
             ++stats.clips_left_track_color;
             return 0;
@@ -94,8 +92,8 @@ uint32_t coding_colour(const ClipItem& clip, const ItemColourTrack& track) {
 
 }  // namespace
 
-int32_t marker_colour_at(double position) {
-    const auto& points = run_state().stats.marker_colour_points;
+int32_t marker_colour_at(Run& run, double position) {
+    const auto& points = run.stats.marker_colour_points;
     // Among markers at one position the last one listed wins.
     double best_position = -1e18;
     bool found = false;
@@ -130,8 +128,7 @@ ItemColourTrack item_colour_track(const TrackRecord& track) {
     return facts;
 }
 
-uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack* track) {
-    RunState& run = run_state();
+uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemColourTrack* track) {
     RunStats& stats = run.stats;
     int32_t index = clip.color_index;
     if (index == -2 && lane > 0 && track && !track->strip_only) {
@@ -156,18 +153,17 @@ uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack
         return colour.word;
     }
     if (!track || track->strip_only) return 0;
-    return coding_colour(clip, *track);
+    return coding_colour(run, clip, *track);
 }
 
-void append_audio_item_colour(std::string& text, const ClipItem& clip, int lane,
+void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip, int lane,
                               const ItemColourTrack* track) {
     const bool dump = track && track->dump_clip_colours >= 0 ? track->dump_clip_colours == 1
                                                              : environment_has("PTX_DUMP_CLIPCOL");
     if (dump)
         std::fprintf(stderr, "CLIPCOL %d | %s | %s\n", static_cast<int>(clip.color_index),
                      track ? track->name.c_str() : "", clip.name.c_str());
-    RunState& run = run_state();
-    const uint32_t word = audio_item_colour(clip, lane, track);
+    const uint32_t word = audio_item_colour(run, clip, lane, track);
     if (word != 0)
         append_item_color(text, word, run.settings.no_clip_colors, run.stats.clip_colors_suppressed);
 }

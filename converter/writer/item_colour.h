@@ -8,13 +8,15 @@
 #include <map>
 #include <string>
 
+struct Run;
+
 struct ClipItem;
 struct TrackRecord;
 
 // The palette code of the marker in effect at `position` (seconds): the marker colour point
 // with the largest position at most position + 0.000001 (the last listed among equal
 // positions); 35 when there is none.
-int32_t marker_colour_at(double position);
+int32_t marker_colour_at(Run& run, double position);
 
 // The facts of one track that its items' colours depend on.
 struct ItemColourTrack {
@@ -36,9 +38,9 @@ ItemColourTrack item_colour_track(const TrackRecord& track);
 // The colour word of a clip on lane `lane` (0 the clip list), 0 when the item gets no COLOR
 // line; counts the colour in the run's statistics. Without track facts only the clip's own
 // colour index is used.
-uint32_t audio_item_colour(const ClipItem& clip, int lane, const ItemColourTrack* track);
+uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemColourTrack* track);
 
 // Appends the clip's COLOR line to `text` when it has one (under --no-clip-colors only counts
 // it), after the PTX_DUMP_CLIPCOL line to standard error when that environment variable is set.
-void append_audio_item_colour(std::string& text, const ClipItem& clip, int lane,
+void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip, int lane,
                               const ItemColourTrack* track);

@@ -7,7 +7,7 @@
 
 #include "phases/clip_item.h"
 #include "phases/fades.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/clip_effects.h"
 #include "util/number_text.h"
 #include "writer/clip_envelopes.h"
@@ -82,15 +82,15 @@ void append_point(std::string& text, double time, double gain) {
 
 }  // namespace
 
-ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip) {
+ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip) {
     std::string text;
-    const ItemFades fades = append_item_fade_lines(text, clip);
+    const ItemFades fades = append_item_fade_lines(run, text, clip);
     std::fwrite(text.data(), 1, text.size(), out);
     return fades;
 }
 
-ItemFades append_item_fade_lines(std::string& text, const ClipItem& clip) {
-    RunStats& stats = run_state().stats;
+ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& clip) {
+    RunStats& stats = run.stats;
     ItemFades fades;
     fades.in_drawn = side_drawn(clip.fade_in_exact, clip.fade_in_len, clip.fade_in_exact_len, clip.length);
     fades.out_drawn =
@@ -128,14 +128,13 @@ ItemFades append_item_fade_lines(std::string& text, const ClipItem& clip) {
     return fades;
 }
 
-void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const ItemFades& fades) {
+void write_take_volume_envelope(Run& run, std::FILE* out, const ClipItem& clip, const ItemFades& fades) {
     std::string text;
-    append_take_volume_envelope(text, clip, fades);
+    append_take_volume_envelope(run, text, clip, fades);
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
 }
 
-void append_take_volume_envelope(std::string& text, const ClipItem& clip, const ItemFades& fades) {
-    RunState& run = run_state();
+void append_take_volume_envelope(Run& run, std::string& text, const ClipItem& clip, const ItemFades& fades) {
     RunStats& stats = run.stats;
     const double rate = run.session_rate > 0 ? run.session_rate : 48000.0;
     const double r = clip.stretch_markers.size() <= 2 && clip.play_rate > 0 ? clip.play_rate : 1.0;
@@ -222,12 +221,12 @@ void append_take_volume_envelope(std::string& text, const ClipItem& clip, const 
     if (gains.size() >= 2) ++stats.clip_gain_envelopes;
 }
 
-std::string item_take_fx_text(const ClipItem& clip, const std::string& melodyne_entry,
+std::string item_take_fx_text(Run& run, const ClipItem& clip, const std::string& melodyne_entry,
                               unsigned long item_number) {
     std::string chain;
     if (!clip.clip_effects.empty()) {
         const uint32_t seed = static_cast<uint32_t>(16 * item_number + 0x43460000UL);
-        write_clip_effects(chain, clip.clip_effects, clip.channel_side != 0 ? 1 : 0, seed);
+        write_clip_effects(run, chain, clip.clip_effects, clip.channel_side != 0 ? 1 : 0, seed);
     }
     if (melodyne_entry.empty()) return chain;
     const std::string header = kTakeFxHeader;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+struct Run;
+
 struct ClipItem;
 
 // Which fade sides of an item are drawn into its take volume envelope.
@@ -18,18 +20,18 @@ struct ItemFades {
 // Decides the drawn sides (a side asked to be drawn must have a length, match the length
 // recorded for it and fit the clip) and writes the FADEIN and FADEOUT lines; counts the drawn
 // fades and the ones that fall back to REAPER's shapes.
-ItemFades write_item_fade_lines(std::FILE* out, const ClipItem& clip);
+ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip);
 // The same lines appended to `text`.
-ItemFades append_item_fade_lines(std::string& text, const ClipItem& clip);
+ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& clip);
 
 // Writes the take VOLENV block when the clip has a gain line of two or more points or a drawn
 // fade; nothing otherwise.
-void write_take_volume_envelope(std::FILE* out, const ClipItem& clip, const ItemFades& fades);
+void write_take_volume_envelope(Run& run, std::FILE* out, const ClipItem& clip, const ItemFades& fades);
 // The same block appended to `text`.
-void append_take_volume_envelope(std::string& text, const ClipItem& clip, const ItemFades& fades);
+void append_take_volume_envelope(Run& run, std::string& text, const ClipItem& clip, const ItemFades& fades);
 
 // The take FX text of the clip: its Clip Effects chain with `melodyne_entry` (the Melodyne
 // plug-in text, may be empty) right after the chain's four header lines, or the Melodyne entry
 // framed alone; empty when there is neither.
-std::string item_take_fx_text(const ClipItem& clip, const std::string& melodyne_entry,
+std::string item_take_fx_text(Run& run, const ClipItem& clip, const std::string& melodyne_entry,
                               unsigned long item_number);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "front/options.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/track_records.h"
 #include "util/colours.h"
@@ -250,9 +250,8 @@ int master_bus_pass(const std::string& path, const std::string& track_name, doub
     return replace_file_safely(path, rewritten, ".mtmp", ".mold", ops) ? senders : 0;
 }
 
-void run_master_bus_pass(const std::string& path, const ConvertOptions& options,
+void run_master_bus_pass(Run& run, const std::string& path, const ConvertOptions& options,
                          const SessionModel& model) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     stats.master_track_senders = 0;
     if (options.check_only || options.plain_master || stats.master_inserts_written <= 0 ||
@@ -278,10 +277,10 @@ void run_master_bus_pass(const std::string& path, const ConvertOptions& options,
     // Placed where the master sits in the edit window: before the first written track shown
     // below it.
     std::string insert_before;
-    const ViewState* master_view = view_state_ptr(master, master);
+    const ViewState* master_view = view_state_ptr(run, master, master);
     if (master_view && master_view->display_position > 0) {
         for (const TrackRecord& track : model.output_tracks) {
-            const ViewState* view = view_state_ptr(track.name, track.strip_name);
+            const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
             if (view && view->display_position > master_view->display_position) {
                 insert_before = rpp_quote(track.name);
                 break;

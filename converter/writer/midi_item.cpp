@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 #include "readers/midi_readers.h"
 #include "readers/tempo_map.h"
@@ -22,8 +22,7 @@ const Value* find_either(const std::map<std::string, Value>& table, const std::s
     return found == table.end() ? nullptr : &found->second;
 }
 
-void write_chunk_colour(std::FILE* out, const MidiChunk& chunk) {
-    RunState& run = run_state();
+void write_chunk_colour(Run& run, std::FILE* out, const MidiChunk& chunk) {
     RunStats& stats = run.stats;
     const bool no_clip_colors = run.settings.no_clip_colors;
     if (chunk.color_index != -2) {
@@ -54,9 +53,8 @@ void write_chunk_colour(std::FILE* out, const MidiChunk& chunk) {
 
 // The track's patch as controller 7 (volume), controller 10 (pan) and a program change, each
 // left out when the item sets it itself on the first channel.
-void write_patch_lines(std::FILE* out, const MidiChunk& chunk, const StripPatch& patch,
+void write_patch_lines(Run& run, std::FILE* out, const MidiChunk& chunk, const StripPatch& patch,
                        const std::string& key) {
-    RunState& run = run_state();
     bool has_volume = false, has_pan = false;
     for (const MidiEvent& e : chunk.events) {
         if (e.status != 0xB0) continue;
@@ -79,8 +77,7 @@ struct RealtimeEffect {
     int32_t offset = 0;
 };
 
-RealtimeEffect realtime_effect(const std::string& key, const std::string& name) {
-    RunState& run = run_state();
+RealtimeEffect realtime_effect(Run& run, const std::string& key, const std::string& name) {
     RealtimeEffect fx;
     const RealtimeProps* props = find_either(run.realtime_props_table, key, name);
     if (!props) return fx;
@@ -101,8 +98,8 @@ RealtimeEffect realtime_effect(const std::string& key, const std::string& name) 
 }
 
 // Writes the events; returns the item tick of the last one written (0 when none is).
-int64_t write_events(std::FILE* out, const MidiChunk& chunk, const RealtimeEffect& fx) {
-    RunStats& stats = run_state().stats;
+int64_t write_events(Run& run, std::FILE* out, const MidiChunk& chunk, const RealtimeEffect& fx) {
+    RunStats& stats = run.stats;
     int64_t previous = 0;
     for (const MidiEvent& e : chunk.events) {
         int64_t q = static_cast<int64_t>(std::min<uint64_t>(e.position, INT64_MAX / 2)) + fx.delay;
@@ -164,8 +161,7 @@ int64_t closing_delta(const MidiChunk& chunk, int64_t last, const TimeBase& time
 
 }  // namespace
 
-void write_midi_items(std::FILE* out, const TrackRecord& track) {
-    RunState& run = run_state();
+void write_midi_items(Run& run, std::FILE* out, const TrackRecord& track) {
     RunStats& stats = run.stats;
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     TimeBase time_base;
@@ -180,7 +176,7 @@ void write_midi_items(std::FILE* out, const TrackRecord& track) {
         std::fprintf(out,
                      "      LOOP 0\n      ALLTAKES 0\n      FADEIN 1 0 0 1 0 0 0\n"
                      "      FADEOUT 1 0 0 1 0 0 0\n");
-        write_chunk_colour(out, chunk);
+        write_chunk_colour(run, out, chunk);
         std::fprintf(out, "      MUTE %d 0\n", chunk.muted ? 1 : 0);
         if (chunk.locked) {
             std::fprintf(out, "      LOCK 1\n");
@@ -189,8 +185,8 @@ void write_midi_items(std::FILE* out, const TrackRecord& track) {
         std::fprintf(out, "      NAME %s\n      <SOURCE MIDI\n        HASDATA 1 %d QN\n",
                      rpp_quote(chunk.name).c_str(), 960);
         if (const StripPatch* patch = find_either(run.midi_patch_table, track.name, track.strip_name))
-            write_patch_lines(out, chunk, *patch, key);
-        const int64_t last = write_events(out, chunk, realtime_effect(key, track.name));
+            write_patch_lines(run, out, chunk, *patch, key);
+        const int64_t last = write_events(run, out, chunk, realtime_effect(run, key, track.name));
         std::fprintf(out, "        E %lld b0 7b 00\n      >\n    >\n",
                      static_cast<long long>(closing_delta(chunk, last, time_base)));
     }

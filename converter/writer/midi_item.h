@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+struct Run;
+
 struct TrackRecord;
 
 // Writes one ITEM block per MIDI chunk of the track whose length is above 0, in order.
-void write_midi_items(std::FILE* out, const TrackRecord& track);
+void write_midi_items(Run& run, std::FILE* out, const TrackRecord& track);

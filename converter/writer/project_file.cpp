@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "front/console.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "platform/platform.h"
 #include "util/error_text.h"
 #include "writer/safe_replace.h"
@@ -160,12 +160,12 @@ bool open_project_file(const std::string& output_option, const std::string& sess
     return true;
 }
 
-bool close_project_file(ProjectFile& file) {
+bool close_project_file(Run& run, ProjectFile& file) {
     if (!file.stream) return false;
     int error = 0;
     bool ok = close_checked(file.stream, error);
     file.stream = nullptr;
-    if (run_state().stats.project_text_lost) ok = false;
+    if (run.stats.project_text_lost) ok = false;
     if (file.null_device) {
         if (!ok) say_could_not_write(file.path, error, false);
         return ok;
@@ -177,7 +177,7 @@ bool close_project_file(ProjectFile& file) {
     }
     std::remove(file.temp_path.c_str());
     if (file.reserved && is_regular_file(file.path)) std::remove(file.path.c_str());
-    if (run_state().stats.project_text_lost && error == 0)
+    if (run.stats.project_text_lost && error == 0)
         say("\nCould not write %s (part of the project could not be written; %s)\n",
             file.path.c_str(), kept_text(!file.reserved && is_regular_file(file.path)));
     else

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+struct Run;
+
 // Splits a path at the "." that starts its extension: the last "." with no "/" or "\" after
 // it. Without one, the extension is empty.
 void split_extension(const std::string& path, std::string& stem, std::string& extension);
@@ -50,4 +52,4 @@ bool open_project_file(const std::string& output_option, const std::string& sess
 // anything could not be written (a full disk, the file-size limit, a failed close, a freeze
 // block whose temporary file failed), prints "\nCould not write %s" with the cause and what
 // was kept, removes the temporary file (and a name this run created), and returns false.
-bool close_project_file(ProjectFile& file);
+bool close_project_file(Run& run, ProjectFile& file);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "readers/session_values.h"
 #include "readers/tempo_readers.h"
@@ -162,7 +162,7 @@ void write_record_cfg(std::FILE* out, const uint8_t* bytes, uint64_t length, Run
 }
 
 // The master section's level, mute, automation and envelopes.
-void write_master_strip(std::FILE* out, const std::string& master_name,
+void write_master_strip(Run& run, std::FILE* out, const std::string& master_name,
                         const std::vector<MixerStripRecord>& strips, RunStats& stats) {
     double factor = 1.0;
     int mute = 0;
@@ -202,8 +202,8 @@ void write_master_strip(std::FILE* out, const std::string& master_name,
     if (automation) std::fprintf(out, "  MASTERAUTOMODE 1\n");
     for (const MixerStripRecord& strip : strips) {
         if (!has_master || !strip.fader_found || strip.name != master_name) continue;
-        write_envelope(out, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
-        write_envelope(out, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
+        write_envelope(run, out, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
+        write_envelope(run, out, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
     }
 }
 
@@ -302,8 +302,7 @@ uint32_t marker_colour(const MarkerEntry& entry, RunStats& stats) {
     return colour;
 }
 
-void write_markers(std::FILE* out, const std::vector<MarkerEntry>& entries) {
-    RunState& run = run_state();
+void write_markers(Run& run, std::FILE* out, const std::vector<MarkerEntry>& entries) {
     RunStats& stats = run.stats;
     const double rate = run.session_rate > 0 ? run.session_rate : 48000.0;
     int number = 1;
@@ -344,13 +343,12 @@ void write_markers(std::FILE* out, const std::vector<MarkerEntry>& entries) {
     }
 }
 
-void write_project_header(std::FILE* out, const uint8_t* bytes, uint64_t length,
+void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                           WriterContext& context) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
 
     std::fprintf(out, "<REAPER_PROJECT 0.1 \"7.0\" 0\n");
-    write_project_notes(out);
+    write_project_notes(run, out);
     std::fprintf(out, "  RIPPLE 0\n  GROUPOVERRIDE 0 0 0\n  AUTOXFADE 1\n");
 
     std::vector<MeterEvent> meters;
@@ -376,15 +374,15 @@ void write_project_header(std::FILE* out, const uint8_t* bytes, uint64_t length,
 
     std::vector<MarkerEntry> markers;
     read_named_ranges_2077(bytes, length, markers);
-    write_markers(out, markers);
+    write_markers(run, out, markers);
 
     // Master section.
     context.master_name = read_master_name(bytes, length);
     static const std::vector<MixerStripRecord> no_strips;
-    write_master_strip(out, context.master_name, context.model ? context.model->strips : no_strips,
+    write_master_strip(run, out, context.master_name, context.model ? context.model->strips : no_strips,
                        stats);
     context.master_inserts_written = write_fx_chain(
-        out, context.inserts, context.master_name, bytes, length, context.plugin_instances,
+        run, out, context.inserts, context.master_name, bytes, length, context.plugin_instances,
         context.plugins_no_state, context.plugins_unrecognized, context.plugins_offline_named,
         "MASTERFXLIST", false);
     stats.master_inserts_written = context.master_inserts_written;

@@ -12,12 +12,14 @@
 #include "readers/markers.h"
 #include "writer/writer_context.h"
 
+struct Run;
+
 struct RunStats;
 
 // Writes the header and the master section. The mixer strips and the output tracks come from
 // `context.model` (the master strip and the click are looked up there; without a model the
 // master is at 0 dB, unmuted and not automated, and no click track is found).
-void write_project_header(std::FILE* out, const uint8_t* bytes, uint64_t length,
+void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                           WriterContext& context);
 
 // The pieces of the header, for the writer and its tests ----------------------------------
@@ -55,4 +57,4 @@ const char* pan_law_flags_line(int32_t code);
 uint32_t marker_colour(const MarkerEntry& entry, RunStats& stats);
 
 // Writes the MARKER lines of the memory locations and counts them.
-void write_markers(std::FILE* out, const std::vector<MarkerEntry>& entries);
+void write_markers(Run& run, std::FILE* out, const std::vector<MarkerEntry>& entries);

@@ -6,7 +6,7 @@
 
 #include "phases/folder_pass.h"
 #include "phases/routing_prepass.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/track_record.h"
 #include "phases/track_records.h"
@@ -19,23 +19,23 @@
 #include "writer/group_flags.h"
 #include "writer/track_comments.h"
 
-int write_aux_receive(std::FILE* out, int source_index, double level_db, uint8_t post_fader,
+int write_aux_receive(Run& run, std::FILE* out, int source_index, double level_db, uint8_t post_fader,
                       const AutomationLane* volume_lane, const AutomationLane* mute_lane,
                       double pan) {
     // A send switched off in Pro Tools without mute automation: written muted.
     const bool muted = mute_lane && mute_lane->points.empty() && mute_lane->initial != 0;
-    if (muted) ++run_state().stats.sends_written_muted;
+    if (muted) ++run.stats.sends_written_muted;
     std::fprintf(out, "    AUXRECV %d %d %.10f %g %d 0 0 0 0 -1:U 4177951 -1 ''\n", source_index,
                  post_fader ? 0 : 3, std::pow(10.0, level_db / 20.0), pan, muted ? 1 : 0);
     int points = 0;
     char word[32];
     if (volume_lane && !volume_lane->points.empty()) {
         std::snprintf(word, sizeof word, "AUXVOLENV %d", source_index);
-        points += write_envelope(out, word, *volume_lane, kEnvelopeVolume, "    ", false);
+        points += write_envelope(run, out, word, *volume_lane, kEnvelopeVolume, "    ", false);
     }
     if (mute_lane && !mute_lane->points.empty()) {
         std::snprintf(word, sizeof word, "AUXMUTEENV %d", source_index);
-        points += write_envelope(out, word, *mute_lane, kEnvelopeMute, "    ", false);
+        points += write_envelope(run, out, word, *mute_lane, kEnvelopeMute, "    ", false);
     }
     return points;
 }
@@ -69,13 +69,12 @@ uint32_t mask_by_name(const std::map<std::string, uint32_t>& masks, const std::s
 // REAPER's source-channel code of a receive that takes every channel a source track plays
 // out: 0 for a stereo pair, (channel count / 2) << 10 for a wider track. A source whose output
 // feeds a wider aux (a surround panner's track, a multichannel track) sends all its channels.
-int routed_source_code(const WriterContext& context, int32_t source) {
+int routed_source_code(const Run& run, const WriterContext& context, int32_t source) {
     if (!context.model || source < 0 ||
         static_cast<size_t>(source) >= context.model->output_tracks.size())
         return 0;
     const TrackRecord& track = context.model->output_tracks[static_cast<size_t>(source)];
     const std::string key = key_of(track);
-    const RunState& run = run_state();
     int width = 2;
     const int* recorded = find_in(run.track_channels, key);
     if (!recorded) recorded = find_in(run.track_channels, track.name);
@@ -89,9 +88,8 @@ int routed_source_code(const WriterContext& context, int32_t source) {
 
 }  // namespace
 
-TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long index,
+TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context) {
-    const RunState& run = run_state();
     TrackRoutingFacts facts;
     const std::string key = key_of(track);
     if (const RoutingFacts* routing = context.routing) {
@@ -113,9 +111,8 @@ TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long in
     return facts;
 }
 
-int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
+int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const std::string key = key_of(track);
     const int32_t self = static_cast<int32_t>(index);
@@ -143,7 +140,7 @@ int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long i
         }
         if (const SurroundRoute* route = find_in(routing->surround_routes, key)) {
             std::string text;
-            write_surround_pan_standin(text, *route, static_cast<uint32_t>(index) + kSurroundPannerSeed);
+            write_surround_pan_standin(run, text, *route, static_cast<uint32_t>(index) + kSurroundPannerSeed);
             run.surround_panner_texts[key] = text;
             nchan = std::max(nchan, round_up_even(route->width));
             if (route->stereo) ++stats.surround_stereo_panned;
@@ -182,7 +179,7 @@ int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long i
     if (const auto* sources = find_in(routing->routed_outputs, key)) {
         for (const int32_t source : *sources)
             std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source,
-                         routed_source_code(context, source));
+                         routed_source_code(run, context, source));
         stats.outputs_into_aux += static_cast<int>(sources->size());
     }
     return nchan;
@@ -194,25 +191,24 @@ bool track_has_key_input(const TrackRecord& track, const WriterContext& context)
     return keys && keys->first_source >= 0;
 }
 
-void write_track_receives(std::FILE* out, const TrackRecord& track, unsigned long index,
+void write_track_receives(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                           WriterContext& context) {
     if (!context.routing) return;
     const auto* receives = find_in(context.routing->receives, track.name);
     if (!receives) return;
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     for (const ReceiveEntry& entry : *receives) {
         if (entry.source == static_cast<int32_t>(index)) continue;
-        stats.send_points += write_aux_receive(out, entry.source, entry.gain_db, entry.post_fader,
+        stats.send_points += write_aux_receive(run, out, entry.source, entry.gain_db, entry.post_fader,
                                                &entry.volume_lane, &entry.mute_lane, entry.pan);
         ++stats.sends_written;
     }
     context.receives_written.insert(track.name);
 }
 
-void write_receive_only_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
+void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                                WriterContext& context) {
     if (!context.routing) return;
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const RoutingFacts& routing = *context.routing;
     uint32_t k = 0;
@@ -240,7 +236,7 @@ void write_receive_only_tracks(std::FILE* out, const uint8_t* bytes, uint64_t le
             }
         }
         const int32_t automode =
-            view_state_automode(name, name, volume_points || pan_points || mute_points ? 1 : 0);
+            view_state_automode(run, name, name, volume_points || pan_points || mute_points ? 1 : 0);
         run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
         std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT -1\n    AUTOMODE %d\n",
                      guid_from_seed(k + kReceiveOnlyTrackSeed).c_str(), rpp_quote(name).c_str(),
@@ -251,9 +247,9 @@ void write_receive_only_tracks(std::FILE* out, const uint8_t* bytes, uint64_t le
                                ? 0.0
                                : pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
         const int mute = strip ? strip->muted : 0;
-        const int solo = track_solo_value(view_state_solo(name, name), mute, mute_points);
-        const int solo_safe = view_state_solo_safe(name, name);
-        const int polarity = track_polarity(name, name);
+        const int solo = track_solo_value(run, view_state_solo(run, name, name), mute, mute_points);
+        const int solo_safe = view_state_solo_safe(run, name, name);
+        const int polarity = track_polarity(run, name, name);
         if (strip && strip->stereo)
             std::fprintf(out,
                          "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
@@ -265,37 +261,37 @@ void write_receive_only_tracks(std::FILE* out, const uint8_t* bytes, uint64_t le
                          "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                          "    ISBUS 0 0\n",
                          volume, pan, mute, solo, solo_safe, polarity);
-        write_showinmix(out, name, name);
+        write_showinmix(run, out, name, name);
         write_group_flags(out, mask_by_name(run.group_volume_masks, name),
                           mask_by_name(run.vca_lead_masks, name), mask_by_name(run.vca_follow_masks, name),
                           mask_by_name(run.group_mute_masks, name), mask_by_name(run.group_solo_masks, name),
                           mask_by_name(run.group_automode_masks, name));
         std::fprintf(out, "    FREEMODE 0\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
-                     view_state_height(name, name));
+                     view_state_height(run, name, name));
         const bool main_send = !routing.no_main_send.count(name) && !routing.key_buses.count(name);
         std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n",
                      guid_from_seed(k + kReceiveOnlyTrackIdSeed).c_str(), main_send ? 1 : 0);
 
         run.current_nchan = 2;
         const StripKeys* keys = find_in(routing.keys, name);
-        write_fx_chain(out, context.inserts, name, bytes, length, context.plugin_instances,
+        write_fx_chain(run, out, context.inserts, name, bytes, length, context.plugin_instances,
                        context.plugins_no_state, context.plugins_unrecognized,
                        context.plugins_offline_named, "FXCHAIN", keys && keys->first_source >= 0);
         run.current_nchan = -1;
 
         for (const ReceiveEntry& entry : destination.second) {
-            stats.send_points += write_aux_receive(out, entry.source, entry.gain_db, entry.post_fader,
+            stats.send_points += write_aux_receive(run, out, entry.source, entry.gain_db, entry.post_fader,
                                                    &entry.volume_lane, &entry.mute_lane, entry.pan);
             ++stats.sends_written;
         }
         if (strip) {
-            int points = write_envelope(out, "VOLENV2", strip->volume_lane, kEnvelopeVolume, "    ", false);
-            points += write_envelope(out, "MUTEENV", strip->mute_lane, kEnvelopeMute, "    ", false);
-            points += write_envelope(out, "PANENV2", strip->pan_lane, kEnvelopePan, "    ", false);
+            int points = write_envelope(run, out, "VOLENV2", strip->volume_lane, kEnvelopeVolume, "    ", false);
+            points += write_envelope(run, out, "MUTEENV", strip->mute_lane, kEnvelopeMute, "    ", false);
+            points += write_envelope(run, out, "PANENV2", strip->pan_lane, kEnvelopePan, "    ", false);
             stats.automation_points += points;
             if (volume_points || pan_points || mute_points) ++stats.automated_tracks;
         }
-        write_note_item(out, name, name, k + kReceiveOnlyTrackSeed);
+        write_note_item(run, out, name, name, k + kReceiveOnlyTrackSeed);
         std::fprintf(out, "  >\n");
         ++stats.return_tracks;
         ++k;

@@ -17,11 +17,13 @@
 #include "writer/track_mixer.h"
 #include "writer/writer_context.h"
 
+struct Run;
+
 // Writes the receive from track `source_index` at `level_db` and `pan` (REAPER's -1 to 1);
 // post-fader when `post_fader` is not 0, else pre-fader. `volume_lane` and `mute_lane` may be
 // null. A send whose mute lane has no points and stands off is written muted and counted in
 // sends_written_muted. Returns the number of envelope points written.
-int write_aux_receive(std::FILE* out, int source_index, double level_db, uint8_t post_fader,
+int write_aux_receive(Run& run, std::FILE* out, int source_index, double level_db, uint8_t post_fader,
                       const AutomationLane* volume_lane, const AutomationLane* mute_lane,
                       double pan);
 
@@ -31,7 +33,7 @@ struct TrackRecord;
 
 // What the routing pre-pass and the folder pass say about output track `index`: surround
 // source, one-side output, pre-fader send source, Basic folder and the ISBUS text.
-TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long index,
+TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context);
 
 // The channel count, main send and routing receives of output track `index`: NCHAN, FX,
@@ -39,17 +41,17 @@ TrackRoutingFacts track_routing_facts(const TrackRecord& track, unsigned long in
 // the side-chain receives, the alternate-take feeds and the outputs routed into the track.
 // Keeps the count in the run's current_nchan for the FX chain and makes the surround panner
 // text of a surround route source. Returns the count.
-int write_routing_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
+int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context);
 
 // True when the track has a first side-chain key source (its FX chain pins the key input).
 bool track_has_key_input(const TrackRecord& track, const WriterContext& context);
 
 // The receives of the sends into the track (by its written name), skipping the track itself.
-void write_track_receives(std::FILE* out, const TrackRecord& track, unsigned long index,
+void write_track_receives(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                           WriterContext& context);
 
 // After the video tracks: one track per send destination whose receives no written track
 // took, in name order, with its strip's mixer state, FX chain, receives and envelopes.
-void write_receive_only_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
+void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                                WriterContext& context);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "util/ids.h"
 
 namespace {

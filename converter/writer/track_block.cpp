@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/track_record.h"
 #include "util/ids.h"
 #include "util/quoting.h"
@@ -41,40 +41,40 @@ void write_lane_lines(std::FILE* out, const TrackRecord& track) {
 
 }  // namespace
 
-void write_track_block(std::FILE* out, const TrackRecord& track, unsigned long index,
+void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        const uint8_t* bytes, uint64_t length, WriterContext& context) {
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
 
     // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
     // view state, group flags, pan mode, height.
-    const TrackRoutingFacts routing = track_routing_facts(track, index, context);
-    write_track_mixer_rows(out, track, index, context.model, routing);
+    const TrackRoutingFacts routing = track_routing_facts(run, track, index, context);
+    write_track_mixer_rows(run, out, track, index, context.model, routing);
     // Channel count, main send, side-chain keys, alternate-take feeds and routed outputs.
-    write_routing_rows(out, track, index, context);
+    write_routing_rows(run, out, track, index, context);
     // A track kept frozen shows an empty chain; its live chain and items go into the freeze.
     FrozenTrack frozen;
-    const bool is_frozen = run_state().settings.keep_frozen &&
-                           begin_frozen_track(frozen, out, key, !track.playlists.empty());
+    const bool is_frozen = run.settings.keep_frozen &&
+                           begin_frozen_track(run, frozen, out, key, !track.playlists.empty());
     if (is_frozen) write_frozen_fx_chain(out);
     std::FILE* chain_out = is_frozen ? frozen.temp : out;
-    write_fx_chain(chain_out, context.inserts, key, bytes, length, context.plugin_instances,
+    write_fx_chain(run, chain_out, context.inserts, key, bytes, length, context.plugin_instances,
                    context.plugins_no_state, context.plugins_unrecognized,
                    context.plugins_offline_named, "FXCHAIN", track_has_key_input(track, context));
-    run_state().current_nchan = -1;
-    write_track_receives(out, track, index, context);
-    write_alternate_track_mute(out, track);
+    run.current_nchan = -1;
+    write_track_receives(run, out, track, index, context);
+    write_alternate_track_mute(run, out, track);
 
     write_lane_lines(out, track);
-    write_track_envelopes(out, track, context.model, routing);
+    write_track_envelopes(run, out, track, context.model, routing);
     std::FILE* items_out = is_frozen ? frozen.temp : out;
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
     const ItemColourTrack colours = item_colour_track(track);
-    for (const auto& clip : track.items) write_audio_item(items_out, clip, 0, lane_count, &colours);
+    for (const auto& clip : track.items) write_audio_item(run, items_out, clip, 0, lane_count, &colours);
     for (size_t lane = 0; lane < track.playlists.size(); ++lane)
         for (const auto& clip : track.playlists[lane].clips)
-            write_audio_item(items_out, clip, static_cast<int>(lane) + 1, lane_count, &colours);
-    write_midi_items(items_out, track);
-    if (is_frozen) finish_frozen_track(frozen, index);
-    write_note_item(out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));
+            write_audio_item(run, items_out, clip, static_cast<int>(lane) + 1, lane_count, &colours);
+    write_midi_items(run, items_out, track);
+    if (is_frozen) finish_frozen_track(run, frozen, index);
+    write_note_item(run, out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));
     std::fprintf(out, "  >\n");
 }

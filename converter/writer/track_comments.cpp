@@ -1,6 +1,6 @@
 #include "writer/track_comments.h"
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "util/ids.h"
 #include "util/project_text.h"
 
@@ -45,8 +45,7 @@ void split_note_lines(const std::string& raw, std::vector<std::string>& out) {
     while (out.size() > first && out.back().empty()) out.pop_back();
 }
 
-void write_project_notes(std::FILE* out) {
-    const RunState& run = run_state();
+void write_project_notes(const Run& run, std::FILE* out) {
     if (run.settings.comments_mode != kCommentsProject || run.comment_pairs.empty()) return;
     std::fprintf(out, "  <NOTES 0 2\n");
     for (const auto& [track, comment] : run.comment_pairs) {
@@ -64,9 +63,8 @@ void write_project_notes(std::FILE* out) {
     std::fprintf(out, "  >\n");
 }
 
-void write_note_item(std::FILE* out, const std::string& name, const std::string& strip_name,
+void write_note_item(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name,
                      uint32_t number) {
-    RunState& run = run_state();
     run.envelope_active = 1;
     run.envelope_arm = 0;
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct Run;
+
 // Appends the lines of a comment as REAPER notes take them: CR dropped, LF ends a line, other
 // control bytes except tab dropped, a line that is exactly ">" written " >" (it would close the
 // block), trailing empty lines removed. Lines are never trimmed.
@@ -15,11 +17,11 @@ void split_note_lines(const std::string& text, std::vector<std::string>& out);
 
 // The project's NOTES block with every track comment ("track: first line", continuation lines
 // indented); only in project mode and when some track has a comment.
-void write_project_notes(std::FILE* out);
+void write_project_notes(const Run& run, std::FILE* out);
 
 // The comment item at the end of a track block (item mode only): an empty 2-second item at 0
 // named "Pro Tools comment" whose notes hold the comment of the track (by name, else by strip
 // name). `number` is the track's identifier seed. Also resets the envelope ACT value and ARM
 // flag for the next track, whatever the mode.
-void write_note_item(std::FILE* out, const std::string& name, const std::string& strip_name,
+void write_note_item(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name,
                      uint32_t number);

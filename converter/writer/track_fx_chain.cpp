@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "plugins/fx_chain.h"
 
-void open_fx_chain(FILE* out, const std::string& key, const char* block_word) {
+void open_fx_chain(Run& run, FILE* out, const std::string& key, const char* block_word) {
     if (!block_word || std::strcmp(block_word, "FXCHAIN") != 0) return;
-    const RunState& run = run_state();
     const auto panner = run.surround_panner_texts.find(key);
     const bool has_panner = panner != run.surround_panner_texts.end();
     const bool flips = run.one_sided_polarity.count(key) && !run.settings.no_stand_ins;
@@ -16,7 +15,7 @@ void open_fx_chain(FILE* out, const std::string& key, const char* block_word) {
 
     std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",
                  block_word);
-    if (flips) write_trim_polarity(out, key);
+    if (flips) write_trim_polarity(run, out, key);
     if (has_panner) std::fputs(panner->second.c_str(), out);
     std::fprintf(out, "    >\n");
 }

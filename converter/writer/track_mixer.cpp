@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/track_record.h"
 #include "phases/track_records.h"
@@ -50,8 +50,8 @@ bool strip_of_track(const MixerStripRecord& strip, const TrackRecord& track) {
 }
 
 // A strip of a track folded from more than two Pro Tools tracks (neither mono nor stereo).
-bool strip_is_multichannel(const MixerStripRecord& strip) {
-    const auto& channels = run_state().track_channels;
+bool strip_is_multichannel(Run& run, const MixerStripRecord& strip) {
+    const auto& channels = run.track_channels;
     const auto found = channels.find(strip.name);
     return found != channels.end() && found->second > 2;
 }
@@ -64,8 +64,7 @@ const MixerStripRecord* first_matching_strip(const SessionModel* model, const Tr
     return nullptr;
 }
 
-uint32_t track_colour(const TrackRecord& track) {
-    RunState& run = run_state();
+uint32_t track_colour(Run& run, const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
     if (const int32_t* index = find_either(run.track_colour_records, track.name, track.strip_name)) {
         ++run.stats.tracks_colored;
@@ -79,8 +78,7 @@ uint32_t track_colour(const TrackRecord& track) {
     return kDefaultTrackColor;
 }
 
-int track_timebase(const TrackRecord& track, const std::string& key) {
-    RunState& run = run_state();
+int track_timebase(Run& run, const TrackRecord& track, const std::string& key) {
     RunStats& stats = run.stats;
     if (track.strip_only) {
         if (run.sample_based_midi_tracks.count(key)) {
@@ -100,9 +98,9 @@ int track_timebase(const TrackRecord& track, const std::string& key) {
 
 }  // namespace
 
-int32_t track_solo_value(int32_t solo, int32_t muted, bool has_mute_automation) {
+int32_t track_solo_value(Run& run, int32_t solo, int32_t muted, bool has_mute_automation) {
     if (solo == 0) return 0;
-    RunStats& stats = run_state().stats;
+    RunStats& stats = run.stats;
     if (muted) {
         if (!has_mute_automation) {
             ++stats.solo_muted;
@@ -128,7 +126,7 @@ struct TrackLevels {
 // Volume, pan and mute from the track's strip, or the mute of a strip-only track from the
 // mixer values.
 void read_strip_levels(const TrackRecord& track, const std::string& key,
-                       const MixerStripRecord* strip, bool surround, RunState& run,
+                       const MixerStripRecord* strip, bool surround, Run& run,
                        TrackLevels& l) {
     RunStats& stats = run.stats;
     if (strip) {
@@ -190,14 +188,14 @@ void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
 // Dual-pan positions of a stereo strip; an automated dual pan starts centred unless the
 // track's view keeps it.
 void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
-                  const TrackRoutingFacts& routing, const RunState& run, TrackLevels& l) {
+                  const TrackRoutingFacts& routing, const Run& run, TrackLevels& l) {
     if (first && first->stereo) {
         l.left = first->pan_left / 100.0;
         l.right = first->pan_right / 100.0;
         if (first->dual_pan != 0 &&
             (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
             !surround) {
-            const ViewState* view = view_state_ptr(track.name, track.strip_name);
+            const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
             const std::string view_key =
                 run.view_state_table.count(track.name) ? track.name : track.strip_name;
             const bool keep = view && view->automation_mode == 0 &&
@@ -216,27 +214,26 @@ void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool 
 
 // The track's PANMODE line: stereo for one side, a stereo strip or a Basic folder, mono for a
 // mono strip on one channel; none otherwise.
-void write_pan_mode(std::FILE* out, const std::string& key, const MixerStripRecord* strip,
+void write_pan_mode(Run& run, std::FILE* out, const std::string& key, const MixerStripRecord* strip,
                     bool surround, const TrackRoutingFacts& routing) {
     if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
         std::fprintf(out, "    PANMODE 6\n");
-    else if (strip && !strip->stereo && !surround && track_channel_count(key) == 1)
+    else if (strip && !strip->stereo && !surround && track_channel_count(run, key) == 1)
         std::fprintf(out, "    PANMODE 3\n");
 }
 
 }  // namespace
 
-void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
+void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                             const SessionModel* model, const TrackRoutingFacts& routing) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
     const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
     const MixerStripRecord* first = first_matching_strip(model, track);
     const bool surround = routing.surround_source;
 
-    const uint32_t colour = track_colour(track);
-    const int beat = track_timebase(track, key);
+    const uint32_t colour = track_colour(run, track);
+    const int beat = track_timebase(run, track, key);
 
     // Volume, pan and mute.
     TrackLevels l;
@@ -249,11 +246,11 @@ void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned l
     set_dual_pan(track, first, surround, routing, run, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    const int solo = track_solo_value(view_state_solo(track.name, track.strip_name), l.mute,
+    const int solo = track_solo_value(run, view_state_solo(run, track.name, track.strip_name), l.mute,
                                       mute_automated);
-    const int solo_safe = view_state_solo_safe(track.name, track.strip_name);
-    const int polarity = track_polarity(track.strip_name, track.name);
-    const int automode = view_state_automode(track.name, track.strip_name, l.automation_default);
+    const int solo_safe = view_state_solo_safe(run, track.name, track.strip_name);
+    const int polarity = track_polarity(run, track.strip_name, track.name);
+    const int automode = view_state_automode(run, track.name, track.strip_name, l.automation_default);
     run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT %d\n    AUTOMODE %d\n",
@@ -265,21 +262,20 @@ void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned l
                  finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
                  finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
-    write_showinmix(out, track.name, track.strip_name);
+    write_showinmix(run, out, track.name, track.strip_name);
     write_group_flags(out, mask_of(run.group_volume_masks, track), mask_of(run.vca_lead_masks, track),
                       mask_of(run.vca_follow_masks, track), mask_of(run.group_mute_masks, track),
                       mask_of(run.group_solo_masks, track),
                       mask_of(run.group_automode_masks, track));
-    write_pan_mode(out, key, strip, surround, routing);
+    write_pan_mode(run, out, key, strip, surround, routing);
     std::fprintf(out,
                  "    FREEMODE %d\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
                  track.playlists.empty() ? 0 : 2,
-                 view_state_height(track.name, track.strip_name));
+                 view_state_height(run, track.name, track.strip_name));
 }
 
-void write_track_envelopes(std::FILE* out, const TrackRecord& track, const SessionModel* model,
+void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, const SessionModel* model,
                            const TrackRoutingFacts& routing) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const bool surround = routing.surround_source;
     bool stereo_strip = false;
@@ -291,14 +287,14 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
                 !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)
                 continue;
             int points = 0;
-            points += write_envelope(out, "VOLENV2", strip.volume_lane, kEnvelopeVolume, "    ",
+            points += write_envelope(run, out, "VOLENV2", strip.volume_lane, kEnvelopeVolume, "    ",
                                      false);
-            points += write_envelope(out, "MUTEENV", strip.mute_lane, kEnvelopeMute, "    ", false);
+            points += write_envelope(run, out, "MUTEENV", strip.mute_lane, kEnvelopeMute, "    ", false);
             // A strip wider than stereo has no single pan, and a surround panner takes the
             // pan of its source: neither gets a pan envelope.
-            const bool multichannel = strip_is_multichannel(strip);
+            const bool multichannel = strip_is_multichannel(run, strip);
             if (!surround && !multichannel) {
-                points += write_envelope(out, "PANENV2", strip.pan_lane, kEnvelopePan, "    ",
+                points += write_envelope(run, out, "PANENV2", strip.pan_lane, kEnvelopePan, "    ",
                                          false);
             } else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
@@ -307,13 +303,13 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
                 if (surround && (routing.surround_stereo || routing.surround_position_lanes <= 5))
                     ++stats.surround_lanes_dropped;
             }
-            points += write_envelope(out, "VOLENV3", strip.trim_lane, kEnvelopeVolume, "    ",
+            points += write_envelope(run, out, "VOLENV3", strip.trim_lane, kEnvelopeVolume, "    ",
                                      false);
             if (strip.stereo && strip.dual_pan != 0 && !surround &&
                 (has_points(strip.left_pan_lane) || has_points(strip.second_pan_lane))) {
-                points += write_envelope(out, "DUALPANENVL", strip.left_pan_lane,
+                points += write_envelope(run, out, "DUALPANENVL", strip.left_pan_lane,
                                          kEnvelopeDualPan, "    ", true);
-                points += write_envelope(out, "DUALPANENV", strip.second_pan_lane,
+                points += write_envelope(run, out, "DUALPANENV", strip.second_pan_lane,
                                          kEnvelopeDualPan, "    ", true);
             }
             if (points > 0) {
@@ -328,7 +324,7 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
     const auto values = run.mixer_values_table.find(key);
     if (values == run.mixer_values_table.end() || !values->second.has_mute_lane) return;
     const int points =
-        write_envelope(out, "MUTEENV", values->second.mute_lane, kEnvelopeMute, "    ", false);
+        write_envelope(run, out, "MUTEENV", values->second.mute_lane, kEnvelopeMute, "    ", false);
     if (points > 0) {
         stats.automation_points += points;
         ++stats.automated_tracks;
@@ -336,19 +332,19 @@ void write_track_envelopes(std::FILE* out, const TrackRecord& track, const Sessi
     }
 }
 
-void write_alternate_track_mute(std::FILE* out, const TrackRecord& track) {
+void write_alternate_track_mute(Run& run, std::FILE* out, const TrackRecord& track) {
     // Alternate takes and playlists kept as tracks of their own would play on top of the
     // track they belong to: they start muted.
     if (track.name.find("[alt takes]") != std::string::npos) {
         std::fprintf(out, "    MUTESOLO 1 0 0\n");
     } else if (track.name.find("[alt playlist]") != std::string::npos) {
         std::fprintf(out, "    MUTESOLO 1 0 0\n");
-        ++run_state().stats.alt_playlists_unmatched;
+        ++run.stats.alt_playlists_unmatched;
     }
 }
 
-void write_solo_track(std::FILE* out) {
-    RunStats& stats = run_state().stats;
+void write_solo_track(Run& run, std::FILE* out) {
+    RunStats& stats = run.stats;
     if (stats.solo_muted <= 0 || stats.solos_written != 0) return;
     std::fprintf(out,
                  "  <TRACK %s\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+struct Run;
+
 struct SessionModel;
 struct TrackRecord;
 
@@ -25,23 +27,23 @@ struct TrackRoutingFacts {
 // The solo field of a track: 0 without a solo; a muted track without mute automation loses
 // its solo (REAPER would play it) and is counted; one with mute automation keeps it and is
 // counted apart. Every solo kept counts as a solo written.
-int32_t track_solo_value(int32_t solo, int32_t muted, bool has_mute_automation);
+int32_t track_solo_value(Run& run, int32_t solo, int32_t muted, bool has_mute_automation);
 
 // Rows from the track head to the INQ line: "<TRACK", NAME, PEAKCOL, BEAT, AUTOMODE, VOLPAN,
 // MUTESOLO, IPHASE, ISBUS, SHOWINMIX, GROUP_FLAGS, PANMODE, FREEMODE, TRACKHEIGHT and INQ.
 // Sets the envelope ARM flag for the track's envelopes. `model` may be null (no strips).
-void write_track_mixer_rows(std::FILE* out, const TrackRecord& track, unsigned long index,
+void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                             const SessionModel* model, const TrackRoutingFacts& routing);
 
 // The track's automation envelopes (every strip of its name with automation), then the mute
 // envelope of a MIDI track without a strip.
-void write_track_envelopes(std::FILE* out, const TrackRecord& track, const SessionModel* model,
+void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, const SessionModel* model,
                            const TrackRoutingFacts& routing);
 
 // After the receives: the second MUTESOLO line that mutes a track holding alternate takes or
 // an alternate playlist that matched no track (the latter counted as unmatched).
-void write_alternate_track_mute(std::FILE* out, const TrackRecord& track);
+void write_alternate_track_mute(Run& run, std::FILE* out, const TrackRecord& track);
 
 // After the last track: one more track that holds a solo when every soloed track had to be
 // written muted with its solo off (REAPER would otherwise play all tracks).
-void write_solo_track(std::FILE* out);
+void write_solo_track(Run& run, std::FILE* out);

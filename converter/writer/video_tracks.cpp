@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "phases/session_model.h"
 #include "phases/track_records.h"
 #include "readers/session_values.h"
@@ -26,8 +26,7 @@ bool ends_with_space_digits(const std::string& text, std::string& stem) {
 }
 
 // The session's colour index of a video track (counted), or -2 for none.
-int32_t video_track_colour(const std::string& name) {
-    RunState& run = run_state();
+int32_t video_track_colour(Run& run, const std::string& name) {
     if (run.settings.no_track_colors) return -2;
     const auto record = run.track_colour_records.find(name);
     if (record != run.track_colour_records.end()) {
@@ -44,8 +43,7 @@ int32_t video_track_colour(const std::string& name) {
 
 // The COLOR line of one video item, by the placement's own colour index or else by the
 // session's clip colour coding.
-void write_video_item_colour(std::FILE* out, int32_t ci, int32_t track_colour, double position) {
-    RunState& run = run_state();
+void write_video_item_colour(Run& run, std::FILE* out, int32_t ci, int32_t track_colour, double position) {
     RunStats& stats = run.stats;
     const bool dark = run.dark_colours;
     if (ci != -2) {
@@ -70,7 +68,7 @@ void write_video_item_colour(std::FILE* out, int32_t ci, int32_t track_colour, d
         word = untint(kVideoClipDarkTint) | kColorFlag;
         ++stats.dark_measured;
     } else if (coding == 6 && run.session_has_dark_theme && dark && !stats.marker_colour_unknown) {
-        const int index = marker_colour_at(position);
+        const int index = marker_colour_at(run, position);
         if (index >= 1 && index <= 95) {
             const uint32_t tinted = palette_color(index, stats.dark_measured, stats.dark_derived);
             if (tinted != 0) word = untint(tinted) | kColorFlag;
@@ -91,12 +89,11 @@ void write_video_item_colour(std::FILE* out, int32_t ci, int32_t track_colour, d
 // The path of a video file: the media lookup, the project folder's "Video Files" and the
 // project folder itself, then the full path the session recorded; the bare name when none
 // of them can be opened.
-std::string video_file_path(const std::string& file, const std::map<std::string, std::string>& recorded) {
-    RunState& run = run_state();
-    std::string path = find_media_file(file);
-    if (!file_exists(path) && !run.media_root.empty()) {
+std::string video_file_path(Run& run, const std::string& file, const std::map<std::string, std::string>& recorded) {
+    std::string path = find_media_file(run.media, file);
+    if (!file_exists(path) && !run.media.media_root.empty()) {
         for (const std::string& candidate :
-             {run.media_root + "/Video Files/" + file, run.media_root + "/" + file}) {
+             {run.media.media_root + "/Video Files/" + file, run.media.media_root + "/" + file}) {
             if (file_exists(candidate)) {
                 path = candidate;
                 break;
@@ -180,9 +177,8 @@ double latest_clip_end(const SessionModel& model) {
     return latest;
 }
 
-void write_video_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
+void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                         const SessionModel& model) {
-    RunState& run = run_state();
     RunStats& stats = run.stats;
     const std::vector<std::string> names = stats.video_track_names;
     if (names.empty()) return;
@@ -205,16 +201,16 @@ void write_video_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
 
     for (size_t k = 0; k < names.size(); ++k) {
         const std::string& n = names[k];
-        const int32_t colour = video_track_colour(n);
+        const int32_t colour = video_track_colour(run, n);
         const unsigned long peakcol = colour > 0 ? static_cast<unsigned long>(pt_color(colour))
                                                  : static_cast<unsigned long>(kDefaultTrackColor);
         std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT -1\n    AUTOMODE 0\n",
                      guid_from_seed(static_cast<uint32_t>(k + 0x11170)).c_str(), rpp_quote(n).c_str(),
                      peakcol);
         std::fprintf(out, "    VOLPAN 1.000000 0 -1 -1 1\n    MUTESOLO 0 0 0\n    IPHASE 0\n    ISBUS 0 0\n");
-        write_showinmix(out, n, n);
+        write_showinmix(run, out, n, n);
         std::fprintf(out, "    FREEMODE 0\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
-                     static_cast<int>(view_state_height(n, n)));
+                     static_cast<int>(view_state_height(run, n, n)));
         std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    PERF 0\n    MIDIOUT -1 -1\n    MAINSEND 0 0\n",
                      guid_from_seed(static_cast<uint32_t>(k + 0x11558)).c_str());
 
@@ -238,7 +234,7 @@ void write_video_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
             continue;
         }
         const std::string file = k < video_names.size() ? video_names[k] : video_names[0];
-        const std::string path = video_file_path(file, recorded_paths);
+        const std::string path = video_file_path(run, file, recorded_paths);
 
         std::stable_sort(own.begin(), own.end(), [](const VideoPlacement& a, const VideoPlacement& b) {
             return a.position < b.position;
@@ -256,7 +252,7 @@ void write_video_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
             }
             std::fprintf(out, "      NAME %s\n      VOLPAN 1 0 1 -1\n      SOFFS %.10f\n",
                          rpp_quote(item.name).c_str(), item.offset);
-            write_video_item_colour(out, own[j].colour_index, colour, item.position);
+            write_video_item_colour(run, out, own[j].colour_index, colour, item.position);
             std::fprintf(out, "      PLAYRATE 1 1 0 -1 0 0.0025\n      CHANMODE 0\n");
             std::fprintf(out, "      <SOURCE VIDEO\n        FILE %s\n      >\n    >\n",
                          rpp_quote(path, kMaxProjectPath).c_str());

@@ -11,6 +11,8 @@
 #include "readers/clip_attributes.h"
 #include "readers/media_files.h"
 
+struct Run;
+
 struct SessionModel;
 
 // Frames per second for the video items: rate code 2 is 25, codes 3, 5, 7 and 8 are 30, any
@@ -40,5 +42,5 @@ double latest_clip_end(const SessionModel& model);
 
 // Writes one TRACK block per name of video_track_names, with its items; nothing when the
 // session has no video track.
-void write_video_tracks(std::FILE* out, const uint8_t* bytes, uint64_t length,
+void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                         const SessionModel& model);

@@ -8,12 +8,16 @@
 
 #include "support/test_paths.h"
 
+struct Run;
+
 namespace testsupport {
 
 // Converts the sample session `session` in-process to "out.rpp" in `dir` (the console kept
 // quiet) and returns the project text. A failed conversion is a test failure naming the session
 // with what the converter said.
-std::string convert_corpus(const std::string& session, const TempDir& dir, bool tempo_ramps = false);
+// `finished`, when given, receives the finished run.
+std::string convert_corpus(const std::string& session, const TempDir& dir, bool tempo_ramps = false,
+                           ::Run* finished = nullptr);
 
 // Writes "Song.ptx" into `dir`: one track "Kick" playing one clip of "Kick.wav" (one second at
 // 48000 Hz, in "Audio Files" beside it); with `mixer_strip`, the track's mixer strip too.

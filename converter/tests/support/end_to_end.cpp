@@ -6,7 +6,7 @@
 
 #include "front/api_result.h"
 #include "phases/convert_session.h"
-#include "phases/run_state.h"
+#include "model/run.h"
 #include "support/console_capture.h"
 #include "support/mix_checks.h"
 #include "support/project_checker.h"
@@ -19,11 +19,12 @@ Converted run_conversion(const ConvertOptions& o) {
     ConsoleCapture quiet;
     ApiResult result;
     Converted r;
-    r.rc = convert_session(o, &result, nullptr);
+    ::Run run;
+    r.rc = convert_session(o, &result, nullptr, &run);
     r.console = result.console_text;
     r.project = read_text(o.output_path);
     r.report = read_text((out.parent_path() / out.stem()).string() + "-vantrel-report.txt");
-    r.rows = run_state().stats.plugin_report_rows;
+    r.rows = run.stats.plugin_report_rows;
     return r;
 }
 

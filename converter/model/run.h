@@ -1,10 +1,10 @@
-// The run-wide state of one conversion: everything the phases share lives in one struct with
-// one process-wide instance, and reset_converter_state() returns it to its start values at the
-// start of every run, so a second run in the same process starts exactly as the first.
+// One conversion's run: the settings, the session facts, the time base, the plug-in tables, the
+// statistics, the problem record and the output. convert_session makes one on its own frame and
+// passes it by reference to every phase, so every run starts from these start values and a
+// second run in the same process starts exactly as the first.
 //
 // To add state: add a member with its start value as the default member initializer, in the
-// group of the stage that owns it. The reset assigns a default-constructed RunState, so every
-// member returns to its initializer without further code.
+// group of the stage that owns it.
 #pragma once
 #include <deque>
 #include <array>
@@ -25,6 +25,7 @@
 #include "readers/track_lists.h"
 #include "readers/tempo_map.h"
 #include "readers/markers.h"
+#include "readers/media_files.h"
 #include "readers/timecode.h"
 
 struct ConvertOptions;
@@ -132,8 +133,6 @@ struct RunStats {
 
     // Session readers: regions, tracks and media lookup
     int midi_positions_before_zero = 0;            // MIDI placements stored before tick 0, put at 0
-    int sibling_folder_files = 0;                  // audio files found beside the audio folder
-    std::map<std::string, int> sibling_folder_counts;  // folder name -> files found there
 
     // Session readers: mixer and other session values
     int track_color_off_palette = 0;   // track colour values not on Pro Tools' track palette
@@ -461,23 +460,14 @@ struct RunStats {
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };
 
-struct RunState {
+struct Run {
     // Options
     RunSettings settings;
 
-    // Conversion routine: paths of the run
+    // Conversion routine: paths of the run and where its audio files are looked for
     std::string session_path;
     std::string output_path;
-    std::string audio_dir;      // without trailing separators
-    std::string media_root;     // the folder above audio_dir
-
-    // Session readers: media lookup
-    std::map<std::string, std::string> audio_file_folders;  // audio file name -> listed folder
-    std::map<std::string, std::string> media_path_cache;    // audio file name -> path found
-    // Recent answers of media_path_cache, one per slot of the names' hashes; made at the first
-    // lookup, so a run that looks nothing up does not pay for it.
-    using MediaPathSlots = std::array<const std::pair<const std::string, std::string>*, 64>;
-    std::unique_ptr<MediaPathSlots> media_path_recent;
+    MediaLookup media;
 
     // Session readers: mixer and other session values
     std::map<std::string, MixerValues> mixer_values_table;     // MIDI track name -> mute state
@@ -620,9 +610,3 @@ struct RunState {
     // Usage summary body (built by the finish); main wraps it in the envelope
     std::string usage_body;
 };
-
-// The one instance.
-RunState& run_state();
-
-// Returns all run-wide state to its start values.
-void reset_converter_state();

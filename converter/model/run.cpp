@@ -1,4 +1,4 @@
-#include "phases/run_state.h"
+#include "model/run.h"
 
 #include "front/options.h"
 
@@ -31,21 +31,3 @@ void ProblemRecord::note(const std::string& problem_kind, const std::string& pro
     kind = problem_kind;
     detail = problem_detail;
 }
-
-namespace {
-
-// The state itself, made at the first call. Out of line, so that the constructor's code does not
-// weigh on run_state(), which the writer asks for several times per item.
-[[gnu::noinline]] RunState* made_run_state() {
-    static RunState state;
-    return &state;
-}
-
-}  // namespace
-
-RunState& run_state() {
-    static RunState* const state = made_run_state();
-    return *state;
-}
-
-void reset_converter_state() { run_state() = RunState{}; }
