@@ -1,4 +1,4 @@
-#include "front/main_flow.h"
-#include "phases/convert_session.h"
+#include "cli/main_flow.h"
+#include "cli/convert_session.h"
 
 int main(int argc, char** argv) { return run_sesquin(argc, argv, convert_session); }

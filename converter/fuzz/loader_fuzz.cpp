@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "loader/ptf_format.h"
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 #include "readers/lane_blocks.h"
 #include "readers/clip_attributes.h"
 #include "readers/clip_warp_gain.h"

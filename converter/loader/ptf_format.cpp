@@ -7,8 +7,8 @@
 
 #include "loader/ptf_lists.h"
 #include "platform/platform.h"
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
 
 bool PTFFormat::allow_unknown_version = false;
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 
 class PTFFormat {
 public:

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 #include "util/project_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "loader/ptf_format.h"
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 
 class PtfListReader {
 public:

@@ -1,6 +1,6 @@
 #include "model/run.h"
 
-#include "front/options.h"
+#include "model/options.h"
 
 void RunSettings::copy_from(const ConvertOptions& o) {
     bypassed_fx_mode = o.bypassed_fx_mode;

@@ -14,19 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "plugins/catalog.h"
-#include "plugins/melodyne_archive.h"
-#include "plugins/plugin_outcome.h"
-#include "plugins/plugin_tables.h"
-#include "plugins/reaper_cache.h"
-#include "readers/clip_attributes.h"
-#include "readers/mixer_strips.h"
+#include "model/melodyne_values.h"
+#include "model/plugin_rows.h"
+#include "model/plugin_outcome.h"
+#include "readers/ara_edit_set.h"
+#include "readers/mixer_values.h"
 #include "readers/strip_records.h"
-#include "readers/track_lists.h"
+#include "readers/strip_patch.h"
 #include "readers/tempo_map.h"
-#include "readers/markers.h"
-#include "readers/media_files.h"
-#include "readers/timecode.h"
+#include "readers/marker_entry.h"
+#include "readers/media_lookup.h"
+#include "readers/bbt_value.h"
 
 struct ConvertOptions;
 

@@ -8,6 +8,7 @@
 #include "plugins/zlib_stream.h"
 #include "readers/clip_attributes.h"
 #include "readers/clip_warp_gain.h"
+#include "readers/media_files.h"
 
 namespace {
 
@@ -156,14 +157,6 @@ void apply_clip_effects(Run& run, const uint8_t* bytes, uint64_t length,
             }
         }
     }
-}
-
-bool ara_name_stays_inside(const std::string& name) {
-    if (name.empty()) return false;
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    if (name.find("..") != std::string::npos) return false;
-    if (name.find(':') != std::string::npos) return false;  // a drive or a stream name
-    return true;
 }
 
 bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, bool& opened) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "plugins/melodyne_archive.h"
 #include "readers/session_values.h"
 
@@ -31,9 +31,6 @@ void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::string& session_path, bool no_ara,
                              std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
-// A file or folder name from the session that stays inside the folder it is joined to: not
-// empty, no "/" or "\", no "..", no drive letter.
-bool ara_name_stays_inside(const std::string& name);
 
 // The most bytes a Melodyne document file may hold, and the most its container may inflate to.
 constexpr uint64_t kMaxMelodyneFileBytes = uint64_t(32) << 20;

@@ -1,4 +1,4 @@
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 
 bool ends_with_dash_digits(const std::string& text) {
     size_t i = text.size();

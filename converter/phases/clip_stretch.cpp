@@ -5,7 +5,7 @@
 
 #include "model/run.h"
 #include "readers/clip_warp_gain.h"
-#include "writer/clip_envelopes.h"
+#include "phases/clip_envelopes.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "phases/clips_phase.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 
 struct Run;
 

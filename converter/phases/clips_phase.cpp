@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "front/options.h"
+#include "model/options.h"
 #include "phases/clip_gain_effects.h"
 #include "phases/clip_groups.h"
 #include "phases/clip_stretch.h"
@@ -18,7 +18,7 @@
 #include "readers/session_values.h"
 #include "readers/time_mapper.h"
 #include "util/text_util.h"
-#include "writer/clip_envelopes.h"
+#include "phases/clip_envelopes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "phases/clip_item.h"
-#include "phases/session_model.h"
+#include "model/clip_item.h"
+#include "model/session_model.h"
 #include "readers/clip_attributes.h"
 #include "readers/clip_warp_gain.h"
 #include "readers/playlists.h"

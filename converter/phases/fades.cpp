@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "model/run.h"
 
 namespace {

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
+#include "loader/block_container.h"
+#include "readers/track_lists.h"
 
 namespace {
 

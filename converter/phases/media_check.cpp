@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "front/console.h"
+#include "util/console.h"
 #include "loader/ptf_format.h"
 #include "model/run.h"
 #include "readers/media_files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/track_record.h"
+#include "model/track_record.h"
 #include "readers/midi_readers.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"

@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "model/run.h"
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
 #include "readers/midi_readers.h"
 #include "readers/session_values.h"
 #include "readers/strip_records.h"
 #include "util/colours.h"
+#include "readers/block_lists.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "util/text_util.h"
 
 std::string name_match_key(const std::string& name) {

@@ -7,10 +7,10 @@
 #include <map>
 #include <set>
 
-#include "front/console.h"
-#include "front/options.h"
+#include "util/console.h"
+#include "model/options.h"
 #include "loader/ptf_format.h"
-#include "phases/finish.h"
+#include "phases/closing_notes.h"
 #include "phases/name_matching.h"
 #include "model/run.h"
 #include "plugins/catalog.h"
@@ -19,7 +19,7 @@
 #include "plugins/plugin_tables.h"
 #include "plugins/trim_state.h"
 #include "readers/automation_lanes.h"
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 #include "readers/bus_names.h"
 #include "readers/channel_records.h"
 #include "readers/midi_readers.h"
@@ -31,6 +31,7 @@
 #include "readers/tempo_readers.h"
 #include "readers/track_lists.h"
 #include "util/text_util.h"
+#include "readers/block_lists.h"
 
 void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "phases/session_model.h"
+#include "model/session_model.h"
+#include "readers/region_lists.h"
 
 struct Run;
 

@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <set>
 
-#include "front/console.h"
+#include "util/console.h"
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
+#include "phases/reading_phase.h"
+#include "readers/block_lists.h"
+#include "model/plugin_rows.h"
+#include "readers/track_lists.h"
 
 namespace {
 

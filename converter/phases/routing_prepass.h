@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "plugins/fx_chain.h"
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 #include "readers/channel_records.h"
 #include "readers/lane_blocks.h"
 #include "readers/mixer_strips.h"
 #include "readers/session_values.h"
 #include "readers/track_lists.h"
+#include "phases/reading_phase.h"
+#include "model/plugin_rows.h"
 
 struct Run;
 

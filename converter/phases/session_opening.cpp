@@ -1,14 +1,14 @@
 #include "phases/session_opening.h"
-#include "front/contact.h"
+#include "util/contact.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "front/console.h"
+#include "util/console.h"
 #include "loader/ptf_format.h"
 #include "model/run.h"
 #include "platform/platform.h"
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 #include "readers/marker_walk.h"
 
 namespace {

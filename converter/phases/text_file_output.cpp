@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "util/error_text.h"
-#include "writer/safe_replace.h"
+#include "util/safe_replace.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <utility>
 
-#include "front/console.h"
-#include "front/options.h"
+#include "util/console.h"
+#include "model/options.h"
 #include "loader/ptf_format.h"
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
@@ -17,6 +17,7 @@
 #include "phases/track_records.h"
 #include "readers/session_values.h"
 #include "readers/strip_records.h"
+#include "readers/track_lists.h"
 
 namespace {
 

@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "phases/session_model.h"
-#include "phases/track_record.h"
+#include "model/session_model.h"
+#include "model/track_record.h"
 #include "plugins/fx_chain.h"
 #include "readers/channel_records.h"
 #include "readers/playlists.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
+#include "model/plugin_rows.h"
 
 struct Run;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plugins/eq3_standin.h"
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 
 struct Run;
 

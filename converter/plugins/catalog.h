@@ -7,35 +7,14 @@
 // The built-in tables are built once per process (init_plugin_catalog) and never change; the
 // run-time and learned rows live in the run state and are emptied at the start of every run.
 #pragma once
+
+#include "model/plugin_rows.h"
 #include <cstdint>
 #include <string>
 
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 
 struct Run;
-
-// One catalogue row. The texts are not owned: built-in rows point into the catalogue text,
-// learned rows into their LearnedPluginRow, run-time rows into texts the resolution keeps.
-struct CatalogRecord {
-    const char* key = nullptr;           // serves every plug-in key that begins with it
-    const char* display_name = nullptr;  // for the report, the console and the usage summary
-    const char* fx_name = nullptr;       // REAPER's FX name with its kind prefix; null: no build
-    const char* file_name = nullptr;     // the file field of REAPER's FX line
-    const char* ident = nullptr;         // REAPER's identity text; empty: the row names no build
-    int32_t pins_in = 0;
-    int32_t pins_out = 0;
-    uint32_t tail_word = 0;              // last word of the REAPER FX state header
-    uint32_t state_bytes = 0;            // exact state length the build takes; 0 any
-    const unsigned char* state_prefix = nullptr;
-    uint64_t state_prefix_size = 0;
-    const unsigned char* state_suffix = nullptr;
-    uint32_t state_suffix_size = 0;
-    uint32_t layout_size = 0;            // non-zero with a prefix: the prefixed state layout
-    const char* preset_text = nullptr;   // preset name inside a state built from control values
-    uint32_t values_layout = 0;          // 1: the state is built from the control values
-    uint32_t values_count = 0;           // how many values that state holds (0 means 20)
-    uint8_t values_pad = 0;              // zero bytes before the values
-};
 
 // One entry of the stepped-control table: a stepped value is divided by steps - 1.
 struct CatalogStateEntry {

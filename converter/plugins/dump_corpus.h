@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plugins/catalog.h"
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 
 struct Run;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 
 struct Run;
 

@@ -16,7 +16,7 @@
 
 #include "plugins/byte_append.h"
 #include "plugins/catalog.h"
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 
 struct Run;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "front/options.h"
+#include "model/options.h"
 #include "model/run.h"
 #include "plugins/aax_chunk.h"
 #include "plugins/avid_standins.h"

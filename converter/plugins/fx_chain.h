@@ -4,19 +4,18 @@
 // processor or Trim, a switched-off placeholder for a plug-in that exists only as AAX, or nothing;
 // and every insert leaves one row in the run's plug-in list saying what happened to it and why.
 #pragma once
+
+#include "model/plugin_rows.h"
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 #include "plugins/trim_polarity.h"
 
 struct Run;
-
-using InsertsByStrip = std::map<std::string, std::vector<const PluginRecord*>>;
-using CountByKey = std::map<std::string, int>;
 
 // Writes one complete FX chain block for the track `key` (its name in the insert map) and
 // returns the number of inserts written (a stand-in of several blocks counts once). The four

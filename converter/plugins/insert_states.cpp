@@ -5,8 +5,8 @@
 
 #include "plugins/state_kinds.h"
 #include "readers/mixer_block_marks.h"
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/plugin_record.h"
+#include "model/plugin_record.h"
 
 // Appends one record per decodable 0x1038 block, in ascending block offset, then attaches the
 // parameters (0x260f / 0x260b blocks) to the nearest record before them.

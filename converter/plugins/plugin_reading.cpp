@@ -1,6 +1,6 @@
 #include "plugins/plugin_reading.h"
 
-#include "front/console.h"
+#include "util/console.h"
 #include "model/run.h"
 #include "platform/platform.h"
 #include "plugins/plugin_resolution.h"

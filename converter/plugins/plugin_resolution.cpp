@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "front/console.h"
+#include "util/console.h"
 #include "model/run.h"
 #include "plugins/aax_chunk.h"
 #include "plugins/catalog.h"

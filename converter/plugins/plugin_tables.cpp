@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "front/console.h"
-#include "front/options.h"
+#include "util/console.h"
+#include "model/options.h"
 #include "model/run.h"
 #include "platform/platform.h"
 #include "util/text_util.h"

@@ -3,34 +3,14 @@
 // sesquin-params-local.tsv or the --params files) that name each parameter of a REAPER build
 // by number.
 #pragma once
+
+#include "model/plugin_rows.h"
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 struct Run;
-
-// One line of sesquin-plugins.txt: the REAPER build that stands for one AAX code.
-struct LearnedPluginRow {
-    std::string code;          // the AAX code: the first 8 characters of the first field
-    std::string display_name;  // the second field, or the code when that is empty
-    std::string fx_name;       // the second field unchanged (REAPER's FX name)
-    std::string file_name;     // the third field
-    std::string ident;         // the fourth field (REAPER's plug-in ident)
-    std::string preset_text;   // the eighth field; empty when the line has fewer
-};
-
-// The three numbers of a learned line: input pins, output pins, tail word.
-struct LearnedPins {
-    int32_t pins_in = 2;
-    int32_t pins_out = 2;
-    int32_t tail_word = 0;
-};
-
-// Build text (REAPER FX name) -> parameter number -> parameter name.
-using ParamNameMap = std::map<std::string, std::map<int, std::string>>;
-// Build text -> variant text -> parameter number -> parameter name.
-using ParamVariantMap = std::map<std::string, std::map<std::string, std::map<int, std::string>>>;
 
 // Reads sesquin-plugins.txt beside the program into the run's learned rows, their pins and
 // their catalogue rows; returns the number of lines accepted (0 when the file does not open).

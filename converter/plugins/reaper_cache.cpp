@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "front/console.h"
+#include "util/console.h"
 #include "model/run.h"
 #include "platform/platform.h"
 #include "util/text_util.h"

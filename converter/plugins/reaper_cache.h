@@ -3,23 +3,12 @@
 // settings folder (reaper-vstplugins64.ini and its siblings, reaper-clap-win64.ini and its
 // siblings), read once per run into the run's reaper_plugin_list.
 #pragma once
+
+#include "model/plugin_rows.h"
 #include <cstdint>
 #include <string>
 
 struct Run;
-
-// One plug-in line of a cache file.
-struct ReaperPluginEntry {
-    std::string file;        // the plug-in's file name; for a CLAP line its "[...]" section
-    std::string name;        // display name without a trailing "!!!VSTi"
-    std::string short_name;  // name up to its last " (" (the product without the vendor)
-    std::string class_id;    // a VST3 class id (32 hex digits) or the text between '<' and '>'
-    uint32_t unique_id = 0;  // the VST2 unique id; 0 for CLAP entries
-    bool instrument = false;
-    bool is_vst3 = false;    // file ends in ".vst3" (any case)
-    bool is_clap = false;
-    std::string clap_id;     // the CLAP plug-in id; empty for VST entries
-};
 
 // Reads the first VST cache that yields entries (the --vstini file, then every folder for each
 // file name in turn) and then the CLAP caches beside it, appending to the run's list. Returns

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
+#include "readers/block_lists.h"
 
 namespace {
 

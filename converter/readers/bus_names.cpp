@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/media_files.h"
 #include "readers/printable_text.h"
 

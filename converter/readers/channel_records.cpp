@@ -5,9 +5,10 @@
 #include <set>
 #include <utility>
 
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
 #include "readers/printable_text.h"
+#include "readers/block_lists.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "readers/session_memo.h"
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/session_values.h"
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/ara_edit_set.h"
+
 // One breakpoint of a clip gain line.
 struct GainPoint {
     uint32_t position = 0;  // samples from the clip's start, as the session stores it
@@ -42,18 +44,6 @@ struct FadeRecord {
     uint32_t shape_byte_b = 0;   // fade-out side
     int32_t shape_value_b = 0;
     uint8_t shapes_present = 0;
-};
-
-// One ARA edit set: the names of the files of one plug-in edit under the session's
-// "ARA Data/<slot name>/" folder, and the identifiers that tie clips to it.
-struct AraEditSet {
-    std::string slot_name;       // 0x4807: the set's folder under "ARA Data/"
-    std::string container_name;  // 0x480c: the identifier of the ARA archive type
-    std::string chain_name;      // 0x480b: the group archive's file name
-    std::string effect_name;     // 0x480a: the effect archive's file name
-    std::string preset_name;     // the container's "ds_" text: the document archive's file name
-    uint8_t chain_id[16] = {};
-    uint8_t effect_id[16] = {};
 };
 
 // One value per audio region entry (0x2629/0x1008 children of 0x262a/0x100b lists), in block

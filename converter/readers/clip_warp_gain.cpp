@@ -4,8 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 
 void read_breakpoints(const uint8_t* bytes, uint64_t length, uint64_t p, AutomationLane& lane) {
     if (!fits(length, p, 7)) return;

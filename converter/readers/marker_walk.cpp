@@ -1,7 +1,7 @@
 #include "readers/marker_walk.h"
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/midi_readers.h"
 #include "readers/session_memo.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <set>
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 

@@ -6,10 +6,9 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "phases/clip_gain_effects.h"
 #include "platform/platform.h"
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
 #include "readers/printable_text.h"
 
 namespace {
@@ -116,6 +115,14 @@ const std::string& find_media_file(MediaLookup& media, const std::string& name) 
     auto& entry = *media.found.emplace(name, std::move(result)).first;
     recent = &entry;
     return entry.second;
+}
+
+bool ara_name_stays_inside(const std::string& name) {
+    if (name.empty()) return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    if (name.find("..") != std::string::npos) return false;
+    if (name.find(':') != std::string::npos) return false;  // a drive or a stream name
+    return true;
 }
 
 void is_video_file(const uint8_t* bytes, uint64_t length, std::vector<std::string>& names) {

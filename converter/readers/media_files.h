@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "readers/media_lookup.h"
+
 // One placement of a video file on the video track.
 struct VideoPlacement {
     uint32_t file_index = 0;   // position of the file's name in the names list of the same call
@@ -21,20 +23,6 @@ struct VideoPlacement {
     double position = 0.0;     // the 40-bit number at the placement block's +16
     int32_t colour_index = -2; // signed 16-bit at +25; -2 means none
     int32_t lock_flag = 0;     // 0 or 1
-};
-
-// Where one run looks for its audio files, and what it found.
-struct MediaLookup {
-    std::string audio_dir;   // without trailing separators
-    std::string media_root;  // the folder above audio_dir
-    std::map<std::string, std::string> listed_folders;  // audio file name -> listed folder
-    std::map<std::string, std::string> found;           // audio file name -> path found
-    // Recent answers of `found`, one per slot of the names' hashes; made at the first lookup,
-    // so a run that looks nothing up does not pay for it.
-    using RecentSlots = std::array<const std::pair<const std::string, std::string>*, 64>;
-    std::unique_ptr<RecentSlots> recent;
-    int sibling_folder_files = 0;                      // audio files found beside the audio folder
-    std::map<std::string, int> sibling_folder_counts;  // folder name -> files found there
 };
 
 // Records the folder each audio file is listed under (MediaLookup::listed_folders).
@@ -46,6 +34,10 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
 // else the audio-folder path (offline). Cached per name in `media`; the text returned lives as
 // long as `media` does.
 const std::string& find_media_file(MediaLookup& media, const std::string& name);
+
+// A file or folder name from the session that stays inside the folder it is joined to: not
+// empty, no "/" or "\", no "..", no drive letter.
+bool ara_name_stays_inside(const std::string& name);
 
 // Appends the video file names the session lists (no duplicates).
 void is_video_file(const uint8_t* bytes, uint64_t length, std::vector<std::string>& names);

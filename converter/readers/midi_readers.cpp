@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
 #include "readers/marker_walk.h"
 #include "readers/tempo_readers.h"
 #include "util/base64.h"

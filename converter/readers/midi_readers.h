@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 #include "readers/track_lists.h"
 
 // One controller event of a note list.

@@ -22,7 +22,7 @@ const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t le
 template <typename Fn>
 void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn);
 
-#include "readers/byte_scan.h"
+#include "loader/byte_scan.h"
 
 template <typename Fn>
 void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn) {

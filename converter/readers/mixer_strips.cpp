@@ -6,9 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/track_lists.h"
 

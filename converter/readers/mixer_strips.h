@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "readers/lane_blocks.h"
+#include "readers/mixer_values.h"
 
 // One send of a strip or of a channel.
 struct SendRecord {
@@ -50,14 +51,6 @@ struct MixerStripRecord {
     AutomationLane level_lane;     // the surround panner's level lane (tenths of a dB)
     uint8_t has_level_lane = 0;
     std::vector<AutomationLane> position_lanes;  // the surround panner's seven position lanes
-};
-
-// The mute state and mute automation of one MIDI track.
-struct MixerValues {
-    uint8_t muted = 0;
-    uint8_t has_mute_lane = 0;
-    uint8_t mute_lane_other_values = 0;  // the lane held values other than on and off
-    AutomationLane mute_lane;
 };
 
 // Resizes `out` to one default record per track name (names set), then fills fader, mute, pan

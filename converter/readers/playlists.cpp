@@ -1,7 +1,7 @@
 #include "readers/playlists.h"
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 

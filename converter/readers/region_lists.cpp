@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "loader/ptf_format.h"
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 #include "util/colours.h"
 
 namespace {

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/session_memo.h"
 #include "readers/strip_records.h"
+#include "readers/block_lists.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "readers/block_container.h"
+#include "loader/block_container.h"
+#include "readers/block_lists.h"
 #include "readers/channel_records.h"
 #include "readers/mixer_strips.h"
 #include "readers/track_lists.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 
 namespace {
 

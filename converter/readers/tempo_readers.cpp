@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/bbt_value.h"
+
 // The timecode rate code (the byte at P+9 of the first 0x204d block of size 22 or more) goes
 // to `rate_code` (when not null; -1 without such a block) and the session start in frames
 // (the u32 at P+18) is returned, 0 without a block. A block whose fields would lie past the
@@ -22,13 +24,6 @@ int32_t read_value_204d(const uint8_t* bytes, uint64_t length, int32_t* code, ui
 // 30 frames a second at every minute but each tenth. An fps of 0 or below gives an empty
 // text: callers leave the line out.
 std::string format_timecode(uint32_t frames, int32_t fps, bool drop);
-
-// A value of the form bars|beats|ticks.
-struct BbtValue {
-    uint32_t bars = 0;
-    uint32_t beats = 0;
-    uint32_t ticks = 0;
-};
 
 // The nudge (the first bars|beats|ticks text) and the edit grid (the second) of the
 // session's first 0x2066 block. `found` is 1 only when both are there; otherwise 0 and the

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "readers/session_memo.h"
-#include "readers/block_container.h"
-#include "readers/byte_reader.h"
-#include "readers/byte_scan.h"
+#include "loader/block_container.h"
+#include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/strip_patch.h"
+
 // Strip kinds (the strip block's content type).
 constexpr uint32_t kStripTrack = 0x261b;       // any other track
 constexpr uint32_t kStripMaster = 0x261d;      // master fader
@@ -45,13 +47,6 @@ struct TrackListEntry {
 
 // Identifier -> child identifiers (keys ascending, values in file order).
 using ChildLists = std::map<uint64_t, std::vector<uint64_t>>;
-
-// MIDI patch values of one strip; each -1 when absent.
-struct StripPatch {
-    int32_t first = -1;    // channel volume, 0 to 127
-    int32_t second = -1;   // pan, 0 to 127
-    int32_t program = -1;  // program number, 0 to 127
-};
 
 // One group of the session.
 struct NamedIndexList {

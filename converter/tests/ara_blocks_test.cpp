@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "model/run.h"
 #include "plugins/melodyne_archive.h"
 #include "support/melodyne_archive_builder.h"

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "loader/ptf_format.h"
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 #include "readers/lane_blocks.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
+#include "readers/block_lists.h"
 
 using testsupport::block;
 using testsupport::BlockNode;

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "readers/byte_scan.h"
+#include "loader/byte_scan.h"
 
 namespace {
 

@@ -10,17 +10,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "front/api_result.h"
-#include "front/options.h"
+#include "model/api_result.h"
+#include "model/options.h"
 #include "phases/clip_gain_effects.h"
 #include "phases/clips_phase.h"
-#include "phases/convert_session.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
 #include "support/console_capture.h"
 #include "support/media_online.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
-#include "writer/clip_envelopes.h"
+#include "phases/clip_envelopes.h"
+#include "readers/media_files.h"
 
 using testsupport::corpus_file;
 using testsupport::TempDir;

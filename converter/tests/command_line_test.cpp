@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "front/command_line.h"
-#include "front/help_text.h"
-#include "front/main_flow.h"
+#include "cli/command_line.h"
+#include "cli/help_text.h"
+#include "cli/main_flow.h"
 #include "model/run.h"
 #include "support/test_paths.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
-#include "writer/console_summary.h"
+#include "report/console_summary.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "front/console.h"
+#include "util/console.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/console.h"
-#include "front/options.h"
+#include "model/api_result.h"
+#include "util/console.h"
+#include "model/options.h"
 #include "loader/ptf_format.h"
-#include "phases/convert_session.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
 #include "phases/session_opening.h"
 #include "support/console_capture.h"

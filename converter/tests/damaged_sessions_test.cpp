@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "loader/ptf_format.h"
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 #include "support/large_session.h"
 #include "support/mixer_blocks.h"
 #include "support/project_checker.h"

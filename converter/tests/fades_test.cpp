@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "phases/fades.h"
 #include "model/run.h"
 

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
+#include "model/api_result.h"
+#include "model/options.h"
 #include "loader/ptf_format.h"
-#include "phases/convert_session.h"
-#include "phases/finish.h"
+#include "cli/convert_session.h"
+#include "phases/closing_notes.h"
+#include "report/finish.h"
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
 #include "support/conversion.h"

@@ -12,7 +12,7 @@
 
 #include "phases/folder_pass.h"
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "front/options.h"
+#include "model/options.h"
 #include "model/run.h"
 #include "plugins/catalog.h"
 #include "plugins/dump_corpus.h"

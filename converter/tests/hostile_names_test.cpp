@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "plugins/fx_blocks.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/clip_item.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "model/clip_item.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"

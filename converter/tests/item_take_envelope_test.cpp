@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "model/run.h"
 #include "support/project_text.h"
 #include "support/test_paths.h"

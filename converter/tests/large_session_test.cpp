@@ -10,10 +10,10 @@
 #include <ctime>
 #include <string>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "front/progress.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "util/progress.h"
+#include "cli/convert_session.h"
 #include "support/console_capture.h"
 #include "support/large_session.h"
 #include "support/project_checker.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "front/learn_mode.h"
+#include "cli/learn_mode.h"
 #include "support/byte_text.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "front/options.h"
+#include "model/options.h"
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "support/project_checker.h"
 #include "support/project_text.h"
 #include "support/session_builder.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "support/console_capture.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
 #include "phases/midi_tracks.h"
 #include "readers/midi_readers.h"

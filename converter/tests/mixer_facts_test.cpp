@@ -10,7 +10,7 @@
 #include "phases/reading_phase.h"
 #include "model/run.h"
 #include "phases/track_records.h"
-#include "readers/block_container.h"
+#include "loader/block_container.h"
 #include "readers/channel_records.h"
 #include "support/test_paths.h"
 #include "util/colours.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 #include "readers/mixer_strips.h"
 #include "support/mixer_blocks.h"
 #include "support/session_builder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "phases/name_matching.h"
 #include "phases/reading_phase.h"
 #include "readers/saved_by.h"

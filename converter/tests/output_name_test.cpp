@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 #include "writer/project_file.h"
-#include "writer/safe_replace.h"
+#include "util/safe_replace.h"
 
 using testsupport::TempDir;
 

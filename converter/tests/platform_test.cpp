@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "front/options.h"
+#include "model/options.h"
 #include "platform/platform.h"
 #include "support/test_paths.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "support/console_capture.h"
 #include "support/conversion.h"
 #include "support/project_checker.h"
@@ -25,7 +25,7 @@
 #include "support/test_paths.h"
 #include "util/colours.h"
 #include "util/ids.h"
-#include "writer/c_numeric_locale.h"
+#include "util/c_numeric_locale.h"
 #include "writer/project_header.h"
 
 using testsupport::Bytes;

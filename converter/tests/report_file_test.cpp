@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
-#include "phases/report_file.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
+#include "report/report_file.h"
 #include "model/run.h"
 #include "phases/text_file_output.h"
 #include "support/console_capture.h"

@@ -10,8 +10,8 @@
 
 #include "phases/routing_prepass.h"
 #include "model/run.h"
-#include "phases/track_record.h"
-#include "plugins/plugin_record.h"
+#include "model/track_record.h"
+#include "model/plugin_record.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
 #include "writer/receives.h"
@@ -281,8 +281,8 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
 #include <fstream>
 #include <sstream>
 
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "support/mixer_blocks.h"
 #include "support/project_checker.h"
 #include "support/project_text.h"

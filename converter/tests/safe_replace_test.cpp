@@ -14,7 +14,7 @@
 #include "support/console_capture.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
-#include "writer/safe_replace.h"
+#include "util/safe_replace.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "front/self_test.h"
-#include "phases/convert_session.h"
-#include "front/console.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/self_test.h"
+#include "cli/convert_session.h"
+#include "util/console.h"
 #include "support/test_paths.h"
 
 using testsupport::TempDir;

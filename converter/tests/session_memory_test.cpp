@@ -8,10 +8,10 @@
 #include <new>
 #include <string>
 
-#include "front/api_result.h"
-#include "front/options.h"
+#include "model/api_result.h"
+#include "model/options.h"
 #include "loader/ptf_format.h"
-#include "phases/convert_session.h"
+#include "cli/convert_session.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/run.h"
-#include "phases/session_model.h"
-#include "phases/track_record.h"
+#include "model/session_model.h"
+#include "model/track_record.h"
 #include "plugins/fx_chain.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"

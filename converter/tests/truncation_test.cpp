@@ -10,7 +10,7 @@
 
 #include "loader/ptf_format.h"
 #include "phases/session_opening.h"
-#include "readers/byte_reader.h"
+#include "loader/byte_reader.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 

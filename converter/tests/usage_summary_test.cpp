@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/run.h"
-#include "phases/usage_summary.h"
+#include "report/usage_summary.h"
 #include "support/conversion.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"

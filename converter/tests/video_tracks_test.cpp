@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "front/api_result.h"
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
 #include "support/melodyne_archive_builder.h"

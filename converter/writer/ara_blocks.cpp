@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "model/run.h"
 #include "plugins/byte_append.h"
 #include "plugins/zlib_stream.h"

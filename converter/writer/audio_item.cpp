@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "model/run.h"
 #include "readers/media_files.h"
 #include "util/number_text.h"

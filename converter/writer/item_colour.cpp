@@ -1,8 +1,8 @@
 #include "writer/item_colour.h"
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
 #include "phases/track_records.h"
 #include "platform/platform.h"
 #include "util/colours.h"

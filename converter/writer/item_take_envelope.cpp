@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "phases/clip_item.h"
+#include "model/clip_item.h"
 #include "phases/fades.h"
 #include "model/run.h"
 #include "plugins/clip_effects.h"
 #include "util/number_text.h"
-#include "writer/clip_envelopes.h"
+#include "phases/clip_envelopes.h"
 
 namespace {
 

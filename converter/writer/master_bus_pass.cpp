@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "front/options.h"
+#include "model/options.h"
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "phases/track_records.h"
 #include "util/colours.h"
 #include "util/ids.h"

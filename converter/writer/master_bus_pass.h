@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "writer/safe_replace.h"
+#include "util/safe_replace.h"
 
 struct Run;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
 #include "readers/midi_readers.h"
 #include "readers/tempo_map.h"
 #include "util/colours.h"

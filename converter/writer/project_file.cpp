@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "front/console.h"
+#include "util/console.h"
 #include "model/run.h"
 #include "platform/platform.h"
 #include "util/error_text.h"
-#include "writer/safe_replace.h"
+#include "util/safe_replace.h"
 
 namespace {
 

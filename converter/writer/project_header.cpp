@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "readers/session_values.h"
 #include "readers/tempo_readers.h"
 #include "readers/timecode.h"

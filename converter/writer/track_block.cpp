@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/run.h"
-#include "phases/track_record.h"
+#include "model/track_record.h"
 #include "util/ids.h"
 #include "util/quoting.h"
 #include "phases/track_records.h"

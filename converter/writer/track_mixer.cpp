@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/run.h"
-#include "phases/session_model.h"
-#include "phases/track_record.h"
+#include "model/session_model.h"
+#include "model/track_record.h"
 #include "phases/track_records.h"
 #include "util/colours.h"
 #include "util/ids.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "util/ids.h"
-#include "writer/safe_replace.h"
+#include "util/safe_replace.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "model/run.h"
-#include "phases/session_model.h"
+#include "model/session_model.h"
 #include "phases/track_records.h"
 #include "readers/session_values.h"
 #include "readers/timecode.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugins/fx_chain.h"
+#include "model/plugin_rows.h"
 
 struct FolderLayout;
 struct RoutingFacts;

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "front/console.h"
+#include "util/console.h"
 
 namespace testsupport {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "front/options.h"
-#include "phases/convert_session.h"
+#include "model/options.h"
+#include "cli/convert_session.h"
 #include "support/console_capture.h"
 #include "support/mixer_blocks.h"
 #include "support/session_builder.h"

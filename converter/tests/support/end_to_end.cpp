@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "front/api_result.h"
-#include "phases/convert_session.h"
+#include "model/api_result.h"
+#include "cli/convert_session.h"
 #include "model/run.h"
 #include "support/console_capture.h"
 #include "support/mix_checks.h"

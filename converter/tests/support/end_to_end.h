@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "front/options.h"
-#include "plugins/plugin_record.h"
+#include "model/options.h"
+#include "model/plugin_record.h"
 #include "support/private_home.h"
 #include "support/test_paths.h"
 

@@ -1,0 +1,225 @@
+#include "loader/block_container.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+
+const SessionBlock* SessionBlock::first_child(uint16_t type) const {
+    for (const SessionBlock& c : children)
+        if (c.content_type == type) return &c;
+    return nullptr;
+}
+
+namespace {
+
+// The header tests of the tree parse. Fills type, size and content type of `out`.
+bool parse_header(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
+                  ByteOrder order, SessionBlock& out) {
+    if (position >= length || length - position <= 8) return false;  // position+8 < length
+    const uint8_t* p = bytes + position;
+    if (p[0] != kBlockMarker) return false;
+    const bool le = order == ByteOrder::little;
+    const uint16_t type = le ? le16(p + 1) : be16(p + 1);
+    const uint32_t size = le ? le32(p + 3) : be32(p + 3);
+    if (type > 255 || size == 0) return false;
+    if (position + kBlockHeaderSize + size > limit) return false;  // 64-bit: cannot wrap
+    out.payload = position + kBlockHeaderSize;
+    out.size = size;
+    out.block_type = type;
+    out.content_type = le ? le16(p + 7) : be16(p + 7);
+    return true;
+}
+
+// One block whose children are being searched.
+struct Frame {
+    SessionBlock block;
+    uint64_t limit = 0;  // the limit this block was given (its parent's end)
+    uint64_t i = 1;      // the next child is tried at P+i
+    bool searching = false;
+};
+
+bool may_have_children(const SessionBlock& b, uint64_t limit, size_t depth) {
+    return b.size > 1 && b.position() + 1 < limit && depth < kMaxBlockDepth;
+}
+
+// After a child attempt at P+i: a is the found child's size + 7, or 0 when none was found.
+void advance(Frame& f, uint64_t a) {
+    f.i += a ? a : 1;
+    f.searching = f.i < f.block.size && f.block.position() + f.i + a < f.limit;
+}
+
+// Moves f.i on to the next marker byte at or after P+i. While no child is found (a = 0) the
+// search only needs i below the size (P+size lies inside the limit), so stepping over the bytes
+// that cannot start a block one at a time would give the same result.
+void skip_to_marker(const uint8_t* bytes, Frame& f) {
+    const uint64_t p = f.block.position();
+    const void* hit = std::memchr(bytes + p + f.i, kBlockMarker, static_cast<size_t>(f.block.size - f.i));
+    if (!hit) {
+        f.searching = false;
+        return;
+    }
+    f.i = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) - p;
+}
+
+}  // namespace
+
+bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
+                 SessionBlock& out, ByteOrder order) {
+    SessionBlock root;
+    if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
+    if (!bytes || !parse_header(bytes, length, position, limit, order, root)) return false;
+    if (!may_have_children(root, limit, 0)) {
+        out = std::move(root);
+        return true;
+    }
+
+    // An explicit stack instead of recursion: a crafted file can nest headers one byte apart.
+    // The stack is kept from call to call (empty between calls), so the walk over a session's
+    // many top-level blocks allocates it once.
+    static thread_local std::vector<Frame> stack;
+    stack.clear();
+    stack.push_back({std::move(root), limit, 1, true});
+    for (;;) {
+        Frame& f = stack.back();
+        if (f.searching) {
+            skip_to_marker(bytes, f);
+            if (!f.searching) continue;
+            const uint64_t at = f.block.position() + f.i;
+            SessionBlock child;
+            if (parse_header(bytes, length, at, f.block.end(), order, child)) {
+                const uint64_t child_limit = f.block.end();
+                const bool deeper = may_have_children(child, child_limit, stack.size());
+                stack.push_back({std::move(child), child_limit, 1, deeper});
+            } else {
+                advance(f, 0);
+            }
+            continue;
+        }
+        SessionBlock done = std::move(f.block);
+        stack.pop_back();
+        if (stack.empty()) {
+            out = std::move(done);
+            return true;
+        }
+        Frame& parent = stack.back();
+        const uint64_t a = uint64_t{done.size} + kBlockHeaderSize;
+        parent.block.children.push_back(std::move(done));
+        advance(parent, a);
+    }
+}
+
+std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
+                                                 ByteOrder order, uint64_t start) {
+    std::vector<SessionBlock> blocks;
+    if (!bytes) return blocks;
+    for (uint64_t pos = start; pos < length;) {
+        // Bytes that are not a marker cannot start a block: go straight to the next marker.
+        const void* hit = std::memchr(bytes + pos, kBlockMarker, static_cast<size_t>(length - pos));
+        if (!hit) break;
+        pos = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
+        SessionBlock b;
+        if (parse_block(bytes, length, pos, length, b, order)) {
+            pos = b.end();
+            blocks.push_back(std::move(b));
+        } else {
+            ++pos;
+        }
+    }
+    return blocks;
+}
+
+bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
+                     BlockEnd rule, BlockHeader& out) {
+    if (!fits(length, pos, 9)) return false;
+    const uint8_t* p = bytes + pos;
+    if (p[0] != kBlockMarker || p[2] != 0) return false;
+    const uint32_t size = le32(p + 3);
+    if (size == 0) return false;
+    if (limit > length) limit = length;
+    const uint64_t end = pos + kBlockHeaderSize + size;
+    if (rule == BlockEnd::may_equal_limit ? end > limit : end >= limit) return false;
+    out.position = pos;
+    out.size = size;
+    out.content_type = le16(p + 7);
+    return true;
+}
+
+// ---- scan_session_blocks -------------------------------------------------------------------
+
+namespace {
+
+SessionListEntry read_list_entry(const uint8_t* bytes, uint64_t length, uint64_t c, uint64_t f) {
+    SessionListEntry rec;
+    BlockHeader h;
+    for (uint64_t pos = c + 9; pos + 9 < f;) {
+        if (!block_header_at(bytes, length, pos, f, BlockEnd::may_equal_limit, h)) {
+            ++pos;
+            continue;
+        }
+        switch (h.content_type) {
+        case 0x2006:
+            if (!rec.name.empty()) {
+                pos = h.end();
+                break;
+            }
+            {
+                const uint64_t n = u32_at(bytes, length, pos + 11);
+                if (n >= 1 && n <= 199 && pos + 15 + n < f) {
+                    rec.name.assign(reinterpret_cast<const char*>(bytes + pos + 15),
+                                    static_cast<size_t>(n));
+                    rec.number = uint32_t{bytes[pos + 15 + n]} + 1;
+                }
+            }
+            pos += 9;  // the name block may hold further blocks
+            break;
+        case 0x2086:
+        case 0x208c:
+            pos += 9;
+            break;
+        case 0x2097:
+            // The identifier is read only where it lies inside the buffer.
+            if (h.size > 28 && fits(length, pos + 22, 16)) {
+                std::memcpy(rec.identifier, bytes + pos + 22, 16);
+                rec.has_identifier = 1;
+            }
+            pos = h.end();
+            break;
+        case 0x2401:
+            if (h.size > 3) rec.value = u32_at(bytes, length, pos + 9);
+            pos = h.end();
+            break;
+        default:
+            pos = h.end();
+            break;
+        }
+    }
+    return rec;
+}
+
+}  // namespace
+
+void scan_session_blocks(const uint8_t* bytes, uint64_t length,
+                         std::vector<SessionListEntry>& out) {
+    out.clear();
+    if (!bytes || length <= 13) return;
+    BlockHeader list;
+    bool found = false;
+    const uint64_t last = length - 13;  // the positions p <= length - 14
+    for (uint64_t p = next_type_low(bytes, 0, last, 0x04); p < last && !found;
+         p = next_type_low(bytes, p + 1, last, 0x04))
+        found = block_at(bytes, length, p, length, 0x2004, BlockEnd::may_equal_limit, list);
+    if (!found) return;
+    const uint64_t e = list.end();
+    if (list.position + 22 >= e) return;
+    BlockHeader h;
+    for (uint64_t pos = list.position + 13; pos + 9 < e;) {
+        if (!block_header_at(bytes, length, pos, e, BlockEnd::may_equal_limit, h)) {
+            ++pos;
+            continue;
+        }
+        if (h.content_type == 0x2005) out.push_back(read_list_entry(bytes, length, pos, h.end()));
+        pos = h.end();
+    }
+}

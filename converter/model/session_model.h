@@ -1,0 +1,62 @@
+// What the reading, clips and tracks phases hand on to the next: the decoded regions and
+// placements, the session's track-name table and bus names, the first tracks with their clips,
+// and the output track list. One lives on convert_session's frame for the run.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/clip_item.h"
+#include "model/track_record.h"
+#include "model/plugin_rows.h"
+#include "model/plugin_record.h"
+#include "readers/channel_records.h"
+#include "readers/midi_readers.h"
+#include "readers/mixer_strips.h"
+#include "readers/region_lists.h"
+#include "readers/track_lists.h"
+
+struct SessionModel {
+    RegionTrackLists regions;
+    std::vector<std::string> track_names;  // the session's track-name table
+    std::vector<std::string> bus_names;
+
+    // The first tracks and their clips, keyed by the session's 16-bit track index, and the
+    // track indexes in ascending order.
+    std::map<uint16_t, TrackRecord> tracks_by_index;
+    std::map<uint16_t, std::vector<ClipItem>> clips_by_track;
+    std::vector<uint16_t> track_order;
+
+    // Clips phase, handed to the tracks phase: per decoded track index its timebase (1 ticks,
+    // 0 samples); per position of track_order the name of the playlist the track plays (empty
+    // for a freeze record) and the mixer strip assigned to an alternate playlist (empty when
+    // none).
+    std::map<uint16_t, int> timebase_by_track;
+    std::vector<std::string> playlist_names;
+    std::vector<std::string> playlist_strips;
+
+    // Reading phase, mixer and plug-ins: the MIDI note lists' controller and SysEx data, the
+    // mixer strips (one per track-name table entry) with their automation, the channel
+    // records, the inserts with their decoded states and, by strip name, the inserts bound to
+    // each strip (pointing into `inserts`, which does not change after the binding), the
+    // named items' strip assignments, the strip-name index, the pair sides of split stereo
+    // strips and the strips of an unrecognised width.
+    std::vector<MidiControllerChunk> midi_chunks;
+    std::vector<MixerStripRecord> strips;
+    std::vector<ChannelRecord> channels;
+    std::vector<PluginRecord> inserts;
+    InsertsByStrip inserts_by_strip;
+    std::map<std::string, int32_t> reading_list;
+    std::map<std::string, size_t> strip_index;
+    std::map<std::string, int> pair_sides;         // strip name -> -1 left, +1 right
+    std::set<std::string> unrecognised_width_strips;
+
+    // Tracks phase: the hardware inserts of the strip rows.
+    std::vector<HardwareInsert> hardware_inserts;
+
+    // The output tracks in the order they are written.
+    std::vector<TrackRecord> output_tracks;
+};

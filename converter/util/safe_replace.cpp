@@ -1,0 +1,144 @@
+#include "util/safe_replace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "util/console.h"
+#include "platform/platform.h"
+#include "util/project_text.h"
+
+namespace {
+
+bool c_rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool c_remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+// True when the file at `path` holds exactly `text`.
+bool file_holds(const std::string& path, const std::string& text) {
+    std::FILE* in = open_for_reading(path);
+    if (!in) return false;
+    std::string back;
+    char chunk[65536];
+    size_t got = 0;
+    bool same = true;
+    while (same && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        if (back.size() + got > text.size() ||
+            std::memcmp(text.data() + back.size(), chunk, got) != 0)
+            same = false;
+        back.append(chunk, got);
+    }
+    const bool read_error = std::ferror(in) != 0;
+    std::fclose(in);
+    return same && !read_error && back.size() == text.size();
+}
+
+}  // namespace
+
+std::string name_beside(const std::string& path, const std::string& suffix) {
+    constexpr size_t kMaxFileName = 255;
+    const size_t sep = path.find_last_of("/\\");
+    const size_t start = sep == std::string::npos ? 0 : sep + 1;
+    const size_t name = path.size() - start;
+    if (name + suffix.size() <= kMaxFileName) return path + suffix;
+    const size_t keep = suffix.size() < kMaxFileName ? kMaxFileName - suffix.size() : 0;
+    const std::string_view file = std::string_view(path).substr(start);
+    return path.substr(0, start) + std::string(utf8_prefix(file, keep)) + suffix;
+}
+
+std::FILE* create_temp_beside(const std::string& path, std::string& temp_path) {
+    constexpr int kMoreNames = 99;
+    for (int n = 0; n <= kMoreNames; ++n) {
+        temp_path = name_beside(path, ".tmp" + (n == 0 ? std::string() : std::to_string(n)));
+        CreateResult result = CreateResult::failed;
+        errno = 0;
+        std::FILE* file = create_new_file(temp_path, result);
+        if (!file && result == CreateResult::exists && is_regular_file(temp_path) &&
+            std::remove(temp_path.c_str()) == 0) {
+            errno = 0;
+            file = create_new_file(temp_path, result);
+        }
+        if (file) return file;
+        if (result != CreateResult::exists) return nullptr;
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+bool close_checked(std::FILE* file, int& error) {
+    error = 0;
+    if (!file) return false;
+    errno = 0;
+    bool ok = std::fflush(file) == 0;
+    if (!ok) error = errno;
+    if (std::ferror(file)) {
+        // An earlier write failed and its error number is long gone: one more byte, written
+        // through at once, meets the same condition again (a full drive, the size limit).
+        if (ok) {
+            std::clearerr(file);
+            errno = 0;
+            if (std::fputc('\n', file) == EOF || std::fflush(file) != 0) error = errno;
+        }
+        ok = false;
+    }
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        if (ok) error = errno;
+        ok = false;
+    }
+    return ok;
+}
+
+const ReplaceFileOps& default_replace_ops() {
+    static const ReplaceFileOps ops{c_rename, c_remove};
+    return ops;
+}
+
+bool replace_file_safely(const std::string& path, const std::string& text,
+                         const char* temp_suffix, const char* old_suffix,
+                         const ReplaceFileOps& ops) {
+    const std::string temp = name_beside(path, temp_suffix);
+    const std::string old = name_beside(path, old_suffix);
+
+    // The temporary file is created only when its name is free (a file or folder of that name
+    // is someone else's and stays untouched).
+    CreateResult created = CreateResult::failed;
+    std::FILE* out = create_new_file(temp, created);
+    if (!out) return false;
+    const size_t written = std::fwrite(text.data(), 1, text.size(), out);
+    const bool flushed = std::fflush(out) == 0;
+    const bool closed = std::fclose(out) == 0;
+    if (written != text.size() || !flushed || !closed || !file_holds(temp, text)) {
+        ops.remove_file(temp);
+        return false;
+    }
+
+    // The backup name must be free too: reserve it, then free it for the move.
+    CreateResult reserved = CreateResult::failed;
+    std::FILE* probe = create_new_file(old, reserved);
+    if (!probe) {
+        ops.remove_file(temp);
+        return false;
+    }
+    std::fclose(probe);
+    if (!ops.remove_file(old) || !ops.rename_file(path, old)) {
+        ops.remove_file(old);  // the empty reservation, when the project did not move there
+        ops.remove_file(temp);
+        return false;
+    }
+    if (!ops.rename_file(temp, path)) {
+        if (!ops.rename_file(old, path)) {
+            say("  WARNING: the rewritten project could not replace the one written, and the\n"
+                "      written project could not be moved back: it is kept as \"%s\"\n",
+                old.c_str());
+            ops.remove_file(temp);
+            return false;
+        }
+        ops.remove_file(temp);
+        return false;
+    }
+    ops.remove_file(old);
+    return true;
+}

@@ -1,0 +1,70 @@
+#include "writer/writing_phase.h"
+
+#include "util/console.h"
+#include "model/options.h"
+#include "loader/ptf_format.h"
+#include "phases/folder_pass.h"
+#include "phases/routing_prepass.h"
+#include "model/run.h"
+#include "writer/project_file.h"
+#include "writer/project_header.h"
+#include "writer/ara_blocks.h"
+#include "writer/track_block.h"
+#include "writer/track_mixer.h"
+#include "util/c_numeric_locale.h"
+#include "writer/master_bus_pass.h"
+#include "writer/receives.h"
+#include "writer/video_track_pass.h"
+#include "writer/video_tracks.h"
+#include "writer/writer_context.h"
+
+bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model) {
+    ProjectFile file;
+    if (!open_project_file(options.output_path, options.session_path, options.overwrite,
+                           options.check_only, file))
+        return false;
+    run.stats.output_path_in_use = file.path;
+
+    const CNumericLocale c_numbers;  // "." decimals whatever the locale
+    WriterContext context;
+    context.model = &model;
+    context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
+    write_project_header(run, file.stream, ptf.bytes(), ptf.length(), context);
+
+    // Routing and folders, before the first track block.
+    const int video_tracks = static_cast<int>(run.stats.video_track_names.size());
+    const RoutingFacts routing =
+        prepare_routing(run, ptf.bytes(), ptf.length(), model.channels, model.strips,
+                        model.inserts_by_strip, model.output_tracks, model.pair_sides,
+                        video_tracks, options.no_sidechain);
+    context.routing = &routing;
+    const FolderLayout folders = prepare_folders(run, ptf.bytes(), ptf.length(), model.output_tracks,
+                                                 routing.no_main_send);
+    context.folders = &folders;
+
+    const unsigned long count = static_cast<unsigned long>(model.output_tracks.size());
+    for (unsigned long i = 0; i < count; ++i) {
+        notify_writing_track(i, count);
+        write_track_block(run, file.stream, model.output_tracks[i], i, ptf.bytes(), ptf.length(),
+                          context);
+    }
+    run.stats.output_tracks = static_cast<int>(count);
+    write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model);
+    write_receive_only_tracks(run, file.stream, ptf.bytes(), ptf.length(), context);
+    write_solo_track(run, file.stream);
+    write_ara_section(run, file.stream);
+    // The chain writer's counts outlive the writer: the report and the usage summary read them.
+    run.stats.plugin_instances = context.plugin_instances;
+    run.stats.plugins_no_state = context.plugins_no_state;
+    run.stats.plugins_unrecognized = context.plugins_unrecognized;
+    run.stats.plugins_offline_named = context.plugins_offline_named;
+    std::fprintf(file.stream, ">\n");
+    if (!close_project_file(run, file)) return false;
+    // Post-pass: the video tracks move to the top when the session shows them there.
+    const int video_count = static_cast<int>(run.stats.video_track_names.size());
+    if (!options.check_only && run.stats.video_track_first && video_count > 0)
+        add_receives_pass(file.path, video_count);
+    // Post-pass: the master fader on a bus track of its own (unless --plain-master).
+    run_master_bus_pass(run, file.path, options, model);
+    return true;
+}
