@@ -20,11 +20,11 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "backend/geometry_dump.h"
-#include "backend/perf_trace.h"
-#include "backend/safe_file.h"
-#include "backend/single_instance.h"
-#include "backend/startup_env.h"
+#include "shell/geometry_dump.h"
+#include "common/perf_trace.h"
+#include "common/safe_file.h"
+#include "shell/single_instance.h"
+#include "shell/startup_env.h"
 #include "images/appicon_provider.h"
 #include "images/lockup_provider.h"
 #include "images/wash_provider.h"

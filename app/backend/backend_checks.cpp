@@ -2,8 +2,8 @@
 // priority, rows in view first), the verdicts they stamp on the rows, report previews with
 // their cache, and reports saved into a folder.
 #include "backend/backend.h"
-#include "backend/failure_reason.h"
-#include "backend/perf_trace.h"
+#include "common/failure_reason.h"
+#include "common/perf_trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@
 
 #include "converter_args.h"
 #include "platform.h"
-#include "backend/process_end.h"
+#include "checks/process_end.h"
 #include "platform/process_priority.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "backend/data_files.h"
-#include "backend/window_ini.h"
+#include "common/data_files.h"
+#include "shell/window_ini.h"
 #include "platform.h"
 
 namespace {

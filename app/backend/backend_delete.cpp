@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "backend/delete_targets.h"
+#include "history/delete_targets.h"
 #include "session_scan.h"
 
 namespace {

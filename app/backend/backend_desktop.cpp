@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "backend/dialog_palette.h"
-#include "backend/dialog_size.h"
-#include "backend/picker_check.h"
+#include "shell/dialog_palette.h"
+#include "shell/dialog_size.h"
+#include "shell/picker_check.h"
 #include "platform/desktop_platform.h"
 
 using desktop_platform::DesktopCall;

@@ -2,7 +2,7 @@
 // preview, rows that would write the same project, the write test of the destination
 // folders, Copy media per destination mode, shared audio and media sizes.
 #include "backend/backend.h"
-#include "backend/failure_reason.h"
+#include "common/failure_reason.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <set>
 
-#include "backend/session_videos.h"
-#include "backend/text_helpers.h"
+#include "common/session_videos.h"
+#include "common/text_helpers.h"
 #include "platform.h"
 
 namespace {

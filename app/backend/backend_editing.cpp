@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-#include "backend/text_helpers.h"
+#include "common/text_helpers.h"
 #include "platform.h"
 
 namespace {

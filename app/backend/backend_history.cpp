@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "backend/conversions_file.h"
-#include "backend/data_files.h"
+#include "history/conversions_file.h"
+#include "common/data_files.h"
 #include "platform.h"
 #include "session_scan.h"
 

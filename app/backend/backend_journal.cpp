@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "backend/data_files.h"
-#include "backend/run_output.h"
+#include "common/data_files.h"
+#include "runs/run_output.h"
 #include "platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "backend/text_helpers.h"
+#include "common/text_helpers.h"
 
 long g_placeCalls = 0;
 long g_placeMisses = 0;

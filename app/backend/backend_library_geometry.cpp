@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backend/perf_trace.h"
+#include "common/perf_trace.h"
 
 void Backend::setLibraryMetrics(int oneLine, int twoLine, int section, int header) {
     static bool installed = false;

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "backend/perf_trace.h"
-#include "backend/text_helpers.h"
+#include "common/perf_trace.h"
+#include "common/text_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "backend/session_videos.h"
+#include "common/session_videos.h"
 #include "media_place.h"
 #include "platform.h"
 

@@ -3,7 +3,7 @@
 // that copies them from one row to others.
 #include "backend/backend.h"
 
-#include "backend/setting_keys.h"
+#include "settings/setting_keys.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "backend/data_files.h"
-#include "backend/setting_keys.h"
-#include "backend/text_helpers.h"
+#include "common/data_files.h"
+#include "settings/setting_keys.h"
+#include "common/text_helpers.h"
 #include "platform.h"
 #include "text_lines.h"
 

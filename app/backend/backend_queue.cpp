@@ -15,8 +15,8 @@
 #include <map>
 #include <set>
 
-#include "backend/library_state.h"
-#include "backend/text_helpers.h"
+#include "library/library_state.h"
+#include "common/text_helpers.h"
 #include "platform.h"
 
 

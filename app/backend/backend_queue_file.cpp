@@ -1,7 +1,7 @@
 // The saved queue (queue.tsv in the data folder): writing it, reading it back at start with
 // the verdicts that still hold, and the state line under each row.
 #include "backend/backend.h"
-#include "backend/perf_trace.h"
+#include "common/perf_trace.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -10,10 +10,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "backend/data_files.h"
-#include "backend/seeded_report.h"
-#include "backend/queue_file.h"
-#include "backend/text_helpers.h"
+#include "common/data_files.h"
+#include "common/seeded_report.h"
+#include "queue/queue_file.h"
+#include "common/text_helpers.h"
 #include "parallel_parts.h"
 #include "platform.h"
 

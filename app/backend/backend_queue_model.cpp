@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "backend/seeded_report.h"
+#include "common/seeded_report.h"
 #include "platform.h"
 #include "session_scan.h"
 

@@ -16,10 +16,10 @@
 
 #include <memory>
 
-#include "backend/mailto.h"
-#include "backend/report_text.h"
-#include "backend/safe_file.h"
-#include "backend/service_reply.h"
+#include "service/mailto.h"
+#include "service/report_text.h"
+#include "common/safe_file.h"
+#include "service/service_reply.h"
 #include "platform.h"
 
 namespace {

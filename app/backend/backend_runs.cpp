@@ -21,10 +21,10 @@
 #include <utility>
 #include <climits>
 
-#include "backend/failure_reason.h"
-#include "backend/output_cap.h"
-#include "backend/run_output.h"
-#include "backend/run_progress.h"
+#include "common/failure_reason.h"
+#include "runs/output_cap.h"
+#include "runs/run_output.h"
+#include "runs/run_progress.h"
 #include "converter_args.h"
 #include "media_place.h"
 #include "platform.h"

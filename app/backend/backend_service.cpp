@@ -22,11 +22,11 @@
 
 #include <cstdio>
 
-#include "backend/crash_marker.h"
-#include "backend/safe_file.h"
-#include "backend/release_notes.h"
-#include "backend/update_manifest.h"
-#include "backend/usage_summary.h"
+#include "service/crash_marker.h"
+#include "common/safe_file.h"
+#include "service/release_notes.h"
+#include "service/update_manifest.h"
+#include "service/usage_summary.h"
 #include "platform/private_files.h"
 #include "updateverify/updateverify.h"
 

@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "backend/data_files.h"
-#include "backend/setting_keys.h"
+#include "common/data_files.h"
+#include "settings/setting_keys.h"
 #include "platform.h"
 #include "text_lines.h"
 

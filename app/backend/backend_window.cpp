@@ -12,12 +12,12 @@
 
 #include <cstdio>
 
-#include "backend/input_watch.h"
-#include "backend/perf_trace.h"
-#include "backend/pointer_point.h"
-#include "backend/popup_press_filter.h"
-#include "backend/safe_file.h"
-#include "backend/window_fit.h"
+#include "shell/input_watch.h"
+#include "common/perf_trace.h"
+#include "shell/pointer_point.h"
+#include "shell/popup_press_filter.h"
+#include "common/safe_file.h"
+#include "shell/window_fit.h"
 #include "platform/window_platform.h"
 
 namespace {
@@ -71,9 +71,13 @@ bool Backend::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void Backend::installPopupPressFilter() { PopupPressFilter::install(this); }
+void Backend::installPopupPressFilter() {
+    PopupPressFilter::install(this, [this](QWindow* w) { emit popupWindowPressedOutside(w); });
+}
 
-void Backend::watchUserInput() { InputWatch::install(this); }
+void Backend::watchUserInput() {
+    InputWatch::install(this, [this] { emit userInput(); });
+}
 
 void Backend::setNativeWindow(quintptr handle) { nativeWindow_ = handle; }
 

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <QPolygonF>
 
-#include "backend/safe_file.h"
+#include "common/safe_file.h"
 
 namespace {
 

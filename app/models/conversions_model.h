@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "backend/conversion.h"
+#include "common/conversion.h"
 
 // The records newest run first: a view of the model's list, valid until the model changes.
 class ConversionRecords {

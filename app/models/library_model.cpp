@@ -1,7 +1,7 @@
 #include "models/library_model.h"
 
 #include "backend/backend.h"
-#include "backend/text_helpers.h"
+#include "common/text_helpers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "backend/backend.h"
-#include "backend/seeded_report.h"
+#include "common/seeded_report.h"
 
 QueueModel::QueueModel(Backend* backend, QObject* parent)
     : QAbstractListModel(parent), backend_(backend) {}

@@ -2,7 +2,7 @@
 
 #include <QMetaProperty>
 
-#include "backend/window_ini.h"
+#include "shell/window_ini.h"
 
 WindowIni::WindowIni(QObject* parent) : QObject(parent) {}
 

@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
-#include "backend/single_instance.h"
+#include "shell/single_instance.h"
 #include "support/fake_converter.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"

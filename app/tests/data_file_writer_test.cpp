@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "backend/data_file_writer.h"
+#include "common/data_file_writer.h"
 
 namespace {
 

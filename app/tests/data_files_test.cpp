@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "backend/backend.h"
-#include "backend/data_files.h"
+#include "common/data_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"
 #include "support/queue_rows.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "backend/conversions_file.h"
-#include "backend/seeded_report.h"
+#include "history/conversions_file.h"
+#include "common/seeded_report.h"
 #include "converter_args.h"
 #include "models/conversions_model.h"
 #include "platform.h"

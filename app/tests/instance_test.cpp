@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "backend/single_instance.h"
+#include "shell/single_instance.h"
 #include "platform/instance_lock.h"
 #include "support/test_env.h"
 

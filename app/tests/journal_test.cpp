@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "backend/conversions_file.h"
-#include "backend/data_files.h"
-#include "backend/run_journal.h"
+#include "history/conversions_file.h"
+#include "common/data_files.h"
+#include "runs/run_journal.h"
 #include "platform.h"
 #include "platform/journal_file.h"
 #include "support/fake_converter.h"

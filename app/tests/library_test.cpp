@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/perf_trace.h"
+#include "common/perf_trace.h"
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
 

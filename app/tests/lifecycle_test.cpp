@@ -18,8 +18,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "backend/queue_file.h"
-#include "backend/single_instance.h"
+#include "queue/queue_file.h"
+#include "shell/single_instance.h"
 #include "support/fake_converter.h"
 #include "support/test_env.h"
 

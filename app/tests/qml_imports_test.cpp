@@ -17,7 +17,7 @@
 #include <map>
 #include <set>
 
-#include "backend/picker_check.h"
+#include "shell/picker_check.h"
 
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
 Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)

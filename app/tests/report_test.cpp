@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/mailto.h"
-#include "backend/report_text.h"
+#include "service/mailto.h"
+#include "service/report_text.h"
 #include "support/https_test_server.h"
 #include "support/test_env.h"
 

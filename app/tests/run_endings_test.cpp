@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "backend/failure_reason.h"
+#include "common/failure_reason.h"
 #include "platform/desktop_platform.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"

@@ -1,7 +1,7 @@
 // The names a converter writes for a project: what a cancel may take and a "Wrote:" line may name.
 #include <gtest/gtest.h>
 
-#include "backend/run_output.h"
+#include "runs/run_output.h"
 
 TEST(ConverterNames, Table) {
     struct Case {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "backend/run_progress.h"
+#include "runs/run_progress.h"
 
 // Sizes that arrive during a run change the shares of the rows still to come; the bar stays
 // where it stood, and what is left of it is shared out by the new sizes.

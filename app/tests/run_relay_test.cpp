@@ -9,7 +9,7 @@
 #include <atomic>
 #include <vector>
 
-#include "backend/run_relay.h"
+#include "runs/run_relay.h"
 #include "support/test_env.h"
 
 using namespace vantrel_test;

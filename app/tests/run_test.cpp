@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "backend/failure_reason.h"
+#include "common/failure_reason.h"
 #include "converter_args.h"
 #include "platform/private_files.h"
 #include "support/fake_converter.h"

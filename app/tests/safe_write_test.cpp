@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "backend/window_ini.h"
+#include "shell/window_ini.h"
 #include "support/fake_converter.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"

@@ -24,10 +24,10 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
-#include "backend/queue_file.h"
-#include "backend/session_videos.h"
-#include "backend/setting_keys.h"
-#include "backend/settings_edit.h"
+#include "queue/queue_file.h"
+#include "common/session_videos.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_edit.h"
 #include "support/capture_stderr.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"

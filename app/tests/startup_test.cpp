@@ -11,8 +11,8 @@
 #include <string>
 
 #include "backend/backend.h"
-#include "backend/startup_env.h"
-#include "backend/text_helpers.h"
+#include "shell/startup_env.h"
+#include "common/text_helpers.h"
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
 

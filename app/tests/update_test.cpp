@@ -24,8 +24,8 @@
 
 #include "backend/backend.h"
 #include "platform/private_files.h"
-#include "backend/crash_marker.h"
-#include "backend/release_notes.h"
+#include "service/crash_marker.h"
+#include "service/release_notes.h"
 #include "support/https_test_server.h"
 #include "support/test_env.h"
 #include "support/p256_test_keys.h"

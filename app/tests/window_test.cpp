@@ -29,10 +29,10 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "backend/dialog_size.h"
-#include "backend/perf_trace.h"
-#include "backend/popup_press_filter.h"
-#include "backend/window_fit.h"
+#include "shell/dialog_size.h"
+#include "common/perf_trace.h"
+#include "shell/popup_press_filter.h"
+#include "shell/window_fit.h"
 #include "platform/desktop_platform.h"
 #include "support/capture_stderr.h"
 #include "support/test_env.h"

@@ -1,0 +1,38 @@
+// conversions.tsv: the conversions history as one line of 15 tab-separated fields per record,
+// newest run first, no header, every line ending in a line feed.
+#pragma once
+
+#include <QList>
+
+#include <string>
+#include <vector>
+
+#include "common/conversion.h"
+
+// The file's text for the records, in their order.
+std::string conversions_text(const std::vector<Conversion>& records);
+// The same for records kept oldest first: the file still starts with the newest.
+std::string conversions_text_oldest_first(const QList<Conversion>& records);
+
+// Writes the file through a temporary file and a rename; false when it could not be written
+// (the old file is then left whole).
+bool write_conversions_file(const std::string& path, const std::vector<Conversion>& records);
+
+struct LoadedConversions {
+    std::vector<Conversion> records;  // in file order
+    int maxRunId = 0;                 // the largest run id read, 0 for none
+    std::string unusable;             // the lines that made no record, each with its line feed
+    int unusableCount = 0;
+};
+
+// Reads the records of a text: lines of fewer than 11 fields, and lines that are not UTF-8,
+// make no record and are handed back as they were; lines of 11 to 14 carry no problem fields.
+// `exists` and `reportExists` are taken from the disk.
+LoadedConversions parse_conversions_text(const std::string& text);
+
+// A converted severity-1 record without a reason gets the first "needs a look" line of its
+// report, walking from the last record back; at most `max_reads` reports are read.
+void complete_summaries(std::vector<Conversion>& records, int max_reads = 300);
+
+// Reads the file (false when it cannot be read), then completes the summaries.
+bool read_conversions_file(const std::string& path, LoadedConversions& out);

@@ -1,0 +1,360 @@
+#include "runs/run_relay.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
+
+#include "runs/output_cap.h"
+#include "runs/run_journal.h"
+#include "runs/run_output.h"
+#include "converter_args.h"
+#include "platform/process_group.h"
+
+namespace {
+
+// The names of `project` already in its folder: the numbered names the converter would pass over.
+// `before` lists the folder's entries as clean absolute paths, maybe deep and many.
+std::vector<std::string> taken_names(const QString& project, const QSet<QString>& before) {
+    std::vector<std::string> out;
+    QString folder = QFileInfo(project).path();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    for (const QString& path : before) {
+        if (!path.startsWith(folder) || path.indexOf(QLatin1Char('/'), folder.size()) >= 0) continue;
+        if (!path.endsWith(QStringLiteral(".rpp"), Qt::CaseInsensitive)) continue;
+        const QString name = path.mid(folder.size());
+        if (run_output::is_converter_name(project, name)) out.push_back(name.toStdString());
+    }
+    return out;
+}
+
+// A line longer than this cannot be a "Wrote:" line; it is passed over.
+constexpr qsizetype kMaxWroteLine = 65536;
+
+}  // namespace
+
+// Lives on the relay's thread: runs one converter at a time and tells the outbox what it sees.
+class RelayWorker : public QObject {
+public:
+    explicit RelayWorker(std::shared_ptr<RunRelay::Shared> shared) : shared_(std::move(shared)) {}
+
+    void run(RelayJob job) {
+        RelayEvent started;
+        started.kind = RelayEvent::Kind::started;
+        started.serial = job.serial;
+        const QString folder = QFileInfo(job.project).path();
+        started.createdDirs = run_output::make_folder(folder);
+        started.before = run_output::entries_below(folder);
+        // A killed converter's empty claim on the name is the next converter's to take over.
+        run_output::forget_stale_claim(job.project, started.before);
+        if (!job.usageFile.isEmpty()) QFile::remove(job.usageFile);
+        project_ = job.project;
+        before_ = started.before;
+        bool stopped = false;
+        std::shared_ptr<RunJournal> journal;
+        {
+            std::lock_guard<std::mutex> lock(shared_->m);
+            push(std::move(started));
+            shared_->starting = false;
+            stopped = shared_->stopped;
+            journal = shared_->journal;
+        }
+        shared_->cv.notify_all();
+        if (stopped) {
+            // Stopped before its converter started: it ends here, having written nothing.
+            RelayEvent ended;
+            ended.kind = RelayEvent::Kind::finished;
+            ended.serial = job.serial;
+            ended.exitCode = -1;
+            ended.status = QProcess::CrashExit;
+            ended.stopped = true;
+            end(std::move(ended));
+            return;
+        }
+
+        serial_ = job.serial;
+        separate_ = job.separateChannels;
+        stopAsked_ = false;
+        wrote_.clear();
+        lines_[0].clear();
+        lines_[1].clear();
+        journal_ = job.journal ? journal : nullptr;
+        journalRow_ = job.journal;
+        startSeq_ = journal_ ? journal_->started(*job.journal, job.project.toStdString(), taken_names(project_, before_))
+                             : 0;
+        auto* proc = new QProcess;
+        proc_ = proc;
+        proc->setProcessChannelMode(job.separateChannels ? QProcess::SeparateChannels : QProcess::MergedChannels);
+        QObject::connect(proc, &QProcess::readyReadStandardOutput, this, [this, proc] {
+            if (proc == proc_) output(proc->readAllStandardOutput(), {});
+        });
+        if (job.separateChannels) {
+            QObject::connect(proc, &QProcess::readyReadStandardError, this, [this, proc] {
+                if (proc == proc_) output({}, proc->readAllStandardError());
+            });
+        }
+        QObject::connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
+            finish(proc, code, status, false);
+        });
+        QObject::connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) finish(proc, -1, QProcess::CrashExit, true);
+        });
+        process_group::start_in_own_group(*proc);
+        proc->start(job.exe, job.args, QIODevice::ReadWrite);
+    }
+
+    // Ends the running converter of job `serial` (any job for 0) and its group; `as_stop`
+    // tells its end as a stop.
+    void kill(std::uint64_t serial, bool as_stop) {
+        if (!proc_ || (serial && serial != serial_)) return;
+        if (as_stop) stopAsked_ = true;
+        process_group::kill_group(*proc_);
+    }
+
+    // The relay goes away: the running converter ends with it.
+    void shutDown() {
+        if (QProcess* proc = proc_) {
+            proc_ = nullptr;
+            QObject::disconnect(proc, nullptr, this, nullptr);
+            process_group::kill_group(*proc);
+            proc->waitForFinished(2000);
+            delete proc;
+        }
+    }
+
+private:
+    void push(RelayEvent&& e) {
+        // Output runs of one job are joined, so a talkative converter adds no events.
+        std::vector<RelayEvent>& box = shared_->outbox;
+        if (e.kind == RelayEvent::Kind::output && !box.empty() && box.back().kind == RelayEvent::Kind::output &&
+            box.back().serial == e.serial) {
+            box.back().out += e.out;
+            box.back().err += e.err;
+            bound(box.back().out);
+            bound(box.back().err);
+        } else {
+            box.push_back(std::move(e));
+        }
+        const bool idle = box.back().kind == RelayEvent::Kind::finished && box.back().next == 0;
+        if ((box.size() == 1 || idle) && shared_->wake) shared_->wake(idle);
+    }
+
+    // Output the window has not taken yet is kept within bounds: its head and its latest tail,
+    // more than the window keeps of a whole run, with a line end where the middle went.
+    static void bound(QByteArray& bytes) {
+        constexpr qsizetype kKeep = qsizetype(output_cap::kHead + 2 * output_cap::kMaxLine);
+        if (bytes.size() <= 2 * kKeep + kKeep / 2) return;
+        bytes = bytes.left(kKeep) + '\n' + bytes.right(kKeep);
+    }
+
+    // Follows the converter's lines for the last "Wrote:" one.
+    void scan(int channel, const QByteArray& bytes, bool final) {
+        QByteArray& buf = lines_[channel];
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype nl = bytes.indexOf('\n', from);
+            if (nl < 0) break;
+            line(buf + bytes.mid(from, nl - from));
+            buf.clear();
+            from = nl + 1;
+        }
+        if (buf.size() <= kMaxWroteLine) buf += bytes.mid(from, kMaxWroteLine + 1 - buf.size());
+        if (final) {
+            if (!buf.isEmpty()) line(buf);
+            buf.clear();
+        }
+    }
+    void line(const QByteArray& text) {
+        if (text.size() > kMaxWroteLine || !text.contains("Wrote: ")) return;
+        const std::string written = vadodo::read_converter_output(text.toStdString()).written;
+        if (!written.empty()) wrote_ = QString::fromStdString(written);
+    }
+
+    void output(const QByteArray& out, const QByteArray& err) {
+        if (out.isEmpty() && err.isEmpty()) return;
+        scan(0, out, false);
+        scan(1, err, false);
+        RelayEvent e;
+        e.kind = RelayEvent::Kind::output;
+        e.serial = serial_;
+        e.out = out;
+        e.err = err;
+        std::lock_guard<std::mutex> lock(shared_->m);
+        push(std::move(e));
+    }
+
+    void finish(QProcess* proc, int code, QProcess::ExitStatus status, bool start_failed) {
+        if (proc != proc_) return;
+        output(proc->readAllStandardOutput(), separate_ ? proc->readAllStandardError() : QByteArray());
+        scan(0, {}, true);
+        scan(1, {}, true);
+        proc_ = nullptr;
+        QObject::disconnect(proc, nullptr, this, nullptr);
+        proc->deleteLater();
+
+        RelayEvent ended;
+        ended.kind = RelayEvent::Kind::finished;
+        ended.serial = serial_;
+        ended.exitCode = code;
+        ended.status = status;
+        ended.startFailed = start_failed;
+        ended.stopped = stopAsked_;
+        // Decided here, once, for the journal and the window alike: only a project this run
+        // created counts, whatever the "Wrote:" line names.
+        if (code == 0 && status == QProcess::NormalExit && !start_failed && !stopAsked_ &&
+            run_output::made_by_run(wrote_, project_, before_))
+            ended.written = wrote_;
+        if (journal_) {
+            ended.journalSeq = journal_->ended(startSeq_, ended.written.toStdString());
+            ended.journalRow = journalRow_;
+        }
+        journal_.reset();
+        journalRow_.reset();
+        startSeq_ = 0;
+        before_.clear();
+        end(std::move(ended));
+    }
+
+    // Tells of a job's end and takes up the next one at once, when the relay may.
+    void end(RelayEvent&& ended) {
+        RelayJob next;
+        {
+            std::lock_guard<std::mutex> lock(shared_->m);
+            shared_->running = 0;
+            ended.next = RunRelay::takeUpShared(*shared_, next);
+            push(std::move(ended));
+        }
+        shared_->cv.notify_all();
+        // Started from the event loop, so converters that cannot start never nest their ends.
+        if (next.serial)
+            QMetaObject::invokeMethod(this, [this, job = std::move(next)]() mutable { run(std::move(job)); },
+                                      Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<RunRelay::Shared> shared_;
+    QProcess* proc_ = nullptr;
+    std::uint64_t serial_ = 0;
+    bool separate_ = false;
+    bool stopAsked_ = false;
+    QString project_;
+    QSet<QString> before_;
+    QString wrote_;         // the last "Wrote:" line's path
+    QByteArray lines_[2];   // each channel's line not ended yet
+    std::shared_ptr<RunJournal> journal_;
+    std::shared_ptr<const JournalRow> journalRow_;
+    std::uint64_t startSeq_ = 0;
+};
+
+std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {
+    if (s.held || s.stopped || s.running || s.pending.empty()) return 0;
+    job = std::move(s.pending.front());
+    s.pending.pop_front();
+    s.running = job.serial;
+    s.starting = true;
+    return job.serial;
+}
+
+RunRelay::RunRelay(std::function<void(bool idle)> wake) : shared_(std::make_shared<Shared>()) {
+    shared_->wake = std::move(wake);
+    // Every converter is started on this one thread, which lives as long as the relay: on
+    // Linux a converter ends when the thread that started it ends, and this thread ends only
+    // after shutDown() has ended the converter anyway.
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("converter runs"));
+    worker_ = new RelayWorker(shared_);
+    worker_->moveToThread(thread_);
+    thread_->start();
+}
+
+RunRelay::~RunRelay() {
+    stop(2000);
+    QMetaObject::invokeMethod(worker_, [w = worker_] { w->shutDown(); }, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    delete worker_;
+    delete thread_;
+}
+
+std::uint64_t RunRelay::begin(RelayJob job) {
+    const std::uint64_t serial = job.serial;
+    if (!serial) return 0;
+    QMetaObject::invokeMethod(worker_, [w = worker_, job = std::move(job)]() mutable { w->run(std::move(job)); },
+                              Qt::QueuedConnection);
+    return serial;
+}
+
+std::uint64_t RunRelay::reset() {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    shared_->stopped = false;
+    shared_->held = false;
+    shared_->pending.clear();
+    return shared_->lastSerial + 1;
+}
+
+bool RunRelay::timeOut(std::uint64_t serial) {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    if (!serial || shared_->running != serial) return false;
+    QMetaObject::invokeMethod(worker_, [w = worker_, serial] { w->kill(serial, false); }, Qt::QueuedConnection);
+    return true;
+}
+
+std::uint64_t RunRelay::hand(std::vector<RelayJob>& jobs) {
+    RelayJob first;
+    {
+        std::lock_guard<std::mutex> lock(shared_->m);
+        for (RelayJob& j : jobs) {
+            j.serial = ++shared_->lastSerial;
+            shared_->pending.push_back(j);
+        }
+        takeUpShared(*shared_, first);
+    }
+    return begin(std::move(first));
+}
+
+std::uint64_t RunRelay::setHold(bool held) {
+    RelayJob next;
+    {
+        std::lock_guard<std::mutex> lock(shared_->m);
+        shared_->held = held;
+        takeUpShared(*shared_, next);
+    }
+    return begin(std::move(next));
+}
+
+std::vector<std::uint64_t> RunRelay::takeBack() {
+    std::vector<std::uint64_t> out;
+    std::lock_guard<std::mutex> lock(shared_->m);
+    for (const RelayJob& j : shared_->pending) out.push_back(j.serial);
+    shared_->pending.clear();
+    return out;
+}
+
+void RunRelay::settle(int wait_ms) {
+    std::unique_lock<std::mutex> lock(shared_->m);
+    shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return !shared_->starting; });
+}
+
+bool RunRelay::stop(int wait_ms) {
+    std::unique_lock<std::mutex> lock(shared_->m);
+    shared_->stopped = true;
+    shared_->pending.clear();
+    if (shared_->running) QMetaObject::invokeMethod(worker_, [w = worker_] { w->kill(0, true); }, Qt::QueuedConnection);
+    return shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return !shared_->running; });
+}
+
+void RunRelay::setJournal(std::shared_ptr<RunJournal> journal) {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    shared_->journal = std::move(journal);
+}
+
+std::vector<RelayEvent> RunRelay::take() {
+    std::vector<RelayEvent> out;
+    std::lock_guard<std::mutex> lock(shared_->m);
+    out.swap(shared_->outbox);
+    return out;
+}
+
+std::uint64_t RunRelay::running() const {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    return shared_->running;
+}

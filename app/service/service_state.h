@@ -1,0 +1,46 @@
+// Backend's state for the update check and install, usage summaries and the running marker.
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <optional>
+
+#include "service/update_manifest.h"
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct ServiceState {
+    // Made at the first request, a child of Backend; shared by every request of the program.
+    QNetworkAccessManager* network = nullptr;
+
+    // The offered release of the last usable manifest.
+    vantrel::UpdateOffer offer;
+    // The download in progress and the file it writes, or none.
+    QPointer<QNetworkReply> download;
+    QFile* downloadFile = nullptr;
+    // The last download that passed its check, and the version it was for.
+    QString downloadedPath;
+    QString downloadedVersion;
+
+    // The running marker: the word last written, the description of an unexpected end found
+    // at start, and whether the quit hooks are connected.
+    QString markerWord;
+    QString crashDetails;
+    bool quitHooked = false;
+
+    // The usage file the current conversion writes (set by the run code, taken at its end), and
+    // the converter program asked for its version when a run left no usage file.
+    QString usageFile;
+    QString converterProgram;
+
+    // Test hooks.
+    QString testServiceBase;
+    std::optional<QSslConfiguration> testSsl;
+    std::optional<QByteArray> testUpdateKey;
+    int downloadTimeoutMs = 30000;
+};
