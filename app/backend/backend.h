@@ -45,9 +45,9 @@
 #include "runs/run_journal.h"
 #include "runs/run_relay.h"
 #include "common/undo_state.h"
-#include "models/conversions_model.h"
-#include "models/library_model.h"
-#include "models/queue_model.h"
+#include "history/conversions_model.h"
+#include "library/library_model.h"
+#include "queue/queue_model.h"
 #include "platform/trash_platform.h"
 #include "queue.h"
 
@@ -58,7 +58,8 @@ struct DesktopCall;
 }
 
 
-class Backend : public QObject {
+// The models read it through their sources (QueueModel::Source, LibraryModel::Source).
+class Backend : public QObject, public QueueModel::Source, public LibraryModel::Source {
     Q_OBJECT
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
@@ -545,7 +546,7 @@ public slots:
     bool hasCopiedSettings() const;
     QString copiedSettingsText() const;
     QString rowOverride(int row, const QString& key) const;
-    QString overridesText(int row) const;
+    QString overridesText(int row) const override;
     bool rowDestOverridden(int row) const;
     int rowOverrideCount(int row) const;
     QStringList presetNames(bool row) const;
@@ -590,7 +591,7 @@ public slots:
     void setChecked(int i, bool on);
     void setAllChecked(bool on);
     int queueMarkedCount() const;
-    bool queueMarked(int row) const;
+    bool queueMarked(int row) const override;
     void setQueueMarked(int row, bool on);
     void markQueueRange(int a, int b);
     void clearQueueMarks();
@@ -761,7 +762,7 @@ public:
     static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);
     // The cached report of a session (UTF-8 path): its own, else a seed report of its stem,
     // else an empty record. Valid while the record stays in the cache.
-    const SeededReport& seeded(const std::string& sessionPath) const;
+    const SeededReport& seeded(const std::string& sessionPath) const override;
     // Stores the session's report and stamps the session file's size and time.
     void rememberReport(const std::string& sessionPath, const SeededReport& report);
     // Whether the cached report still describes the session file on disk.
@@ -982,6 +983,8 @@ public:
     // The media bytes when known; otherwise 0 now, with the size worked out beside the
     // interface and the rows told when it is known.
     long long mediaBytesKnown(const std::string& path);
+    // Its size text, for the queue model.
+    QString mediaBytesTextOf(const std::string& path) override { return bytesText(mediaBytesKnown(path)); }
     void sizeMediaLater(const std::string& path);
     // The same for the rows of the queue's load, many at once: their folders are worked out
     // and told apart beside the interface too.
@@ -989,9 +992,9 @@ public:
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
     int countCollisions() const;
-    bool rowCollides(int row) const;
+    bool rowCollides(int row) const override;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
-    int sharedCount(int row) const;
+    int sharedCount(int row) const override;
     // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
     // only those before the first ticked row that can be written.
     void checkDestinations(bool untilWritable = false);
@@ -1006,7 +1009,7 @@ public:
     QList<int> selectionFor(int row) const;
     // The revision of the queue's rows and destinations.
     std::uint32_t queueRev() const { return queueRev_; }
-    void bumpQueueRev() { ++queueRev_; }
+    void bumpQueueRev() override { ++queueRev_; }
     // The collisions of the queue as it is now, shared by every reader of one revision.
     const vadodo::CollisionIndex& collisionIndex() const { return collisionCache_.get(queue_, queueRev_); }
     int collisionWalksForTest() const { return collisionCache_.walks(); }
@@ -1112,14 +1115,16 @@ public:
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
     const vadodo::Config& config() const { return config_; }
-    const vadodo::Queue& queue() const { return queue_; }
+    const vadodo::Queue& queue() const override { return queue_; }
     // The copy-media choice remembered for destination mode 0, 1 or 2.
     bool copyForMode(int mode) const { return mode >= 0 && mode < 3 && copyForMode_[mode]; }
     // The line under a row's name; the caller passes a row inside the queue.
-    QString stateText(int i) const;
+    QString stateText(int i) const override;
 
     // Moves a row in the queue itself, for the queue model's move notification.
-    void moveQueueRow(int from, int to) { queue_.move_row(std::uint64_t(from), std::uint64_t(to)); }
+    void moveQueueRow(int from, int to) override {
+        queue_.move_row(std::uint64_t(from), std::uint64_t(to));
+    }
 
     // Test hooks.
     bool queueSaveWaitingForTest() const { return queueSaveTimer_.isActive(); }
@@ -1357,7 +1362,7 @@ public:
 public:
     using FolderPlace = LibraryFolderPlace;
     // Where a folder (UTF-8 path) sits below the library root; kept until the next rebuild.
-    const FolderPlace& folderPlace(const std::string& path) const;
+    const FolderPlace& folderPlace(const std::string& path) const override;
     // True when one of the place's headers is closed.
     bool anyHeaderClosed(const FolderPlace& place) const;
     // The view made again from the last scan and the settings: at once, or 30 ms from now.
@@ -1369,8 +1374,8 @@ public:
     // What the library model's roles read.
     bool libraryPathQueued(const std::string& path) const { return libraryPathQueueCount(path) > 0; }
     // From a count of the queue's rows by folded path, made once per queue revision.
-    int libraryPathQueueCount(const std::string& path) const;
-    bool libraryStemAmbiguous(const std::string& loweredStem) const {
+    int libraryPathQueueCount(const std::string& path) const override;
+    bool libraryStemAmbiguous(const std::string& loweredStem) const override {
         return lib_.ambiguousStems.count(loweredStem) != 0;
     }
 

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "backend/backend.h"
-#include "models/queue_model.h"
+#include "queue/queue_model.h"
 #include "platform/private_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"

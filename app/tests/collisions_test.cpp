@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "models/queue_model.h"
+#include "queue/queue_model.h"
 #include "support/queue_rows.h"
 
 namespace {

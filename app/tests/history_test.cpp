@@ -17,7 +17,7 @@
 #include "history/conversions_file.h"
 #include "common/seeded_report.h"
 #include "converter_args.h"
-#include "models/conversions_model.h"
+#include "history/conversions_model.h"
 #include "platform.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "models/conversions_model.h"
+#include "history/conversions_model.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,15 +1,14 @@
 // The session library as a list model for the QML layer: one row per session of the library
-// view. The rows are set whole by the view's rebuild; the queue marks are read from Backend's
-// queue at every request.
+// view. The rows are set whole by the view's rebuild; the queue marks and the folder places are
+// read from its source at every request.
 #pragma once
 
 #include <QAbstractListModel>
 
 #include <vector>
 
+#include "library/library_view.h"
 #include "session_scan.h"
-
-class Backend;
 
 class LibraryModel : public QAbstractListModel {
     Q_OBJECT
@@ -33,7 +32,21 @@ public:
         FolderLabelRole,  // 272
     };
 
-    explicit LibraryModel(Backend* backend, QObject* parent = nullptr);
+    // What the model reads beside its rows.
+    class Source {
+    public:
+        // How many queued rows hold the session (UTF-8 path).
+        virtual int libraryPathQueueCount(const std::string& path) const = 0;
+        // Whether more than one listed session has this (ASCII-lower-cased) file stem.
+        virtual bool libraryStemAmbiguous(const std::string& loweredStem) const = 0;
+        // Where a folder (UTF-8 path) sits below the library root.
+        virtual const LibraryFolderPlace& folderPlace(const std::string& path) const = 0;
+
+    protected:
+        ~Source() = default;
+    };
+
+    explicit LibraryModel(Source* source, QObject* parent = nullptr);
     ~LibraryModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,6 +63,6 @@ public:
     void refreshQueueMarks();
 
 private:
-    Backend* backend_;
+    Source* source_;
     std::vector<vadodo::SessionEntry> rows_;
 };

@@ -1,7 +1,7 @@
-#include "models/library_model.h"
+#include "library/library_model.h"
 
-#include "backend/backend.h"
 #include "common/text_helpers.h"
+#include "library/library_state.h"
 
 namespace {
 
@@ -9,8 +9,8 @@ QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-LibraryModel::LibraryModel(Backend* backend, QObject* parent)
-    : QAbstractListModel(parent), backend_(backend) {}
+LibraryModel::LibraryModel(Source* source, QObject* parent)
+    : QAbstractListModel(parent), source_(source) {}
 
 LibraryModel::~LibraryModel() = default;
 
@@ -36,16 +36,16 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const {
     case IsPrimaryRole: return e->stem_matches_folder;
     case IsHiddenRole: return e->hidden;
     case IsBackupRole: return e->is_backup;
-    case InQueueRole: return backend_->libraryPathQueued(e->path);
-    case QueueCountRole: return backend_->libraryPathQueueCount(e->path);
+    case InQueueRole: return source_->libraryPathQueueCount(e->path) > 0;
+    case QueueCountRole: return source_->libraryPathQueueCount(e->path);
     case GroupPathRole: return q(vadodo::project_dir_of(e->dir));
     case GroupNameRole: return q(vadodo::path_file(vadodo::project_dir_of(e->dir)));
     case ExtRole: return q(session_extension(e->path));
-    case AmbiguousRole: return backend_->libraryStemAmbiguous(lower(e->stem));
-    case HeaderKeyRole: return q(backend_->folderPlace(vadodo::project_dir_of(e->dir)).header);
+    case AmbiguousRole: return source_->libraryStemAmbiguous(lower(e->stem));
+    case HeaderKeyRole: return q(source_->folderPlace(vadodo::project_dir_of(e->dir)).header);
     case HeaderNameRole:
-        return q(vadodo::path_file(backend_->folderPlace(vadodo::project_dir_of(e->dir)).header));
-    case FolderLabelRole: return q(backend_->folderPlace(vadodo::project_dir_of(e->dir)).label);
+        return q(vadodo::path_file(source_->folderPlace(vadodo::project_dir_of(e->dir)).header));
+    case FolderLabelRole: return q(source_->folderPlace(vadodo::project_dir_of(e->dir)).label);
     default: return {};
     }
 }

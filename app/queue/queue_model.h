@@ -1,10 +1,16 @@
 // The queue as a list model for the QML layer. It holds no rows of its own: every value is
-// read from Backend's queue when the view asks.
+// read from its source, the owner of the queue, when the view asks.
 #pragma once
 
 #include <QAbstractListModel>
 
-class Backend;
+#include <cstdint>
+#include <string>
+
+struct SeededReport;
+namespace vadodo {
+struct Queue;
+}
 
 class QueueModel : public QAbstractListModel {
     Q_OBJECT
@@ -34,7 +40,29 @@ public:
         PendingRole,  // 277
     };
 
-    explicit QueueModel(Backend* backend, QObject* parent = nullptr);
+    // What the model reads of the queue and its verdicts.
+    class Source {
+    public:
+        virtual const vadodo::Queue& queue() const = 0;
+        // The line under a row's name; the row is inside the queue.
+        virtual QString stateText(int row) const = 0;
+        // The media size text of a session (UTF-8 path), "" while it is not known.
+        virtual QString mediaBytesTextOf(const std::string& path) = 0;
+        virtual bool rowCollides(int row) const = 0;
+        virtual const SeededReport& seeded(const std::string& sessionPath) const = 0;
+        virtual int sharedCount(int row) const = 0;
+        virtual QString overridesText(int row) const = 0;
+        virtual bool queueMarked(int row) const = 0;
+        // The revision of the rows and destinations moves on.
+        virtual void bumpQueueRev() = 0;
+        // Moves a row in the queue itself, inside the model's move notification.
+        virtual void moveQueueRow(int from, int to) = 0;
+
+    protected:
+        ~Source() = default;
+    };
+
+    explicit QueueModel(Source* source, QObject* parent = nullptr);
     ~QueueModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,7 +80,7 @@ public:
     // Every role of every row may read differently; the rows themselves stayed, so the list
     // keeps its place and its delegates.
     void allRowsChanged();
-    // Around the removal of one row from Backend's queue.
+    // Around the removal of one row from the queue.
     void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
     void endRemoveRow() { endRemoveRows(); }
     // The roles that depend on the whole queue changed for every row.
@@ -70,5 +98,5 @@ public:
     void endRemove() { endRemoveRows(); }
 
 private:
-    Backend* backend_;
+    Source* source_;
 };

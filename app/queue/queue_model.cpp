@@ -1,26 +1,26 @@
-#include "models/queue_model.h"
+#include "queue/queue_model.h"
 
 #include <QDir>
 
-#include "backend/backend.h"
 #include "common/seeded_report.h"
+#include "queue.h"
 
-QueueModel::QueueModel(Backend* backend, QObject* parent)
-    : QAbstractListModel(parent), backend_(backend) {}
+QueueModel::QueueModel(Source* source, QObject* parent)
+    : QAbstractListModel(parent), source_(source) {}
 
 QueueModel::~QueueModel() = default;
 
 // A flat list: a valid parent has no rows.
 int QueueModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return static_cast<int>(backend_->queue().rows.size());
+    return static_cast<int>(source_->queue().rows.size());
 }
 
 QVariant QueueModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.model() != this || index.column() != 0) return {};
     const int i = index.row();
     if (i < 0 || i >= rowCount() || role < NameRole || role > PendingRole) return {};
-    const vadodo::Queue& queue = backend_->queue();
+    const vadodo::Queue& queue = source_->queue();
     const vadodo::QueueRow& row = queue.rows[static_cast<std::size_t>(i)];
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
     switch (role) {
@@ -29,27 +29,27 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const {
     case PathRole: return text(row.path);
     case CheckedRole: return row.checked;
     case StateRole: return row.state;
-    case StateTextRole: return backend_->stateText(i);
+    case StateTextRole: return source_->stateText(i);
     case NoteRole: return text(row.note);
     case DestRole: return QDir::toNativeSeparators(text(queue.resolve_dir(std::uint64_t(i))));
     case DestIsDefaultRole: return row.dest_override.empty();
     case OverriddenRole: return !row.dest_override.empty();
     case RenamedRole: return !row.name_override.empty();
-    case BytesTextRole: return backend_->bytesText(backend_->mediaBytesKnown(row.path));
-    case CollidesRole: return backend_->rowCollides(i);
+    case BytesTextRole: return source_->mediaBytesTextOf(row.path);
+    case CollidesRole: return source_->rowCollides(i);
     case TracksRole: {
-        const SeededReport& r = backend_->seeded(row.path);
+        const SeededReport& r = source_->seeded(row.path);
         return r.hasReport ? r.tracks : 0;
     }
     case FxTextRole: {
-        const SeededReport& r = backend_->seeded(row.path);
+        const SeededReport& r = source_->seeded(row.path);
         return r.hasReport ? countPlugins(r.plugins, r.withSettings) : QString();
     }
-    case HasReportRole: return backend_->seeded(row.path).hasReport;
-    case SharedWithRole: return backend_->sharedCount(i);
+    case HasReportRole: return source_->seeded(row.path).hasReport;
+    case SharedWithRole: return source_->sharedCount(i);
     case OverrideCountRole: return static_cast<int>(row.overrides.size());
-    case OverridesTextRole: return backend_->overridesText(i);
-    case MarkedRole: return backend_->queueMarked(i);
+    case OverridesTextRole: return source_->overridesText(i);
+    case MarkedRole: return source_->queueMarked(i);
     case PendingRole: return row.provisional;
     }
     return {};
@@ -82,7 +82,7 @@ QHash<int, QByteArray> QueueModel::roleNames() const {
 }
 
 void QueueModel::rowChanged(int row) {
-    backend_->bumpQueueRev();
+    source_->bumpQueueRev();
     if (row < 0 || row >= rowCount()) return;
     const QModelIndex i = index(row);
     emit dataChanged(i, i, {});
@@ -124,7 +124,7 @@ bool QueueModel::rowMoved_(int from, int to) {
     if (from < 0 || from >= n || to < 0 || to >= n) return false;
     if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
         return false;
-    backend_->moveQueueRow(from, to);
+    source_->moveQueueRow(from, to);
     endMoveRows();
     return true;
 }
