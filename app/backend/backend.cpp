@@ -19,34 +19,15 @@
 
 #include "platform.h"
 #include "platform/shell_platform.h"
+#include "shell/shell.h"
 
 namespace {
 
-// The text size in percent that this process runs with: QT_SCALE_FACTOR times 100, rounded
-// half away from zero; 0 for a value that is not a number; 100 without the variable.
-int scale_percent_from_env() {
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return 100;
-    bool ok = false;
-    const double f = qEnvironmentVariable("QT_SCALE_FACTOR").trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(f)) return 0;
-    return static_cast<int>(std::round(f * 100.0));
-}
 
 }  // namespace
 
 Backend::Backend(QObject* parent)
     : QObject(parent), libraryModel_(this), queueModel_(this) {
-    textScaleNow_ = scale_percent_from_env();
-
-    // Menus close when another program comes to the front.
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-            if (s == Qt::ApplicationActive) return;
-            std::fputs("MENU close: the app is no longer in front\n", stderr);
-            std::fflush(stderr);
-            emit pressedOffTheApp();
-        });
-    }
 
     // The queue: bulk-change end, autosave 600 ms after the first change of a burst, and a
     // paused run follows edits.
@@ -71,6 +52,7 @@ Backend::Backend(QObject* parent)
 
     dataDir_ = settleDataFolder().toStdString();
     removeWriteLeftovers();
+    wireShell();
 
     // Every change of the library's shape moves the layout revision.
     auto bump_layout = [this] {
@@ -240,7 +222,7 @@ QString Backend::devStartOpen() const {
     return devTools() ? qEnvironmentVariable("PTX_OPEN") : QString();
 }
 bool Backend::startSettingsOpen() const { return startSettingsOpen_; }
-int Backend::textScaleNow() const { return textScaleNow_; }
+int Backend::textScaleNow() const { return shell_->textScaleNow(); }
 
 bool Backend::takeReopenAppSettings() {
     const bool was = reopenAppSettings_;
@@ -287,7 +269,7 @@ bool Backend::startRestartedCopy() {
     return true;
 }
 
-void Backend::raiseWindow() { shell_platform::raise_window(nativeWindow_); }
+void Backend::raiseWindow() { shell_->raiseWindow(); }
 
 QString Backend::bytesText(qint64 bytes) const {
     if (bytes <= 0) return {};

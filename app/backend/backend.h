@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "appstate.h"
-#include "images/cursors.h"
 #include "checks/background_work.h"
 #include "queue/collision_cache.h"
 #include "common/data_file_writer.h"
@@ -52,6 +51,7 @@
 #include "queue.h"
 
 class QEvent;
+class Shell;
 class QSystemTrayIcon;
 namespace desktop_platform {
 struct DesktopCall;
@@ -210,7 +210,7 @@ class Backend : public QObject, public QueueModel::Source, public LibraryModel::
     // notify dragScrollingChanged
     Q_PROPERTY(bool dragScrolling READ dragScrolling WRITE setDragScrolling NOTIFY dragScrollingChanged)
     // notify uiDarkChanged
-    Q_PROPERTY(bool uiDark MEMBER uiDark_ NOTIFY uiDarkChanged)
+    Q_PROPERTY(bool uiDark READ uiDark WRITE setUiDark NOTIFY uiDarkChanged)
     // constant
     Q_PROPERTY(LibraryModel* libraryModel READ libraryModel CONSTANT)
     Q_PROPERTY(QueueModel* queueModel READ queueModel CONSTANT)
@@ -239,7 +239,7 @@ public:
     // "--reopen-app-settings" on the command line.
     void setStartSettingsOpen(bool on) { startSettingsOpen_ = on; }
     void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
-    quintptr nativeWindow() const { return nativeWindow_; }
+    quintptr nativeWindow() const;
 
     // The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB
     // (one decimal), 1024-based, in the C locale.
@@ -438,6 +438,8 @@ public:
     // Event filters, native window services, cursors and image hooks: property accessors
     bool dragScrolling() const;
     void setDragScrolling(bool v);
+    bool uiDark() const;
+    void setUiDark(bool on);
     bool devTools() const;
     double lockupAspect() const;
     double lockupTagRatio() const;
@@ -893,13 +895,10 @@ private:
 
     // Shell values.
     std::string dataDir_;
-    int textScaleNow_ = 100;
     bool startSettingsOpen_ = false;
     bool reopenAppSettings_ = false;
-    quintptr nativeWindow_ = 0;
     bool firstBoot_ = false;
     bool reaperDirIsDefault_ = false;
-    bool uiDark_ = true;
     std::string libraryRoot_;
     int libraryLayoutRev_ = 0;
     bool bulkQueueChange_ = false;
@@ -917,9 +916,6 @@ private:
     QTimer markReadTimer_;
     QTimer heartbeatTimer_;
 
-    // ---- cursors and the window icon ----
-    OverrideCursors cursors_;
-    QImage logoIcon_;
     // ---- history ----
     int selectedConversion_ = -1;
     std::map<std::string, SeededReport> seededReports_;  // "p:"+lowered path, or a seed's stem
@@ -1271,13 +1267,13 @@ public:
     using DesktopOpener = std::function<bool(const desktop_platform::DesktopCall&)>;
     // Test hook: every desktop request (a URL to open, a file manager call, a program to
     // start) goes to `opener` instead of the system; it answers whether the request was taken.
-    void setDesktopOpenerForTest(DesktopOpener opener) { desktopOpener_ = std::move(opener); }
+    void setDesktopOpenerForTest(DesktopOpener opener);
+    // The window glue this facade forwards to.
+    Shell& shell() const { return *shell_; }
 
 private:
-    bool runDesktopCall(const desktop_platform::DesktopCall& call);
-    void followReveal(const QList<quintptr>& before);
-
-    DesktopOpener desktopOpener_;
+    void wireShell();
+    Shell* shell_ = nullptr;
 
     // ---- background checks, report previews and media copies ----
 public:
@@ -1455,10 +1451,7 @@ private:
 public:
     // Test hook: turns the developer tools on or off before the interface reads devTools
     // (it is read once, as a constant). Shipped builds never call it: devTools stays false.
-    void setDevToolsForTest(bool on) { devToolsForTest_ = on; }
-
-private:
-    bool devToolsForTest_ = false;
+    void setDevToolsForTest(bool on);
 
     // ---- reports saved where the user chose: why one was not ----
     // notify saveNoticeChanged

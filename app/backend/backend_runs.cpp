@@ -823,10 +823,10 @@ void Backend::finishConvert() {
 
 void Backend::notifyIfAway() {
     if (!config_.get_bool("notify.on_finish", true)) return;
-    if (nativeWindow_ == 0) return;
+    if (nativeWindow() == 0) return;
     QWindow* window = nullptr;
     for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (w->handle() && static_cast<quintptr>(w->winId()) == nativeWindow_) window = w;
+        if (w->handle() && static_cast<quintptr>(w->winId()) == nativeWindow()) window = w;
     if (!window || window->isActive()) return;
     window->alert(0);  // the taskbar entry asks for attention until the window is in front
     notifySay(QStringLiteral("vantrel"),

@@ -22,13 +22,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <memory>
 #include <vector>
 
-#include "backend/backend.h"
+#include "shell/shell.h"
 #include "shell/dialog_size.h"
 #include "common/perf_trace.h"
 #include "shell/popup_press_filter.h"
@@ -69,17 +70,17 @@ struct SignalLog {
     QList<QVariantList> pressed;
     QList<bool> landed;
 
-    void attach(Backend& b) {
-        QObject::connect(&b, &Backend::pointerPressed, [this](double x, double y, int button, int mods) {
+    void attach(Shell& b) {
+        QObject::connect(&b, &Shell::pointerPressed, [this](double x, double y, int button, int mods) {
             events << QStringLiteral("pressed");
             pressed << QVariantList{x, y, button, mods};
         });
-        QObject::connect(&b, &Backend::pointerLanded, [this](bool on) {
+        QObject::connect(&b, &Shell::pointerLanded, [this](bool on) {
             events << QStringLiteral("landed");
             landed << on;
         });
-        QObject::connect(&b, &Backend::pointerReleased, [this] { events << QStringLiteral("released"); });
-        QObject::connect(&b, &Backend::pressedOffTheApp, [this] { events << QStringLiteral("off"); });
+        QObject::connect(&b, &Shell::pointerReleased, [this] { events << QStringLiteral("released"); });
+        QObject::connect(&b, &Shell::pressedOffTheApp, [this] { events << QStringLiteral("off"); });
     }
 };
 
@@ -136,20 +137,21 @@ void write_bytes(const QString& path, qint64 size) {
     ASSERT_EQ(f.write(QByteArray(size, 'x')), size);
 }
 
-// A Backend whose desktop requests are recorded, answered with `answer`.
+// A shell whose desktop requests are recorded, answered with `answer`.
 struct Desktop {
-    Backend backend;
+    QTemporaryDir data;
+    Shell shell{data.path()};
     std::vector<DesktopCall> calls;
     bool answer = true;
 
     Desktop() {
-        backend.setDesktopOpenerForTest([this](const DesktopCall& c) {
+        shell.setDesktopOpenerForTest([this](const DesktopCall& c) {
             calls.push_back(c);
             return answer;
         });
     }
     int revealTimers() const {
-        return int(backend.findChildren<QTimer*>(QStringLiteral("revealTimer"), Qt::FindDirectChildrenOnly).size());
+        return int(shell.findChildren<QTimer*>(QStringLiteral("revealTimer"), Qt::FindDirectChildrenOnly).size());
     }
 };
 
@@ -177,7 +179,8 @@ TEST(PointerFilter, PressesAndReleasesOnTheMainWindow) {
         {"blank", {150, 250}, Qt::RightButton, Qt::NoModifier, {"pressed", "landed", "released"}, 0},
         {"middle button", {10, 10}, Qt::MiddleButton, Qt::NoModifier, {"released"}, -1},
     };
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     Scene scene;
     scene.window.installEventFilter(&b);
     for (const Case& c : cases) {
@@ -203,7 +206,8 @@ TEST(PointerFilter, PressesAndReleasesOnTheMainWindow) {
 }
 
 TEST(PointerFilter, TitleBarPressClosesMenusAndIsNoPointerPress) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QWindow window;
     window.setGeometry(0, 0, 200, 100);
     window.installEventFilter(&b);
@@ -219,7 +223,8 @@ TEST(PointerFilter, TitleBarPressClosesMenusAndIsNoPointerPress) {
 }
 
 TEST(PointerFilter, APressOverAnotherApplicationWindowIsNotTheMainWindowsOwn) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QWindow main;
     main.setGeometry(0, 0, 300, 200);
     main.show();
@@ -255,9 +260,10 @@ TEST(PointerFilter, APressOverAnotherApplicationWindowIsNotTheMainWindowsOwn) {
 
 // ---- popup filter -------------------------------------------------------------------------
 
-TEST(PopupFilter, InstalledOncePerBackendLifetime) {
+TEST(PopupFilter, InstalledOncePerShellLifetime) {
     {
-        Backend b;
+        QTemporaryDir dataDir;
+        Shell b(dataDir.path());
         EXPECT_EQ(PopupPressFilter::instance(), nullptr);
         b.installPopupPressFilter();
         PopupPressFilter* first = PopupPressFilter::instance();
@@ -269,7 +275,8 @@ TEST(PopupFilter, InstalledOncePerBackendLifetime) {
 }
 
 TEST(PopupFilter, AModalPopupWindowHoldsBackInputForOtherWindows) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     b.installPopupPressFilter();
     CountingWindow main;
     main.setGeometry(0, 0, 300, 200);
@@ -303,11 +310,12 @@ TEST(PopupFilter, AModalPopupWindowHoldsBackInputForOtherWindows) {
 }
 
 TEST(PopupFilter, APressOutsideAPopupWindowsRectangleIsReported) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     b.installPopupPressFilter();
     QQuickPopupWindow popup;
     popup.setGeometry(100, 100, 50, 40);
-    QSignalSpy outside(&b, &Backend::popupWindowPressedOutside);
+    QSignalSpy outside(&b, &Shell::popupWindowPressedOutside);
     struct Case {
         QPointF global;
         bool reported;
@@ -340,7 +348,8 @@ TEST(PopupFilter, APressOutsideAPopupWindowsRectangleIsReported) {
 // ---- window queries and repairs -----------------------------------------------------------
 
 TEST(WindowQueries, NeutralAnswersForNoWindow) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QObject not_a_window;
     for (QObject* o : {static_cast<QObject*>(nullptr), &not_a_window}) {
         EXPECT_FALSE(b.windowShown(o));
@@ -351,11 +360,12 @@ TEST(WindowQueries, NeutralAnswersForNoWindow) {
         EXPECT_EQ(b.screenArea(o), (QVariantMap{{"w", primary.width()}, {"h", primary.height()}}));
         EXPECT_EQ(b.fitRect(o), fitRectIn(primary, QMargins()));
     }
-    EXPECT_FALSE(QFile::exists(b.appDataDir() + "/windowlog.txt"));
+    EXPECT_FALSE(QFile::exists(dataDir.path() + "/windowlog.txt"));
 }
 
 TEST(WindowQueries, ShownStateAndForceShow) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QWindow w;
     w.setGeometry(30, 40, 120, 90);
     EXPECT_FALSE(b.windowShown(&w));
@@ -371,7 +381,7 @@ TEST(WindowQueries, ShownStateAndForceShow) {
     EXPECT_TRUE(b.windowState(&w, &w).endsWith("opacity=0.25"));
     // No backdrop is painted on this system, so no note is written.
     b.setWindowBackdrop(&w, QColor(10, 20, 30));
-    EXPECT_FALSE(QFile::exists(b.appDataDir() + "/windowlog.txt"));
+    EXPECT_FALSE(QFile::exists(dataDir.path() + "/windowlog.txt"));
 }
 
 TEST(WindowQueries, FitRectOnASmallScreen) {
@@ -387,7 +397,8 @@ TEST(WindowQueries, FitRectOnASmallScreen) {
     for (const Case& c : cases) EXPECT_EQ(fitRectIn(c.available, c.frame), c.fit);
 
     // The test screen is smaller than the main window's least size at any larger text size.
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QWindow w;
     w.setGeometry(0, 0, 300, 200);
     const QRect a = w.screen()->availableGeometry();
@@ -428,8 +439,9 @@ TEST(WindowQueries, TextScaleFits) {
 // ---- windowlog.txt ------------------------------------------------------------------------
 
 TEST(WindowLog, LineFormat) {
-    Backend b;
-    const QString log = b.appDataDir() + "/windowlog.txt";
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
+    const QString log = dataDir.path() + "/windowlog.txt";
     b.windowNote("popup ok | qt visible=1");
     b.windowNote("two\nlines");
     const QString text = QString::fromUtf8(read_file(log));
@@ -445,8 +457,9 @@ TEST(WindowLog, RestartsOnlyPast256KiB) {
         bool kept;
     };
     for (const Case c : {Case{262144, true}, Case{262145, false}}) {
-        Backend b;
-        const QString log = b.appDataDir() + "/windowlog.txt";
+        QTemporaryDir dataDir;
+        Shell b(dataDir.path());
+        const QString log = dataDir.path() + "/windowlog.txt";
         write_bytes(log, c.size);
         b.windowNote("note");
         const QByteArray text = read_file(log);
@@ -464,7 +477,8 @@ TEST(WindowLog, RestartsOnlyPast256KiB) {
 
 TEST(Perf, NothingWithoutTheSwitch) {
     perfSetOnForTest(false);
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QObject owner;
     const QByteArray err = vantrel_test::capture_stderr([&] {
         perfHeartbeat(&owner);
@@ -479,7 +493,8 @@ TEST(Perf, NothingWithoutTheSwitch) {
 
 TEST(Perf, HeartbeatReportsAStallWithTheMarksOfItsInterval) {
     perfSetOnForTest(true);
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     QObject owner;
     perfHeartbeat(&owner);
     perfHeartbeat(&owner);
@@ -528,7 +543,8 @@ TEST(Perf, FramesAfterAViewChange) {
 // ---- desktop services ---------------------------------------------------------------------
 
 TEST(Desktop, ClipboardRoundTrip) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     for (const QString& text : {QStringLiteral("/tmp/one session.ptx\n/tmp/two\tsession.ptx"),
                                 QStringLiteral("Größe · 12 MB"), QString()}) {
         b.copyText(text);
@@ -555,7 +571,7 @@ TEST(Desktop, RevealAnExistingItemAsksTheFileManager) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Desktop d;
-        d.backend.revealPath(c.path);
+        d.shell.revealPath(c.path);
         ASSERT_EQ(d.calls.size(), 1u);
         const DesktopCall& call = d.calls[0];
         EXPECT_EQ(call.kind, DesktopCall::Kind::DBus);
@@ -582,7 +598,7 @@ TEST(Desktop, RevealWithoutAFileManagerOpensTheFolder) {
     const QString file = make_file(vantrel_test::home() + "/Sessions/Song.ptx");
     Desktop d;
     d.answer = false;
-    d.backend.revealPath(file);
+    d.shell.revealPath(file);
     ASSERT_EQ(d.calls.size(), 2u);
     EXPECT_EQ(d.calls[0].kind, DesktopCall::Kind::DBus);
     EXPECT_EQ(d.calls[1].kind, DesktopCall::Kind::OpenUrl);
@@ -615,7 +631,7 @@ TEST(Desktop, RevealOfAMissingItemOpensTheNearestFolderAbove) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Desktop d;
-        d.backend.revealPath(c.path);
+        d.shell.revealPath(c.path);
         if (c.opened.isEmpty()) {
             EXPECT_TRUE(d.calls.empty());
             continue;
@@ -630,8 +646,8 @@ TEST(Desktop, RevealOfAMissingItemOpensTheNearestFolderAbove) {
 TEST(Desktop, RevealTimerGivesUpAfterItsSixteenthTick) {
     const QString file = make_file(vantrel_test::home() + "/Song.ptx");
     Desktop d;
-    d.backend.revealPath(file);
-    d.backend.revealPath(file);
+    d.shell.revealPath(file);
+    d.shell.revealPath(file);
     EXPECT_EQ(d.revealTimers(), 2) << "two reveals, two timers";
     QTest::qWait(1500);
     EXPECT_EQ(d.revealTimers(), 2);
@@ -655,7 +671,7 @@ TEST(Desktop, OpenPathAndOpenUrl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Desktop d;
-        d.backend.openPath(c.path);
+        d.shell.openPath(c.path);
         if (c.url.isEmpty()) {
             EXPECT_TRUE(d.calls.empty());
             continue;
@@ -666,8 +682,8 @@ TEST(Desktop, OpenPathAndOpenUrl) {
     }
 
     Desktop d;
-    d.backend.openUrl("https://vantrel.com/help/queue settings#copy");
-    d.backend.openUrl("");
+    d.shell.openUrl("https://vantrel.com/help/queue settings#copy");
+    d.shell.openUrl("");
     ASSERT_EQ(d.calls.size(), 1u);
     EXPECT_EQ(d.calls[0].kind, DesktopCall::Kind::OpenUrl);
     EXPECT_EQ(d.calls[0].url.host(), "vantrel.com");
@@ -676,7 +692,8 @@ TEST(Desktop, OpenPathAndOpenUrl) {
 }
 
 TEST(Desktop, LocalPathsAndFileUrls) {
-    Backend b;
+    QTemporaryDir dataDir;
+    Shell b(dataDir.path());
     EXPECT_EQ(b.localPath(QUrl("file:///srv/Audio/Song 1.ptx")), "/srv/Audio/Song 1.ptx");
     EXPECT_EQ(b.localPath(QUrl("file:///srv/a%23b.ptx")), "/srv/a#b.ptx");
     EXPECT_EQ(b.localPath(QUrl("https://vantrel.com/release-notes?v=1.0")), "https://vantrel.com/release-notes?v=1.0");

@@ -1,0 +1,93 @@
+// The facade the QML talks to: every change signal of an owner comes out of Backend under the
+// same name, and Backend's properties read the owner's values.
+#include <gtest/gtest.h>
+
+#include <QMetaMethod>
+#include <QMetaType>
+#include <QSignalSpy>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "backend/backend.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Emits `signal` on `owner` with default-made arguments.
+void emit_with_defaults(QObject* owner, const QMetaMethod& signal) {
+    std::vector<QMetaType> types;
+    std::vector<void*> values;
+    for (int i = 0; i < signal.parameterCount(); ++i) {
+        types.push_back(signal.parameterMetaType(i));
+        values.push_back(types.back().create());
+    }
+    QGenericArgument a[10];
+    for (std::size_t i = 0; i < values.size() && i < 10; ++i) a[i] = QGenericArgument(types[i].name(), values[i]);
+    signal.invoke(owner, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    for (std::size_t i = 0; i < values.size(); ++i) types[i].destroy(values[i]);
+}
+
+// Every signal an owner declares itself, as its signature.
+std::vector<QMetaMethod> own_signals(const QObject* owner) {
+    std::vector<QMetaMethod> out;
+    const QMetaObject* m = owner->metaObject();
+    for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+        if (m->method(i).methodType() == QMetaMethod::Signal) out.push_back(m->method(i));
+    return out;
+}
+
+struct Owner {
+    const char* name;
+    std::function<QObject*(Backend&)> get;
+};
+
+const Owner kOwners[] = {
+    {"shell", [](Backend& b) -> QObject* { return &b.shell(); }},
+};
+
+TEST(Facade, ReEmitsEverySignalOfEachOwner) {
+    Backend b;
+    for (const Owner& o : kOwners) {
+        QObject* owner = o.get(b);
+        const std::vector<QMetaMethod> list = own_signals(owner);
+        EXPECT_FALSE(list.empty()) << o.name;
+        for (const QMetaMethod& s : list) {
+            const QByteArray sig = s.methodSignature();
+            const int at = b.metaObject()->indexOfSignal(sig.constData());
+            ASSERT_GE(at, 0) << o.name << ": Backend has no signal " << sig.constData();
+            QSignalSpy spy(&b, b.metaObject()->method(at));
+            emit_with_defaults(owner, s);
+            EXPECT_EQ(spy.count(), 1) << o.name << ": " << sig.constData();
+        }
+    }
+}
+
+// A value changed on its owner: Backend's property reads it, and its notify signal came.
+struct Value {
+    const char* property;
+    std::function<void(Backend&)> change;
+    QVariant expected;
+};
+
+TEST(Facade, ReadsEachOwnersValues) {
+    const Value values[] = {
+        {"uiDark", [](Backend& b) { b.shell().setUiDark(false); }, false},
+        {"dragScrolling", [](Backend& b) { b.shell().setDragScrolling(true); }, true},
+        {"devTools", [](Backend& b) { b.shell().setDevToolsForTest(true); }, true},
+        {"textScaleNow", [](Backend&) {}, 100},
+    };
+    for (const Value& v : values) {
+        Backend b;
+        const QMetaProperty p = b.metaObject()->property(b.metaObject()->indexOfProperty(v.property));
+        ASSERT_TRUE(p.isValid()) << v.property;
+        std::unique_ptr<QSignalSpy> spy;
+        if (p.hasNotifySignal()) spy = std::make_unique<QSignalSpy>(&b, p.notifySignal());
+        v.change(b);
+        EXPECT_EQ(p.read(&b), v.expected) << v.property;
+        if (spy && !p.isConstant()) EXPECT_EQ(spy->count(), 1) << v.property;
+    }
+}
+
+}  // namespace
