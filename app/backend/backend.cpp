@@ -19,6 +19,7 @@
 
 #include "platform.h"
 #include "platform/shell_platform.h"
+#include "common/app_version.h"
 #include "shell/shell.h"
 
 namespace {
@@ -53,6 +54,7 @@ Backend::Backend(QObject* parent)
     dataDir_ = settleDataFolder().toStdString();
     removeWriteLeftovers();
     wireShell();
+    wireService();
 
     // Every change of the library's shape moves the layout revision.
     auto bump_layout = [this] {
@@ -217,7 +219,7 @@ void Backend::findReaperFolder() {
 }
 
 QString Backend::appDataDir() const { return QString::fromStdString(dataDir_); }
-QString Backend::appVersion() const { return QStringLiteral("1.0.2"); }
+QString Backend::appVersion() const { return app_version(); }
 QString Backend::devStartOpen() const {
     return devTools() ? qEnvironmentVariable("PTX_OPEN") : QString();
 }

@@ -38,7 +38,7 @@
 #include "common/conversion.h"
 #include "library/library_state.h"
 #include "common/seeded_report.h"
-#include "service/service_state.h"
+#include "service/service.h"
 #include "settings/settings_edit.h"
 #include "runs/run_state.h"
 #include "runs/run_journal.h"
@@ -58,8 +58,12 @@ struct DesktopCall;
 }
 
 
-// The models read it through their sources (QueueModel::Source, LibraryModel::Source).
-class Backend : public QObject, public QueueModel::Source, public LibraryModel::Source {
+// The models read it through their sources (QueueModel::Source, LibraryModel::Source), and the
+// service through its host (Service::Host).
+class Backend : public QObject,
+                public QueueModel::Source,
+                public LibraryModel::Source,
+                public Service::Host {
     Q_OBJECT
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
@@ -387,12 +391,12 @@ public:
     bool allExpanded() const;
     void setAllExpanded(bool v);
     int libraryLayoutRev() const;
-    bool scanning() const;
+    bool scanning() const override;
     LibraryModel* libraryModel() const;
     // Runs: starting, following, pausing, the converter and media copies: property accessors
-    bool converting() const;
+    bool converting() const override;
     bool converterFound() const;
-    QString converterPath() const;
+    QString converterPath() const override;
     double progress() const;
     QString progressText() const;
     bool paused() const;
@@ -914,7 +918,6 @@ private:
     QTimer relayTake_;  // the next batch of the relay's reports
     QTimer copyProgressTimer_;
     QTimer markReadTimer_;
-    QTimer heartbeatTimer_;
 
     // ---- history ----
     int selectedConversion_ = -1;
@@ -933,7 +936,7 @@ private:
 public:
     using UpdateEntry = vantrel::UpdateOffer;
     // The offered release of the last usable update manifest.
-    const UpdateEntry& offeredUpdate() const { return service_.offer; }
+    const UpdateEntry& offeredUpdate() const;
     // The check of a downloaded installer against the offered release: size, SHA-256, then the
     // signature; false with `error` set to the reason.
     bool verifyUpdateFile(const QString& path, QString* error) const;
@@ -946,8 +949,10 @@ public:
     void sendUsageSummary(const QString& endReason);
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
     // and the converter program that the run uses.
-    void setRunUsageFile(const QString& path) { service_.usageFile = path; }
-    void setUsageConverterProgram(const QString& path) { service_.converterProgram = path; }
+    void setRunUsageFile(const QString& path);
+    void setUsageConverterProgram(const QString& path);
+    // The usage file the current conversion writes ("" for none).
+    const QString& runUsageFile() const { return service_->runUsageFile(); }
     // The https base of the vendor's service for a cfg key ("service.base",
     // "service.usage_base", "service.report_base"), falling back to "service.base" and then to
     // websiteUrl. Only https is taken, or http to a loopback host.
@@ -958,19 +963,24 @@ public:
 
     // Test hooks: the service base, the TLS configuration of every request, the update key
     // and the download's stall time-out.
-    void setTestServiceBase(const QString& base) { service_.testServiceBase = base; }
-    void setTestSslConfiguration(const QSslConfiguration& config) { service_.testSsl = config; }
-    void setTestUpdatePublicKey(const QByteArray& key) { service_.testUpdateKey = key; }
-    void setTestDownloadTimeout(int ms) { service_.downloadTimeoutMs = ms; }
+    void setTestServiceBase(const QString& base);
+    void setTestSslConfiguration(const QSslConfiguration& config);
+    void setTestUpdatePublicKey(const QByteArray& key);
+    void setTestDownloadTimeout(int ms);
+    // The service this facade forwards to.
+    Service& service() const { return *service_; }
+
+    // What the service reads and writes of the configuration.
+    std::string setting(const char* key) const override;
+    bool settingFlag(const char* key, bool def) const override;
+    void setSetting(const char* key, const std::string& value) override;
+    void setSettingFlag(const char* key, bool on) override;
+    void saveSettings() override;
 
 private:
-    void heartbeat();
     void removeRunningMarker();
-    void finishDownload(QNetworkReply* reply);
-    bool verifyOpenUpdateFile(QFile& file, QString* error) const;
-    QString updateFolder() const;
-
-    ServiceState service_;
+    void wireService();
+    Service* service_ = nullptr;
     // ---- adding sessions, destinations, ticks and marks ----
 public:
     // The media size of a session (UTF-8 path): the files of its audio folder and its videos,

@@ -952,7 +952,7 @@ void Backend::cancel() {
         cancelled_row = runningRow();
         if (cancelled_row >= 0) removeCancelledOutput(cancelled_row);
         // No summary for a cancelled row: its usage file only goes.
-        if (!service_.usageFile.isEmpty()) QFile::remove(service_.usageFile);
+        if (!runUsageFile().isEmpty()) QFile::remove(runUsageFile());
         setRunUsageFile({});
     }
     run_.startedJob = 0;

@@ -1,4 +1,4 @@
-// Backend's state for the update check and install, usage summaries and the running marker.
+// The service's state for the update check and install, usage summaries and the running marker.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 struct ServiceState {
-    // Made at the first request, a child of Backend; shared by every request of the program.
+    // Made at the first request, a child of the service; shared by every request of the program.
     QNetworkAccessManager* network = nullptr;
 
     // The offered release of the last usable manifest.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "service/service.h"
 #include "shell/shell.h"
 
 namespace {
@@ -45,6 +46,7 @@ struct Owner {
 
 const Owner kOwners[] = {
     {"shell", [](Backend& b) -> QObject* { return &b.shell(); }},
+    {"service", [](Backend& b) -> QObject* { return &b.service(); }},
 };
 
 TEST(Facade, ReEmitsEverySignalOfEachOwner) {
@@ -77,6 +79,11 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"dragScrolling", [](Backend& b) { b.shell().setDragScrolling(true); }, true},
         {"devTools", [](Backend& b) { b.shell().setDevToolsForTest(true); }, true},
         {"textScaleNow", [](Backend&) {}, 100},
+        {"crashOffer", [](Backend& b) { b.service().setCrashOffer(false); }, false},
+        {"checkUpdatesOnLaunch", [](Backend& b) { b.service().setCheckUpdatesOnLaunch(false); }, false},
+        {"usageShare", [](Backend& b) { b.service().setUsageShare(true); }, true},
+        {"usageAsked", [](Backend& b) { b.service().setUsageShare(false); }, true},
+        {"appBuildNumber", [](Backend&) {}, 308},
     };
     for (const Value& v : values) {
         Backend b;
