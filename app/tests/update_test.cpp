@@ -1,5 +1,5 @@
-// Updates, usage summaries and the running marker, through the real Backend against a
-// loopback HTTPS server and openssl-made keys.
+// Updates, usage summaries and the running marker, through the service over the program's
+// settings file, against a loopback HTTPS server and openssl-made keys.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,7 +22,8 @@
 #include <memory>
 #include <string>
 
-#include "backend/backend.h"
+#include "appstate.h"
+#include "service/service.h"
 #include "platform/private_files.h"
 #include "service/crash_marker.h"
 #include "service/release_notes.h"
@@ -40,6 +41,41 @@ using vantrel_test::write_file;
 namespace {
 
 QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
+
+// The service's settings as the program keeps them: vantrel.cfg of the data folder, read at
+// the start and written whole at each save; no run and no library scan going on.
+class ConfigHost : public Service::Host {
+public:
+    ConfigHost() {
+        config_ = vadodo::Config::parse(read_file(path()).toStdString());
+    }
+    std::string setting(const char* key) const override { return config_.get(key, ""); }
+    bool settingFlag(const char* key, bool def) const override { return config_.get_bool(key, def); }
+    void setSetting(const char* key, const std::string& value) override { config_.set(key, value); }
+    void setSettingFlag(const char* key, bool on) override { config_.set_bool(key, on); }
+    void saveSettings() override {
+        QDir().mkpath(data_dir());
+        EXPECT_TRUE(config_.save(path().toStdString()));
+    }
+    bool converting() const override { return false; }
+    bool scanning() const override { return false; }
+    QString converterPath() const override { return {}; }
+
+private:
+    static QString path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }
+    vadodo::Config config_;
+};
+
+// One start of the program as the service sees it: the settings read, the running marker
+// looked at and kept from then on.
+struct Started {
+    ConfigHost host;
+    Service service{data_dir(), &host};
+    Started() {
+        QDir().mkpath(data_dir());
+        service.checkLastRunEnded();
+    }
+};
 
 QString sha_hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -66,13 +102,13 @@ protected:
         QString error;
         ASSERT_TRUE(server_.start(&error)) << error.toStdString();
         ASSERT_TRUE(vantrel_test::make_p256_key(server_.dir(), &key_));
-        backend_ = std::make_unique<Backend>();
-        backend_->setTestServiceBase(server_.base());
-        backend_->setTestSslConfiguration(server_.ssl_configuration());
-        backend_->setTestUpdatePublicKey(key_.public_xy);
+        app_ = std::make_unique<Started>();
+        service()->setTestServiceBase(server_.base());
+        service()->setTestSslConfiguration(server_.ssl_configuration());
+        service()->setTestUpdatePublicKey(key_.public_xy);
     }
     void TearDown() override {
-        backend_.reset();
+        app_.reset();
         server_.stop();
     }
 
@@ -106,8 +142,8 @@ protected:
         Route r = ok_route(body);
         r.status = status;
         server_.set_route("GET", "/latest.json", r);
-        QSignalSpy spy(backend_.get(), &Backend::updateCheck);
-        backend_->checkForUpdates();
+        QSignalSpy spy(service(), &Service::updateCheck);
+        service()->checkForUpdates();
         EXPECT_TRUE(spy.wait(10000));
         return spy.isEmpty() ? QList<QVariant>() : spy.first();
     }
@@ -120,8 +156,8 @@ protected:
     }
     // Runs one download to its end; its (ok, message).
     std::pair<bool, QString> download() {
-        QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
-        backend_->downloadUpdate();
+        QSignalSpy done(service(), &Service::updateDownloadDone);
+        service()->downloadUpdate();
         if (done.isEmpty()) {
             EXPECT_TRUE(done.wait(15000));
         }
@@ -133,7 +169,9 @@ protected:
 
     HttpsTestServer server_;
     vantrel_test::P256Key key_;
-    std::unique_ptr<Backend> backend_;
+    Service* service() { return &app_->service; }
+
+    std::unique_ptr<Started> app_;
 };
 
 // ---- the update check ----
@@ -174,34 +212,35 @@ TEST_F(ServiceTest, OfferIsFilledClearedAndKeptOnErrors) {
     Release r;
     r.installer = QByteArray(3000, 'i');
     offer(r, manifest(r));
-    const Backend::UpdateEntry o = backend_->offeredUpdate();
+    const Service::UpdateEntry o = service()->offeredUpdate();
     EXPECT_EQ(o.version, "1.0.3");
     EXPECT_EQ(o.size, 3000);
     EXPECT_EQ(o.sha256, sha_hex(r.installer));  // lower-cased
     EXPECT_EQ(o.termsVersion, "1.1");
-    EXPECT_TRUE(backend_->updateInstallable());
+    EXPECT_TRUE(service()->updateInstallable());
 
     // A failing check leaves the offer and says nothing of a new state.
-    QSignalSpy state(backend_.get(), &Backend::updateStateChanged);
+    QSignalSpy state(service(), &Service::updateStateChanged);
     const auto failed = check("nope", 500);
     EXPECT_FALSE(failed[0].toBool());
     EXPECT_FALSE(failed[4].toString().isEmpty());
     EXPECT_TRUE(failed[1].toString().isEmpty());
     EXPECT_EQ(state.count(), 0);
-    EXPECT_EQ(backend_->offeredUpdate().version, "1.0.3");
+    EXPECT_EQ(service()->offeredUpdate().version, "1.0.3");
 
     // No entry for this platform: ok, and nothing offered.
     const auto bare = check(R"({"version":"1.0.4","downloads":{"windows-x64":{"url":"https://x"}}})");
     EXPECT_TRUE(bare[0].toBool());
     EXPECT_EQ(state.count(), 1);
-    const Backend::UpdateEntry none = backend_->offeredUpdate();
+    const Service::UpdateEntry none = service()->offeredUpdate();
     EXPECT_TRUE(none.version.isEmpty() && none.url.isEmpty() && none.sig.isEmpty());
     EXPECT_EQ(none.size, 0);
-    EXPECT_FALSE(backend_->updateInstallable());
+    EXPECT_FALSE(service()->updateInstallable());
 }
 
 TEST(UpdateVersions, CompareAndIsNewer) {
-    Backend b;
+    Started b_start;
+    Service& b = b_start.service;
     for (const char* v : {"1.0.10", "v1.0.3"}) EXPECT_TRUE(b.isNewer(v)) << v;
     for (const char* v : {"1.0.2", "1.0.2 beta", "1.0"}) EXPECT_FALSE(b.isNewer(v)) << v;
     EXPECT_EQ(b.compareVersions("1.1", "1.1.0"), 0);
@@ -223,10 +262,12 @@ TEST(UpdateVersions, UpgradedFromIsAnsweredOnce) {
     for (const auto& c : cases) {
         if (*c.seen) save_config({{"whatsnew.seen", c.seen}});
         else QFile::remove(data_dir() + "/vantrel.cfg");
-        Backend b;
+        Started b_start;
+        Service& b = b_start.service;
         EXPECT_EQ(b.takeUpgradedFrom(), c.first) << c.seen;
         EXPECT_EQ(b.takeUpgradedFrom(), "") << c.seen;
-        Backend next;  // "1.0.2" was stored
+        Started next_start;  // "1.0.2" was stored
+        Service& next = next_start.service;
         EXPECT_EQ(next.takeUpgradedFrom(), "") << c.seen;
     }
 }
@@ -246,7 +287,8 @@ TEST(ServiceBase, OnlyHttpsOrLoopbackHttpIsTaken) {
     };
     for (const auto& c : cases) {
         save_config({{"service.base", c.base}, {"service.usage_base", c.usage}});
-        Backend b;
+        Started b_start;
+        Service& b = b_start.service;
         EXPECT_EQ(b.websiteUrl(), "https://vantrel.com");
         EXPECT_EQ(b.serviceBase(), c.want_base) << c.base;
         EXPECT_EQ(b.serviceBase("service.usage_base"), c.want_usage) << c.base << " " << c.usage;
@@ -289,7 +331,7 @@ TEST_F(ServiceTest, DownloadVerifiesAndIsReusedForTheSameVersion) {
     Release r;
     r.installer = QByteArray(200000, 'a');
     offer(r, manifest(r));
-    QSignalSpy progress(backend_.get(), &Backend::updateDownloadProgress);
+    QSignalSpy progress(service(), &Service::updateDownloadProgress);
     const auto [ok, message] = download();
     EXPECT_TRUE(ok) << message.toStdString();
     EXPECT_TRUE(message.isEmpty());
@@ -315,7 +357,7 @@ TEST_F(ServiceTest, NoContentLengthReportsTheManifestSize) {
     Route nl = ok_route(r.installer);
     nl.no_length = true;
     server_.set_route("GET", "/dl/installer", nl);
-    QSignalSpy progress(backend_.get(), &Backend::updateDownloadProgress);
+    QSignalSpy progress(service(), &Service::updateDownloadProgress);
     EXPECT_TRUE(download().first);
     ASSERT_FALSE(progress.isEmpty());
     for (const auto& p : progress) EXPECT_EQ(p[1].toLongLong(), 50000);
@@ -343,9 +385,9 @@ TEST_F(ServiceTest, ProgressShowsWhatCameWhileTheRestIsHeldBack) {
         paused.resume = true;
         server_.set_route("GET", "/dl/installer", paused);
 
-        QSignalSpy progress(backend_.get(), &Backend::updateDownloadProgress);
-        QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
-        backend_->downloadUpdate();
+        QSignalSpy progress(service(), &Service::updateDownloadProgress);
+        QSignalSpy done(service(), &Service::updateDownloadDone);
+        service()->downloadUpdate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty() || !done.isEmpty(); }, 10000));
         ASSERT_TRUE(done.isEmpty()) << "nothing was reported before the end";
         const qint64 got = progress.last()[0].toLongLong();
@@ -417,11 +459,11 @@ TEST_F(ServiceTest, UnsafeAddressesAreNotFetched) {
     terms["url"] = "http://127.0.0.1:" + QString::number(server_.port()) + "/terms.txt";
     m["terms"] = terms;
     offer(r, m);
-    EXPECT_FALSE(backend_->updateInstallable());
+    EXPECT_FALSE(service()->updateInstallable());
     EXPECT_EQ(download().second, "This update can only be downloaded from the website.");
 
-    QSignalSpy terms_ready(backend_.get(), &Backend::updateTermsReady);
-    backend_->fetchUpdateTerms();
+    QSignalSpy terms_ready(service(), &Service::updateTermsReady);
+    service()->fetchUpdateTerms();
     ASSERT_EQ(terms_ready.count(), 1);
     EXPECT_FALSE(terms_ready[0][0].toBool());
     EXPECT_EQ(terms_ready[0][2].toString(), "The new license agreement could not be fetched safely.");
@@ -449,18 +491,18 @@ TEST_F(ServiceTest, CancelAndStall) {
     stall.stall_ms = 20000;
     server_.set_route("GET", "/dl/installer", stall);
 
-    QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
-    backend_->downloadUpdate();
+    QSignalSpy done(service(), &Service::updateDownloadDone);
+    service()->downloadUpdate();
     ASSERT_TRUE(server_.wait_for_requests("GET", "/dl/installer"));
     QTest::qWait(500);  // the first bytes are in
     EXPECT_EQ(folder_files(), QStringList{"vantrel-update.part"});
-    backend_->cancelUpdateDownload();
+    service()->cancelUpdateDownload();
     EXPECT_TRUE(folder_files().isEmpty());
     QTest::qWait(300);
     EXPECT_EQ(done.count(), 0);
 
     // A stall ends the download with a message once no data has come for the time-out.
-    backend_->setTestDownloadTimeout(800);
+    service()->setTestDownloadTimeout(800);
     const auto [ok, message] = download();
     EXPECT_FALSE(ok);
     EXPECT_TRUE(message.startsWith("The download stopped: ")) << message.toStdString();
@@ -479,7 +521,7 @@ TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
     offer(r, manifest(r));
     ASSERT_TRUE(download().first);
     const QString installed = folder() + "/vantrel-update";
-    ASSERT_TRUE(backend_->installUpdate());
+    ASSERT_TRUE(service()->installUpdate());
     ASSERT_TRUE(QTest::qWaitFor([&] { return read_file(log).endsWith("/RELAUNCH\n"); }, 10000));
     EXPECT_EQ(read_file(log), "/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/RELAUNCH\n");
 
@@ -488,13 +530,13 @@ TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
     QByteArray altered = r.installer;
     altered[altered.size() - 2] = 'X';
     write_file(installed, altered);
-    QSignalSpy done(backend_.get(), &Backend::updateDownloadDone);
-    EXPECT_FALSE(backend_->installUpdate());
+    QSignalSpy done(service(), &Service::updateDownloadDone);
+    EXPECT_FALSE(service()->installUpdate());
     ASSERT_EQ(done.count(), 1);
     EXPECT_FALSE(done[0][0].toBool());
     EXPECT_EQ(done[0][1].toString(), "The download does not match the fingerprint in the update file.");
     EXPECT_FALSE(QFileInfo::exists(installed));
-    EXPECT_FALSE(backend_->installUpdate());
+    EXPECT_FALSE(service()->installUpdate());
     EXPECT_TRUE(download().first);
     EXPECT_EQ(server_.requests_to("GET", "/dl/installer").size(), 2);
 }
@@ -506,38 +548,39 @@ TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
     Release base = r;
     base.terms_version = "1.0";
     offer(base, manifest(base));
-    EXPECT_EQ(backend_->acceptedTermsVersion(), "1.0");
-    EXPECT_FALSE(backend_->updateNeedsTerms());
+    EXPECT_EQ(service()->acceptedTermsVersion(), "1.0");
+    EXPECT_FALSE(service()->updateNeedsTerms());
 
     offer(r, manifest(r));
-    EXPECT_TRUE(backend_->updateNeedsTerms());
-    QSignalSpy ready(backend_.get(), &Backend::updateTermsReady);
-    backend_->fetchUpdateTerms();
+    EXPECT_TRUE(service()->updateNeedsTerms());
+    QSignalSpy ready(service(), &Service::updateTermsReady);
+    service()->fetchUpdateTerms();
     ASSERT_TRUE(ready.wait(10000));
     EXPECT_TRUE(ready[0][0].toBool());
     EXPECT_EQ(ready[0][1].toString(), QString::fromUtf8(r.terms_text));
 
     server_.set_route("GET", "/terms.txt", ok_route("Another agreement."));
-    backend_->fetchUpdateTerms();
+    service()->fetchUpdateTerms();
     ASSERT_TRUE(ready.wait(10000));
     EXPECT_FALSE(ready[1][0].toBool());
     EXPECT_TRUE(ready[1][1].toString().isEmpty());
     EXPECT_EQ(ready[1][2].toString(), "The new license agreement does not match the update file.");
 
     server_.remove_route("GET", "/terms.txt");
-    backend_->fetchUpdateTerms();
+    service()->fetchUpdateTerms();
     ASSERT_TRUE(ready.wait(10000));
     EXPECT_TRUE(ready[2][2].toString().startsWith("The new license agreement could not be downloaded: "));
 
-    QSignalSpy state(backend_.get(), &Backend::updateStateChanged);
-    backend_->acceptUpdateTerms();
+    QSignalSpy state(service(), &Service::updateStateChanged);
+    service()->acceptUpdateTerms();
     EXPECT_EQ(state.count(), 1);
-    EXPECT_EQ(backend_->acceptedTermsVersion(), "1.1");
-    EXPECT_FALSE(backend_->updateNeedsTerms());
+    EXPECT_EQ(service()->acceptedTermsVersion(), "1.1");
+    EXPECT_FALSE(service()->updateNeedsTerms());
 
     // The acceptance lasts across runs, with its local time in ISO form.
-    backend_.reset();
-    Backend next;
+    app_.reset();
+    Started next_start;
+    Service& next = next_start.service;
     EXPECT_EQ(next.acceptedTermsVersion(), "1.1");
     const QString cfg = QString::fromUtf8(read_file(data_dir() + "/vantrel.cfg"));
     const QRegularExpression when(QStringLiteral("terms\\.accepted_on\\W+\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\s*$"),
@@ -546,7 +589,8 @@ TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
 }
 
 TEST(UpdateSelfTestLine, PassesWithAcceptedRefusedPass) {
-    Backend b;
+    Started b_start;
+    Service& b = b_start.service;
     ::testing::internal::CaptureStderr();
     const bool passed = b.updateSelfTest();
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -578,14 +622,14 @@ protected:
 };
 
 TEST_F(UsageTest, SummaryIsWrappedPostedAndShown) {
-    backend_->setUsageShare(true);
-    const QString id = backend_->usageEnvelope()["install"].toString();
+    service()->setUsageShare(true);
+    const QString id = service()->usageEnvelope()["install"].toString();
     EXPECT_EQ(id.size(), 36);
     EXPECT_FALSE(id.contains('{'));
 
     const QString file = usage_file(R"({"tracks":12,"plugins":{"kept":3}})");
-    backend_->setRunUsageFile(file);
-    backend_->sendUsageSummary(QString());
+    service()->setRunUsageFile(file);
+    service()->sendUsageSummary(QString());
     EXPECT_FALSE(QFileInfo::exists(file));
     const QJsonObject body = posted(1);
     EXPECT_EQ(body["summary"].toObject(), QJsonDocument::fromJson(R"({"tracks":12,"plugins":{"kept":3}})").object());
@@ -602,38 +646,38 @@ TEST_F(UsageTest, SummaryIsWrappedPostedAndShown) {
     EXPECT_EQ(req.headers.value("user-agent"), "vantrel/1.0.2");
     EXPECT_EQ(req.body, QJsonDocument(body).toJson(QJsonDocument::Compact));
     EXPECT_EQ(read_file(data_dir() + "/usage-last.json"), req.body);
-    EXPECT_EQ(backend_->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+    EXPECT_EQ(service()->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
 }
 
 TEST_F(UsageTest, SizeLimitArraysAndNormalEnds) {
-    backend_->setUsageShare(true);
+    service()->setUsageShare(true);
     const QByteArray head = R"({"pad":")";
     const QByteArray tail = R"("})";
     const QByteArray at_limit = head + QByteArray(65536 - head.size() - tail.size(), 'p') + tail;
     ASSERT_EQ(at_limit.size(), 65536);
-    backend_->setRunUsageFile(usage_file(at_limit));
-    backend_->sendUsageSummary(QString());
+    service()->setRunUsageFile(usage_file(at_limit));
+    service()->sendUsageSummary(QString());
     EXPECT_EQ(posted(1)["summary"].toObject()["pad"].toString().size(), at_limit.size() - 10);
 
     const QByteArray over = head + QByteArray(65537 - head.size() - tail.size(), 'p') + tail;
     for (const QByteArray& bytes : {over, QByteArray("[1,2]"), QByteArray()}) {
         const QString file = usage_file(bytes);
-        backend_->setRunUsageFile(file);
-        backend_->sendUsageSummary(QString());  // a normal end: nothing stands in for no file
+        service()->setRunUsageFile(file);
+        service()->sendUsageSummary(QString());  // a normal end: nothing stands in for no file
         EXPECT_FALSE(QFileInfo::exists(file));
     }
     // Sharing off: the file is still removed, nothing goes out.
-    backend_->setUsageShare(false);
+    service()->setUsageShare(false);
     const QString file = usage_file(R"({"a":1})");
-    backend_->setRunUsageFile(file);
-    backend_->sendUsageSummary(QString());
+    service()->setRunUsageFile(file);
+    service()->sendUsageSummary(QString());
     EXPECT_FALSE(QFileInfo::exists(file));
     QTest::qWait(500);
     EXPECT_EQ(server_.requests_to("POST", "/v1/usage").size(), 1);
 }
 
 TEST_F(UsageTest, CrashOrHangWithoutAFileSendsTheMinimalSummary) {
-    backend_->setUsageShare(true);
+    service()->setUsageShare(true);
     struct Case {
         const char* reason;
         QByteArray converter;
@@ -647,9 +691,9 @@ TEST_F(UsageTest, CrashOrHangWithoutAFileSendsTheMinimalSummary) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        backend_->setUsageConverterProgram(script(QStringLiteral("conv%1").arg(n), c.converter));
-        backend_->setRunUsageFile(QDir::tempPath() + "/vantrel-usage-missing.json");
-        backend_->sendUsageSummary(c.reason);
+        service()->setUsageConverterProgram(script(QStringLiteral("conv%1").arg(n), c.converter));
+        service()->setRunUsageFile(QDir::tempPath() + "/vantrel-usage-missing.json");
+        service()->sendUsageSummary(c.reason);
         const QJsonObject s = posted(++n)["summary"].toObject();
         EXPECT_EQ(s["schema"].toString(), "vantrel-usage 1") << c.reason;
         EXPECT_EQ(s["converter"].toString(), c.version) << c.reason;
@@ -660,24 +704,24 @@ TEST_F(UsageTest, CrashOrHangWithoutAFileSendsTheMinimalSummary) {
 }
 
 TEST_F(UsageTest, SwitchingSharing) {
-    QSignalSpy changed(backend_.get(), &Backend::usageChanged);
-    backend_->answerUsage(false);
-    EXPECT_TRUE(backend_->usageAsked());
-    EXPECT_FALSE(backend_->usageShare());
-    EXPECT_TRUE(backend_->usageEnvelope()["install"].toString().isEmpty());
-    backend_->setUsageShare(true);
-    const QString first = backend_->usageEnvelope()["install"].toString();
-    backend_->setUsageShare(true);
-    EXPECT_EQ(backend_->usageEnvelope()["install"].toString(), first);
+    QSignalSpy changed(service(), &Service::usageChanged);
+    service()->setUsageShare(false);
+    EXPECT_TRUE(service()->usageAsked());
+    EXPECT_FALSE(service()->usageShare());
+    EXPECT_TRUE(service()->usageEnvelope()["install"].toString().isEmpty());
+    service()->setUsageShare(true);
+    const QString first = service()->usageEnvelope()["install"].toString();
+    service()->setUsageShare(true);
+    EXPECT_EQ(service()->usageEnvelope()["install"].toString(), first);
     EXPECT_EQ(changed.count(), 3);
-    backend_->postUsage(QJsonObject{{"x", 1}});
-    EXPECT_FALSE(backend_->lastUsageSummary().isEmpty());
-    backend_->setUsageShare(false);
+    service()->postUsage(QJsonObject{{"x", 1}});
+    EXPECT_FALSE(service()->lastUsageSummary().isEmpty());
+    service()->setUsageShare(false);
     EXPECT_FALSE(QFileInfo::exists(data_dir() + "/usage-last.json"));
-    EXPECT_TRUE(backend_->lastUsageSummary().isEmpty());
-    EXPECT_TRUE(backend_->usageEnvelope()["install"].toString().isEmpty());
-    backend_->setUsageShare(true);
-    EXPECT_NE(backend_->usageEnvelope()["install"].toString(), first);
+    EXPECT_TRUE(service()->lastUsageSummary().isEmpty());
+    EXPECT_TRUE(service()->usageEnvelope()["install"].toString().isEmpty());
+    service()->setUsageShare(true);
+    EXPECT_NE(service()->usageEnvelope()["install"].toString(), first);
 }
 
 // ---- the running marker ----
@@ -690,8 +734,9 @@ TEST(RunningMarker, ActivityWords) {
 }
 
 TEST(RunningMarker, OrderlyStartWritesIdleAndQuitRemovesIt) {
-    Backend b;
-    QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
+    Started b_start;
+    Service& b = b_start.service;
+    QSignalSpy crashed(&b, &Service::lastRunEndedUnexpectedly);
     const QString marker = data_dir() + "/running.json";
     EXPECT_EQ(read_file(marker), R"({"during":"idle"})");
     EXPECT_TRUE(b.crashDetails().isEmpty());
@@ -706,8 +751,9 @@ TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
     // The 1500 ms count from the construction, which itself takes a while on a busy machine.
     QElapsedTimer since;
     since.start();
-    Backend b;
-    QSignalSpy crashed(&b, &Backend::lastRunEndedUnexpectedly);
+    Started b_start;
+    Service& b = b_start.service;
+    QSignalSpy crashed(&b, &Service::lastRunEndedUnexpectedly);
     EXPECT_EQ(b.crashDetails(), "vantrel 1.0.2 (build 308) | " + QSysInfo::prettyProductName() +
                                     " | closed unexpectedly while scanning the library");
     EXPECT_EQ(read_file(data_dir() + "/running.json"), R"({"during":"idle"})");
@@ -721,13 +767,13 @@ TEST(RunningMarker, StaleScanningMarkerGivesTheSignal) {
 }
 
 TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
-    backend_->setUsageShare(true);
-    QSignalSpy offer_changed(backend_.get(), &Backend::crashOfferChanged);
-    backend_->setCrashOffer(true);  // already so: nothing
+    service()->setUsageShare(true);
+    QSignalSpy offer_changed(service(), &Service::crashOfferChanged);
+    service()->setCrashOffer(true);  // already so: nothing
     EXPECT_EQ(offer_changed.count(), 0);
-    backend_->setCrashOffer(false);
+    service()->setCrashOffer(false);
     EXPECT_EQ(offer_changed.count(), 1);
-    backend_.reset();
+    app_.reset();
 
     const struct {
         QByteArray marker;
@@ -740,10 +786,11 @@ TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
         write_file(data_dir() + "/running.json", c.marker);
         QElapsedTimer t;
         t.start();
-        Backend next;  // the next start, with sharing on and the offer off
+        Started next_start;  // the next start, with sharing on and the offer off
+        Service& next = next_start.service;
         next.setTestServiceBase(server_.base());
         next.setTestSslConfiguration(server_.ssl_configuration());
-        QSignalSpy crashed(&next, &Backend::lastRunEndedUnexpectedly);
+        QSignalSpy crashed(&next, &Service::lastRunEndedUnexpectedly);
         EXPECT_FALSE(next.crashOffer());
         EXPECT_TRUE(next.crashDetails().endsWith(vantrel::crash_phrase(c.word)));
         const QJsonObject body = posted(++n);
@@ -758,13 +805,14 @@ TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
 }
 
 TEST_F(UsageTest, NoInstallIdMeansNoEvent) {
-    backend_.reset();
+    app_.reset();
     save_config({{"usage.share", "true"}});
     write_file(data_dir() + "/running.json", R"({"during":"converting"})");
-    Backend next;
+    Started next_start;
+    Service& next = next_start.service;
     next.setTestServiceBase(server_.base());
     next.setTestSslConfiguration(server_.ssl_configuration());
-    QSignalSpy crashed(&next, &Backend::lastRunEndedUnexpectedly);
+    QSignalSpy crashed(&next, &Service::lastRunEndedUnexpectedly);
     EXPECT_TRUE(next.crashDetails().endsWith("closed unexpectedly while converting"));
     QTest::qWait(3500);
     EXPECT_EQ(crashed.count(), 1);
