@@ -126,14 +126,23 @@ QString converter_temporary(const QString& project) {
 
 bool forget_stale_claim(const QString& project, QSet<QString>& before) {
     const QString p = clean(project);
-    if (p.isEmpty() || !before.contains(p)) return false;
-    const QFileInfo claim(p);
-    const QFileInfo temp(converter_temporary(p));
-    if (claim.isSymLink() || !claim.isFile() || claim.size() != 0) return false;
-    if (temp.isSymLink() || !temp.isFile()) return false;
-    before.remove(p);
-    before.remove(clean(temp.filePath()));
-    return true;
+    if (p.isEmpty()) return false;
+    const QString folder = QFileInfo(p).path();
+    const QString ext = ext_of(QFileInfo(p).fileName());
+    bool forgot = false;
+    const QSet<QString> names = before;
+    for (const QString& path : names) {
+        const QFileInfo claim(path);
+        if (claim.path() != folder || !claim.fileName().endsWith(ext)) continue;
+        if (!is_converter_name(p, claim.fileName())) continue;
+        if (claim.isSymLink() || !claim.isFile() || claim.size() != 0) continue;
+        const QFileInfo temp(converter_temporary(path));
+        if (temp.isSymLink() || !temp.isFile()) continue;
+        before.remove(path);
+        before.remove(clean(temp.filePath()));
+        forgot = true;
+    }
+    return forgot;
 }
 
 QStringList make_folder(const QString& folder) {

@@ -22,8 +22,9 @@ QString converter_temporary(const QString& project);
 
 // A converter stopped while writing (its window killed, say) leaves the empty file that held
 // the project's name with its temporary beside it; the next converter for that name takes both
-// over as its own and writes the project there. Such a leftover at `project` is taken out of
-// `before`, so the project written over it counts as this run's. True when there was one.
+// over as its own and writes the project there. Such leftovers under the project's name or one
+// of its numbered names (the converter takes over the first it comes to) are taken out of
+// `before`, so the project written over one counts as this run's. True when there was one.
 bool forget_stale_claim(const QString& project, QSet<QString>& before);
 
 // Creates `folder` with its missing parents; gives the levels it made (clean absolute paths).

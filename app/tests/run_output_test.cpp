@@ -1,6 +1,11 @@
 // The names a converter writes for a project: what a cancel may take and a "Wrote:" line may name.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
 #include "runs/run_output.h"
 
 TEST(ConverterNames, Table) {
@@ -62,4 +67,36 @@ TEST(ConverterNames, TemporaryBesideTheProjectFitsA255ByteName) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(run_output::converter_temporary(c.project), c.temporary) << c.project.size();
+}
+
+// A killed converter's empty claim with its temporary beside it, under the project's own name or a
+// numbered one, is not counted as there before the run (the next converter writes over it); a
+// finished project, an empty file without a temporary, and a link are.
+TEST(ConverterNames, StaleClaimsAreForgottenUnderEveryNumberedName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = QFileInfo(dir.path()).canonicalFilePath();
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(d + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(QStringLiteral("Song.rpp"), "<REAPER_PROJECT\n>\n");      // a finished project
+    put(QStringLiteral("Song (1).rpp"), "");                        // a killed run's claim
+    put(QStringLiteral("Song (1).rpp.tmp"), "<REAPER_PROJECT\n");  // and its temporary
+    put(QStringLiteral("Song (2).rpp"), "");                        // empty, no temporary
+    put(QStringLiteral("Other.rpp"), "");                           // another project's
+    put(QStringLiteral("Other.rpp.tmp"), "");
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("/Song (1).rpp.tmp"), d + QStringLiteral("/Song (3).rpp")));
+    put(QStringLiteral("Song (3).rpp.tmp"), "");
+
+    QSet<QString> before = run_output::entries_below(d);
+    const QSet<QString> all = before;
+    EXPECT_TRUE(run_output::forget_stale_claim(d + QStringLiteral("/Song.rpp"), before));
+    EXPECT_EQ(all - before, (QSet<QString>{d + QStringLiteral("/Song (1).rpp"), d + QStringLiteral("/Song (1).rpp.tmp")}));
+
+    // Nothing of the kind: nothing forgotten.
+    QSet<QString> again = before;
+    EXPECT_FALSE(run_output::forget_stale_claim(d + QStringLiteral("/Song.rpp"), again));
+    EXPECT_EQ(again, before);
 }

@@ -332,21 +332,32 @@ TEST(OutputName, TheLongestNamesConvert) {
 
 TEST(OutputName, AStoppedRunsLeftoversAreTakenOverByTheNextRun) {
     // A run stopped while writing leaves its temporary and, without --overwrite, the empty file
-    // that reserved the name. The next run writes the project under that name and removes both.
-    for (const bool reserved : {true, false}) {
-        SCOPED_TRACE(reserved ? "reserved name" : "temporary only");
+    // that reserved the name: the project's own name, or a numbered one when an earlier project
+    // held that. The next run writes the project under that name and removes both.
+    struct Case {
+        const char* label;
+        bool earlier_project;  // a finished project already holds Song.rpp
+        bool reserved;         // the stopped run's empty file is there too
+    };
+    for (const Case& c : {Case{"reserved name", false, true}, Case{"temporary only", false, false},
+                          Case{"reserved numbered name", true, true}}) {
+        SCOPED_TRACE(c.label);
         TempDir dir;
         const std::string session = dir.file("Song.ptx");
         put_session(session);
-        const std::string out = dir.file("Song.rpp");
-        if (reserved) write_text(out, "");
+        const std::string earlier = dir.file("Song.rpp");
+        if (c.earlier_project) write_text(earlier, "<REAPER_PROJECT 0.1 \"7.0\"\n>\n");
+        const std::string out = c.earlier_project ? dir.file("Song (1).rpp") : earlier;
+        if (c.reserved) write_text(out, "");
         write_text(out + ".tmp", "<REAPER_PROJECT 0.1 \"7.0\"\n  <TRA");
         Outcome run = convert(session);
         ASSERT_EQ(run.rc, 0) << run.console;
         EXPECT_EQ(read_text(out).compare(0, 15, "<REAPER_PROJECT"), 0);
+        EXPECT_GT(read_text(out).size(), 40u);
         EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
         EXPECT_FALSE(std::filesystem::exists(out + ".tmp1"));
-        EXPECT_FALSE(std::filesystem::exists(dir.file("Song (1).rpp")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file(c.earlier_project ? "Song (2).rpp" : "Song (1).rpp")));
+        if (c.earlier_project) EXPECT_EQ(read_text(earlier), "<REAPER_PROJECT 0.1 \"7.0\"\n>\n");
     }
     // An empty project of that name with no temporary beside it is someone's own: kept.
     TempDir dir;

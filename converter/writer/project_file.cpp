@@ -36,6 +36,14 @@ bool is_stale_reservation(const std::string& path) {
     return empty;
 }
 
+// A name found taken that a stopped run had reserved is taken over as this run's own, whether
+// it is the project's own name or a numbered one: the stale temporary goes with the new one.
+void take_over_stale_reservation(const std::string& path, std::FILE*& stream, CreateResult& result) {
+    if (result != CreateResult::exists || !is_stale_reservation(path)) return;
+    stream = open_for_reading(path);
+    result = stream ? CreateResult::created : CreateResult::failed;
+}
+
 }  // namespace
 
 void split_extension(const std::string& path, std::string& stem, std::string& extension) {
@@ -120,16 +128,13 @@ bool open_project_file(const std::string& output_option, const std::string& sess
         errno = 0;
         std::FILE* stream = create_new_file(path, result);
         int error = errno;
-        if (result == CreateResult::exists && is_stale_reservation(path)) {
-            // Taken over as this run's own: the stale temporary goes with the new one below.
-            stream = open_for_reading(path);
-            result = stream ? CreateResult::created : CreateResult::failed;
-        }
+        take_over_stale_reservation(path, stream, result);
         for (int n = 1; result == CreateResult::exists && n <= kMaxNumberedNames; ++n) {
             chosen = numbered_path(path, n);
             errno = 0;
             stream = create_new_file(chosen, result);
             error = errno;
+            take_over_stale_reservation(chosen, stream, result);
         }
         if (result == CreateResult::exists) {
             say("\n  %s already exists, and so do all its numbered names up to (%d)\n"
