@@ -1535,7 +1535,8 @@ private:
     // lives (installed by the constructor; removed first when it goes).
     struct WindowIniOwner {
         int token = 0;
-        std::string text;  // the newest text asked for, for a retry
+        std::string text;      // the newest text asked for, for a retry
+        bool wrote = false;    // text holds what the file is about to be
         ~WindowIniOwner();
     };
     WindowIniOwner windowIniOwner_;

@@ -238,6 +238,12 @@ Backend::WindowIniOwner::~WindowIniOwner() {
 void Backend::ownWindowIni() {
     WindowIniFile::Hooks hooks;
     hooks.read = [this](std::string& text) {
+        // A window made again in this run reads what the last one handed to the writer, which
+        // may not have reached the disk yet.
+        if (windowIniOwner_.wrote) {
+            text = windowIniOwner_.text;
+            return true;
+        }
         if (!readDataFile("window.ini", kWindowIniMaxBytes, text)) return false;
         if (data_files::clean_utf8(text)) return true;
         // Random bytes are no settings: the file goes aside for the user, the window starts
@@ -248,6 +254,7 @@ void Backend::ownWindowIni() {
     };
     hooks.write = [this](const std::string& text) {
         windowIniOwner_.text = text;
+        windowIniOwner_.wrote = true;
         writeDataFileSoon("window.ini", [text] { return text; });
     };
     windowIniOwner_.token = WindowIniFile::setHooks(appDataDir() + QStringLiteral("/window.ini"), std::move(hooks));
