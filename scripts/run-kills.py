@@ -131,7 +131,23 @@ def main():
                     if n.endswith(".rpp") and os.path.getsize(p) == 0 and os.path.exists(p + ".tmp"):
                         claimed.add(s)
 
+    def consistent():
+        q = queued()
+        sources, outputs = history()
+        for s in sessions:
+            if s in q and s in sources:
+                return False
+            if any(p not in outputs for p in projects(s)):
+                return False
+        return True
+
     def check(when):
+        # A start folds what the killed run left into both files, each saved beside the window,
+        # so the two may land a moment apart on a busy machine: the state is waited for (as long
+        # as any other wait here), and only what is still wrong then counts.
+        end = time.time() + WAIT_S
+        while time.time() < end and not consistent():
+            time.sleep(0.1)
         q = queued()
         sources, outputs = history()
         for s in sessions:
