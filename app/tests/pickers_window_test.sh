@@ -21,7 +21,7 @@ source "$(dirname "$0")/support/window_test_lib.sh"
 # library folder, first the one of the settings, then the chosen one) hold no folder, so a
 # current first row tells that the dialog shows the parent.
 "$demo" "$base/made" >/dev/null
-mkdir -p "$HOME/lib" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
+mkdir -p "$HOME/lib" "$HOME/empty" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
   "$HOME/pick3/Out" "$HOME/pick4/Reports" "$HOME/pick5/Row"
 # Folders with subfolders, each chosen as shown, without a row picked.
 mkdir -p "$HOME/shown1/A" "$HOME/shown1/B" "$HOME/shown2/Inner" "$HOME/shown3/Sub"
@@ -91,15 +91,24 @@ dialog_gone() { ! shown pickerDialog; }
 # the folder gone to.
 first_row_shown() { shown folderDialogDelegate0; }
 # Types a path into the dialog's path bar (Ctrl+L) and goes there.
-go_to() {
+type_path() {
   xdotool key ctrl+l
   xdotool type --delay 5 "$1"
   xdotool key Return
 }
+# Goes to the folder `$1`, which holds folders, and waits until the dialog shows its rows. A
+# dialog opened again shows the folder it showed last, which may hold folders too: it goes
+# through a folder without any first, so the rows seen are the new folder's, not the old.
+go_to() {
+  type_path "$HOME/empty"
+  wait_for "the rows of the folder shown before to go" no_first_row
+  type_path "$1"
+  wait_for "the rows of $1" first_row_shown
+}
+no_first_row() { ! first_row_shown; }
 # In a folder dialog: goes to `parent`, takes its first row and presses Open.
 choose_first_folder_of() {
   go_to "$1"
-  wait_for "the rows of $1" first_row_shown
   click_item folderDialogDelegate0
   click_item pickerOpen
   wait_for "the folder dialog to close" dialog_gone
@@ -107,6 +116,10 @@ choose_first_folder_of() {
 holds() { grep -qF -- "$2" "$1" 2>/dev/null; }
 holds_line() { grep -qxF -- "$2" "$1" 2>/dev/null; }
 reports_written() { compgen -G "$HOME/pick4/Reports/*.txt" >/dev/null; }
+# While a batch of reports is being saved the header's link counts it ("reports 1 of 4...") and a
+# click on it opens nothing: a batch has ended when the link is as wide as "Save reports" again.
+save_link_width() { take; rect_of saveReportsLink | cut -d' ' -f3; }
+reports_idle() { [ "$(save_link_width)" = "$idle_width" ]; }
 
 write_config
 launch
@@ -165,10 +178,13 @@ choose_first_folder_of "$HOME/pick3"
 wait_for "the destination in the settings" holds "$cfg" "dest.path = $HOME/pick3/Out"
 
 # The folder for saved reports: "Save reports" in the queue's header.
+idle_width=$(save_link_width)
+[ -n "$idle_width" ] || fail "no Save reports link in the header"
 xdotool mousemove $((X + 1228)) $((Y + 64)) click 1
 wait_for "the reports' folder dialog to open" dialog_up
 choose_first_folder_of "$HOME/pick4"
 wait_for "the reports in the chosen folder" reports_written
+wait_for "the batch of reports to end" reports_idle
 
 # One row's destination: the row menu (a right click on the first row) and its "Choose
 # destination folder…".
@@ -187,7 +203,6 @@ wait_for "the row's own destination in the queue" holds "$queue" $'\t'"$HOME/pic
 # ("in a folder I choose…") and the saved reports ("Save reports").
 open_shown_folder() {
   go_to "$1"
-  wait_for "the rows of $1" first_row_shown
   click_item pickerOpen
   wait_for "the folder dialog to close" dialog_gone
 }
