@@ -546,15 +546,6 @@ struct Run {
     // Writing phase: ARM of the next envelopes (the track's automation mode writes)
     int envelope_arm = 0;
 
-    // Clips phase: the session's ARA edit sets, which of them reached the project, the
-    // Melodyne documents read (document path -> archive), the deviation of the last fade
-    // shape mapped, and whether the sync offsets matched the regions
-    std::vector<AraEditSet> ara_edit_sets;
-    std::vector<uint8_t> ara_merged;
-    std::map<std::string, MelodyneArchive> melodyne_archives;
-    double fade_deviation = 0;
-    bool clip_lists_in_step = false;
-
     // Reading phase: Trim polarity counts by strip name, and the 0x2104 colour records (track
     // name -> palette index, the first record of a name winning)
     std::map<std::string, int> trims_per_strip;     // active one-channel Trims with polarity on

@@ -10,14 +10,24 @@
 #include <vector>
 
 #include "model/clip_item.h"
+#include "model/melodyne_values.h"
 #include "model/track_record.h"
 #include "model/plugin_rows.h"
 #include "model/plugin_record.h"
+#include "readers/ara_edit_set.h"
 #include "readers/channel_records.h"
 #include "readers/midi_readers.h"
 #include "readers/mixer_strips.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
+
+// The session's ARA edit sets, which of them reached the project (1) and the Melodyne
+// documents read for them (document path -> archive).
+struct AraEdits {
+    std::vector<AraEditSet> sets;
+    std::vector<uint8_t> merged;
+    std::map<std::string, MelodyneArchive> archives;
+};
 
 struct SessionModel {
     RegionTrackLists regions;
@@ -37,6 +47,11 @@ struct SessionModel {
     std::map<uint16_t, int> timebase_by_track;
     std::vector<std::string> playlist_names;
     std::vector<std::string> playlist_strips;
+
+    // Clips phase, handed to the writer and the console summary: the ARA edit sets with the
+    // Melodyne documents, and whether the sync offsets matched the regions one by one.
+    AraEdits ara;
+    bool clip_lists_in_step = false;
 
     // Reading phase, mixer and plug-ins: the MIDI note lists' controller and SysEx data, the
     // mixer strips (one per track-name table entry) with their automation, the channel

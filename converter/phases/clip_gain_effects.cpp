@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "plugins/zlib_stream.h"
 #include "readers/clip_attributes.h"
 #include "readers/clip_warp_gain.h"
@@ -185,10 +186,11 @@ bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, b
 
 void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::string& session_path, bool no_ara,
-                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
+                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track,
+                             AraEdits& ara) {
     RunStats& stats = run.stats;
     std::map<std::string, uint32_t> clip_sets;
-    decode_clip_blocks(bytes, length, run.ara_edit_sets, clip_sets);
+    decode_clip_blocks(bytes, length, ara.sets, clip_sets);
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
             const auto found = clip_sets.find(clip.name);
@@ -197,14 +199,14 @@ void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
             stats.ara_clips[clip.name] = static_cast<int>(found->second);
         }
     }
-    run.ara_merged.assign(run.ara_edit_sets.size(), 0);
+    ara.merged.assign(ara.sets.size(), 0);
     if (no_ara) return;
 
     const size_t cut = session_path.find_last_of("/\\");
     const std::string session_folder = cut == std::string::npos ? std::string()
                                                                 : session_path.substr(0, cut + 1);
-    for (size_t s = 0; s < run.ara_edit_sets.size(); ++s) {
-        const AraEditSet& set = run.ara_edit_sets[s];
+    for (size_t s = 0; s < ara.sets.size(); ++s) {
+        const AraEditSet& set = ara.sets[s];
         if (set.container_name != "com.celemony.ara.chunk.13") {
             stats.melodyne_notes.push_back(set.slot_name + ": not Melodyne");
             continue;
@@ -214,12 +216,12 @@ void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
         const std::string base = session_folder + "ARA Data/" + folder + "/";
         for (const std::string* name : {&set.preset_name, &set.chain_name, &set.effect_name}) {
             const std::string path = base + *name;
-            if (run.melodyne_archives.count(path)) continue;
+            if (ara.archives.count(path)) continue;
             bool opened = false;
             if (folder_inside && ara_name_stays_inside(*name)) {
                 MelodyneArchive archive;
                 if (read_melodyne_document(path, archive, opened)) {
-                    run.melodyne_archives[path] = std::move(archive);
+                    ara.archives[path] = std::move(archive);
                     continue;
                 }
                 if (opened) {
@@ -232,6 +234,6 @@ void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
                                            ": not found beside the session (ARA Data/" +
                                            set.slot_name + ")");
         }
-        run.ara_merged[s] = 1;
+        ara.merged[s] = 1;
     }
 }

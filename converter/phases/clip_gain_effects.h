@@ -11,6 +11,7 @@
 #include "readers/session_values.h"
 
 struct Run;
+struct AraEdits;
 
 // Each clip takes its clip gain and gain line by name, plus the gain of the clip group that
 // plays it (a group's gain line is counted, not carried).
@@ -25,11 +26,12 @@ bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity);
 void apply_clip_effects(Run& run, const uint8_t* bytes, uint64_t length,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
-// Binds clips to their ARA edit sets and, unless `no_ara`, reads the Melodyne documents from
-// the session's "ARA Data" folder into the run's archives.
+// Binds clips to the session's ARA edit sets (read into `ara`) and, unless `no_ara`, reads the
+// Melodyne documents from the session's "ARA Data" folder into its archives.
 void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::string& session_path, bool no_ara,
-                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track,
+                             AraEdits& ara);
 
 
 // The most bytes a Melodyne document file may hold, and the most its container may inflate to.

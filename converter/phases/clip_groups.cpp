@@ -33,8 +33,8 @@ struct MappedSide {
 
 MappedSide map_side(Run& run, const FadeRecord& record, bool in_side) {
     MappedSide side;
-    side.shape = map_fade_shape(run, record, in_side, side.curvature);
-    const double deviation = run.fade_deviation;
+    double deviation = 0;
+    side.shape = map_fade_shape(run, record, in_side, side.curvature, deviation);
     if (deviation > 0) {
         if (!run.settings.plain_fades)
             side.exact = true;

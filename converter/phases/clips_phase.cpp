@@ -575,7 +575,7 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
             uint32_t unread = 0;
             const int64_t cap = int64_t(1) << 62;
             expand_clip_group(run, entries, contents, regions,
-                              run.clip_lists_in_step ? &work.sync_offsets : nullptr,
+                              work.clip_lists_in_step ? &work.sync_offsets : nullptr,
                               static_cast<int32_t>(g),
                               static_cast<int64_t>(std::min<uint64_t>(entry.start, cap)),
                               static_cast<int64_t>(std::min<uint64_t>(entry.length, cap)),
@@ -657,8 +657,7 @@ struct MappedFadeSide {
 
 MappedFadeSide map_side(Run& run, const FadeRecord& record, bool in_side) {
     MappedFadeSide side;
-    side.shape = map_fade_shape(run, record, in_side, side.curvature);
-    side.deviation = run.fade_deviation;
+    side.shape = map_fade_shape(run, record, in_side, side.curvature, side.deviation);
     return side;
 }
 
@@ -755,10 +754,8 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
         B.length += sB;
         if (B.warped_length > 0) B.warped_length += pre_ext;
         B.fade_in_len = L;
-        run.fade_deviation = in.deviation;
-        set_item_fade(run, B, true, record, L);
-        run.fade_deviation = out.deviation;
-        set_item_fade(run, E, false, record, L);
+        set_item_fade(run, B, true, record, L, in.deviation);
+        set_item_fade(run, E, false, record, L, out.deviation);
     } else {
         E.fade_out_len = pre > 0 ? pre : L;
         B.fade_in_len = post > 0 ? post : L;
@@ -795,7 +792,7 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
         B->fade_in_len = L;
         B->fade_in_shape = side.shape;
         B->fade_in_curve = side.curvature;
-        set_item_fade(run, *B, true, record, L);
+        set_item_fade(run, *B, true, record, L, side.deviation);
         ++stats.fade_ins;
     } else if (record.kind == 2) {
         if (!E) {
@@ -806,7 +803,7 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
         E->fade_out_len = L;
         E->fade_out_shape = side.shape;
         E->fade_out_curve = side.curvature;
-        set_item_fade(run, *E, false, record, L);
+        set_item_fade(run, *E, false, record, L, side.deviation);
         ++stats.fade_outs;
     } else if (record.kind == 1) {
         if (!E || !B) {
@@ -1176,7 +1173,8 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
         bool agree = work.sync_offsets.size() == regions.size() && sync_names.size() == regions.size();
         for (size_t i = 0; agree && i < regions.size(); ++i)
             if (regions[i].index != i || regions[i].name != sync_names[i]) agree = false;
-        run.clip_lists_in_step = agree;
+        work.clip_lists_in_step = agree;
+        model.clip_lists_in_step = agree;
     }
 
     // Steps 2 to 5: playlists, pairing, timebases, positions.
@@ -1204,7 +1202,8 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     // Steps 13 to 17: gain, Clip Effects, Melodyne, stretch, pitch.
     apply_clip_gains(run, bytes, length, model.clips_by_track);
     apply_clip_effects(run, bytes, length, model.clips_by_track);
-    link_melodyne_documents(run, bytes, length, run.session_path, options.no_ara, model.clips_by_track);
+    link_melodyne_documents(run, bytes, length, run.session_path, options.no_ara, model.clips_by_track,
+                            model.ara);
     apply_warp_stretch(run, work, model.clips_by_track);
     apply_clip_pitch(run, bytes, length, model.clips_by_track);
 

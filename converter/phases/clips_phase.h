@@ -45,6 +45,7 @@ struct ClipsWork {
     std::set<std::string> sample_maps;
     std::set<uint16_t> entry_order_tracks;
     std::vector<uint64_t> sync_offsets;
+    bool clip_lists_in_step = false;  // one sync offset per region, under its name
 
     // Loops by length: track, region, placement position, loop length in seconds.
     struct LoopLength {

@@ -148,8 +148,9 @@ bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, in
     return false;
 }
 
-double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature) {
-    run.fade_deviation = 0.0;
+double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature,
+                      double& deviation) {
+    deviation = 0.0;
     curvature = 0.0;
     const double fallback = record.byte == 1 ? 7.0 : 0.0;
     if (!record.shapes_present) {
@@ -163,7 +164,7 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
         return fallback;
     }
     if (shape == 3) {
-        run.fade_deviation = 99.0;
+        deviation = 99.0;
         curvature = in_side == (slope < 0) ? -1.0 : 1.0;
         return 6.0;
     }
@@ -175,11 +176,11 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
         if (shape == 0) return 7.0;
         if (in_side) {
             curvature = 0.31;
-            run.fade_deviation = 1.52;
+            deviation = 1.52;
             return 1.0;
         }
         curvature = -0.06;
-        run.fade_deviation = 0.4;
+        deviation = 0.4;
         return 5.0;
     }
     if (shape == 2) {
@@ -188,16 +189,16 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
             case 0: return 0.0;
             case -2:
                 curvature = -0.79 * sign;
-                run.fade_deviation = 0.48;
+                deviation = 0.48;
                 return 4.0;
             case -1: curvature = -0.8 * sign; return 2.0;
             case 1:
                 curvature = 0.92 * sign;
-                run.fade_deviation = 0.94;
+                deviation = 0.94;
                 return 2.0;
             default:
                 curvature = 0.97 * sign;
-                run.fade_deviation = 2.42;
+                deviation = 2.42;
                 return 7.0;
         }
     }
@@ -228,14 +229,15 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
     double d = std::max(rows[lower].deviation, rows[upper].deviation);
     if (rows[lower].shape != rows[upper].shape) d = std::max(d, 0.6);
     if (k < rows[0].key) d = rows[0].deviation;
-    if (d > 0.25) run.fade_deviation = d;
+    if (d > 0.25) deviation = d;
     curvature = taken->curvature;
     return taken->shape;
 }
 
-void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length) {
+void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length,
+                   double deviation) {
     uint8_t& exact = in_side ? clip.fade_in_exact : clip.fade_out_exact;
-    if (run.fade_deviation <= 0.0) {
+    if (deviation <= 0.0) {
         exact = 0;
         return;
     }
@@ -249,7 +251,7 @@ void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& rec
         return;
     }
     exact = 0;
-    count_inexact_fade(run, run.fade_deviation);
+    count_inexact_fade(run, deviation);
 }
 
 void count_inexact_fade(Run& run, double deviation_db) {

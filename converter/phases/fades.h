@@ -33,13 +33,15 @@ const FadeShapeRow& fade_shape_row(int family, int row);
 bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, int32_t& shape,
                     int32_t& slope);
 
-// The REAPER shape (0 to 7) for one side of a fade, with its curvature; sets the run's
-// fade_deviation (0 when the shape matches, else the level error in dB, 99 for a step).
-double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature);
+// The REAPER shape (0 to 7) for one side of a fade, with its curvature and its deviation (0
+// when the shape matches, else the level error in dB, 99 for a step).
+double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature,
+                      double& deviation);
 
-// Called right after map_fade_shape for the same side: marks the side to be drawn exactly
+// With the deviation map_fade_shape gave for the same side: marks the side to be drawn exactly
 // (with the record's Pro Tools fields and the length), or, under --plain-fades, counts it.
-void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length);
+void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length,
+                   double deviation);
 
 // Counts a fade REAPER's shapes cannot make exactly; 99 dB or more counts as a step preset,
 // otherwise the largest deviation of the run is remembered.

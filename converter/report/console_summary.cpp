@@ -926,13 +926,15 @@ ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* 
         read_clip_lists(bytes, length, timebase_records);
         facts.timebase_records_none = timebase_records.empty();
     }
-    if (!run.clip_lists_in_step) {
+    if (!model.clip_lists_in_step) {
         std::vector<uint64_t> offsets;
         read_sync_offsets(bytes, length, offsets);
         for (uint64_t offset : offsets)
             if (offset != 0) facts.sync_offsets_present = true;
     }
     read_console_midi_info(bytes, length, facts.midi_clip_groups);
+    facts.ara_edit_sets = model.ara.sets;
+    facts.ara_merged = model.ara.merged;
     return facts;
 }
 

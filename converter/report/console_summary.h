@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/ara_edit_set.h"
 #include "readers/mixer_strips.h"
 #include "readers/saved_by.h"
 #include "readers/tempo_readers.h"
@@ -32,7 +33,10 @@ struct ConsoleSummaryFacts {
     std::vector<NamedIndexList> groups;        // the live mix/VCA groups
     std::vector<HardwareInsert> hardware_inserts;
     bool timebase_records_none = false;        // the session holds no timebase records at all
-    bool sync_offsets_present = false;         // some audio region has a sync offset
+    bool sync_offsets_present = false;         // some audio region has a sync offset, and the
+                                               // offsets did not match the regions one by one
+    std::vector<AraEditSet> ara_edit_sets;     // the session's ARA edit sets
+    std::vector<uint8_t> ara_merged;           // per edit set: 1 when it reached the project
     std::map<std::string, int32_t> midi_clip_groups;  // MIDI track name -> clip groups on it
 };
 

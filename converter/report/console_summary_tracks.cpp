@@ -265,7 +265,7 @@ void print_links_and_polarity(const Run& run) {
     });
 }
 
-void print_clip_effects_and_standins(const Run& run) {
+void print_clip_effects_and_standins(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
     if (stats.clip_effect_clips != 0) {
         const std::string kinds = bounded_counted_join(stats.clip_effect_parts, 64, "%s%s on %d");
@@ -298,8 +298,8 @@ void print_clip_effects_and_standins(const Run& run) {
             as_int(stats.melodyne_clips.size()));
         for (auto it = ara_clips.begin(); it != ara_clips.end();) {
             const int slot = it->second;
-            const bool merged = slot >= 0 && static_cast<size_t>(slot) < run.ara_merged.size() &&
-                                run.ara_merged[static_cast<size_t>(slot)] != 0;
+            const bool merged = slot >= 0 && static_cast<size_t>(slot) < facts.ara_merged.size() &&
+                                facts.ara_merged[static_cast<size_t>(slot)] != 0;
             it = merged ? ara_clips.erase(it) : std::next(it);
         }
     }
@@ -310,10 +310,10 @@ void print_clip_effects_and_standins(const Run& run) {
     for (const std::string& note : stats.melodyne_notes) say("      Melodyne: %s\n", note.c_str());
 
     const int ara_clips_count = as_int(ara_clips.size());
-    if (!run.ara_edit_sets.empty() && ara_clips_count != 0) {
+    if (!facts.ara_edit_sets.empty() && ara_clips_count != 0) {
         std::set<std::string> seen;
         std::string plugins;
-        for (const AraEditSet& set : run.ara_edit_sets) {
+        for (const AraEditSet& set : facts.ara_edit_sets) {
             const std::string name = set.slot_name.empty() ? "an ARA plug-in" : set.slot_name;
             if (!seen.insert(name).second) continue;
             if (!plugins.empty()) plugins += ", ";
@@ -327,9 +327,9 @@ void print_clip_effects_and_standins(const Run& run) {
         std::vector<std::string> names;
         for (const auto& clip : ara_clips) names.push_back(clip.first);
         say_capped_lines(names, 12);
-        if (static_cast<size_t>(ara_clips_count) < run.ara_edit_sets.size())
+        if (static_cast<size_t>(ara_clips_count) < facts.ara_edit_sets.size())
             say("      (%d edit set(s) the session declares were not found on a clip.)\n",
-                as_int(run.ara_edit_sets.size()) - ara_clips_count);
+                as_int(facts.ara_edit_sets.size()) - ara_clips_count);
     }
 
     if (stats.standins != 0) {
@@ -598,7 +598,7 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
         say("  %d clip(s) carry a sync point and are placed by it, as Pro Tools\n"
             "      places them: the clip starts that far before its stored position\n",
             stats.clips_sync_point);
-    if (!run.clip_lists_in_step && facts.sync_offsets_present)
+    if (facts.sync_offsets_present)
         say("  WARNING: this session has clips with sync points that could not be\n"
             "      matched to their placements; those clips may sit late by the\n"
             "      distance to their sync point. Please send the session in.\n");
@@ -953,7 +953,7 @@ void print_summary_tracks(Run& run, const ConsoleSummaryFacts& facts, const Conv
     print_track_states(run, options);
     print_folders(run);
     print_links_and_polarity(run);
-    print_clip_effects_and_standins(run);
+    print_clip_effects_and_standins(run, facts);
     print_clock_notes(run);
     print_builds_and_surround(run);
     print_video(run, options);

@@ -8,6 +8,7 @@
 
 #include "model/clip_item.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "plugins/melodyne_archive.h"
 #include "support/melodyne_archive_builder.h"
 #include "support/project_checker.h"
@@ -21,7 +22,11 @@ namespace {
 class AraBlocks : public ::testing::Test {
 protected:
     ::Run run;
-    void SetUp() override { run = ::Run{}; }
+    AraEdits ara;
+    void SetUp() override {
+        run = ::Run{};
+        ara = AraEdits{};
+    }
 };
 
 AraEditSet edit_set(const std::string& slot, const std::string& chain, const std::string& effect,
@@ -50,8 +55,8 @@ std::string written(Fn&& fn) {
 }
 
 TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
-    run.ara_edit_sets = {edit_set("Melodyne", "g.mgrp", "a.meff"), edit_set("Melodyne", "g.mgrp", "b.meff")};
-    run.ara_merged = {1, 0};
+    ara.sets = {edit_set("Melodyne", "g.mgrp", "a.meff"), edit_set("Melodyne", "g.mgrp", "b.meff")};
+    ara.merged = {1, 0};
     struct Case {
         const char* what;
         int32_t set;
@@ -63,7 +68,7 @@ TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
                           {"a carried set", 0, true}};
     for (const Case& c : cases) {
         MelodyneItemLines lines;
-        EXPECT_EQ(melodyne_item_lines(run, clip_with_set(c.set), "/m/Audio Files/Vox.wav", 7, lines),
+        EXPECT_EQ(melodyne_item_lines(run, ara, clip_with_set(c.set), "/m/Audio Files/Vox.wav", 7, lines),
                   c.qualifies)
             << c.what;
         EXPECT_EQ(lines.guid_lines.empty(), !c.qualifies) << c.what;
@@ -75,7 +80,7 @@ TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
     EXPECT_EQ(run.stats.melodyne_clips[0].media_name, "Vox.wav");
 
     MelodyneItemLines lines;
-    ASSERT_TRUE(melodyne_item_lines(run, clip_with_set(0), "C:\\Session\\Vox.wav", 7, lines));
+    ASSERT_TRUE(melodyne_item_lines(run, ara, clip_with_set(0), "C:\\Session\\Vox.wav", 7, lines));
     EXPECT_EQ(run.stats.melodyne_clips[1].media_name, "Vox.wav");
     EXPECT_EQ(lines.guid_lines,
               "      GUID " + guid + "\n      ARAMOD {00000000-0000-0000-0000-000000000002}\n");
@@ -96,23 +101,23 @@ TEST_F(AraBlocks, PluginStateIsTheTwoInTwoOutPinLayout) {
 }
 
 TEST_F(AraBlocks, ItemsOfOneChainShareOneRecordAndOneSourceLine) {
-    run.ara_edit_sets = {edit_set("", "g.mgrp", "a.meff"), edit_set("", "g.mgrp", "b.meff"),
+    ara.sets = {edit_set("", "g.mgrp", "a.meff"), edit_set("", "g.mgrp", "b.meff"),
                          edit_set("Slot 2", "h.mgrp", "c.meff")};
     run.stats.melodyne_clips = {{0, "{A}", "Vox.wav"}, {1, "{B}", "Vox.wav"}, {2, "{C}", "Gtr.wav"},
                                 {9, "{D}", "Past.wav"}};
-    const AraSectionPlan plan = plan_ara_section(run, "/s/Song.ptx");
+    const AraSectionPlan plan = plan_ara_section(ara, run.stats.melodyne_clips, "/s/Song.ptx");
     const std::string base = "/s/ARA Data/Melodyne/";
     ASSERT_NE(plan.document, nullptr);
-    EXPECT_EQ(plan.document, &run.melodyne_archives.at(base + "ds_doc.mdd"));
+    EXPECT_EQ(plan.document, &plan.unread.at(base + "ds_doc.mdd"));
     ASSERT_EQ(plan.records.size(), 2u);
     const WriteRecord& first = plan.records[0];
-    EXPECT_EQ(first.source, &run.melodyne_archives.at(base + "g.mgrp"));
+    EXPECT_EQ(first.source, &plan.unread.at(base + "g.mgrp"));
     EXPECT_EQ(first.source_id, "Vox.wav");
     ASSERT_EQ(first.modifications.size(), 2u);
-    EXPECT_EQ(first.modifications[0], &run.melodyne_archives.at(base + "a.meff"));
-    EXPECT_EQ(first.modifications[1], &run.melodyne_archives.at(base + "b.meff"));
+    EXPECT_EQ(first.modifications[0], &plan.unread.at(base + "a.meff"));
+    EXPECT_EQ(first.modifications[1], &plan.unread.at(base + "b.meff"));
     EXPECT_EQ(first.modification_ids, (std::vector<std::string>{"{A}", "{B}"}));
-    EXPECT_EQ(plan.records[1].source, &run.melodyne_archives.at("/s/ARA Data/Slot 2/h.mgrp"));
+    EXPECT_EQ(plan.records[1].source, &plan.unread.at("/s/ARA Data/Slot 2/h.mgrp"));
     EXPECT_EQ(plan.records[1].modification_ids, (std::vector<std::string>{"{C}"}));
     const std::vector<std::pair<std::string, std::string>> sources = {{"{A}", "Vox.wav"},
                                                                       {"{C}", "Gtr.wav"}};
@@ -121,15 +126,15 @@ TEST_F(AraBlocks, ItemsOfOneChainShareOneRecordAndOneSourceLine) {
 
 TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
     run.session_path = "/s/Song.ptx";
-    run.ara_edit_sets = {edit_set("Melodyne", "g.mgrp", "a.meff")};
+    ara.sets = {edit_set("Melodyne", "g.mgrp", "a.meff")};
     const std::string base = "/s/ARA Data/Melodyne/";
-    run.melodyne_archives[base + "ds_doc.mdd"] = testsupport::melodyne_document().parsed();
-    run.melodyne_archives[base + "g.mgrp"] = testsupport::melodyne_source("source-pid").parsed();
-    run.melodyne_archives[base + "a.meff"] = testsupport::melodyne_modification("mod-pid", 1, 1).parsed();
+    ara.archives[base + "ds_doc.mdd"] = testsupport::melodyne_document().parsed();
+    ara.archives[base + "g.mgrp"] = testsupport::melodyne_source("source-pid").parsed();
+    ara.archives[base + "a.meff"] = testsupport::melodyne_modification("mod-pid", 1, 1).parsed();
     const std::string guid = guid_from_seed(0x41520000u);
     run.stats.melodyne_clips = {{0, guid, "Vox 'take'.wav"}};
 
-    const std::string text = written([&](std::FILE* f) { write_ara_section(run, f); });
+    const std::string text = written([&](std::FILE* f) { write_ara_section(run, ara, f); });
     EXPECT_TRUE(run.stats.melodyne_error.empty()) << run.stats.melodyne_error;
     const std::string head = "  <ARA com.celemony.ara.chunk.13 4\n    <BIN\n";
     ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
@@ -161,7 +166,7 @@ TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
     EXPECT_EQ(read_u32le(container, 16), container.size() - 20);
     std::string inflated;
     ASSERT_TRUE(unwrap_gnbk_container(container, inflated));
-    const AraSectionPlan plan = plan_ara_section(run, run.session_path);
+    const AraSectionPlan plan = plan_ara_section(ara, run.stats.melodyne_clips, run.session_path);
     std::string merged, error;
     merge_melodyne_archives(merged, *plan.document, plan.records, error);
     EXPECT_EQ(inflated, merged);
@@ -174,17 +179,19 @@ TEST_F(AraBlocks, SectionCarriesTheMergedDocumentInBinLinesOf128) {
 }
 
 TEST_F(AraBlocks, NoSectionWithoutMelodyneItemsOrWhenTheMergeFails) {
-    EXPECT_EQ(written([&](std::FILE* f) { write_ara_section(run, f); }), "");
-    EXPECT_TRUE(run.melodyne_archives.empty());
+    EXPECT_EQ(written([&](std::FILE* f) { write_ara_section(run, ara, f); }), "");
+    EXPECT_EQ(plan_ara_section(ara, run.stats.melodyne_clips, "/s/Song.ptx").document, nullptr);
 
     // Archives the clips phase could not read are merged as empty ones: the merge refuses them,
     // its reason is kept and nothing is written.
     run.session_path = "/s/Song.ptx";
-    run.ara_edit_sets = {edit_set("Melodyne", "g.mgrp", "a.meff")};
+    ara.sets = {edit_set("Melodyne", "g.mgrp", "a.meff")};
     run.stats.melodyne_clips = {{0, guid_from_seed(0x41520000u), "Vox.wav"}};
-    EXPECT_EQ(written([&](std::FILE* f) { write_ara_section(run, f); }), "");
+    EXPECT_EQ(written([&](std::FILE* f) { write_ara_section(run, ara, f); }), "");
     EXPECT_FALSE(run.stats.melodyne_error.empty());
-    EXPECT_EQ(run.melodyne_archives.size(), 3u);
+    const AraSectionPlan plan = plan_ara_section(ara, run.stats.melodyne_clips, run.session_path);
+    EXPECT_EQ(plan.unread.size(), 3u);
+    EXPECT_EQ(plan.document, &plan.unread.at("/s/ARA Data/Melodyne/ds_doc.mdd"));
 }
 
 }  // namespace

@@ -578,11 +578,11 @@ TEST(ConsoleSummary, TopicsInTheirOrder) {
 
 // Clips whose Melodyne edits reached the project are not listed again as unedited ARA clips.
 TEST(ConsoleSummary, MelodyneClipsCarriedLeaveTheUneditedList) {
-    const std::string text = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
+    const std::string text = summary_of([](::Run& r, ConvertOptions&, ConsoleSummaryFacts& facts) {
         AraEditSet melodyne;
         melodyne.slot_name = "Melodyne";
-        r.ara_edit_sets = {melodyne, AraEditSet{}, melodyne};
-        r.ara_merged = {1, 0, 0};
+        facts.ara_edit_sets = {melodyne, AraEditSet{}, melodyne};
+        facts.ara_merged = {1, 0, 0};
         r.stats.ara_clips = {{"Vox_01", 0}, {"Vox_02", 1}, {"Vox_03", 0}};
         r.stats.melodyne_clips = {MelodyneClipRecord{0, "{GUID}", "Vox.wav"}};
         r.stats.melodyne_notes = {"Gtr.mdd: not a Melodyne archive this converter reads"};

@@ -4,6 +4,7 @@
 
 #include "model/clip_item.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "plugins/byte_append.h"
 #include "plugins/zlib_stream.h"
 #include "util/base64.h"
@@ -36,10 +37,11 @@ std::string melodyne_plugin_state() {
     return state;
 }
 
-bool melodyne_item_lines(Run& run, const ClipItem& clip, const std::string& media_path,
-                         unsigned long item_number, MelodyneItemLines& lines) {
+bool melodyne_item_lines(Run& run, const AraEdits& ara, const ClipItem& clip,
+                         const std::string& media_path, unsigned long item_number,
+                         MelodyneItemLines& lines) {
     const int32_t s = clip.ara_set;
-    if (s < 0 || static_cast<size_t>(s) >= run.ara_merged.size() || run.ara_merged[s] != 1)
+    if (s < 0 || static_cast<size_t>(s) >= ara.merged.size() || ara.merged[s] != 1)
         return false;
     const std::string guid = guid_from_seed(static_cast<uint32_t>(item_number + 0x41520000UL));
     run.stats.melodyne_clips.push_back({s, guid, last_name(media_path)});
@@ -54,30 +56,35 @@ bool melodyne_item_lines(Run& run, const ClipItem& clip, const std::string& medi
     return true;
 }
 
-AraSectionPlan plan_ara_section(Run& run, const std::string& session_path) {
+AraSectionPlan plan_ara_section(const AraEdits& ara, const std::vector<MelodyneClipRecord>& items,
+                                const std::string& session_path) {
     AraSectionPlan plan;
+    auto archive = [&](const std::string& path) -> const MelodyneArchive* {
+        const auto found = ara.archives.find(path);
+        return found != ara.archives.end() ? &found->second : &plan.unread[path];
+    };
     const size_t cut = session_path.find_last_of("/\\");
     const std::string folder = cut == std::string::npos ? std::string() : session_path.substr(0, cut + 1);
     std::map<std::string, size_t> groups;  // group archive path -> record
-    for (const MelodyneClipRecord& clip : run.stats.melodyne_clips) {
-        if (clip.edit_set < 0 || static_cast<size_t>(clip.edit_set) >= run.ara_edit_sets.size())
+    for (const MelodyneClipRecord& clip : items) {
+        if (clip.edit_set < 0 || static_cast<size_t>(clip.edit_set) >= ara.sets.size())
             continue;
-        const AraEditSet& set = run.ara_edit_sets[clip.edit_set];
+        const AraEditSet& set = ara.sets[clip.edit_set];
         const std::string base =
             folder + "ARA Data/" + (set.slot_name.empty() ? std::string("Melodyne") : set.slot_name) + "/";
-        if (!plan.document) plan.document = &run.melodyne_archives[base + set.preset_name];
+        if (!plan.document) plan.document = archive(base + set.preset_name);
         const std::string group_path = base + set.chain_name;
         auto group = groups.find(group_path);
         if (group == groups.end()) {
             WriteRecord record;
-            record.source = &run.melodyne_archives[group_path];
+            record.source = archive(group_path);
             record.source_id = clip.media_name;
             plan.records.push_back(record);
             plan.sources.emplace_back(clip.guid, clip.media_name);
             group = groups.emplace(group_path, plan.records.size() - 1).first;
         }
         WriteRecord& record = plan.records[group->second];
-        record.modifications.push_back(&run.melodyne_archives[base + set.effect_name]);
+        record.modifications.push_back(archive(base + set.effect_name));
         record.modification_ids.push_back(clip.guid);
     }
     return plan;
@@ -102,9 +109,9 @@ std::string ara_section_text(const std::string& merged, const AraSectionPlan& pl
     return out;
 }
 
-void write_ara_section(Run& run, std::FILE* out) {
+void write_ara_section(Run& run, const AraEdits& ara, std::FILE* out) {
     if (run.stats.melodyne_clips.empty()) return;
-    const AraSectionPlan plan = plan_ara_section(run, run.session_path);
+    const AraSectionPlan plan = plan_ara_section(ara, run.stats.melodyne_clips, run.session_path);
     if (!plan.document) return;
     std::string merged;
     merge_melodyne_archives(merged, *plan.document, plan.records, run.stats.melodyne_error);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,9 @@
 
 struct Run;
 
+struct AraEdits;
 struct ClipItem;
+struct MelodyneClipRecord;
 
 // The Melodyne parts of one item.
 struct MelodyneItemLines {
@@ -24,23 +27,27 @@ struct MelodyneItemLines {
 // For a clip whose ARA edit set reached the project: records the item in melodyne_clips (its
 // edit set, GUID and media name) and fills `lines`. `item_number` is the number of items
 // written before this one. False, with nothing recorded, for any other clip.
-bool melodyne_item_lines(Run& run, const ClipItem& clip, const std::string& media_path,
-                         unsigned long item_number, MelodyneItemLines& lines);
+bool melodyne_item_lines(Run& run, const AraEdits& ara, const ClipItem& clip,
+                         const std::string& media_path, unsigned long item_number,
+                         MelodyneItemLines& lines);
 
 // The Melodyne instance's 60-byte plug-in state (its pin layout, two in and two out).
 std::string melodyne_plugin_state();
 
 // What the ARA section is built from: the document archive, one record per group archive (the
 // source with one modification per item) and the (item GUID, media name) pair of each source.
+// The pointers point into the edit sets' archives or, for an archive the clips phase did not
+// read, at an empty one the plan keeps in `unread`.
 struct AraSectionPlan {
     const MelodyneArchive* document = nullptr;  // null when no item carried Melodyne
     std::vector<WriteRecord> records;
     std::vector<std::pair<std::string, std::string>> sources;
+    std::map<std::string, MelodyneArchive> unread;  // archive path -> empty archive
 };
 
-// Groups the run's Melodyne items by their archives under the session folder's "ARA Data". An
-// archive the clips phase did not read is entered empty in melodyne_archives.
-AraSectionPlan plan_ara_section(Run& run, const std::string& session_path);
+// Groups the Melodyne items written by their archives under the session folder's "ARA Data".
+AraSectionPlan plan_ara_section(const AraEdits& ara, const std::vector<MelodyneClipRecord>& items,
+                                const std::string& session_path);
 
 // The ARA section's text for the merged document bytes and the source list: the compressed
 // container in Base64 lines of 128 characters, the ARASRC list and ARA_POOLED_EDITS.
@@ -48,4 +55,4 @@ std::string ara_section_text(const std::string& merged, const AraSectionPlan& pl
 
 // Writes the ARA section when the run wrote Melodyne items; a merge that gives no bytes leaves
 // its reason in melodyne_error and writes nothing.
-void write_ara_section(Run& run, std::FILE* out);
+void write_ara_section(Run& run, const AraEdits& ara, std::FILE* out);

@@ -61,7 +61,7 @@ void append_quoted_media_path(std::string& text, const std::string& media) {
 }  // namespace
 
 void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, int lane_count,
-                      const ItemColourTrack* colours) {
+                      const ItemColourTrack* colours, const AraEdits* ara) {
     RunStats& stats = run.stats;
 
     const double snap =
@@ -120,7 +120,8 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
                               media[audio_dir.size()] == '/';
     if (!in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
-    if (melodyne_item_lines(run, clip, media, static_cast<unsigned long>(stats.items_written), melodyne))
+    if (ara && melodyne_item_lines(run, *ara, clip, media,
+                                   static_cast<unsigned long>(stats.items_written), melodyne))
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
     text += "      <SOURCE WAVE\n        FILE ";
     append_quoted_media_path(text, media);

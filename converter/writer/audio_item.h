@@ -7,11 +7,13 @@
 struct Run;
 
 struct ClipItem;
+struct AraEdits;
 struct ItemColourTrack;
 
 // Writes the ITEM block of `clip` (at the item indentation of a track block) and counts it.
 // On a track with fixed lanes, `lane_count` is the number of lanes (the clip list and the
 // alternate playlists) and `lane` the clip's lane from 0; the item then gets its YPOS line.
-// `colours` holds the track facts the item colour depends on (null: the clip's own colour only).
+// `colours` holds the track facts the item colour depends on (null: the clip's own colour only);
+// `ara` the session's ARA edit sets (null: no Melodyne on the item).
 void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane = 0, int lane_count = 0,
-                      const ItemColourTrack* colours = nullptr);
+                      const ItemColourTrack* colours = nullptr, const AraEdits* ara = nullptr);

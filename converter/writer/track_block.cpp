@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "model/track_record.h"
 #include "util/ids.h"
 #include "util/quoting.h"
@@ -15,6 +16,7 @@
 #include "writer/track_mixer.h"
 #include "writer/midi_item.h"
 #include "writer/receives.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -69,10 +71,13 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     std::FILE* items_out = is_frozen ? frozen.temp : out;
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
     const ItemColourTrack colours = item_colour_track(track);
-    for (const auto& clip : track.items) write_audio_item(run, items_out, clip, 0, lane_count, &colours);
+    const AraEdits* ara = context.model ? &context.model->ara : nullptr;
+    for (const auto& clip : track.items)
+        write_audio_item(run, items_out, clip, 0, lane_count, &colours, ara);
     for (size_t lane = 0; lane < track.playlists.size(); ++lane)
         for (const auto& clip : track.playlists[lane].clips)
-            write_audio_item(run, items_out, clip, static_cast<int>(lane) + 1, lane_count, &colours);
+            write_audio_item(run, items_out, clip, static_cast<int>(lane) + 1, lane_count, &colours,
+                             ara);
     write_midi_items(run, items_out, track);
     if (is_frozen) finish_frozen_track(run, frozen, index);
     write_note_item(run, out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));

@@ -52,7 +52,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model);
     write_receive_only_tracks(run, file.stream, ptf.bytes(), ptf.length(), context);
     write_solo_track(run, file.stream);
-    write_ara_section(run, file.stream);
+    write_ara_section(run, model.ara, file.stream);
     // The chain writer's counts outlive the writer: the report and the usage summary read them.
     run.stats.plugin_instances = context.plugin_instances;
     run.stats.plugins_no_state = context.plugins_no_state;
