@@ -453,6 +453,7 @@ struct RunStats {
     int vst3_named_offline = 0;      // offline plug-ins named from a .vst3 cache entry
     std::vector<MelodyneClipRecord> melodyne_clips;  // items written with Melodyne
     int even_trims = 0;              // strips whose inverting Trims cancel (the summary counts)
+    int one_side_polarity_tracks = 0;  // tracks whose Trims flip one side only
 
     // Media check
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
@@ -528,23 +529,12 @@ struct Run {
     std::map<std::string, int> trim_polarity_side;         // track key -> 1 left, else right
     std::set<const PluginRecord*> keyed_inserts;           // side chain keyed from a key input
     std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
-    std::map<std::string, std::string> extra_chain_text;   // track name -> end of its FXCHAIN
-
-    // Plug-in translation: --dump-corpus said once per run that its folder cannot be written
-    bool dump_corpus_error_said = false;
 
     // Plug-in translation: the indent of JS and fixed-identity VST blocks (six spaces while a
     // track's stand-ins are written) and the key-input pin shift of the next VST block; the
     // callers set both around their calls
     std::string fx_indent = "        ";
     int32_t key_input_offset = 0;
-
-    // Writing phase: FX chains of tracks without inserts
-    std::map<std::string, int> one_sided_polarity;            // strip name -> side to flip
-    std::map<std::string, std::string> surround_panner_texts;  // track key -> panner text
-
-    // Writing phase: ARM of the next envelopes (the track's automation mode writes)
-    int envelope_arm = 0;
 
     // Reading phase: Trim polarity counts by strip name, and the 0x2104 colour records (track
     // name -> palette index, the first record of a name winning)
@@ -564,7 +554,6 @@ struct Run {
 
     // Tracks phase: view states and mixer facts by track name
     std::map<std::string, ViewState> view_state_table;
-    std::set<std::string> showinmix_done;
     int envelope_active = 1;
     int32_t track_color_coding = -1;
     int32_t clip_color_coding = -1;
@@ -580,11 +569,6 @@ struct Run {
     std::map<std::string, StripPatch> midi_patch_table;
     std::map<std::string, RealtimeProps> realtime_props_table;
     std::map<std::string, int32_t> track_colour_index;  // default colour by colour coding
-
-    // Writing phase: MIDI items, the track keys counted once per run
-    std::set<std::string> midi_fader_pan_keys;
-    std::set<std::string> midi_rt_applied_keys;
-    std::set<std::string> midi_rt_unapplied_keys;
 
     RunStats stats;
 

@@ -44,12 +44,13 @@ int32_t view_state_automode(Run& run, const std::string& name, const std::string
     }
 }
 
-void write_showinmix(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name) {
+void write_showinmix(Run& run, std::set<std::string>& done, std::FILE* out, const std::string& name,
+                     const std::string& strip_name) {
     const auto& table = run.view_state_table;
     const bool by_name = table.count(name) != 0;
     if (!by_name && !table.count(strip_name)) return;
     const std::string& key = by_name ? name : strip_name;
-    if (!run.showinmix_done.insert(key).second) return;
+    if (!done.insert(key).second) return;
     const ViewState& view = table.at(key);
 
     RunStats& stats = run.stats;
@@ -83,17 +84,19 @@ int count_in(const std::map<std::string, int>& table, const std::string& key) {
 
 // x inversions on the left side, y on the right: in phase or inverted as a whole when both
 // sides agree, else one side only (handed to the FX chain's polarity processor).
-int32_t decide_polarity(Run& run, const std::string& key, int x, int y) {
+int32_t decide_polarity(Run& run, std::map<std::string, int>& one_sided, const std::string& key,
+                        int x, int y) {
     if (x % 2 == y % 2) return x % 2 != 0 ? 1 : 0;
     const int side = x % 2 != 0 ? 1 : 2;
-    run.one_sided_polarity[key] = side;
+    one_sided[key] = side;
     run.trim_polarity_side[key] = side;
     return 0;
 }
 
 }  // namespace
 
-int32_t track_polarity(Run& run, const std::string& strip_name, const std::string& name) {
+int32_t track_polarity(Run& run, std::map<std::string, int>& one_sided,
+                       const std::string& strip_name, const std::string& name) {
     const auto& single = run.trims_per_strip;
     const auto& left = run.trim_left_inverts;
     const auto& right = run.trim_right_inverts;
@@ -112,13 +115,14 @@ int32_t track_polarity(Run& run, const std::string& strip_name, const std::strin
     if (found) {
         run.polarity_switch_strips.insert(key);
         const int count = count_in(single, key);
-        return decide_polarity(run, key, count + count_in(left, key), count + count_in(right, key));
+        return decide_polarity(run, one_sided, key, count + count_in(left, key),
+                               count + count_in(right, key));
     }
 
     key = left.count(strip_name) || right.count(strip_name) ? strip_name : name;
     if (!left.count(key) && !right.count(key)) return 0;
     run.polarity_switch_strips.insert(key);
-    return decide_polarity(run, key, count_in(left, key), count_in(right, key));
+    return decide_polarity(run, one_sided, key, count_in(left, key), count_in(right, key));
 }
 
 bool strip_has_stereo_pan_automation(const MixerStripRecord& strip) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 
 #include "readers/mixer_strips.h"
@@ -26,13 +28,16 @@ int32_t view_state_automode(Run& run, const std::string& name, const std::string
                             int32_t fallback);
 
 // Writes the SHOWINMIX line of a hidden track and counts the track's view facts, once per
-// name (the track name when the table holds it, else the strip name); sets envelope_active.
-void write_showinmix(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name);
+// name (the track name when the table holds it, else the strip name; `done` holds the names
+// already written); sets envelope_active.
+void write_showinmix(Run& run, std::set<std::string>& done, std::FILE* out, const std::string& name,
+                     const std::string& strip_name);
 
 // The IPHASE value (0 or 1) from the inverting Trims counted for the strip (or the track, or
 // the track a lane belongs to). A Trim that inverts one side only leaves the track in phase and
-// names the side in one_sided_polarity, for the FX chain's polarity processor.
-int32_t track_polarity(Run& run, const std::string& strip_name, const std::string& name);
+// names the side in `one_sided` (strip name -> side), for the FX chain's polarity processor.
+int32_t track_polarity(Run& run, std::map<std::string, int>& one_sided,
+                       const std::string& strip_name, const std::string& name);
 
 // True when the strip is stereo, its second pan value is in use and one of its two pan lanes
 // holds points.

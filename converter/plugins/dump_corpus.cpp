@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "model/run.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,9 +20,9 @@ bool write_all(std::FILE* f, const uint8_t* bytes, uint64_t length) {
     return std::fclose(f) == 0 && ok;
 }
 
-void say_cannot_write(Run& run, const std::string& folder) {
-    if (run.dump_corpus_error_said) return;
-    run.dump_corpus_error_said = true;
+void say_cannot_write(bool& said, const std::string& folder) {
+    if (said) return;
+    said = true;
     std::fprintf(stderr, "--dump-corpus: cannot write in %s (does the directory exist?)\n",
                  folder.c_str());
 }
@@ -52,7 +51,7 @@ std::string dump_corpus_path(const std::string& folder, const std::string& code,
     return path;
 }
 
-void dump_corpus_files(Run& run, const std::string& folder, const PluginRecord& insert,
+void dump_corpus_files(bool& error_said, const std::string& folder, const PluginRecord& insert,
                        const CatalogRecord* row, const uint8_t* data, uint64_t length,
                        const std::string& state, const std::string& session_path) {
     const uint64_t begin = insert.block_offset;
@@ -74,7 +73,7 @@ void dump_corpus_files(Run& run, const std::string& folder, const PluginRecord& 
         return;
     }
     if (!f) {
-        say_cannot_write(run, folder);
+        say_cannot_write(error_said, folder);
         return;
     }
     write_all(f, block, block_length);
@@ -85,7 +84,7 @@ void dump_corpus_files(Run& run, const std::string& folder, const PluginRecord& 
     const std::string index_path = folder + "/index.tsv";
     std::FILE* index = std::fopen(index_path.c_str(), "ab");
     if (!index) {
-        say_cannot_write(run, folder);
+        say_cannot_write(error_said, folder);
         return;
     }
     std::fseek(index, 0, SEEK_END);

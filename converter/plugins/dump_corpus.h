@@ -8,8 +8,6 @@
 #include "plugins/catalog.h"
 #include "model/plugin_record.h"
 
-struct Run;
-
 // Longest path the dump writes (the text is cut to this many bytes).
 constexpr size_t kDumpCorpusPathMax = 1199;
 
@@ -25,7 +23,8 @@ std::string dump_corpus_file_code(const std::string& code);
 
 // Writes the insert's block (block_offset to state_end of the session bytes) and its converted
 // state into the folder and adds the index line; does nothing when the block file exists. When
-// the folder cannot be written, says so once per run on the error stream.
-void dump_corpus_files(Run& run, const std::string& folder, const PluginRecord& insert,
+// the folder cannot be written, says so on the error stream unless `error_said` (which it then
+// sets) tells that it has already been said in this project.
+void dump_corpus_files(bool& error_said, const std::string& folder, const PluginRecord& insert,
                        const CatalogRecord* row, const uint8_t* data, uint64_t length,
                        const std::string& state, const std::string& session_path);

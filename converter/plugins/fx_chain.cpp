@@ -193,10 +193,7 @@ struct ChainWork {
     uint64_t length;
     bool midi_track;
     int channels;
-    CountByKey& plugin_instances;
-    CountByKey& plugins_no_state;
-    CountByKey& plugins_unrecognized;
-    CountByKey& plugins_offline_named;
+    ChainContext& chain;
     std::vector<KeptInsert> kept;
 };
 
@@ -254,7 +251,7 @@ void decide_without_build(Run& run, ChainWork& w, const PluginRecord& r, const s
         }
         ++w.stats.standins_declined_count;
     }
-    const bool placeholder = settle_without_build(run, r, name, slot, w.plugins_unrecognized);
+    const bool placeholder = settle_without_build(run, r, name, slot, w.chain.plugins_unrecognized);
     settle_insert(w, r, slot, placeholder ? kAaxPlaceholder : -1, name);
 }
 
@@ -287,11 +284,11 @@ void decide_with_build(Run& run, ChainWork& w, const PluginRecord& r, const Cata
     }
     slot.reason = not_carried_reason(r, row);
     if (w.settings.placeholders) {
-        ++w.plugins_offline_named[name];
+        ++w.chain.plugins_offline_named[name];
         slot.result = 1;
         settle_insert(w, r, slot, kPlugin, "");
     } else {
-        ++w.plugins_no_state[name];
+        ++w.chain.plugins_no_state[name];
         slot.result = 5;
         settle_insert(w, r, slot, -1, "");
     }
@@ -309,7 +306,7 @@ void decide_insert(Run& run, ChainWork& w, const PluginRecord& r, size_t i) {
         name = "Waves " + r.waves_name;
     else
         name = r.code;
-    ++w.plugin_instances[name];
+    ++w.chain.plugin_instances[name];
     if (!r.bypassed && !r.inactive) {
         w.stats.plugins_processing.insert(name);
         w.stats.plugins_processing.insert(pkey);
@@ -346,7 +343,7 @@ void make_standin_blocks(Run& run, ChainWork& w) {
         FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
         slot.build = "none";
         slot.reason.clear();
-        if (settle_without_build(run, *entry.insert, entry.name, slot, w.plugins_unrecognized)) {
+        if (settle_without_build(run, *entry.insert, entry.name, slot, w.chain.plugins_unrecognized)) {
             entry.action = kAaxPlaceholder;
             ++k;
         } else {
@@ -394,7 +391,8 @@ std::string chain_plugin_state(Run& run, ChainWork& w, const PluginRecord& r, co
                             ? convert_aax_chunk(run, r, row, w.data, w.length, w.midi_track, true)
                             : std::string();
     if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
-        dump_corpus_files(run, dump_corpus_dir, r, &row, w.data, w.length, state, w.run.session_path);
+        dump_corpus_files(w.chain.dump_corpus_error_said, dump_corpus_dir, r, &row, w.data, w.length,
+                          state, w.run.session_path);
     if (w.midi_track && !w.settings.keep_plugin_midi) switch_on_midi_trigger(run, r, state);
     if (w.stats.midi_trigger_switched_off != triggers_before)
         w.stats.midi_trigger_switched_off_notes.push_back(
@@ -480,23 +478,21 @@ void write_kept_insert(Run& run, FILE* out, ChainWork& w, const KeptInsert& entr
 }
 
 // What a track's chain holds after its inserts: its surround panner, else its extra text.
-void write_chain_extras(FILE* out, const Run& run, const std::string& key) {
-    const auto panner = run.surround_panner_texts.find(key);
-    if (panner != run.surround_panner_texts.end()) {
+void write_chain_extras(FILE* out, const ChainContext& chain, const std::string& key) {
+    const auto panner = chain.surround_panner_texts.find(key);
+    if (panner != chain.surround_panner_texts.end()) {
         put(out, panner->second);
     } else {
-        const auto extra = run.extra_chain_text.find(key);
-        if (extra != run.extra_chain_text.end()) put(out, extra->second);
+        const auto extra = chain.extra_chain_text.find(key);
+        if (extra != chain.extra_chain_text.end()) put(out, extra->second);
     }
 }
 
 }  // namespace
 
-int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const std::string& key,
-                       const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
-                       CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
-                       CountByKey& plugins_offline_named, const char* block_word,
-                       bool pin_flag) {
+int32_t write_fx_chain(Run& run, ChainContext& chain, FILE* out, const InsertsByStrip& inserts,
+                       const std::string& key, const uint8_t* data, uint64_t length,
+                       const char* block_word, bool pin_flag) {
     const std::string block = block_word ? block_word : "FXCHAIN";
     const bool track_chain = block == "FXCHAIN";
     ChainWork w{run,
@@ -507,10 +503,7 @@ int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const
                 length,
                 run.midi_track_names.count(key) != 0,
                 track_channels_of(run, key),
-                plugin_instances,
-                plugins_no_state,
-                plugins_unrecognized,
-                plugins_offline_named,
+                chain,
                 {}};
 
     // Deciding pass: one report row per insert, and the inserts that keep a slot.
@@ -521,7 +514,7 @@ int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const
     make_standin_blocks(run, w);
 
     if (w.kept.empty()) {
-        open_fx_chain(run, out, key, block.c_str());
+        open_fx_chain(run, chain, out, key, block.c_str());
         return 0;
     }
     const size_t pinned = pinned_insert(w.kept, pin_flag);
@@ -529,7 +522,7 @@ int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const
                  block.c_str());
     if (track_chain) write_trim_polarity(run, out, key);
     for (size_t k = 0; k < w.kept.size(); ++k) write_kept_insert(run, out, w, w.kept[k], k == pinned);
-    if (track_chain) write_chain_extras(out, run, key);
+    if (track_chain) write_chain_extras(out, chain, key);
     std::fputs("    >\n", out);
     return static_cast<int32_t>(w.kept.size());
 }

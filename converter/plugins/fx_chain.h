@@ -13,24 +13,25 @@
 #include <vector>
 
 #include "model/plugin_record.h"
+#include "plugins/chain_context.h"
 #include "plugins/trim_polarity.h"
 
 struct Run;
 
 // Writes one complete FX chain block for the track `key` (its name in the insert map) and
-// returns the number of inserts written (a stand-in of several blocks counts once). The four
-// maps count by display name: every insert met, inserts left out because their state cannot be
-// carried, unrecognised inserts, and inserts written at their defaults. With `pin_flag` the
-// last written plug-in that is not an AAX placeholder gets "PINFLAGS 1". A track without
-// written inserts goes to open_fx_chain, which writes only the processors the track needs.
-int32_t write_fx_chain(Run& run, FILE* out, const InsertsByStrip& inserts, const std::string& key,
-                       const uint8_t* data, uint64_t length, CountByKey& plugin_instances,
-                       CountByKey& plugins_no_state, CountByKey& plugins_unrecognized,
-                       CountByKey& plugins_offline_named, const char* block_word,
-                       bool pin_flag);
+// returns the number of inserts written (a stand-in of several blocks counts once). The chain
+// context's four maps count by display name: every insert met, inserts left out because their
+// state cannot be carried, unrecognised inserts, and inserts written at their defaults; a
+// track's chain ends with its surround panner, else its extra text. With `pin_flag` the last
+// written plug-in that is not an AAX placeholder gets "PINFLAGS 1". A track without written
+// inserts goes to open_fx_chain, which writes only the processors the track needs.
+int32_t write_fx_chain(Run& run, ChainContext& chain, FILE* out, const InsertsByStrip& inserts,
+                       const std::string& key, const uint8_t* data, uint64_t length,
+                       const char* block_word, bool pin_flag);
 
 // The FX chain block of a track without inserts of its own (written by the track writer).
-void open_fx_chain(Run& run, FILE* out, const std::string& key, const char* block_word);
+void open_fx_chain(Run& run, const ChainContext& chain, FILE* out, const std::string& key,
+                   const char* block_word);
 
 // The maker an FX name states in its last parentheses ("VST3: Pro-Q 3 (FabFilter)" gives
 // "FabFilter"), after dropping trailing groups such as "(64 out)" or "(8ch)"; empty when none.

@@ -6,11 +6,12 @@
 #include "model/run.h"
 #include "plugins/fx_chain.h"
 
-void open_fx_chain(Run& run, FILE* out, const std::string& key, const char* block_word) {
+void open_fx_chain(Run& run, const ChainContext& chain, FILE* out, const std::string& key,
+                   const char* block_word) {
     if (!block_word || std::strcmp(block_word, "FXCHAIN") != 0) return;
-    const auto panner = run.surround_panner_texts.find(key);
-    const bool has_panner = panner != run.surround_panner_texts.end();
-    const bool flips = run.one_sided_polarity.count(key) && !run.settings.no_stand_ins;
+    const auto panner = chain.surround_panner_texts.find(key);
+    const bool has_panner = panner != chain.surround_panner_texts.end();
+    const bool flips = chain.one_sided_polarity.count(key) && !run.settings.no_stand_ins;
     if (!flips && !has_panner) return;
 
     std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",

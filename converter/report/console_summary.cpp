@@ -453,7 +453,7 @@ std::string bounded_join(size_t limit, size_t count, Format format_entry) {
 void print_switches(const Run& run, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
     if (options.no_stand_ins) {
-        const int trim_one_side_tracks = as_int(run.one_sided_polarity.size());
+        const int trim_one_side_tracks = stats.one_side_polarity_tracks;
         if (stats.standins_declined_count != 0 || trim_one_side_tracks != 0) {
             say("  --no-stand-ins: %d Avid plug-in(s) left in their slot under their Pro\n"
                 "      Tools name, switched off, instead of REAPER's own equivalent.\n",

@@ -129,7 +129,7 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
                       "clip edge are cut there\n",
                       stats.notes_past_edge);
     if (settings.no_stand_ins) {
-        const int one_side = static_cast<int>(run.one_sided_polarity.size());
+        const int one_side = stats.one_side_polarity_tracks;
         if (stats.standins_declined_count != 0 || one_side != 0)
             report_append("\"Replace Avid plug-ins with REAPER's\" is off: %d Avid plug-in(s) left\n"
                           "as named, switched-off slots instead of REAPER's own%s\n",

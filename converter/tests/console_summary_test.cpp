@@ -289,7 +289,7 @@ TEST(ConsoleSummary, OptionGates) {
         {"--no-stand-ins with nothing left named but one-sided Trims",
          [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
              o.no_stand_ins = true;
-             r.one_sided_polarity["Gtr"] = 1;
+             r.stats.one_side_polarity_tracks = 1;
          },
          "  --no-stand-ins: 0 Avid plug-in(s) left in their slot under their Pro\n"
          "      Tools name, switched off, instead of REAPER's own equivalent.\n"

@@ -24,10 +24,10 @@ struct Written {
 };
 
 Written envelope(::Run& run, const AutomationLane& lane, int kind, const char* word = "VOLENV2",
-                 bool forced = false, const char* indent = "  ") {
+                 bool forced = false, const char* indent = "  ", int arm = 0) {
     std::FILE* f = std::tmpfile();
     Written w;
-    w.result = write_envelope(run, f, word, lane, kind, indent, forced);
+    w.result = write_envelope(run, f, arm, word, lane, kind, indent, forced);
     w.text = testsupport::file_text(f);
     return w;
 }
@@ -64,11 +64,7 @@ std::vector<Point> points_of(const std::string& text) {
 class Envelopes : public ::testing::Test {
 protected:
     ::Run run;
-    void SetUp() override {
-        run = ::Run{};
-        run.session_rate = 48000;
-    }
-    void TearDown() override { run = ::Run{}; }
+    void SetUp() override { run.session_rate = 48000; }
 };
 
 TEST_F(Envelopes, OneBreakpointAtMinusSixDecibels) {
@@ -127,7 +123,6 @@ TEST_F(Envelopes, EmptyLaneWritesOnlyWhenForced) {
 
 TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
     run.envelope_active = 0;
-    run.envelope_arm = 1;
     const AutomationLane lane = lane_of(0, {{1, 0}});
     struct Case {
         const char* word;
@@ -136,7 +131,7 @@ TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
     for (const Case c : {Case{"VOLENV2", 1}, Case{"PANENV2", 1}, Case{"MUTEENV", 1},
                          Case{"DUALPANENVL", 1}, Case{"DUALPANENV", 1}, Case{"VOLENV3", 0},
                          Case{"MASTERVOLENV2", 0}, Case{"AUXVOLENV 2", 0}}) {
-        const Written w = envelope(run, lane, kEnvelopeVolume, c.word);
+        const Written w = envelope(run, lane, kEnvelopeVolume, c.word, false, "  ", 1);
         EXPECT_NE(w.text.find("  ACT 0 -1\n"), std::string::npos) << c.word;
         EXPECT_NE(w.text.find("  ARM " + std::to_string(c.arm) + "\n"), std::string::npos)
             << c.word;

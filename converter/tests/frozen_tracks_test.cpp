@@ -90,12 +90,10 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
     for (const Case& c : cases) {
         run.stats.frozen_unfrozen.clear();
         run.freeze_renders["Vox"] = c.renders;
-        run.surround_panner_texts.clear();
-        if (c.panner) run.surround_panner_texts["Vox"] = "      <PANNER\n      >\n";
         run.stats.output_path_in_use = c.output;
         FrozenTrack frozen;
         std::FILE* project = std::tmpfile();
-        EXPECT_FALSE(begin_frozen_track(run, frozen, project, "Vox", c.lanes)) << c.what;
+        EXPECT_FALSE(begin_frozen_track(run, frozen, project, "Vox", c.lanes, c.panner)) << c.what;
         std::fclose(project);
         EXPECT_FALSE(frozen.active) << c.what;
         ASSERT_EQ(run.stats.frozen_unfrozen.count("Vox"), 1u) << c.what;
@@ -106,17 +104,16 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
     // A file that already has the temporary name is left as it was, and the track unfrozen.
     run.stats.output_path_in_use = out;
     run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav")};
-    run.surround_panner_texts.clear();
     ASSERT_TRUE(testsupport::write_file(out + ".freeze.tmp", testsupport::Bytes{'k', 'e', 'e', 'p'}));
     FrozenTrack taken;
-    EXPECT_FALSE(begin_frozen_track(run, taken, stdout, "Vox", false));
+    EXPECT_FALSE(begin_frozen_track(run, taken, stdout, "Vox", false, false));
     EXPECT_EQ(run.stats.frozen_unfrozen.at("Vox"), "no temporary file could be made beside the project");
     EXPECT_EQ(read_text(out + ".freeze.tmp"), "keep");
 
     // A track without freeze renders is simply not frozen, and nothing is recorded.
     run.stats.frozen_unfrozen.clear();
     FrozenTrack frozen;
-    EXPECT_FALSE(begin_frozen_track(run, frozen, stdout, "Bass", false));
+    EXPECT_FALSE(begin_frozen_track(run, frozen, stdout, "Bass", false, false));
     EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
 }
 
@@ -129,7 +126,7 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
                  guid_from_seed(1).c_str());
 
     FrozenTrack frozen;
-    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false));
+    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false, false));
     EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
     EXPECT_TRUE(fs::exists(project_path + ".freeze.tmp"));
     write_frozen_fx_chain(project);
@@ -174,7 +171,7 @@ TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
 
     std::FILE* project = std::tmpfile();
     FrozenTrack frozen;
-    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false));
+    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false, false));
     EXPECT_TRUE(frozen.temp_path.empty());
     std::fprintf(frozen.temp, "    <ITEM\n    >\n");
     finish_frozen_track(run, frozen, 0);

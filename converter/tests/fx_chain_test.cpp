@@ -76,6 +76,7 @@ struct Chain {
 class FxChain : public ::testing::Test {
 protected:
     ::Run run;
+    ChainContext start;  // what every chain written starts from
     void SetUp() override {
         run = ::Run{};
         init_plugin_catalog();
@@ -93,8 +94,12 @@ protected:
         map[track] = inserts;
         Chain c;
         std::FILE* f = std::tmpfile();
-        c.written = write_fx_chain(run, f, map, track, bytes_.data(), bytes_.size(), c.instances,
-                                   c.no_state, c.unrecognized, c.defaults, block, pin);
+        ChainContext chain = start;
+        c.written = write_fx_chain(run, chain, f, map, track, bytes_.data(), bytes_.size(), block, pin);
+        c.instances = chain.plugin_instances;
+        c.no_state = chain.plugins_no_state;
+        c.unrecognized = chain.plugins_unrecognized;
+        c.defaults = chain.plugins_offline_named;
         c.text = testsupport::file_text(f);
         return c;
     }
@@ -371,7 +376,7 @@ TEST_F(FxChain, MasterChainAndTheTrackExtras) {
     run = ::Run{};
     run.catalog_run_rows.push_back(plug_row());
     run.trim_polarity_side["Gtr"] = 2;
-    run.extra_chain_text["Gtr"] = "      EXTRA\n";
+    start.extra_chain_text["Gtr"] = "      EXTRA\n";
     const Chain track = write({&r});
     const size_t polarity = track.text.find("IX/StereoPhaseInvert");
     ASSERT_NE(polarity, std::string::npos);

@@ -20,6 +20,7 @@
 #include "support/project_checker.h"
 #include "support/test_paths.h"
 #include "writer/midi_item.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TrackInfo overlap_info(uint32_t mode, uint64_t position) {
 
 std::string written(::Run& run, const TrackRecord& track) {
     std::FILE* f = std::tmpfile();
-    write_midi_items(run, f, track);
+    WriterContext context;
+    write_midi_items(run, context, f, track);
     return testsupport::file_text(f);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,9 +148,10 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
 
 // ---- Track records ------------------------------------------------------------------------
 
-std::string showinmix_text(::Run& run, const std::string& name, const std::string& strip) {
+std::string showinmix_text(::Run& run, std::set<std::string>& done, const std::string& name,
+                           const std::string& strip) {
     std::FILE* f = std::tmpfile();
-    write_showinmix(run, f, name, strip);
+    write_showinmix(run, done, f, name, strip);
     return testsupport::file_text(f);
 }
 
@@ -159,16 +162,17 @@ TEST_F(MixerFacts, HiddenTrackGetsOneShowInMixLinePerName) {
     hidden.solo = 1;
     run.view_state_table["Gtr"] = hidden;
     run.envelope_active = 1;
-    EXPECT_EQ(showinmix_text(run, "Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
+    std::set<std::string> done;
+    EXPECT_EQ(showinmix_text(run, done, "Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
     EXPECT_EQ(run.envelope_active, 0);
     // A lane that shares the strip name: no second line, no second count.
-    EXPECT_EQ(showinmix_text(run, "Gtr [lane: Gtr.03]", "Gtr"), "");
+    EXPECT_EQ(showinmix_text(run, done, "Gtr [lane: Gtr.03]", "Gtr"), "");
     EXPECT_EQ(run.stats.tracks_hidden, 1);
     EXPECT_EQ(run.stats.tracks_hidden_list, " Gtr");
     EXPECT_EQ(run.stats.tracks_soloed_list, " Gtr");
     // No view state at all: nothing written and the envelope flag left alone.
     run.envelope_active = 7;
-    EXPECT_EQ(showinmix_text(run, "Other", "Other"), "");
+    EXPECT_EQ(showinmix_text(run, done, "Other", "Other"), "");
     EXPECT_EQ(run.envelope_active, 7);
 }
 
@@ -204,17 +208,18 @@ TEST_F(MixerFacts, TrimPolarity) {
         if (k.single) run.trims_per_strip["Gtr"] = k.single;
         if (k.left) run.trim_left_inverts["Gtr"] = k.left;
         if (k.right) run.trim_right_inverts["Gtr"] = k.right;
-        EXPECT_EQ(track_polarity(run, "Gtr", "Gtr"), k.iphase) << k.what;
-        EXPECT_EQ(run.one_sided_polarity.count("Gtr") ? run.one_sided_polarity.at("Gtr") : 0,
-                  k.one_sided)
+        std::map<std::string, int> one_sided;
+        EXPECT_EQ(track_polarity(run, one_sided, "Gtr", "Gtr"), k.iphase) << k.what;
+        EXPECT_EQ(one_sided.count("Gtr") ? one_sided.at("Gtr") : 0, k.one_sided)
             << k.what;
         EXPECT_TRUE(run.polarity_switch_strips.count("Gtr")) << k.what;
     }
     // A lane without an entry of its own takes its track's polarity.
     run = ::Run{};
     run.trims_per_strip["Gtr"] = 1;
-    EXPECT_EQ(track_polarity(run, "", "Gtr [lane: Gtr.03]"), 1);
-    EXPECT_EQ(track_polarity(run, "Bass", "Bass"), 0);
+    std::map<std::string, int> one_sided;
+    EXPECT_EQ(track_polarity(run, one_sided, "", "Gtr [lane: Gtr.03]"), 1);
+    EXPECT_EQ(track_polarity(run, one_sided, "Bass", "Bass"), 0);
 }
 
 

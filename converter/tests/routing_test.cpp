@@ -57,7 +57,7 @@ TEST(AuxReceive, LevelModeAndMute) {
         ::Run run;
         int points = -1;
         const std::string text = printed([&](std::FILE* f) {
-            points = write_aux_receive(run, f, 2, c.db, c.post, nullptr, c.mute, c.pan);
+            points = write_aux_receive(run, f, 0, 2, c.db, c.post, nullptr, c.mute, c.pan);
         });
         EXPECT_EQ(text, c.line) << c.what;
         EXPECT_EQ(points, 0) << c.what;
@@ -71,7 +71,7 @@ TEST(AuxReceive, AutomationBecomesEnvelopesUnderTheReceive) {
     const AutomationLane mute = lane(1, {{24000, 0}});  // automated: not written muted
     int points = 0;
     const std::string text = printed(
-        [&](std::FILE* f) { points = write_aux_receive(run, f, 4, 0.0, 1, &volume, &mute, 0.0); });
+        [&](std::FILE* f) { points = write_aux_receive(run, f, 0, 4, 0.0, 1, &volume, &mute, 0.0); });
     EXPECT_EQ(text.rfind("    AUXRECV 4 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0), 0u);
     EXPECT_NE(text.find("    <AUXVOLENV 4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    <AUXMUTEENV 4\n"), std::string::npos) << text;

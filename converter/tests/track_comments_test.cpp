@@ -11,6 +11,7 @@
 #include "support/test_paths.h"
 #include "util/ids.h"
 #include "writer/track_comments.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -22,9 +23,10 @@ std::string notes(::Run& run) {
     return file_text(f);
 }
 
-std::string note_item(::Run& run, const std::string& name, const std::string& strip, uint32_t number) {
+std::string note_item(::Run& run, WriterContext& context, const std::string& name,
+                      const std::string& strip, uint32_t number) {
     std::FILE* f = std::tmpfile();
-    write_note_item(run, f, name, strip, number);
+    write_note_item(run, context, f, name, strip, number);
     return file_text(f);
 }
 
@@ -89,8 +91,9 @@ TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
     EXPECT_EQ(notes(run), "");
 
     run.envelope_active = 0;
-    run.envelope_arm = 1;
-    const std::string item = note_item(run, "Gtr", "", 3);
+    WriterContext context;
+    context.envelope_arm = 1;
+    const std::string item = note_item(run, context, "Gtr", "", 3);
     EXPECT_EQ(item,
               "    <ITEM\n      POSITION 0.0000000000\n      SNAPOFFS 0\n      LENGTH 2.0000000000\n"
               "      LOOP 0\n"
@@ -102,12 +105,12 @@ TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
     EXPECT_EQ(run.stats.comment_items_written, 1);
     // The envelope state is back at its start for the next track.
     EXPECT_EQ(run.envelope_active, 1);
-    EXPECT_EQ(run.envelope_arm, 0);
+    EXPECT_EQ(context.envelope_arm, 0);
 
     // Found under the strip name; none for a track without comment or without a view state.
-    EXPECT_NE(note_item(run, "Gtr.dup", "Gtr", 4).find("|take 3"), std::string::npos);
-    EXPECT_EQ(note_item(run, "Keys", "", 5), "");
-    EXPECT_EQ(note_item(run, "Nowhere", "Nothing", 6), "");
+    EXPECT_NE(note_item(run, context, "Gtr.dup", "Gtr", 4).find("|take 3"), std::string::npos);
+    EXPECT_EQ(note_item(run, context, "Keys", "", 5), "");
+    EXPECT_EQ(note_item(run, context, "Nowhere", "Nothing", 6), "");
     EXPECT_EQ(run.stats.comment_items_written, 2);
 
     testsupport::expect_valid_project(testsupport::project_with_track(item));
@@ -119,10 +122,11 @@ TEST_F(TrackComments, NoneModeWritesNothing) {
     v.comment = "take 3";
     run.view_state_table["Gtr"] = v;
     run.envelope_active = 0;
-    EXPECT_EQ(note_item(run, "Gtr", "Gtr", 1), "");
+    WriterContext context;
+    EXPECT_EQ(note_item(run, context, "Gtr", "Gtr", 1), "");
     EXPECT_EQ(run.envelope_active, 1);
     run.settings.comments_mode = 1;  // project mode: no items either
-    EXPECT_EQ(note_item(run, "Gtr", "Gtr", 1), "");
+    EXPECT_EQ(note_item(run, context, "Gtr", "Gtr", 1), "");
     EXPECT_EQ(run.stats.comment_items_written, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "util/ids.h"
 #include "writer/group_flags.h"
 #include "writer/track_mixer.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -60,11 +61,13 @@ AutomationLane lane(std::vector<LanePoint> points, double initial = 0) {
 class TrackMixerRows : public ::testing::Test {
 protected:
     ::Run run;
-    void SetUp() override {
+    WriterContext context;
+    void SetUp() override { run.session_rate = 48000; }
+    // A new run and writer context, as for the next project.
+    void fresh() {
         run = ::Run{};
-        run.session_rate = 48000;
+        context = WriterContext{};
     }
-    void TearDown() override { run = ::Run{}; }
 
     void add(const MixerStripRecord& s) {
         model.strip_index[s.name] = model.strips.size();
@@ -73,12 +76,14 @@ protected:
     std::string rows(const TrackRecord& t, unsigned long index = 0,
                      const TrackRoutingFacts& routing = {}) {
         std::FILE* f = std::tmpfile();
-        write_track_mixer_rows(run, f, t, index, &model, routing);
+        context.model = &model;
+        write_track_mixer_rows(run, context, f, t, index, routing);
         return file_text(f);
     }
     std::string envelopes(const TrackRecord& t, const TrackRoutingFacts& routing = {}) {
         std::FILE* f = std::tmpfile();
-        write_track_envelopes(run, f, t, &model, routing);
+        context.model = &model;
+        write_track_envelopes(run, context, f, t, routing);
         return file_text(f);
     }
     SessionModel model;
@@ -102,7 +107,7 @@ TEST_F(TrackMixerRows, MonoTrackAtUnity) {
     EXPECT_EQ(row(text, "TRACKHEIGHT"), "0 0 0 0 0 0 0");
     EXPECT_EQ(row(text, "GROUP_FLAGS"), "(none)");
     EXPECT_EQ(run.stats.tracks_no_color, 1);
-    EXPECT_EQ(run.envelope_arm, 0);
+    EXPECT_EQ(context.envelope_arm, 0);
 }
 
 TEST_F(TrackMixerRows, VolumePanAndMuteCases) {
@@ -158,7 +163,7 @@ TEST_F(TrackMixerRows, VolumePanAndMuteCases) {
          "(none)"},
     };
     for (const Case& c : cases) {
-        run = ::Run{};
+        fresh();
         model = SessionModel{};
         add(c.strip);
         TrackRecord t = track("T");
@@ -251,16 +256,16 @@ TEST_F(TrackMixerRows, AutomationModesAndArm) {
     const Case cases[] = {{0, "0", 0}, {1, "1", 1}, {2, "2", 1}, {3, "4", 1},
                           {4, "3", 0}, {5, "4", 1}, {-1, "0", 0}, {6, "0", 0}};
     for (const Case& c : cases) {
-        run = ::Run{};
+        fresh();
         ViewState v;
         v.automation_mode = c.pro_tools_mode;
         run.view_state_table["T"] = v;
         const std::string text = rows(track("T"));
         EXPECT_EQ(row(text, "AUTOMODE"), c.automode) << c.pro_tools_mode;
-        EXPECT_EQ(run.envelope_arm, c.arm) << c.pro_tools_mode;
+        EXPECT_EQ(context.envelope_arm, c.arm) << c.pro_tools_mode;
     }
     // Without a view state, automation sets Read.
-    run = ::Run{};
+    fresh();
     MixerStripRecord s = strip("Auto");
     s.trim_lane = lane({{10, -20}});
     add(s);
@@ -401,7 +406,7 @@ TEST_F(TrackMixerRows, SurroundPannerLanesDroppedWithThePan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run = ::Run{};
+        fresh();
         model = SessionModel{};
         MixerStripRecord s = strip("Vox");
         s.volume_lane = lane({{48000, -60}});
@@ -434,7 +439,7 @@ TEST_F(TrackMixerRows, PanEnvelopeOnlyForMonoAndStereoStrips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run = ::Run{};
+        fresh();
         model = SessionModel{};
         MixerStripRecord s = strip("Wide");
         s.volume_lane = lane({{48000, -60}});
@@ -464,7 +469,7 @@ TEST_F(TrackMixerRows, AlternateTakesAndPlaylistsStartMuted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run = ::Run{};
+        fresh();
         std::FILE* f = std::tmpfile();
         write_alternate_track_mute(run, f, track(c.name));
         EXPECT_EQ(file_text(f), c.text);
@@ -495,27 +500,28 @@ TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     EXPECT_EQ(stats.automation_points, 1);
 }
 
-std::string fx_chain_of(::Run& run, const std::string& key, const char* word = "FXCHAIN") {
+std::string fx_chain_of(::Run& run, const ChainContext& chain, const std::string& key,
+                        const char* word = "FXCHAIN") {
     std::FILE* f = std::tmpfile();
-    open_fx_chain(run, f, key, word);
+    open_fx_chain(run, chain, f, key, word);
     return file_text(f);
 }
 
 TEST(OpenFxChain, OnlyWhatATrackWithoutInsertsNeeds) {
     ::Run run;
-    EXPECT_EQ(fx_chain_of(run, "Plain"), "");
+    ChainContext chain;
+    EXPECT_EQ(fx_chain_of(run, chain, "Plain"), "");
 
-    run.surround_panner_texts["Surround"] = "      <PANNER\n      >\n";
+    chain.surround_panner_texts["Surround"] = "      <PANNER\n      >\n";
     const std::string head =
         "    <FXCHAIN\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n";
-    EXPECT_EQ(fx_chain_of(run, "Surround"), head + "      <PANNER\n      >\n    >\n");
-    EXPECT_EQ(fx_chain_of(run, "Surround", "MASTERFXLIST"), "");
+    EXPECT_EQ(fx_chain_of(run, chain, "Surround"), head + "      <PANNER\n      >\n    >\n");
+    EXPECT_EQ(fx_chain_of(run, chain, "Surround", "MASTERFXLIST"), "");
 
-    run.one_sided_polarity["Flip"] = 1;
-    EXPECT_EQ(fx_chain_of(run, "Flip").substr(0, head.size()), head);
+    chain.one_sided_polarity["Flip"] = 1;
+    EXPECT_EQ(fx_chain_of(run, chain, "Flip").substr(0, head.size()), head);
     run.settings.no_stand_ins = true;
-    EXPECT_EQ(fx_chain_of(run, "Flip"), "");
-    run = ::Run{};
+    EXPECT_EQ(fx_chain_of(run, chain, "Flip"), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -282,7 +283,8 @@ protected:
         const Bytes bytes = testsupport::session_plain_bytes(spec);
         SessionModel model;
         std::FILE* f = std::tmpfile();
-        write_video_tracks(run, f, bytes.data(), bytes.size(), model);
+        std::set<std::string> showinmix_done;
+        write_video_tracks(run, f, bytes.data(), bytes.size(), model, showinmix_done);
         return testsupport::file_text(f);  // closes it
     }
     testsupport::TempDir dir;

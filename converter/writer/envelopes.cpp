@@ -103,10 +103,10 @@ double fader_pos_to_db(double position) {
     return -144.5;
 }
 
-int write_envelope(Run& run, std::FILE* out, const char* block_word, const AutomationLane& lane, int kind,
-                   const char* indent, bool forced) {
+int write_envelope(Run& run, std::FILE* out, int arm, const char* block_word,
+                   const AutomationLane& lane, int kind, const char* indent, bool forced) {
     if (lane.points.empty() && !forced) return 0;
-    const int arm = run.envelope_arm != 0 && armable(block_word) ? 1 : 0;
+    arm = arm != 0 && armable(block_word) ? 1 : 0;
     const int shape = kind == kEnvelopeMute ? 1 : 0;
     std::fprintf(out,
                  "%s<%s\n%s  ACT %d -1\n%s  VIS 1 1 1\n%s  LANEHEIGHT 0 0\n%s  ARM %d\n"

@@ -23,11 +23,12 @@ enum EnvelopeKind : int {
 
 // Writes the lane as the envelope block `block_word` ("VOLENV2", "MUTEENV", "MASTERVOLENV2",
 // "AUXVOLENV 3", ...) with `indent` before every line: the head with the run's ACT value and
-// ARM flag, a point at time 0 with the value before the first point, then one point per
-// breakpoint (volume moves subdivided along the taper). An empty lane writes nothing unless
-// `forced` is set. Returns the number of breakpoints of the lane.
-int write_envelope(Run& run, std::FILE* out, const char* block_word, const AutomationLane& lane, int kind,
-                   const char* indent, bool forced);
+// the ARM flag (`arm` set, for the blocks that can be armed), a point at time 0 with the value
+// before the first point, then one point per breakpoint (volume moves subdivided along the
+// taper). An empty lane writes nothing unless `forced` is set. Returns the number of
+// breakpoints of the lane.
+int write_envelope(Run& run, std::FILE* out, int arm, const char* block_word,
+                   const AutomationLane& lane, int kind, const char* indent, bool forced);
 
 // Fader taper A: dB to fader position (-0.5721 at +12 dB, 4.0 at -144.5 dB and below; the
 // position grows as the level falls) and back.

@@ -28,15 +28,15 @@ std::string freeze_refusal(Run& run, const std::vector<FreezeRender>& renders, b
 }
 
 bool begin_frozen_track(Run& run, FrozenTrack& frozen, std::FILE* project, const std::string& key,
-                        bool has_lanes) {
+                        bool has_lanes, bool feeds_surround_panner) {
     frozen = FrozenTrack{};
     const auto found = run.freeze_renders.find(key);
     if (found == run.freeze_renders.end()) return false;
 
     std::string path;
     double seconds = 0;
-    std::string reason = freeze_refusal(run, found->second, has_lanes,
-                                        run.surround_panner_texts.count(key) != 0, path, seconds);
+    std::string reason =
+        freeze_refusal(run, found->second, has_lanes, feeds_surround_panner, path, seconds);
     std::FILE* temp = nullptr;
     std::string temp_path;
     if (reason.empty()) {

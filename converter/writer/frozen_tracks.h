@@ -35,9 +35,10 @@ std::string freeze_refusal(Run& run, const std::vector<FreezeRender>& renders, b
 
 // The decision for one track under --keep-frozen: a track whose key has no freeze renders is
 // simply not frozen; a refused freeze stores its reason under the key in `frozen_unfrozen`.
-// Returns true when the track is written frozen; the temporary stream is then open.
+// `feeds_surround_panner`: the track's chain ends with a surround panner. Returns true when the
+// track is written frozen; the temporary stream is then open.
 bool begin_frozen_track(Run& run, FrozenTrack& frozen, std::FILE* project, const std::string& key,
-                        bool has_lanes);
+                        bool has_lanes, bool feeds_surround_panner);
 
 // The empty FX chain a frozen track shows, written where its FX chain would go.
 void write_frozen_fx_chain(std::FILE* project);

@@ -11,6 +11,7 @@
 #include "readers/tempo_map.h"
 #include "util/colours.h"
 #include "util/quoting.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void write_chunk_colour(Run& run, std::FILE* out, const MidiChunk& chunk) {
 
 // The track's patch as controller 7 (volume), controller 10 (pan) and a program change, each
 // left out when the item sets it itself on the first channel.
-void write_patch_lines(Run& run, std::FILE* out, const MidiChunk& chunk, const StripPatch& patch,
-                       const std::string& key) {
+void write_patch_lines(Run& run, WriterContext& context, std::FILE* out, const MidiChunk& chunk,
+                       const StripPatch& patch, const std::string& key) {
     bool has_volume = false, has_pan = false;
     for (const MidiEvent& e : chunk.events) {
         if (e.status != 0xB0) continue;
@@ -65,7 +66,7 @@ void write_patch_lines(Run& run, std::FILE* out, const MidiChunk& chunk, const S
     if (!has_pan) std::fprintf(out, "        E 0 b0 0a %02x\n", static_cast<unsigned>(patch.second));
     if (patch.program >= 0)
         std::fprintf(out, "        E 0 c0 %02x 00\n", static_cast<unsigned>(patch.program));
-    if ((!has_volume || !has_pan) && run.midi_fader_pan_keys.insert(key).second)
+    if ((!has_volume || !has_pan) && context.midi_fader_pan_keys.insert(key).second)
         ++run.stats.midi_fader_pan_cc;
 }
 
@@ -77,7 +78,8 @@ struct RealtimeEffect {
     int32_t offset = 0;
 };
 
-RealtimeEffect realtime_effect(Run& run, const std::string& key, const std::string& name) {
+RealtimeEffect realtime_effect(Run& run, WriterContext& context, const std::string& key,
+                               const std::string& name) {
     RealtimeEffect fx;
     const RealtimeProps* props = find_either(run.realtime_props_table, key, name);
     if (!props) return fx;
@@ -89,10 +91,10 @@ RealtimeEffect realtime_effect(Run& run, const std::string& key, const std::stri
         fx.offset = props->velocity_offset;
     }
     if ((props->transpose_on || props->velocity_on || props->delay_on) &&
-        run.midi_rt_applied_keys.insert(key).second)
+        context.midi_rt_applied_keys.insert(key).second)
         ++run.stats.midi_rt_applied;
     if ((props->quantize_on || props->duration_on) &&
-        run.midi_rt_unapplied_keys.insert(key).second)
+        context.midi_rt_unapplied_keys.insert(key).second)
         ++run.stats.midi_rt_unapplied;
     return fx;
 }
@@ -161,7 +163,7 @@ int64_t closing_delta(const MidiChunk& chunk, int64_t last, const TimeBase& time
 
 }  // namespace
 
-void write_midi_items(Run& run, std::FILE* out, const TrackRecord& track) {
+void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const TrackRecord& track) {
     RunStats& stats = run.stats;
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     TimeBase time_base;
@@ -185,8 +187,9 @@ void write_midi_items(Run& run, std::FILE* out, const TrackRecord& track) {
         std::fprintf(out, "      NAME %s\n      <SOURCE MIDI\n        HASDATA 1 %d QN\n",
                      rpp_quote(chunk.name).c_str(), 960);
         if (const StripPatch* patch = find_either(run.midi_patch_table, track.name, track.strip_name))
-            write_patch_lines(run, out, chunk, *patch, key);
-        const int64_t last = write_events(run, out, chunk, realtime_effect(run, key, track.name));
+            write_patch_lines(run, context, out, chunk, *patch, key);
+        const int64_t last =
+            write_events(run, out, chunk, realtime_effect(run, context, key, track.name));
         std::fprintf(out, "        E %lld b0 7b 00\n      >\n    >\n",
                      static_cast<long long>(closing_delta(chunk, last, time_base)));
     }

@@ -7,8 +7,9 @@
 #include <cstdio>
 
 struct Run;
-
 struct TrackRecord;
+struct WriterContext;
 
-// Writes one ITEM block per MIDI chunk of the track whose length is above 0, in order.
-void write_midi_items(Run& run, std::FILE* out, const TrackRecord& track);
+// Writes one ITEM block per MIDI chunk of the track whose length is above 0, in order. The
+// track keys counted once per project are kept in the context.
+void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const TrackRecord& track);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/run.h"
+#include "plugins/fx_chain.h"
 #include "model/session_model.h"
 #include "readers/session_values.h"
 #include "readers/tempo_readers.h"
@@ -202,8 +203,8 @@ void write_master_strip(Run& run, std::FILE* out, const std::string& master_name
     if (automation) std::fprintf(out, "  MASTERAUTOMODE 1\n");
     for (const MixerStripRecord& strip : strips) {
         if (!has_master || !strip.fader_found || strip.name != master_name) continue;
-        write_envelope(run, out, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
-        write_envelope(run, out, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
+        write_envelope(run, out, 0, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
+        write_envelope(run, out, 0, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
     }
 }
 
@@ -381,9 +382,8 @@ void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64
     static const std::vector<MixerStripRecord> no_strips;
     write_master_strip(run, out, context.master_name, context.model ? context.model->strips : no_strips,
                        stats);
-    context.master_inserts_written = write_fx_chain(
-        run, out, context.inserts, context.master_name, bytes, length, context.plugin_instances,
-        context.plugins_no_state, context.plugins_unrecognized, context.plugins_offline_named,
-        "MASTERFXLIST", false);
+    context.master_inserts_written = write_fx_chain(run, context.chain, out, context.inserts,
+                                                    context.master_name, bytes, length,
+                                                    "MASTERFXLIST", false);
     stats.master_inserts_written = context.master_inserts_written;
 }

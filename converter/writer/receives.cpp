@@ -19,9 +19,9 @@
 #include "writer/group_flags.h"
 #include "writer/track_comments.h"
 
-int write_aux_receive(Run& run, std::FILE* out, int source_index, double level_db, uint8_t post_fader,
-                      const AutomationLane* volume_lane, const AutomationLane* mute_lane,
-                      double pan) {
+int write_aux_receive(Run& run, std::FILE* out, int arm, int source_index, double level_db,
+                      uint8_t post_fader, const AutomationLane* volume_lane,
+                      const AutomationLane* mute_lane, double pan) {
     // A send switched off in Pro Tools without mute automation: written muted.
     const bool muted = mute_lane && mute_lane->points.empty() && mute_lane->initial != 0;
     if (muted) ++run.stats.sends_written_muted;
@@ -31,11 +31,11 @@ int write_aux_receive(Run& run, std::FILE* out, int source_index, double level_d
     char word[32];
     if (volume_lane && !volume_lane->points.empty()) {
         std::snprintf(word, sizeof word, "AUXVOLENV %d", source_index);
-        points += write_envelope(run, out, word, *volume_lane, kEnvelopeVolume, "    ", false);
+        points += write_envelope(run, out, arm, word, *volume_lane, kEnvelopeVolume, "    ", false);
     }
     if (mute_lane && !mute_lane->points.empty()) {
         std::snprintf(word, sizeof word, "AUXMUTEENV %d", source_index);
-        points += write_envelope(run, out, word, *mute_lane, kEnvelopeMute, "    ", false);
+        points += write_envelope(run, out, arm, word, *mute_lane, kEnvelopeMute, "    ", false);
     }
     return points;
 }
@@ -141,7 +141,7 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         if (const SurroundRoute* route = find_in(routing->surround_routes, key)) {
             std::string text;
             write_surround_pan_standin(run, text, *route, static_cast<uint32_t>(index) + kSurroundPannerSeed);
-            run.surround_panner_texts[key] = text;
+            context.chain.surround_panner_texts[key] = text;
             nchan = std::max(nchan, round_up_even(route->width));
             if (route->stereo) ++stats.surround_stereo_panned;
             else ++stats.surround_mono_panned;
@@ -199,8 +199,9 @@ void write_track_receives(Run& run, std::FILE* out, const TrackRecord& track, un
     RunStats& stats = run.stats;
     for (const ReceiveEntry& entry : *receives) {
         if (entry.source == static_cast<int32_t>(index)) continue;
-        stats.send_points += write_aux_receive(run, out, entry.source, entry.gain_db, entry.post_fader,
-                                               &entry.volume_lane, &entry.mute_lane, entry.pan);
+        stats.send_points +=
+            write_aux_receive(run, out, context.envelope_arm, entry.source, entry.gain_db,
+                              entry.post_fader, &entry.volume_lane, &entry.mute_lane, entry.pan);
         ++stats.sends_written;
     }
     context.receives_written.insert(track.name);
@@ -237,7 +238,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
         }
         const int32_t automode =
             view_state_automode(run, name, name, volume_points || pan_points || mute_points ? 1 : 0);
-        run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
+        context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
         std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT -1\n    AUTOMODE %d\n",
                      guid_from_seed(k + kReceiveOnlyTrackSeed).c_str(), rpp_quote(name).c_str(),
                      static_cast<unsigned long>(colour), automode);
@@ -249,7 +250,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
         const int mute = strip ? strip->muted : 0;
         const int solo = track_solo_value(run, view_state_solo(run, name, name), mute, mute_points);
         const int solo_safe = view_state_solo_safe(run, name, name);
-        const int polarity = track_polarity(run, name, name);
+        const int polarity = track_polarity(run, context.chain.one_sided_polarity, name, name);
         if (strip && strip->stereo)
             std::fprintf(out,
                          "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
@@ -261,7 +262,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                          "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                          "    ISBUS 0 0\n",
                          volume, pan, mute, solo, solo_safe, polarity);
-        write_showinmix(run, out, name, name);
+        write_showinmix(run, context.showinmix_done, out, name, name);
         write_group_flags(out, mask_by_name(run.group_volume_masks, name),
                           mask_by_name(run.vca_lead_masks, name), mask_by_name(run.vca_follow_masks, name),
                           mask_by_name(run.group_mute_masks, name), mask_by_name(run.group_solo_masks, name),
@@ -274,24 +275,28 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
 
         run.current_nchan = 2;
         const StripKeys* keys = find_in(routing.keys, name);
-        write_fx_chain(run, out, context.inserts, name, bytes, length, context.plugin_instances,
-                       context.plugins_no_state, context.plugins_unrecognized,
-                       context.plugins_offline_named, "FXCHAIN", keys && keys->first_source >= 0);
+        write_fx_chain(run, context.chain, out, context.inserts, name, bytes, length, "FXCHAIN",
+                       keys && keys->first_source >= 0);
         run.current_nchan = -1;
 
         for (const ReceiveEntry& entry : destination.second) {
-            stats.send_points += write_aux_receive(run, out, entry.source, entry.gain_db, entry.post_fader,
-                                                   &entry.volume_lane, &entry.mute_lane, entry.pan);
+            stats.send_points +=
+                write_aux_receive(run, out, context.envelope_arm, entry.source, entry.gain_db,
+                                  entry.post_fader, &entry.volume_lane, &entry.mute_lane, entry.pan);
             ++stats.sends_written;
         }
         if (strip) {
-            int points = write_envelope(run, out, "VOLENV2", strip->volume_lane, kEnvelopeVolume, "    ", false);
-            points += write_envelope(run, out, "MUTEENV", strip->mute_lane, kEnvelopeMute, "    ", false);
-            points += write_envelope(run, out, "PANENV2", strip->pan_lane, kEnvelopePan, "    ", false);
+            const int arm = context.envelope_arm;
+            int points = write_envelope(run, out, arm, "VOLENV2", strip->volume_lane,
+                                        kEnvelopeVolume, "    ", false);
+            points += write_envelope(run, out, arm, "MUTEENV", strip->mute_lane, kEnvelopeMute,
+                                     "    ", false);
+            points += write_envelope(run, out, arm, "PANENV2", strip->pan_lane, kEnvelopePan,
+                                     "    ", false);
             stats.automation_points += points;
             if (volume_points || pan_points || mute_points) ++stats.automated_tracks;
         }
-        write_note_item(run, out, name, name, k + kReceiveOnlyTrackSeed);
+        write_note_item(run, context, out, name, name, k + kReceiveOnlyTrackSeed);
         std::fprintf(out, "  >\n");
         ++stats.return_tracks;
         ++k;

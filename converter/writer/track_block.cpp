@@ -5,6 +5,7 @@
 
 #include "model/run.h"
 #include "model/session_model.h"
+#include "plugins/fx_chain.h"
 #include "model/track_record.h"
 #include "util/ids.h"
 #include "util/quoting.h"
@@ -50,24 +51,24 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
     // view state, group flags, pan mode, height.
     const TrackRoutingFacts routing = track_routing_facts(run, track, index, context);
-    write_track_mixer_rows(run, out, track, index, context.model, routing);
+    write_track_mixer_rows(run, context, out, track, index, routing);
     // Channel count, main send, side-chain keys, alternate-take feeds and routed outputs.
     write_routing_rows(run, out, track, index, context);
     // A track kept frozen shows an empty chain; its live chain and items go into the freeze.
     FrozenTrack frozen;
     const bool is_frozen = run.settings.keep_frozen &&
-                           begin_frozen_track(run, frozen, out, key, !track.playlists.empty());
+                           begin_frozen_track(run, frozen, out, key, !track.playlists.empty(),
+                                              context.chain.surround_panner_texts.count(key) != 0);
     if (is_frozen) write_frozen_fx_chain(out);
     std::FILE* chain_out = is_frozen ? frozen.temp : out;
-    write_fx_chain(run, chain_out, context.inserts, key, bytes, length, context.plugin_instances,
-                   context.plugins_no_state, context.plugins_unrecognized,
-                   context.plugins_offline_named, "FXCHAIN", track_has_key_input(track, context));
+    write_fx_chain(run, context.chain, chain_out, context.inserts, key, bytes, length, "FXCHAIN",
+                   track_has_key_input(track, context));
     run.current_nchan = -1;
     write_track_receives(run, out, track, index, context);
     write_alternate_track_mute(run, out, track);
 
     write_lane_lines(out, track);
-    write_track_envelopes(run, out, track, context.model, routing);
+    write_track_envelopes(run, context, out, track, routing);
     std::FILE* items_out = is_frozen ? frozen.temp : out;
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
     const ItemColourTrack colours = item_colour_track(track);
@@ -78,8 +79,9 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
         for (const auto& clip : track.playlists[lane].clips)
             write_audio_item(run, items_out, clip, static_cast<int>(lane) + 1, lane_count, &colours,
                              ara);
-    write_midi_items(run, items_out, track);
+    write_midi_items(run, context, items_out, track);
     if (is_frozen) finish_frozen_track(run, frozen, index);
-    write_note_item(run, out, track.name, track.strip_name, static_cast<uint32_t>(index + 1));
+    write_note_item(run, context, out, track.name, track.strip_name,
+                    static_cast<uint32_t>(index + 1));
     std::fprintf(out, "  >\n");
 }

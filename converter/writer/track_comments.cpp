@@ -3,6 +3,7 @@
 #include "model/run.h"
 #include "util/ids.h"
 #include "util/project_text.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ void write_project_notes(const Run& run, std::FILE* out) {
     std::fprintf(out, "  >\n");
 }
 
-void write_note_item(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name,
-                     uint32_t number) {
+void write_note_item(Run& run, WriterContext& context, std::FILE* out, const std::string& name,
+                     const std::string& strip_name, uint32_t number) {
     run.envelope_active = 1;
-    run.envelope_arm = 0;
+    context.envelope_arm = 0;
 
     const auto& views = run.view_state_table;
     auto view = views.find(name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct Run;
+struct WriterContext;
 
 // Appends the lines of a comment as REAPER notes take them: CR dropped, LF ends a line, other
 // control bytes except tab dropped, a line that is exactly ">" written " >" (it would close the
@@ -21,7 +22,7 @@ void write_project_notes(const Run& run, std::FILE* out);
 
 // The comment item at the end of a track block (item mode only): an empty 2-second item at 0
 // named "Pro Tools comment" whose notes hold the comment of the track (by name, else by strip
-// name). `number` is the track's identifier seed. Also resets the envelope ACT value and ARM
-// flag for the next track, whatever the mode.
-void write_note_item(Run& run, std::FILE* out, const std::string& name, const std::string& strip_name,
-                     uint32_t number);
+// name). `number` is the track's identifier seed. Also resets the envelope ACT value and the
+// context's ARM flag for the next track, whatever the mode.
+void write_note_item(Run& run, WriterContext& context, std::FILE* out, const std::string& name,
+                     const std::string& strip_name, uint32_t number);

@@ -13,6 +13,7 @@
 #include "util/quoting.h"
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
+#include "writer/writer_context.h"
 
 namespace {
 
@@ -188,7 +189,8 @@ void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
 // Dual-pan positions of a stereo strip; an automated dual pan starts centred unless the
 // track's view keeps it.
 void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
-                  const TrackRoutingFacts& routing, const Run& run, TrackLevels& l) {
+                  const TrackRoutingFacts& routing, const Run& run,
+                  const std::set<std::string>& showinmix_done, TrackLevels& l) {
     if (first && first->stereo) {
         l.left = first->pan_left / 100.0;
         l.right = first->pan_right / 100.0;
@@ -199,7 +201,7 @@ void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool 
             const std::string view_key =
                 run.view_state_table.count(track.name) ? track.name : track.strip_name;
             const bool keep = view && view->automation_mode == 0 &&
-                              !run.showinmix_done.count(view_key);
+                              !showinmix_done.count(view_key);
             if (!keep) {
                 l.left = -1.0;
                 l.right = 1.0;
@@ -224,9 +226,11 @@ void write_pan_mode(Run& run, std::FILE* out, const std::string& key, const Mixe
 
 }  // namespace
 
-void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
-                            const SessionModel* model, const TrackRoutingFacts& routing) {
+void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
+                            const TrackRecord& track, unsigned long index,
+                            const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
+    const SessionModel* model = context.model;
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
     const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
     const MixerStripRecord* first = first_matching_strip(model, track);
@@ -243,15 +247,16 @@ void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, 
     const auto vca = run.vca_levels.find(track.name);
     if (vca != run.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
     settle_mute(track, strip, routing, stats, l);
-    set_dual_pan(track, first, surround, routing, run, l);
+    set_dual_pan(track, first, surround, routing, run, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
     const int solo = track_solo_value(run, view_state_solo(run, track.name, track.strip_name), l.mute,
                                       mute_automated);
     const int solo_safe = view_state_solo_safe(run, track.name, track.strip_name);
-    const int polarity = track_polarity(run, track.strip_name, track.name);
+    const int polarity =
+        track_polarity(run, context.chain.one_sided_polarity, track.strip_name, track.name);
     const int automode = view_state_automode(run, track.name, track.strip_name, l.automation_default);
-    run.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
+    context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT %d\n    AUTOMODE %d\n",
                  guid_from_seed(static_cast<uint32_t>(index + 1)).c_str(),
@@ -262,7 +267,7 @@ void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, 
                  finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
                  finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
-    write_showinmix(run, out, track.name, track.strip_name);
+    write_showinmix(run, context.showinmix_done, out, track.name, track.strip_name);
     write_group_flags(out, mask_of(run.group_volume_masks, track), mask_of(run.vca_lead_masks, track),
                       mask_of(run.vca_follow_masks, track), mask_of(run.group_mute_masks, track),
                       mask_of(run.group_solo_masks, track),
@@ -274,9 +279,11 @@ void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, 
                  view_state_height(run, track.name, track.strip_name));
 }
 
-void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, const SessionModel* model,
-                           const TrackRoutingFacts& routing) {
+void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
+                           const TrackRecord& track, const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
+    const SessionModel* model = context.model;
+    const int arm = context.envelope_arm;
     const bool surround = routing.surround_source;
     bool stereo_strip = false;
     if (model) {
@@ -287,15 +294,16 @@ void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, c
                 !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)
                 continue;
             int points = 0;
-            points += write_envelope(run, out, "VOLENV2", strip.volume_lane, kEnvelopeVolume, "    ",
-                                     false);
-            points += write_envelope(run, out, "MUTEENV", strip.mute_lane, kEnvelopeMute, "    ", false);
+            points += write_envelope(run, out, arm, "VOLENV2", strip.volume_lane, kEnvelopeVolume,
+                                     "    ", false);
+            points += write_envelope(run, out, arm, "MUTEENV", strip.mute_lane, kEnvelopeMute,
+                                     "    ", false);
             // A strip wider than stereo has no single pan, and a surround panner takes the
             // pan of its source: neither gets a pan envelope.
             const bool multichannel = strip_is_multichannel(run, strip);
             if (!surround && !multichannel) {
-                points += write_envelope(run, out, "PANENV2", strip.pan_lane, kEnvelopePan, "    ",
-                                         false);
+                points += write_envelope(run, out, arm, "PANENV2", strip.pan_lane, kEnvelopePan,
+                                         "    ", false);
             } else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
                 // A stereo source's panner lanes, and those of a route with five or fewer,
@@ -303,13 +311,13 @@ void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, c
                 if (surround && (routing.surround_stereo || routing.surround_position_lanes <= 5))
                     ++stats.surround_lanes_dropped;
             }
-            points += write_envelope(run, out, "VOLENV3", strip.trim_lane, kEnvelopeVolume, "    ",
-                                     false);
+            points += write_envelope(run, out, arm, "VOLENV3", strip.trim_lane, kEnvelopeVolume,
+                                     "    ", false);
             if (strip.stereo && strip.dual_pan != 0 && !surround &&
                 (has_points(strip.left_pan_lane) || has_points(strip.second_pan_lane))) {
-                points += write_envelope(run, out, "DUALPANENVL", strip.left_pan_lane,
+                points += write_envelope(run, out, arm, "DUALPANENVL", strip.left_pan_lane,
                                          kEnvelopeDualPan, "    ", true);
-                points += write_envelope(run, out, "DUALPANENV", strip.second_pan_lane,
+                points += write_envelope(run, out, arm, "DUALPANENV", strip.second_pan_lane,
                                          kEnvelopeDualPan, "    ", true);
             }
             if (points > 0) {
@@ -323,8 +331,8 @@ void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, c
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
     const auto values = run.mixer_values_table.find(key);
     if (values == run.mixer_values_table.end() || !values->second.has_mute_lane) return;
-    const int points =
-        write_envelope(run, out, "MUTEENV", values->second.mute_lane, kEnvelopeMute, "    ", false);
+    const int points = write_envelope(run, out, arm, "MUTEENV", values->second.mute_lane,
+                                      kEnvelopeMute, "    ", false);
     if (points > 0) {
         stats.automation_points += points;
         ++stats.automated_tracks;

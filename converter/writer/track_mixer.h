@@ -10,6 +10,7 @@
 struct Run;
 
 struct SessionModel;
+struct WriterContext;
 struct TrackRecord;
 
 // What the routing and folder passes know about one track; the defaults are a track with no
@@ -31,14 +32,16 @@ int32_t track_solo_value(Run& run, int32_t solo, int32_t muted, bool has_mute_au
 
 // Rows from the track head to the INQ line: "<TRACK", NAME, PEAKCOL, BEAT, AUTOMODE, VOLPAN,
 // MUTESOLO, IPHASE, ISBUS, SHOWINMIX, GROUP_FLAGS, PANMODE, FREEMODE, TRACKHEIGHT and INQ.
-// Sets the envelope ARM flag for the track's envelopes. `model` may be null (no strips).
-void write_track_mixer_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
-                            const SessionModel* model, const TrackRoutingFacts& routing);
+// Sets the context's envelope ARM flag for the track's envelopes. The context's model may be
+// null (no strips).
+void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
+                            const TrackRecord& track, unsigned long index,
+                            const TrackRoutingFacts& routing);
 
 // The track's automation envelopes (every strip of its name with automation), then the mute
 // envelope of a MIDI track without a strip.
-void write_track_envelopes(Run& run, std::FILE* out, const TrackRecord& track, const SessionModel* model,
-                           const TrackRoutingFacts& routing);
+void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
+                           const TrackRecord& track, const TrackRoutingFacts& routing);
 
 // After the receives: the second MUTESOLO line that mutes a track holding alternate takes or
 // an alternate playlist that matched no track (the latter counted as unmatched).

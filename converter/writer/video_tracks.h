@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ std::vector<VideoItemPlace> place_video_items(std::vector<VideoPlacement> placem
 double latest_clip_end(const SessionModel& model);
 
 // Writes one TRACK block per name of video_track_names, with its items; nothing when the
-// session has no video track.
+// session has no video track. `showinmix_done` holds the view states whose SHOWINMIX line the
+// project already has.
 void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
-                        const SessionModel& model);
+                        const SessionModel& model, std::set<std::string>& showinmix_done);

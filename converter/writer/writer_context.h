@@ -1,11 +1,13 @@
-// What the project writer keeps while it writes one project: the plug-in counts the FX chain
-// writer fills and the session facts the blocks share.
+// What the project writer keeps while it writes one project: the FX chain writer's context,
+// the session facts the blocks share, the automation arming of the track being written and the
+// track keys counted once per project. write_project makes one on its frame and passes it to
+// the blocks that use it.
 #pragma once
 
 #include <set>
 #include <string>
 
-#include "plugins/fx_chain.h"
+#include "plugins/chain_context.h"
 #include "model/plugin_rows.h"
 
 struct FolderLayout;
@@ -14,10 +16,7 @@ struct SessionModel;
 
 struct WriterContext {
     InsertsByStrip inserts;            // inserts by strip name (none decoded yet: empty)
-    CountByKey plugin_instances;
-    CountByKey plugins_no_state;
-    CountByKey plugins_unrecognized;
-    CountByKey plugins_offline_named;
+    ChainContext chain;                // what the FX chain writer keeps across chains
     std::string master_name;           // the master strip's name, the master FX chain's key
     int master_inserts_written = 0;
     // The session model the blocks read (mixer strips, output tracks); null in a bare writer.
@@ -26,4 +25,12 @@ struct WriterContext {
     const RoutingFacts* routing = nullptr;
     const FolderLayout* folders = nullptr;
     std::set<std::string> receives_written;  // destinations whose receives a track block wrote
+    // ARM of the next envelopes: set from the automation mode of the track being written,
+    // cleared when its block ends.
+    int envelope_arm = 0;
+    std::set<std::string> showinmix_done;       // view states whose SHOWINMIX line is written
+    // MIDI items: the track keys each counted once.
+    std::set<std::string> midi_fader_pan_keys;
+    std::set<std::string> midi_rt_applied_keys;
+    std::set<std::string> midi_rt_unapplied_keys;
 };

@@ -49,15 +49,17 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
                           context);
     }
     run.stats.output_tracks = static_cast<int>(count);
-    write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model);
+    write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model,
+                       context.showinmix_done);
     write_receive_only_tracks(run, file.stream, ptf.bytes(), ptf.length(), context);
     write_solo_track(run, file.stream);
     write_ara_section(run, model.ara, file.stream);
     // The chain writer's counts outlive the writer: the report and the usage summary read them.
-    run.stats.plugin_instances = context.plugin_instances;
-    run.stats.plugins_no_state = context.plugins_no_state;
-    run.stats.plugins_unrecognized = context.plugins_unrecognized;
-    run.stats.plugins_offline_named = context.plugins_offline_named;
+    run.stats.plugin_instances = context.chain.plugin_instances;
+    run.stats.plugins_no_state = context.chain.plugins_no_state;
+    run.stats.plugins_unrecognized = context.chain.plugins_unrecognized;
+    run.stats.plugins_offline_named = context.chain.plugins_offline_named;
+    run.stats.one_side_polarity_tracks = static_cast<int>(context.chain.one_sided_polarity.size());
     std::fprintf(file.stream, ">\n");
     if (!close_project_file(run, file)) return false;
     // Post-pass: the video tracks move to the top when the session shows them there.
