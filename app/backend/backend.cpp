@@ -53,6 +53,7 @@ Backend::Backend(QObject* parent)
 
     dataDir_ = settleDataFolder().toStdString();
     removeWriteLeftovers();
+    wireUndo();
     wireShell();
     wireService();
 

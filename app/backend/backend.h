@@ -43,6 +43,9 @@
 #include "runs/run_state.h"
 #include "runs/run_journal.h"
 #include "runs/run_relay.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
 #include "common/undo_state.h"
 #include "history/conversions_model.h"
 #include "library/library_model.h"
@@ -889,6 +892,11 @@ private:
     static void fixDataFolderCase(const QString& data);
     void findReaperFolder();
 
+    // The shared objects every concern reads: made first, gone last (children of this object).
+    RunLock* const runLock_ = new RunLock(this);
+    UndoHistory* const undo_ = new UndoHistory(*runLock_, this);
+    const std::unique_ptr<ReportCache> reports_ = std::make_unique<ReportCache>();
+
     // Models, held by value; the library and queue models read Backend's containers.
     LibraryModel libraryModel_;
     QueueModel queueModel_;
@@ -906,7 +914,6 @@ private:
     std::string libraryRoot_;
     int libraryLayoutRev_ = 0;
     bool bulkQueueChange_ = false;
-    bool converting_ = false;
 
     // The nine timers.
     QTimer firstScanTimer_;
@@ -921,9 +928,6 @@ private:
 
     // ---- history ----
     int selectedConversion_ = -1;
-    std::map<std::string, SeededReport> seededReports_;  // "p:"+lowered path, or a seed's stem
-    std::map<std::string, std::string> seedStamps_;      // "p:"+lowered path -> "size|mtime"
-    std::map<std::string, QString> restoredCounts_;      // "p:"+lowered path -> queue.tsv counts
     // The run's facts that closing a row reads and advances; the run sets them.
     int runId_ = 0;                              // the latest run, restored from the history
     std::map<std::string, long> runSummary_;     // the current row's "summary" pairs
@@ -1280,6 +1284,10 @@ public:
     void setDesktopOpenerForTest(DesktopOpener opener);
     // The window glue this facade forwards to.
     Shell& shell() const { return *shell_; }
+    // The shared objects the owners read: the run lock, the undo history, the report cache.
+    RunLock& runLock() const { return *runLock_; }
+    UndoHistory& undoHistory() const { return *undo_; }
+    ReportCache& reportCache() const { return *reports_; }
 
 private:
     void wireShell();
@@ -1316,10 +1324,10 @@ private:
 public:
     using Trashed = TrashedFile;
     // Whether a gesture holds undo steps off (pushUndo then records nothing).
-    bool undoHeld() const { return undo_.held; }
+    bool undoHeld() const { return undo_->held(); }
     // For the settings edit: a copy of the redo steps when an edit opens, given back whole
     // when the edit changed nothing (after takeBackUndo).
-    UndoStack redoStackCopy() const { return undo_.redoStack; }
+    UndoStack redoStackCopy() const { return undo_->redoCopy(); }
     void putBackRedo(UndoStack steps);
     // The delete of conversions records every item it moved to the trash in the newest step.
     void addTrashedToNewestStep(const Trashed& item);
@@ -1331,14 +1339,13 @@ public:
     void restorePresets(const std::vector<Preset>& list);
 
     // Test hooks.
-    const UndoState& undoStateForTest() const { return undo_; }
-    UndoStack& undoStackForTest() { return undo_.undoStack; }
-    UndoStack& redoStackForTest() { return undo_.redoStack; }
+    const UndoState& undoStateForTest() const { return undo_->state(); }
+    UndoStack& undoStackForTest() { return undo_->undoSteps(); }
+    UndoStack& redoStackForTest() { return undo_->redoSteps(); }
     QueueModel& queueModelForTest() { return queueModel_; }
 
 private:
-    UndoSnapshot takeSnapshot() const;
-    void limitUndo();
+    void wireUndo();
     void restoreConversions(const std::vector<Conversion>& list);
     void restoreHidden(const std::vector<std::string>& list);
     // Removes the rows (ascending, valid) from the last to the first, one notification each.
@@ -1350,7 +1357,6 @@ private:
     void ownSettingsChanged();
     const Preset* findPreset(const QString& name, bool row) const;
 
-    UndoState undo_;
     SettingsEdit<UndoSnapshot> settingsEdit_;
     PinClipboard pinClipboard_;
     std::vector<Preset> presets_;

@@ -134,7 +134,7 @@ void Backend::unschedulePreflight(int row) {
 }
 
 void Backend::retryFailedRows() {
-    if (converting_) return;
+    if (runLock_->converting()) return;
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         vadodo::QueueRow& r = queue_.rows[i];
         if (!is_state(r, vadodo::RowState::failed)) continue;
@@ -205,15 +205,13 @@ int Backend::preflightPending() const { return int(work_.checks.preflightQueue.s
 int Backend::preflightTotal() const { return work_.checks.sweepTotal; }
 
 void Backend::checkQueueAgain() {
-    if (converting_ || queue_.rows.empty()) return;
+    if (runLock_->converting() || queue_.rows.empty()) return;
     stopBackgroundCheck();
     work_.reports.previewCache.clear();
     for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
         vadodo::QueueRow& r = queue_.rows[i];
         if (r.provisional) continue;
-        const std::string key = report_key(r.path);
-        seededReports_.erase(key);
-        seedStamps_.erase(key);
+        reports_->forget(r.path);
         r.session_mtime = 0;
         r.session_size = 0;
         if (r.state < int(vadodo::RowState::pending) || r.state > int(vadodo::RowState::attention)) continue;
@@ -267,7 +265,7 @@ void Backend::preflightTick() {
         return;
     }
     // No converter runs beside a conversion: the row waits for the end of the run.
-    if (converting_) {
+    if (runLock_->converting()) {
         settleChecked(row, Settle::notChecked);
         return;
     }
@@ -377,7 +375,7 @@ void Backend::onBackgroundCheckDone() {
     c.checkedRow = -1;
     c.checkedPath.clear();
     c.checkOutput.clear();
-    if (!converting_ && !preflightTimer_.isActive()) preflightTimer_.start();
+    if (!runLock_->converting() && !preflightTimer_.isActive()) preflightTimer_.start();
     emit queueChanged();
 }
 
@@ -404,10 +402,7 @@ void Backend::settleChecked(int row, Settle how) {
     }
     case Settle::noReport: {
         // An older report no longer describes the file: its counts must not show.
-        const std::string key = report_key(r.path);
-        seededReports_.erase(key);
-        seedStamps_.erase(key);
-        restoredCounts_.erase(key);
+        reports_->forget(r.path, true);
         r.state = int(vadodo::RowState::attention);
         r.note = kNoCheckReport;
         r.session_size = 0;

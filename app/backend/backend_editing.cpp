@@ -212,10 +212,10 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
                                     const QStringList& dests) {
     if (queueLocked() || sources.isEmpty() || names.size() != sources.size() || dests.size() != sources.size())
         return {};
-    const bool was_held = undo_.held;
+    const bool was_held = undo_->held();
     pushUndo();
-    const bool took_step = undo_.lastPushRecorded;
-    undo_.held = true;
+    const bool took_step = undo_->lastPushRecorded();
+    undo_->setHeld(true);
 
     QVariantList made;
     int copies = 0;
@@ -246,13 +246,10 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
         previous_source = source;
         previous_copy = at;
     }
-    undo_.held = was_held;
+    undo_->setHeld(was_held);
 
     if (copies == 0) {
-        if (took_step) {
-            undo_.lastPushRecorded = true;
-            takeBackUndo();
-        }
+        if (took_step) undo_->dropNewest();
         return {};
     }
     queueMarks_.clear();

@@ -65,32 +65,14 @@ SeededReport Backend::parseReportText(const std::string& text, std::string* stem
 }
 
 const SeededReport& Backend::seeded(const std::string& sessionPath) const {
-    static const SeededReport none;
-    auto it = seededReports_.find(report_key(sessionPath));
-    if (it != seededReports_.end()) return it->second;
-    it = seededReports_.find(ascii_lower(vadodo::path_stem(sessionPath)));
-    if (it != seededReports_.end()) return it->second;
-    return none;
+    return reports_->seeded(sessionPath);
 }
 
 void Backend::rememberReport(const std::string& sessionPath, const SeededReport& report) {
-    const std::string key = report_key(sessionPath);
-    seededReports_[key] = report;
-    long long size = -1, mtime = -1;
-    if (vadodo::file_stat(sessionPath, size, mtime))
-        seedStamps_[key] = std::to_string(size) + "|" + std::to_string(mtime);
-    else
-        seedStamps_.erase(key);
+    reports_->remember(sessionPath, report);
 }
 
-bool Backend::seedFresh(const std::string& sessionPath) const {
-    if (!seeded(sessionPath).hasReport) return false;
-    const auto it = seedStamps_.find(report_key(sessionPath));
-    if (it == seedStamps_.end()) return true;
-    long long size = -1, mtime = -1;
-    if (!vadodo::file_stat(sessionPath, size, mtime)) return true;
-    return it->second == std::to_string(size) + "|" + std::to_string(mtime);
-}
+bool Backend::seedFresh(const std::string& sessionPath) const { return reports_->fresh(sessionPath); }
 
 void Backend::loadSeeds() {
 #ifdef VANTREL_DEVELOPER_BUILD
@@ -100,18 +82,13 @@ void Backend::loadSeeds() {
     for (const char* up : {"/../../out/sweep", "/../../../out/sweep"}) {
         const std::string folder = app_dir + up;
         if (!QFileInfo(QString::fromStdString(folder)).isDir()) continue;
-        load_seed_reports(folder, seededReports_);
+        reports_->loadSeeds(folder);
         return;
     }
 #endif
 }
 
-QString Backend::rowCounts(const std::string& sessionPath) const {
-    const SeededReport& r = seeded(sessionPath);
-    if (r.hasReport) return countsText(r.tracks, r.plugins, r.withSettings);
-    const auto it = restoredCounts_.find(report_key(sessionPath));
-    return it == restoredCounts_.end() ? QString() : it->second;
-}
+QString Backend::rowCounts(const std::string& sessionPath) const { return reports_->counts(sessionPath); }
 
 // ---- closing rows into the history ----------------------------------------------------------
 

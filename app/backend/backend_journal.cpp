@@ -146,7 +146,7 @@ void Backend::applyJournalEnd(const RelayEvent& e) {
         queue_.remove_at(index);
         queueModel_.endRemoveRow();
         clearUndoHistory();
-        if (converting_)
+        if (runLock_->converting())
             for (int& r : run_.runRows)
                 if (r > index) --r;
         libraryModel_.refreshQueueMarks();

@@ -58,7 +58,7 @@ bool planned_copy(const vadodo::PlannedItem& item) {
 }  // namespace
 
 void Backend::beginCopyGroup() {
-    if (!converting_) return;
+    if (!runLock_->converting()) return;
     std::vector<vadodo::MediaShare>& groups = run_.copyGroups;
     auto live = [this](std::uint64_t r) {
         return r < queue_.rows.size() && queue_.rows[r].state != int(vadodo::RowState::failed);
@@ -166,7 +166,7 @@ void Backend::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
     }
     work_.copy.planned.clear();
 
-    if (converting_) {
+    if (runLock_->converting()) {
         if (!ok && run_.copyGroupPos < run_.copyGroups.size()) {
             const bool stopped = error.endsWith(u'.') || error.endsWith(u'!') || error.endsWith(u'?');
             const QString message = QStringLiteral("Copying the media failed: ") + error +

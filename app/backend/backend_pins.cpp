@@ -195,12 +195,12 @@ void Backend::restoreRowDefaults(int i) {
     if (i < 0 || i >= int(queue_.rows.size())) return;
     pushUndo();
     // The three clears are one step; a gesture already open stays open.
-    const bool was_held = undo_.held;
-    undo_.held = true;
+    const bool was_held = undo_->held();
+    undo_->setHeld(true);
     clearRowOverrides(i);
     clearRowDestination(i);
     clearRowReportDir(i);
-    undo_.held = was_held;
+    undo_->setHeld(was_held);
 }
 
 void Backend::clearRowSettingsOrMarked(int row) {

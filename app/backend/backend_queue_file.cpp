@@ -114,7 +114,7 @@ void Backend::loadQueue() {
             }
         }
         if (r.verdict) {
-            restoredCounts_[report_key(r.row.path)] = QString::fromStdString(r.counts);
+            reports_->keepRestoredCounts(r.row.path, QString::fromStdString(r.counts));
             ++kept;
         }
         queue_.rows.push_back(std::move(r.row));

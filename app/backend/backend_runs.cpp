@@ -179,22 +179,22 @@ QStringList Backend::missingFlags() const {
 
 // ---- Run state accessors ----
 
-bool Backend::converting() const { return converting_; }
+bool Backend::converting() const { return runLock_->converting(); }
 double Backend::progress() const { return run_.progress; }
 QString Backend::progressText() const { return run_.progressText; }
-bool Backend::paused() const { return run_.paused; }
+bool Backend::paused() const { return runLock_->paused(); }
 QString Backend::progressSub() const { return run_.progressSub; }
 bool Backend::copying() const { return run_.copying; }
 double Backend::copyProgress() const { return run_.copyProgress; }
 QString Backend::revealTarget() const { return run_.revealTarget; }
-bool Backend::queueLocked() const { return converting_ && !run_.paused; }
-bool Backend::settingsLocked() const { return converting_; }
+bool Backend::queueLocked() const { return runLock_->queueLocked(); }
+bool Backend::settingsLocked() const { return runLock_->settingsLocked(); }
 bool Backend::cancelling() const { return run_.cancelling; }
 int Backend::lastRunMade() const { return runConverted_; }
 
 QString Backend::etaText() const {
     const double p = run_.progress;
-    if (!converting_ || !(p > 0.02)) return {};
+    if (!runLock_->converting() || !(p > 0.02)) return {};
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run_.runStartMs;
     if (elapsed < 4000) return {};
     const double left = double(elapsed) * (1.0 - p) / p / 1000.0 + 0.5;
@@ -224,7 +224,7 @@ qint64 Backend::addRunRow(int row) {
 // Media sizes arrived: the rows still to come take their sizes. The bar stays where it stands
 // (the part done is scaled to the new whole), so it never steps back.
 void Backend::reweighRun() {
-    if (!converting_ || run_.runWeights.size() != run_.runRows.size()) return;
+    if (!runLock_->converting() || run_.runWeights.size() != run_.runRows.size()) return;
     const std::size_t first = run_.runPos + (run_.rowInList ? 1 : 0);
     std::int64_t rest = 0;
     bool moved = false;
@@ -243,7 +243,7 @@ void Backend::reweighRun() {
 // ---- Starting a run ----
 
 void Backend::convert() {
-    if (converting_) return;
+    if (runLock_->converting()) return;
     // A cancelled run's media copy may still be stopping; a new run waits for it.
     if (run_.cancelling) return;
     if (work_.copy.thread && work_.copy.thread->isRunning()) {
@@ -308,11 +308,11 @@ void Backend::convert() {
     run_.copiedFiles.clear();
     run_.createdDirs.clear();
     run_.outcomes.clear();
-    converting_ = true;
+    runLock_->setConverting(true);
     ++runId_;
     run_.copying = false;
     run_.progress = 0;
-    run_.paused = false;
+    runLock_->setPaused(false);
     run_.runStartMs = QDateTime::currentMSecsSinceEpoch();
     run_.copyAbort.exchange(false);
     run_.cancelCopyFolder.clear();
@@ -338,8 +338,8 @@ void Backend::convert() {
 }
 
 void Backend::startNext() {
-    if (!converting_ || run_.draining) return;
-    if (run_.paused) {
+    if (!runLock_->converting() || run_.draining) return;
+    if (runLock_->paused()) {
         run_.progressText = QStringLiteral("Paused");
         run_.progressSub = run_.heldProgressSub;
         emit convertChanged();
@@ -441,7 +441,7 @@ void Backend::takeRelayEvents() {
     while (!run_.inbox.empty()) {
         RelayEvent e = std::move(run_.inbox.front());
         run_.inbox.pop_front();
-        if (!converting_ || e.serial < run_.firstSerial) {
+        if (!runLock_->converting() || e.serial < run_.firstSerial) {
             // A finished run's leftovers; a conversion the journal holds still counts.
             if (e.journalSeq > journalApplied_) applyJournalEnd(e);
             continue;
@@ -516,7 +516,7 @@ void Backend::onRowStarted(const RelayEvent& e, bool shown) {
                        .arg(std::min<qulonglong>(run_.runPos + 1, run_.runRows.size()))
                        .arg(qulonglong(run_.runRows.size()))
                        .arg(q(row >= 0 ? queue_.project_name(std::uint64_t(row)) : h.basis.name));
-    if (!run_.paused) {
+    if (!runLock_->paused()) {
         run_.progressText = run_.rowText;
         run_.progressSub = run_.runFailed > 0 ? failed_text(run_.runFailed) : QString();
     }
@@ -587,7 +587,7 @@ void Backend::onProcStderr(bool final) {
             run_.rowFraction = p.fraction();
             const QString phase = phase_for(p);
             if (!phase.isEmpty()) phaseText_ = phase;
-            if (!run_.paused) {
+            if (!runLock_->paused()) {
                 QStringList parts;
                 if (!phase.isEmpty()) parts.append(phase);
                 if (run_.runFailed > 0) parts.append(failed_text(run_.runFailed));
@@ -611,7 +611,7 @@ void Backend::onProcStderr(bool final) {
         }
     }
     output_cap::keep_head_and_tail(run_.procOutput);
-    if (!saw_progress || !converting_ || run_.paused) return;
+    if (!saw_progress || !runLock_->converting() || runLock_->paused()) return;
     if (run_.totalWeight <= 0) {
         run_.progress = run_.rowFraction;
     } else {
@@ -643,7 +643,7 @@ int Backend::runningRow() {
 void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     hangTimer_.stop();
     // A row that left the queue meanwhile still ends here (its index is -1 by then).
-    if (!converting_ || run_.currentKey.empty()) return;
+    if (!runLock_->converting() || run_.currentKey.empty()) return;
 
     const int row = runningRow();
     const vadodo::ConverterOutput out = vadodo::read_converter_output(run_.procOutput);
@@ -795,7 +795,7 @@ void Backend::finishConvert() {
     const unsigned pending = std::exchange(announcePending_, 0u);
     if (pending & kAnnounceSaveQueue) saveQueueSoon();
     hangTimer_.stop();
-    converting_ = false;
+    runLock_->setConverting(false);
     run_.progress = 1.0;
     queueModel_.allRowsChanged();
     run_.revealTarget = runOneFolder_ && !runFolder_.empty() && runConverted_ > 0
@@ -813,7 +813,7 @@ void Backend::finishConvert() {
     notifyIfAway();
     // "Open folder when done": the folder that holds the run's projects opens once.
     if (revealFolder() && !run_.revealTarget.isEmpty()) openPath(run_.revealTarget);
-    if (!converting_) {
+    if (!runLock_->converting()) {
         for (std::size_t i = 0; i < queue_.rows.size(); ++i)
             if (queue_.rows[i].state == int(vadodo::RowState::pending)) schedulePreflight(int(i));
     }
@@ -850,9 +850,9 @@ void Backend::notifySay(const QString& title, const QString& text) {
 // ---- Pause, cancel and time-out ----
 
 void Backend::togglePause() {
-    if (!converting_) return;
-    if (!run_.paused) {
-        run_.paused = true;
+    if (!runLock_->converting()) return;
+    if (!runLock_->paused()) {
+        runLock_->setPaused(true);
         // The row being written goes on; nothing starts after it.
         relay_->setHold(true);
         run_.heldProgressSub = run_.progressSub;
@@ -866,8 +866,8 @@ void Backend::togglePause() {
     // What the relay told meanwhile is taken in first, while still holding.
     relay_->settle();
     takeRelayEvents();
-    if (!converting_) return;
-    run_.paused = false;
+    if (!runLock_->converting()) return;
+    runLock_->setPaused(false);
     if (run_.copying) {
         // The media copy went on while paused; its end starts the conversions as usual.
         relay_->setHold(false);
@@ -891,7 +891,7 @@ void Backend::togglePause() {
 }
 
 void Backend::resyncRun() {
-    if (converting_) resyncRunBody();
+    if (runLock_->converting()) resyncRunBody();
 }
 
 void Backend::resyncRunBody() {
@@ -899,7 +899,7 @@ void Backend::resyncRunBody() {
     // over and not started come back, to be handed again from the new list.
     relay_->settle();
     takeRelayEvents();
-    if (!converting_) return;
+    if (!runLock_->converting()) return;
     const std::vector<std::uint64_t> back = relay_->takeBack();
     run_.handed.erase(std::remove_if(run_.handed.begin(), run_.handed.end(),
                                      [&back](const HandedRow& h) {
@@ -928,13 +928,13 @@ void Backend::resyncRunBody() {
 }
 
 void Backend::onProcTimeout() {
-    if (!converting_ || !run_.startedJob) return;
+    if (!runLock_->converting() || !run_.startedJob) return;
     // A converter that ended meanwhile is not called hung.
     if (relay_->timeOut(run_.startedJob)) run_.timedOut = true;
 }
 
 void Backend::cancel() {
-    if (!converting_) return;
+    if (!runLock_->converting()) return;
     hangTimer_.stop();
     // Rows whose converter has already ended are taken in as usual; only the one still running
     // is stopped, and nothing starts after it.
@@ -943,7 +943,7 @@ void Backend::cancel() {
     relay_->stop(2000);
     takeRelayEvents();
     run_.draining = false;
-    converting_ = false;
+    runLock_->setConverting(false);
     run_.cancelling = true;
     emit convertChanged();
 
@@ -1002,7 +1002,7 @@ void Backend::cancel() {
         // The copy stops at its next chunk. A read that never returns (a drive that stopped
         // answering) must not hold the cancel: after a while the stop is complete without it.
         QTimer::singleShot(kCopyStopWaitMs, this, [this, thread = QPointer<QThread>(work_.copy.thread)] {
-            if (!run_.cancelling || converting_ || thread != work_.copy.thread) return;
+            if (!run_.cancelling || runLock_->converting() || thread != work_.copy.thread) return;
             run_.copying = false;
             copyProgressTimer_.stop();
             if (!run_.cancelCopyFolder.empty()) {

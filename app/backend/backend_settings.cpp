@@ -157,18 +157,16 @@ Backend::SettingsSnap Backend::settingsSnap() const {
 // compares equal even before the first save of a session.
 void Backend::beginSettingsEdit() {
     copyMirroredFields(config_);
-    open_settings_edit(settingsEdit_, config_.serialize(), undo_.redoStack, undo_.pushes);
+    open_settings_edit(settingsEdit_, config_.serialize(), undo_->redoSteps(), undo_->pushes());
     pushUndo();
 }
 
 void Backend::endSettingsEdit() {
-    if (undo_.held) return;
-    const bool took_step = undo_.pushes != settingsEdit_.pushes && !undo_.undoStack.empty();
-    if (close_settings_edit(settingsEdit_, config_.serialize(), undo_.undoStack, undo_.redoStack, undo_.pushes)) {
-        if (took_step) {
-            --undo_.pushes;  // the step is gone as if never taken
-            undo_.lastPushRecorded = false;
-        }
+    if (undo_->held()) return;
+    const bool took_step = undo_->pushes() != settingsEdit_.pushes && undo_->canUndo();
+    if (close_settings_edit(settingsEdit_, config_.serialize(), undo_->undoSteps(), undo_->redoSteps(),
+                            undo_->pushes())) {
+        if (took_step) undo_->forgetPush();  // the step is gone as if never taken
         emit queueChanged();
     }
 }

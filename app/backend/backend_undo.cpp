@@ -22,12 +22,6 @@ bool same_row(const vadodo::QueueRow& a, const vadodo::QueueRow& b) {
     return a.path == b.path && a.name_override == b.name_override && a.dest_override == b.dest_override;
 }
 
-std::size_t rows_held(const UndoStack& stack) {
-    std::size_t n = 0;
-    for (const UndoSnapshot& s : stack) n += s.rows.size();
-    return n;
-}
-
 // The key under which a conversion's read state is carried across a restore.
 QString read_key(const Conversion& c) { return c.output.isEmpty() ? QLatin1Char('\x01') + conversionKey(c) : c.output; }
 
@@ -51,116 +45,73 @@ bool passes_reach(const std::vector<vadodo::QueueRow>& now, const std::vector<va
 
 // ---- Taking a step ----
 
-UndoSnapshot Backend::takeSnapshot() const {
-    UndoSnapshot s;
-    s.rows = queue_.rows;
-    s.marks = queueMarks_;
-    s.settings = settingsSnap();
-    s.conversionMarks = conversionsModel_.marks();
-    s.view = viewNow();
-    s.drawer = drawerNow();
-    s.presets = presets_;
-    s.hidden = hiddenList();
-    s.conversions.assign(conversionsModel_.records().begin(), conversionsModel_.records().end());
-    return s;
+// The snapshot's parts still held here, and how a step is put back: the history's records and
+// the trash first on the way back, the rows and settings first on the way forth.
+void Backend::wireUndo() {
+    undo_->addPart([this](UndoSnapshot& s) {
+        s.rows = queue_.rows;
+        s.marks = queueMarks_;
+        s.settings = settingsSnap();
+        s.conversionMarks = conversionsModel_.marks();
+        s.view = viewNow();
+        s.drawer = drawerNow();
+        s.presets = presets_;
+        s.hidden = hiddenList();
+        s.conversions.assign(conversionsModel_.records().begin(), conversionsModel_.records().end());
+    });
+    undo_->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) {
+        if (way == UndoHistory::Step::undo) {
+            restorePresets(step.presets);
+            restoreHidden(step.hidden);
+            std::vector<Trashed> trashed = step.trashed;
+            restoreFromTrash(trashed);
+            restoreConversions(step.conversions);
+            restoreSnapshot(step.rows, step.marks);
+            restoreSettings(step.settings);
+        } else {
+            restoreSnapshot(step.rows, step.marks);
+            restoreSettings(step.settings);
+            restorePresets(step.presets);
+            restoreHidden(step.hidden);
+            // The files go to the trash again; each one sent keeps its new place for a later undo.
+            if (UndoSnapshot* newest = undo_->newest())
+                for (Trashed& t : newest->trashed) {
+                    Trashed again;
+                    if (sendToTrash(t.path, again)) t = again;
+                }
+            restoreConversions(step.conversions);
+        }
+        conversionsModel_.setMarks(step.conversionMarks);
+        setViewNow(step.view);
+        setDrawerNow(step.drawer);
+        emit conversionsChanged();
+        emit viewRestored();
+    });
+    connect(undo_, &UndoHistory::changed, this, &Backend::queueChanged);
 }
 
-// The oldest steps go while the stack holds more than one and more rows than the bound.
-void Backend::limitUndo() {
-    UndoStack& stack = undo_.undoStack;
-    std::size_t held = rows_held(stack);
-    std::size_t drop = 0;
-    while (stack.size() - drop > 1 && held > UndoState::kRowBound) held -= stack[drop++].rows.size();
-    if (drop > 0) stack.erase(stack.begin(), stack.begin() + std::ptrdiff_t(drop));
-}
-
-void Backend::pushUndo() {
-    undo_.lastPushRecorded = false;
-    if (undo_.held) return;
-    ++undo_.pushes;
-    undo_.undoStack.push_back(takeSnapshot());
-    undo_.lastPushRecorded = true;
-    limitUndo();
-    undo_.redoStack.clear();
-    emit queueChanged();
-}
+void Backend::pushUndo() { undo_->push(); }
 
 void Backend::pushUndoForView() { pushUndo(); }
 
-void Backend::takeBackUndo() {
-    if (!undo_.lastPushRecorded || undo_.undoStack.empty()) return;
-    undo_.undoStack.pop_back();
-    --undo_.pushes;
-    undo_.lastPushRecorded = false;
-}
+void Backend::takeBackUndo() { undo_->takeBack(); }
 
-void Backend::putBackRedo(UndoStack steps) { undo_.redoStack = std::move(steps); }
+void Backend::putBackRedo(UndoStack steps) { undo_->putBackRedo(std::move(steps)); }
 
 void Backend::addTrashedToNewestStep(const Trashed& item) {
-    if (!undo_.undoStack.empty()) undo_.undoStack.back().trashed.push_back(item);
+    if (UndoSnapshot* newest = undo_->newest()) newest->trashed.push_back(item);
 }
 
-void Backend::clearUndoHistory() {
-    undo_.undoStack.clear();
-    undo_.redoStack.clear();
-    undo_.lastPushRecorded = false;
-}
+void Backend::clearUndoHistory() { undo_->clear(); }
 
-bool Backend::canUndo() const { return !undo_.undoStack.empty(); }
-bool Backend::canRedo() const { return !undo_.redoStack.empty(); }
+bool Backend::canUndo() const { return undo_->canUndo(); }
+bool Backend::canRedo() const { return undo_->canRedo(); }
 
 // ---- Stepping back and forth ----
 
-void Backend::undo() {
-    if (queueLocked() || undo_.undoStack.empty()) return;
-    UndoSnapshot step = std::move(undo_.undoStack.back());
-    undo_.undoStack.pop_back();
-    UndoSnapshot now = takeSnapshot();
-    now.trashed = step.trashed;  // redo sends the same files to the trash again
-    undo_.redoStack.push_back(std::move(now));
+void Backend::undo() { undo_->undo(); }
 
-    restorePresets(step.presets);
-    restoreHidden(step.hidden);
-    restoreFromTrash(step.trashed);
-    restoreConversions(step.conversions);
-    restoreSnapshot(step.rows, step.marks);
-    restoreSettings(step.settings);
-    conversionsModel_.setMarks(step.conversionMarks);
-    setViewNow(step.view);
-    setDrawerNow(step.drawer);
-
-    emit conversionsChanged();
-    emit viewRestored();
-    emit queueChanged();
-}
-
-void Backend::redo() {
-    if (queueLocked() || undo_.redoStack.empty()) return;
-    UndoSnapshot step = std::move(undo_.redoStack.back());
-    undo_.redoStack.pop_back();
-    UndoSnapshot now = takeSnapshot();
-    now.trashed = step.trashed;
-    undo_.undoStack.push_back(std::move(now));
-    limitUndo();
-
-    restoreSnapshot(step.rows, step.marks);
-    restoreSettings(step.settings);
-    restorePresets(step.presets);
-    restoreHidden(step.hidden);
-    // The files go to the trash again; each one sent keeps its new place for a later undo.
-    for (Trashed& t : undo_.undoStack.back().trashed) {
-        Trashed again;
-        if (sendToTrash(t.path, again)) t = again;
-    }
-    restoreConversions(step.conversions);
-    conversionsModel_.setMarks(step.conversionMarks);
-    setViewNow(step.view);
-    setDrawerNow(step.drawer);
-
-    emit conversionsChanged();
-    emit viewRestored();
-    emit queueChanged();
-}
+void Backend::redo() { undo_->redo(); }
 
 void Backend::restoreConversions(const std::vector<Conversion>& list) {
     // Undo never changes whether a conversion was read.
@@ -263,11 +214,11 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
 
 void Backend::beginGesture() {
     pushUndo();
-    undo_.held = true;
+    undo_->setHeld(true);
 }
 
 void Backend::endGesture() {
-    undo_.held = false;
+    undo_->setHeld(false);
     bool any = false;
     for (int r = 0; r < int(queue_.rows.size()); ++r) {
         vadodo::QueueRow& row = queue_.rows[std::size_t(r)];
@@ -286,33 +237,26 @@ void Backend::endGesture() {
 }
 
 void Backend::cancelGesture() {
-    undo_.held = false;
+    undo_->setHeld(false);
     undo();
-    undo_.redoStack.clear();
+    undo_->clearRedo();
     emit queueChanged();
 }
 
 void Backend::beginRowEdit() {
     giveRowSerials();
     rowEditRunId_ = runId_;
-    undo_.rowEditOpen = true;
-    undo_.rowEditRows = queue_.rows;
-    undo_.rowEditMarks = queueMarks_;
-    undo_.rowEditPushes = undo_.pushes;
+    undo_->openRowEdit(queue_.rows, queueMarks_);
 }
 
 void Backend::cancelRowEdit() {
-    if (!undo_.rowEditOpen) return;
-    undo_.rowEditOpen = false;
-    for (std::uint32_t k = undo_.pushes - undo_.rowEditPushes; k > 0 && !undo_.undoStack.empty(); --k)
-        undo_.undoStack.pop_back();
-    const std::vector<vadodo::QueueRow> rows = std::move(undo_.rowEditRows);
-    const QList<int> marks = std::move(undo_.rowEditMarks);
-    undo_.rowEditRows.clear();
-    undo_.rowEditMarks.clear();
+    if (!undo_->rowEditOpen()) return;
+    std::vector<vadodo::QueueRow> rows;
+    QList<int> marks;
+    undo_->closeRowEdit(rows, marks);
     // Once a run has gone on since the copy was taken, the queue is no longer the copied one:
     // converted rows have left it for good and the others moved on in their states.
-    if (converting_ || runId_ != rowEditRunId_)
+    if (runLock_->converting() || runId_ != rowEditRunId_)
         restoreRowEditByIdentity(rows, marks);
     else
         restoreSnapshot(rows, marks);

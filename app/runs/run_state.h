@@ -60,7 +60,6 @@ struct HandedRow {
 // converted count, the run's folder, the row's summary, problem and phase) are Backend's own
 // members beside the history.
 struct RunState {
-    bool paused = false;
     bool cancelling = false;
     bool copying = false;
     double progress = 0.0;

@@ -84,6 +84,7 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"usageShare", [](Backend& b) { b.service().setUsageShare(true); }, true},
         {"usageAsked", [](Backend& b) { b.service().setUsageShare(false); }, true},
         {"appBuildNumber", [](Backend&) {}, 308},
+        {"canUndo", [](Backend& b) { b.undoHistory().push(); }, true},
     };
     for (const Value& v : values) {
         Backend b;
@@ -94,6 +95,23 @@ TEST(Facade, ReadsEachOwnersValues) {
         v.change(b);
         EXPECT_EQ(p.read(&b), v.expected) << v.property;
         if (spy && !p.isConstant()) EXPECT_EQ(spy->count(), 1) << v.property;
+    }
+}
+
+// The run lock's values, which the runs set and announce themselves.
+TEST(Facade, ReadsTheRunLock) {
+    struct Lock {
+        bool converting, paused;
+    };
+    const Lock locks[] = {{false, false}, {true, false}, {true, true}};
+    for (const Lock& l : locks) {
+        Backend b;
+        b.runLock().setConverting(l.converting);
+        b.runLock().setPaused(l.paused);
+        EXPECT_EQ(b.property("converting").toBool(), l.converting);
+        EXPECT_EQ(b.property("paused").toBool(), l.paused);
+        EXPECT_EQ(b.property("queueLocked").toBool(), l.converting && !l.paused);
+        EXPECT_EQ(b.property("settingsLocked").toBool(), l.converting);
     }
 }
 

@@ -463,23 +463,6 @@ TEST(SelectedConversion, MissingReportThenRelocated) {
     EXPECT_TRUE(read_file(history_path(*b)).contains(found.toUtf8()));
 }
 
-TEST(VerdictCache, FreshWhileTheSessionFileIsUnchanged) {
-    Backend b;
-    const std::string session =
-        write_file(vantrel_test::home() + "/s/Song.ptx", "first").toStdString();
-    EXPECT_FALSE(b.seedFresh(session));
-    EXPECT_EQ(b.rowCounts(session), "");
-    b.rememberReport(session, Backend::parseReportText(kLookReport));
-    EXPECT_TRUE(b.seedFresh(session));
-    EXPECT_TRUE(b.seeded(ascii_lower(session)).hasReport);  // the key ignores ASCII case
-    EXPECT_EQ(b.rowCounts(session), QStringLiteral("7 tracks") + kDot + "2 plug-ins, 1 with settings");
-    write_file(QString::fromStdString(session), "saved again, longer");
-    EXPECT_FALSE(b.seedFresh(session));
-    QFile::remove(QString::fromStdString(session));
-    EXPECT_TRUE(b.seedFresh(session));
-    EXPECT_FALSE(b.seeded(vantrel_test::home().toStdString() + "/other/Song.ptx").hasReport);
-}
-
 TEST(HistoryFile, LoadedAtStartWithTheRunCounter) {
     QString data;
     {

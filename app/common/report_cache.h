@@ -1,0 +1,36 @@
+// The reports known of sessions: each session's own report with the size and time its file had
+// when the report was taken, the counts a restored queue row kept, and the seed reports found
+// by a session's file stem.
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <string>
+
+#include "common/seeded_report.h"
+
+class ReportCache {
+public:
+    // The session's (UTF-8 path) own report, else a seed report of its stem, else an empty
+    // record. Valid while the record stays in the cache.
+    const SeededReport& seeded(const std::string& sessionPath) const;
+    // Stores the session's report and stamps the session file's size and time.
+    void remember(const std::string& sessionPath, const SeededReport& report);
+    // Whether the cached report still describes the session file on disk: true for a report
+    // without a stamp or a file that cannot be read, false without a report.
+    bool fresh(const std::string& sessionPath) const;
+    // The counts text of a session: its report's, else the counts its restored row kept, else "".
+    QString counts(const std::string& sessionPath) const;
+    // The counts text queue.tsv kept for a restored row.
+    void keepRestoredCounts(const std::string& sessionPath, const QString& counts);
+    // Drops the session's own report and stamp; with `counts` also its restored counts.
+    void forget(const std::string& sessionPath, bool counts = false);
+    // Stores every report of a folder of seed reports under its session's stem.
+    int loadSeeds(const std::string& folder);
+
+private:
+    std::map<std::string, SeededReport> reports_;  // "p:"+lowered path, or a seed's stem
+    std::map<std::string, std::string> stamps_;    // "p:"+lowered path -> "size|mtime"
+    std::map<std::string, QString> restoredCounts_;  // "p:"+lowered path -> queue.tsv counts
+};

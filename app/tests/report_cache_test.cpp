@@ -1,0 +1,96 @@
+// The report cache: a session's own report while its file is unchanged, a seed report found by
+// the session's stem, and the counts a restored row kept until a report replaces them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+
+#include "common/report_cache.h"
+#include "common/seeded_report.h"
+#include "support/test_env.h"
+
+namespace {
+
+const QString kDot = QString::fromUtf8(" \u00B7 ");
+
+QString write_file(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+    return path;
+}
+
+const char kLookReport[] =
+    "source   /s/Song.ptx\n"
+    "7 tracks (7 audio/aux, 0 instrument), 3 clips, 0 MIDI notes\n"
+    "  2 instance(s) found, 1 written with their settings\n"
+    "\nNEEDS A LOOK\n"
+    "  placed OFFLINE - named, settings not carried (reasons above):\n"
+    "    Pro-Q 3                  x1\n"
+    "\nPRIVACY\n";
+
+TEST(VerdictCache, FreshWhileTheSessionFileIsUnchanged) {
+    ReportCache b;
+    const std::string session =
+        write_file(vantrel_test::home() + "/s/Song.ptx", "first").toStdString();
+    EXPECT_FALSE(b.fresh(session));
+    EXPECT_EQ(b.counts(session), "");
+    b.remember(session, parse_report_text(kLookReport));
+    EXPECT_TRUE(b.fresh(session));
+    EXPECT_TRUE(b.seeded(ascii_lower(session)).hasReport);  // the key ignores ASCII case
+    EXPECT_EQ(b.counts(session), QStringLiteral("7 tracks") + kDot + "2 plug-ins, 1 with settings");
+    write_file(QString::fromStdString(session), "saved again, longer");
+    EXPECT_FALSE(b.fresh(session));
+    QFile::remove(QString::fromStdString(session));
+    EXPECT_TRUE(b.fresh(session));
+    EXPECT_FALSE(b.seeded(vantrel_test::home().toStdString() + "/other/Song.ptx").hasReport);
+}
+
+// What a session reads after each step: its own report, the counts its restored row kept, a
+// seed report of its stem, or nothing.
+TEST(VerdictCache, OwnReportThenKeptCountsThenSeedOfTheStem) {
+    const QString seeds = vantrel_test::home() + "/seeds";
+    write_file(seeds + "/Song-report.txt", kLookReport);
+    const std::string session = vantrel_test::home().toStdString() + "/elsewhere/SONG.ptx";
+    const QString own = QStringLiteral("7 tracks") + kDot + "2 plug-ins, 1 with settings";
+    const QString kept = QStringLiteral("1 track") + kDot + "0 plug-ins, 0 with settings";
+
+    struct Step {
+        const char* what;
+        void (*act)(ReportCache&, const std::string&);
+        bool hasReport;
+        bool keptCounts;  // else the report's counts, or "" without a report
+    };
+    const Step steps[] = {
+        {"nothing known", [](ReportCache&, const std::string&) {}, false, false},
+        {"counts kept from queue.tsv",
+         [](ReportCache& c, const std::string& s) {
+             c.keepRestoredCounts(s, QStringLiteral("1 track") + QString::fromUtf8(" \u00B7 ") +
+                                         "0 plug-ins, 0 with settings");
+         },
+         false, true},
+        {"its own report", [](ReportCache& c, const std::string& s) { c.remember(s, parse_report_text(kLookReport)); },
+         true, false},
+        {"the report forgotten, the counts stay", [](ReportCache& c, const std::string& s) { c.forget(s); }, false, true},
+        {"both forgotten", [](ReportCache& c, const std::string& s) { c.forget(s, true); }, false, false},
+    };
+    ReportCache cache;
+    for (const Step& step : steps) {
+        step.act(cache, session);
+        EXPECT_EQ(cache.seeded(session).hasReport, step.hasReport) << step.what;
+        EXPECT_EQ(cache.counts(session), step.keptCounts ? kept : step.hasReport ? own : QString()) << step.what;
+    }
+    // A seed report names its session by stem: any folder, any letter case.
+    EXPECT_EQ(cache.loadSeeds(seeds.toStdString()), 1);
+    EXPECT_TRUE(cache.seeded(session).hasReport);
+    EXPECT_TRUE(cache.fresh(session)) << "a seed carries no stamp";
+    EXPECT_EQ(cache.counts(session), own);
+    cache.forget(session, true);
+    EXPECT_TRUE(cache.seeded(session).hasReport) << "forgetting a session's own report leaves the seeds";
+}
+
+}  // namespace
