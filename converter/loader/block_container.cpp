@@ -14,9 +14,11 @@ const SessionBlock* SessionBlock::first_child(uint16_t type) const {
 
 namespace {
 
-// The header tests of the tree parse. Fills type, size and content type of `out`.
+// The header tests of the tree parse. Fills type, size and content type of `out` (a
+// SessionBlock, or a node of the walk below).
+template <class Block>
 bool parse_header(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                  ByteOrder order, SessionBlock& out) {
+                  ByteOrder order, Block& out) {
     if (position >= length || length - position <= 8) return false;  // position+8 < length
     const uint8_t* p = bytes + position;
     if (p[0] != kBlockMarker) return false;
@@ -32,15 +34,88 @@ bool parse_header(const uint8_t* bytes, uint64_t length, uint64_t position, uint
     return true;
 }
 
-// One block whose children are being searched.
-struct Frame {
-    SessionBlock block;
-    uint64_t limit = 0;  // the limit this block was given (its parent's end)
-    uint64_t i = 1;      // the next child is tried at P+i
-    bool searching = false;
+}  // namespace
+
+// The walk that builds a block's tree, with its working lists kept from call to call (empty
+// between calls), so the walk over a session's many top-level blocks allocates them once.
+//
+// The walk works on plain nodes: the stack of blocks being searched; the finished children of
+// every block on it (each block's own at the end); and the finished blocks in the order of the
+// tree's storage, each block's children side by side. Once the root is done, the storage is
+// made in one allocation of exactly its size and every block's children are a run of it.
+struct BlockTreeBuilder {
+    struct Node {
+        uint64_t payload = 0;
+        uint32_t size = 0;
+        uint16_t block_type = 0;
+        uint16_t content_type = 0;
+        uint32_t count = 0;     // its children
+        uint32_t first = 0;     // where they begin in `done`
+        uint64_t position() const { return payload - kBlockHeaderSize; }
+        uint64_t end() const { return payload + size; }
+    };
+
+    // One block whose children are being searched.
+    struct Frame {
+        Node block;
+        uint64_t limit = 0;  // the limit this block was given (its parent's end)
+        uint64_t i = 1;      // the next child is tried at P+i
+        bool searching = false;
+        size_t first_found = 0;  // where this block's children begin in `found`
+    };
+
+    std::vector<Frame> stack;
+    std::vector<Node> found;
+    std::vector<Node> done;
+
+    // Moves the children found for `f` to the end of `done`.
+    void finish(Frame& f) {
+        Node& b = f.block;
+        b.count = static_cast<uint32_t>(found.size() - f.first_found);
+        b.first = static_cast<uint32_t>(done.size());
+        if (b.count == 0) return;
+        const auto first = found.begin() + static_cast<std::ptrdiff_t>(f.first_found);
+        done.insert(done.end(), first, found.end());
+        found.erase(first, found.end());
+    }
+
+    static void set(SessionBlock& out, const Node& n, const SessionBlock* all) {
+        out.payload = n.payload;
+        out.size = n.size;
+        out.block_type = n.block_type;
+        out.content_type = n.content_type;
+        out.children.first_ = n.count ? all + n.first : nullptr;
+        out.children.count_ = n.count;
+    }
+
+    // `root` with the tree below it.
+    void make(const Node& root, SessionBlock& out) {
+        SessionBlock block;
+        if (root.count != 0) {
+            auto storage = std::make_shared<std::vector<SessionBlock>>(done.size());
+            SessionBlock* const all = storage->data();
+            for (size_t k = 0; k < done.size(); ++k) set(all[k], done[k], all);
+            set(block, root, all);
+            block.storage = std::move(storage);
+        } else {
+            set(block, root, nullptr);
+        }
+        out = std::move(block);
+    }
 };
 
-bool may_have_children(const SessionBlock& b, uint64_t limit, size_t depth) {
+namespace {
+
+using Node = BlockTreeBuilder::Node;
+using Frame = BlockTreeBuilder::Frame;
+
+BlockTreeBuilder& tree_builder() {
+    static thread_local BlockTreeBuilder builder;
+    return builder;
+}
+
+template <class Block>
+bool may_have_children(const Block& b, uint64_t limit, size_t depth) {
     return b.size > 1 && b.position() + 1 < limit && depth < kMaxBlockDepth;
 }
 
@@ -67,46 +142,47 @@ void skip_to_marker(const uint8_t* bytes, Frame& f) {
 
 bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
                  SessionBlock& out, ByteOrder order) {
-    SessionBlock root;
+    Node root;
     if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
     if (!bytes || !parse_header(bytes, length, position, limit, order, root)) return false;
+    BlockTreeBuilder& tree = tree_builder();
     if (!may_have_children(root, limit, 0)) {
-        out = std::move(root);
+        tree.make(root, out);
         return true;
     }
 
     // An explicit stack instead of recursion: a crafted file can nest headers one byte apart.
-    // The stack is kept from call to call (empty between calls), so the walk over a session's
-    // many top-level blocks allocates it once.
-    static thread_local std::vector<Frame> stack;
+    std::vector<Frame>& stack = tree.stack;
     stack.clear();
-    stack.push_back({std::move(root), limit, 1, true});
+    tree.found.clear();
+    tree.done.clear();
+    stack.push_back({root, limit, 1, true, 0});
     for (;;) {
         Frame& f = stack.back();
         if (f.searching) {
             skip_to_marker(bytes, f);
             if (!f.searching) continue;
             const uint64_t at = f.block.position() + f.i;
-            SessionBlock child;
+            Node child;
             if (parse_header(bytes, length, at, f.block.end(), order, child)) {
                 const uint64_t child_limit = f.block.end();
                 const bool deeper = may_have_children(child, child_limit, stack.size());
-                stack.push_back({std::move(child), child_limit, 1, deeper});
+                stack.push_back({child, child_limit, 1, deeper, tree.found.size()});
             } else {
                 advance(f, 0);
             }
             continue;
         }
-        SessionBlock done = std::move(f.block);
+        tree.finish(f);
+        const Node finished = f.block;
         stack.pop_back();
         if (stack.empty()) {
-            out = std::move(done);
+            tree.make(finished, out);
             return true;
         }
         Frame& parent = stack.back();
-        const uint64_t a = uint64_t{done.size} + kBlockHeaderSize;
-        parent.block.children.push_back(std::move(done));
-        advance(parent, a);
+        tree.found.push_back(finished);
+        advance(parent, uint64_t{finished.size} + kBlockHeaderSize);
     }
 }
 
@@ -127,6 +203,11 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
             ++pos;
         }
     }
+    // The working lists, as large as the largest block needed, are not kept past the walk.
+    BlockTreeBuilder& tree = tree_builder();
+    std::vector<Frame>().swap(tree.stack);
+    std::vector<Node>().swap(tree.found);
+    std::vector<Node>().swap(tree.done);
     return blocks;
 }
 

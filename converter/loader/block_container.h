@@ -50,6 +50,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,13 +65,37 @@ constexpr uint64_t kFirstBlockPosition = 20;
 // less deeply; the cap keeps a crafted file from building an arbitrarily deep tree.
 constexpr unsigned kMaxBlockDepth = 128;
 
+struct SessionBlock;
+
+// The children of a parsed block, in byte order: a read-only run of blocks inside the storage
+// of the whole tree the parse made (see SessionBlock::storage).
+class BlockChildren {
+public:
+    const SessionBlock* begin() const { return first_; }
+    const SessionBlock* end() const;
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const SessionBlock& front() const { return *first_; }
+    const SessionBlock& back() const;
+    const SessionBlock& operator[](size_t k) const;
+
+private:
+    friend struct BlockTreeBuilder;
+    const SessionBlock* first_ = nullptr;
+    uint32_t count_ = 0;
+};
+
 // One block of the tree, with its children in byte order.
 struct SessionBlock {
     uint64_t payload = 0;        // Q: absolute position of the content type (P+7)
     uint32_t size = 0;           // as stored: bytes after the 7-byte header
     uint16_t block_type = 0;
     uint16_t content_type = 0;
-    std::vector<SessionBlock> children;
+    BlockChildren children;
+    // Every block below this one, held by the block a parse returned (empty in the blocks
+    // below it): a tree of many thousand blocks is one allocation, not one for each block that
+    // has children. Copies share it, so their children stay valid.
+    std::shared_ptr<const std::vector<SessionBlock>> storage;
 
     uint64_t position() const { return payload - kBlockHeaderSize; }  // P, the marker
     uint64_t end() const { return payload + size; }                    // P+7+size, exclusive
@@ -79,6 +104,10 @@ struct SessionBlock {
     // The first child of the given content type, or null.
     const SessionBlock* first_child(uint16_t type) const;
 };
+
+inline const SessionBlock* BlockChildren::end() const { return first_ + count_; }
+inline const SessionBlock& BlockChildren::back() const { return first_[count_ - 1]; }
+inline const SessionBlock& BlockChildren::operator[](size_t k) const { return first_[k]; }
 
 // Parses the block whose marker is at `position` and all its children. `limit` is the
 // exclusive end the block must not pass: the buffer length for a top-level block, the

@@ -64,6 +64,37 @@ TEST(BlockTree, ParsesHeaderFieldsAndChildrenInOrder) {
     EXPECT_EQ(b.first_child(0x1050), nullptr);
 }
 
+TEST(BlockTree, ChildrenOutliveTheParseThatFoundThemInCopiesAndMoves) {
+    // Two top-level blocks, the first with a grandchild: the tree parse keeps a block's subtree
+    // in one storage, which every copy of the block shares and a move hands on.
+    Bytes buf(20, 0);
+    const Bytes a = encode_block(
+        block(0x1054, {1}, {block(0x1052, {2}, {block(0x1050, {3, 3})}), block(0x1053, {4})}));
+    const Bytes b = encode_block(block(0x1055, {5}, {block(0x1056, {6})}));
+    buf.insert(buf.end(), a.begin(), a.end());
+    buf.insert(buf.end(), b.begin(), b.end());
+    SessionBlock copied, moved;
+    {
+        std::vector<SessionBlock> top = parse_top_level_blocks(buf.data(), buf.size());
+        ASSERT_EQ(top.size(), 2u);
+        copied = top[0];
+        moved = std::move(top[1]);
+        top.clear();
+        top = parse_top_level_blocks(buf.data(), buf.size());  // the walk's lists used again
+    }
+    ASSERT_EQ(copied.children.size(), 2u);
+    EXPECT_EQ(copied.children[0].content_type, 0x1052);
+    ASSERT_EQ(copied.children[0].children.size(), 1u);
+    EXPECT_EQ(copied.children[0].children.front().content_type, 0x1050);
+    EXPECT_EQ(copied.children[0].children.front().end(), copied.children[0].end());
+    EXPECT_TRUE(copied.children[0].children.front().children.empty());
+    EXPECT_EQ(copied.children.back().content_type, 0x1053);
+    EXPECT_EQ(copied.children[1].position(), copied.children[0].end());
+    ASSERT_EQ(moved.children.size(), 1u);
+    EXPECT_EQ(moved.children[0].content_type, 0x1056);
+    EXPECT_EQ(moved.children[0].position(), 20u + a.size() + 10);  // header, then one byte
+}
+
 TEST(BlockTree, HeaderTestsRejectWhatIsNotABlock) {
     struct Case {
         const char* what;
