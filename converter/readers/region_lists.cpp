@@ -128,6 +128,14 @@ public:
 private:
     // Step 2: audio regions.
     void audio_regions() {
+        // Counted first, so the list of a large session takes exactly its room.
+        size_t count = 0;
+        for (const SessionBlock& top : top_) {
+            if (!is_type(top, 0x100b, 0x262a)) continue;
+            for (const SessionBlock& c : top.children)
+                if (is_type(c, 0x1008, 0x2629)) ++count;
+        }
+        out_.audio_regions.reserve(out_.audio_regions.size() + count);
         uint32_t counter = 0;
         for (const SessionBlock& top : top_) {
             if (!is_type(top, 0x100b, 0x262a)) continue;
