@@ -43,6 +43,9 @@ struct PluginRecord {
     uint32_t elck_count = 0;
     std::vector<PluginParam> params;
     int32_t key_id = -1;         // the insert's key-input source; negative when it has none
+    // An Avid Trim's gain in dB, read while the inserts are bound to their strips.
+    bool trim_gain_read = false;
+    double trim_gain_db = 0;
 };
 
 // The state kind of a Waves preset tree, whose sub-component code extends the plug-in key.

@@ -328,6 +328,7 @@ struct RunStats {
     int trim_polarity_bypassed = 0;    // Trims with polarity on that were bypassed or inactive
     int trim_instances = 0;            // active Trims
     int trim_polarity_one_side = 0;    // surround Trims that flip some channels only
+    std::set<std::string> polarity_switch_strips;  // strips whose Trims set the track's polarity
 
     // Tracks phase: decoded tracks to output tracks, strip rows, lanes, folders and marks
     int stereo_from_split_mono = 0;
@@ -468,8 +469,7 @@ struct Run {
     std::string output_path;
     MediaLookup media;
 
-    // Session readers: mixer and other session values
-    std::map<std::string, MixerValues> mixer_values_table;     // MIDI track name -> mute state
+    // Session readers: the session's plug-in names
     std::map<std::string, std::string> plugin_id_names;        // plug-in identifier -> name
 
     // Session values
@@ -525,7 +525,6 @@ struct Run {
     std::set<std::string> midi_track_names;
     std::map<std::string, int> track_channels;             // a missing track counts as 2
     int current_nchan = -1;                                // the chain's track; -1 outside
-    std::map<const PluginRecord*, double> trim_gain_db;    // Trim insert -> gain in dB
     std::map<std::string, int> trim_polarity_side;         // track key -> 1 left, else right
     std::set<const PluginRecord*> keyed_inserts;           // side chain keyed from a key input
     std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
@@ -536,12 +535,8 @@ struct Run {
     std::string fx_indent = "        ";
     int32_t key_input_offset = 0;
 
-    // Reading phase: Trim polarity counts by strip name, and the 0x2104 colour records (track
-    // name -> palette index, the first record of a name winning)
-    std::map<std::string, int> trims_per_strip;     // active one-channel Trims with polarity on
-    std::map<std::string, int> trim_left_inverts;   // wider Trims flipping the first channel
-    std::map<std::string, int> trim_right_inverts;  // wider Trims flipping the second channel
-    std::set<std::string> polarity_switch_strips;   // strips track_polarity has examined
+    // Reading phase: the 0x2104 colour records (track name -> palette index, the first record
+    // of a name winning)
     std::map<std::string, int32_t> track_colour_records;
 
     // Tracks phase: per track name the timebase (2 ticks, 0 samples), the legs of a folded

@@ -17,6 +17,7 @@
 #include "readers/ara_edit_set.h"
 #include "readers/channel_records.h"
 #include "readers/midi_readers.h"
+#include "readers/mixer_values.h"
 #include "readers/mixer_strips.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
@@ -27,6 +28,14 @@ struct AraEdits {
     std::vector<AraEditSet> sets;
     std::vector<uint8_t> merged;
     std::map<std::string, MelodyneArchive> archives;
+};
+
+// The inverting Avid Trims counted by strip name while the inserts are bound: active one-channel
+// Trims with polarity on, and wider Trims flipping the first or the second channel.
+struct TrimInverts {
+    std::map<std::string, int> single;
+    std::map<std::string, int> left;
+    std::map<std::string, int> right;
 };
 
 struct SessionModel {
@@ -68,6 +77,9 @@ struct SessionModel {
     std::map<std::string, size_t> strip_index;
     std::map<std::string, int> pair_sides;         // strip name -> -1 left, +1 right
     std::set<std::string> unrecognised_width_strips;
+    // The MIDI tracks' mute states (by track name) and the inverting Trims.
+    std::map<std::string, MixerValues> mixer_values;
+    TrimInverts trim_inverts;
 
     // Tracks phase: the hardware inserts of the strip rows.
     std::vector<HardwareInsert> hardware_inserts;

@@ -273,14 +273,15 @@ double trim_gain_db_from_word(int32_t word, bool& below_range) {
 namespace {
 
 // The Trim's gain, polarity and channel facts for the strip it is bound to.
-void read_trim(Run& run, const uint8_t* bytes, uint64_t length, const PluginRecord& insert,
-               const std::string& strip) {
+void read_trim(Run& run, const uint8_t* bytes, uint64_t length, PluginRecord& insert,
+               const std::string& strip, TrimInverts& inverts) {
     RunStats& stats = run.stats;
     std::vector<uint32_t> gains;
     read_trim_state(bytes, length, insert.block_offset, insert.state_end, gains);
     if (!gains.empty()) {
         bool below = false;
-        run.trim_gain_db[&insert] = trim_gain_db_from_word(static_cast<int32_t>(gains[0]), below);
+        insert.trim_gain_db = trim_gain_db_from_word(static_cast<int32_t>(gains[0]), below);
+        insert.trim_gain_read = true;
         if (below) ++stats.trims_below_12db;
         if (std::any_of(gains.begin(), gains.end(), [&](uint32_t g) { return g != gains[0]; }))
             ++stats.trims_unlinked_gain;
@@ -294,11 +295,11 @@ void read_trim(Run& run, const uint8_t* bytes, uint64_t length, const PluginReco
     std::vector<uint32_t> flags;
     read_trim_state_b(bytes, length, insert.block_offset, insert.state_end, flags);
     if (flags.size() <= 1) {
-        if (polarity_on) ++run.trims_per_strip[strip];
+        if (polarity_on) ++inverts.single[strip];
         return;
     }
-    if (flags[0]) ++run.trim_left_inverts[strip];
-    if (flags[1]) ++run.trim_right_inverts[strip];
+    if (flags[0]) ++inverts.left[strip];
+    if (flags[1]) ++inverts.right[strip];
     for (size_t k = 2; k < flags.size(); ++k) {
         if (flags[k] != flags[0]) {
             ++stats.trim_polarity_one_side;
@@ -316,7 +317,7 @@ std::string cut_to(std::string text, size_t bytes) {
 
 void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, SessionModel& model) {
     RunStats& stats = run.stats;
-    for (const PluginRecord& insert : model.inserts) {
+    for (PluginRecord& insert : model.inserts) {
         const MixerStripRecord* strip = nullptr;
         for (const MixerStripRecord& s : model.strips) {
             if (s.fader_found && s.fader_position > insert.parent_offset &&
@@ -328,7 +329,7 @@ void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, Ses
         if (strip) {
             model.inserts_by_strip[strip->name].push_back(&insert);
             stats.track_plugins[strip->name].push_back(insert.code);
-            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(run, bytes, length, insert, strip->name);
+            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(run, bytes, length, insert, strip->name, model.trim_inverts);
         }
         if (insert.first_content_byte > 1) {
             const CatalogRecord* row = find_catalog_record(run, plugin_key(insert));
@@ -443,7 +444,7 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
 
     read_mixer_strips(bytes, length, model.track_names, model.bus_names, model.strips);
     read_automation_lanes(bytes, length, model.strips);
-    read_mixer_values(bytes, length, run.mixer_values_table);
+    read_mixer_values(bytes, length, model.mixer_values);
     if (std::getenv("PTX_DUMP_LANES")) dump_lanes(model.strips);
 
     read_plugin_inserts(bytes, length, model.channels);

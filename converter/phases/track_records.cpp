@@ -3,6 +3,7 @@
 #include <map>
 
 #include "model/run.h"
+#include "model/session_model.h"
 
 const ViewState* view_state_ptr(const Run& run, const std::string& name, const std::string& strip_name) {
     const auto& table = run.view_state_table;
@@ -95,11 +96,12 @@ int32_t decide_polarity(Run& run, std::map<std::string, int>& one_sided, const s
 
 }  // namespace
 
-int32_t track_polarity(Run& run, std::map<std::string, int>& one_sided,
+int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string, int>& one_sided,
                        const std::string& strip_name, const std::string& name) {
-    const auto& single = run.trims_per_strip;
-    const auto& left = run.trim_left_inverts;
-    const auto& right = run.trim_right_inverts;
+    if (!trims) return 0;
+    const auto& single = trims->single;
+    const auto& left = trims->left;
+    const auto& right = trims->right;
 
     std::string key;
     bool found = true;
@@ -113,7 +115,7 @@ int32_t track_polarity(Run& run, std::map<std::string, int>& one_sided,
     else
         found = false;
     if (found) {
-        run.polarity_switch_strips.insert(key);
+        run.stats.polarity_switch_strips.insert(key);
         const int count = count_in(single, key);
         return decide_polarity(run, one_sided, key, count + count_in(left, key),
                                count + count_in(right, key));
@@ -121,7 +123,7 @@ int32_t track_polarity(Run& run, std::map<std::string, int>& one_sided,
 
     key = left.count(strip_name) || right.count(strip_name) ? strip_name : name;
     if (!left.count(key) && !right.count(key)) return 0;
-    run.polarity_switch_strips.insert(key);
+    run.stats.polarity_switch_strips.insert(key);
     return decide_polarity(run, one_sided, key, count_in(left, key), count_in(right, key));
 }
 

@@ -13,6 +13,7 @@
 #include "readers/strip_records.h"
 
 struct Run;
+struct TrimInverts;
 
 // The view state stored under the track name, else under the strip name; null when neither.
 const ViewState* view_state_ptr(const Run& run, const std::string& name, const std::string& strip_name);
@@ -36,7 +37,8 @@ void write_showinmix(Run& run, std::set<std::string>& done, std::FILE* out, cons
 // The IPHASE value (0 or 1) from the inverting Trims counted for the strip (or the track, or
 // the track a lane belongs to). A Trim that inverts one side only leaves the track in phase and
 // names the side in `one_sided` (strip name -> side), for the FX chain's polarity processor.
-int32_t track_polarity(Run& run, std::map<std::string, int>& one_sided,
+// 0 without `trims`.
+int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string, int>& one_sided,
                        const std::string& strip_name, const std::string& name);
 
 // True when the strip is stereo, its second pan value is in use and one of its two pan lanes

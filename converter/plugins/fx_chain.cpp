@@ -228,8 +228,7 @@ void decide_without_build(Run& run, ChainWork& w, const PluginRecord& r, const s
         return;
     }
     // Avid Trim: its gain as REAPER's volume effect, on tracks of up to two channels.
-    const auto gain = w.run.trim_gain_db.find(&r);
-    if (r.code.compare(0, 8, "DigiTrim") == 0 && gain != w.run.trim_gain_db.end()) {
+    if (r.code.compare(0, 8, "DigiTrim") == 0 && r.trim_gain_read) {
         if (w.settings.no_stand_ins) {
             ++w.stats.standins_declined_count;
         } else if (w.channels > 2) {
@@ -364,8 +363,7 @@ size_t pinned_insert(const std::vector<KeptInsert>& kept, bool pin_flag) {
 // Avid Trim written as REAPER's volume effect with Trim's gain.
 void write_trim_standin(Run& run, FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
     count_standin_automation(run, r, "Trim");
-    const auto gain = w.run.trim_gain_db.find(&r);
-    double g = gain == w.run.trim_gain_db.end() ? 0.0 : gain->second;
+    double g = r.trim_gain_read ? r.trim_gain_db : 0.0;
     if (!std::isfinite(g)) g = 0.0;
     char sliders[64];
     std::snprintf(sliders, sizeof sliders, "%.6f 150", g * 6.0 / 6.020599913279624);

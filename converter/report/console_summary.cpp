@@ -935,6 +935,7 @@ ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* 
     read_console_midi_info(bytes, length, facts.midi_clip_groups);
     facts.ara_edit_sets = model.ara.sets;
     facts.ara_merged = model.ara.merged;
+    facts.trims_per_strip = model.trim_inverts.single;
     return facts;
 }
 

@@ -37,6 +37,7 @@ struct ConsoleSummaryFacts {
                                                // offsets did not match the regions one by one
     std::vector<AraEditSet> ara_edit_sets;     // the session's ARA edit sets
     std::vector<uint8_t> ara_merged;           // per edit set: 1 when it reached the project
+    std::map<std::string, int> trims_per_strip;  // active one-channel Trims with polarity on
     std::map<std::string, int32_t> midi_clip_groups;  // MIDI track name -> clip groups on it
 };
 

@@ -53,7 +53,7 @@ void say_quoted_name_lines(const std::set<std::string>& names) {
     for (const std::string& name : names) say("        \"%s\"\n", name.c_str());
 }
 
-void print_track_states(Run& run, const ConvertOptions& options) {
+void print_track_states(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
     RunStats& stats = run.stats;
     say_count_lines(stats, {
         {&RunStats::tracks_hidden,
@@ -122,7 +122,7 @@ void print_track_states(Run& run, const ConvertOptions& options) {
     }
 
     // Two or four inverting Trims on one strip cancel each other.
-    for (const auto& entry : run.trims_per_strip)
+    for (const auto& entry : facts.trims_per_strip)
         if (entry.second > 1 && entry.second % 2 == 0) stats.even_trims += 1;
     if (stats.even_trims != 0)
         say("  %d track(s) carry an EVEN number of inverting Trims, which cancel:\n"
@@ -405,7 +405,7 @@ void print_clock_notes(const Run& run) {
     }
 }
 
-void print_builds_and_surround(const Run& run) {
+void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
     if (run.clap_moved_count != 0)
         say("  %d plug-in(s) written as their CLAP build (--prefer-clap), settings carried\n",
@@ -453,8 +453,8 @@ void print_builds_and_surround(const Run& run) {
          "      this project.\n"},
     });
     int odd_without_switch = 0;
-    for (const auto& entry : run.trims_per_strip)
-        if (entry.second % 2 != 0 && run.polarity_switch_strips.count(entry.first) == 0)
+    for (const auto& entry : facts.trims_per_strip)
+        if (entry.second % 2 != 0 && run.stats.polarity_switch_strips.count(entry.first) == 0)
             ++odd_without_switch;
     if (odd_without_switch != 0)
         say("  %d strip(s) inverted by Avid Trim have no phase switch in REAPER\n"
@@ -950,12 +950,12 @@ void print_multimono(const Run& run) {
 }  // namespace
 
 void print_summary_tracks(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    print_track_states(run, options);
+    print_track_states(run, facts, options);
     print_folders(run);
     print_links_and_polarity(run);
     print_clip_effects_and_standins(run, facts);
     print_clock_notes(run);
-    print_builds_and_surround(run);
+    print_builds_and_surround(run, facts);
     print_video(run, options);
     print_groups_not_linked(run, facts);
     print_placement(run, facts);

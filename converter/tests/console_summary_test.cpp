@@ -430,11 +430,12 @@ TEST(ConsoleSummary, EvenTrimsAreCountedHere) {
     int even = -1;
     {
         ::Run run;
-        run.trims_per_strip = {{"A", 2}, {"B", 4}, {"C", 1}, {"D", 3}};
-        run.polarity_switch_strips = {"C"};
+        ConsoleSummaryFacts facts;
+        facts.trims_per_strip = {{"A", 2}, {"B", 4}, {"C", 1}, {"D", 3}};
+        run.stats.polarity_switch_strips = {"C"};
         ConvertOptions options;
         testsupport::ConsoleCapture console;
-        print_console_summary_text(run, ConsoleSummaryFacts{}, options);
+        print_console_summary_text(run, facts, options);
         text = console.text();
         even = run.stats.even_trims;
     }

@@ -307,7 +307,8 @@ TEST_F(FxChain, NotInstalledForReaper) {
 TEST_F(FxChain, TrimStandIn) {
     PluginRecord trim = avid("DigiTrim", 0x400);
     trim.bypassed = true;
-    run.trim_gain_db[&trim] = 6.020599913279624;
+    trim.trim_gain_read = true;
+    trim.trim_gain_db = 6.020599913279624;
     run.settings.bypassed_fx_mode = 1;  // a Trim stand-in is never written offline
     const Chain c = write({&trim}, true);
     std::string sliders = "6.000000 150";
@@ -330,14 +331,13 @@ TEST_F(FxChain, TrimStandIn) {
 
     // On a 5.1 track the Trim is carried nowhere and goes on as an Avid insert: AAX only.
     run = ::Run{};
-    run.trim_gain_db[&trim] = 0.0;
+    trim.trim_gain_db = 0.0;
     run.track_channels["Gtr"] = 6;
     write({&trim});
     EXPECT_EQ(stats().trim_wide_track_count, 1);
     EXPECT_EQ(row(0).result, 2u);
 
     run = ::Run{};
-    run.trim_gain_db[&trim] = 0.0;
     run.settings.no_stand_ins = true;
     write({&trim});
     EXPECT_EQ(stats().standins_declined_count, 1);

@@ -11,6 +11,7 @@
 #include "phases/mixer_facts.h"
 #include "phases/reading_phase.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "phases/track_records.h"
 #include "loader/block_container.h"
 #include "readers/channel_records.h"
@@ -205,21 +206,24 @@ TEST_F(MixerFacts, TrimPolarity) {
     };
     for (const Case& k : cases) {
         run = ::Run{};
-        if (k.single) run.trims_per_strip["Gtr"] = k.single;
-        if (k.left) run.trim_left_inverts["Gtr"] = k.left;
-        if (k.right) run.trim_right_inverts["Gtr"] = k.right;
+        TrimInverts trims;
+        if (k.single) trims.single["Gtr"] = k.single;
+        if (k.left) trims.left["Gtr"] = k.left;
+        if (k.right) trims.right["Gtr"] = k.right;
         std::map<std::string, int> one_sided;
-        EXPECT_EQ(track_polarity(run, one_sided, "Gtr", "Gtr"), k.iphase) << k.what;
+        EXPECT_EQ(track_polarity(run, &trims, one_sided, "Gtr", "Gtr"), k.iphase) << k.what;
         EXPECT_EQ(one_sided.count("Gtr") ? one_sided.at("Gtr") : 0, k.one_sided)
             << k.what;
-        EXPECT_TRUE(run.polarity_switch_strips.count("Gtr")) << k.what;
+        EXPECT_TRUE(run.stats.polarity_switch_strips.count("Gtr")) << k.what;
     }
     // A lane without an entry of its own takes its track's polarity.
     run = ::Run{};
-    run.trims_per_strip["Gtr"] = 1;
+    TrimInverts trims;
+    trims.single["Gtr"] = 1;
     std::map<std::string, int> one_sided;
-    EXPECT_EQ(track_polarity(run, one_sided, "", "Gtr [lane: Gtr.03]"), 1);
-    EXPECT_EQ(track_polarity(run, one_sided, "Bass", "Bass"), 0);
+    EXPECT_EQ(track_polarity(run, &trims, one_sided, "", "Gtr [lane: Gtr.03]"), 1);
+    EXPECT_EQ(track_polarity(run, &trims, one_sided, "Bass", "Bass"), 0);
+    EXPECT_EQ(track_polarity(run, nullptr, one_sided, "Gtr", "Gtr"), 0);
 }
 
 

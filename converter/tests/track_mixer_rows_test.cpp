@@ -484,7 +484,7 @@ TEST_F(TrackMixerRows, MidiTrackMuteEnvelope) {
     values.mute_lane = lane({{960000, 0}}, 1);
     values.mute_lane.ticks = 1;
     values.mute_lane_other_values = 1;
-    run.mixer_values_table["Synth"] = values;
+    model.mixer_values["Synth"] = values;
     TrackRecord synth = track("Synth");
     synth.strip_only = true;
     const std::string text = rows(synth);

@@ -250,7 +250,9 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
         const int mute = strip ? strip->muted : 0;
         const int solo = track_solo_value(run, view_state_solo(run, name, name), mute, mute_points);
         const int solo_safe = view_state_solo_safe(run, name, name);
-        const int polarity = track_polarity(run, context.chain.one_sided_polarity, name, name);
+        const int polarity =
+            track_polarity(run, context.model ? &context.model->trim_inverts : nullptr,
+                           context.chain.one_sided_polarity, name, name);
         if (strip && strip->stereo)
             std::fprintf(out,
                          "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"

@@ -128,7 +128,7 @@ struct TrackLevels {
 // mixer values.
 void read_strip_levels(const TrackRecord& track, const std::string& key,
                        const MixerStripRecord* strip, bool surround, Run& run,
-                       TrackLevels& l) {
+                       const SessionModel* model, TrackLevels& l) {
     RunStats& stats = run.stats;
     if (strip) {
         l.volume = std::pow(10.0, strip->gain_db / 20.0);
@@ -137,9 +137,9 @@ void read_strip_levels(const TrackRecord& track, const std::string& key,
             track.name.find(" [R]") == std::string::npos)
             l.pan = pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
         if (surround) l.pan = 0;
-    } else if (track.strip_only) {
-        const auto values = run.mixer_values_table.find(key);
-        if (values != run.mixer_values_table.end()) {
+    } else if (track.strip_only && model) {
+        const auto values = model->mixer_values.find(key);
+        if (values != model->mixer_values.end()) {
             l.mute = values->second.muted ? 1 : 0;
             if (values->second.muted) ++stats.midi_tracks_muted;
             if (values->second.mute_lane_other_values) ++stats.midi_lanes_dropped;
@@ -242,7 +242,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     // Volume, pan and mute.
     TrackLevels l;
     l.pan = track.pan;
-    read_strip_levels(track, key, strip, surround, run, l);
+    read_strip_levels(track, key, strip, surround, run, model, l);
     set_read_for_automation(first, surround, stats, l);
     const auto vca = run.vca_levels.find(track.name);
     if (vca != run.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
@@ -254,7 +254,8 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                                       mute_automated);
     const int solo_safe = view_state_solo_safe(run, track.name, track.strip_name);
     const int polarity =
-        track_polarity(run, context.chain.one_sided_polarity, track.strip_name, track.name);
+        track_polarity(run, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
+                       track.strip_name, track.name);
     const int automode = view_state_automode(run, track.name, track.strip_name, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
@@ -329,8 +330,9 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
 
     if (!track.strip_only || stereo_strip) return;
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
-    const auto values = run.mixer_values_table.find(key);
-    if (values == run.mixer_values_table.end() || !values->second.has_mute_lane) return;
+    if (!model) return;
+    const auto values = model->mixer_values.find(key);
+    if (values == model->mixer_values.end() || !values->second.has_mute_lane) return;
     const int points = write_envelope(run, out, arm, "MUTEENV", values->second.mute_lane,
                                       kEnvelopeMute, "    ", false);
     if (points > 0) {
