@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <string>
 
+// Sets the memory allocator up for a conversion, whose largest lists (clip records, decoded
+// regions, the block tree) come and go one after another: each list of 256 KiB or more gets
+// pages of its own, which go back to the system when it is freed. (glibc otherwise raises that
+// size to the largest list freed so far, and the later lists then take room from the heap that
+// stays taken.) Does nothing where the allocator has no such setting.
+void settle_allocator();
+
 // The null device that a check run writes its project text to ("NUL" on Windows).
 const char* null_device_path();
 

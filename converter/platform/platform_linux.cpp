@@ -13,6 +13,16 @@
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void settle_allocator() {
+#if defined(__GLIBC__)
+    constexpr int kOwnPagesFrom = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
+}
 
 const char* null_device_path() { return "/dev/null"; }
 
