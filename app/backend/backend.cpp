@@ -54,6 +54,7 @@ Backend::Backend(QObject* parent)
     dataDir_ = settleDataFolder().toStdString();
     removeWriteLeftovers();
     wireUndo();
+    wireRuns();
     wireShell();
     wireService();
 
@@ -77,43 +78,23 @@ Backend::Backend(QObject* parent)
     if (!libraryRoot().isEmpty()) firstScanTimer_.start();
     loadSeeds();
     loadPresets();
-    journal_ = std::make_shared<RunJournal>(dataDir_ + "/" + run_journal::kName);
     loadConversions();
-    readJournal();
+    runs_->readJournal();
     loadQueue();
-    foldJournal();
+    runs_->foldJournal();
     if (firstBoot_) saveConfig();
 
     findReaperFolder();
 
-    copyProgressTimer_.setInterval(100);
-    connect(&copyProgressTimer_, &QTimer::timeout, this, &Backend::publishCopyProgress);
     sweepTimer_.setSingleShot(true);
     sweepTimer_.setInterval(0);
     connect(&sweepTimer_, &QTimer::timeout, this, &Backend::restartSweep);
     preflightTimer_.setInterval(420);
     connect(&preflightTimer_, &QTimer::timeout, this, &Backend::preflightTick);
-    hangTimer_.setSingleShot(true);
-    hangTimer_.setInterval(600000);
-    connect(&hangTimer_, &QTimer::timeout, this, &Backend::onProcTimeout);
-    // The relay's reports are taken in batches, a tenth of a second apart while converters go
-    // on (the window draws then at most as often), and at once when the relay stops to wait.
-    relayTake_.setSingleShot(true);
-    relayTake_.setInterval(100);
-    connect(&relayTake_, &QTimer::timeout, this, &Backend::takeRelayEvents);
-    relay_ = std::make_unique<RunRelay>([this](bool idle) {
-        QMetaObject::invokeMethod(this, [this, idle] {
-            if (idle)
-                takeRelayEvents();
-            else if (!relayTake_.isActive())
-                relayTake_.start();
-        }, Qt::QueuedConnection);
-    });
-    relay_->setJournal(journal_);
 }
 
 // Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit): the members
-// are released in reverse order.
+// are released in reverse order, the runs first.
 Backend::~Backend() = default;
 
 namespace {

@@ -40,9 +40,7 @@
 #include "common/seeded_report.h"
 #include "service/service.h"
 #include "settings/settings_edit.h"
-#include "runs/run_state.h"
-#include "runs/run_journal.h"
-#include "runs/run_relay.h"
+#include "runs/runs.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
@@ -55,18 +53,21 @@
 
 class QEvent;
 class Shell;
-class QSystemTrayIcon;
 namespace desktop_platform {
 struct DesktopCall;
 }
 
 
-// The models read it through their sources (QueueModel::Source, LibraryModel::Source), and the
-// service through its host (Service::Host).
+// The models read it through their sources (QueueModel::Source, LibraryModel::Source), the
+// service through its host (Service::Host), and the runs through their hand-offs (RunQueue,
+// RunHistory, RunHost).
 class Backend : public QObject,
                 public QueueModel::Source,
                 public LibraryModel::Source,
-                public Service::Host {
+                public Service::Host,
+                public RunQueue,
+                public RunHistory,
+                public RunHost {
     Q_OBJECT
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
@@ -246,11 +247,11 @@ public:
     // "--reopen-app-settings" on the command line.
     void setStartSettingsOpen(bool on) { startSettingsOpen_ = on; }
     void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
-    quintptr nativeWindow() const;
+    quintptr nativeWindow() const override;
 
     // The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB
     // (one decimal), 1024-based, in the C locale.
-    QString bytesText(qint64 bytes) const;
+    QString bytesText(qint64 bytes) const override;
 
     // The data folder (UTF-8, "/" separators, no trailing separator).
     const std::string& dataDir() const { return dataDir_; }
@@ -269,7 +270,6 @@ public:
     void resyncRun();
     void restartSweep();
     void preflightTick();
-    void publishCopyProgress();
 
     // Start-up, restart and the shell values: property accessors
     QString appDataDir() const;
@@ -280,7 +280,7 @@ public:
     // Settings, per-session overrides and presets: property accessors
     QString flaggedText() const;
     int flaggedCount() const;
-    bool revealFolder() const;
+    bool revealFolder() const override;
     void setRevealFolder(bool v);
     bool notifyFinish() const;
     void setNotifyFinish(bool v);
@@ -344,7 +344,7 @@ public:
     QString suffixStem() const;
     QString suffixSanitized() const;
     bool destinationUnset() const;
-    QString unwritableWhy() const;
+    QString unwritableWhy() const override;
     bool copyMedia() const;
     void setCopyMedia(bool v);
     bool shareAudio() const;
@@ -432,7 +432,7 @@ public:
     bool updateInstallable() const;
     bool updateNeedsTerms() const;
     bool usageAsked() const;
-    bool usageShare() const;
+    bool usageShare() const override;
     void setUsageShare(bool v);
     bool crashOffer() const;
     void setCrashOffer(bool v);
@@ -530,7 +530,7 @@ public:
 
 public slots:
     // Start-up, restart and the shell values
-    void raiseWindow();
+    void raiseWindow() override;
     // Settings, per-session overrides and presets
     void resetFlagged();
     void restoreDefaults();
@@ -569,7 +569,7 @@ public slots:
     void clearPreset(bool row, int rowIndex);
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     // Writes queue.tsv now (it is on disk on return).
-    bool saveQueue() const;
+    bool saveQueue() const override;
     // At quit: what waits for its autosave is saved now (the queue with its verdicts).
     void saveBeforeQuit();
     void loadQueue();
@@ -729,11 +729,11 @@ public slots:
     QString deleteSharedNote() const;
     void deleteMarkedConversions();
     // Writes conversions.tsv now (it is on disk on return).
-    bool saveConversions() const;
+    bool saveConversions() const override;
     void loadConversions();
     void markSelectedRead();
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
-    void openPath(const QString& path);
+    void openPath(const QString& path) override;
     // Opens a project in REAPER; "" when it went, else what the user is told.
     QString openInReaper(const QString& project);
     void revealPath(const QString& path);
@@ -780,22 +780,22 @@ public:
     QString rowCounts(const std::string& sessionPath) const;
     // A converted row (its project written at `written`, UTF-8) becomes a history record and
     // leaves the queue.
-    void retireRow(int row, const std::string& written);
+    void retireRow(int row, const std::string& written) override;
     // Marks the row failed (state 5) with its message; callers save and signal.
-    void failRow(int row, const QString& message);
+    void failRow(int row, const QString& message) override;
     // Adds a history record of a failed conversion of the row; the row stays queued.
-    void addFailedConversion(int row, const QString& message, const QString& problem);
+    void addFailedConversion(int row, const QString& message, const QString& problem) override;
     // What the row's history record needs; empty for a row that is not there.
-    RowRecordBasis recordBasisOf(int row) const;
+    RowRecordBasis recordBasisOf(int row) const override;
     // The history record of a converted project, from what its row held at its start.
-    void recordConverted(const RowRecordBasis& basis, const std::string& written);
+    void recordConverted(const RowRecordBasis& basis, const std::string& written) override;
     // The record's fields the project and its report give (the report is moved to the row's
     // report folder first).
-    Conversion convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when);
+    Conversion convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when) override;
     // The history record of a failed conversion; `rowGone` when its row has left the queue
     // (the record then carries the row's message).
     void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
-                      bool rowGone);
+                      bool rowGone) override;
     // "<ms since the epoch>-<counter>", the counter counting the ids of this process.
     QString newProblemId() const;
     // The text shown as a record's report.
@@ -805,14 +805,15 @@ public:
     vadodo::Queue& queueForHistoryTest() { return queue_; }
     void setRunFactsForTest(int id, const std::map<std::string, long>& summary,
                             const QString& problem, const QString& phase) {
-        runId_ = id;
-        runSummary_ = summary;
-        rowProblem_ = problem;
-        phaseText_ = phase;
+        RunFacts& f = runs_->facts();
+        f.runId = id;
+        f.summary = summary;
+        f.rowProblem = problem;
+        f.phaseText = phase;
     }
-    int runIdForTest() const { return runId_; }
-    int runConvertedForTest() const { return runConverted_; }
-    bool runOneFolderForTest() const { return runOneFolder_; }
+    int runIdForTest() const { return runs_->facts().runId; }
+    int runConvertedForTest() const { return runs_->facts().converted; }
+    bool runOneFolderForTest() const { return runs_->facts().oneFolder; }
 
 signals:
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
@@ -915,27 +916,16 @@ private:
     int libraryLayoutRev_ = 0;
     bool bulkQueueChange_ = false;
 
-    // The nine timers.
+    // The six timers (the run's are its owner's).
     QTimer firstScanTimer_;
     QTimer queueSaveTimer_;
     QTimer bulkEndTimer_;
     QTimer preflightTimer_;
     QTimer sweepTimer_;
-    QTimer hangTimer_;
-    QTimer relayTake_;  // the next batch of the relay's reports
-    QTimer copyProgressTimer_;
     QTimer markReadTimer_;
 
     // ---- history ----
     int selectedConversion_ = -1;
-    // The run's facts that closing a row reads and advances; the run sets them.
-    int runId_ = 0;                              // the latest run, restored from the history
-    std::map<std::string, long> runSummary_;     // the current row's "summary" pairs
-    QString rowProblem_;                         // problem text of the row being closed
-    QString phaseText_;                          // last phase shown for the current row
-    int runConverted_ = 0;
-    bool runOneFolder_ = true;
-    std::string runFolder_;
     // ---- updates, usage summaries and the running marker ----
 public:
     using UpdateEntry = vantrel::UpdateOffer;
@@ -950,13 +940,13 @@ public:
     QJsonObject usageEnvelope() const;
     void postUsage(const QJsonObject& body);
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
-    void sendUsageSummary(const QString& endReason);
+    void sendUsageSummary(const QString& endReason) override;
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
     // and the converter program that the run uses.
-    void setRunUsageFile(const QString& path);
-    void setUsageConverterProgram(const QString& path);
+    void setRunUsageFile(const QString& path) override;
+    void setUsageConverterProgram(const QString& path) override;
     // The usage file the current conversion writes ("" for none).
-    const QString& runUsageFile() const { return service_->runUsageFile(); }
+    const QString& runUsageFile() const override { return service_->runUsageFile(); }
     // The https base of the vendor's service for a cfg key ("service.base",
     // "service.usage_base", "service.report_base"), falling back to "service.base" and then to
     // websiteUrl. Only https is taken, or http to a loopback host.
@@ -992,7 +982,7 @@ public:
     long long mediaBytesFor(const std::string& path);
     // The media bytes when known; otherwise 0 now, with the size worked out beside the
     // interface and the rows told when it is known.
-    long long mediaBytesKnown(const std::string& path);
+    long long mediaBytesKnown(const std::string& path) override;
     // Its size text, for the queue model.
     QString mediaBytesTextOf(const std::string& path) override { return bytesText(mediaBytesKnown(path)); }
     void sizeMediaLater(const std::string& path);
@@ -1001,13 +991,13 @@ public:
     void sizeRestoredMediaLater(std::vector<std::string> paths);
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
-    int countCollisions() const;
+    int countCollisions() const override;
     bool rowCollides(int row) const override;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
     int sharedCount(int row) const override;
     // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
     // only those before the first ticked row that can be written.
-    void checkDestinations(bool untilWritable = false);
+    void checkDestinations(bool untilWritable = false) override;
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
     // The queue's side of a change of the destination mode, the chosen folder or Copy media,
@@ -1025,8 +1015,8 @@ public:
     int collisionWalksForTest() const { return collisionCache_.walks(); }
     // queue.tsv and conversions.tsv handed to the data file writer: written beside the
     // interface within a fraction of a second; saveQueue and saveConversions write at once.
-    void saveQueueSoon() const;
-    void saveConversionsSoon() const;
+    void saveQueueSoon() const override;
+    void saveConversionsSoon() const override;
     // Tells the window the queue changed in what it shows only (what queue.tsv holds is as it
     // was): a save already waiting still comes, and none is asked for.
     void announceQueueShownOnly();
@@ -1091,8 +1081,8 @@ private:
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
-    void retryFailedRows();
-    void schedulePreflight(int i);
+    void retryFailedRows() override;
+    void schedulePreflight(int i) override;
     // Puts the row in the list of rows waiting for a background check, with no look at its file.
     void queuePreflight(int row);
     // Takes the row out of the list of rows waiting for a background check.
@@ -1124,7 +1114,7 @@ public:
     void setInt(const std::string& key, int value);
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
-    const vadodo::Config& config() const { return config_; }
+    const vadodo::Config& config() const override { return config_; }
     const vadodo::Queue& queue() const override { return queue_; }
     // The copy-media choice remembered for destination mode 0, 1 or 2.
     bool copyForMode(int mode) const { return mode >= 0 && mode < 3 && copyForMode_[mode]; }
@@ -1189,92 +1179,33 @@ public:
     // folder the converter search takes for the program's own, a chunk of standard error
     // fed to the running row, and what the row's lines left.
     vadodo::Config& configForTest() { return config_; }
-    RunState& runStateForTest() { return run_; }
-    const ConverterFacts& converterFactsForTest() const { return conv_; }
-    void setHangLimitForTest(int ms) { hangTimer_.setInterval(ms); }
-    void setProgramDirForTest(const QString& dir) { programDir_ = dir; }
-    void feedStderrForTest(const QByteArray& bytes);
-    QString phaseTextForTest() const { return phaseText_; }
-    const std::map<std::string, long>& runSummaryForTest() const { return runSummary_; }
+    RunState& runStateForTest() { return runs_->stateForTest(); }
+    const ConverterFacts& converterFactsForTest() const { return runs_->converter(); }
+    void setHangLimitForTest(int ms) { runs_->setHangLimitForTest(ms); }
+    void setProgramDirForTest(const QString& dir) { runs_->setProgramDirForTest(dir); }
+    void feedStderrForTest(const QByteArray& bytes) { runs_->feedStderrForTest(bytes); }
+    QString phaseTextForTest() const { return runs_->facts().phaseText; }
+    const std::map<std::string, long>& runSummaryForTest() const { return runs_->facts().summary; }
+    RunJournal* journalForTest() const { return runs_->journal().get(); }
+    // The runs this facade forwards to.
+    Runs& runs() const { return *runs_; }
+
+    // What the runs read and hand off (RunQueue, RunHistory, RunHost).
+    vadodo::Queue& runQueue() override { return queue_; }
+    void rowStateShown(int row) override;
+    void allRowsShown() override;
+    void dropConvertedRow(int row) override;
+    bool recordOf(int runId, const std::string& written) const override;
+    void addRecord(const Conversion& record) override;
+    void stopChecksForRun() override;
+    trash_platform::Move moveToTrash(const QString& path, TrashedFile& record) override;
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override;
+    void addDataNotice(const std::string& key, const QString& text) override;
 
 private:
-    void probeConverter();
-    void onProcStderr(bool final);
-    void handRows();
-    void takeRelayEvents();
-    void onRowStarted(const RelayEvent& e, bool shown);
-    void onRowEnded(const RelayEvent& e);
-    void finishConvert();
-    void notifyIfAway();
-    void notifySay(const QString& title, const QString& text);
-    void resyncRunBody();
-    int runningRow();
-    qint64 runRowWeight(int row);
-    qint64 addRunRow(int row);
-    void reweighRun();
-    void removeRunOutput(const std::string& folder);
-    // The folders this run made for `folder` (it, those below it, the parents it made for it)
-    // that are empty now, removed deepest first: a row or a copy that failed leaves none.
-    void removeEmptyRunFolders(const QString& folder);
-    void removeCancelledOutput(int row);
-    void noteCreatedDirs(const std::string& folder);
-    void rememberCreatedDirs(const QStringList& made);
+    void wireRuns();
     // Where the program's temporary folders go: this user's private folder.
     static QString privateTempRoot();
-
-    // Signals and saves of a run's rows: made at once, or once at the end of a batch of reports.
-    enum : unsigned {
-        kAnnounceQueue = 1,
-        kAnnounceConversions = 2,
-        kAnnounceSelection = 4,
-        kAnnounceRun = 8,
-        kAnnounceSaveQueue = 16,
-        kAnnounceSaveHistory = 32,
-    };
-    void announce(unsigned what);
-    void flushAnnounce();
-    // While one lives, announcements (and the saves they ask for) wait; the last to go sends
-    // them in one round.
-    struct AnnounceBatch {
-        explicit AnnounceBatch(Backend& b) : backend(b) { ++backend.announceHold_; }
-        ~AnnounceBatch() {
-            if (--backend.announceHold_ == 0) backend.flushAnnounce();
-        }
-        AnnounceBatch(const AnnounceBatch&) = delete;
-        AnnounceBatch& operator=(const AnnounceBatch&) = delete;
-        Backend& backend;
-    };
-    int announceHold_ = 0;
-    mutable unsigned announcePending_ = 0;
-
-    RunState run_;
-    std::unique_ptr<RunRelay> relay_;
-    // Written by the relay's thread and told what has been saved; made before the history is read.
-    std::shared_ptr<RunJournal> journal_;
-    // The journal's last line whose conversion the history and the queue in memory hold.
-    std::uint64_t journalApplied_ = 0;
-    JournalRead journalRead_;                  // read at start, until it is folded
-    std::multiset<std::string> journalGone_;   // rows the journal says converted, by identity
-    // The journal of ended conversions: read at start and folded into the history (before the
-    // queue is read, which then leaves out the rows it names), then saved with both.
-    void readJournal();
-    void foldJournal();
-    // An ended conversion the journal recorded that did not end through its row: its record
-    // and its row's leaving, as the journal has them.
-    void applyJournalEnd(const RelayEvent& e);
-    // The record of a converted project from the journal's row, without this process's run facts.
-    Conversion journalRecord(const JournalRow& row, const std::string& written, const QString& when);
-    // The project a conversion the journal saw start made, found on the disk: the one
-    // non-empty project under the row's names that was not there when it started. Empty for none.
-    static std::string madeOnDisk(const JournalEntry& e);
-    // Whether the history holds the record of this project of this run.
-    bool recordOf(int runId, const std::string& written) const;
-public:
-    RunJournal* journalForTest() const { return journal_.get(); }
-private:
-    ConverterFacts conv_;
-    QString programDir_;
-    QSystemTrayIcon* trayIcon_ = nullptr;
 
     // ---- window glue and desktop services ----
 public:
@@ -1300,12 +1231,11 @@ public:
     void setCheckLimitForTest(int ms) { work_.checks.limitMs = ms; }
     std::size_t previewCacheSizeForTest() const { return work_.reports.previewCache.size(); }
     bool checkRunningForTest() const { return work_.checks.checkProcess != nullptr; }
-    bool copyThreadForTest() const { return !work_.copy.thread.isNull(); }
+    bool copyThreadForTest() const { return runs_->copyThreadForTest(); }
 
 private:
     // How a row's turn ends without a fresh report of its own.
     enum class Settle { fromCache, noReport, notChecked };
-    void beginCopyGroup();
     void startBackgroundCheck(int row);
     void onBackgroundCheckDone();
     void settleChecked(int row, Settle how = Settle::fromCache);
@@ -1315,8 +1245,6 @@ private:
     void startNextReport();
     void onReportFinished();
     void finishReports();
-    // The private folder of the converter's usage files ("" when it cannot be made).
-    QString usageFolder();
 
     BackgroundWork work_;
 
@@ -1428,7 +1356,6 @@ public:
     void setTrashMoverForTest(TrashMover mover) { trashMover_ = std::move(mover); }
 
 private:
-    trash_platform::Move moveToTrash(const QString& path, Trashed& record);
     TrashMover trashMover_;
 
     // ---- renaming a row in place ----
@@ -1513,7 +1440,6 @@ private:
     };
     // Reads a data file of the data folder. False when it is missing (nothing said) or cannot
     // be read: then it is set aside under a new name, or, when even that fails, held.
-    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text);
     // Writes a data file (through a temporary file and a rename), with the kept lines after
     // `text`. A held file is not written. A failure is told once and retried.
     bool writeDataFile(const std::string& name, const std::string& text) const;
@@ -1530,7 +1456,6 @@ private:
     // aside before a save, and the user told; false when it is there and could not be moved.
     bool setAsideWhatIsNotAFile(const std::string& name) const;
     void keepDataLines(const std::string& name, const std::string& lines, int count);
-    void addDataNotice(const std::string& key, const QString& text);
     void dropDataNotice(const std::string& key);
     void retryDataSaves();
     mutable std::map<std::string, DataFileState> dataFiles_;
@@ -1551,4 +1476,8 @@ private:
     // leaves the temporary in the data folder: such plain files, named as the safe writer names
     // them for this folder's own files, are removed at the start.
     void removeWriteLeftovers() const;
+
+    // The runs' owner. Last: it goes first, with its relay and its copy thread, before the
+    // state their reports reach.
+    std::unique_ptr<Runs> runs_;
 };

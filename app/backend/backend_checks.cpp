@@ -274,8 +274,8 @@ void Backend::preflightTick() {
 
 void Backend::startBackgroundCheck(int row) {
     CheckState& c = work_.checks;
-    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
-    if (conv_.exe.isEmpty()) {
+    if (runs_->converter().exe.isEmpty()) runs_->converter().exe = converterPath();
+    if (runs_->converter().exe.isEmpty()) {
         settleChecked(row, Settle::notChecked);
         return;
     }
@@ -292,7 +292,7 @@ void Backend::startBackgroundCheck(int row) {
 
     const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
     std::string audio;
-    if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
+    if (auto it = runs_->copiedAudioDirs().find(r.path); it != runs_->copiedAudioDirs().end()) audio = it->second;
     c.checkOutput = u(c.checkScratch->path()) + "/" + queue_.project_name(std::uint64_t(row)) + ".rpp";
     c.checkedPath = r.path;
     c.checkedRow = row;
@@ -300,8 +300,8 @@ void Backend::startBackgroundCheck(int row) {
     std::vector<std::string> args =
         vadodo::converter_args(config_, queue_.settings, u(native(r.path)), u(native(c.checkOutput)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
-    probeConverter();
-    vadodo::drop_unlisted_flags(args, conv_.help);
+    runs_->probeConverter();
+    vadodo::drop_unlisted_flags(args, runs_->converter().help);
     args.emplace_back("--check");
     args.emplace_back("--report");
     QStringList qargs;
@@ -319,7 +319,7 @@ void Backend::startBackgroundCheck(int row) {
     QTimer::singleShot(c.limitMs, proc, [this, proc] {
         if (work_.checks.checkProcess == proc) proc->kill();
     });
-    proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
+    proc->start(runs_->converter().exe, qargs, QIODevice::ReadWrite);
 }
 
 void Backend::onBackgroundCheckDone() {
@@ -541,8 +541,8 @@ void Backend::startNextReport() {
         finishReports();
         return;
     }
-    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
-    if (conv_.exe.isEmpty()) {
+    if (runs_->converter().exe.isEmpty()) runs_->converter().exe = converterPath();
+    if (runs_->converter().exe.isEmpty()) {
         finishReports();
         return;
     }
@@ -551,12 +551,12 @@ void Backend::startNextReport() {
     const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
     const std::string out = u(s.reportScratch->path()) + "/" + queue_.project_name(std::uint64_t(row)) + ".rpp";
     std::string audio;
-    if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
+    if (auto it = runs_->copiedAudioDirs().find(r.path); it != runs_->copiedAudioDirs().end()) audio = it->second;
     std::vector<std::string> args =
         vadodo::converter_args(config_, queue_.settings, u(native(r.path)), u(native(out)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
-    probeConverter();
-    vadodo::drop_unlisted_flags(args, conv_.help);
+    runs_->probeConverter();
+    vadodo::drop_unlisted_flags(args, runs_->converter().help);
     args.emplace_back("--check");
     args.emplace_back("--report");
     QStringList qargs;
@@ -577,7 +577,7 @@ void Backend::startNextReport() {
     QTimer::singleShot(work_.checks.limitMs, proc, [this, proc] {
         if (work_.reports.reportProcess == proc) proc->kill();
     });
-    proc->start(conv_.exe, qargs, QIODevice::ReadWrite);
+    proc->start(runs_->converter().exe, qargs, QIODevice::ReadWrite);
 }
 
 void Backend::onReportFinished() {

@@ -149,7 +149,7 @@ bool Backend::writeDataFile(const std::string& name, const std::string& text) co
     DataFileState& state = dataFiles_[name];
     if (state.held) return false;
     if (!dataWriter_) setAsideWhatIsNotAFile(name);
-    const std::function<void()> superseded = journal_superseded(journal_, name, journalApplied_);
+    const std::function<void()> superseded = journal_superseded(runs_->journal(), name, runs_->journalApplied());
     const std::uint64_t serial = ++state.serial;
     const std::string path = dataDir_ + "/" + name;
     std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
@@ -183,7 +183,7 @@ void Backend::writeDataFileSoon(const std::string& name, DataFileWriter::Text te
         dataDir_ + "/" + name,
         [text = std::move(text), kept = state.keptLines] { return kept.empty() ? text() : text() + kept; },
         // Told on the writer's thread; the notice and the retry belong to this one.
-        [self, name, serial, superseded = journal_superseded(journal_, name, journalApplied_)](const std::string& why) {
+        [self, name, serial, superseded = journal_superseded(runs_->journal(), name, runs_->journalApplied())](const std::string& why) {
             if (why.empty() && superseded) superseded();
             QMetaObject::invokeMethod(
                 self, [self, name, serial, why] { self->dataSaveDone(name, serial, why); }, Qt::QueuedConnection);

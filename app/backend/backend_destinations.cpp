@@ -431,7 +431,7 @@ void Backend::sizeWaitingMedia() {
             mediaSizing_.asked.erase(key);
         }
         watcher->deleteLater();
-        reweighRun();
+        runs_->reweighRun();
         queueModel_.runChanged_();
         // The sizes are shown, never saved.
         announceQueueShownOnly();

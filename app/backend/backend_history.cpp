@@ -123,7 +123,7 @@ void Backend::retireRow(int row, const std::string& written) {
     saveQueueSoon();
 
     libraryModel_.refreshQueueMarks();
-    announce(kAnnounceQueue | kAnnounceConversions | kAnnounceSelection);
+    runs_->announce(Runs::kAnnounceQueue | Runs::kAnnounceConversions | Runs::kAnnounceSelection);
 }
 
 Conversion Backend::convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when) {
@@ -169,31 +169,32 @@ void Backend::recordConverted(const RowRecordBasis& basis, const std::string& wr
     Conversion c =
         convertedRecord(basis, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     const SeededReport& verdict = seeded(basis.session);
+    RunFacts& run = runs_->facts();
     bool needs_look = c.severity == 1;
-    if (has_key(runSummary_, "tracks") && has_key(runSummary_, "fx") &&
-        has_key(runSummary_, "written")) {
-        c.summary = countsText(int(runSummary_.at("tracks")), int(runSummary_.at("fx")),
-                               int(runSummary_.at("written")));
-        if (has_key(runSummary_, "needs_look")) needs_look = runSummary_.at("needs_look") > 0;
+    if (has_key(run.summary, "tracks") && has_key(run.summary, "fx") &&
+        has_key(run.summary, "written")) {
+        c.summary = countsText(int(run.summary.at("tracks")), int(run.summary.at("fx")),
+                               int(run.summary.at("written")));
+        if (has_key(run.summary, "needs_look")) needs_look = run.summary.at("needs_look") > 0;
     }
-    if (!run_.rowWarning.empty()) needs_look = true;
+    if (!run.rowWarning.empty()) needs_look = true;
     c.severity = needs_look ? 1 : 0;
-    if (!run_.rowWarning.empty())
-        c.summary += QChar(0x001F) + QString::fromStdString(run_.rowWarning);
+    if (!run.rowWarning.empty())
+        c.summary += QChar(0x001F) + QString::fromStdString(run.rowWarning);
     else if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
         c.summary += QChar(0x001F) + verdict.look.first();
 
     const std::string above = vadodo::path_dir(vadodo::path_dir(written));
-    if (runFolder_.empty())
-        runFolder_ = above;
-    else if (ascii_lower(runFolder_) != ascii_lower(above))
-        runOneFolder_ = false;
-    ++runConverted_;
+    if (run.folder.empty())
+        run.folder = above;
+    else if (ascii_lower(run.folder) != ascii_lower(above))
+        run.oneFolder = false;
+    ++run.converted;
 
-    c.runId = runId_;
-    if (!rowProblem_.isEmpty()) {
-        c.problem = rowProblem_;
-        c.detail = phaseText_;
+    c.runId = run.runId;
+    if (!run.rowProblem.isEmpty()) {
+        c.problem = run.rowProblem;
+        c.detail = run.phaseText;
         c.problemId = newProblemId();
     }
 
@@ -230,10 +231,10 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
     c.ok = false;
     c.severity = 2;
     c.unread = true;
-    c.runId = runId_;
+    c.runId = runs_->facts().runId;
     if (!problem.isEmpty()) {
         c.problem = problem;
-        c.detail = phaseText_;
+        c.detail = runs_->facts().phaseText;
         c.problemId = newProblemId();
     }
 
@@ -244,7 +245,7 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
     conversionsModel_.add(c);
     selectedConversion_ = row_of(conversionsModel_, was_output, was_problem, was_row);
     saveConversionsSoon();
-    announce(kAnnounceConversions | kAnnounceSelection);
+    runs_->announce(Runs::kAnnounceConversions | Runs::kAnnounceSelection);
 }
 
 // ---- the history file -----------------------------------------------------------------------
@@ -257,10 +258,7 @@ bool Backend::saveConversions() const {
 // holds them) and turned into the file's text on its thread.
 void Backend::saveConversionsSoon() const {
     // Within a batch of a run's reports the history is written once, at the batch's end.
-    if (announceHold_ > 0) {
-        announcePending_ |= kAnnounceSaveHistory;
-        return;
-    }
+    if (runs_->holdSave(Runs::kAnnounceSaveHistory)) return;
     writeDataFileSoon("conversions.tsv", [records = conversionsModel_.oldestFirst()] {
         return conversions_text_oldest_first(records);
     });
@@ -273,7 +271,7 @@ void Backend::loadConversions() {
     complete_summaries(loaded.records);
     keepDataLines("conversions.tsv", loaded.unusable, loaded.unusableCount);
     conversionsModel_.loadAll(std::move(loaded.records));
-    runId_ = loaded.maxRunId;
+    runs_->facts().runId = loaded.maxRunId;
 }
 
 // ---- the list and its marks -----------------------------------------------------------------

@@ -44,7 +44,7 @@ std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_
 }  // namespace
 
 bool Backend::saveQueue() const {
-    std::string text = queue_text(*this, queue_, std::int32_t(conv_.build));
+    std::string text = queue_text(*this, queue_, std::int32_t(runs_->converter().build));
     if (queueWriter_) return queueWriter_(dataDir_ + "/queue.tsv", text);
     return writeDataFile("queue.tsv", text);
 }
@@ -52,16 +52,13 @@ bool Backend::saveQueue() const {
 // The text is made here (it reads the rows' counts) and written beside the interface.
 void Backend::saveQueueSoon() const {
     // Within a batch of a run's reports the queue is written once, at the batch's end.
-    if (announceHold_ > 0) {
-        announcePending_ |= kAnnounceSaveQueue;
-        return;
-    }
+    if (runs_->holdSave(Runs::kAnnounceSaveQueue)) return;
     const PerfScope perf("queue.save");
     if (queueWriter_) {
         saveQueue();
         return;
     }
-    writeDataFileSoon("queue.tsv", [text = queue_text(*this, queue_, std::int32_t(conv_.build))] { return text; });
+    writeDataFileSoon("queue.tsv", [text = queue_text(*this, queue_, std::int32_t(runs_->converter().build))] { return text; });
 }
 
 // The autosave waits 600 ms after a change; a quit inside that time saves here instead, so a
@@ -90,8 +87,8 @@ void Backend::loadQueue() {
     // The verdicts hold only for the converter that gave them: its build is asked first,
     // unless the file holds nothing to restore.
     if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
-    probeConverter();
-    const std::int32_t build = std::int32_t(conv_.build);
+    runs_->probeConverter();
+    const std::int32_t build = std::int32_t(runs_->converter().build);
     queue_file::RestoredQueue read =
         queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece));
     keepDataLines("queue.tsv", read.unusable, read.unusableCount);
@@ -106,10 +103,10 @@ void Backend::loadQueue() {
     for (queue_file::RestoredRow& r : read.rows) {
         if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
         // Converted before the last end, with the history told only by the journal.
-        if (!journalGone_.empty()) {
-            const auto gone = journalGone_.find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
-            if (gone != journalGone_.end()) {
-                journalGone_.erase(gone);
+        if (!runs_->journalGone().empty()) {
+            const auto gone = runs_->journalGone().find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
+            if (gone != runs_->journalGone().end()) {
+                runs_->journalGone().erase(gone);
                 continue;
             }
         }

@@ -99,7 +99,7 @@ QString Backend::reportSettingsText() const { return vantrel::settings_text(conf
 QStringList Backend::runProblemIds() const {
     QStringList ids;
     for (const Conversion& c : conversionsModel_.records())
-        if (c.runId == runId_ && !c.problem.isEmpty() && c.problemSent.isEmpty()) ids << c.problemId;
+        if (c.runId == runs_->facts().runId && !c.problem.isEmpty() && c.problemSent.isEmpty()) ids << c.problemId;
     return ids;
 }
 

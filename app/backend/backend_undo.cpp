@@ -245,7 +245,7 @@ void Backend::cancelGesture() {
 
 void Backend::beginRowEdit() {
     giveRowSerials();
-    rowEditRunId_ = runId_;
+    rowEditRunId_ = runs_->facts().runId;
     undo_->openRowEdit(queue_.rows, queueMarks_);
 }
 
@@ -256,7 +256,7 @@ void Backend::cancelRowEdit() {
     undo_->closeRowEdit(rows, marks);
     // Once a run has gone on since the copy was taken, the queue is no longer the copied one:
     // converted rows have left it for good and the others moved on in their states.
-    if (runLock_->converting() || runId_ != rowEditRunId_)
+    if (runLock_->converting() || runs_->facts().runId != rowEditRunId_)
         restoreRowEditByIdentity(rows, marks);
     else
         restoreSnapshot(rows, marks);

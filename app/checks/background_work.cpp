@@ -14,16 +14,7 @@ void end_process(QProcess*& proc) {
 
 }  // namespace
 
-void BackgroundWork::joinCopy() {
-    if (!copy.thread) return;
-    if (copy.abort) copy.abort->exchange(true);
-    copy.thread->wait();
-    // Its own deleteLater may still be queued; deleting it here takes that event with it.
-    delete copy.thread.data();
-}
-
 BackgroundWork::~BackgroundWork() {
-    joinCopy();
     end_process(checks.checkProcess);
     end_process(reports.reportProcess);
 }

@@ -1,14 +1,11 @@
 // What Backend keeps for the work it does beside the interface: the background checks of
-// queued sessions, the report previews and saved reports, and the media copy thread of a run.
-// Everything here is touched on the GUI thread only, apart from MediaCopyState::copyDone,
-// which the copy thread writes.
+// queued sessions, the report previews and saved reports. Everything here is touched on the GUI
+// thread only.
 #pragma once
 
-#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <atomic>
 #include <cstdint>
@@ -43,29 +40,14 @@ struct ReportState {
     QProcess* reportProcess = nullptr;
 };
 
-struct MediaCopyState {
-    std::atomic<std::int64_t> copyDone{0};  // bytes of the current group copied so far
-    std::int64_t copyTotal = 0;             // bytes the current group has to copy
-    std::vector<std::string> planned;       // files the current group's copy writes
-    QString text;                           // the progress line of the current group
-    QPointer<QThread> thread;               // the running copy, until it has been deleted
-    std::atomic<bool>* abort = nullptr;     // the run's abort flag, which the thread reads
-};
-
-// One member of Backend. Its end comes before the rest of Backend's state goes: a running
-// copy is told to stop and waited for, and running check and report processes are ended,
-// so no thread or process outlives what it refers to.
+// One member of Backend. Its end comes before the rest of Backend's state goes: running check
+// and report processes are ended, so no process outlives what it refers to.
 struct BackgroundWork {
     CheckState checks;
     ReportState reports;
-    MediaCopyState copy;
-    std::unique_ptr<QTemporaryDir> usageDir;  // private folder of the converter's usage files
 
     BackgroundWork() = default;
     BackgroundWork(const BackgroundWork&) = delete;
     BackgroundWork& operator=(const BackgroundWork&) = delete;
     ~BackgroundWork();
-
-    // Raises the abort flag and waits for the copy thread to end; nothing without one.
-    void joinCopy();
 };

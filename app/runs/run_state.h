@@ -1,11 +1,14 @@
-// The state of a conversion run and what is known of the converter, held by Backend as one
-// member each. Everything here is touched on the GUI thread only, apart from copyAbort.
+// The state of a conversion run and what is known of the converter, held by the run's owner.
+// Everything here is touched on the GUI thread only, apart from copyAbort and the media copy's
+// byte count.
 #pragma once
 
+#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <deque>
@@ -56,9 +59,29 @@ struct HandedRow {
     bool separate = false;      // progress lines come on standard error
 };
 
-// The run's counters and texts that closing a row into the history also reads (run number,
-// converted count, the run's folder, the row's summary, problem and phase) are Backend's own
-// members beside the history.
+// The run's counters and texts that closing a row into the history also reads and advances:
+// the run number, the converted count, the run's folder, the row's summary, problem, phase and
+// warning.
+struct RunFacts {
+    int runId = 0;                         // the latest run, restored from the history
+    std::map<std::string, long> summary;   // the current row's "summary" pairs
+    QString rowProblem;                    // problem text of the row being closed
+    QString phaseText;                     // last phase shown for the current row
+    std::string rowWarning;                // the converter's warning on the session file itself
+    int converted = 0;
+    bool oneFolder = true;
+    std::string folder;
+};
+
+// The media copy of the current group, on a thread of its own.
+struct MediaCopyState {
+    std::atomic<std::int64_t> copyDone{0};  // bytes of the current group copied so far
+    std::int64_t copyTotal = 0;             // bytes the current group has to copy
+    std::vector<std::string> planned;       // files the current group's copy writes
+    QString text;                           // the progress line of the current group
+    QPointer<QThread> thread;               // the running copy, until it has been deleted
+};
+
 struct RunState {
     bool cancelling = false;
     bool copying = false;
@@ -106,7 +129,6 @@ struct RunState {
     bool outCutting = false;    // the standard output line being read is already over its length
     bool errCutting = false;    // the same for standard error
     std::string rowProblemLine;
-    std::string rowWarning;  // the converter's warning on the session file itself
     bool timedOut = false;
     bool startFailed = false;
     // The ending row's project as the relay decided it (empty when it made none), and the

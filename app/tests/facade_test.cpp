@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "runs/runs.h"
 #include "service/service.h"
 #include "shell/shell.h"
 
@@ -47,6 +48,7 @@ struct Owner {
 const Owner kOwners[] = {
     {"shell", [](Backend& b) -> QObject* { return &b.shell(); }},
     {"service", [](Backend& b) -> QObject* { return &b.service(); }},
+    {"runs", [](Backend& b) -> QObject* { return &b.runs(); }},
 };
 
 TEST(Facade, ReEmitsEverySignalOfEachOwner) {
@@ -85,6 +87,20 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"usageAsked", [](Backend& b) { b.service().setUsageShare(false); }, true},
         {"appBuildNumber", [](Backend&) {}, 308},
         {"canUndo", [](Backend& b) { b.undoHistory().push(); }, true},
+        // A stopped run's media copy ends: the stop is complete.
+        {"cancelling",
+         [](Backend& b) {
+             b.runStateForTest().cancelling = true;
+             b.runs().onCopyDone(false, QString(), 0);
+         },
+         false},
+        // The bytes a media copy has written so far are shown while it copies.
+        {"copying",
+         [](Backend& b) {
+             b.runStateForTest().copying = true;
+             b.runs().publishCopyProgress();
+         },
+         true},
     };
     for (const Value& v : values) {
         Backend b;

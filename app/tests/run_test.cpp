@@ -112,83 +112,6 @@ TEST(RealConverter, AKilledConvertersLeftoverClaimIsTakenOverAndRecorded) {
 
 // ---- Finding and probing the converter ----
 
-TEST(ConverterSearch, SettingThenBesideTheProgramSkippingItself) {
-    Backend b;
-    const QString dir = home() + QStringLiteral("/bin");
-    QDir().mkpath(dir);
-    b.setProgramDirForTest(dir);
-    auto touch = [](const QString& p) {
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-    };
-
-    EXPECT_EQ(b.converterPath(), QString());
-    EXPECT_FALSE(b.converterFound());
-
-    // The running program itself, under the converter's name, is never the converter.
-    QFile::link(QCoreApplication::applicationFilePath(), dir + QStringLiteral("/sesquin"));
-    EXPECT_EQ(b.converterPath(), QString());
-
-    touch(dir + QStringLiteral("/sesquin-cli"));
-    EXPECT_EQ(b.converterPath(), dir + QStringLiteral("/sesquin-cli"));
-
-    set_converter(b, home() + QStringLiteral("/nowhere/sesquin"));
-    EXPECT_EQ(b.converterPath(), dir + QStringLiteral("/sesquin-cli"));
-
-    const QString chosen = home() + QStringLiteral("/chosen-converter");
-    touch(chosen);
-    set_converter(b, chosen);
-    EXPECT_EQ(b.converterPath(), chosen);
-    EXPECT_TRUE(b.converterFound());
-}
-
-TEST(ConverterSearch, NoConverterSaysSoAndStartsNothing) {
-    Backend b;
-    b.setProgramDirForTest(home() + QStringLiteral("/empty"));
-    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
-    b.convert();
-    EXPECT_FALSE(b.converting());
-    EXPECT_EQ(b.progressText(),
-              QStringLiteral("No converter found. Put sesquin beside this program, or set "
-                             "converter.path in vantrel.cfg."));
-    EXPECT_EQ(b.queueForTest().rows.size(), 1u);
-}
-
-TEST(ConverterProbe, RunsAgainOnlyWhenTheFileChanges) {
-    const QString conv = install_fake_converter(fake_dir());
-    Backend b;
-    set_converter(b, conv);
-    QSignalSpy probed(&b, &Backend::converterProbed);
-    auto help_runs = [&] {
-        int n = 0;
-        for (const QStringList& c : fake_converter_calls(conv))
-            if (c.size() > 2 && c[2] == QLatin1String("--help")) ++n;
-        return n;
-    };
-
-    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
-    ASSERT_TRUE(run_to_end(b));
-    EXPECT_EQ(help_runs(), 1);
-    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok")));
-    ASSERT_TRUE(run_to_end(b));
-    EXPECT_EQ(help_runs(), 1);
-    QTest::qWait(0);
-    EXPECT_EQ(probed.count(), 1);  // delivered through the event loop, once
-
-    {
-        QFile f(conv);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(10),
-                                  QFileDevice::FileModificationTime));
-    }
-    add_row(b, make_fake_session(sessions_dir(), QStringLiteral("C"), QStringLiteral("ok")));
-    ASSERT_TRUE(run_to_end(b));
-    EXPECT_EQ(help_runs(), 2);
-    EXPECT_TRUE(b.missingFlags().isEmpty());
-    QTest::qWait(0);
-    EXPECT_EQ(probed.count(), 2);
-}
-
 // ---- What each row comes to ----
 
 TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
@@ -385,88 +308,6 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
 }
 
 // ---- Progress and time left ----
-
-// A run whose converter hangs, to hold `converting` while the tests feed it.
-struct HeldRun {
-    QString conv = install_fake_converter(fake_dir());
-    Backend b;
-    HeldRun() {
-        set_converter(b, conv);
-        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang")));
-        b.convert();
-    }
-    ~HeldRun() { b.cancel(); }
-};
-
-TEST(RunProgress, LinesGiveTheRowFractionPhaseAndRunProgress) {
-    HeldRun run;
-    Backend& b = run.b;
-    ASSERT_TRUE(wait_until([&] { return b.phaseTextForTest() == QStringLiteral("Reading session"); }));
-    RunState& s = b.runStateForTest();
-    s.totalWeight = 120LL << 20;
-    s.doneWeight = 40LL << 20;
-    s.rowWeight = 60LL << 20;
-
-    b.feedStderrForTest("progress 3/6 writing 4/10\n");
-    EXPECT_NEAR(s.rowFraction, 3.4 / 6.0, 1e-12);
-    EXPECT_NEAR(b.progress(), double((40LL << 20) + (34LL << 20)) / double(120LL << 20), 1e-9);
-    EXPECT_NEAR(b.progress(), 0.6166666, 1e-6);
-    EXPECT_EQ(b.progressSub(), QStringLiteral("Writing track 5 of 10"));
-
-    s.runFailed = 2;
-    const struct {
-        const char* line;
-        const char* sub;
-    } table[] = {
-        {"progress 3/6 writing 8/9\n", "Writing track 9 of 9 \u00b7 2 failed"},
-        {"progress 3/6 writing\n", "Writing project \u00b7 2 failed"},
-        {"progress 4/6 media\r\n", "Checking audio \u00b7 2 failed"},
-        {"progress 6/6 done\n", "2 failed"},
-    };
-    for (const auto& t : table) {
-        SCOPED_TRACE(t.line);
-        b.feedStderrForTest(t.line);
-        EXPECT_EQ(b.progressSub(), QString::fromUtf8(t.sub));
-    }
-    EXPECT_DOUBLE_EQ(s.rowFraction, 1.0);
-    EXPECT_EQ(b.phaseTextForTest(), QStringLiteral("Checking audio"));  // "done" has no phase
-
-    // A line split across chunks waits for its end.
-    b.feedStderrForTest("problem kind=unmatched-tr");
-    EXPECT_TRUE(s.rowProblemLine.empty());
-    b.feedStderrForTest("acks 3 tracks\nsummary tracks=4 fx=2 written=1\n");
-    EXPECT_EQ(s.rowProblemLine, "unmatched-tracks: 3 tracks");
-    EXPECT_EQ(b.runSummaryForTest().at("tracks"), 4);
-    b.feedStderrForTest("problem kind=unreadable\nsome other line\n");
-    EXPECT_EQ(s.rowProblemLine, "unreadable");
-    EXPECT_NE(s.procOutput.find("some other line\n"), std::string::npos);
-}
-
-TEST(RunProgress, TimeLeftText) {
-    HeldRun run;
-    Backend& b = run.b;
-    ASSERT_TRUE(wait_until([&] { return b.phaseTextForTest() == QStringLiteral("Reading session"); }));
-    RunState& s = b.runStateForTest();
-    const struct {
-        int elapsed_s;
-        double progress;
-        const char* text;
-    } table[] = {
-        {3, 0.5, ""},
-        {100, 0.02, ""},
-        {6, 0.5, "almost done"},
-        {12, 0.5, "about 15 seconds left"},
-        {30, 0.25, "about 2 minutes left"},
-        {45, 0.4, "about a minute left"},
-        {600, 0.1, "about 2 hours left"},
-    };
-    for (const auto& t : table) {
-        SCOPED_TRACE(t.text);
-        s.runStartMs = QDateTime::currentMSecsSinceEpoch() - qint64(t.elapsed_s) * 1000;
-        s.progress = t.progress;
-        EXPECT_EQ(b.etaText(), QString::fromUtf8(t.text));
-    }
-}
 
 // ---- Hang limit, pause, cancel ----
 
@@ -839,16 +680,6 @@ TEST(RunControl, CancelKeepsTheRowsThatEndedBeforeTheWindowHeard) {
     EXPECT_EQ(b.queueForTest().rows[0].state, int(vadodo::RowState::ready));
     EXPECT_FALSE(QFileInfo::exists(hung_out));
     EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
-}
-
-TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {
-    Backend b;
-    b.togglePause();
-    b.cancel();
-    EXPECT_FALSE(b.paused());
-    EXPECT_FALSE(b.converting());
-    EXPECT_FALSE(b.cancelling());
-    EXPECT_EQ(b.progressText(), QString());
 }
 
 }  // namespace

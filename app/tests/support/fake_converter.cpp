@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/backend.h"
 #include "support/test_env.h"
 
 namespace vantrel_test {
@@ -60,13 +59,6 @@ QList<QStringList> fake_conversion_calls(const QString& converter) {
         if (c.size() > 2 && c[2] != QLatin1String("--help") && c[2] != QLatin1String("--version"))
             out.append(c);
     return out;
-}
-
-void set_converter(Backend& b, const QString& path) {
-    vadodo::Config c = b.configForTest();
-    c.set("converter.path", path.toStdString());
-    ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
-    b.loadConfig();
 }
 
 }  // namespace vantrel_test

@@ -1,7 +1,7 @@
 // Media copies during a run: each group's audio and video files are copied into its media
 // folder on one worker thread before the conversions start, with the bytes copied shown every
 // 100 ms; conflicts and failed copies fail the group's rows.
-#include "backend/backend.h"
+#include "runs/runs.h"
 
 #include <QDir>
 #include <QThread>
@@ -57,11 +57,11 @@ bool planned_copy(const vadodo::PlannedItem& item) {
 
 }  // namespace
 
-void Backend::beginCopyGroup() {
-    if (!runLock_->converting()) return;
+void Runs::beginCopyGroup() {
+    if (!lock_.converting()) return;
     std::vector<vadodo::MediaShare>& groups = run_.copyGroups;
     auto live = [this](std::uint64_t r) {
-        return r < queue_.rows.size() && queue_.rows[r].state != int(vadodo::RowState::failed);
+        return r < doc().rows.size() && doc().rows[r].state != int(vadodo::RowState::failed);
     };
 
     for (; run_.copyGroupPos < groups.size(); ++run_.copyGroupPos) {
@@ -70,13 +70,13 @@ void Backend::beginCopyGroup() {
         const std::uint64_t first = g.rows.front();
         const std::string media = g.rows.size() > 1
                                       ? g.shared_dir
-                                      : vadodo::media_dir_for(queue_.resolve_dir(first), queue_.project_name(first));
+                                      : vadodo::media_dir_for(doc().resolve_dir(first), doc().project_name(first));
 
         std::vector<vadodo::MediaItem> items;
         std::vector<std::string> files;
         vadodo::RealDirLister audio_lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
         audio_lister.list_files(g.audio_dir, files);
-        ptx_session_videos(queue_.rows[first].path, files);
+        ptx_session_videos(doc().rows[first].path, files);
         // Plain files only: a FIFO or device under a media name is never read.
         for (const std::string& f : files)
             if (vadodo::is_regular_file(f)) items.push_back(media_item(f));
@@ -102,13 +102,13 @@ void Backend::beginCopyGroup() {
                                                    "overwritten. Choose another destination, or empty that folder.")
                                         .arg(QString::fromStdString(name));
             for (std::uint64_t r : g.rows)
-                if (r < queue_.rows.size()) failRow(int(r), message);
+                if (r < doc().rows.size()) queue_->failRow(int(r), message);
             emit queueChanged();
             continue;
         }
 
         for (std::uint64_t r : g.rows)
-            if (r < queue_.rows.size()) run_.copiedAudioDirs[queue_.rows[r].path] = media;
+            if (r < doc().rows.size()) run_.copiedAudioDirs[doc().rows[r].path] = media;
 
         // Everything already in place. A file of unknown or zero size still needs its copy,
         // so this asks for files to copy rather than bytes.
@@ -116,26 +116,25 @@ void Backend::beginCopyGroup() {
 
         // A media folder this run creates may go again when the run is cancelled.
         noteCreatedDirs(media);
-        work_.copy.planned.clear();
+        copy_.planned.clear();
         for (const vadodo::PlannedItem& item : plan.items)
-            if (planned_copy(item)) work_.copy.planned.push_back(item.dest);
+            if (planned_copy(item)) copy_.planned.push_back(item.dest);
         run_.copying = true;
-        work_.copy.copyDone.exchange(0);
-        work_.copy.copyTotal = plan.bytes_to_copy;
+        copy_.copyDone.exchange(0);
+        copy_.copyTotal = plan.bytes_to_copy;
         run_.copyProgress = 0;
         copyProgressTimer_.start();
 
-        run_.progressText = QStringLiteral("Copying media for %1").arg(QString::fromStdString(queue_.project_name(first)));
+        run_.progressText = QStringLiteral("Copying media for %1").arg(QString::fromStdString(doc().project_name(first)));
         if (g.rows.size() > 1) run_.progressText += QStringLiteral(" and %1 more").arg(qulonglong(g.rows.size() - 1));
         run_.progressText += QChar(0x2026);
-        work_.copy.text = run_.progressText;
-        run_.progressSub = bytesText(0) + QStringLiteral(" of ") + bytesText(work_.copy.copyTotal) + QStringLiteral(" copied");
+        copy_.text = run_.progressText;
+        run_.progressSub = host_->bytesText(0) + QStringLiteral(" of ") + host_->bytesText(copy_.copyTotal) + QStringLiteral(" copied");
         emit convertChanged();
 
         // The thread gets its own copy of the plan and reaches back only through the two
         // atomics and one queued call.
-        work_.copy.abort = &run_.copyAbort;
-        std::atomic<std::int64_t>* done = &work_.copy.copyDone;
+        std::atomic<std::int64_t>* done = &copy_.copyDone;
         const std::atomic<bool>* abort = &run_.copyAbort;
         QThread* thread = QThread::create([this, plan = std::move(plan), done, abort] {
             AbortableOps ops(abort);
@@ -147,26 +146,26 @@ void Backend::beginCopyGroup() {
         });
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         // The previous group's thread has reported; it may still be on its way out.
-        if (work_.copy.thread) work_.copy.thread->wait();
-        work_.copy.thread = thread;
+        if (copy_.thread) copy_.thread->wait();
+        copy_.thread = thread;
         thread->start();
         return;
     }
     startNext();
 }
 
-void Backend::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
+void Runs::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
     run_.copying = false;
     copyProgressTimer_.stop();
     if (ok) {
-        work_.copy.copyDone.exchange(work_.copy.copyTotal);
-        run_.copyProgress = work_.copy.copyTotal < 1 ? 0.0 : 1.0;
+        copy_.copyDone.exchange(copy_.copyTotal);
+        run_.copyProgress = copy_.copyTotal < 1 ? 0.0 : 1.0;
         // A cancel later in this run removes exactly these beside a session's own files.
-        run_.copiedFiles.insert(run_.copiedFiles.end(), work_.copy.planned.begin(), work_.copy.planned.end());
+        run_.copiedFiles.insert(run_.copiedFiles.end(), copy_.planned.begin(), copy_.planned.end());
     }
-    work_.copy.planned.clear();
+    copy_.planned.clear();
 
-    if (runLock_->converting()) {
+    if (lock_.converting()) {
         if (!ok && run_.copyGroupPos < run_.copyGroups.size()) {
             const bool stopped = error.endsWith(u'.') || error.endsWith(u'!') || error.endsWith(u'?');
             const QString message = QStringLiteral("Copying the media failed: ") + error +
@@ -174,13 +173,13 @@ void Backend::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
                                     QStringLiteral(" No partial files were left.");
             const vadodo::MediaShare& g = run_.copyGroups[run_.copyGroupPos];
             for (std::uint64_t r : g.rows)
-                if (r < queue_.rows.size()) failRow(int(r), message);
+                if (r < doc().rows.size()) queue_->failRow(int(r), message);
             // Nor empty folders: the ones the copy made for this group go again.
-            if (!g.rows.empty() && g.rows.front() < queue_.rows.size()) {
+            if (!g.rows.empty() && g.rows.front() < doc().rows.size()) {
                 const std::uint64_t first = g.rows.front();
                 removeEmptyRunFolders(QString::fromStdString(
                     g.rows.size() > 1 ? g.shared_dir
-                                      : vadodo::media_dir_for(queue_.resolve_dir(first), queue_.project_name(first))));
+                                      : vadodo::media_dir_for(doc().resolve_dir(first), doc().project_name(first))));
             }
             emit queueChanged();
         }
@@ -200,22 +199,23 @@ void Backend::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
     emit convertChanged();
 }
 
-void Backend::publishCopyProgress() {
+void Runs::publishCopyProgress() {
     if (!run_.copying) {
         copyProgressTimer_.stop();
         return;
     }
-    const std::int64_t done = work_.copy.copyDone.load();
-    const std::int64_t total = work_.copy.copyTotal;
+    const std::int64_t done = copy_.copyDone.load();
+    const std::int64_t total = copy_.copyTotal;
     run_.copyProgress = total < 1 ? 0.0 : std::min(1.0, double(done) / double(total));
-    run_.progressSub = bytesText(done) + QStringLiteral(" of ") + bytesText(total) + QStringLiteral(" copied");
+    run_.progressSub = host_->bytesText(done) + QStringLiteral(" of ") + host_->bytesText(total) + QStringLiteral(" copied");
     emit convertChanged();
 }
 
-QString Backend::usageFolder() {
-    if (!work_.usageDir) {
-        work_.usageDir = std::make_unique<QTemporaryDir>(privateTempRoot() + QStringLiteral("/vantrel-usage-XXXXXX"));
-        work_.usageDir->setAutoRemove(true);
-    }
-    return work_.usageDir->isValid() ? work_.usageDir->path() : QString();
+// Raises the abort flag and waits for the copy thread to end; nothing without one.
+void Runs::joinCopy() {
+    if (!copy_.thread) return;
+    run_.copyAbort.exchange(true);
+    copy_.thread->wait();
+    // Its own deleteLater may still be queued; deleting it here takes that event with it.
+    delete copy_.thread.data();
 }

@@ -1,6 +1,6 @@
 // The journal of ended conversions: folded into the history and the queue at start, and read
 // back for an ended conversion the window did not take in through its row.
-#include "backend/backend.h"
+#include "runs/runs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,27 +22,20 @@ std::string identity(const JournalRow& row) {
 
 }  // namespace
 
-Conversion Backend::journalRecord(const JournalRow& row, const std::string& written, const QString& when) {
+Conversion Runs::journalRecord(const JournalRow& row, const std::string& written, const QString& when) {
     RowRecordBasis basis;
     basis.session = row.session;
     basis.name = row.name;
     basis.reportDir = row.reportDir;
-    Conversion c = convertedRecord(basis, written, when);
-    const SeededReport& verdict = seeded(row.session);
+    Conversion c = history_->convertedRecord(basis, written, when);
+    const SeededReport& verdict = history_->seeded(row.session);
     if (c.severity == 1 && verdict.hasReport && !verdict.look.isEmpty())
         c.summary += QChar(0x001F) + verdict.look.first();
     c.runId = row.runId;
     return c;
 }
 
-bool Backend::recordOf(int runId, const std::string& written) const {
-    const QString output = QDir::toNativeSeparators(q(written));
-    for (const Conversion& c : conversionsModel_.oldestFirst())
-        if (c.runId == runId && c.ok && c.output == output) return true;
-    return false;
-}
-
-std::string Backend::madeOnDisk(const JournalEntry& e) {
+std::string Runs::madeOnDisk(const JournalEntry& e) {
     const QString project = run_output::clean(q(e.project));
     if (project.isEmpty()) return {};
     QSet<QString> taken;
@@ -62,21 +55,21 @@ std::string Backend::madeOnDisk(const JournalEntry& e) {
     return found;
 }
 
-void Backend::readJournal() {
+void Runs::readJournal() {
     journalRead_ = {};
     journalGone_.clear();
     std::string text;
-    if (!readDataFile(run_journal::kName, data_files::kJournalMaxBytes, text)) return;
+    if (!host_->readDataFile(run_journal::kName, data_files::kJournalMaxBytes, text)) return;
     journalRead_ = run_journal::parse(text);
     if (journalRead_.foreign) return;
     int folded = 0;
     for (const JournalEntry& e : journalRead_.entries) {
         const std::string written = e.ended ? e.written : madeOnDisk(e);
         if (written.empty()) continue;
-        if (e.row.runId > runId_) runId_ = e.row.runId;
+        if (e.row.runId > facts_.runId) facts_.runId = e.row.runId;
         journalGone_.insert(identity(e.row));
-        if (recordOf(e.row.runId, written)) continue;
-        conversionsModel_.add(journalRecord(e.row, written, q(e.when)));
+        if (history_->recordOf(e.row.runId, written)) continue;
+        history_->addRecord(journalRecord(e.row, written, q(e.when)));
         ++folded;
     }
     std::fprintf(stderr, "journal: %zu conversions read, %d added to the history\n", journalRead_.entries.size(),
@@ -84,7 +77,7 @@ void Backend::readJournal() {
     std::fflush(stderr);
 }
 
-void Backend::foldJournal() {
+void Runs::foldJournal() {
     journalGone_.clear();
     const std::string path = dataDir_ + "/" + run_journal::kName;
     const bool there = vadodo::file_exists(path);
@@ -97,13 +90,13 @@ void Backend::foldJournal() {
         // line of it removes it.
         journal_->resume(read.lastSeq);
         journalApplied_ = read.lastSeq;
-        saveConversions();
-        saveQueue();
+        history_->saveConversions();
+        queue_->saveQueue();
         return;
     }
     if (!read.foreign) {
-        saveConversions();
-        saveQueue();
+        history_->saveConversions();
+        queue_->saveQueue();
     }
     // What could not be read is kept for the user, and never read again.
     const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
@@ -113,12 +106,12 @@ void Backend::foldJournal() {
                         : read.damaged == 1 ? QStringLiteral("1 line is damaged")
                                             : QStringLiteral("%1 lines are damaged").arg(read.damaged);
     if (vadodo::RealFileOps().move_file(path, dataDir_ + "/" + aside)) {
-        addDataNotice("read:" + std::string(run_journal::kName),
+        host_->addDataNotice("read:" + std::string(run_journal::kName),
                       QStringLiteral("vantrel could not read %1 (%2). The file was set aside as %3 in %4, "
                                      "and vantrel started without it.")
                           .arg(name, why, q(aside), QDir::toNativeSeparators(q(dataDir_))));
     } else {
-        addDataNotice("read:" + std::string(run_journal::kName),
+        host_->addDataNotice("read:" + std::string(run_journal::kName),
                       QStringLiteral("vantrel could not read %1 (%2). The file is left as it is. Repair or "
                                      "remove %3 and start vantrel again.")
                           .arg(name, why, QDir::toNativeSeparators(q(path))));
@@ -126,33 +119,29 @@ void Backend::foldJournal() {
     journal_->forget();
 }
 
-void Backend::applyJournalEnd(const RelayEvent& e) {
+void Runs::applyJournalEnd(const RelayEvent& e) {
     if (!e.journalRow || e.written.isEmpty()) return;
     const JournalRow& row = *e.journalRow;
     const std::string written = e.written.toStdString();
     const int index = [&] {
-        for (int i = 0; i < int(queue_.rows.size()); ++i) {
-            const vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+        for (int i = 0; i < int(doc().rows.size()); ++i) {
+            const vadodo::QueueRow& r = doc().rows[std::size_t(i)];
             if (r.path == row.session && r.name_override == row.nameOverride && r.dest_override == row.destOverride)
                 return i;
         }
         return -1;
     }();
-    if (!recordOf(row.runId, written))
-        conversionsModel_.add(
+    if (!history_->recordOf(row.runId, written))
+        history_->addRecord(
             journalRecord(row, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     if (index >= 0) {
-        queueModel_.beginRemoveRow(index);
-        queue_.remove_at(index);
-        queueModel_.endRemoveRow();
-        clearUndoHistory();
-        if (runLock_->converting())
+        queue_->dropConvertedRow(index);
+        if (lock_.converting())
             for (int& r : run_.runRows)
                 if (r > index) --r;
-        libraryModel_.refreshQueueMarks();
     }
     journalApplied_ = e.journalSeq;
-    saveConversionsSoon();
-    saveQueueSoon();
+    history_->saveConversionsSoon();
+    queue_->saveQueueSoon();
     announce(kAnnounceQueue | kAnnounceConversions | kAnnounceSelection);
 }

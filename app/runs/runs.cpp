@@ -1,0 +1,251 @@
+// The run's owner: its construction, the converter it finds, the run's progress and its
+// announcements.
+#include "runs/runs.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "platform/private_files.h"
+#include "runs/run_progress.h"
+#include "appstate.h"
+#include "converter_args.h"
+#include "platform.h"
+
+namespace {
+
+constexpr qint64 kMinRowWeight = 8388608;  // 8 MiB
+
+#ifdef Q_OS_WIN
+const char* const kBesideNames[] = {"sesquin-cli.exe", "sesquin.exe"};
+const char* const kExeSuffix = ".exe";
+#else
+const char* const kBesideNames[] = {"sesquin-cli", "sesquin"};
+[[maybe_unused]] const char* const kExeSuffix = "";
+#endif
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string u(const QString& s) { return s.toStdString(); }
+QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8)); }
+
+// Runs the converter with one argument and gives what it printed on both channels.
+QString probe_run(const QString& exe, const QString& arg, int wait_ms, int kill_wait_ms) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(exe, {arg}, QIODevice::ReadWrite);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(wait_ms)) {
+        p.kill();
+        p.waitForFinished(kill_wait_ms);
+    }
+    return QString::fromLocal8Bit(p.readAll());
+}
+
+}  // namespace
+
+Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* history, RunHost* host,
+           QObject* parent)
+    : QObject(parent), dataDir_(std::move(dataDir)), queue_(queue), history_(history), host_(host), lock_(lock) {
+    journal_ = std::make_shared<RunJournal>(dataDir_ + "/" + run_journal::kName);
+    copyProgressTimer_.setInterval(100);
+    connect(&copyProgressTimer_, &QTimer::timeout, this, &Runs::publishCopyProgress);
+    hangTimer_.setSingleShot(true);
+    hangTimer_.setInterval(600000);
+    connect(&hangTimer_, &QTimer::timeout, this, &Runs::onProcTimeout);
+    // The relay's reports are taken in batches, a tenth of a second apart while converters go
+    // on (the window draws then at most as often), and at once when the relay stops to wait.
+    relayTake_.setSingleShot(true);
+    relayTake_.setInterval(100);
+    connect(&relayTake_, &QTimer::timeout, this, &Runs::takeRelayEvents);
+    relay_ = std::make_unique<RunRelay>([this](bool idle) {
+        QMetaObject::invokeMethod(this, [this, idle] {
+            if (idle)
+                takeRelayEvents();
+            else if (!relayTake_.isActive())
+                relayTake_.start();
+        }, Qt::QueuedConnection);
+    });
+    relay_->setJournal(journal_);
+}
+
+// A running copy is told to stop and waited for before the state it reports to goes; the
+// relay goes first of the members, ending its converters.
+Runs::~Runs() { joinCopy(); }
+
+// ---- The converter ----
+
+QString Runs::converterPath() const {
+    const std::string set = host_->config().get("converter.path", "");
+    if (!set.empty() && vadodo::file_exists(set)) return native(set);
+
+    const QString dir = programDir_.isEmpty() ? QCoreApplication::applicationDirPath() : programDir_;
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    for (const char* name : kBesideNames) {
+        const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+        const QFileInfo fi(path);
+        if (!fi.exists()) continue;
+        if (fi.canonicalFilePath().compare(self, Qt::CaseInsensitive) == 0) continue;
+        return QDir::toNativeSeparators(path);
+    }
+
+#ifdef VANTREL_DEV_CONVERTER_SEARCH
+    // Developer builds only: the newest numbered converter of a build-artifacts folder.
+    for (const char* up : {"/../../build-artifacts", "/../../../build-artifacts"}) {
+        const QString folder = dir + QLatin1String(up);
+        if (!QFileInfo(folder).isDir()) continue;
+        const QString pattern = QStringLiteral("sesquin-v*") + QLatin1String(kExeSuffix);
+        const QStringList names = QDir(folder).entryList({pattern}, QDir::Files, QDir::NoSort);
+        QString best;
+        long long best_n = -1;
+        for (const QString& name : names) {
+            QString digits = name.mid(9);
+            const int dot = digits.indexOf(QLatin1Char('.'));
+            if (dot >= 0) digits.truncate(dot);
+            bool ok = false;
+            const int n = digits.toInt(&ok, 10);
+            const long long value = ok ? n : 0;
+            if (value > best_n) {
+                best_n = value;
+                best = name;
+            }
+        }
+        if (!best.isEmpty()) return QDir::toNativeSeparators(folder + QLatin1Char('/') + best);
+    }
+#endif
+    return {};
+}
+
+void Runs::probeConverter() {
+    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
+    auto announce = [this] {
+        QMetaObject::invokeMethod(this, [this] { emit converterProbed(); }, Qt::QueuedConnection);
+    };
+    if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
+        const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
+        conv_.probeStamp.clear();
+        conv_.help.clear();
+        conv_.build = 0;
+        if (had) announce();
+        return;
+    }
+    const QFileInfo fi(conv_.exe);
+    const QString stamp = fi.absoluteFilePath() + QLatin1Char('|') + QString::number(fi.size()) +
+                          QLatin1Char('|') + QString::number(fi.lastModified().toMSecsSinceEpoch());
+    if (stamp == conv_.probeStamp) return;
+
+    const QString help = probe_run(conv_.exe, QStringLiteral("--help"), 5000, 1000);
+    conv_.probeStamp = stamp;
+    conv_.help = u(help);
+    const QString version = probe_run(conv_.exe, QStringLiteral("--version"), 3000, 500);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\(build (\\d+)\\)")).match(version);
+    conv_.build = 0;
+    if (m.hasMatch()) {
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok, 10);
+        conv_.build = ok ? n : 0;
+    }
+    announce();
+}
+
+QStringList Runs::missingFlags() {
+    probeConverter();
+    QStringList out;
+    if (conv_.help.empty()) return out;
+    for (const char* const* f = vadodo::GATED_FLAGS; *f; ++f)
+        if (!vadodo::help_lists_flag(conv_.help, *f)) out.append(QLatin1String(*f));
+    return out;
+}
+
+// ---- Progress ----
+
+QString Runs::etaText() const {
+    const double p = run_.progress;
+    if (!lock_.converting() || !(p > 0.02)) return {};
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run_.runStartMs;
+    if (elapsed < 4000) return {};
+    const double left = double(elapsed) * (1.0 - p) / p / 1000.0 + 0.5;
+    const int s = left >= double(INT_MAX) ? INT_MAX : static_cast<int>(left);
+    if (s <= 10) return QStringLiteral("almost done");
+    if (s <= 59) return QStringLiteral("about %1 seconds left").arg((s + 4) / 5 * 5);
+    if (s > 5399) return QStringLiteral("about %1 hours left").arg((qint64(s) + 1800) / 3600);
+    const int m = (s + 30) / 60;
+    if (m == 1) return QStringLiteral("about a minute left");
+    return QStringLiteral("about %1 minutes left").arg(m);
+}
+
+// A row's share of the run's progress: its media bytes when known. An unknown size is worked
+// out beside the interface (no disk walk here) and the run is weighed again when it arrives.
+qint64 Runs::runRowWeight(int row) {
+    if (row < 0 || std::size_t(row) >= queue_->runQueue().rows.size()) return kMinRowWeight;
+    return std::max<qint64>(queue_->mediaBytesKnown(queue_->runQueue().rows[std::size_t(row)].path), kMinRowWeight);
+}
+
+// Puts the row at the end of the run's list with its share, the two lists kept in step.
+qint64 Runs::addRunRow(int row) {
+    run_.runRows.push_back(row);
+    run_.runWeights.push_back(runRowWeight(row));
+    return run_.runWeights.back();
+}
+
+// Media sizes arrived: the rows still to come take their sizes. The bar stays where it stands
+// (the part done is scaled to the new whole), so it never steps back.
+void Runs::reweighRun() {
+    if (!lock_.converting() || run_.runWeights.size() != run_.runRows.size()) return;
+    const std::size_t first = run_.runPos + (run_.rowInList ? 1 : 0);
+    std::int64_t rest = 0;
+    bool moved = false;
+    for (std::size_t pos = first; pos < run_.runRows.size(); ++pos) {
+        const std::int64_t now = runRowWeight(run_.runRows[pos]);
+        moved = moved || now != run_.runWeights[pos];
+        run_.runWeights[pos] = now;
+        rest += now;
+    }
+    if (!moved) return;
+    const std::int64_t row = run_.rowJob ? run_.rowWeight : 0;
+    run_.doneWeight = run_progress::rescaled_done(run_.doneWeight, run_.totalWeight, row, run_.rowFraction, rest);
+    run_.totalWeight = run_.doneWeight + row + rest;
+}
+
+// ---- Announcements ----
+
+void Runs::announce(unsigned what) {
+    announcePending_ |= what;
+    if (announceHold_ == 0) flushAnnounce();
+}
+
+// The saves first (each writes the state as it now stands), then the signals in the order the
+// rows' own code emitted them.
+void Runs::flushAnnounce() {
+    const unsigned what = announcePending_;
+    announcePending_ = 0;
+    if (what & kAnnounceSaveHistory) history_->saveConversionsSoon();
+    if (what & kAnnounceSaveQueue) queue_->saveQueueSoon();
+    if (what & kAnnounceQueue) emit queueChanged();
+    if (what & kAnnounceConversions) emit conversionsChanged();
+    if (what & kAnnounceSelection) emit selectionChanged();
+    if (what & kAnnounceRun) emit convertChanged();
+}
+
+bool Runs::holdSave(unsigned save) const {
+    if (announceHold_ == 0) return false;
+    announcePending_ |= save;
+    return true;
+}
+
+QString Runs::usageFolder() {
+    if (!usageDir_) {
+        const QString root = private_files::private_root();
+        usageDir_ = std::make_unique<QTemporaryDir>((root.isEmpty() ? QDir::tempPath() : root) +
+                                                    QStringLiteral("/vantrel-usage-XXXXXX"));
+        usageDir_->setAutoRemove(true);
+    }
+    return usageDir_->isValid() ? usageDir_->path() : QString();
+}

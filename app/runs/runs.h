@@ -1,0 +1,203 @@
+// The runs: converting the queue's ticked rows one after another on the relay's thread, with
+// the media copies before them, pause, cancel, the hang limit and the progress; finding the
+// converter; and the journal of ended conversions, folded into the history and the queue at
+// start. Its state is the run's; the queue, the history and the rest are reached through the
+// hand-offs it is given.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "common/run_lock.h"
+#include "runs/run_hand_offs.h"
+#include "runs/run_journal.h"
+#include "runs/run_relay.h"
+#include "runs/run_state.h"
+
+class QSystemTrayIcon;
+
+class Runs : public QObject {
+    Q_OBJECT
+public:
+    // `dataDir` holds the journal; `lock` is the run lock, which the runs set.
+    Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* history, RunHost* host,
+         QObject* parent = nullptr);
+    ~Runs() override;
+
+    // ---- the run's state ----
+    // Whether a run goes on and is paused, and what that locks, as the run lock holds them.
+    bool converting() const { return lock_.converting(); }
+    bool paused() const { return lock_.paused(); }
+    bool queueLocked() const { return lock_.queueLocked(); }
+    bool settingsLocked() const { return lock_.settingsLocked(); }
+    bool cancelling() const { return run_.cancelling; }
+    bool copying() const { return run_.copying; }
+    double progress() const { return run_.progress; }
+    double copyProgress() const { return run_.copyProgress; }
+    QString progressText() const { return run_.progressText; }
+    QString progressSub() const { return run_.progressSub; }
+    QString revealTarget() const { return run_.revealTarget; }
+    QString etaText() const;
+    int lastRunMade() const { return facts_.converted; }
+
+    // ---- the converter ----
+    // The converter a run starts: converter.path when it exists, else beside the program.
+    QString converterPath() const;
+    bool converterFound() const { return !converterPath().isEmpty(); }
+    // The gated flags the converter's help does not list.
+    QStringList missingFlags();
+    // Looks the converter up again when its file changed (its help and build number).
+    void probeConverter();
+    ConverterFacts& converter() { return conv_; }
+    const ConverterFacts& converter() const { return conv_; }
+
+    // ---- starting, pausing, stopping ----
+    void convert();
+    void togglePause();
+    void cancel();
+    void startNext();
+    // A paused run's list follows the queue's edits.
+    void resyncRun();
+    void onProcFinished(int exitCode, QProcess::ExitStatus status);
+    void onProcTimeout();
+    Q_INVOKABLE void onCopyDone(bool ok, const QString& error, int filesCopied);
+    void publishCopyProgress();
+    // Media sizes arrived: the rows still to come take their sizes.
+    void reweighRun();
+    // Where each session's media was copied to in this run.
+    const std::map<std::string, std::string>& copiedAudioDirs() const { return run_.copiedAudioDirs; }
+
+    // ---- what closing a row reads and advances ----
+    RunFacts& facts() { return facts_; }
+    const RunFacts& facts() const { return facts_; }
+
+    // ---- signals and saves of a run's rows: at once, or once at the end of a batch ----
+    enum : unsigned {
+        kAnnounceQueue = 1,
+        kAnnounceConversions = 2,
+        kAnnounceSelection = 4,
+        kAnnounceRun = 8,
+        kAnnounceSaveQueue = 16,
+        kAnnounceSaveHistory = 32,
+    };
+    void announce(unsigned what);
+    // Within a batch a save waits for the batch's end: true when `save` (a kAnnounceSave flag)
+    // was put off.
+    bool holdSave(unsigned save) const;
+
+    // ---- the journal ----
+    // Read at start, before the queue; folded in after it.
+    void readJournal();
+    void foldJournal();
+    const std::shared_ptr<RunJournal>& journal() const { return journal_; }
+    std::uint64_t journalApplied() const { return journalApplied_; }
+    // Rows the journal says converted, by identity: the queue's load leaves them out.
+    std::multiset<std::string>& journalGone() { return journalGone_; }
+    // The project a conversion the journal saw start made, found on the disk: the one
+    // non-empty project under the row's names that was not there when it started.
+    static std::string madeOnDisk(const JournalEntry& e);
+
+    // Test hooks.
+    RunState& stateForTest() { return run_; }
+    void setHangLimitForTest(int ms) { hangTimer_.setInterval(ms); }
+    void setProgramDirForTest(const QString& dir) { programDir_ = dir; }
+    void feedStderrForTest(const QByteArray& bytes);
+    bool copyThreadForTest() const { return !copy_.thread.isNull(); }
+
+signals:
+    void convertChanged();
+    void converterProbed();
+    void conversionsFinished();
+    void problemsFound(int count);
+    // A run's rows changed the queue, the history or the selected record.
+    void queueChanged();
+    void conversionsChanged();
+    void selectionChanged();
+
+private:
+    // runs_start.cpp: handing rows to the relay and taking in what it tells.
+    void handRows();
+    void takeRelayEvents();
+    void onRowStarted(const RelayEvent& e, bool shown);
+    void onRowEnded(const RelayEvent& e);
+    int runningRow();
+    qint64 runRowWeight(int row);
+    qint64 addRunRow(int row);
+    // runs_row.cpp: following a row and its end.
+    void onProcStderr(bool final);
+    // runs_stop.cpp: pause, cancel, the end of a run and what a stopped run leaves.
+    void resyncRunBody();
+    void finishConvert();
+    void notifyIfAway();
+    void notifySay(const QString& title, const QString& text);
+    void removeRunOutput(const std::string& folder);
+    // The folders this run made for `folder` (it, those below it, the parents it made for it)
+    // that are empty now, removed deepest first: a row or a copy that failed leaves none.
+    void removeEmptyRunFolders(const QString& folder);
+    void removeCancelledOutput();
+    void noteCreatedDirs(const std::string& folder);
+    void rememberCreatedDirs(const QStringList& made);
+    // runs_media.cpp: the media copies before the conversions.
+    void beginCopyGroup();
+    void joinCopy();
+    // The private folder of the converter's usage files ("" when it cannot be made).
+    QString usageFolder();
+    // runs_journal.cpp.
+    void applyJournalEnd(const RelayEvent& e);
+    Conversion journalRecord(const JournalRow& row, const std::string& written, const QString& when);
+    void flushAnnounce();
+    // The queue document the run converts.
+    vadodo::Queue& doc() { return queue_->runQueue(); }
+
+    // While one lives, announcements (and the saves they ask for) wait; the last to go sends
+    // them in one round.
+    struct AnnounceBatch {
+        explicit AnnounceBatch(Runs& r) : runs(r) { ++runs.announceHold_; }
+        ~AnnounceBatch() {
+            if (--runs.announceHold_ == 0) runs.flushAnnounce();
+        }
+        AnnounceBatch(const AnnounceBatch&) = delete;
+        AnnounceBatch& operator=(const AnnounceBatch&) = delete;
+        Runs& runs;
+    };
+
+    std::string dataDir_;
+    RunQueue* queue_;
+    RunHistory* history_;
+    RunHost* host_;
+
+    RunLock& lock_;
+    RunState run_;
+    RunFacts facts_;
+    ConverterFacts conv_;
+    QString programDir_;
+    MediaCopyState copy_;
+    std::unique_ptr<QTemporaryDir> usageDir_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    int announceHold_ = 0;
+    mutable unsigned announcePending_ = 0;
+
+    QTimer hangTimer_;
+    QTimer relayTake_;  // the next batch of the relay's reports
+    QTimer copyProgressTimer_;
+
+    // Written by the relay's thread and told what has been saved; made before the history is read.
+    std::shared_ptr<RunJournal> journal_;
+    // The journal's last line whose conversion the history and the queue in memory hold.
+    std::uint64_t journalApplied_ = 0;
+    JournalRead journalRead_;                  // read at start, until it is folded
+    std::multiset<std::string> journalGone_;   // rows the journal says converted, by identity
+    // Last: it goes first, so no converter outlives the state its reports reach.
+    std::unique_ptr<RunRelay> relay_;
+};
