@@ -1,6 +1,7 @@
 // Backend's construction, data folder, timers and teardown, and the members of the start-up
 // and of the published shell values.
 #include "backend/backend.h"
+#include "runs/runs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -40,7 +40,7 @@
 #include "common/seeded_report.h"
 #include "service/service.h"
 #include "settings/settings_edit.h"
-#include "runs/runs.h"
+#include "runs/run_hand_offs.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
@@ -52,6 +52,8 @@
 #include "queue.h"
 
 class QEvent;
+class RunJournal;
+class Runs;
 class Shell;
 namespace desktop_platform {
 struct DesktopCall;
@@ -804,16 +806,10 @@ public:
     // Test hooks.
     vadodo::Queue& queueForHistoryTest() { return queue_; }
     void setRunFactsForTest(int id, const std::map<std::string, long>& summary,
-                            const QString& problem, const QString& phase) {
-        RunFacts& f = runs_->facts();
-        f.runId = id;
-        f.summary = summary;
-        f.rowProblem = problem;
-        f.phaseText = phase;
-    }
-    int runIdForTest() const { return runs_->facts().runId; }
-    int runConvertedForTest() const { return runs_->facts().converted; }
-    bool runOneFolderForTest() const { return runs_->facts().oneFolder; }
+                            const QString& problem, const QString& phase);
+    int runIdForTest() const;
+    int runConvertedForTest() const;
+    bool runOneFolderForTest() const;
 
 signals:
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
@@ -1179,14 +1175,14 @@ public:
     // folder the converter search takes for the program's own, a chunk of standard error
     // fed to the running row, and what the row's lines left.
     vadodo::Config& configForTest() { return config_; }
-    RunState& runStateForTest() { return runs_->stateForTest(); }
-    const ConverterFacts& converterFactsForTest() const { return runs_->converter(); }
-    void setHangLimitForTest(int ms) { runs_->setHangLimitForTest(ms); }
-    void setProgramDirForTest(const QString& dir) { runs_->setProgramDirForTest(dir); }
-    void feedStderrForTest(const QByteArray& bytes) { runs_->feedStderrForTest(bytes); }
-    QString phaseTextForTest() const { return runs_->facts().phaseText; }
-    const std::map<std::string, long>& runSummaryForTest() const { return runs_->facts().summary; }
-    RunJournal* journalForTest() const { return runs_->journal().get(); }
+    RunState& runStateForTest();
+    const ConverterFacts& converterFactsForTest() const;
+    void setHangLimitForTest(int ms);
+    void setProgramDirForTest(const QString& dir);
+    void feedStderrForTest(const QByteArray& bytes);
+    QString phaseTextForTest() const;
+    const std::map<std::string, long>& runSummaryForTest() const;
+    RunJournal* journalForTest() const;
     // The runs this facade forwards to.
     Runs& runs() const { return *runs_; }
 
@@ -1231,7 +1227,7 @@ public:
     void setCheckLimitForTest(int ms) { work_.checks.limitMs = ms; }
     std::size_t previewCacheSizeForTest() const { return work_.reports.previewCache.size(); }
     bool checkRunningForTest() const { return work_.checks.checkProcess != nullptr; }
-    bool copyThreadForTest() const { return runs_->copyThreadForTest(); }
+    bool copyThreadForTest() const;
 
 private:
     // How a row's turn ends without a fresh report of its own.

@@ -2,6 +2,7 @@
 // priority, rows in view first), the verdicts they stamp on the rows, report previews with
 // their cache, and reports saved into a folder.
 #include "backend/backend.h"
+#include "runs/runs.h"
 #include "common/failure_reason.h"
 #include "common/perf_trace.h"
 

@@ -4,6 +4,7 @@
 // or anything else that is not a plain file at a data file's name is never read or written
 // through: it is set aside like a file that cannot be read.
 #include "backend/backend.h"
+#include "runs/runs.h"
 
 #include <QDateTime>
 #include <QDir>

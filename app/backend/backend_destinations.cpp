@@ -2,6 +2,7 @@
 // preview, rows that would write the same project, the write test of the destination
 // folders, Copy media per destination mode, shared audio and media sizes.
 #include "backend/backend.h"
+#include "runs/runs.h"
 #include "common/failure_reason.h"
 
 #include <QDir>

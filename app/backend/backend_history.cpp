@@ -1,6 +1,7 @@
 // The conversion history, its list and the selected conversion; the verdict cache of parsed
 // converter reports; closing a finished row into the history.
 #include "backend/backend.h"
+#include "runs/runs.h"
 #include <algorithm>
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // The saved queue (queue.tsv in the data folder): writing it, reading it back at start with
 // the verdicts that still hold, and the state line under each row.
 #include "backend/backend.h"
+#include "runs/runs.h"
 #include "common/perf_trace.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,7 @@
 // Posting to the vendor's web service; problem reports (online, or as a folder on the Desktop
 // with a mail); feedback; mail addresses and the Desktop feedback file.
 #include "backend/backend.h"
+#include "runs/runs.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

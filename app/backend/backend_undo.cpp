@@ -2,6 +2,7 @@
 // back with visible model changes, gestures that hold several edits to one step, and the
 // session settings window's cancel.
 #include "backend/backend.h"
+#include "runs/runs.h"
 
 #include <algorithm>
 #include <map>
