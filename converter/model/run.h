@@ -28,15 +28,6 @@
 
 struct ConvertOptions;
 
-// One freeze-render file of a frozen track: the file name, its position in seconds and two
-// values kept at 0.
-struct FreezeRender {
-    std::string file_name;
-    double position = 0.0;
-    double first = 0.0;
-    double second = 0.0;
-};
-
 // Option-driven settings copied from the options at the start of a run; the defaults equal
 // the option defaults.
 struct RunSettings {
@@ -539,12 +530,7 @@ struct Run {
     // of a name winning)
     std::map<std::string, int32_t> track_colour_records;
 
-    // Tracks phase: per track name the timebase (2 ticks, 0 samples), the legs of a folded
-    // surround track, the renders of frozen tracks (by the frozen track's playlist name), the
-    // MIDI tracks placed in samples
-    std::map<std::string, int> strip_timebase;
-    std::map<std::string, int> surround_legs;
-    std::map<std::string, std::vector<FreezeRender>> freeze_renders;
+    // Tracks phase: the MIDI tracks placed in samples
     std::set<std::string> sample_based_midi_tracks;
 
     // Tracks phase: view states and mixer facts by track name
@@ -552,7 +538,6 @@ struct Run {
     int envelope_active = 1;
     int32_t track_color_coding = -1;
     int32_t clip_color_coding = -1;
-    int32_t session_click_on = -1;
     std::map<std::string, uint32_t> group_volume_masks;
     std::map<std::string, uint32_t> group_mute_masks;
     std::map<std::string, uint32_t> group_solo_masks;

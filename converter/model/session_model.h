@@ -38,6 +38,17 @@ struct TrimInverts {
     std::map<std::string, int> right;
 };
 
+// One freeze-render file of a frozen track: the file name, its position in seconds and two
+// values kept at 0.
+struct FreezeRender {
+    std::string file_name;
+    double position = 0.0;
+    double first = 0.0;
+    double second = 0.0;
+};
+// The renders of frozen tracks, by the frozen track's playlist name.
+using FreezeRenders = std::map<std::string, std::vector<FreezeRender>>;
+
 struct SessionModel {
     RegionTrackLists regions;
     std::vector<std::string> track_names;  // the session's track-name table
@@ -81,8 +92,11 @@ struct SessionModel {
     std::map<std::string, MixerValues> mixer_values;
     TrimInverts trim_inverts;
 
-    // Tracks phase: the hardware inserts of the strip rows.
+    // Tracks phase: the hardware inserts of the strip rows, per track name the timebase (2
+    // ticks, 0 samples) and the renders of frozen tracks.
     std::vector<HardwareInsert> hardware_inserts;
+    std::map<std::string, int> strip_timebase;
+    FreezeRenders freeze_renders;
 
     // The output tracks in the order they are written.
     std::vector<TrackRecord> output_tracks;

@@ -349,7 +349,6 @@ void gather_mixer_facts(Run& run, const uint8_t* bytes, uint64_t length,
 
     run.track_color_coding = read_flag_20a2_b(bytes, length);
     run.clip_color_coding = read_flag_20a2(bytes, length);
-    run.session_click_on = read_value_2055(bytes, length);
 
     std::vector<StripListEntry> rows;
     decode_track_lists(bytes, length, rows);

@@ -50,10 +50,11 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
 // freeze fields, channel count and strip name).
-TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, size_t i, int channels) {
+TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, size_t i, int channels,
+                         std::map<std::string, int>& strip_timebase) {
     const DecodedTrack& first = decoded[i];
     TrackRecord record = first.record;
-    if (first.tick_flag >= 0) run.strip_timebase[record.name] = 2 * first.tick_flag;
+    if (first.tick_flag >= 0) strip_timebase[record.name] = 2 * first.tick_flag;
     if (first.freeze) {
         record.is_freeze_record = true;
         record.frozen_owner = frozen_owner_of(decoded, i);
@@ -109,14 +110,16 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 }  // namespace
 
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
-                                              bool keep_alt_takes) {
+                                              bool keep_alt_takes,
+                                              std::map<std::string, int>& strip_timebase) {
     std::vector<DecodedTrack> copy = decoded;
-    return merge_decoded_tracks(run, std::move(copy), keep_alt_takes);
+    return merge_decoded_tracks(run, std::move(copy), keep_alt_takes, strip_timebase);
 }
 
 // The clip lists move into the records: a large session's clips are not copied on the way.
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
-                                              bool keep_alt_takes) {
+                                              bool keep_alt_takes,
+                                              std::map<std::string, int>& strip_timebase) {
     RunStats& stats = run.stats;
     std::vector<TrackRecord> out;
     size_t i = 0;
@@ -128,7 +131,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
         for (size_t k = i; k <= j; ++k) any_lane = any_lane || decoded[k].lane;
 
         if (n == 2 && !any_lane) {
-            TrackRecord record = first_of_run(run, decoded, i, 2);
+            TrackRecord record = first_of_run(run, decoded, i, 2, strip_timebase);
             record.items.clear();
             record.items.reserve(decoded[i].clips.size() + decoded[j].clips.size());
             for (ClipItem& clip : decoded[i].clips) {
@@ -149,10 +152,9 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
         for (size_t k = i + 1; alike && k <= j; ++k)
             alike = clips_alike(decoded[i].clips, decoded[k].clips);
         if (alike) {
-            TrackRecord record = first_of_run(run, decoded, i, static_cast<int>(n));
+            TrackRecord record = first_of_run(run, decoded, i, static_cast<int>(n), strip_timebase);
             record.items = std::move(decoded[i].clips);
             for (ClipItem& clip : record.items) clip.channel_side = 0;
-            run.surround_legs[record.name] = static_cast<int>(n);
             out.push_back(std::move(record));
             ++stats.surround_folded;
             i = j + 1;
@@ -173,7 +175,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
                 if (!d.owner.empty()) {
                     // A track plays all its playlists in one timebase: the lane's stands for
                     // its owner's until the owner's own playlist is met.
-                    if (d.tick_flag >= 0) run.strip_timebase.emplace(d.owner, 2 * d.tick_flag);
+                    if (d.tick_flag >= 0) strip_timebase.emplace(d.owner, 2 * d.tick_flag);
                     record.parent_strip = d.owner;
                     record.lane_playlist = playlist;
                     record.name = d.owner + " [lane: " + playlist + "]";
@@ -181,7 +183,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
                     record.name = playlist + " [alt playlist]";
                 }
             } else {
-                if (d.tick_flag >= 0) run.strip_timebase[record.name] = 2 * d.tick_flag;
+                if (d.tick_flag >= 0) strip_timebase[record.name] = 2 * d.tick_flag;
                 run.track_channels[record.name] = static_cast<int>(n);
                 record.strip_name = record.name;
             }
@@ -479,7 +481,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
                       const std::vector<bool>& pool_used, const std::vector<TrackRecord>& midi,
                       const std::vector<bool>& midi_used,
                       const std::vector<RegionNameEntry>& region_names,
-                      const std::vector<AudioFileEntry>& audio_files) {
+                      const std::vector<AudioFileEntry>& audio_files, FreezeRenders& renders) {
     RunStats& stats = run.stats;
     for (size_t s = 0; s < pool.size(); ++s) {
         if (pool_used[s]) continue;
@@ -487,7 +489,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
         if (record.is_freeze_record) {
             ++stats.freeze_records;
             if (record.frozen_owner.empty()) continue;
-            auto& renders = run.freeze_renders[record.frozen_owner];
+            auto& frozen = renders[record.frozen_owner];
             for (const ClipItem& clip : record.items) {
                 std::string file;
                 if (clip.region_index < region_names.size()) {
@@ -501,7 +503,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
                 }
                 const size_t slash = file.find_last_of("/\\");
                 if (slash != std::string::npos) file = file.substr(slash + 1);
-                renders.push_back({file, clip.start, 0.0, 0.0});
+                frozen.push_back({file, clip.start, 0.0, 0.0});
             }
             continue;
         }
@@ -739,7 +741,8 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
 
     // Decoded tracks to output tracks, then the first lane folding.
     std::vector<TrackRecord> audio =
-        fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run, model), options.keep_alt_takes));
+        fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run, model),
+                                                      options.keep_alt_takes, model.strip_timebase));
 
     // MIDI tracks and the mixer facts.
     std::vector<TrackInfo> infos;
@@ -784,7 +787,8 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     read_region_name_list(bytes, length, region_names);
     std::vector<AudioFileEntry> audio_files;
     for (const auto& file : ptf.audio_files()) audio_files.push_back({file.name, file.index});
-    append_leftovers(run, out, audio, pool_used, midi, midi_used, region_names, audio_files);
+    append_leftovers(run, out, audio, pool_used, midi, midi_used, region_names, audio_files,
+                     model.freeze_renders);
 
     // Folders.
     std::vector<TrackListEntry> track_list;

@@ -45,11 +45,14 @@ struct DecodedTrack {
 
 // Merges split stereo pairs, folds surround legs (3 to 7 channels with alike clips) and names
 // lanes, unowned playlists and the sides of pairs that cannot be merged. Lanes are dropped
-// when `keep_alt_takes` is off.
+// when `keep_alt_takes` is off. Enters each track's timebase (2 ticks, 0 samples) by track name
+// in `strip_timebase`.
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
-                                              bool keep_alt_takes);
+                                              bool keep_alt_takes,
+                                              std::map<std::string, int>& strip_timebase);
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
-                                              bool keep_alt_takes);
+                                              bool keep_alt_takes,
+                                              std::map<std::string, int>& strip_timebase);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
@@ -94,12 +97,13 @@ int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vec
                          std::vector<bool>& pool_used);
 
 // Appends what no strip row took: freeze records become freeze renders of their frozen track
-// (not written), other records and the unplaced MIDI tracks are appended and counted.
+// (not written, entered in `renders`), other records and the unplaced MIDI tracks are appended
+// and counted.
 void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                       const std::vector<bool>& pool_used, const std::vector<TrackRecord>& midi,
                       const std::vector<bool>& midi_used,
                       const std::vector<RegionNameEntry>& region_names,
-                      const std::vector<AudioFileEntry>& audio_files);
+                      const std::vector<AudioFileEntry>& audio_files, FreezeRenders& renders);
 
 // Inserts an empty folder track for every folder of the track list that has no output track,
 // before the track of the next listed entry that has one.

@@ -35,6 +35,7 @@ std::vector<std::string> folder_listing(const std::string& folder) {
 class FrozenTracks : public ::testing::Test {
 protected:
     ::Run run;
+    FreezeRenders renders;  // what the tracks phase hands the writer
     void SetUp() override {
         run = ::Run{};
         run.media.audio_dir = dir.path() + "/Audio Files";
@@ -89,11 +90,11 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
     };
     for (const Case& c : cases) {
         run.stats.frozen_unfrozen.clear();
-        run.freeze_renders["Vox"] = c.renders;
+        renders["Vox"] = c.renders;
         run.stats.output_path_in_use = c.output;
         FrozenTrack frozen;
         std::FILE* project = std::tmpfile();
-        EXPECT_FALSE(begin_frozen_track(run, frozen, project, "Vox", c.lanes, c.panner)) << c.what;
+        EXPECT_FALSE(begin_frozen_track(run, &renders, frozen, project, "Vox", c.lanes, c.panner)) << c.what;
         std::fclose(project);
         EXPECT_FALSE(frozen.active) << c.what;
         ASSERT_EQ(run.stats.frozen_unfrozen.count("Vox"), 1u) << c.what;
@@ -103,22 +104,22 @@ TEST_F(FrozenTracks, RefusalsInTheirOrderWithTheirReasons) {
 
     // A file that already has the temporary name is left as it was, and the track unfrozen.
     run.stats.output_path_in_use = out;
-    run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav")};
+    renders["Vox"] = {render("Vox-FZ_01.wav")};
     ASSERT_TRUE(testsupport::write_file(out + ".freeze.tmp", testsupport::Bytes{'k', 'e', 'e', 'p'}));
     FrozenTrack taken;
-    EXPECT_FALSE(begin_frozen_track(run, taken, stdout, "Vox", false, false));
+    EXPECT_FALSE(begin_frozen_track(run, &renders, taken, stdout, "Vox", false, false));
     EXPECT_EQ(run.stats.frozen_unfrozen.at("Vox"), "no temporary file could be made beside the project");
     EXPECT_EQ(read_text(out + ".freeze.tmp"), "keep");
 
     // A track without freeze renders is simply not frozen, and nothing is recorded.
     run.stats.frozen_unfrozen.clear();
     FrozenTrack frozen;
-    EXPECT_FALSE(begin_frozen_track(run, frozen, stdout, "Bass", false, false));
+    EXPECT_FALSE(begin_frozen_track(run, &renders, frozen, stdout, "Bass", false, false));
     EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
 }
 
 TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
-    run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav", 2.5)};
+    renders["Vox"] = {render("Vox-FZ_01.wav", 2.5)};
     const std::string project_path = dir.file("out.rpp");
     std::FILE* project = std::fopen(project_path.c_str(), "w+b");
     ASSERT_NE(project, nullptr);
@@ -126,7 +127,7 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
                  guid_from_seed(1).c_str());
 
     FrozenTrack frozen;
-    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false, false));
+    ASSERT_TRUE(begin_frozen_track(run, &renders, frozen, project, "Vox", false, false));
     EXPECT_TRUE(run.stats.frozen_unfrozen.empty());
     EXPECT_TRUE(fs::exists(project_path + ".freeze.tmp"));
     write_frozen_fx_chain(project);
@@ -166,12 +167,12 @@ TEST_F(FrozenTracks, FrozenBlockHidesChainAndItemsAndPlaysTheRender) {
 TEST_F(FrozenTracks, UnderCheckTheFreezeIsEmptyAndNothingIsCreatedOrRemoved) {
     run.settings.dry_run = true;
     run.stats.output_path_in_use = null_device_path();
-    run.freeze_renders["Vox"] = {render("Vox-FZ_01.wav")};
+    renders["Vox"] = {render("Vox-FZ_01.wav")};
     const std::vector<std::string> before = folder_listing(dir.path());
 
     std::FILE* project = std::tmpfile();
     FrozenTrack frozen;
-    ASSERT_TRUE(begin_frozen_track(run, frozen, project, "Vox", false, false));
+    ASSERT_TRUE(begin_frozen_track(run, &renders, frozen, project, "Vox", false, false));
     EXPECT_TRUE(frozen.temp_path.empty());
     std::fprintf(frozen.temp, "    <ITEM\n    >\n");
     finish_frozen_track(run, frozen, 0);

@@ -275,8 +275,8 @@ TEST_F(TrackMixerRows, AutomationModesAndArm) {
 TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
     run.track_colour_records["Own"] = 30;
     run.track_colour_index["Scheme"] = 60;
-    run.strip_timebase["Own"] = 0;
-    run.strip_timebase["Scheme"] = 2;
+    model.strip_timebase["Own"] = 0;
+    model.strip_timebase["Scheme"] = 2;
     ViewState hidden;
     hidden.shown = 0;
     hidden.height = 120;

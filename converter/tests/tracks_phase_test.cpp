@@ -65,13 +65,15 @@ std::vector<std::string> names_of(const std::vector<TrackRecord>& tracks) {
 class TracksPhase : public ::testing::Test {
 protected:
     ::Run run;
+    std::map<std::string, int> timebase;  // the merge's timebases by track name
+    FreezeRenders renders;
     void SetUp() override { run = ::Run{}; }
 };
 
 TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
-    const auto out = merge_decoded_tracks(run, 
+    const auto out = merge_decoded_tracks(run,
         {decoded("Gtr", {clip("a", 0, 1), clip("c", 4, 1)}), decoded("Gtr", {clip("b", 2, 1)})},
-        true);
+        true, timebase);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].name, "Gtr");
     EXPECT_EQ(out[0].strip_name, "Gtr");
@@ -87,7 +89,8 @@ TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
 
 TEST_F(TracksPhase, PairWithALaneSideIsWrittenAsLeftAndRight) {
     const auto out =
-        merge_decoded_tracks(run, {decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true);
+        merge_decoded_tracks(run, {decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true,
+                             timebase);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Gtr [L]");
     EXPECT_EQ(out[0].pan, -1.0);
@@ -109,13 +112,12 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
         std::vector<DecodedTrack> legs;
         for (int k = 0; k < 6; ++k)
             legs.push_back(decoded("Mix 5.1", {clip("take", k == 3 ? c.moved_by : 0.0, 2.0)}));
-        const auto out = merge_decoded_tracks(run, legs, true);
+        const auto out = merge_decoded_tracks(run, legs, true, timebase);
         ASSERT_EQ(out.size(), c.tracks) << c.what;
         EXPECT_EQ(out[0].name, "Mix 5.1") << c.what;
         EXPECT_EQ(run.track_channels.at("Mix 5.1"), 6) << c.what;
         if (c.tracks == 1) {
             EXPECT_EQ(out[0].items.size(), 1u);
-            EXPECT_EQ(run.surround_legs.at("Mix 5.1"), 6);
             EXPECT_EQ(run.stats.surround_folded, 1);
         } else {
             EXPECT_EQ(run.stats.surround_folded, 0);
@@ -126,13 +128,13 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
 TEST_F(TracksPhase, EightLegsAreNotFolded) {
     std::vector<DecodedTrack> legs;
     for (int k = 0; k < 8; ++k) legs.push_back(decoded("Wide", {clip("take", 0, 1)}));
-    EXPECT_EQ(merge_decoded_tracks(run, legs, true).size(), 8u);
+    EXPECT_EQ(merge_decoded_tracks(run, legs, true, timebase).size(), 8u);
 }
 
 TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     const std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
                                           decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
-    const auto folded = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true));
+    const auto folded = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase));
     ASSERT_EQ(folded.size(), 1u);
     ASSERT_EQ(folded[0].playlists.size(), 1u);
     EXPECT_EQ(folded[0].playlists[0].name, "Gtr.03");
@@ -140,14 +142,14 @@ TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     EXPECT_EQ(run.stats.fixed_lane_tracks, 1);
 
     run = ::Run{};
-    EXPECT_EQ(names_of(fold_lanes_into_parents(run, merge_decoded_tracks(run, in, false))),
+    EXPECT_EQ(names_of(fold_lanes_into_parents(run, merge_decoded_tracks(run, in, false, timebase))),
               std::vector<std::string>{"Gtr"});
 }
 
 TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
-    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, 
+    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run,
         {decoded("Gtr", {clip("main", 0, 1)}), decoded("Gtr.03", {clip("alt", 0, 1)}, true)},
-        true));
+        true, timebase));
     const std::vector<StripListEntry> rows = {row("Gtr")};
     const InsertsByStrip inserts;
     const std::vector<ChannelRecord> channels;
@@ -156,7 +158,7 @@ TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
     std::vector<bool> used(pool.size(), false), midi_used;
     std::set<std::string> inactive;
     auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
-    append_leftovers(run, out, pool, used, {}, midi_used, {}, {});
+    append_leftovers(run, out, pool, used, {}, midi_used, {}, {}, renders);
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Gtr", "Gtr.03 [alt playlist]"}));
     EXPECT_EQ(run.stats.tracks_unmatched, 0);
     EXPECT_TRUE(run.problem.kind.empty());
@@ -166,7 +168,7 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     // "Keys" plays an empty main playlist; its alternate "Keys.02" (sample-based) holds the take.
     std::vector<DecodedTrack> in = {decoded("Keys.02", {clip("take", 2, 1)}, true, "Keys")};
     in[0].tick_flag = 0;
-    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true));
+    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase));
     const std::vector<StripListEntry> rows = {row("Keys"), row("Verb Aux")};
     const InsertsByStrip inserts;
     const std::vector<ChannelRecord> channels;
@@ -185,20 +187,21 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     EXPECT_FALSE(out[0].strip_only);
     EXPECT_TRUE(out[1].strip_only);
     EXPECT_EQ(run.stats.tracks_empty, 1);
-    EXPECT_EQ(run.strip_timebase, (std::map<std::string, int>{{"Keys", 0}}));
+    EXPECT_EQ(timebase, (std::map<std::string, int>{{"Keys", 0}}));
 }
 
 TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
     // Before or after its lanes, the owner's own playlist is the one that counts.
     for (const bool owner_first : {true, false}) {
         run = ::Run{};
+        timebase.clear();
         std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
                                         decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
         in[0].tick_flag = 1;
         in[1].tick_flag = 0;
         if (!owner_first) std::swap(in[0], in[1]);
-        merge_decoded_tracks(run, in, true);
-        EXPECT_EQ(run.strip_timebase, (std::map<std::string, int>{{"Gtr", 2}}));
+        merge_decoded_tracks(run, in, true, timebase);
+        EXPECT_EQ(timebase, (std::map<std::string, int>{{"Gtr", 2}}));
     }
 }
 
@@ -215,7 +218,7 @@ TEST_F(TracksPhase, StripRowsGiveEdgeWindowOrderEmptyAuxesAndUnmatchedLeftovers)
     std::vector<bool> used(pool.size(), false), midi_used;
     std::set<std::string> inactive;
     auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
-    append_leftovers(run, out, pool, used, {}, midi_used, {}, {});
+    append_leftovers(run, out, pool, used, {}, midi_used, {}, {}, renders);
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Vox", "Verb Aux", "Bass", "Stray"}));
     EXPECT_TRUE(out[1].strip_only);
     EXPECT_TRUE(out[1].items.empty());
@@ -344,13 +347,13 @@ TEST_F(TracksPhase, FreezeRecordsBecomeRendersOfTheirFrozenTrack) {
     std::vector<TrackRecord> out;
     const std::vector<bool> used(1, false), midi_used;
     append_leftovers(run, out, {freeze}, used, {}, midi_used, {{"r0", 0}, {"r1", 3}},
-                     {{"Other.wav", 0}, {"Freeze/Synth_frz.wav", 3}});
+                     {{"Other.wav", 0}, {"Freeze/Synth_frz.wav", 3}}, renders);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(run.stats.freeze_records, 1);
-    const auto& renders = run.freeze_renders.at("Synth");
-    ASSERT_EQ(renders.size(), 1u);
-    EXPECT_EQ(renders[0].file_name, "Synth_frz.wav");
-    EXPECT_EQ(renders[0].position, 1.5);
+    const auto& synth = renders.at("Synth");
+    ASSERT_EQ(synth.size(), 1u);
+    EXPECT_EQ(synth[0].file_name, "Synth_frz.wav");
+    EXPECT_EQ(synth[0].position, 1.5);
 }
 
 // ---- The sample sessions ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "writer/frozen_tracks.h"
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "platform/platform.h"
 #include "readers/media_files.h"
 #include "util/ids.h"
@@ -27,11 +28,13 @@ std::string freeze_refusal(Run& run, const std::vector<FreezeRender>& renders, b
     return std::string();
 }
 
-bool begin_frozen_track(Run& run, FrozenTrack& frozen, std::FILE* project, const std::string& key,
-                        bool has_lanes, bool feeds_surround_panner) {
+bool begin_frozen_track(Run& run, const FreezeRenders* renders, FrozenTrack& frozen,
+                        std::FILE* project, const std::string& key, bool has_lanes,
+                        bool feeds_surround_panner) {
     frozen = FrozenTrack{};
-    const auto found = run.freeze_renders.find(key);
-    if (found == run.freeze_renders.end()) return false;
+    if (!renders) return false;
+    const auto found = renders->find(key);
+    if (found == renders->end()) return false;
 
     std::string path;
     double seconds = 0;

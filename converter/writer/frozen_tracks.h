@@ -13,7 +13,7 @@
 
 struct Run;
 
-struct FreezeRender;
+#include "model/session_model.h"
 
 // One track's freeze while its block is written. A track written unfrozen leaves it idle.
 struct FrozenTrack {
@@ -33,12 +33,13 @@ std::string freeze_refusal(Run& run, const std::vector<FreezeRender>& renders, b
                            bool feeds_surround_panner, std::string& render_path,
                            double& render_seconds);
 
-// The decision for one track under --keep-frozen: a track whose key has no freeze renders is
-// simply not frozen; a refused freeze stores its reason under the key in `frozen_unfrozen`.
-// `feeds_surround_panner`: the track's chain ends with a surround panner. Returns true when the
-// track is written frozen; the temporary stream is then open.
-bool begin_frozen_track(Run& run, FrozenTrack& frozen, std::FILE* project, const std::string& key,
-                        bool has_lanes, bool feeds_surround_panner);
+// The decision for one track under --keep-frozen: a track whose key has no freeze renders in
+// `renders` (or without `renders`) is simply not frozen; a refused freeze stores its reason under
+// the key in `frozen_unfrozen`. `feeds_surround_panner`: the track's chain ends with a surround
+// panner. Returns true when the track is written frozen; the temporary stream is then open.
+bool begin_frozen_track(Run& run, const FreezeRenders* renders, FrozenTrack& frozen,
+                        std::FILE* project, const std::string& key, bool has_lanes,
+                        bool feeds_surround_panner);
 
 // The empty FX chain a frozen track shows, written where its FX chain would go.
 void write_frozen_fx_chain(std::FILE* project);

@@ -57,7 +57,8 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     // A track kept frozen shows an empty chain; its live chain and items go into the freeze.
     FrozenTrack frozen;
     const bool is_frozen = run.settings.keep_frozen &&
-                           begin_frozen_track(run, frozen, out, key, !track.playlists.empty(),
+                           begin_frozen_track(run, context.model ? &context.model->freeze_renders : nullptr,
+                                              frozen, out, key, !track.playlists.empty(),
                                               context.chain.surround_panner_texts.count(key) != 0);
     if (is_frozen) write_frozen_fx_chain(out);
     std::FILE* chain_out = is_frozen ? frozen.temp : out;

@@ -79,7 +79,8 @@ uint32_t track_colour(Run& run, const TrackRecord& track) {
     return kDefaultTrackColor;
 }
 
-int track_timebase(Run& run, const TrackRecord& track, const std::string& key) {
+int track_timebase(Run& run, const SessionModel* model, const TrackRecord& track,
+                   const std::string& key) {
     RunStats& stats = run.stats;
     if (track.strip_only) {
         if (run.sample_based_midi_tracks.count(key)) {
@@ -89,7 +90,7 @@ int track_timebase(Run& run, const TrackRecord& track, const std::string& key) {
         ++stats.timebase_beats;
         return 1;
     }
-    const int* code = find_either(run.strip_timebase, key, track.name);
+    const int* code = model ? find_either(model->strip_timebase, key, track.name) : nullptr;
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
     if (*code == 1) ++stats.timebase_beats;
@@ -237,7 +238,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, track);
-    const int beat = track_timebase(run, track, key);
+    const int beat = track_timebase(run, model, track, key);
 
     // Volume, pan and mute.
     TrackLevels l;
