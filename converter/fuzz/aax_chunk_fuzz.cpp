@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (const CatalogRecord& row : kRows) {
                     const std::string state = convert_aax_chunk(run, r, row, data, size, true, true);
                     if (kind == decoded.state_kind && !code)
-                        vst2_or_clap_block_text(run, row, state, r.preset_name, 1);
+                        vst2_or_clap_block_text(row, state, r.preset_name, 1, 0);
                 }
             }
         }

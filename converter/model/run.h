@@ -113,6 +113,15 @@ struct RunStats {
     double eq_worst_db = 0;
     int trim_polarity_standins = 0;
 
+    // Plug-in translation: parameter lanes written and automation that is not carried
+    int lanes_by_number = 0;
+    int lanes_by_table = 0;
+    int lane_points_carried = 0;
+    int bypass_lanes_skipped = 0;
+    std::map<std::string, int> assign_lane_counts;          // build text -> "ASSIGN" lanes
+    std::map<std::string, int> standin_automation_drops;    // stand-in name -> lanes
+    std::map<std::string, int> defaulted_automation_drops;  // plug-in -> lanes
+
     // Plug-in translation: Clip Effects written as take FX, and the surround panner stand-in
     int clip_effect_clips = 0;                       // clips written with take FX
     std::map<std::string, int> clip_effect_parts;    // processor name -> clips that got it
@@ -503,28 +512,12 @@ struct Run {
     int clap_stayed_count = 0;
     std::vector<std::string> clap_stayed_names;
 
-    // Plug-in translation: parameter lanes and automation that is not carried
-    int lanes_by_number = 0;
-    int lanes_by_table = 0;
-    int lane_points_carried = 0;
-    int bypass_lanes_skipped = 0;
-    std::map<std::string, int> assign_lane_counts;          // build text -> "ASSIGN" lanes
-    std::map<std::string, int> standin_automation_drops;    // stand-in name -> lanes
-    std::map<std::string, int> defaulted_automation_drops;  // plug-in -> lanes
-
     // Plug-in translation: tables the tracks phase fills before any chain is written
     std::set<std::string> midi_track_names;
     std::map<std::string, int> track_channels;             // a missing track counts as 2
-    int current_nchan = -1;                                // the chain's track; -1 outside
     std::map<std::string, int> trim_polarity_side;         // track key -> 1 left, else right
     std::set<const PluginRecord*> keyed_inserts;           // side chain keyed from a key input
     std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
-
-    // Plug-in translation: the indent of JS and fixed-identity VST blocks (six spaces while a
-    // track's stand-ins are written) and the key-input pin shift of the next VST block; the
-    // callers set both around their calls
-    std::string fx_indent = "        ";
-    int32_t key_input_offset = 0;
 
     // Reading phase: the 0x2104 colour records (track name -> palette index, the first record
     // of a name winning)

@@ -973,7 +973,7 @@ void count_lanes(Run& run, const PluginRecord& record, std::map<std::string, int
                  const std::string& name) {
     for (const PluginParam& p : record.params) {
         if (p.points.empty()) continue;
-        if (is_bypass_parameter(p)) ++run.bypass_lanes_skipped;
+        if (is_bypass_parameter(p)) ++run.stats.bypass_lanes_skipped;
         else ++drops[name];
     }
 }
@@ -981,10 +981,10 @@ void count_lanes(Run& run, const PluginRecord& record, std::map<std::string, int
 }  // namespace
 
 void count_standin_automation(Run& run, const PluginRecord& record, const std::string& name) {
-    count_lanes(run, record, run.standin_automation_drops, name);
+    count_lanes(run, record, run.stats.standin_automation_drops, name);
 }
 
 void count_defaulted_automation(Run& run, const PluginRecord& record, const CatalogRecord* row) {
     const std::string name = row && has_text(row->fx_name) ? row->fx_name : record.code;
-    count_lanes(run, record, run.defaulted_automation_drops, name);
+    count_lanes(run, record, run.stats.defaulted_automation_drops, name);
 }

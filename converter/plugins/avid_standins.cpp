@@ -28,7 +28,6 @@ const char* const kFitNote =
     "EQ3 band beyond REAPER's reach near the top of the range (worst of these below)";
 
 const char* const kSixSpaces = "      ";
-const char* const kEightSpaces = "        ";
 
 double clamp_to(double v, double lo, double hi) { return std::max(std::min(v, hi), lo); }
 
@@ -84,18 +83,18 @@ void append_rea_bands(const EqDesign& section, bool enabled, double rate,
     }
 }
 
-std::string first_order_block(Run& run, const EqDesign& section, const char* source, uint32_t id_seed) {
+std::string first_order_block(const BlockPlace& place, const EqDesign& section, const char* source, uint32_t id_seed) {
     char sliders[64];
     std::snprintf(sliders, sizeof sliders, "0 %d %.6f 0", section.high ? 1 : 0,
                   first_order_slider_position(section.cutoff));
-    return write_js_block(run, "Liteon/simplelp6db", sliders, 4, false, id_seed,
+    return write_js_block(place, "Liteon/simplelp6db", sliders, 4, false, id_seed,
                           first_order_standin_name(source, section.high != 0, section.order),
                           section.high ? "EQ3 high-pass, first-order part"
                                        : "EQ3 low-pass, first-order part");
 }
 
-std::string polarity_block(Run& run, const char* source, const char* preset, uint32_t id_seed) {
-    return write_js_block(run, "IX/StereoPhaseInvert", "3", 1, false, id_seed,
+std::string polarity_block(const BlockPlace& place, const char* source, const char* preset, uint32_t id_seed) {
+    return write_js_block(place, "IX/StereoPhaseInvert", "3", 1, false, id_seed,
                           join_with(std::string(source) + " polarity", "Channel Polarity Control"),
                           preset);
 }
@@ -117,12 +116,12 @@ EqDesign pass_section(const PluginRecord& r, bool high, int mode, int notch_q, i
     return s;
 }
 
-void write_eq3_seven(Run& run, std::string& out, const PluginRecord& r, uint32_t base, int32_t& counter,
-                     std::set<std::string>& notes) {
+void write_eq3_seven(Run& run, const BlockPlace& place, std::string& out, const PluginRecord& r,
+                     uint32_t base, int32_t& counter, std::set<std::string>& notes) {
     const double rate = standin_rate(run);
     std::string polarity;
     if (on(standin_control(r, 4))) {
-        polarity = polarity_block(run, "EQ3 7-Band", "EQ3 input polarity", base + 0);
+        polarity = polarity_block(place, "EQ3 7-Band", "EQ3 input polarity", base + 0);
         counter = 1;
     }
     std::vector<EqDesign> sections;
@@ -162,26 +161,27 @@ void write_eq3_seven(Run& run, std::string& out, const PluginRecord& r, uint32_t
         }
         append_rea_bands(s, in[i], rate, bands);
         if (s.cutoff > 0 && in[i]) {
-            first_order += first_order_block(
-                run, s, "EQ3 7-Band", base + static_cast<uint32_t>(counter) + 900 + static_cast<uint32_t>(i));
+            first_order += first_order_block(place, s, "EQ3 7-Band",
+                                             base + static_cast<uint32_t>(counter) + 900 +
+                                                 static_cast<uint32_t>(i));
             run.stats.first_order_parts += 1;
         }
     }
     const double gain = static_cast<double>(standin_control(r, 2)) +
                         static_cast<double>(standin_control(r, 3));
     const std::string reaeq =
-        write_reaeq_header(run, bands, false, base + static_cast<uint32_t>(counter),
+        write_reaeq_header(place, bands, false, base + static_cast<uint32_t>(counter),
                            join_with("EQ3 7-Band", "ReaEQ"), "EQ3 7-Band", gain);
     ++counter;
     out = polarity + reaeq + first_order;
 }
 
-void write_eq3_one(Run& run, std::string& out, const PluginRecord& r, uint32_t base, int32_t& counter,
-                   std::set<std::string>& notes) {
+void write_eq3_one(Run& run, const BlockPlace& place, std::string& out, const PluginRecord& r,
+                   uint32_t base, int32_t& counter, std::set<std::string>& notes) {
     const double rate = standin_rate(run);
     std::string polarity;
     if (std::fabs(standin_control(r, 7)) >= 0.5f) {
-        polarity = polarity_block(run, "EQ3 1-Band", "EQ3 polarity", base + 0);
+        polarity = polarity_block(place, "EQ3 1-Band", "EQ3 polarity", base + 0);
         counter = 1;
     }
     const double gain = standin_control(r, 1);
@@ -229,13 +229,13 @@ void write_eq3_one(Run& run, std::string& out, const PluginRecord& r, uint32_t b
     }
     if (have_section) append_rea_bands(s, true, rate, bands);
     const uint32_t reaeq_counter = static_cast<uint32_t>(counter);
-    const std::string reaeq = write_reaeq_header(run, bands, false, base + reaeq_counter,
+    const std::string reaeq = write_reaeq_header(place, bands, false, base + reaeq_counter,
                                                  join_with("EQ3 1-Band", "ReaEQ"), "EQ3 1-Band",
                                                  standin_control(r, 6));
     ++counter;
     std::string first_order;
     if (have_section && s.cutoff > 0) {
-        first_order = first_order_block(run, s, "EQ3 1-Band", base + 901 + reaeq_counter);
+        first_order = first_order_block(place, s, "EQ3 1-Band", base + 901 + reaeq_counter);
         run.stats.first_order_parts += 1;
     }
     out = polarity + reaeq + first_order;
@@ -338,25 +338,28 @@ void design_eq_bands(EqDesign& s, double sample_rate, bool active) {
 }
 
 std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord& insert,
-                                 const uint8_t* data, uint64_t length, bool pinflags) {
+                                 const uint8_t* data, uint64_t length, bool pinflags,
+                                 int32_t track_channels) {
     const uint32_t base = static_cast<uint32_t>(insert.block_offset & 0xFFFFFFu) ^ 0x53540000u;
     int32_t counter = 0;
     const bool keyed = run.keyed_inserts.count(&insert) != 0;
     const auto pair = run.key_input_pair.find(&insert);
-    run.key_input_offset = keyed && pair != run.key_input_pair.end() ? pair->second : 0;
-    run.fx_indent = kSixSpaces;
+    BlockPlace place;
+    place.indent = kSixSpaces;
+    place.key_pair = keyed && pair != run.key_input_pair.end() ? pair->second : 0;
+    place.track_channels = track_channels;
     out.clear();
     std::set<std::string> notes;
 
     const std::string code8 = insert.code.size() >= 8 ? insert.code.substr(0, 8) : std::string();
     if (code8 == "Digi47e3") {
-        write_eq3_seven(run, out, insert, base, counter, notes);
+        write_eq3_seven(run, place, out, insert, base, counter, notes);
     } else if (code8 == "Digi1be3") {
-        write_eq3_one(run, out, insert, base, counter, notes);
+        write_eq3_one(run, place, out, insert, base, counter, notes);
     } else if (code8 == "Digidn3c") {
-        write_dyn3_comp(run, out, insert, keyed, base, counter, notes);
+        write_dyn3_comp(place, out, insert, keyed, base, counter, notes);
     } else if (code8 == "Digidn3e") {
-        write_dyn3_gate(run, out, insert, keyed, base, counter, notes);
+        write_dyn3_gate(place, out, insert, keyed, base, counter, notes);
     } else {
         // The Channel Strip: the named values of its AAX chunk header, read only inside the
         // session bytes; a header that cannot be read writes no block.
@@ -366,12 +369,10 @@ std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord&
         if (inside && read_elck_values(data, insert.block_offset, insert.state_end, values)) {
             const ChannelStripSettings settings = read_channel_strip_params(values);
             std::set<std::string> used;  // the processors it used; not needed here
-            write_channel_strip(run, out, settings, false, keyed, base, counter, notes, used);
+            write_channel_strip(run, place, out, settings, false, keyed, base, counter, notes, used);
         }
     }
 
-    run.fx_indent = kEightSpaces;
-    run.key_input_offset = 0;
     if (out.empty()) return out;
 
     if (insert.inactive) {

@@ -15,9 +15,11 @@ struct Run;
 // The FX blocks that stand in for one Avid stock insert, into `out` (emptied first; empty when
 // nothing could be written). `data`/`length` are the decrypted session bytes (the Channel
 // Strip's values are read from them). With `pinflags` the last block gets "PINFLAGS 1" before
-// its "WAK" line. Returns `out`.
+// its "WAK" line. `track_channels` is the channel count of the track whose chain it joins (-1
+// outside a track's chain). Returns `out`.
 std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord& insert,
-                                 const uint8_t* data, uint64_t length, bool pinflags);
+                                 const uint8_t* data, uint64_t length, bool pinflags,
+                                 int32_t track_channels);
 
 // Replaces the section's bands by its starting ReaEQ bands and sets its first-order cutoff
 // (0 for none). `active` decides whether a shelf steeper than ReaEQ's reach gets two helper

@@ -239,6 +239,7 @@ namespace {
 // What the steps of one Channel Strip row share: the settings, the text written so far, the
 // seeds of its blocks, and the notes and parts it reports.
 struct StripWriting {
+    const BlockPlace& place;
     const ChannelStripSettings& s;
     std::string& out;
     std::string name;
@@ -273,16 +274,16 @@ DetectorFilter detector_filter(const ChannelStripSettings& s) {
 }
 
 // 1. Polarity, 2. input trim.
-void write_strip_polarity_and_trim(Run& run, StripWriting& w) {
+void write_strip_polarity_and_trim(StripWriting& w) {
     const ChannelStripSettings& s = w.s;
     if (s.polarity) {
-        w.out += write_js_block(run, "IX/StereoPhaseInvert", "3", 1, false, w.next_seed(),
+        w.out += write_js_block(w.place, "IX/StereoPhaseInvert", "3", 1, false, w.next_seed(),
                                 join_with(w.name + " polarity", "Channel Polarity Control"),
                                 w.name + " polarity");
         w.used.insert("polarity");
     }
     if (std::fabs(s.input_trim) >= 0.005) {
-        w.out += write_js_volume_block(run, s.input_trim, false, w.next_seed(),
+        w.out += write_js_volume_block(w.place, s.input_trim, false, w.next_seed(),
                                        join_with(w.name + " input trim", "Volume Adjustment"),
                                        formatted("%s %+.1f dB", w.name + " input trim", s.input_trim));
         w.used.insert("input trim");
@@ -290,7 +291,7 @@ void write_strip_polarity_and_trim(Run& run, StripWriting& w) {
 }
 
 // 3. The four EQ bands, 4. the two filters.
-void write_strip_eq_and_filters(Run& run, StripWriting& w) {
+void write_strip_eq_and_filters(StripWriting& w) {
     const ChannelStripSettings& s = w.s;
     if (s.eq_present) {
         std::vector<ReaEqBand> bands;
@@ -299,7 +300,7 @@ void write_strip_eq_and_filters(Run& run, StripWriting& w) {
             bands.push_back(eq_band(s.eq_bands[i], i, w.rate));
             if (s.eq_bands[i].in && std::fabs(s.eq_bands[i].gain) >= 0.05) audible = true;
         }
-        w.out += write_reaeq_header(run, bands, !s.eq_on, w.next_seed(),
+        w.out += write_reaeq_header(w.place, bands, !s.eq_on, w.next_seed(),
                                     join_with(w.name + " EQ", "ReaEQ"), w.name + " EQ", 0.0);
         w.used.insert("EQ");
         if (audible && w.name == "Clip Effects")
@@ -309,7 +310,7 @@ void write_strip_eq_and_filters(Run& run, StripWriting& w) {
     if (s.filters_present) {
         std::vector<ReaEqBand> bands;
         for (const StripFilter& f : s.filters) add_filter_bands(bands, f, w.rate);
-        w.out += write_reaeq_header(run, bands, !s.filters_on, w.next_seed(),
+        w.out += write_reaeq_header(w.place, bands, !s.filters_on, w.next_seed(),
                                     join_with(w.name + " Filters", "ReaEQ"), w.name + " Filters",
                                     0.0);
         w.used.insert("filters");
@@ -317,7 +318,7 @@ void write_strip_eq_and_filters(Run& run, StripWriting& w) {
 }
 
 // An expander at 1:10 or more, written as a gate with Pro Tools' depth as its floor.
-void write_strip_gate(Run& run, StripWriting& w, const DetectorFilter& d, uint32_t key_word, bool bypassed) {
+void write_strip_gate(StripWriting& w, const DetectorFilter& d, uint32_t key_word, bool bypassed) {
     const ChannelStripSettings& s = w.s;
     DynWords g_words{};
     const double g = std::pow(10.0, s.exp_depth / 20.0);
@@ -338,7 +339,7 @@ void write_strip_gate(Run& run, StripWriting& w, const DetectorFilter& d, uint32
         w.notes.insert("gate time past ReaGate's range held at its top (attack 500 ms, "
                        "release 5 s, hold 1 s)");
     if (d.band) w.notes.insert("side-chain band-pass/notch filter not carried");
-    w.out += write_reacomp_reagate_header(run, true, g_words, bypassed, w.next_seed(),
+    w.out += write_reacomp_reagate_header(w.place, true, g_words, bypassed, w.next_seed(),
                                           join_with(w.name + " Exp/Gate", "ReaGate"),
                                           formatted("%s Exp/Gate 1:%.3g", w.name, s.exp_ratio));
     if (s.exp_ratio < 50)
@@ -348,7 +349,7 @@ void write_strip_gate(Run& run, StripWriting& w, const DetectorFilter& d, uint32
 }
 
 // An expander below 1:10, as REAPER's Downward Expander.
-void write_strip_expander(Run& run, StripWriting& w, const DetectorFilter& d, bool key, bool bypassed) {
+void write_strip_expander(StripWriting& w, const DetectorFilter& d, bool key, bool bypassed) {
     const ChannelStripSettings& s = w.s;
     char sliders[160];
     std::snprintf(sliders, sizeof sliders, "%.3f %.4f 0 %d %d %.4f %.4f", s.exp_threshold,
@@ -360,14 +361,14 @@ void write_strip_expander(Run& run, StripWriting& w, const DetectorFilter& d, bo
         w.notes.insert("expander hold not carried: REAPER's Downward Expander has none");
     if (std::fabs(d.low - 1.0) > 1e-6 || d.high > 0.0011 || d.band)
         w.notes.insert("expander side-chain filter not carried");
-    w.out += write_js_block(run, "sstillwell/expander", sliders, 7, bypassed, w.next_seed(),
+    w.out += write_js_block(w.place, "sstillwell/expander", sliders, 7, bypassed, w.next_seed(),
                             join_with(w.name + " Exp/Gate", "Downward Expander"),
                             formatted("%s Expander 1:%.3g", w.name, s.exp_ratio));
     w.used.insert("expander");
 }
 
 // 6. Expander or gate; true when one is written.
-bool write_strip_expander_or_gate(Run& run, StripWriting& w, const DetectorFilter& d, bool key,
+bool write_strip_expander_or_gate(StripWriting& w, const DetectorFilter& d, bool key,
                                   uint32_t key_word) {
     const ChannelStripSettings& s = w.s;
     if (!(s.exp_ratio > 1.0001)) return false;
@@ -378,14 +379,14 @@ bool write_strip_expander_or_gate(Run& run, StripWriting& w, const DetectorFilte
     if (s.exp_hysteresis_unmeasured)
         w.notes.insert("gate hysteresis not carried (its Pro Tools scale is unmeasured)");
     if (s.exp_ratio >= 9.99)
-        write_strip_gate(run, w, d, key_word, bypassed);
+        write_strip_gate(w, d, key_word, bypassed);
     else
-        write_strip_expander(run, w, d, key, bypassed);
+        write_strip_expander(w, d, key, bypassed);
     return true;
 }
 
 // 7. Compressor, also kept for its make-up gain alone; true when it is written.
-bool write_strip_compressor(Run& run, StripWriting& w, const DetectorFilter& d, uint32_t key_word) {
+bool write_strip_compressor(StripWriting& w, const DetectorFilter& d, uint32_t key_word) {
     const ChannelStripSettings& s = w.s;
     if (!(s.cmp_ratio > 1.0001 || s.cmp_makeup >= 0.05)) return false;
     const bool bypassed = !(s.dynamics_on && s.cmp_on);
@@ -412,11 +413,11 @@ bool write_strip_compressor(Run& run, StripWriting& w, const DetectorFilter& d, 
     c[13] = word(s.sc_peak ? 0.05 : 0.0);
     c[14] = word(std::min(1.0, s.cmp_knee / 24.0));
     c[17] = word(0.25);
-    w.out += write_reacomp_reagate_header(run, false, c, bypassed, w.next_seed(),
+    w.out += write_reacomp_reagate_header(w.place, false, c, bypassed, w.next_seed(),
                                           join_with(w.name + " Comp/Lim", "ReaComp"),
                                           formatted("%s Comp/Lim %.3g:1", w.name, s.cmp_ratio));
     if (split_makeup)
-        w.out += write_js_volume_block(run, s.cmp_makeup, bypassed, w.next_seed(),
+        w.out += write_js_volume_block(w.place, s.cmp_makeup, bypassed, w.next_seed(),
                                        join_with(w.name + " makeup", "Volume Adjustment"),
                                        formatted("%s %+.1f dB", w.name + " makeup", s.cmp_makeup));
     w.used.insert("compressor");
@@ -424,10 +425,10 @@ bool write_strip_compressor(Run& run, StripWriting& w, const DetectorFilter& d, 
 }
 
 // 9. Fader, 10. what the row leaves out.
-void write_strip_fader_and_notes(Run& run, StripWriting& w) {
+void write_strip_fader_and_notes(StripWriting& w) {
     const ChannelStripSettings& s = w.s;
     if (s.fader_on) {
-        w.out += write_js_volume_block(run, s.fader, false, w.next_seed(),
+        w.out += write_js_volume_block(w.place, s.fader, false, w.next_seed(),
                                        join_with(w.name + " fader", "Volume Adjustment"),
                                        formatted("%s %+.1f dB", w.name + " fader", s.fader));
         w.used.insert("fader");
@@ -443,23 +444,23 @@ void write_strip_fader_and_notes(Run& run, StripWriting& w) {
 
 }  // namespace
 
-std::string& write_channel_strip(Run& run, std::string& out, const ChannelStripSettings& settings,
-                                 bool stereo, bool keyed, uint32_t base_seed,
-                                 int32_t& block_counter, std::set<std::string>& notes,
-                                 std::set<std::string>& used) {
+std::string& write_channel_strip(Run& run, const BlockPlace& place, std::string& out,
+                                 const ChannelStripSettings& settings, bool stereo, bool keyed,
+                                 uint32_t base_seed, int32_t& block_counter,
+                                 std::set<std::string>& notes, std::set<std::string>& used) {
     const ChannelStripSettings s = finite_settings(settings);
     const double session_rate = run.session_rate;
     const double rate = session_rate > 0 ? session_rate : 48000.0;
-    StripWriting w{s, out, s.name ? s.name : "", rate, base_seed, block_counter, notes, used};
-    write_strip_polarity_and_trim(run, w);
-    write_strip_eq_and_filters(run, w);
+    StripWriting w{place, s, out, s.name ? s.name : "", rate, base_seed, block_counter, notes, used};
+    write_strip_polarity_and_trim(w);
+    write_strip_eq_and_filters(w);
 
     // 5. The dynamics detector's filter and key
     const DetectorFilter detector = detector_filter(s);
     const bool key = s.sc_source == 1 && keyed;
     const uint32_t key_word = key ? kKeyWord : 0u;
-    bool dynamics_written = write_strip_expander_or_gate(run, w, detector, key, key_word);
-    dynamics_written = write_strip_compressor(run, w, detector, key_word) || dynamics_written;
+    bool dynamics_written = write_strip_expander_or_gate(w, detector, key, key_word);
+    dynamics_written = write_strip_compressor(w, detector, key_word) || dynamics_written;
 
     // 8. What the detector cannot follow
     if (dynamics_written) {
@@ -470,6 +471,6 @@ std::string& write_channel_strip(Run& run, std::string& out, const ChannelStripS
             notes.insert("side chain set to Key with no key input wired: it detects on its own "
                          "signal");
     }
-    write_strip_fader_and_notes(run, w);
+    write_strip_fader_and_notes(w);
     return out;
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+struct BlockPlace;
 struct Run;
 
 // One band of the four-band EQ (EQ Low, EQ Low-Mid, EQ High-Mid, EQ High).
@@ -92,12 +93,12 @@ double strip_value(const std::map<std::string, double>& values, const std::strin
 // A Channel Strip insert's named header values (control name -> value) read into the settings.
 ChannelStripSettings read_channel_strip_params(const std::map<std::string, double>& values);
 
-// Appends the blocks the settings need to `out` and returns it. `stereo`: the strip sits on one
-// side of a split stereo pair; `keyed`: a key input is routed to it. Every block takes the id
-// seed `base_seed` + `block_counter`, and the counter rises by one per block. Notes and the
-// names of the processors used ("polarity", "input trim", "EQ", "filters", "expander", "gate",
-// "compressor", "fader") are added to the caller's sets.
-std::string& write_channel_strip(Run& run, std::string& out, const ChannelStripSettings& settings,
-                                 bool stereo, bool keyed, uint32_t base_seed,
-                                 int32_t& block_counter, std::set<std::string>& notes,
-                                 std::set<std::string>& used_names);
+// Appends the blocks the settings need to `out`, placed at `place`, and returns it. `stereo`:
+// the strip sits on one side of a split stereo pair; `keyed`: a key input is routed to it.
+// Every block takes the id seed `base_seed` + `block_counter`, and the counter rises by one per
+// block. Notes and the names of the processors used ("polarity", "input trim", "EQ",
+// "filters", "expander", "gate", "compressor", "fader") are added to the caller's sets.
+std::string& write_channel_strip(Run& run, const BlockPlace& place, std::string& out,
+                                 const ChannelStripSettings& settings, bool stereo, bool keyed,
+                                 uint32_t base_seed, int32_t& block_counter,
+                                 std::set<std::string>& notes, std::set<std::string>& used_names);

@@ -143,7 +143,6 @@ bool clip_effect_changed(const std::vector<PxRecord>& effects, const std::string
 std::string write_clip_effects(Run& run, std::string& out, const std::vector<PxRecord>& effects,
                                int side_flag, uint32_t fx_seed) {
     out.clear();
-    run.fx_indent = "        ";
     auto v = [&](const std::string& name) { return clip_effect_value(effects, name); };
     auto changed = [&](const std::string& name) { return clip_effect_changed(effects, name); };
     auto frequency = [](double x) { return 20.0 * std::pow(1050.0, x); };
@@ -218,7 +217,7 @@ std::string write_clip_effects(Run& run, std::string& out, const std::vector<PxR
     std::string blocks;
     int32_t counter = 0;
     std::set<std::string> notes, used;
-    write_channel_strip(run, blocks, s, side_flag != 0, false, fx_seed, counter, notes, used);
+    write_channel_strip(run, BlockPlace{}, blocks, s, side_flag != 0, false, fx_seed, counter, notes, used);
 
     RunStats& stats = run.stats;
     for (const std::string& note : notes) stats.clip_effect_notes[note] += 1;

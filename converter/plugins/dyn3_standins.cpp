@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/run.h"
 #include "plugins/byte_append.h"
 #include "plugins/fx_blocks.h"
 #include "util/text_util.h"
@@ -38,8 +37,8 @@ std::string format(const char* fmt, double value) {
     return text;
 }
 
-void polarity_block(Run& run, std::string& out, const char* source, uint32_t fx_seed, int32_t& counter) {
-    out += write_js_block(run, "IX/StereoPhaseInvert", "3", 1, false,
+void polarity_block(const BlockPlace& place, std::string& out, const char* source, uint32_t fx_seed, int32_t& counter) {
+    out += write_js_block(place, "IX/StereoPhaseInvert", "3", 1, false,
                           fx_seed + static_cast<uint32_t>(counter),
                           join_with(std::string(source) + " polarity", "Channel Polarity Control"),
                           "Dyn3 polarity");
@@ -52,8 +51,8 @@ uint32_t next_index(uint32_t fx_seed, int32_t& counter) {
 
 }  // namespace
 
-int32_t standin_track_channels(Run& run) {
-    const int32_t n = run.current_nchan;
+int32_t standin_track_channels(const BlockPlace& place) {
+    const int32_t n = place.track_channels;
     return n > 0 ? n : 2;
 }
 
@@ -79,7 +78,7 @@ void map_dyn3_key_filters(const std::vector<float>& values, size_t a, size_t b, 
     }
 }
 
-std::string write_reacomp_reagate_header(Run& run, bool gate, const DynWords& words, bool bypass,
+std::string write_reacomp_reagate_header(const BlockPlace& place, bool gate, const DynWords& words, bool bypass,
                                          uint32_t fx_index, const std::string& custom_name,
                                          const std::string& preset_name) {
     std::string state;
@@ -89,7 +88,7 @@ std::string write_reacomp_reagate_header(Run& run, bool gate, const DynWords& wo
 
     // Inputs 3 and 4 (the side chain) take channels 3 and 4, or the key pair k further up.
     // Masks past channel 32 go into the high word, past 64 they connect nothing.
-    const int32_t k = std::max(run.key_input_offset, 0);
+    const int32_t k = std::max(place.key_pair, 0);
     std::string header;
     append_u32le(header, gate ? 0x72656774u : 0x7265636Du);
     append_u32le(header, 0xFEED5EEFu);
@@ -105,19 +104,19 @@ std::string write_reacomp_reagate_header(Run& run, bool gate, const DynWords& wo
     append_u32le(header, 0);
     append_u32le(header, 0x00100000u);
     if (gate)
-        return write_vst_block(run, "VST: ReaGate (Cockos)", "reagate.dll",
+        return write_vst_block(place, "VST: ReaGate (Cockos)", "reagate.dll",
                                "1919248244<56535472656774726561676174650000>", header, state,
                                bypass, fx_index, custom_name, preset_name);
-    return write_vst_block(run, "VST: ReaComp (Cockos)", "reacomp.dll",
+    return write_vst_block(place, "VST: ReaComp (Cockos)", "reacomp.dll",
                            "1919247213<5653547265636D726561636F6D700000>", header, state, bypass,
                            fx_index, custom_name, preset_name);
 }
 
-std::string& write_dyn3_comp(Run& run, std::string& out, const PluginRecord& insert, bool keyed,
+std::string& write_dyn3_comp(const BlockPlace& place, std::string& out, const PluginRecord& insert, bool keyed,
                              uint32_t fx_seed, int32_t& counter, std::set<std::string>& notes) {
     out.clear();
     const std::vector<float>& c = insert.control_values;
-    if (on(ctl(c, 6))) polarity_block(run, out, "Dyn3 Compressor/Limiter", fx_seed, counter);
+    if (on(ctl(c, 6))) polarity_block(place, out, "Dyn3 Compressor/Limiter", fx_seed, counter);
 
     const double attack = static_cast<double>(ctl(c, 2)) * 1000.0 * 0.584;
     const double release = static_cast<double>(ctl(c, 3)) * 1000.0 * 0.4134;
@@ -143,7 +142,7 @@ std::string& write_dyn3_comp(Run& run, std::string& out, const PluginRecord& ins
     if (on(ctl(c, 13))) {
         if (keyed) {
             w[8] = kKeyListenBits;
-        } else if (standin_track_channels(run) == 2) {
+        } else if (standin_track_channels(place) == 2) {
             w[8] = kKeyListenBits;
             notes.insert(
                 "Dyn3 External Key on with no key input: Pro Tools hears silence there, so the "
@@ -160,24 +159,24 @@ std::string& write_dyn3_comp(Run& run, std::string& out, const PluginRecord& ins
             "compressor time past ReaComp's range held at its top (attack 500 ms, release 5 s)");
     if (knee > 24) notes.insert("compressor knee past ReaComp's 24 dB held at 24");
 
-    out += write_reacomp_reagate_header(run, false, w, false, next_index(fx_seed, counter),
+    out += write_reacomp_reagate_header(place, false, w, false, next_index(fx_seed, counter),
                                         join_with("Dyn3 Compressor/Limiter", "ReaComp"),
                                         format("Dyn3 Compressor/Limiter %.3g:1", ratio));
     if (gain > kCompGainLimit) {
         char preset[64];
         std::snprintf(preset, sizeof preset, "%s %+.1f dB", "Dyn3 gain", gain);
-        out += write_js_volume_block(run, gain, false, next_index(fx_seed, counter),
+        out += write_js_volume_block(place, gain, false, next_index(fx_seed, counter),
                                      join_with("Dyn3 Compressor/Limiter gain", "Volume Adjustment"),
                                      preset);
     }
     return out;
 }
 
-std::string& write_dyn3_gate(Run& run, std::string& out, const PluginRecord& insert, bool keyed,
+std::string& write_dyn3_gate(const BlockPlace& place, std::string& out, const PluginRecord& insert, bool keyed,
                              uint32_t fx_seed, int32_t& counter, std::set<std::string>& notes) {
     out.clear();
     const std::vector<float>& c = insert.control_values;
-    if (on(ctl(c, 6))) polarity_block(run, out, "Dyn3 Expander/Gate", fx_seed, counter);
+    if (on(ctl(c, 6))) polarity_block(place, out, "Dyn3 Expander/Gate", fx_seed, counter);
 
     const double attack = static_cast<double>(ctl(c, 2)) * 1000.0;
     const double release = static_cast<double>(ctl(c, 3)) * 1000.0;
@@ -191,7 +190,7 @@ std::string& write_dyn3_gate(Run& run, std::string& out, const PluginRecord& ins
 
     const bool external = on(ctl(c, 14));
     const bool keyless = external && !keyed;
-    const bool keyless_stereo = keyless && standin_track_channels(run) == 2;
+    const bool keyless_stereo = keyless && standin_track_channels(place) == 2;
     bool use_gate = ratio >= 9.99;
     if (keyless_stereo) {
         notes.insert(
@@ -219,7 +218,7 @@ std::string& write_dyn3_gate(Run& run, std::string& out, const PluginRecord& ins
             notes.insert("Dyn3 look-ahead not carried on an expander (REAPER's Downward Expander "
                          "has none)");
         if (low < 1.0f || high > 0.0f) notes.insert("expander side-chain filter not carried");
-        out += write_js_block(run, "sstillwell/expander", sliders, 7, false,
+        out += write_js_block(place, "sstillwell/expander", sliders, 7, false,
                               next_index(fx_seed, counter),
                               join_with("Dyn3 Expander/Gate", "Downward Expander"), preset);
         return out;
@@ -256,7 +255,7 @@ std::string& write_dyn3_gate(Run& run, std::string& out, const PluginRecord& ins
     if (ratio < 50 && !keyless_stereo)
         notes.insert("expander at 1:10 or more written as a gate, with Pro Tools' depth as its "
                      "floor");
-    out += write_reacomp_reagate_header(run, true, w, false, next_index(fx_seed, counter),
+    out += write_reacomp_reagate_header(place, true, w, false, next_index(fx_seed, counter),
                                         join_with("Dyn3 Expander/Gate", "ReaGate"), preset);
     return out;
 }

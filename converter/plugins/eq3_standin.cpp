@@ -584,8 +584,8 @@ void fit_reaeq_response(EqDesign& design, double sample_rate) {
     memo[key] = design;
 }
 
-std::string write_reaeq_header(Run& run, const std::vector<ReaEqBand>& bands, bool bypass,
-                               uint32_t fx_index, const std::string& custom_name,
+std::string write_reaeq_header(const BlockPlace& place, const std::vector<ReaEqBand>& bands,
+                               bool bypass, uint32_t fx_index, const std::string& custom_name,
                                const std::string& preset_name, double output_gain_db) {
     std::string state;
     append_u32le(state, 33);
@@ -616,7 +616,7 @@ std::string write_reaeq_header(Run& run, const std::vector<ReaEqBand>& bands, bo
     append_u32le(header, static_cast<uint32_t>(state.size()));
     append_u32le(header, 1);
     append_u32le(header, 0x00100000u);
-    return write_vst_block(run, "VST: ReaEQ (Cockos)", "reaeq.dll",
+    return write_vst_block(place, "VST: ReaEQ (Cockos)", "reaeq.dll",
                            "1919247729<56535472656571726561657100000000>", header, state, bypass,
                            fx_index, custom_name, preset_name);
 }

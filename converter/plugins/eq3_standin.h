@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct Run;
+struct BlockPlace;
 
 // One ReaEQ band inside a design.
 struct EqBand {
@@ -88,8 +88,8 @@ std::string first_order_standin_name(const std::string& source_name, bool high, 
 void fit_reaeq_response(EqDesign& design, double sample_rate);
 
 // The whole ReaEQ "<VST" block (bypass line to "WAK") with the bands and the output gain.
-std::string write_reaeq_header(Run& run, const std::vector<ReaEqBand>& bands, bool bypass,
-                               uint32_t fx_index, const std::string& custom_name,
+std::string write_reaeq_header(const BlockPlace& place, const std::vector<ReaEqBand>& bands,
+                               bool bypass, uint32_t fx_index, const std::string& custom_name,
                                const std::string& preset_name, double output_gain_db);
 
 // The pieces of the fit, for the fit itself and its tests.

@@ -172,8 +172,9 @@ std::string hex_upper(const unsigned char* id_bytes, size_t count, const std::st
     return out;
 }
 
-std::string vst2_or_clap_block_text(Run& run, const CatalogRecord& row, const std::string& state,
-                                    const std::string& program_name, int32_t channels) {
+std::string vst2_or_clap_block_text(const CatalogRecord& row, const std::string& state,
+                                    const std::string& program_name, int32_t channels,
+                                    int32_t key_pair) {
     const std::string in(kSixSpaces);
     const std::string fx_name = quoted_inner_text(text_or_empty(row.fx_name));
     const std::string ident = text_or_empty(row.ident);
@@ -191,7 +192,7 @@ std::string vst2_or_clap_block_text(Run& run, const CatalogRecord& row, const st
     }
 
     const int32_t n = clamp_pins(row.pins_in);
-    const int32_t k = run.key_input_offset;
+    const int32_t k = key_pair;
     std::vector<int32_t> inputs;
     for (int32_t p = 0; p < n; ++p) {
         if (channels == 1 && n > 1 && p == 1 && is_line6_two_input(row)) inputs.push_back(-1);
@@ -217,16 +218,17 @@ std::string vst2_or_clap_block_text(Run& run, const CatalogRecord& row, const st
     return out;
 }
 
-void write_vst2_or_clap_block(Run& run, FILE* out, const CatalogRecord& row, const std::string& state,
-                              const std::string& program_name, int32_t channels) {
-    write_text(out, vst2_or_clap_block_text(run, row, state, program_name, channels));
+void write_vst2_or_clap_block(FILE* out, const CatalogRecord& row, const std::string& state,
+                              const std::string& program_name, int32_t channels, int32_t key_pair) {
+    write_text(out, vst2_or_clap_block_text(row, state, program_name, channels, key_pair));
 }
 
-std::string write_vst_block(Run& run, const std::string& fx_name, const std::string& file_field,
-                            const std::string& ident, const std::string& header,
-                            const std::string& state, bool bypassed, uint32_t id_seed,
-                            const std::string& custom_name, const std::string& preset_name) {
-    const std::string in = run.fx_indent;
+std::string write_vst_block(const BlockPlace& place, const std::string& fx_name,
+                            const std::string& file_field, const std::string& ident,
+                            const std::string& header, const std::string& state, bool bypassed,
+                            uint32_t id_seed, const std::string& custom_name,
+                            const std::string& preset_name) {
+    const std::string& in = place.indent;
     std::string out;
     out += in + (bypassed ? "BYPASS 1 0 0\n" : "BYPASS 0 0 0\n");
     out += in + "<VST \"" + quoted_inner_text(fx_name) + "\" " + file_field + " 0 \"" +
@@ -239,13 +241,14 @@ std::string write_vst_block(Run& run, const std::string& fx_name, const std::str
     return out;
 }
 
-std::string write_js_block(Run& run, const std::string& path, const std::string& slider_values,
-                           uint32_t given, bool bypassed, uint32_t id_seed,
-                           const std::string& display_name, const std::string& preset_name) {
+std::string write_js_block(const BlockPlace& place, const std::string& path,
+                           const std::string& slider_values, uint32_t given, bool bypassed,
+                           uint32_t id_seed, const std::string& display_name,
+                           const std::string& preset_name) {
     // The values given, then "-" for every slider not given, 64 in all, one space apart.
     std::string sliders = given > 0 ? slider_values : std::string();
     for (uint32_t i = given; i < 64; ++i) sliders += sliders.empty() ? "-" : " -";
-    const std::string in = run.fx_indent;
+    const std::string& in = place.indent;
     std::string out;
     out += in + (bypassed ? "BYPASS 1 0 0\n" : "BYPASS 0 0 0\n");
     out += in + "<JS " + path + " \"" + quoted_inner_text(display_name) + "\"\n";
@@ -255,8 +258,8 @@ std::string write_js_block(Run& run, const std::string& path, const std::string&
     return out;
 }
 
-std::string write_js_volume_block(Run& run, double gain_db, bool bypassed, uint32_t id_seed,
-                                  const std::string& display_name,
+std::string write_js_volume_block(const BlockPlace& place, double gain_db, bool bypassed,
+                                  uint32_t id_seed, const std::string& display_name,
                                   const std::string& preset_name) {
     // A gain that is not a number, or beyond what the effect takes, must not write "nan" or
     // "inf" into the project.
@@ -265,7 +268,7 @@ std::string write_js_volume_block(Run& run, double gain_db, bool bypassed, uint3
     if (gain_db > 150) gain_db = 150;
     char values[64];
     std::snprintf(values, sizeof values, "%.6f 150", gain_db * 6.0 / 6.020599913279624);
-    return write_js_block(run, "utility/volume", values, 2, bypassed, id_seed, display_name,
+    return write_js_block(place, "utility/volume", values, 2, bypassed, id_seed, display_name,
                           preset_name);
 }
 

@@ -6,8 +6,6 @@
 // States are Base64-encoded in lines of 128 characters; a header is always one line. Every text
 // the writers put between double quotes (plug-in, display, preset and file names) goes through
 // quoted_inner_text, so a quote or a line end in a session's name cannot break the project.
-// The indent of the JS and fixed-identity VST blocks is the run's fx_indent; the key-input pin
-// shift of write_vst2_or_clap_block is the run's key_input_offset (both in the run state).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +17,16 @@
 #include "model/plugin_record.h"
 
 struct Run;
+
+// Where a block of REAPER's own processors goes: the indent of its lines (eight spaces in a
+// track's or a take's chain, six while a track's stand-ins are written), the key-input pair its
+// side-chain pins take (0: channels 3 and 4; n: channels 3+2n and 4+2n), and the channel count
+// of the track whose chain it joins (-1 outside a track's chain).
+struct BlockPlace {
+    std::string indent = "        ";
+    int32_t key_pair = 0;
+    int32_t track_channels = -1;
+};
 
 // Width of one Base64 line of a state.
 constexpr size_t kStateLineWidth = 128;
@@ -72,28 +80,32 @@ std::string hex_upper(const unsigned char* id_bytes, size_t count, const std::st
 // A scanned or catalogued VST2, VST3 or CLAP build with its converted state: the opening line,
 // the header and state lines and the closing line (the caller writes the lines around them).
 // `channels` is the track's channel count (a Line 6 build on a mono track leaves its second
-// input unconnected).
-void write_vst2_or_clap_block(Run& run, FILE* out, const CatalogRecord& row, const std::string& state,
-                              const std::string& program_name, int32_t channels);
-std::string vst2_or_clap_block_text(Run& run, const CatalogRecord& row, const std::string& state,
-                                    const std::string& program_name, int32_t channels);
+// input unconnected); a keyed build's side-chain pins take key-input pair `key_pair` (0:
+// channels 3 and 4).
+void write_vst2_or_clap_block(FILE* out, const CatalogRecord& row, const std::string& state,
+                              const std::string& program_name, int32_t channels, int32_t key_pair);
+std::string vst2_or_clap_block_text(const CatalogRecord& row, const std::string& state,
+                                    const std::string& program_name, int32_t channels,
+                                    int32_t key_pair);
 
 // A VST block with a fixed identity (REAPER's own processors), whole, from bypass line to "WAK".
 // `file_field` and `ident` are written as given; `header` is one Base64 line.
-std::string write_vst_block(Run& run, const std::string& fx_name, const std::string& file_field,
-                            const std::string& ident, const std::string& header,
-                            const std::string& state, bool bypassed, uint32_t id_seed,
-                            const std::string& custom_name, const std::string& preset_name);
+std::string write_vst_block(const BlockPlace& place, const std::string& fx_name,
+                            const std::string& file_field, const std::string& ident,
+                            const std::string& header, const std::string& state, bool bypassed,
+                            uint32_t id_seed, const std::string& custom_name,
+                            const std::string& preset_name);
 
 // A JS effect with `given` slider values (the text of those values, space-separated); the
 // remaining of the 64 sliders are written as "-".
-std::string write_js_block(Run& run, const std::string& path, const std::string& slider_values,
-                           uint32_t given, bool bypassed, uint32_t id_seed,
-                           const std::string& display_name, const std::string& preset_name);
+std::string write_js_block(const BlockPlace& place, const std::string& path,
+                           const std::string& slider_values, uint32_t given, bool bypassed,
+                           uint32_t id_seed, const std::string& display_name,
+                           const std::string& preset_name);
 
 // REAPER's JS volume effect set to a gain in dB.
-std::string write_js_volume_block(Run& run, double gain_db, bool bypassed, uint32_t id_seed,
-                                  const std::string& display_name,
+std::string write_js_volume_block(const BlockPlace& place, double gain_db, bool bypassed,
+                                  uint32_t id_seed, const std::string& display_name,
                                   const std::string& preset_name);
 
 // The switched-off placeholder that stands where a plug-in that exists only as AAX sat, with an

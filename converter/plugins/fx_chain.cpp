@@ -334,7 +334,8 @@ void make_standin_blocks(Run& run, ChainWork& w) {
             ++k;
             continue;
         }
-        write_avid_standins(run, entry.standin, *entry.insert, w.data, w.length, false);
+        write_avid_standins(run, entry.standin, *entry.insert, w.data, w.length, false,
+                            w.chain.current_nchan);
         if (!entry.standin.empty()) {
             ++k;
             continue;
@@ -430,10 +431,9 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
             ? "Program 0"
             : "";
     const auto pair = run.key_input_pair.find(&r);
-    run.key_input_offset =
+    const int32_t key_pair =
         run.keyed_inserts.count(&r) && pair != run.key_input_pair.end() ? pair->second : 0;
-    write_vst2_or_clap_block(run, out, row, state, program, w.channels);
-    run.key_input_offset = 0;
+    write_vst2_or_clap_block(out, row, state, program, w.channels, key_pair);
 
     std::fputs("      FLOATPOS 0 0 0 0\n", out);
     if (!program.empty()) std::fprintf(out, "      PRESETNAME \"%s\"\n", program.c_str());
@@ -443,7 +443,7 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
     if (pin_here) std::fputs("      PINFLAGS 1\n", out);
     std::fputs("      WAK 0 0\n", out);
 
-    const int points_before = run.lane_points_carried;
+    const int points_before = run.stats.lane_points_carried;
     FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
     if (state.empty()) {
         count_defaulted_automation(run, r, &row);
@@ -454,7 +454,7 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
     } else {
         write_param_envelopes(run, out, r, &row);
     }
-    slot.automation_points = static_cast<uint32_t>(run.lane_points_carried - points_before);
+    slot.automation_points = static_cast<uint32_t>(run.stats.lane_points_carried - points_before);
 }
 
 // One kept insert as its chain holds it.

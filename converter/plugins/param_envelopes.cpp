@@ -99,7 +99,7 @@ void write_lane(Run& run, std::string& out, const PluginRecord& insert, const Ca
         out += line;
     }
     out += std::string(kIndent) + ">\n";
-    if (on) run.lane_points_carried += static_cast<int>(p.points.size());
+    if (on) run.stats.lane_points_carried += static_cast<int>(p.points.size());
 }
 
 }  // namespace
@@ -131,20 +131,20 @@ std::string param_envelopes_text(Run& run, const PluginRecord& insert, const Cat
     for (const PluginParam& p : insert.params) {
         if (p.points.empty()) continue;
         if (p.name == "Global Bypass" || p.name == "Master Bypass") {
-            ++run.bypass_lanes_skipped;
+            ++run.stats.bypass_lanes_skipped;
             continue;
         }
         int64_t stored = 0;
         if (stored_number(p.text, stored) &&
             (stored == int64_t(p.index) - 1 || stored == int64_t(p.index) - 2)) {
             write_lane(run, out, insert, row, p, static_cast<int>(stored), true, p.name);
-            ++run.lanes_by_number;
+            ++run.stats.lanes_by_number;
             continue;
         }
         int number = 0;
         if (names && !p.name.empty() && number_from_table(*names, p, number)) {
             write_lane(run, out, insert, row, p, number, true, p.name);
-            ++run.lanes_by_table;
+            ++run.stats.lanes_by_table;
             continue;
         }
         if (named_build) run.stats.wanted_param_builds.insert(row->fx_name);
@@ -153,7 +153,7 @@ std::string param_envelopes_text(Run& run, const PluginRecord& insert, const Cat
             if (r >= 0) write_lane(run, out, insert, row, p, static_cast<int>(r), true, p.name);
         } else {
             const int64_t r = int64_t(p.index) - 1;
-            ++run.assign_lane_counts[build_text];
+            ++run.stats.assign_lane_counts[build_text];
             if (r >= 0)
                 write_lane(run, out, insert, row, p, static_cast<int>(r), false, "ASSIGN: " + p.name);
         }

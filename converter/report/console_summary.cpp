@@ -311,17 +311,17 @@ void print_midi_placement(const Run& run, const ConsoleSummaryFacts& facts, cons
 
 void print_automation(const Run& run) {
     const RunStats& stats = run.stats;
-    if (run.lane_points_carried != 0)
-        say("  %d plug-in parameter automation points\n", run.lane_points_carried);
-    if (run.lanes_by_number != 0)
+    if (run.stats.lane_points_carried != 0)
+        say("  %d plug-in parameter automation points\n", run.stats.lane_points_carried);
+    if (run.stats.lanes_by_number != 0)
         say("      %d automated control(s) placed by the parameter number the\n"
             "      plug-in itself gave Pro Tools\n",
-            run.lanes_by_number);
-    if (run.lanes_by_table != 0)
+            run.stats.lanes_by_number);
+    if (run.stats.lanes_by_table != 0)
         say("      %d automated control(s) placed by matching their name in the\n"
             "      plug-in's own parameter list\n",
-            run.lanes_by_table);
-    if (!run.assign_lane_counts.empty()) {
+            run.stats.lanes_by_table);
+    if (!run.stats.assign_lane_counts.empty()) {
         say("  %d automation lane(s) written SWITCHED OFF, titled \"ASSIGN\": which\n"
             "      knob each one drives is not verified for these plug-ins. Each sits\n"
             "      on its most likely knob and moves nothing until you check it: open\n"
@@ -329,29 +329,29 @@ void print_automation(const Run& run) {
             "      (the lane title names it), switch the lane on; if not, move its\n"
             "      points to the right knob. Until then each control stays at the\n"
             "      value the session saved:",
-            sum_counts(run.assign_lane_counts));
-        say_counted_comma_list(run.assign_lane_counts);
+            sum_counts(run.stats.assign_lane_counts));
+        say_counted_comma_list(run.stats.assign_lane_counts);
         say("\n");
     }
-    if (!run.defaulted_automation_drops.empty()) {
+    if (!run.stats.defaulted_automation_drops.empty()) {
         say("  %d automation lane(s) NOT carried on plug-ins that arrive at their\n"
             "      defaults (their settings did not transfer, so neither did the\n"
             "      automation moving them):",
-            sum_counts(run.defaulted_automation_drops));
-        say_counted_comma_list(run.defaulted_automation_drops);
+            sum_counts(run.stats.defaulted_automation_drops));
+        say_counted_comma_list(run.stats.defaulted_automation_drops);
         say("\n");
     }
-    if (!run.standin_automation_drops.empty()) {
+    if (!run.stats.standin_automation_drops.empty()) {
         say("  %d automation lane(s) NOT carried on Avid plug-ins written as REAPER's\n"
             "      own stand-ins: each stand-in holds the value the session saved:",
-            sum_counts(run.standin_automation_drops));
-        say_counted_comma_list(run.standin_automation_drops);
+            sum_counts(run.stats.standin_automation_drops));
+        say_counted_comma_list(run.stats.standin_automation_drops);
         say("\n");
     }
-    if (run.bypass_lanes_skipped != 0)
+    if (run.stats.bypass_lanes_skipped != 0)
         say("  %d plug-in bypass automation lane(s) NOT carried -- the plug-in stays\n"
             "      in the bypass state the session saved\n",
-            run.bypass_lanes_skipped);
+            run.stats.bypass_lanes_skipped);
     say_count_lines(stats, {
         {&RunStats::tracks_set_to_read,
          "  %d automated track(s) set to Read (Trim/Read would\n"

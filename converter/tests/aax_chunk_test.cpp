@@ -585,18 +585,18 @@ TEST_F(AaxChunk, AutomationNotCarriedIsCounted) {
     r.params = {automated, still, bypass, global, automated};
 
     count_standin_automation(run, r, "Trim");
-    EXPECT_EQ(run.standin_automation_drops["Trim"], 2);
-    EXPECT_EQ(run.bypass_lanes_skipped, 2);
+    EXPECT_EQ(run.stats.standin_automation_drops["Trim"], 2);
+    EXPECT_EQ(run.stats.bypass_lanes_skipped, 2);
 
     CatalogRecord row = vst2_row();
     count_defaulted_automation(run, r, &row);
-    EXPECT_EQ(run.defaulted_automation_drops["VST: Test (Maker)"], 2);
+    EXPECT_EQ(run.stats.defaulted_automation_drops["VST: Test (Maker)"], 2);
     count_defaulted_automation(run, r, nullptr);
-    EXPECT_EQ(run.defaulted_automation_drops["TestAbcd"], 2);
+    EXPECT_EQ(run.stats.defaulted_automation_drops["TestAbcd"], 2);
     row.fx_name = nullptr;
     count_defaulted_automation(run, r, &row);
-    EXPECT_EQ(run.defaulted_automation_drops["TestAbcd"], 4);
-    EXPECT_EQ(run.bypass_lanes_skipped, 8);
+    EXPECT_EQ(run.stats.defaulted_automation_drops["TestAbcd"], 4);
+    EXPECT_EQ(run.stats.bypass_lanes_skipped, 8);
 }
 
 }  // namespace

@@ -110,11 +110,9 @@ std::string channel_strip_session(const std::vector<std::pair<std::string, doubl
 class AvidStandins : public ::testing::Test {
 protected:
     ::Run run;
-    void SetUp() override { run = ::Run{}; }
-    void TearDown() override { run = ::Run{}; }
     std::string write(const PluginRecord& r, bool pinflags = false) {
         std::string out = "left over";
-        write_avid_standins(run, out, r, nullptr, 0, pinflags);
+        write_avid_standins(run, out, r, nullptr, 0, pinflags, -1);
         return out;
     }
 };
@@ -241,7 +239,6 @@ TEST_F(AvidStandins, SevenBandAllOut) {
     EXPECT_EQ(run.stats.first_order_parts, 0);
     EXPECT_EQ(run.stats.standins, 1);
     EXPECT_EQ(run.stats.standin_names.at("EQ3 7-Band"), 1);
-    EXPECT_EQ(run.fx_indent, "        ");
     // An out first-order pass section adds no band and no JS block.
     PluginRecord pass = r;
     pass.control_values[5] = 1;  // pass filter, slope 0: 6 dB/oct
@@ -453,7 +450,6 @@ TEST_F(AvidStandins, KeyedInsertsUseTheirKeyPair) {
     ASSERT_EQ(fx.size(), 1u);
     EXPECT_EQ(testsupport::u32_at(fx[0].header, 28), 16u);
     EXPECT_EQ(testsupport::u32_at(fx[0].state, 8 + 4 * 8), 0x3AF1D48Cu);
-    EXPECT_EQ(run.key_input_offset, 0);
     EXPECT_TRUE(run.stats.standin_notes.empty());
     // Not keyed: the pair is ignored.
     run.keyed_inserts.clear();
@@ -482,7 +478,7 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
     const PluginRecord& r = records[0];
     ASSERT_EQ(r.code.substr(0, 8), "AVIDChSt");
     std::string out;
-    write_avid_standins(run, out, r, data, bytes.size(), true);
+    write_avid_standins(run, out, r, data, bytes.size(), true, -1);
     const std::vector<FxEntry> fx = read_fx_entries(out);
     ASSERT_FALSE(fx.empty());
     EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
@@ -494,9 +490,9 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
 
     // The header must lie inside the bytes given: cut short, nothing is written or counted.
     std::string none = "x";
-    write_avid_standins(run, none, r, data, r.state_end - 1, false);
+    write_avid_standins(run, none, r, data, r.state_end - 1, false, -1);
     EXPECT_EQ(none, "");
-    write_avid_standins(run, none, r, nullptr, 0, false);
+    write_avid_standins(run, none, r, nullptr, 0, false, -1);
     EXPECT_EQ(none, "");
     EXPECT_EQ(run.stats.standins, 1);
 }
@@ -509,8 +505,6 @@ TEST_F(AvidStandins, NothingWrittenNothingCounted) {
     }
     EXPECT_EQ(run.stats.standins, 0);
     EXPECT_TRUE(run.stats.standin_names.empty());
-    EXPECT_EQ(run.fx_indent, "        ");
-    EXPECT_EQ(run.key_input_offset, 0);
 }
 
 TEST_F(AvidStandins, FitNoteAndCounts) {
@@ -556,7 +550,7 @@ TEST(AvidStandinsBenchmark, DISABLED_TwoHundredDistinctSevenBands) {
         c[14] = uni(0, 1) > 0.5f ? 1 : 0;  // LF and HF shelves half of the time
         c[31] = uni(0, 1) > 0.5f ? 1 : 0;
         std::string out;
-        write_avid_standins(run, out, r, nullptr, 0, false);
+        write_avid_standins(run, out, r, nullptr, 0, false, -1);
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

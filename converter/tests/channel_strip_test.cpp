@@ -12,6 +12,7 @@
 
 #include "model/run.h"
 #include "plugins/channel_strip.h"
+#include "plugins/fx_blocks.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
 #include "util/ids.h"
@@ -49,7 +50,9 @@ struct Written {
 Written write(::Run& run, const ChannelStripSettings& s, bool stereo = false, bool keyed = false,
               uint32_t seed = 0x1000) {
     Written w;
-    write_channel_strip(run, w.text, s, stereo, keyed, seed, w.counter, w.notes, w.used);
+    BlockPlace place;
+    place.indent = "      ";  // as in a track's stand-ins
+    write_channel_strip(run, place, w.text, s, stereo, keyed, seed, w.counter, w.notes, w.used);
     w.fx = read_fx_entries(w.text);
     return w;
 }
@@ -67,11 +70,6 @@ using testsupport::project_with_track_block;
 class ChannelStrip : public ::testing::Test {
 protected:
     ::Run run;
-    void SetUp() override {
-        run = ::Run{};
-        run.fx_indent = "      ";  // as in a track's chain
-    }
-    void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(ChannelStrip, FlatInsertWritesTheTwoEqBlocksOnly) {

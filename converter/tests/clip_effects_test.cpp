@@ -109,9 +109,7 @@ TEST_F(ClipEffects, FaderAloneIsANoteWithoutABlock) {
 }
 
 TEST_F(ClipEffects, OneEqGainGivesTheWholeEqBlock) {
-    run.fx_indent = "      ";
     const std::string text = write({px("EQ Low Gain", 0.75)}, 0, 0x43460020);
-    EXPECT_EQ(run.fx_indent, "        ");
     ASSERT_GT(text.size(), 64u);
     EXPECT_EQ(text.substr(0, 64), kOpening);
     EXPECT_EQ(text.substr(text.size() - 8), "      >\n");

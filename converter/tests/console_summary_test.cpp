@@ -189,7 +189,7 @@ TEST(ConsoleSummary, ListForms) {
          "      instead of their own: DeEsser (1), Pro-C 2 (2)\n"},
         {"counted comma list with the sum first",
          [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
-             r.assign_lane_counts = {{"VST3: Pro-Q 3", 4}, {"VST: Decapitator", 1}};
+             r.stats.assign_lane_counts = {{"VST3: Pro-Q 3", 4}, {"VST: Decapitator", 1}};
          },
          "  5 automation lane(s) written SWITCHED OFF, titled \"ASSIGN\": which\n"},
         {"indented lines",

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/run.h"
+#include "plugins/fx_blocks.h"
 #include "plugins/dyn3_standins.h"
 #include "support/fx_block_reader.h"
 #include "support/project_checker.h"
@@ -73,19 +73,19 @@ struct Written {
     int32_t counter = 0;
 };
 
-Written run_comp(::Run& run, const PluginRecord& r, bool keyed = false, int channels = 2) {
-    run.current_nchan = channels;
+Written run_comp(BlockPlace& place, const PluginRecord& r, bool keyed = false, int channels = 2) {
+    place.track_channels = channels;
     Written w;
-    write_dyn3_comp(run, w.text, r, keyed, 0x100, w.counter, w.notes);
+    write_dyn3_comp(place, w.text, r, keyed, 0x100, w.counter, w.notes);
     w.fx = read_fx_entries(w.text);
     return w;
 }
 
-Written run_gate(::Run& run, const PluginRecord& r, bool keyed = false, int channels = 2,
+Written run_gate(BlockPlace& place, const PluginRecord& r, bool keyed = false, int channels = 2,
                  uint32_t seed = 0x200) {
-    run.current_nchan = channels;
+    place.track_channels = channels;
     Written w;
-    write_dyn3_gate(run, w.text, r, keyed, seed, w.counter, w.notes);
+    write_dyn3_gate(place, w.text, r, keyed, seed, w.counter, w.notes);
     w.fx = read_fx_entries(w.text);
     return w;
 }
@@ -94,16 +94,12 @@ uint32_t word(const FxEntry& e, size_t i) { return u32_at(e.state, 8 + 4 * i); }
 
 class Dyn3 : public ::testing::Test {
 protected:
-    ::Run run;
-    void SetUp() override {
-        run = ::Run{};
-        run.fx_indent = "      ";
-    }
-    void TearDown() override { run = ::Run{}; }
+    BlockPlace place;
+    void SetUp() override { place.indent = "      "; }
 };
 
 TEST_F(Dyn3, CompressorWords) {
-    const Written w = run_comp(run, comp());
+    const Written w = run_comp(place, comp());
     ASSERT_EQ(w.fx.size(), 1u);
     const FxEntry& e = w.fx[0];
     EXPECT_EQ(e.open[0], "VST: ReaComp (Cockos)");
@@ -165,7 +161,7 @@ TEST_F(Dyn3, MakeUpGainLimit) {
     for (const Case& c : cases) {
         PluginRecord r = comp();
         r.control_values[4] = c.gain;
-        const Written w = run_comp(run, r);
+        const Written w = run_comp(place, r);
         ASSERT_EQ(w.fx.size(), c.blocks) << c.gain;
         EXPECT_EQ(word(w.fx[0], 11), bits(c.word11)) << c.gain;
         EXPECT_EQ(w.counter, static_cast<int32_t>(c.blocks));
@@ -199,7 +195,7 @@ TEST_F(Dyn3, CompressorRatios) {
     for (const Case& c : cases) {
         PluginRecord r = comp();
         r.control_values[1] = c.ratio;
-        const Written w = run_comp(run, r);
+        const Written w = run_comp(place, r);
         ASSERT_EQ(w.fx.size(), 1u);
         EXPECT_EQ(word(w.fx[0], 1), bits(c.word1)) << c.ratio;
         EXPECT_EQ(w.fx[0].preset, c.preset);
@@ -211,7 +207,7 @@ TEST_F(Dyn3, CompressorTimesAndKneeAtTheirTop) {
     r.control_values[2] = 1.0f;   // 584 ms
     r.control_values[3] = 20.0f;  // 8268 ms
     r.control_values[0] = 80.0f;  // 28.6 dB
-    const Written w = run_comp(run, r);
+    const Written w = run_comp(place, r);
     ASSERT_EQ(w.fx.size(), 1u);
     EXPECT_EQ(word(w.fx[0], 2), bits(1.0f));
     EXPECT_EQ(word(w.fx[0], 3), bits(1.0f));
@@ -237,7 +233,7 @@ TEST_F(Dyn3, ExternalKeyOnStereoAndFiveOne) {
         {true, 6, 0x3AF1D48Cu, nullptr},
     };
     for (const Case& c : cases) {
-        const Written w = run_comp(run, r, c.keyed, c.channels);
+        const Written w = run_comp(place, r, c.keyed, c.channels);
         ASSERT_EQ(w.fx.size(), 1u);
         EXPECT_EQ(word(w.fx[0], 8), c.word8) << c.keyed << " " << c.channels;
         if (c.note)
@@ -246,21 +242,21 @@ TEST_F(Dyn3, ExternalKeyOnStereoAndFiveOne) {
             EXPECT_TRUE(w.notes.empty());
     }
     // External key off: the detector hears the track itself, keyed or not.
-    const Written off = run_comp(run, comp(), true, 2);
+    const Written off = run_comp(place, comp(), true, 2);
     EXPECT_EQ(word(off.fx[0], 8), 0u);
 }
 
 TEST_F(Dyn3, KeyInputPairMovesTheSideChainPins) {
     PluginRecord r = comp();
     r.control_values[13] = 1.0f;
-    run.key_input_offset = 1;
-    const Written w = run_comp(run, r, true, 6);
+    place.key_pair = 1;
+    const Written w = run_comp(place, r, true, 6);
     ASSERT_EQ(w.fx.size(), 1u);
     EXPECT_EQ(u32_at(w.fx[0].header, 28), 16u);  // channel 5
     EXPECT_EQ(u32_at(w.fx[0].header, 36), 32u);  // channel 6
     // A pair beyond channel 32 goes into the high word of the mask.
-    run.key_input_offset = 15;
-    const Written far = run_comp(run, r, true, 6);
+    place.key_pair = 15;
+    const Written far = run_comp(place, r, true, 6);
     EXPECT_EQ(u32_at(far.fx[0].header, 28), 0u);
     EXPECT_EQ(u32_at(far.fx[0].header, 32), 1u);  // channel 33
     EXPECT_EQ(u32_at(far.fx[0].header, 40), 2u);  // channel 34
@@ -298,7 +294,7 @@ TEST_F(Dyn3, PolarityBlockComesFirst) {
     PluginRecord r = comp();
     r.control_values[6] = 1.0f;
     r.control_values[4] = 9.0f;
-    const Written w = run_comp(run, r);
+    const Written w = run_comp(place, r);
     ASSERT_EQ(w.fx.size(), 3u);
     EXPECT_EQ(w.fx[0].kind, "JS");
     EXPECT_EQ(w.fx[0].open[0], "IX/StereoPhaseInvert");
@@ -312,7 +308,7 @@ TEST_F(Dyn3, PolarityBlockComesFirst) {
 
     PluginRecord g = gate();
     g.control_values[6] = 0.5f;
-    const Written gw = run_gate(run, g);
+    const Written gw = run_gate(place, g);
     ASSERT_EQ(gw.fx.size(), 2u);
     EXPECT_EQ(gw.fx[0].open[1], "Dyn3 Expander/Gate polarity (Channel Polarity Control)");
     EXPECT_EQ(gw.fx[0].fxid, guid_from_seed(0x200));
@@ -337,7 +333,7 @@ TEST_F(Dyn3, GateRatiosAroundTen) {
         PluginRecord r = gate();
         r.control_values[1] = c.ratio;
         r.control_values[0] = -100;  // no floor note from the expander
-        const Written w = run_gate(run, r);
+        const Written w = run_gate(place, r);
         ASSERT_EQ(w.fx.size(), 1u) << c.ratio;
         EXPECT_EQ(w.fx[0].kind, c.gate ? "VST" : "JS") << c.ratio;
         EXPECT_EQ(w.fx[0].preset, c.preset);
@@ -349,7 +345,7 @@ TEST_F(Dyn3, ExpanderSlidersAndNotes) {
     PluginRecord r = gate();
     r.control_values[4] = 0.01f;  // hold 10 ms
     r.control_values[7] = 1.0f;   // look-ahead
-    const Written w = run_gate(run, r);
+    const Written w = run_gate(place, r);
     ASSERT_EQ(w.fx.size(), 1u);
     const FxEntry& e = w.fx[0];
     EXPECT_EQ(e.open[0], "sstillwell/expander");
@@ -373,7 +369,7 @@ TEST_F(Dyn3, ExpanderSlidersAndNotes) {
     k.control_values[10] = 0;
     k.control_values[12] = 0;  // key filter B off
     k.control_values[13] = 0;
-    const Written kw = run_gate(run, k, true);
+    const Written kw = run_gate(place, k, true);
     EXPECT_EQ(kw.fx[0].sliders.substr(0, 22), "-30.000 4.0000 0 1 2 1");
     EXPECT_TRUE(kw.notes.empty());
 }
@@ -383,7 +379,7 @@ TEST_F(Dyn3, GateWords) {
     r.control_values[1] = 60;       // a gate
     r.control_values[7] = 1.0f;     // look-ahead
     r.control_values[4] = 0.05f;    // hold 50 ms
-    const Written w = run_gate(run, r);
+    const Written w = run_gate(place, r);
     ASSERT_EQ(w.fx.size(), 1u);
     const FxEntry& e = w.fx[0];
     EXPECT_EQ(e.open[0], "VST: ReaGate (Cockos)");
@@ -413,7 +409,7 @@ TEST_F(Dyn3, GateWords) {
                            "measured)"});
     // Times past the gate's range.
     r.control_values[2] = 1.0f;
-    const Written t = run_gate(run, r);
+    const Written t = run_gate(place, r);
     EXPECT_EQ(word(t.fx[0], 1), bits(1.0f));
     EXPECT_EQ(t.notes.count("gate time past ReaGate's range held at its top (attack 500 ms, "
                             "release 5 s, hold 1 s)"),
@@ -424,26 +420,26 @@ TEST_F(Dyn3, GateExternalKeyWithoutKeyInput) {
     PluginRecord r = gate();  // ratio 4: an expander unless keyless on a stereo track
     r.control_values[14] = 1.0f;
     r.control_values[0] = -100;
-    const Written stereo = run_gate(run, r, false, 2);
+    const Written stereo = run_gate(place, r, false, 2);
     ASSERT_EQ(stereo.fx.size(), 1u);
     EXPECT_EQ(stereo.fx[0].open[0], "VST: ReaGate (Cockos)");
     EXPECT_EQ(word(stereo.fx[0], 7), 0x3AF1D48Cu);
     EXPECT_EQ(stereo.notes.count(kGateStereoKeyNote), 1u);
     EXPECT_EQ(stereo.notes.count(kGateFromExpanderNote), 0u);
 
-    const Written wide = run_gate(run, r, false, 6);
+    const Written wide = run_gate(place, r, false, 6);
     ASSERT_EQ(wide.fx.size(), 1u);
     EXPECT_EQ(wide.fx[0].open[0], "sstillwell/expander");
     EXPECT_EQ(wide.fx[0].sliders.substr(0, 20), "-30.000 4.0000 0 0 2");
     EXPECT_EQ(wide.notes.count(kGateWideKeyNote), 1u);
 
     r.control_values[1] = 20;  // a gate on the wide track: its detector hears the track
-    const Written wide_gate = run_gate(run, r, false, 6);
+    const Written wide_gate = run_gate(place, r, false, 6);
     EXPECT_EQ(wide_gate.fx[0].open[0], "VST: ReaGate (Cockos)");
     EXPECT_EQ(word(wide_gate.fx[0], 7), 0u);
     EXPECT_EQ(wide_gate.notes.count(kGateWideKeyNote), 1u);
 
-    const Written keyed = run_gate(run, r, true, 6);
+    const Written keyed = run_gate(place, r, true, 6);
     EXPECT_EQ(word(keyed.fx[0], 7), 0x3AF1D48Cu);
     EXPECT_EQ(keyed.notes.count(kGateWideKeyNote), 0u);
 }
@@ -453,7 +449,7 @@ TEST_F(Dyn3, NonFiniteValuesNeverReachTheText) {
     r.control_values[0] = std::nanf("");
     r.control_values[3] = std::numeric_limits<float>::infinity();
     r.control_values.resize(5);  // a short list reads as zeros past its end
-    const Written w = run_gate(run, r);
+    const Written w = run_gate(place, r);
     ASSERT_EQ(w.fx.size(), 1u);
     EXPECT_EQ(w.text.find("nan"), std::string::npos);
     EXPECT_EQ(w.text.find("inf"), std::string::npos);
@@ -464,9 +460,9 @@ TEST_F(Dyn3, BlocksAreValidProjectText) {
     c.control_values[6] = 1;
     c.control_values[4] = 8;
     PluginRecord g = gate();
-    std::string chain = run_comp(run, c).text + run_gate(run, g).text;
+    std::string chain = run_comp(place, c).text + run_gate(place, g).text;
     g.control_values[1] = 80;
-    chain += run_gate(run, g, false, 2, 0x300).text;
+    chain += run_gate(place, g, false, 2, 0x300).text;
     testsupport::expect_valid_project(testsupport::project_with_track_block("FXCHAIN", chain));
 }
 

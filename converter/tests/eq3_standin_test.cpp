@@ -9,6 +9,7 @@
 #include "model/run.h"
 #include "plugins/avid_standins.h"
 #include "plugins/eq3_standin.h"
+#include "plugins/fx_blocks.h"
 #include "support/byte_text.h"
 #include "support/eq_design.h"
 #include "support/fx_block_reader.h"
@@ -323,9 +324,8 @@ TEST(Eq3Fit, MemoHitGivesAnIdenticalDesign) {
     fit_reaeq_response(first, rate);
     ASSERT_EQ(first.fitted, 1);
     EXPECT_EQ(eq_fit_memo().count(eq_fit_key(second, rate)), 1u);
-    // A fresh design with the same values comes back as the memo's copy, bit for bit, even
-    // after the run state is reset.
-    ::Run run;
+    // A fresh design with the same values comes back as the memo's copy, bit for bit, whatever
+    // run asks for it.
     fit_reaeq_response(second, rate);
     EXPECT_EQ(second.fitted, first.fitted);
     EXPECT_EQ(second.added, first.added);
@@ -373,8 +373,8 @@ TEST(Eq3Fit, PassFilterNearTheTopGetsAddedBands) {
 
 // The ReaEQ block of a design the fit left alone, byte for byte.
 TEST(ReaEqBlock, UnfittedDesignBytes) {
-    ::Run run;
-    run.fx_indent = "      ";
+    BlockPlace place;
+    place.indent = "      ";
     ReaEqBand b;
     b.type = 8;
     b.enabled = 1;
@@ -382,7 +382,7 @@ TEST(ReaEqBlock, UnfittedDesignBytes) {
     b.gain = 0;
     b.bandwidth = 1;
     const std::string text =
-        write_reaeq_header(run, {b}, false, 0x1234, "EQ3 7-Band (ReaEQ)", "EQ3 7-Band", 0);
+        write_reaeq_header(place, {b}, false, 0x1234, "EQ3 7-Band (ReaEQ)", "EQ3 7-Band", 0);
     const std::vector<testsupport::FxEntry> fx = testsupport::read_fx_entries(text);
     ASSERT_EQ(fx.size(), 1u);
     EXPECT_FALSE(fx[0].bypassed);
@@ -416,7 +416,7 @@ TEST(ReaEqBlock, UnfittedDesignBytes) {
     shelf.freq = 100;
     shelf.gain = 6.0;
     shelf.bandwidth = 0.5;
-    const std::string two = write_reaeq_header(run, {b, shelf}, true, 7, "x", "y", -6.0);
+    const std::string two = write_reaeq_header(place, {b, shelf}, true, 7, "x", "y", -6.0);
     const std::vector<testsupport::FxEntry> fx2 = testsupport::read_fx_entries(two);
     ASSERT_EQ(fx2.size(), 1u);
     EXPECT_TRUE(fx2[0].bypassed);

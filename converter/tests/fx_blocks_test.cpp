@@ -81,13 +81,12 @@ std::string header_of(const std::string& block) {
 class FxBlocks : public ::testing::Test {
 protected:
     ::Run run;
-    void SetUp() override { run = ::Run{}; }
-    void TearDown() override { run = ::Run{}; }
+    BlockPlace place;
 };
 
 TEST_F(FxBlocks, ClapRowWithEmptyStateIsOpeningConfigAndClose) {
     const CatalogRecord row = row_of("FabFPQ3", "CLAP: Pro-Q 3 (FabFilter)", "", "com.fabfilter.pro-q.3", 2, 2);
-    const std::string text = captured([&](FILE* f) { write_vst2_or_clap_block(run, f, row, "", "", 2); });
+    const std::string text = captured([&](FILE* f) { write_vst2_or_clap_block(f, row, "", "", 2, 0); });
     EXPECT_EQ(text,
               "      <CLAP \"CLAP: Pro-Q 3 (FabFilter)\" com.fabfilter.pro-q.3 \"\"\n"
               "        CFG 4 0 0 \"\"\n"
@@ -97,7 +96,7 @@ TEST_F(FxBlocks, ClapRowWithEmptyStateIsOpeningConfigAndClose) {
 
 TEST_F(FxBlocks, ClapStateGoesIntoAStateBlock) {
     const CatalogRecord row = row_of("X", "CLAP: X (Y)", "", "org.x", 2, 2);
-    const std::string text = vst2_or_clap_block_text(run, row, "abc", "", 2);
+    const std::string text = vst2_or_clap_block_text(row, "abc", "", 2, 0);
     EXPECT_EQ(text,
               "      <CLAP \"CLAP: X (Y)\" org.x \"\"\n"
               "        CFG 4 0 0 \"\"\n"
@@ -121,7 +120,7 @@ TEST_F(FxBlocks, StateLinesAre128CharactersWide) {
     };
     for (const Case& c : cases) {
         const std::string state(c.state_bytes, '\x5A');
-        const std::string text = vst2_or_clap_block_text(run, row, state, "", 2);
+        const std::string text = vst2_or_clap_block_text(row, state, "", 2, 0);
         // Lines: opening, header, the state lines, program record, ">".
         std::vector<std::string> lines;
         for (size_t at = 0; at < text.size();) {
@@ -148,7 +147,7 @@ TEST_F(FxBlocks, VstHeaderCarriesIdentPinsSizeAndTailWord) {
     CatalogRecord row = row_of("Abcdefgh", "VST3: A (B)", "A.vst3", "1094861636{0123456789ABCDEF0123456789ABCDEF}", 2, 3);
     row.tail_word = 0x77;
     const std::string state = "12345";
-    const std::string text = vst2_or_clap_block_text(run, row, state, "Init", 2);
+    const std::string text = vst2_or_clap_block_text(row, state, "Init", 2, 0);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "      <VST \"VST3: A (B)\" \"A.vst3\" 0 \"\" "
               "1094861636{0123456789ABCDEF0123456789ABCDEF} \"\"");
@@ -164,23 +163,21 @@ TEST_F(FxBlocks, VstHeaderCarriesIdentPinsSizeAndTailWord) {
 TEST_F(FxBlocks, PinMasks) {
     // Line 6's two-input builds leave the second input open on a mono track only.
     const CatalogRecord helix = row_of("Lin6Helx", "VST3: Helix Native (Line 6)", "Helix.vst3", "1{00}", 2, 2);
-    const std::string mono = header_of(vst2_or_clap_block_text(run, helix, "", "", 1));
+    const std::string mono = header_of(vst2_or_clap_block_text(helix, "", "", 1, 0));
     EXPECT_EQ(mono.substr(12, 16), mask(1, 0) + mask(0, 0));
-    const std::string stereo = header_of(vst2_or_clap_block_text(run, helix, "", "", 2));
+    const std::string stereo = header_of(vst2_or_clap_block_text(helix, "", "", 2, 0));
     EXPECT_EQ(stereo.substr(12, 16), mask(1, 0) + mask(2, 0));
     const CatalogRecord other = row_of("Lin6Othr", "VST3: O", "O.vst3", "1{00}", 2, 2);
-    EXPECT_EQ(header_of(vst2_or_clap_block_text(run, other, "", "", 1)).substr(12, 16),
+    EXPECT_EQ(header_of(vst2_or_clap_block_text(other, "", "", 1, 0)).substr(12, 16),
               mask(1, 0) + mask(2, 0));
 
     // A key input (K = 1) moves inputs 2 and 3 of a four-input build to channels 4 and 5.
-    run.key_input_offset = 1;
     const CatalogRecord four = row_of("Keyd0001", "VST: K", "K.dll", "5", 4, 2);
-    EXPECT_EQ(header_of(vst2_or_clap_block_text(run, four, "", "", 2)).substr(8, 4 + 32),
+    EXPECT_EQ(header_of(vst2_or_clap_block_text(four, "", "", 2, 1)).substr(8, 4 + 32),
               le(4) + mask(1, 0) + mask(2, 0) + mask(16, 0) + mask(32, 0));
     const CatalogRecord three = row_of("Keyd0002", "VST: K", "K.dll", "5", 3, 2);
-    EXPECT_EQ(header_of(vst2_or_clap_block_text(run, three, "", "", 2)).substr(8, 4 + 24),
+    EXPECT_EQ(header_of(vst2_or_clap_block_text(three, "", "", 2, 1)).substr(8, 4 + 24),
               le(3) + mask(1, 0) + mask(2, 0) + mask(4, 0));
-    run.key_input_offset = 0;
 
     // Channels 32 to 63 use the high word; 64 and above connect nothing.
     const std::string h = fx_state_header(9, {0, 31, 32, 40, 63, 64, 200}, {}, 0, 0);
@@ -225,7 +222,7 @@ TEST_F(FxBlocks, PlaceholderOnZeroChannelsHasOnePinEachSide) {
 }
 
 TEST_F(FxBlocks, JsBlockWithTwoValues) {
-    const std::string text = write_js_block(run, "utility/volume", "1.500000 150", 2, false, 7, "Trim", "");
+    const std::string text = write_js_block(place, "utility/volume", "1.500000 150", 2, false, 7, "Trim", "");
     std::string sliders = "1.500000 150";
     for (int i = 0; i < 62; ++i) sliders += " -";
     EXPECT_EQ(text, "        BYPASS 0 0 0\n"
@@ -239,8 +236,8 @@ TEST_F(FxBlocks, JsBlockWithTwoValues) {
 }
 
 TEST_F(FxBlocks, JsBlockWithNoValuesWritesSixtyFourDashes) {
-    run.fx_indent = "      ";
-    const std::string text = write_js_block(run, "IX/StereoPhaseInvert", "", 0, true, 8, "Polarity", "My preset");
+    place.indent = "      ";
+    const std::string text = write_js_block(place, "IX/StereoPhaseInvert", "", 0, true, 8, "Polarity", "My preset");
     std::string sliders = "-";
     for (int i = 1; i < 64; ++i) sliders += " -";
     EXPECT_EQ(text, "      BYPASS 1 0 0\n"
@@ -255,13 +252,13 @@ TEST_F(FxBlocks, JsBlockWithNoValuesWritesSixtyFourDashes) {
 }
 
 TEST_F(FxBlocks, JsVolumeBlockScalesTheGain) {
-    const std::string text = write_js_volume_block(run, 6.020599913279624, false, 9, "Trim", "");
+    const std::string text = write_js_volume_block(place, 6.020599913279624, false, 9, "Trim", "");
     EXPECT_NE(text.find("\n          6.000000 150 - -"), std::string::npos) << text;
-    EXPECT_NE(write_js_volume_block(run, -3.010299956639812, false, 9, "Trim", "").find(" -3.000000 150 -"),
+    EXPECT_NE(write_js_volume_block(place, -3.010299956639812, false, 9, "Trim", "").find(" -3.000000 150 -"),
               std::string::npos);
     // A gain that is no number never writes "nan" or "inf".
-    const std::string odd = write_js_volume_block(run, -HUGE_VAL, false, 10, "Trim", "") +
-                            write_js_volume_block(run, std::nan(""), false, 11, "Trim", "");
+    const std::string odd = write_js_volume_block(place, -HUGE_VAL, false, 10, "Trim", "") +
+                            write_js_volume_block(place, std::nan(""), false, 11, "Trim", "");
     EXPECT_EQ(odd.find("nan"), std::string::npos);
     EXPECT_EQ(odd.find("inf"), std::string::npos);
     expect_project_passes("", odd);
@@ -269,7 +266,7 @@ TEST_F(FxBlocks, JsVolumeBlockScalesTheGain) {
 
 TEST_F(FxBlocks, FixedIdentityVstBlock) {
     const std::string header = fx_state_header(1919247729, 2, 2, 3, 0);
-    const std::string text = write_vst_block(run, "VST: ReaEQ (Cockos)", "reaeq.dll", "1919247729",
+    const std::string text = write_vst_block(place, "VST: ReaEQ (Cockos)", "reaeq.dll", "1919247729",
                                              header, "xyz", false, 12, "EQ3 7-Band", "");
     EXPECT_EQ(text, "        BYPASS 0 0 0\n"
                     "        <VST \"VST: ReaEQ (Cockos)\" reaeq.dll 0 \"EQ3 7-Band\" 1919247729 \"\"\n"
@@ -289,16 +286,16 @@ TEST_F(FxBlocks, NamesFromTheSessionCannotBreakTheProject) {
     insert.code = "AbcdEfgh";
     const std::string placeholder = vst3_placeholder_text(name, insert, 20, 2);
     EXPECT_NE(placeholder.find("\"VST3: Say _hi_  next line\""), std::string::npos);
-    const std::string js = write_js_block(run, "utility/volume", "0 150", 2, false, 21, name, name);
+    const std::string js = write_js_block(place, "utility/volume", "0 150", 2, false, 21, name, name);
     EXPECT_NE(js.find("<JS utility/volume \"Say _hi_  next line\"\n"), std::string::npos);
     EXPECT_NE(js.find("PRESETNAME \"Say _hi_  next line\"\n"), std::string::npos);
-    const std::string vst = write_vst_block(run, "VST: ReaComp (Cockos)", "reacomp.dll", "1919247213",
+    const std::string vst = write_vst_block(place, "VST: ReaComp (Cockos)", "reacomp.dll", "1919247213",
                                             fx_state_header(1919247213, 2, 2, 0, 0), "", true,
                                             22, name, name);
     const CatalogRecord row = row_of("Abcdefgh", "VST: \"Odd\" (X)", "A\".dll", "5", 2, 2);
-    const std::string build = around_build(vst2_or_clap_block_text(run, row, "s", name, 2), 23);
-    run.fx_indent = "      ";
-    const std::string chain_vst = write_vst_block(run, "VST: ReaGate (Cockos)", "reagate.dll",
+    const std::string build = around_build(vst2_or_clap_block_text(row, "s", name, 2, 0), 23);
+    place.indent = "      ";
+    const std::string chain_vst = write_vst_block(place, "VST: ReaGate (Cockos)", "reagate.dll",
                                                   "1919248244", fx_state_header(1, 2, 2, 0, 0),
                                                   "", false, 24, name, "");
     expect_project_passes(placeholder + build + chain_vst, js + vst);

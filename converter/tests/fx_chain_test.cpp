@@ -114,7 +114,7 @@ TEST_F(FxChain, ConvertedInsertGolden) {
     const Chain c = write({&r});
     EXPECT_EQ(c.written, 1);
     EXPECT_EQ(c.text, std::string(kHead) + "      BYPASS 0 0 0\n" +
-                          vst2_or_clap_block_text(run, plug_row(), kState, "", 2) +
+                          vst2_or_clap_block_text(plug_row(), kState, "", 2, 0) +
                           "      FLOATPOS 0 0 0 0\n      FXID " + guid_from_seed(kBlockAt) +
                           "\n      WAK 0 0\n    >\n");
     const FxSlotText& slot = row(0);

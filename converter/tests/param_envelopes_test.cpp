@@ -130,11 +130,11 @@ TEST_F(ParamEnvelopes, CountersOfEachRule) {
         "Xyzwabcd", {param("Drive", 13, "12", {{0, 0.1}, {48000, 0.2}}), param("Mix", 8),
                      param("Width", 7), param("Width", 0), param("Global Bypass", 1)});
     param_envelopes_text(run, r, &row);
-    EXPECT_EQ(run.lanes_by_number, 1);
-    EXPECT_EQ(run.lanes_by_table, 1);
-    EXPECT_EQ(run.bypass_lanes_skipped, 1);
-    EXPECT_EQ(run.assign_lane_counts.at("VST: Plug (A)"), 2);  // index 0 counts too
-    EXPECT_EQ(run.lane_points_carried, 3);                     // switched-on lanes only
+    EXPECT_EQ(run.stats.lanes_by_number, 1);
+    EXPECT_EQ(run.stats.lanes_by_table, 1);
+    EXPECT_EQ(run.stats.bypass_lanes_skipped, 1);
+    EXPECT_EQ(run.stats.assign_lane_counts.at("VST: Plug (A)"), 2);  // index 0 counts too
+    EXPECT_EQ(run.stats.lane_points_carried, 3);                     // switched-on lanes only
     EXPECT_EQ(run.stats.wanted_param_builds, std::set<std::string>{"VST: Plug (A)"});
 }
 

@@ -476,7 +476,7 @@ TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
             printed([&](std::FILE* f) { nchan = write_routing_rows(run, f, wide, 1, context); });
         EXPECT_NE(rows.find(std::string("    NCHAN ") + c.nchan + "\n"), std::string::npos) << rows;
         EXPECT_EQ(std::to_string(nchan), c.nchan);
-        EXPECT_EQ(run.current_nchan, nchan);
+        EXPECT_EQ(context.chain.current_nchan, nchan);
         EXPECT_NE(rows.find(c.main_send ? "    MAINSEND 1 0\n" : "    MAINSEND 0 0\n"),
                   std::string::npos);
         EXPECT_EQ(rows.find("    MAINSEND_NCH 2\n") != std::string::npos, c.mainsend_nch) << rows;

@@ -159,7 +159,7 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         std::fprintf(out, "    MAINSEND_NCH 2\n");
         ++stats.keyed_tracks_unpassed;
     }
-    run.current_nchan = nchan;
+    context.chain.current_nchan = nchan;
     if (!routing) return nchan;
 
     // Side-chain keys into channels 3/4, then 5/6, 7/8, ...
@@ -275,11 +275,11 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
         std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n",
                      guid_from_seed(k + kReceiveOnlyTrackIdSeed).c_str(), main_send ? 1 : 0);
 
-        run.current_nchan = 2;
+        context.chain.current_nchan = 2;
         const StripKeys* keys = find_in(routing.keys, name);
         write_fx_chain(run, context.chain, out, context.inserts, name, bytes, length, "FXCHAIN",
                        keys && keys->first_source >= 0);
-        run.current_nchan = -1;
+        context.chain.current_nchan = -1;
 
         for (const ReceiveEntry& entry : destination.second) {
             stats.send_points +=

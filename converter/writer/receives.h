@@ -40,8 +40,8 @@ TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, 
 // The channel count, main send and routing receives of output track `index`: NCHAN, FX,
 // TRACKID, MAINSEND, MAINSEND_NCH for a track whose width comes from its key inputs alone,
 // the side-chain receives, the alternate-take feeds and the outputs routed into the track.
-// Keeps the count in the run's current_nchan for the FX chain and makes the surround panner
-// text of a surround route source. Returns the count.
+// Keeps the count in the chain context's current_nchan for the FX chain and makes the
+// surround panner text of a surround route source. Returns the count.
 int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context);
 

@@ -64,7 +64,7 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     std::FILE* chain_out = is_frozen ? frozen.temp : out;
     write_fx_chain(run, context.chain, chain_out, context.inserts, key, bytes, length, "FXCHAIN",
                    track_has_key_input(track, context));
-    run.current_nchan = -1;
+    context.chain.current_nchan = -1;
     write_track_receives(run, out, track, index, context);
     write_alternate_track_mute(run, out, track);
 
