@@ -40,6 +40,8 @@ ApplicationWindow {
     // The first 1500 ms, and the drawer's snap after a resize, for tests that decide when
     // they run out.
     readonly property alias sizeSettleTimer: sizeSettle
+    // The opening size set once more a moment after the window shows, for the same tests.
+    readonly property alias sizeAgainTimer: sizeAgain
     readonly property alias unsnapTimer: unsnap
     readonly property alias bottomBar: bottomBar
     readonly property alias libraryRail: libraryRail

@@ -27,7 +27,12 @@ TestCase {
     function openWindow() {
         var w = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return w.visible })
-        wait(100)
+        // The opening size is set once more a moment after the window shows; the test runs
+        // that moment out itself.
+        if (w.sizeAgainTimer.running) {
+            w.sizeAgainTimer.stop()
+            w.sizeAgainTimer.triggered()
+        }
         // The window's first look lands in one frame; fades run again once that is over.
         tryCompare(Theme, "switching", false)
         return w

@@ -126,7 +126,10 @@ TestCase {
         verify(w.sizeSettleTimer.running)
         w.sizeSettleTimer.interval = 0x7fffffff
         tryVerify(function() { return w.visible })
-        wait(100)
+        // The opening size is set once more a moment after the window shows: that moment is
+        // the test's too, so it cannot undo the resize below.
+        if (w.sizeAgainTimer.running)
+            runOut(w.sizeAgainTimer)
         var drawer = w.settingsDrawer
         drawer.open = true
         // The window takes its new width when the resize comes back from the system.

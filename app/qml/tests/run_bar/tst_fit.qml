@@ -91,8 +91,10 @@ TestCase {
     function test_least_window_shows_every_slot_without_overlap() {
         bar.room = 1280 - 246
         bar.width = 1280 - 246
-        wait(50)
         var s = bar.settingsLayer
+        // The row and the chips are laid out before the next frame: read once they are.
+        waitForItemPolished(s.copyItem.parent, 10000)
+        waitForItemPolished(s.destinations.chips, 10000)
         function box(item) { var p = item.mapToItem(bar, 0, 0); return { l: p.x, r: p.x + item.width } }
         var copy = box(s.copyItem), dest = box(s.destinations), key = box(s.convertItem)
         var chips = box(s.destinations.chips)

@@ -70,10 +70,13 @@ TestCase {
         verify(seq.updateDialog.asking)
         tryCompare(seq.updateDialog, "asking", false, 10000)
         compare(testRig.requestsTo("/latest.json"), asked + 1)
-        wait(100)
-        compare(seq.updateDialog.visible, row.opens)
-        if (row.opens)
+        if (row.opens) {
+            tryCompare(seq.updateDialog, "visible", true)
             compare(seq.updateDialog.state, "newer")
+        } else {
+            wait(100)
+            verify(!seq.updateDialog.visible, "no window for this answer")
+        }
         compare(win.updateWaiting, row.light)
     }
 
