@@ -494,8 +494,9 @@ TEST_F(ServiceTest, CancelAndStall) {
     QSignalSpy done(service(), &Service::updateDownloadDone);
     service()->downloadUpdate();
     ASSERT_TRUE(server_.wait_for_requests("GET", "/dl/installer"));
-    QTest::qWait(500);  // the first bytes are in
-    EXPECT_EQ(folder_files(), QStringList{"vantrel-update.part"});
+    // The first bytes are in the part file; the rest are held back by the server.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder_files() == QStringList{"vantrel-update.part"}; }, 20000))
+        << folder_files().join(u' ').toStdString();
     service()->cancelUpdateDownload();
     EXPECT_TRUE(folder_files().isEmpty());
     QTest::qWait(300);
