@@ -52,7 +52,9 @@ public:
     virtual RowRecordBasis recordBasisOf(int row) const = 0;
     // A converted row becomes a record and leaves the queue.
     virtual void retireRow(int row, const std::string& written) = 0;
-    // The record of a converted project whose row has left the queue.
+    // The record of a converted project whose row has left the queue. Both count the project
+    // in the run's facts (the converted count, the run's folder), and the record carries the
+    // row's problem and phase from there.
     virtual void recordConverted(const RowRecordBasis& basis, const std::string& written) = 0;
     // The record of a failed conversion; `rowGone` when its row has left the queue.
     virtual void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,

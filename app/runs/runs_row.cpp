@@ -19,7 +19,6 @@ const QString kSep = QStringLiteral(" \u00b7 ");
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string u(const QString& s) { return s.toStdString(); }
-QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8)); }
 
 // The phase shown for a progress line; empty for "done" and unknown stages.
 QString phase_for(const vadodo::ConverterProgress& p) {

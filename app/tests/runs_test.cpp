@@ -1,22 +1,29 @@
 // The runs' owner alone, over stand-ins for the queue, the history and the rest: finding the
-// converter and learning what it offers, a run's progress lines and time left, and pause and
-// cancel without a run.
+// converter and learning what it offers, what each row's ending comes to, the command line, a
+// hung converter, a run's progress lines and time left, and pause and cancel without a run.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "common/failure_reason.h"
+#include "platform/private_files.h"
 #include "runs/runs.h"
 #include "appstate.h"
 #include "session_scan.h"
 #include "support/fake_converter.h"
+#include "support/qt_text.h"
 #include "support/test_env.h"
 
 using namespace vantrel_test;
@@ -51,10 +58,11 @@ struct QueueStandIn final : RunQueue {
     }
 };
 
-// The history: the records made, in order.
+// The history: the records made, in order; a converted project counts in the run's facts.
 struct HistoryStandIn final : RunHistory {
     explicit HistoryStandIn(QueueStandIn& q) : queue(q) {}
     QueueStandIn& queue;
+    RunFacts* facts = nullptr;
     std::vector<Conversion> records;
     SeededReport none;
     RowRecordBasis recordBasisOf(int row) const override {
@@ -71,6 +79,7 @@ struct HistoryStandIn final : RunHistory {
     }
     void recordConverted(const RowRecordBasis& basis, const std::string& written) override {
         records.push_back(convertedRecord(basis, written, {}));
+        ++facts->converted;
     }
     void recordFailed(const RowRecordBasis& basis, const QString&, const QString& problem, bool) override {
         Conversion c;
@@ -101,7 +110,7 @@ struct HostStandIn final : RunHost {
     QString usageFile;
     const vadodo::Config& config() const override { return settings; }
     bool revealFolder() const override { return false; }
-    bool usageShare() const override { return false; }
+    bool usageShare() const override { return settings.get_bool("usage.share", false); }
     void stopChecksForRun() override {}
     void schedulePreflight(int) override {}
     void setRunUsageFile(const QString& path) override { usageFile = path; }
@@ -124,7 +133,7 @@ struct Rig {
     HostStandIn host;
     RunLock lock;
     Runs runs;
-    Rig() : runs(data_dir(), lock, &queue, &history, &host) {}
+    Rig() : runs(data_dir(), lock, &queue, &history, &host) { history.facts = &runs.facts(); }
     void setConverter(const QString& path) { host.settings.set("converter.path", path.toStdString()); }
     static std::string data_dir() {
         const QString dir = home() + QStringLiteral("/data");
@@ -132,6 +141,24 @@ struct Rig {
         return dir.toStdString();
     }
 };
+
+bool run_to_end(Rig& rig) {
+    rig.runs.convert();
+    return wait_until([&] { return !rig.runs.converting(); });
+}
+
+const RowOutcome* outcome_of(Rig& rig, const QString& session) {
+    for (const RowOutcome& o : rig.runs.stateForTest().outcomes)
+        if (o.session == u(session)) return &o;
+    return nullptr;
+}
+
+int queue_index_of(Rig& rig, const QString& session) {
+    const auto& rows = rig.queue.doc.rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].path == u(session)) return int(i);
+    return -1;
+}
 
 TEST(ConverterSearch, SettingThenBesideTheProgramSkippingItself) {
     Rig rig;
@@ -216,6 +243,216 @@ TEST(ConverterProbe, RunsAgainOnlyWhenTheFileChanges) {
     QTest::qWait(0);
     EXPECT_EQ(probed.count(), 2);
 }
+
+// ---- What each row comes to ----
+
+TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    Runs& b = rig.runs;
+    rig.setConverter(conv);
+    QSignalSpy problems(&b, &Runs::problemsFound);
+    const QStringList modes = {QStringLiteral("ok"),      QStringLiteral("fail"),
+                               QStringLiteral("crash"),   QStringLiteral("silent"),
+                               QStringLiteral("problem"), QStringLiteral("rename")};
+    QStringList sessions;
+    for (const QString& m : modes) {
+        sessions.append(make_fake_session(sessions_dir(), QStringLiteral("S-") + m, m));
+        rig.queue.add(sessions.back());
+    }
+    std::vector<std::string> outs;
+    for (std::size_t i = 0; i < std::size_t(modes.size()); ++i) outs.push_back(rig.queue.doc.resolve_out(i));
+    ASSERT_TRUE(run_to_end(rig));
+
+    struct Want {
+        bool converted;
+        QString message;
+        QString problem;
+    };
+    const std::vector<Want> want = {
+        {true, {}, {}},
+        {false, QStringLiteral("Could not write ") + q(outs[1]), {}},
+        {false, QStringLiteral("The converter crashed on this session. ") + QLatin1String(kReportNote),
+         QStringLiteral("crash: the converter stopped unexpectedly (code 0x0000000b)")},
+        {false, QStringLiteral("The converter stopped without saying why (exit 0)."),
+         QStringLiteral("no-reason: the converter stopped without saying why (exit 0)")},
+        {true, {}, QStringLiteral("unmatched-tracks: 3 tracks")},
+        {true, {}, {}},
+    };
+    for (std::size_t i = 0; i < std::size_t(modes.size()); ++i) {
+        SCOPED_TRACE(u(modes[int(i)]));
+        const RowOutcome* o = outcome_of(rig, sessions[int(i)]);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->converted, want[i].converted);
+        EXPECT_EQ(o->message, want[i].message);
+        EXPECT_EQ(o->problem, want[i].problem);
+        const int row = queue_index_of(rig, sessions[int(i)]);
+        if (want[i].converted) {
+            EXPECT_EQ(row, -1);
+            EXPECT_TRUE(QFileInfo::exists(q(o->written)));
+        } else {
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(rig.queue.doc.rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+            EXPECT_EQ(q(rig.queue.doc.rows[std::size_t(row)].note), want[i].message);
+        }
+    }
+    // The renamed project is the one the converter says it wrote.
+    EXPECT_TRUE(q(outcome_of(rig, sessions[5])->written).endsWith(QStringLiteral("S-rename (1).rpp")));
+    EXPECT_EQ(b.progressText(), QStringLiteral("3 converted \u00b7 3 failed"));
+    ASSERT_EQ(problems.count(), 1);
+    EXPECT_EQ(problems.at(0).at(0).toInt(), 3);
+}
+
+TEST(FakeConverter, StartFailureFailsEveryRowWithoutNesting) {
+    const QString conv = home() + QStringLiteral("/not-runnable");
+    {
+        QFile f(conv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a program\n");
+    }
+    Rig rig;
+    Runs& b = rig.runs;
+    rig.setConverter(conv);
+    QStringList sessions;
+    for (const char* n : {"A", "B", "C"}) {
+        sessions.append(make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+        rig.queue.add(sessions.back());
+    }
+    ASSERT_TRUE(run_to_end(rig));
+
+    for (const auto& r : rig.queue.doc.rows) {
+        EXPECT_EQ(r.state, int(vadodo::RowState::failed));
+        EXPECT_EQ(q(r.note), QStringLiteral("Could not start the converter at ") + conv);
+    }
+    for (const RowOutcome& o : b.stateForTest().outcomes) EXPECT_TRUE(o.problem.isEmpty());
+    EXPECT_EQ(b.progressText(), QStringLiteral("0 converted \u00b7 3 failed"));
+    // Each row had its own turn, in order.
+    const std::vector<RowOutcome>& ended = b.stateForTest().outcomes;
+    ASSERT_EQ(ended.size(), 3u);
+    for (std::size_t i = 0; i < ended.size(); ++i) EXPECT_EQ(q(ended[i].session), sessions[qsizetype(i)]);
+}
+
+TEST(FakeConverter, CouldNotWriteBecomesTheNameOrFolderMessage) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    rig.setConverter(conv);
+    const QString long_name = QString(110, QLatin1Char('n'));
+    const QString long_session = make_fake_session(sessions_dir(), long_name, QStringLiteral("fail"));
+    const QString locked = make_fake_session(sessions_dir(), QStringLiteral("L"), QStringLiteral("fail"));
+    rig.queue.add(long_session);
+    rig.queue.add(locked);
+    // A destination below a folder nobody can write into, root included.
+    rig.queue.doc.rows[1].dest_override = "/proc/vantrel-nowhere";
+    ASSERT_TRUE(run_to_end(rig));
+
+    ASSERT_GT(rig.queue.doc.resolve_out(0).size(), 240u);
+    EXPECT_EQ(outcome_of(rig, long_session)->message,
+              QStringLiteral("The name is too long. Shorten the name and convert again."));
+    const int locked_row = queue_index_of(rig, locked);
+    ASSERT_GE(locked_row, 0);
+    EXPECT_EQ(q(rig.queue.doc.rows[std::size_t(locked_row)].note),
+              QStringLiteral("The folder proc is write-protected. Click this row's destination to change "
+                             "the folder, or change \u201cProjects go\u201d below."));
+}
+
+TEST(FakeConverter, ArgumentsFollowWhatTheHelpLists) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full help" : "short help");
+        const QString dir = fake_dir() + (full ? QStringLiteral("-full") : QStringLiteral("-short"));
+        const QString conv = install_fake_converter(dir, full);
+        Rig rig;
+        Runs& b = rig.runs;
+        rig.setConverter(conv);
+        rig.host.settings.set_bool("content.skip_hidden", true);
+        // A folder per round: a project that was there before the row is not one the run made.
+        rig.queue.add(make_fake_session(sessions_dir() + (full ? QStringLiteral("/full") : QStringLiteral("/short")),
+                                     QStringLiteral("N"), QStringLiteral("nohelp")));
+        ASSERT_TRUE(run_to_end(rig));
+        EXPECT_EQ(b.progressText(), QStringLiteral("1 converted"));
+        EXPECT_EQ(b.missingFlags().size(), full ? 0 : 10);
+
+        const QList<QStringList> calls = fake_conversion_calls(conv);
+        ASSERT_EQ(calls.size(), 1);
+        const QStringList& c = calls[0];
+        EXPECT_EQ(c[0], QStringLiteral("nice=") + QString::number(::nice(0)));
+        EXPECT_EQ(c[1], full ? QStringLiteral("merged=0") : QStringLiteral("merged=1"));
+        EXPECT_EQ(c.contains(QStringLiteral("--skip-hidden-tracks")), full);
+        EXPECT_EQ(c.contains(QStringLiteral("--progress")), full);
+        EXPECT_FALSE(c.contains(QStringLiteral("--usage-json")));  // usage sharing is off
+        if (full) {
+            EXPECT_EQ(c.last(), QStringLiteral("--progress"));
+        }
+        EXPECT_EQ(c.mid(3, 3), (QStringList{QStringLiteral("-o"),
+                                            q(b.stateForTest().outcomes.at(0).written),
+                                            QStringLiteral("--no-pause")}));
+    }
+}
+
+TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    rig.setConverter(conv);
+    rig.host.settings.set_bool("usage.share", true);
+    ASSERT_TRUE(rig.host.usageShare());
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (const char* n : {"A", "B", "C"})
+        rig.queue.add(make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+    ASSERT_TRUE(run_to_end(rig));
+    const QList<QStringList> calls = fake_conversion_calls(conv);
+    ASSERT_EQ(calls.size(), 3);
+    for (int i : {0, 2}) {
+        const int at = int(calls[i].indexOf(QStringLiteral("--usage-json")));
+        ASSERT_GE(at, 0);
+        // Inside a private folder of this process in this user's own folder, never in the
+        // shared temporary folder under a name others can guess.
+        const QFileInfo file(calls[i].value(at + 1));
+        EXPECT_EQ(file.fileName(), QStringLiteral("vantrel-usage-%1-%2.json").arg(pid).arg(i));
+        const QFileInfo folder(file.absolutePath());
+        EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).absoluteFilePath(), private_files::private_root());
+        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions());
+        EXPECT_EQ(calls[i].value(at + 2), QStringLiteral("--usage-shared"));
+    }
+}
+
+TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    Runs& b = rig.runs;
+    rig.setConverter(conv);
+    // Long enough for the ok row on a loaded machine, short enough for the test.
+    b.setHangLimitForTest(2000);
+    const QString hang = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("family"));
+    const QString ok = make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("ok"));
+    rig.queue.add(hang);
+    rig.queue.add(ok);
+    const QString child_file = q(rig.queue.doc.resolve_out(0)) + QStringLiteral(".child");
+    ASSERT_TRUE(run_to_end(rig));
+    const RowOutcome* o = outcome_of(rig, hang);
+    ASSERT_NE(o, nullptr);
+    // A hang says so; it is no crash, and a problem report is offered for it.
+    EXPECT_EQ(o->message, QStringLiteral("The converter stopped responding and was stopped after 10 minutes. ") +
+                              QLatin1String(kReportNote));
+    EXPECT_EQ(o->problem,
+              QStringLiteral("hang: the converter stopped responding and was stopped after 10 minutes"));
+    // The converter's own child ended with it.
+    const pid_t child = pid_t(read_file(child_file).trimmed().toLongLong());
+    ASSERT_GT(child, 0);
+    const auto alive = [child] {
+        // A process that ended but was not reaped yet counts as ended.
+        const QByteArray stat = read_file(QStringLiteral("/proc/%1/stat").arg(child));
+        const qsizetype close = stat.lastIndexOf(')');
+        return !stat.isEmpty() && close > 0 && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    };
+    EXPECT_TRUE(wait_until([&] { return !alive(); }, 10000)) << child;
+    ASSERT_NE(outcome_of(rig, ok), nullptr);
+    EXPECT_TRUE(outcome_of(rig, ok)->converted);
+    EXPECT_EQ(b.progressText(), QStringLiteral("1 converted \u00b7 1 failed"));
+}
+
+// ---- Progress and time left ----
 
 // A run whose converter hangs, to hold `converting` while the tests feed it.
 struct HeldRun {
