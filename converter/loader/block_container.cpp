@@ -166,8 +166,21 @@ bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint6
             Node child;
             if (parse_header(bytes, length, at, f.block.end(), order, child)) {
                 const uint64_t child_limit = f.block.end();
-                const bool deeper = may_have_children(child, child_limit, stack.size());
-                stack.push_back({child, child_limit, 1, deeper, tree.found.size()});
+                // A child without a marker byte after its own has no children: it is finished
+                // at once, without a search of its own (which would begin with this look).
+                const void* inner = nullptr;
+                if (may_have_children(child, child_limit, stack.size()))
+                    inner = std::memchr(bytes + child.position() + 1, kBlockMarker,
+                                        static_cast<size_t>(child.size - 1));
+                if (!inner) {
+                    child.first = static_cast<uint32_t>(tree.done.size());
+                    tree.found.push_back(child);
+                    advance(f, uint64_t{child.size} + kBlockHeaderSize);
+                    continue;
+                }
+                const uint64_t i =
+                    static_cast<uint64_t>(static_cast<const uint8_t*>(inner) - bytes) - child.position();
+                stack.push_back({child, child_limit, i, true, tree.found.size()});
             } else {
                 advance(f, 0);
             }

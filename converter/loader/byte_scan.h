@@ -21,6 +21,39 @@ inline uint64_t next_byte_at(const uint8_t* bytes, uint64_t from, uint64_t end, 
     return hit ? static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) : end;
 }
 
+// Calls fn(p), in ascending order, for every position p in [from, end) holding `value`, until fn
+// returns false. Where the byte is common (the block marker, a frequent content type: one in a
+// few dozen bytes), sixty-four bytes are compared at once and the hits taken from their mask,
+// instead of one search per hit; past sixty-four bytes without one, a search goes on to the
+// next, so a rare byte costs about what searching for each hit costs.
+template <class Fn>
+inline void for_each_byte_at(const uint8_t* bytes, uint64_t from, uint64_t end, uint8_t value,
+                             Fn&& fn) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    auto mask = [&](const uint8_t* p) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted))));
+    };
+    while (from < end && end - from >= 64) {
+        const uint8_t* p = bytes + from;
+        uint64_t hits = mask(p) | (mask(p + 16) << 16) | (mask(p + 32) << 32) | (mask(p + 48) << 48);
+        if (!hits) {
+            from = next_byte_at(bytes, from + 64, end, value);
+            continue;
+        }
+        do {
+            if (!fn(from + static_cast<uint64_t>(__builtin_ctzll(hits)))) return;
+            hits &= hits - 1;
+        } while (hits);
+        from += 64;
+    }
+#endif
+    for (uint64_t p = next_byte_at(bytes, from, end, value); p < end;
+         p = next_byte_at(bytes, p + 1, end, value))
+        if (!fn(p)) return;
+}
+
 // The first position p in [from, scan_end) whose byte at p + `at` is `value`, or scan_end; the
 // caller keeps scan_end + at within the buffer. Most blocks share a few content types, so one
 // byte of the wanted type (at p + 7 or p + 8) is far rarer than the block marker, and a scan

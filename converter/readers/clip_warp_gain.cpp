@@ -21,9 +21,10 @@ std::vector<uint64_t> content_positions(const uint8_t* bytes, uint64_t length, u
     const uint8_t lo = type & 0xFF, hi = type >> 8;
     if (length < 9) return out;
     const uint64_t stop = length - 1;  // q + 2 <= length
-    for (uint64_t q = next_byte_at(bytes, 7, stop, lo); q < stop;
-         q = next_byte_at(bytes, q + 1, stop, lo))
+    for_each_byte_at(bytes, 7, stop, lo, [&](uint64_t q) {
         if (bytes[q + 1] == hi && bytes[q - 7] == 0x5A) out.push_back(q);
+        return true;
+    });
     return out;
 }
 

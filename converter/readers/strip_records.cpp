@@ -72,9 +72,10 @@ void for_each_type_low(const uint8_t* bytes, uint64_t length, uint64_t room, uin
                        Visit visit) {
     if (length < room) return;
     const uint64_t end = length - room + 1;
-    for (uint64_t p = next_type_low(bytes, 0, end, low); p < end;
-         p = next_type_low(bytes, p + 1, end, low))
-        visit(p);
+    for_each_byte_at(bytes, 7, end + 7, low, [&](uint64_t q) {
+        visit(q - 7);
+        return true;
+    });
 }
 
 }  // namespace

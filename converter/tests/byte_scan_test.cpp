@@ -1,8 +1,9 @@
-// The short-length scan: every position holding a u32 length of 1 to 255 is handed on, in order,
-// exactly as a test of every position finds them, wherever it lies against the blocks of bytes
-// looked at together and against the end of the buffer.
+// The byte scans. The short-length scan: every position holding a u32 length of 1 to 255 is
+// handed on, in order, exactly as a test of every position finds them, wherever it lies against
+// the blocks of bytes looked at together and against the end of the buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -53,4 +54,42 @@ TEST(ShortLengthScan, LengthsAtTheEdges) {
     short_tail[61] = 1;
     EXPECT_TRUE(scanned(short_tail).empty());
     for_each_short_length(nullptr, 0, [](uint64_t) { ADD_FAILURE(); });
+}
+
+// The byte scan: every position holding the byte, in order, whether the byte is common (taken
+// from masks of many bytes) or rare (searched for one by one), from any start to any end, and
+// no further once the visitor asks to stop.
+TEST(ByteScan, VisitsEveryPositionOfTheByteInOrderAndStopsWhenAsked) {
+    std::mt19937 random(11);
+    struct Density {
+        const char* what;
+        unsigned one_in;  // about one byte in this many is the wanted one
+    } densities[] = {{"every byte", 1}, {"common", 4}, {"one in a window", 64}, {"rare", 400}};
+    constexpr uint8_t kWanted = 0x5A;
+    for (const Density& d : densities)
+        for (size_t size = 0; size <= 300; size += 7)
+            for (int round = 0; round < 6; ++round) {
+                std::vector<uint8_t> b(size);
+                for (uint8_t& c : b)
+                    c = random() % d.one_in == 0 ? kWanted : static_cast<uint8_t>(random() % 90);
+                const uint64_t from = size ? random() % (size + 1) : 0;
+                const uint64_t end = from + (size > from ? random() % (size - from + 1) : 0);
+                std::vector<uint64_t> want;
+                for (uint64_t p = from; p < end; ++p)
+                    if (b[p] == kWanted) want.push_back(p);
+                std::vector<uint64_t> seen;
+                for_each_byte_at(b.data(), from, end, kWanted, [&](uint64_t p) {
+                    seen.push_back(p);
+                    return true;
+                });
+                ASSERT_EQ(seen, want) << d.what << " size " << size << " from " << from << " end " << end;
+                // Stopped at the third position: the first three are seen, nothing after.
+                seen.clear();
+                for_each_byte_at(b.data(), from, end, kWanted, [&](uint64_t p) {
+                    seen.push_back(p);
+                    return seen.size() < 3;
+                });
+                want.resize(std::min<size_t>(want.size(), 3));
+                ASSERT_EQ(seen, want) << d.what << " size " << size << " (stopped)";
+            }
 }
