@@ -29,30 +29,15 @@ namespace {
 }  // namespace
 
 Backend::Backend(QObject* parent)
-    : QObject(parent), libraryModel_(this), queueModel_(this) {
-
-    // The queue: bulk-change end, autosave 600 ms after the first change of a burst, and a
-    // paused run follows edits.
-    bulkEndTimer_.setSingleShot(true);
-    bulkEndTimer_.setInterval(0);
-    connect(&bulkEndTimer_, &QTimer::timeout, this, [this] {
-        bulkQueueChange_ = false;
-        emit bulkQueueChangeChanged();
-    });
-    queueSaveTimer_.setSingleShot(true);
-    queueSaveTimer_.setInterval(600);
-    connect(&queueSaveTimer_, &QTimer::timeout, this, &Backend::saveQueueSoon);
+    : QObject(parent), libraryModel_(this) {
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
-    connect(this, &Backend::queueChanged, this, [this] {
-        if (!queueSaveTimer_.isActive()) queueSaveTimer_.start();
-        if (converting() && paused()) resyncRun();
-    });
     markReadTimer_.setSingleShot(true);
     markReadTimer_.setInterval(0);
     connect(&markReadTimer_, &QTimer::timeout, this, &Backend::markSelectedRead);
 
     dataDir_ = settleDataFolder().toStdString();
+    wireQueue();
     removeWriteLeftovers();
     wireUndo();
     wireRuns();
@@ -190,14 +175,14 @@ void Backend::findReaperFolder() {
         any_read = true;
         const std::string dir = vadodo::reaper_default_project_dir(text);
         if (!dir.empty()) {
-            queue_.settings.reaper_dir = dir;
+            queue_->doc().settings.reaper_dir = dir;
             return;
         }
     }
     if (!any_read) return;
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty()) return;
-    queue_.settings.reaper_dir = QDir::toNativeSeparators(docs + QStringLiteral("/REAPER Media")).toStdString();
+    queue_->doc().settings.reaper_dir = QDir::toNativeSeparators(docs + QStringLiteral("/REAPER Media")).toStdString();
     reaperDirIsDefault_ = true;
 }
 

@@ -33,7 +33,6 @@
 
 #include "appstate.h"
 #include "checks/background_work.h"
-#include "queue/collision_cache.h"
 #include "common/data_file_writer.h"
 #include "common/conversion.h"
 #include "library/library_state.h"
@@ -48,6 +47,7 @@
 #include "history/conversions_model.h"
 #include "library/library_model.h"
 #include "queue/queue_model.h"
+#include "queue/session_queue.h"
 #include "platform/trash_platform.h"
 #include "queue.h"
 
@@ -60,11 +60,11 @@ struct DesktopCall;
 }
 
 
-// The models read it through their sources (QueueModel::Source, LibraryModel::Source), the
-// service through its host (Service::Host), and the runs through their hand-offs (RunQueue,
-// RunHistory, RunHost).
+// The library model reads it through its source (LibraryModel::Source), the queue and the
+// service through their hosts (SessionQueue::Host, Service::Host), and the runs through their
+// hand-offs (RunQueue, RunHistory, RunHost).
 class Backend : public QObject,
-                public QueueModel::Source,
+                public SessionQueue::Host,
                 public LibraryModel::Source,
                 public Service::Host,
                 public RunQueue,
@@ -259,7 +259,7 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     // REAPER's projects folder as found at construction, and whether it is the guessed
     // default (REAPER is installed but names no folder).
-    const std::string& reaperDir() const { return queue_.settings.reaper_dir; }
+    const std::string& reaperDir() const { return queue_->doc().settings.reaper_dir; }
     bool reaperDirIsDefault() const { return reaperDirIsDefault_; }
 
     // The loads of the constructor, each owned by its concern.
@@ -779,7 +779,7 @@ public:
     // Whether the cached report still describes the session file on disk.
     bool seedFresh(const std::string& sessionPath) const;
     // The counts text of a queued session ("" when nothing is known).
-    QString rowCounts(const std::string& sessionPath) const;
+    QString rowCounts(const std::string& sessionPath) const override;
     // A converted row (its project written at `written`, UTF-8) becomes a history record and
     // leaves the queue.
     void retireRow(int row, const std::string& written) override;
@@ -804,7 +804,7 @@ public:
     QString reportTextFor(const Conversion* r) const;
 
     // Test hooks.
-    vadodo::Queue& queueForHistoryTest() { return queue_; }
+    vadodo::Queue& queueForHistoryTest() { return queue_->doc(); }
     void setRunFactsForTest(int id, const std::map<std::string, long>& summary,
                             const QString& problem, const QString& phase);
     int runIdForTest() const;
@@ -894,12 +894,12 @@ private:
     UndoHistory* const undo_ = new UndoHistory(*runLock_, this);
     const std::unique_ptr<ReportCache> reports_ = std::make_unique<ReportCache>();
 
-    // Models, held by value; the library and queue models read Backend's containers.
+    // Models, held by value; the library model reads Backend's containers.
     LibraryModel libraryModel_;
-    QueueModel queueModel_;
     ConversionsModel conversionsModel_;
 
-    vadodo::Queue queue_;
+    // The queue this facade forwards to.
+    SessionQueue* queue_ = nullptr;
     vadodo::Config config_;
 
     // Shell values.
@@ -910,12 +910,9 @@ private:
     bool reaperDirIsDefault_ = false;
     std::string libraryRoot_;
     int libraryLayoutRev_ = 0;
-    bool bulkQueueChange_ = false;
 
-    // The six timers (the run's are its owner's).
+    // The timers (the runs' and the queue's are their owners').
     QTimer firstScanTimer_;
-    QTimer queueSaveTimer_;
-    QTimer bulkEndTimer_;
     QTimer preflightTimer_;
     QTimer sweepTimer_;
     QTimer markReadTimer_;
@@ -970,6 +967,7 @@ public:
 private:
     void removeRunningMarker();
     void wireService();
+    void wireQueue();
     Service* service_ = nullptr;
     // ---- adding sessions, destinations, ticks and marks ----
 public:
@@ -988,9 +986,9 @@ public:
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
     int countCollisions() const override;
-    bool rowCollides(int row) const override;
+    bool rowCollides(int row) const;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
-    int sharedCount(int row) const override;
+    int sharedCount(int row) const;
     // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
     // only those before the first ticked row that can be written.
     void checkDestinations(bool untilWritable = false) override;
@@ -1004,11 +1002,11 @@ public:
     // The rows an action on `row` applies to: the marks when it is marked, else the row.
     QList<int> selectionFor(int row) const;
     // The revision of the queue's rows and destinations.
-    std::uint32_t queueRev() const { return queueRev_; }
-    void bumpQueueRev() override { ++queueRev_; }
+    std::uint32_t queueRev() const { return queue_->rev(); }
+    void bumpQueueRev() { queue_->bumpQueueRev(); }
     // The collisions of the queue as it is now, shared by every reader of one revision.
-    const vadodo::CollisionIndex& collisionIndex() const { return collisionCache_.get(queue_, queueRev_); }
-    int collisionWalksForTest() const { return collisionCache_.walks(); }
+    const vadodo::CollisionIndex& collisionIndex() const { return queue_->collisionIndex(); }
+    int collisionWalksForTest() const { return queue_->collisionWalksForTest(); }
     // queue.tsv and conversions.tsv handed to the data file writer: written beside the
     // interface within a fraction of a second; saveQueue and saveConversions write at once.
     void saveQueueSoon() const override;
@@ -1016,10 +1014,19 @@ public:
     // Tells the window the queue changed in what it shows only (what queue.tsv holds is as it
     // was): a save already waiting still comes, and none is asked for.
     void announceQueueShownOnly();
+
+    // What the queue hands off: the converter's build, queue.tsv through the data files, a
+    // save held for the end of a batch.
+    std::int32_t converterBuild() const override;
+    bool writeQueueFile(const std::string& text) const override;
+    void writeQueueFileSoon(std::string text) const override;
+    bool holdQueueSave() const override;
+    // The queue this facade forwards to.
+    SessionQueue& sessionQueue() const { return *queue_; }
     const QList<int>& queueMarks() const { return queueMarks_; }
 
     // Test hooks.
-    vadodo::Queue& queueForTest() { return queue_; }
+    vadodo::Queue& queueForTest() { return queue_->doc(); }
     void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
         libraryModel_.set(std::move(rows));
     }
@@ -1035,7 +1042,6 @@ private:
     void setTicks(const QList<int>& rows, bool on);
     void refreshMarks(const QList<int>& before);
 
-    std::uint32_t queueRev_ = 1;
     QList<int> queueMarks_;
     int queueCurrent_ = -1;
     int queueAnchor_ = -1;
@@ -1043,12 +1049,6 @@ private:
     QString queueFilter_;
     int queueViewFirst_ = 0;
     int queueViewLast_ = -1;
-    mutable std::vector<int> sharedCounts_;
-    mutable std::uint32_t sharedCountsRev_ = 0;
-    mutable CollisionCache collisionCache_;
-    mutable std::map<std::string, int> queuedPathCounts_;
-    mutable std::uint32_t queuedPathCountsRev_ = 0;
-    mutable std::size_t queuedPathCountsRows_ = 0;
     std::map<std::string, long long> mediaBytesCache_;
     struct MediaSizing {
         std::set<std::string> asked;                               // audio folder keys not known yet
@@ -1111,21 +1111,17 @@ public:
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
     const vadodo::Config& config() const override { return config_; }
-    const vadodo::Queue& queue() const override { return queue_; }
+    const vadodo::Queue& queue() const { return queue_->queue(); }
     // The copy-media choice remembered for destination mode 0, 1 or 2.
     bool copyForMode(int mode) const { return mode >= 0 && mode < 3 && copyForMode_[mode]; }
     // The line under a row's name; the caller passes a row inside the queue.
-    QString stateText(int i) const override;
+    QString stateText(int i) const { return queue_->stateText(i); }
 
-    // Moves a row in the queue itself, for the queue model's move notification.
-    void moveQueueRow(int from, int to) override {
-        queue_.move_row(std::uint64_t(from), std::uint64_t(to));
-    }
 
     // Test hooks.
-    bool queueSaveWaitingForTest() const { return queueSaveTimer_.isActive(); }
+    bool queueSaveWaitingForTest() const { return queue_->saveWaiting(); }
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
-        queueWriter_ = std::move(w);
+        queue_->setWriterForTest(std::move(w));
     }
     void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
         reportWriter_ = std::move(w);
@@ -1147,8 +1143,6 @@ private:
     // Copies the fields kept outside the store (queue, copy-media, library and tour
     // settings) into a store, in the order the file has always been written in.
     void copyMirroredFields(vadodo::Config& config) const;
-    // Writes queue.tsv; replaced in tests.
-    std::function<bool(const std::string&, const std::string&)> queueWriter_;
     // Writes a saved report's hidden first copy; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> reportWriter_;
     // The data files' writes beside the interface.
@@ -1187,7 +1181,7 @@ public:
     Runs& runs() const { return *runs_; }
 
     // What the runs read and hand off (RunQueue, RunHistory, RunHost).
-    vadodo::Queue& runQueue() override { return queue_; }
+    vadodo::Queue& runQueue() override { return queue_->doc(); }
     void rowStateShown(int row) override;
     void allRowsShown() override;
     void dropConvertedRow(int row) override;
@@ -1266,7 +1260,7 @@ public:
     const UndoState& undoStateForTest() const { return undo_->state(); }
     UndoStack& undoStackForTest() { return undo_->undoSteps(); }
     UndoStack& redoStackForTest() { return undo_->redoSteps(); }
-    QueueModel& queueModelForTest() { return queueModel_; }
+    QueueModel& queueModelForTest() { return queue_->model(); }
 
 private:
     void wireUndo();
@@ -1379,10 +1373,7 @@ public:
 
 private:
     SaveChooser saveChooser_;
-    int nextRowSerial_ = 0;
     int rowEditRunId_ = 0;  // the run that was the latest one when the row edit opened
-    // Gives a serial to every row without one, and a fresh one to a later row that shares one.
-    void giveRowSerials();
     // Puts the row edit's copy back field by field on the rows still queued, found by serial.
     void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
 

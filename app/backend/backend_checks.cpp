@@ -109,8 +109,8 @@ QString project_folder(const vadodo::Queue& queue, int row) {
 // ---- Scheduling ----
 
 void Backend::schedulePreflight(int row) {
-    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return;
-    vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || std::size_t(row) >= queue_->doc().rows.size()) return;
+    vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     if (r.session_mtime != 0) {
         long long size = -1, mtime = -1;
         if (vadodo::file_stat(r.path, size, mtime) && size == r.session_size && mtime == r.session_mtime &&
@@ -121,9 +121,9 @@ void Backend::schedulePreflight(int row) {
 }
 
 void Backend::queuePreflight(int row) {
-    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return;
-    queue_.rows[std::size_t(row)].state = int(vadodo::RowState::checking);
-    queueModel_.verdictChanged(row);
+    if (row < 0 || std::size_t(row) >= queue_->doc().rows.size()) return;
+    queue_->doc().rows[std::size_t(row)].state = int(vadodo::RowState::checking);
+    queue_->model().verdictChanged(row);
     work_.checks.preflightQueue.push_back(row);
     sweepTimer_.start();
     if (!preflightTimer_.isActive()) preflightTimer_.start();
@@ -136,12 +136,12 @@ void Backend::unschedulePreflight(int row) {
 
 void Backend::retryFailedRows() {
     if (runLock_->converting()) return;
-    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
-        vadodo::QueueRow& r = queue_.rows[i];
+    for (std::size_t i = 0; i < queue_->doc().rows.size(); ++i) {
+        vadodo::QueueRow& r = queue_->doc().rows[i];
         if (!is_state(r, vadodo::RowState::failed)) continue;
         r.state = int(vadodo::RowState::pending);
         r.note.clear();
-        queueModel_.verdictChanged(int(i));
+        queue_->model().verdictChanged(int(i));
         schedulePreflight(int(i));
     }
 }
@@ -149,12 +149,12 @@ void Backend::retryFailedRows() {
 void Backend::rebuildPreflight() {
     CheckState& c = work_.checks;
     c.preflightQueue.clear();
-    for (std::size_t i = 0; i < queue_.rows.size(); ++i)
-        if (is_state(queue_.rows[i], vadodo::RowState::checking)) c.preflightQueue.push_back(int(i));
+    for (std::size_t i = 0; i < queue_->doc().rows.size(); ++i)
+        if (is_state(queue_->doc().rows[i], vadodo::RowState::checking)) c.preflightQueue.push_back(int(i));
 
     if (c.sweepTotal >= 1) {
         std::map<std::string, int> in_queue;
-        for (const vadodo::QueueRow& r : queue_.rows) ++in_queue[r.path];
+        for (const vadodo::QueueRow& r : queue_->doc().rows) ++in_queue[r.path];
         for (auto it = c.sweepCounts.begin(); it != c.sweepCounts.end();) {
             const auto found = in_queue.find(it->first);
             if (found == in_queue.end()) {
@@ -175,8 +175,8 @@ void Backend::rebuildPreflight() {
         c.sweepCounts.clear();
         c.sweepTotal = 0;
         for (int row : c.preflightQueue) {
-            if (row < 0 || std::size_t(row) >= queue_.rows.size()) continue;
-            ++c.sweepCounts[queue_.rows[std::size_t(row)].path];
+            if (row < 0 || std::size_t(row) >= queue_->doc().rows.size()) continue;
+            ++c.sweepCounts[queue_->doc().rows[std::size_t(row)].path];
             ++c.sweepTotal;
         }
     }
@@ -195,22 +195,22 @@ void Backend::restartSweep() {
     c.sweepCounts.clear();
     c.sweepTotal = 0;
     for (int row : c.preflightQueue) {
-        if (row < 0 || std::size_t(row) >= queue_.rows.size()) continue;
-        ++c.sweepCounts[queue_.rows[std::size_t(row)].path];
+        if (row < 0 || std::size_t(row) >= queue_->doc().rows.size()) continue;
+        ++c.sweepCounts[queue_->doc().rows[std::size_t(row)].path];
         ++c.sweepTotal;
     }
-    emit queueChanged();
+    queue_->announce();
 }
 
 int Backend::preflightPending() const { return int(work_.checks.preflightQueue.size()); }
 int Backend::preflightTotal() const { return work_.checks.sweepTotal; }
 
 void Backend::checkQueueAgain() {
-    if (runLock_->converting() || queue_.rows.empty()) return;
+    if (runLock_->converting() || queue_->doc().rows.empty()) return;
     stopBackgroundCheck();
     work_.reports.previewCache.clear();
-    for (std::size_t i = 0; i < queue_.rows.size(); ++i) {
-        vadodo::QueueRow& r = queue_.rows[i];
+    for (std::size_t i = 0; i < queue_->doc().rows.size(); ++i) {
+        vadodo::QueueRow& r = queue_->doc().rows[i];
         if (r.provisional) continue;
         reports_->forget(r.path);
         r.session_mtime = 0;
@@ -222,7 +222,7 @@ void Backend::checkQueueAgain() {
     }
     rebuildPreflight();
     sweepTimer_.start();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // ---- One row's turn ----
@@ -235,7 +235,7 @@ void Backend::preflightTick() {
         preflightTimer_.stop();
         c.sweepCounts.clear();
         c.sweepTotal = 0;
-        emit queueChanged();
+        queue_->announce();
         return;
     }
     auto next = std::find_if(c.preflightQueue.begin(), c.preflightQueue.end(),
@@ -244,21 +244,21 @@ void Backend::preflightTick() {
     const int row = *next;
     c.preflightQueue.erase(next);
 
-    if (row < 0 || std::size_t(row) >= queue_.rows.size() ||
-        !is_state(queue_.rows[std::size_t(row)], vadodo::RowState::checking)) {
-        emit queueChanged();
+    if (row < 0 || std::size_t(row) >= queue_->doc().rows.size() ||
+        !is_state(queue_->doc().rows[std::size_t(row)], vadodo::RowState::checking)) {
+        queue_->announce();
         return;
     }
-    const std::string& path = queue_.rows[std::size_t(row)].path;
+    const std::string& path = queue_->doc().rows[std::size_t(row)].path;
     if (!vadodo::file_exists(path)) {
         failRow(row, QString::fromUtf8(kSessionGone));
-        emit queueChanged();
+        queue_->announce();
         return;
     }
     // There, but no file: the converter would find nothing to read.
     if (!vadodo::is_regular_file(path)) {
         failRow(row, QString::fromUtf8(kSessionNotAFile));
-        emit queueChanged();
+        queue_->announce();
         return;
     }
     if (seedFresh(path)) {
@@ -291,15 +291,15 @@ void Backend::startBackgroundCheck(int row) {
         return;
     }
 
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     std::string audio;
     if (auto it = runs_->copiedAudioDirs().find(r.path); it != runs_->copiedAudioDirs().end()) audio = it->second;
-    c.checkOutput = u(c.checkScratch->path()) + "/" + queue_.project_name(std::uint64_t(row)) + ".rpp";
+    c.checkOutput = u(c.checkScratch->path()) + "/" + queue_->doc().project_name(std::uint64_t(row)) + ".rpp";
     c.checkedPath = r.path;
     c.checkedRow = row;
 
     std::vector<std::string> args =
-        vadodo::converter_args(config_, queue_.settings, u(native(r.path)), u(native(c.checkOutput)),
+        vadodo::converter_args(config_, queue_->doc().settings, u(native(r.path)), u(native(c.checkOutput)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
     runs_->probeConverter();
     vadodo::drop_unlisted_flags(args, runs_->converter().help);
@@ -343,13 +343,13 @@ void Backend::onBackgroundCheckDone() {
 
     int row = -1;
     auto waiting_on = [&](int i) {
-        return i >= 0 && std::size_t(i) < queue_.rows.size() && queue_.rows[std::size_t(i)].path == c.checkedPath &&
-               is_state(queue_.rows[std::size_t(i)], vadodo::RowState::checking);
+        return i >= 0 && std::size_t(i) < queue_->doc().rows.size() && queue_->doc().rows[std::size_t(i)].path == c.checkedPath &&
+               is_state(queue_->doc().rows[std::size_t(i)], vadodo::RowState::checking);
     };
     if (waiting_on(c.checkedRow)) {
         row = c.checkedRow;
     } else {
-        for (int i = 0; i < int(queue_.rows.size()) && row < 0; ++i)
+        for (int i = 0; i < int(queue_->doc().rows.size()) && row < 0; ++i)
             if (waiting_on(i)) row = i;
     }
     if (row >= 0) {
@@ -361,14 +361,14 @@ void Backend::onBackgroundCheckDone() {
         }
         settleChecked(row, read ? Settle::fromCache : Settle::noReport);
         // A check that was refused says why, in the converter's words.
-        if (!read && is_state(queue_.rows[std::size_t(row)], vadodo::RowState::attention)) {
+        if (!read && is_state(queue_->doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
             const FailureReason why =
                 failure_reason(console, vadodo::read_converter_output(console).error);
             const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
                               why.text.startsWith(QLatin1String("Could not "));
             if (said && !why.text.isEmpty()) {
-                queue_.rows[std::size_t(row)].note = u(why.text);
-                queueModel_.verdictChanged(row);
+                queue_->doc().rows[std::size_t(row)].note = u(why.text);
+                queue_->model().verdictChanged(row);
             }
         }
     }
@@ -377,7 +377,7 @@ void Backend::onBackgroundCheckDone() {
     c.checkedPath.clear();
     c.checkOutput.clear();
     if (!runLock_->converting() && !preflightTimer_.isActive()) preflightTimer_.start();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // Gives the row its verdict. From the cache: attention with the first thing that needs a
@@ -386,7 +386,7 @@ void Backend::onBackgroundCheckDone() {
 // later; a row that could not be checked at all (no converter, or a run going) stays pending.
 // Nothing that was not checked ever shows as ready.
 void Backend::settleChecked(int row, Settle how) {
-    vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     const SeededReport& verdict = seeded(r.path);
     if (how == Settle::fromCache && !verdict.hasReport) how = Settle::notChecked;
     switch (how) {
@@ -415,8 +415,8 @@ void Backend::settleChecked(int row, Settle how) {
         r.note.clear();
         break;
     }
-    queueModel_.verdictChanged(row);
-    emit queueChanged();
+    queue_->model().verdictChanged(row);
+    queue_->announce();
 }
 
 void Backend::stopBackgroundCheck() {
@@ -437,15 +437,15 @@ void Backend::stopBackgroundCheck() {
 // ---- Report previews and saved reports ----
 
 std::string Backend::previewKey(int row) const {
-    if (row < 0 || std::size_t(row) >= queue_.rows.size()) return {};
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || std::size_t(row) >= queue_->doc().rows.size()) return {};
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     long long size = -1, mtime = -1;
     if (!vadodo::file_stat(r.path, size, mtime)) size = mtime = -1;
     // The project's own folder holds the destination and the project's name, both of which
     // the preview's text names.
     std::string key = r.path + "|" + std::to_string(size) + "|" + std::to_string(mtime) + "|" +
-                      u(project_folder(queue_, row));
-    for (const std::string& a : vadodo::converter_args(config_, queue_.settings, r.path, "", "", r.overrides))
+                      u(project_folder(queue_->doc(), row));
+    for (const std::string& a : vadodo::converter_args(config_, queue_->doc().settings, r.path, "", "", r.overrides))
         key += "|" + a;
     return key;
 }
@@ -455,7 +455,7 @@ QString Backend::previewBody(int row, const std::string& report) const {
         "PREVIEW. Nothing has been converted.\n"
         "This report shows the result of converting with the current settings.\n"
         "The output line below reads \"(not written: this was a check)\". ");
-    const QString dest = project_folder(queue_, row);
+    const QString dest = project_folder(queue_->doc(), row);
     if (!dest.isEmpty())
         text += QStringLiteral("The file will be written to:\n\n    ") + dest + QStringLiteral("\n\n");
     else
@@ -482,10 +482,10 @@ int Backend::reportTotal() const { return int(work_.reports.reportRows.size()); 
 
 void Backend::previewReport(int row) {
     ReportState& s = work_.reports;
-    if (s.reportBusy || row < 0 || std::size_t(row) >= queue_.rows.size()) return;
+    if (s.reportBusy || row < 0 || std::size_t(row) >= queue_->doc().rows.size()) return;
     const auto hit = s.previewCache.find(previewKey(row));
     if (hit != s.previewCache.end()) {
-        emit reportReady(row, q(queue_.project_name(std::uint64_t(row))), project_folder(queue_, row), hit->second);
+        emit reportReady(row, q(queue_->doc().project_name(std::uint64_t(row))), project_folder(queue_->doc(), row), hit->second);
         return;
     }
     s.reportRows = {row};
@@ -501,11 +501,11 @@ void Backend::previewReport(int row) {
 
 int Backend::reportableCount() const {
     int marked = 0;
-    for (int i = 0; i < int(queue_.rows.size()); ++i)
+    for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
         if (queueMarks_.contains(i)) ++marked;
     if (marked > 0) return marked;
     int ticked = 0;
-    for (const vadodo::QueueRow& r : queue_.rows)
+    for (const vadodo::QueueRow& r : queue_->doc().rows)
         if (r.checked) ++ticked;
     return ticked;
 }
@@ -514,12 +514,12 @@ void Backend::saveReports(const QString& folder) {
     ReportState& s = work_.reports;
     if (s.reportBusy || folder.isEmpty()) return;
     s.reportRows.clear();
-    if (queue_.rows.empty()) return;
-    for (int i = 0; i < int(queue_.rows.size()); ++i)
+    if (queue_->doc().rows.empty()) return;
+    for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
         if (queueMarks_.contains(i)) s.reportRows.push_back(i);
     if (s.reportRows.empty())
-        for (int i = 0; i < int(queue_.rows.size()); ++i)
-            if (queue_.rows[std::size_t(i)].checked) s.reportRows.push_back(i);
+        for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
+            if (queue_->doc().rows[std::size_t(i)].checked) s.reportRows.push_back(i);
     if (s.reportRows.empty()) return;
     s.reportSaveFolder = QDir::toNativeSeparators(folder);
     s.reportNext = 0;
@@ -536,7 +536,7 @@ void Backend::saveReports(const QString& folder) {
 void Backend::startNextReport() {
     ReportState& s = work_.reports;
     while (s.reportNext < s.reportRows.size() &&
-           (s.reportRows[s.reportNext] < 0 || std::size_t(s.reportRows[s.reportNext]) >= queue_.rows.size()))
+           (s.reportRows[s.reportNext] < 0 || std::size_t(s.reportRows[s.reportNext]) >= queue_->doc().rows.size()))
         ++s.reportNext;
     if (s.reportNext >= s.reportRows.size() || !s.reportScratch) {
         finishReports();
@@ -549,12 +549,12 @@ void Backend::startNextReport() {
     }
 
     const int row = s.reportRows[s.reportNext];
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
-    const std::string out = u(s.reportScratch->path()) + "/" + queue_.project_name(std::uint64_t(row)) + ".rpp";
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
+    const std::string out = u(s.reportScratch->path()) + "/" + queue_->doc().project_name(std::uint64_t(row)) + ".rpp";
     std::string audio;
     if (auto it = runs_->copiedAudioDirs().find(r.path); it != runs_->copiedAudioDirs().end()) audio = it->second;
     std::vector<std::string> args =
-        vadodo::converter_args(config_, queue_.settings, u(native(r.path)), u(native(out)),
+        vadodo::converter_args(config_, queue_->doc().settings, u(native(r.path)), u(native(out)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
     runs_->probeConverter();
     vadodo::drop_unlisted_flags(args, runs_->converter().help);
@@ -588,8 +588,8 @@ void Backend::onReportFinished() {
     QProcess* proc = s.reportProcess;
     if (proc) QObject::disconnect(proc, nullptr, this, nullptr);
 
-    if (row >= 0 && std::size_t(row) < queue_.rows.size() && s.reportScratch) {
-        const std::string name = queue_.project_name(std::uint64_t(row));
+    if (row >= 0 && std::size_t(row) < queue_->doc().rows.size() && s.reportScratch) {
+        const std::string name = queue_->doc().project_name(std::uint64_t(row));
         const std::string out = u(s.reportScratch->path()) + "/" + name + ".rpp";
         std::string report;
         // The exit code does not matter: a report on disk is success.
@@ -608,15 +608,15 @@ void Backend::onReportFinished() {
             QString text;
             if (read) {
                 text = previewBody(row, report);
-                vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+                vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
                 rememberReport(r.path, parseReportText(report));
                 if (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)) {
                     const SeededReport& verdict = seeded(r.path);
                     const bool look = verdict.hasReport && !verdict.look.isEmpty();
                     r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
                     r.note = look ? u(verdict.look.first()) : std::string();
-                    queueModel_.verdictChanged(row);
-                    emit queueChanged();
+                    queue_->model().verdictChanged(row);
+                    queue_->announce();
                 }
             } else {
                 text = QStringLiteral("The converter did not produce a report for this session.\n\n"
@@ -626,7 +626,7 @@ void Backend::onReportFinished() {
             std::map<std::string, QString>& cache = s.previewCache;
             if (cache.size() > kPreviewCacheFull) cache.clear();
             cache[previewKey(row)] = text;
-            emit reportReady(row, q(name), project_folder(queue_, row), text);
+            emit reportReady(row, q(name), project_folder(queue_->doc(), row), text);
         }
     }
     ++s.reportNext;

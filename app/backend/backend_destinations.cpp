@@ -85,13 +85,11 @@ std::string media_key(const std::string& session) { return lower(vadodo::audio_d
 
 // ---- Destination texts ----
 
-bool Backend::destinationUnset() const {
-    return queue_.settings.dest_mode == 2 && queue_.settings.dest_path.empty();
-}
+bool Backend::destinationUnset() const { return queue_->destinationUnset(); }
 
 QString Backend::destSource() const {
-    if (queue_.settings.dest_mode != 0) return {};
-    if (queue_.settings.reaper_dir.empty())
+    if (queue_->doc().settings.dest_mode != 0) return {};
+    if (queue_->doc().settings.reaper_dir.empty())
         return QStringLiteral("REAPER's projects folder was not found on this machine, so each project lands beside its session.");
     if (reaperDirIsDefault_) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
     return QStringLiteral("From REAPER's own settings (reaper.ini).");
@@ -99,11 +97,11 @@ QString Backend::destSource() const {
 
 QString Backend::destDescribe(int mode) const {
     QString tail;
-    if (queue_.settings.media_mode != 1) {
+    if (queue_->doc().settings.media_mode != 1) {
         tail = QStringLiteral("holding the project and its report; the media stays where it is.");
     } else {
         std::size_t most = 0;
-        for (const vadodo::MediaShare& s : queue_.media_sharing()) most = std::max(most, s.rows.size());
+        for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) most = std::max(most, s.rows.size());
         tail = most > 1
                    ? QStringLiteral("holding the project and its report. The media %1 of them share is copied once, into one folder they all point at.")
                          .arg(most)
@@ -111,14 +109,14 @@ QString Backend::destDescribe(int mode) const {
     }
     QString head;
     if (mode == 0) {
-        head = queue_.settings.reaper_dir.empty()
+        head = queue_->doc().settings.reaper_dir.empty()
                    ? QStringLiteral("REAPER's projects folder was not found, so each project gets its own folder next to its session, ")
-                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_.settings.reaper_dir) +
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.reaper_dir) +
                          QStringLiteral(", ");
     } else if (mode == 2) {
-        head = queue_.settings.dest_path.empty()
+        head = queue_->doc().settings.dest_path.empty()
                    ? QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")
-                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_.settings.dest_path) +
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.dest_path) +
                          QStringLiteral(", ");
     } else {
         head = QStringLiteral("Each project gets its own folder next to its Pro Tools session, ");
@@ -126,7 +124,7 @@ QString Backend::destDescribe(int mode) const {
     return head + tail;
 }
 
-QString Backend::destDisplay() const { return destDescribe(queue_.settings.dest_mode); }
+QString Backend::destDisplay() const { return destDescribe(queue_->doc().settings.dest_mode); }
 
 // ---- Name-suffix preview ----
 
@@ -134,7 +132,7 @@ QString Backend::suffixStem() const { return QString::fromLatin1(kPlaceholderSte
 
 QString Backend::suffixFolder() const {
     return QString::fromStdString(
-        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_.settings.suffix));
+        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_->doc().settings.suffix));
 }
 
 QString Backend::suffixSanitized() const {
@@ -153,25 +151,25 @@ QString Backend::fileNameFor(const QString& name) const {
 // A copy of row `src` named `name` carries the row's suffix, so its project is the name with
 // that suffix, made safe as a file name the way every row's project name is.
 bool Backend::outputTaken(int src, const QString& name) const {
-    if (src < 0 || src >= int(queue_.rows.size())) return false;
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(src)];
+    if (src < 0 || src >= int(queue_->doc().rows.size())) return false;
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(src)];
     const auto pin = r.overrides.find("output.suffix");
-    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_.settings.suffix;
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->doc().settings.suffix;
     const std::string base = name.trimmed().toStdString();
     const std::string project = vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix);
-    return queue_.output_taken(std::size_t(src), project);
+    return queue_->doc().output_taken(std::size_t(src), project);
 }
 
 // ---- A row's own destination and report folder ----
 
 QString Backend::rowDestination(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return {};
-    return native(queue_.resolve_dir(std::size_t(row)));
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
+    return native(queue_->doc().resolve_dir(std::size_t(row)));
 }
 
 QString Backend::rowReportDir(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return {};
-    return native(queue_.rows[std::size_t(row)].report_dir_override);
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
+    return native(queue_->doc().rows[std::size_t(row)].report_dir_override);
 }
 
 void Backend::setRowDestination(int i, const QString& dir) {
@@ -179,12 +177,12 @@ void Backend::setRowDestination(int i, const QString& dir) {
     if (rows.isEmpty()) return;
     pushUndo();
     const std::string folder = kept_folder(dir);
-    for (int r : rows) queue_.set_dest_override(std::size_t(r), folder);
+    for (int r : rows) queue_->doc().set_dest_override(std::size_t(r), folder);
     if (!converting()) retryFailedRows();
     checkDestinations();
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit queueChanged();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
+    queue_->announce();
     for (int r : rows) emit rowUpdated(r);
 }
 
@@ -195,8 +193,8 @@ void Backend::setRowReportDir(int i, const QString& dir) {
     if (rows.isEmpty()) return;
     pushUndo();
     const std::string folder = kept_folder(dir);
-    for (int r : rows) queue_.rows[std::size_t(r)].report_dir_override = folder;
-    emit queueChanged();
+    for (int r : rows) queue_->doc().rows[std::size_t(r)].report_dir_override = folder;
+    queue_->announce();
     for (int r : rows) emit rowUpdated(r);
 }
 
@@ -204,40 +202,19 @@ void Backend::clearRowReportDir(int i) { setRowReportDir(i, QString()); }
 
 // ---- Collisions ----
 
-int Backend::countCollisions() const {
-    if (destinationUnset()) return 0;
-    return int(collisionIndex().list.size());
-}
-
-int Backend::collisionCount() const { return countCollisions(); }
-
-bool Backend::rowCollides(int row) const {
-    if (row < 0 || destinationUnset()) return false;
-    const std::vector<bool>& colliding = collisionIndex().colliding;
-    return std::size_t(row) < colliding.size() && colliding[std::size_t(row)];
-}
-
-int Backend::collisionRowCount() const {
-    if (destinationUnset()) return 0;
-    return int(collisionIndex().rows.size());
-}
-
-int Backend::nextCollisionRow(int after) const {
-    if (destinationUnset()) return -1;
-    const std::vector<std::uint64_t>& rows = collisionIndex().rows;
-    if (rows.empty()) return -1;
-    for (std::uint64_t r : rows)
-        if (after < 0 || r > std::uint64_t(after)) return int(r);
-    return int(rows.front());
-}
+int Backend::countCollisions() const { return queue_->collisionCount(); }
+int Backend::collisionCount() const { return queue_->collisionCount(); }
+bool Backend::rowCollides(int row) const { return queue_->rowCollides(row); }
+int Backend::collisionRowCount() const { return queue_->collisionRowCount(); }
+int Backend::nextCollisionRow(int after) const { return queue_->nextCollisionRow(after); }
 
 void Backend::markAllCollisions() {
     queueMarks_.clear();
     if (!destinationUnset())
         for (std::uint64_t r : collisionIndex().rows) queueMarks_ << int(r);
-    queueModel_.runChanged_();
-    queueModel_.marksChanged_();
-    emit queueChanged();
+    queue_->model().runChanged_();
+    queue_->model().marksChanged_();
+    queue_->announce();
 }
 
 // ---- The write test ----
@@ -245,10 +222,10 @@ void Backend::markAllCollisions() {
 void Backend::checkDestinations(bool untilWritable) {
     if (converting() || destinationUnset()) return;
     QHash<QString, bool> tested;
-    for (int i = 0; i < int(queue_.rows.size()); ++i) {
-        const vadodo::QueueRow& row = queue_.rows[std::size_t(i)];
+    for (int i = 0; i < int(queue_->doc().rows.size()); ++i) {
+        const vadodo::QueueRow& row = queue_->doc().rows[std::size_t(i)];
         if (!row.checked || row.provisional || row.state == std::int32_t(vadodo::RowState::failed)) continue;
-        const std::string out = queue_.resolve_out(std::size_t(i));
+        const std::string out = queue_->doc().resolve_out(std::size_t(i));
         if (out.empty()) continue;
         const QString folder = nearest_existing_folder(QString::fromStdString(out));
         if (folder.isEmpty()) continue;
@@ -267,7 +244,7 @@ void Backend::checkDestinations(bool untilWritable) {
 
 QString Backend::unwritableWhy() const {
     QStringList folders;
-    for (const vadodo::QueueRow& row : queue_.rows) {
+    for (const vadodo::QueueRow& row : queue_->doc().rows) {
         if (!row.checked || row.provisional) continue;
         if (row.state != std::int32_t(vadodo::RowState::failed)) return {};
         const QString folder = writeProtectedFolder(QString::fromStdString(row.note));
@@ -285,50 +262,50 @@ QString Backend::unwritableWhy() const {
 
 // ---- The copy-media switch, the destination mode and the chosen folder ----
 
-bool Backend::copyMedia() const { return queue_.settings.media_mode == 1; }
+bool Backend::copyMedia() const { return queue_->doc().settings.media_mode == 1; }
 
 void Backend::setCopyMedia(bool on) {
     if (converting()) return;
     beginSettingsEdit();
-    queue_.settings.media_mode = on ? 1 : 0;
-    const int mode = queue_.settings.dest_mode;
+    queue_->doc().settings.media_mode = on ? 1 : 0;
+    const int mode = queue_->doc().settings.dest_mode;
     if (mode >= 0 && mode <= 2) copyForMode_[mode] = on;
     saveConfig();
     endSettingsEdit();
     destinationsChanged();
     emit settingsChanged();
-    emit queueChanged();
+    queue_->announce();
 }
 
-int Backend::destMode() const { return queue_.settings.dest_mode; }
+int Backend::destMode() const { return queue_->doc().settings.dest_mode; }
 
 void Backend::setDestMode(int mode) {
     if (converting()) return;
     beginSettingsEdit();
-    queue_.settings.dest_mode = mode;
+    queue_->doc().settings.dest_mode = mode;
     applyCopyForDest();
     saveConfig();
     endSettingsEdit();
     destinationsChanged();
     emit settingsChanged();
-    emit queueChanged();
+    queue_->announce();
 }
 
 QString Backend::destPath() const {
-    return QDir::toNativeSeparators(QString::fromStdString(queue_.settings.dest_path));
+    return QDir::toNativeSeparators(QString::fromStdString(queue_->doc().settings.dest_path));
 }
 
 void Backend::setDestPath(const QString& path) {
     if (converting()) return;
     beginSettingsEdit();
-    queue_.settings.dest_path =
+    queue_->doc().settings.dest_path =
         QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
     applyCopyForDest();
     saveConfig();
     endSettingsEdit();
     destinationsChanged();
     emit settingsChanged();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // The copy-media choice goes with the pick into the folder mode, so picking a folder never
@@ -336,50 +313,40 @@ void Backend::setDestPath(const QString& path) {
 void Backend::chooseDestFolder(const QString& path) {
     if (converting()) return;
     beginSettingsEdit();
-    copyForMode_[2] = queue_.settings.media_mode == 1;
-    queue_.settings.dest_mode = 2;
-    queue_.settings.dest_path =
+    copyForMode_[2] = queue_->doc().settings.media_mode == 1;
+    queue_->doc().settings.dest_mode = 2;
+    queue_->doc().settings.dest_path =
         QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
     saveConfig();
     endSettingsEdit();
     destinationsChanged();
     emit settingsChanged();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // ---- Copy media per destination mode ----
 
 void Backend::applyCopyForDest() {
-    const int mode = queue_.settings.dest_mode;
+    const int mode = queue_->doc().settings.dest_mode;
     if (mode < 0 || mode > 2) return;
     const int wanted = copyForMode_[mode] ? 1 : 0;
-    if (queue_.settings.media_mode == wanted) return;
-    queue_.settings.media_mode = wanted;
+    if (queue_->doc().settings.media_mode == wanted) return;
+    queue_->doc().settings.media_mode = wanted;
     saveConfig();
     emit settingsChanged();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::destinationsChanged() {
-    ++queueRev_;
+    queue_->bumpQueueRev();
     retryFailedRows();
     checkDestinations();
-    queueModel_.runChanged_();
+    queue_->model().runChanged_();
 }
 
 // ---- Shared audio and media sizes ----
 
-int Backend::sharedCount(int row) const {
-    if (sharedCountsRev_ != queueRev_) {
-        sharedCounts_.assign(queue_.rows.size(), 1);
-        for (const vadodo::MediaShare& s : queue_.media_sharing())
-            for (std::uint64_t r : s.rows)
-                if (r < sharedCounts_.size()) sharedCounts_[r] = int(s.rows.size());
-        sharedCountsRev_ = queueRev_;
-    }
-    if (row < 0 || row >= int(sharedCounts_.size())) return 1;
-    return sharedCounts_[std::size_t(row)];
-}
+int Backend::sharedCount(int row) const { return queue_->sharedCount(row); }
 
 long long Backend::mediaBytesFor(const std::string& path) {
     const std::string key = media_key(path);
@@ -433,7 +400,7 @@ void Backend::sizeWaitingMedia() {
         }
         watcher->deleteLater();
         runs_->reweighRun();
-        queueModel_.runChanged_();
+        queue_->model().runChanged_();
         // The sizes are shown, never saved.
         announceQueueShownOnly();
         sizeWaitingMedia();
@@ -454,7 +421,7 @@ void Backend::sizeWaitingMedia() {
 
 QString Backend::queueBytesText() const {
     long long total = 0;
-    for (const vadodo::MediaShare& s : queue_.media_sharing()) {
+    for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) {
         const auto it = mediaBytesCache_.find(lower(s.audio_dir));
         if (it != mediaBytesCache_.end()) total += it->second;
     }

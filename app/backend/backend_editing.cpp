@@ -41,31 +41,31 @@ std::string lowered_text(const std::string& utf8) {
 
 void Backend::removeRowsFromEnd(const QList<int>& rows) {
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        queueModel_.beginRemove(*it, *it);
-        queue_.remove_at(std::size_t(*it));
-        queueModel_.endRemove();
+        queue_->model().beginRemove(*it, *it);
+        queue_->doc().remove_at(std::size_t(*it));
+        queue_->model().endRemove();
     }
 }
 
 void Backend::removeRow(int i) {
-    if (queueLocked() || i < 0 || i >= int(queue_.rows.size())) return;
+    if (queueLocked() || i < 0 || i >= int(queue_->doc().rows.size())) return;
     pushUndo();
     removeOneRow(i);
     rebuildPreflight();
-    ++queueRev_;
-    queueModel_.runChanged_();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::removeCurrent() {
     const int was = queueCurrent_;
-    if (was >= 0 && was < int(queue_.rows.size())) {
+    if (was >= 0 && was < int(queue_->doc().rows.size())) {
         removeRow(was);
-        const int n = int(queue_.rows.size());
+        const int n = int(queue_->doc().rows.size());
         queueCurrent_ = n == 0 ? -1 : std::min(was, n - 1);
     }
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::removeRowOrMarked(int row) {
@@ -76,7 +76,7 @@ void Backend::removeRowOrMarked(int row) {
     }
     std::set<int> chosen;
     for (int m : queueMarks_)
-        if (m >= 0 && m < int(queue_.rows.size()) && (queueFilter_.isEmpty() || rowHolds(m, queueFilter_)))
+        if (m >= 0 && m < int(queue_->doc().rows.size()) && (queueFilter_.isEmpty() || rowHolds(m, queueFilter_)))
             chosen.insert(m);
     if (chosen.empty()) return;
     const QList<int> rows(chosen.begin(), chosen.end());
@@ -84,28 +84,28 @@ void Backend::removeRowOrMarked(int row) {
     removeRowsFromEnd(rows);
     rebuildPreflight();
     queueMarks_.clear();
-    ++queueRev_;
+    queue_->bumpQueueRev();
     queueCurrent_ = -1;
-    queueModel_.runChanged_();
+    queue_->model().runChanged_();
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::removeRowKeyboard(int row) {
     if (!queueFilter_.isEmpty()) {
-        if (queueMarked(row) || (row >= 0 && row < int(queue_.rows.size()) && rowHolds(row, queueFilter_)))
+        if (queueMarked(row) || (row >= 0 && row < int(queue_->doc().rows.size()) && rowHolds(row, queueFilter_)))
             removeRowOrMarked(row);
         return;
     }
     removeRowOrMarked(row);
-    const int n = int(queue_.rows.size());
+    const int n = int(queue_->doc().rows.size());
     if (n == 0 || row < 0) return;
     const int next = std::min(row, n - 1);
     clearQueueMarks();
     setQueueMarked(next, true);
     if (queueCurrent_ != next) {
         queueCurrent_ = next;
-        emit queueChanged();
+        queue_->announce();
     }
 }
 
@@ -116,27 +116,27 @@ void Backend::clearQueue() {
     pushUndo();
     stopBackgroundCheck();
     preflightTimer_.stop();
-    const int n = int(queue_.rows.size());
+    const int n = int(queue_->doc().rows.size());
     if (n > 0) {
-        queueModel_.beginRemove(0, n - 1);
-        queue_.rows.clear();
-        queueModel_.endRemove();
+        queue_->model().beginRemove(0, n - 1);
+        queue_->doc().rows.clear();
+        queue_->model().endRemove();
     }
     rebuildPreflight();
     queueCurrent_ = -1;
-    ++queueRev_;
+    queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::removeDuplicates() {
     if (queueLocked()) return;
     std::set<std::string> outputs;
     QList<int> dropped;
-    for (int i = 0; i < int(queue_.rows.size()); ++i) {
-        const vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+    for (int i = 0; i < int(queue_->doc().rows.size()); ++i) {
+        const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(i)];
         if (!r.checked || r.provisional) continue;
-        const std::string out = lower(queue_.resolve_out(std::size_t(i)));
+        const std::string out = lower(queue_->doc().resolve_out(std::size_t(i)));
         if (out.empty()) continue;
         if (!outputs.insert(out).second) dropped << i;
     }
@@ -148,16 +148,16 @@ void Backend::removeDuplicates() {
     queueMarks_.clear();
     queueCurrent_ = -1;
     rebuildPreflight();
-    ++queueRev_;
-    queueModel_.runChanged_();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // ---- Moving ----
 
 void Backend::moveRow(int from, int to) {
-    if (queueLocked() || from < 0 || to < 0 || from == to || std::max(from, to) >= int(queue_.rows.size()))
+    if (queueLocked() || from < 0 || to < 0 || from == to || std::max(from, to) >= int(queue_->doc().rows.size()))
         return;
     pushUndo();
     auto remap = [from, to](int i) {
@@ -168,12 +168,12 @@ void Backend::moveRow(int from, int to) {
     };
     for (int& m : queueMarks_) m = remap(m);
     if (queueCurrent_ != -1) queueCurrent_ = remap(queueCurrent_);
-    const bool moved = queueModel_.rowMoved_(from, to);
+    const bool moved = queue_->model().rowMoved_(from, to);
     // The waiting list is rebuilt once the row stands at its new index.
     rebuildPreflight();
-    ++queueRev_;
+    queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
-    if (moved) emit queueChanged();
+    if (moved) queue_->announce();
 }
 
 // ---- Copies ----
@@ -181,30 +181,30 @@ void Backend::moveRow(int from, int to) {
 void Backend::duplicateRow(int i) { duplicateRowN(i, 1, QString(), QString()); }
 
 void Backend::duplicateRowN(int i, int count, const QString& base, const QString& dest) {
-    if (queueLocked() || i < 0 || i >= int(queue_.rows.size()) || count < 1) return;
+    if (queueLocked() || i < 0 || i >= int(queue_->doc().rows.size()) || count < 1) return;
     pushUndo();
     const QString typed = base.trimmed();
-    const std::string name = typed.isEmpty() ? queue_.project_name(std::size_t(i)) : typed.toStdString();
+    const std::string name = typed.isEmpty() ? queue_->doc().project_name(std::size_t(i)) : typed.toStdString();
     const std::string folder = kept_folder(dest);
     const int copies = count == 1 ? 1 : std::min(count, 50);
     for (int k = 0; k < copies; ++k) {
-        queueModel_.beginInsert(i + 1, i + 1);
-        queue_.duplicate_row(std::size_t(i));
-        vadodo::QueueRow& copy = queue_.rows[std::size_t(i) + 1];
+        queue_->model().beginInsert(i + 1, i + 1);
+        queue_->doc().duplicate_row(std::size_t(i));
+        vadodo::QueueRow& copy = queue_->doc().rows[std::size_t(i) + 1];
         copy.serial = 0;  // a copy is a row of its own
         if (count > 1)
             copy.name_override = name + " " + std::to_string(k + 2);
         else if (!typed.isEmpty())
             copy.name_override = name;
         if (!folder.empty()) copy.dest_override = folder;
-        queueModel_.endInsert();
+        queue_->model().endInsert();
     }
     for (int r = i + 1; r <= i + copies; ++r) schedulePreflight(r);
     queueMarks_.clear();
-    queueModel_.marksChanged_();
-    ++queueRev_;
+    queue_->model().marksChanged_();
+    queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
     emit rowUpdated(i);
 }
 
@@ -225,13 +225,13 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
         bool ok = false;
         const int source = sources[k].toInt(&ok);
         const int from = source + copies;
-        if (!ok || source < 0 || from >= int(queue_.rows.size())) continue;
+        if (!ok || source < 0 || from >= int(queue_->doc().rows.size())) continue;
         const bool new_source = !has_previous || source != previous_source;
         int at = new_source ? from + 1 : previous_copy + 1;
-        at = std::min(at, int(queue_.rows.size()));
-        queueModel_.beginInsert(at, at);
-        queue_.insert_copy(std::size_t(from), std::size_t(at));
-        vadodo::QueueRow& copy = queue_.rows[std::size_t(at)];
+        at = std::min(at, int(queue_->doc().rows.size()));
+        queue_->model().beginInsert(at, at);
+        queue_->doc().insert_copy(std::size_t(from), std::size_t(at));
+        vadodo::QueueRow& copy = queue_->doc().rows[std::size_t(at)];
         copy.serial = 0;  // a copy is a row of its own
         copy.provisional = true;
         copy.state = std::int32_t(vadodo::RowState::pending);
@@ -239,7 +239,7 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
         if (!name.isEmpty()) copy.name_override = name.toStdString();
         const std::string folder = kept_folder(dests[k]);
         if (!folder.empty()) copy.dest_override = folder;
-        queueModel_.endInsert();
+        queue_->model().endInsert();
         made << at;
         ++copies;
         has_previous = true;
@@ -253,28 +253,28 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
         return {};
     }
     queueMarks_.clear();
-    queueModel_.marksChanged_();
-    ++queueRev_;
+    queue_->model().marksChanged_();
+    queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
     saveQueue();
-    emit queueChanged();
+    queue_->announce();
     return made;
 }
 
 // ---- Sorting ----
 
 void Backend::sortQueue(int key, bool descending) {
-    const int n = int(queue_.rows.size());
+    const int n = int(queue_->doc().rows.size());
     if (queueLocked() || n < 2) return;
     pushUndo();
-    std::vector<vadodo::QueueRow> sorted = queue_.rows;
+    std::vector<vadodo::QueueRow> sorted = queue_->doc().rows;
 
     // The keys, once per row: a text in natural order or a number.
     const bool numeric = key == 1 || key == 4;
     std::vector<std::string> texts(numeric ? 0 : static_cast<std::size_t>(n));
     std::vector<long long> numbers(numeric ? static_cast<std::size_t>(n) : 0);
     for (int i = 0; i < n; ++i) {
-        const vadodo::QueueRow& r = queue_.rows[std::size_t(i)];
+        const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(i)];
         switch (key) {
         case 1:
             numbers[std::size_t(i)] = mediaBytesFor(r.path);
@@ -293,7 +293,7 @@ void Backend::sortQueue(int key, bool descending) {
             break;
         }
         default:
-            texts[std::size_t(i)] = lowered_text(queue_.project_name(std::size_t(i)));
+            texts[std::size_t(i)] = lowered_text(queue_->doc().project_name(std::size_t(i)));
         }
     }
     std::vector<int> order(static_cast<std::size_t>(n));
@@ -306,45 +306,45 @@ void Backend::sortQueue(int key, bool descending) {
         return vadodo::natural_less(texts[std::size_t(a)], texts[std::size_t(b)]);
     };
     std::stable_sort(order.begin(), order.end(), ahead);
-    for (int p = 0; p < n; ++p) sorted[std::size_t(p)] = queue_.rows[std::size_t(order[std::size_t(p)])];
+    for (int p = 0; p < n; ++p) sorted[std::size_t(p)] = queue_->doc().rows[std::size_t(order[std::size_t(p)])];
 
     // The live rows follow with visible moves.
     for (int p = 0; p < n; ++p) {
         const std::string wanted = row_identity(sorted[std::size_t(p)]);
-        if (row_identity(queue_.rows[std::size_t(p)]) == wanted) continue;
+        if (row_identity(queue_->doc().rows[std::size_t(p)]) == wanted) continue;
         int q = p + 1;
-        while (q < n && row_identity(queue_.rows[std::size_t(q)]) != wanted) ++q;
-        if (q < n) queueModel_.rowMoved_(q, p);
+        while (q < n && row_identity(queue_->doc().rows[std::size_t(q)]) != wanted) ++q;
+        if (q < n) queue_->model().rowMoved_(q, p);
     }
-    queue_.rows = std::move(sorted);
+    queue_->doc().rows = std::move(sorted);
     queueMarks_.clear();
     queueCurrent_ = -1;
-    queueModel_.runChanged_();
-    for (int r = 0; r < n; ++r) queueModel_.rowChanged(r);
+    queue_->model().runChanged_();
+    for (int r = 0; r < n; ++r) queue_->model().rowChanged(r);
     rebuildPreflight();
-    ++queueRev_;
+    queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
     saveQueue();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // ---- Renaming ----
 
 void Backend::setRowName(int i, const QString& name) {
-    if (i < 0 || i >= int(queue_.rows.size())) return;
+    if (i < 0 || i >= int(queue_->doc().rows.size())) return;
     pushUndo();
-    vadodo::QueueRow& row = queue_.rows[std::size_t(i)];
+    vadodo::QueueRow& row = queue_->doc().rows[std::size_t(i)];
     const std::string typed = cut_units(name.trimmed(), 100).toStdString();
     if (typed.empty() || typed == row.stem)
         row.name_override.clear();
     else
         row.name_override = typed;
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit queueChanged();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
+    queue_->announce();
     emit rowUpdated(i);
 }
 
 void Backend::requestRename(int row) {
-    if (row >= 0 && row < int(queue_.rows.size())) emit renameRequested(row);
+    if (row >= 0 && row < int(queue_->doc().rows.size())) emit renameRequested(row);
 }

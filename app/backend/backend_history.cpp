@@ -100,27 +100,27 @@ QString Backend::newProblemId() const {
 
 RowRecordBasis Backend::recordBasisOf(int row) const {
     RowRecordBasis basis;
-    if (row < 0 || row >= int(queue_.rows.size())) return basis;
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return basis;
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     basis.session = r.path;
-    basis.name = queue_.project_name(std::uint64_t(row));
+    basis.name = queue_->doc().project_name(std::uint64_t(row));
     basis.reportDir = r.report_dir_override;
-    basis.out = queue_.resolve_out(std::uint64_t(row));
+    basis.out = queue_->doc().resolve_out(std::uint64_t(row));
     return basis;
 }
 
 void Backend::retireRow(int row, const std::string& written) {
-    if (row < 0 || row >= int(queue_.rows.size())) return;
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
     recordConverted(recordBasisOf(row), written);
 
-    queueModel_.beginRemoveRow(row);
-    queue_.remove_at(row);
-    queueModel_.endRemoveRow();
+    queue_->model().beginRemoveRow(row);
+    queue_->doc().remove_at(row);
+    queue_->model().endRemoveRow();
     // A converted row cannot come back: the undo history ends here, and the save of the queue
     // without the row is asked at once (written beside the interface, not 600 ms later); a
     // quit writes what the writer still holds, so a quit straight after never brings it back.
     clearUndoHistory();
-    queueSaveTimer_.stop();
+    queue_->stopAutosave();
     saveQueueSoon();
 
     libraryModel_.refreshQueueMarks();
@@ -209,14 +209,14 @@ void Backend::recordConverted(const RowRecordBasis& basis, const std::string& wr
 }
 
 void Backend::failRow(int row, const QString& message) {
-    if (row < 0 || row >= int(queue_.rows.size())) return;
-    queue_.rows[row].state = static_cast<std::int32_t>(vadodo::RowState::failed);
-    queue_.rows[row].note = message.toStdString();
-    queueModel_.verdictChanged(row);
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
+    queue_->doc().rows[row].state = static_cast<std::int32_t>(vadodo::RowState::failed);
+    queue_->doc().rows[row].note = message.toStdString();
+    queue_->model().verdictChanged(row);
 }
 
 void Backend::addFailedConversion(int row, const QString& message, const QString& problem) {
-    if (row < 0 || row >= int(queue_.rows.size())) return;
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
     recordFailed(recordBasisOf(row), message, problem, false);
 }
 
@@ -480,7 +480,7 @@ QString Backend::reportTextFor(const Conversion* r) const {
     // Only a session that is still queued can be tried again from the queue; a record whose
     // row was removed since says so instead of pointing at a row that is not there.
     const std::string source = QDir::fromNativeSeparators(r->source).toStdString();
-    const bool queued = !source.empty() && std::any_of(queue_.rows.begin(), queue_.rows.end(),
+    const bool queued = !source.empty() && std::any_of(queue_->doc().rows.begin(), queue_->doc().rows.end(),
                                                        [&](const vadodo::QueueRow& row) {
                                                            return !row.provisional && row.path == source;
                                                        });

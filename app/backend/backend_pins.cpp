@@ -29,36 +29,36 @@ bool usable_key(const QString& key) {
 }  // namespace
 
 bool Backend::rowHasOwn(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return false;
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return false;
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     return !r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty();
 }
 
 // ---- Queries ----
 
 QString Backend::rowOverride(int row, const QString& key) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return {};
-    const auto& pins = queue_.rows[std::size_t(row)].overrides;
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
+    const auto& pins = queue_->doc().rows[std::size_t(row)].overrides;
     const auto it = pins.find(key.toStdString());
     return it == pins.end() ? QString() : QString::fromStdString(it->second);
 }
 
 bool Backend::rowSuffixPinned(int row) const {
-    return row >= 0 && row < int(queue_.rows.size()) && queue_.rows[std::size_t(row)].overrides.count("output.suffix");
+    return row >= 0 && row < int(queue_->doc().rows.size()) && queue_->doc().rows[std::size_t(row)].overrides.count("output.suffix");
 }
 
 bool Backend::rowDestOverridden(int row) const {
-    return row >= 0 && row < int(queue_.rows.size()) && !queue_.rows[std::size_t(row)].dest_override.empty();
+    return row >= 0 && row < int(queue_->doc().rows.size()) && !queue_->doc().rows[std::size_t(row)].dest_override.empty();
 }
 
 bool Backend::rowReportOverridden(int row) const {
-    return row >= 0 && row < int(queue_.rows.size()) &&
-           !queue_.rows[std::size_t(row)].report_dir_override.empty();
+    return row >= 0 && row < int(queue_->doc().rows.size()) &&
+           !queue_->doc().rows[std::size_t(row)].report_dir_override.empty();
 }
 
 int Backend::rowOverrideCount(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return 0;
-    return int(queue_.rows[std::size_t(row)].overrides.size());
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return 0;
+    return int(queue_->doc().rows[std::size_t(row)].overrides.size());
 }
 
 bool Backend::rowCustom(int i) const { return rowHasOwn(i); }
@@ -66,14 +66,14 @@ bool Backend::rowHasSettings(int i) const { return rowHasOwn(i); }
 
 int Backend::customRowCount() const {
     int n = 0;
-    for (int r = 0; r < int(queue_.rows.size()); ++r)
-        if (!queue_.rows[std::size_t(r)].provisional && rowHasOwn(r)) ++n;
+    for (int r = 0; r < int(queue_->doc().rows.size()); ++r)
+        if (!queue_->doc().rows[std::size_t(r)].provisional && rowHasOwn(r)) ++n;
     return n;
 }
 
 int Backend::nextCustomRow(int after) const {
-    const int n = int(queue_.rows.size());
-    auto custom = [this](int r) { return !queue_.rows[std::size_t(r)].provisional && rowHasOwn(r); };
+    const int n = int(queue_->doc().rows.size());
+    auto custom = [this](int r) { return !queue_->doc().rows[std::size_t(r)].provisional && rowHasOwn(r); };
     for (int r = std::max(0, after + 1); r < n; ++r)
         if (custom(r)) return r;
     if (after >= 0)
@@ -83,7 +83,7 @@ int Backend::nextCustomRow(int after) const {
 }
 
 bool Backend::anySettingsIn(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return false;
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return false;
     if (!queueMarked(row)) return rowHasOwn(row);
     for (int m : queueMarks_)
         if (rowHasOwn(m)) return true;
@@ -91,9 +91,9 @@ bool Backend::anySettingsIn(int row) const {
 }
 
 QString Backend::overridesText(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return {};
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
     QStringList entries;
-    for (const auto& [key, value] : queue_.rows[std::size_t(row)].overrides) {
+    for (const auto& [key, value] : queue_->doc().rows[std::size_t(row)].overrides) {
         const QString k = QString::fromStdString(key);
         entries << overrideLabel(k) + QStringLiteral(": ") + overrideValueText(k, QString::fromStdString(value)) +
                        QStringLiteral(" (global ") + overrideValueText(k, globalSetting(k)) + QLatin1Char(')');
@@ -121,21 +121,21 @@ QString Backend::copiedSettingsText() const {
 // ---- Changes ----
 
 void Backend::ownSettingsChanged() {
-    ++queueRev_;
-    queueModel_.runChanged_();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
     saveQueue();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::putOwnSettings(const QList<int>& rows, const std::map<std::string, std::string>& pins,
                              const std::string& dest, const std::string& report) {
     for (int r : rows) {
-        if (r < 0 || r >= int(queue_.rows.size())) continue;
-        vadodo::QueueRow& row = queue_.rows[std::size_t(r)];
+        if (r < 0 || r >= int(queue_->doc().rows.size())) continue;
+        vadodo::QueueRow& row = queue_->doc().rows[std::size_t(r)];
         row.overrides = pins;
         row.dest_override = dest;
         row.report_dir_override = report;
-        queueModel_.rowChanged(r);
+        queue_->model().rowChanged(r);
     }
 }
 
@@ -148,14 +148,14 @@ void Backend::setRowOverride(int row, const QString& key, const QString& value) 
     const std::string k = key.toStdString();
     const std::string v = clean_pin_value(value);
     for (int r : targets) {
-        auto& pins = queue_.rows[std::size_t(r)].overrides;
+        auto& pins = queue_->doc().rows[std::size_t(r)].overrides;
         if (value.isEmpty())
             pins.erase(k);
         else if (usable)
             pins[k] = v;
-        queueModel_.rowChanged(r);
+        queue_->model().rowChanged(r);
     }
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::pinRowSuffix(int row, const QString& v) {
@@ -164,35 +164,35 @@ void Backend::pinRowSuffix(int row, const QString& v) {
     const std::string s = clean_pin_value(v);
     bool changes = false;
     for (int r : targets) {
-        const auto& pins = queue_.rows[std::size_t(r)].overrides;
+        const auto& pins = queue_->doc().rows[std::size_t(r)].overrides;
         const auto it = pins.find("output.suffix");
         if (it == pins.end() || it->second != s) changes = true;
     }
     if (!changes) return;
     pushUndo();
     for (int r : targets) {
-        queue_.rows[std::size_t(r)].overrides["output.suffix"] = s;
-        queueModel_.rowChanged(r);
+        queue_->doc().rows[std::size_t(r)].overrides["output.suffix"] = s;
+        queue_->model().rowChanged(r);
     }
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::clearRowOverrides(int row) {
     const QList<int> targets = selectionFor(row);
     bool any = false;
     for (int r : targets)
-        if (!queue_.rows[std::size_t(r)].overrides.empty()) any = true;
+        if (!queue_->doc().rows[std::size_t(r)].overrides.empty()) any = true;
     if (!any) return;
     pushUndo();
     for (int r : targets) {
-        queue_.rows[std::size_t(r)].overrides.clear();
-        queueModel_.rowChanged(r);
+        queue_->doc().rows[std::size_t(r)].overrides.clear();
+        queue_->model().rowChanged(r);
     }
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::restoreRowDefaults(int i) {
-    if (i < 0 || i >= int(queue_.rows.size())) return;
+    if (i < 0 || i >= int(queue_->doc().rows.size())) return;
     pushUndo();
     // The three clears are one step; a gesture already open stays open.
     const bool was_held = undo_->held();
@@ -204,7 +204,7 @@ void Backend::restoreRowDefaults(int i) {
 }
 
 void Backend::clearRowSettingsOrMarked(int row) {
-    if ((converting() && !paused()) || row < 0 || row >= int(queue_.rows.size())) return;
+    if ((converting() && !paused()) || row < 0 || row >= int(queue_->doc().rows.size())) return;
     const QList<int> rows = queueMarked(row) ? queueMarks_ : QList<int>{row};
     if (!anySettingsIn(row)) return;
     pushUndo();
@@ -218,8 +218,8 @@ void Backend::clearRowSettingsOrMarked(int row) {
 void Backend::clearAllCustom() {
     if (converting() && !paused()) return;
     QList<int> own;
-    for (int r = 0; r < int(queue_.rows.size()); ++r)
-        if (!queue_.rows[std::size_t(r)].provisional && rowHasOwn(r)) own << r;
+    for (int r = 0; r < int(queue_->doc().rows.size()); ++r)
+        if (!queue_->doc().rows[std::size_t(r)].provisional && rowHasOwn(r)) own << r;
     if (own.isEmpty()) return;
     pushUndo();
     putOwnSettings(own, {}, {}, {});
@@ -227,25 +227,25 @@ void Backend::clearAllCustom() {
 }
 
 void Backend::resetAllOverrides() {
-    queue_.reset_all_overrides();
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit queueChanged();
+    queue_->doc().reset_all_overrides();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
+    queue_->announce();
 }
 
 void Backend::copyRowSettings(int row) {
-    if (row < 0 || row >= int(queue_.rows.size())) return;
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     pinClipboard_.overrides = r.overrides;
     pinClipboard_.dest = r.dest_override;
     pinClipboard_.report = r.report_dir_override;
-    pinClipboard_.from = QString::fromStdString(queue_.project_name(std::size_t(row)));
+    pinClipboard_.from = QString::fromStdString(queue_->doc().project_name(std::size_t(row)));
     pinClipboard_.has = true;
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::pasteRowSettings(int row) {
-    if (!pinClipboard_.has || (converting() && !paused()) || row < 0 || row >= int(queue_.rows.size())) return;
+    if (!pinClipboard_.has || (converting() && !paused()) || row < 0 || row >= int(queue_->doc().rows.size())) return;
     const QList<int> rows = queueMarked(row) ? queueMarks_ : QList<int>{row};
     pushUndo();
     putOwnSettings(rows, pinClipboard_.overrides, pinClipboard_.dest, pinClipboard_.report);

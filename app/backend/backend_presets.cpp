@@ -154,8 +154,8 @@ void Backend::savePreset(const QString& name, bool row, int rowIndex) {
         for (const std::string& k : setting_keys::kPresetKeys)
             if (config_.has(k)) p.values[k] = clean_value(config_.get(k));
     } else {
-        if (rowIndex < 0 || rowIndex >= int(queue_.rows.size())) return;
-        const vadodo::QueueRow& r = queue_.rows[std::size_t(rowIndex)];
+        if (rowIndex < 0 || rowIndex >= int(queue_->doc().rows.size())) return;
+        const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(rowIndex)];
         p.values = clean_values(r.overrides);
         p.dest = clean_cell(QString::fromStdString(r.dest_override)).toStdString();
         p.report = clean_cell(QString::fromStdString(r.report_dir_override)).toStdString();
@@ -190,7 +190,7 @@ void Backend::applyPreset(const QString& name, bool row, int rowIndex) {
     if (!found) return;
     const Preset p = *found;
     if (row) {
-        if ((converting() && !paused()) || rowIndex < 0 || rowIndex >= int(queue_.rows.size())) return;
+        if ((converting() && !paused()) || rowIndex < 0 || rowIndex >= int(queue_->doc().rows.size())) return;
         const QList<int> rows = selectionFor(rowIndex);
         pushUndo();
         putOwnSettings(rows, p.values, p.dest, p.report);
@@ -206,14 +206,14 @@ void Backend::applyPreset(const QString& name, bool row, int rowIndex) {
         else
             config_.erase(k);
     }
-    queue_.settings.suffix = config_.get("output.suffix");
-    queue_.settings.share_audio = config_.get_bool("media.share_audio", true);
+    queue_->doc().settings.suffix = config_.get("output.suffix");
+    queue_->doc().settings.share_audio = config_.get_bool("media.share_audio", true);
     endQueueSettingsEdit();
 }
 
 void Backend::clearPreset(bool row, int rowIndex) {
     if (row) {
-        if ((converting() && !paused()) || rowIndex < 0 || rowIndex >= int(queue_.rows.size())) return;
+        if ((converting() && !paused()) || rowIndex < 0 || rowIndex >= int(queue_->doc().rows.size())) return;
         const QList<int> rows = selectionFor(rowIndex);
         if (std::none_of(rows.begin(), rows.end(), [this](int r) { return rowHasOwn(r); })) return;
         pushUndo();
@@ -224,8 +224,8 @@ void Backend::clearPreset(bool row, int rowIndex) {
     if (converting()) return;
     beginSettingsEdit();
     for (const std::string& k : setting_keys::kPresetKeys) config_.erase(k);
-    queue_.settings.suffix.clear();
-    queue_.settings.share_audio = true;
+    queue_->doc().settings.suffix.clear();
+    queue_->doc().settings.share_audio = true;
     endQueueSettingsEdit();
 }
 
@@ -234,12 +234,12 @@ void Backend::clearPreset(bool row, int rowIndex) {
 bool Backend::presetExists(const QString& name, bool row) const { return findPreset(name, row) != nullptr; }
 
 QString Backend::activePreset(bool row, int rowIndex) const {
-    if (row && (rowIndex < 0 || rowIndex >= int(queue_.rows.size()))) return {};
+    if (row && (rowIndex < 0 || rowIndex >= int(queue_->doc().rows.size()))) return {};
     for (const Preset& p : presets_) {
         if (p.row != row) continue;
         bool match = true;
         if (row) {
-            const vadodo::QueueRow& r = queue_.rows[std::size_t(rowIndex)];
+            const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(rowIndex)];
             match = r.overrides == p.values && r.dest_override == p.dest && r.report_dir_override == p.report;
         } else {
             for (const std::string& k : setting_keys::kPresetKeys) {

@@ -158,20 +158,20 @@ void Backend::addSorted(const SortedPaths& s) {
     if (!candidates.empty()) {
         pushUndo();
         // How many rows the call makes, so the model hears of them before they exist.
-        std::set<std::string> queued = queue_.queued_paths();
+        std::set<std::string> queued = queue_->doc().queued_paths();
         int coming = 0;
         for (std::size_t i = 0; i < candidates.size(); ++i)
             if (results[i] != vadodo::SniffResult::other_format && queued.insert(lower(candidates[i])).second)
                 ++coming;
-        const int first = int(queue_.rows.size());
+        const int first = int(queue_->doc().rows.size());
         if (coming > 0) {
             added = true;
-            queueModel_.beginInsert(first, first + coming - 1);
-            queue_.add(candidates, results);
-            queueModel_.endInsert();
-            ++queueRev_;
-            for (int i = first; i < int(queue_.rows.size()); ++i) {
-                sizeMediaLater(queue_.rows[std::size_t(i)].path);
+            queue_->model().beginInsert(first, first + coming - 1);
+            queue_->doc().add(candidates, results);
+            queue_->model().endInsert();
+            queue_->bumpQueueRev();
+            for (int i = first; i < int(queue_->doc().rows.size()); ++i) {
+                sizeMediaLater(queue_->doc().rows[std::size_t(i)].path);
                 schedulePreflight(i);
             }
         } else {
@@ -179,11 +179,11 @@ void Backend::addSorted(const SortedPaths& s) {
         }
     }
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
     // New sessions are on disk before this returns, not on the autosave's timer: a crash a
     // moment after an add never loses them.
     if (added) {
-        queueSaveTimer_.stop();
+        queue_->stopAutosave();
         saveQueue();
     }
     if (!s.older.isEmpty()) emit olderSessionsRefused(s.older);
@@ -192,9 +192,9 @@ void Backend::addSorted(const SortedPaths& s) {
 }
 
 void Backend::addHandedOver(const QStringList& paths) {
-    const int before = int(queue_.rows.size());
+    const int before = int(queue_->doc().rows.size());
     addPaths(paths);
-    if (int(queue_.rows.size()) > before) emit handedOverShown(before);
+    if (int(queue_->doc().rows.size()) > before) emit handedOverShown(before);
 }
 
 void Backend::addUrls(const QList<QUrl>& urls) {
@@ -246,7 +246,7 @@ void Backend::addHeaderToQueue(const QString& header) {
 void Backend::queueAllVisible() {
     if (queueLocked() || queueAllSorting_) return;
     QStringList paths;
-    const std::set<std::string> queued = queue_.queued_paths();
+    const std::set<std::string> queued = queue_->doc().queued_paths();
     for (const vadodo::SessionEntry& e : libraryView())
         if (!e.hidden && !queued.count(lower(e.path))) paths << QString::fromStdString(e.path);
     if (paths.isEmpty()) return;
@@ -281,25 +281,16 @@ void Backend::pasteFromClipboard() {
     if (!paths.isEmpty()) addPaths(paths);
 }
 
-int Backend::libraryPathQueueCount(const std::string& path) const {
-    if (queuedPathCountsRev_ != queueRev_ || queuedPathCountsRows_ != queue_.rows.size()) {
-        queuedPathCounts_.clear();
-        for (const vadodo::QueueRow& r : queue_.rows) ++queuedPathCounts_[lower(r.path)];
-        queuedPathCountsRev_ = queueRev_;
-        queuedPathCountsRows_ = queue_.rows.size();
-    }
-    const auto it = queuedPathCounts_.find(lower(path));
-    return it == queuedPathCounts_.end() ? 0 : it->second;
-}
+int Backend::libraryPathQueueCount(const std::string& path) const { return queue_->pathCount(path); }
 
 bool Backend::rowMatchesPath(int row, const std::string& foldedPath) const {
-    return lower(queue_.rows[std::size_t(row)].path) == foldedPath;
+    return lower(queue_->doc().rows[std::size_t(row)].path) == foldedPath;
 }
 
 void Backend::removeOneRow(int k) {
-    queueModel_.beginRemove(k, k);
-    queue_.remove_at(std::size_t(k));
-    queueModel_.endRemove();
+    queue_->model().beginRemove(k, k);
+    queue_->doc().remove_at(std::size_t(k));
+    queue_->model().endRemove();
     QList<int> marks;
     for (int m : queueMarks_) {
         if (m == k) continue;
@@ -317,7 +308,7 @@ void Backend::toggleInQueue(int libraryIndex) {
     if (queueLocked() || libraryIndex < 0 || libraryIndex >= int(view.size())) return;
     const std::string path = lower(view[std::size_t(libraryIndex)].path);
     QList<int> matches;
-    for (int i = 0; i < int(queue_.rows.size()); ++i)
+    for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
         if (rowMatchesPath(i, path)) matches << i;
     if (matches.isEmpty()) {
         addToQueue(libraryIndex);
@@ -328,7 +319,7 @@ void Backend::toggleInQueue(int libraryIndex) {
         return;
     }
     const int k = matches.first();
-    const vadodo::QueueRow& row = queue_.rows[std::size_t(k)];
+    const vadodo::QueueRow& row = queue_->doc().rows[std::size_t(k)];
     if (converting() || !row.name_override.empty() || !row.dest_override.empty()) {
         emit rowNudged(k);
         return;
@@ -336,10 +327,10 @@ void Backend::toggleInQueue(int libraryIndex) {
     pushUndo();
     removeOneRow(k);
     rebuildPreflight();
-    ++queueRev_;
-    queueModel_.runChanged_();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
     libraryModel_.refreshQueueMarks();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::revealInQueue(int libraryIndex) {
@@ -347,7 +338,7 @@ void Backend::revealInQueue(int libraryIndex) {
     if (libraryIndex < 0 || libraryIndex >= int(view.size())) return;
     const std::string path = lower(view[std::size_t(libraryIndex)].path);
     QList<int> matches;
-    for (int i = 0; i < int(queue_.rows.size()); ++i)
+    for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
         if (rowMatchesPath(i, path)) matches << i;
     if (matches.isEmpty()) return;
     QList<int> sorted = queueMarks_;
@@ -356,16 +347,16 @@ void Backend::revealInQueue(int libraryIndex) {
         pushUndo();
         queueAnchor_ = matches.first();
         queueMarks_ = matches;
-        queueModel_.runChanged_();
-        queueModel_.marksChanged_();
-        emit queueChanged();
+        queue_->model().runChanged_();
+        queue_->model().marksChanged_();
+        queue_->announce();
     }
     emit copiesShown(matches.first());
 }
 
 bool Backend::allQueued(const QStringList& paths) const {
     if (paths.isEmpty()) return false;
-    const std::set<std::string> queued = queue_.queued_paths();
+    const std::set<std::string> queued = queue_->doc().queued_paths();
     for (const QString& p : paths) {
         if (QFileInfo(p).isDir()) return false;
         if (!queued.count(lower(queue_form(p)))) return false;
@@ -375,14 +366,14 @@ bool Backend::allQueued(const QStringList& paths) const {
 
 void Backend::copyCheckedPaths() {
     QStringList paths;
-    const int n = int(queue_.rows.size());
+    const int n = int(queue_->doc().rows.size());
     if (!queueMarks_.isEmpty()) {
         QList<int> rows = queueMarks_;
         std::sort(rows.begin(), rows.end());
         for (int r : rows)
-            if (r >= 0 && r < n) paths << QString::fromStdString(queue_.rows[std::size_t(r)].path);
+            if (r >= 0 && r < n) paths << QString::fromStdString(queue_->doc().rows[std::size_t(r)].path);
     } else {
-        for (const vadodo::QueueRow& r : queue_.rows)
+        for (const vadodo::QueueRow& r : queue_->doc().rows)
             if (r.checked) paths << QString::fromStdString(r.path);
     }
     for (QString& p : paths) p = QDir::toNativeSeparators(p);

@@ -1,8 +1,7 @@
-// The saved queue (queue.tsv in the data folder): writing it, reading it back at start with
-// the verdicts that still hold, and the state line under each row.
+// The queue's side of Backend: its wiring, queue.tsv handed to the data files, and the file
+// read back at start with the verdicts that still hold.
 #include "backend/backend.h"
 #include "runs/runs.h"
-#include "common/perf_trace.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,49 +26,36 @@ bool holds_verdict(const vadodo::QueueRow& row) {
 
 }  // namespace
 
-// The whole file, written through a temporary file and a rename so a crash mid-write leaves
-// the previous file whole. Provisional copies are not saved. Lines the last load could not use
-// are written back after the rows; a failed write is told once and retried.
-namespace {
-
-std::string queue_text(const Backend& b, const vadodo::Queue& queue, std::int32_t build) {
-    std::string text;
-    for (const vadodo::QueueRow& row : queue.rows) {
-        if (row.provisional) continue;
-        const std::string counts = holds_verdict(row) ? b.rowCounts(row.path).toStdString() : std::string();
-        text += queue_file::queue_line(row, counts, build);
-    }
-    return text;
+// The queue's signals come out of the facade; a change announced on the facade is saved too,
+// and a paused run follows edits.
+void Backend::wireQueue() {
+    queue_ = new SessionQueue(this, dataDir_ + "/queue.tsv", this);
+    connect(queue_, &SessionQueue::queueChanged, this, &Backend::queueChanged);
+    connect(queue_, &SessionQueue::bulkQueueChangeChanged, this, &Backend::bulkQueueChangeChanged);
+    connect(this, &Backend::queueChanged, this, [this] {
+        queue_->noteChanged();
+        if (converting() && paused()) resyncRun();
+    });
 }
 
-}  // namespace
+bool Backend::saveQueue() const { return queue_->save(); }
+void Backend::saveQueueSoon() const { queue_->saveSoon(); }
 
-bool Backend::saveQueue() const {
-    std::string text = queue_text(*this, queue_, std::int32_t(runs_->converter().build));
-    if (queueWriter_) return queueWriter_(dataDir_ + "/queue.tsv", text);
-    return writeDataFile("queue.tsv", text);
+std::int32_t Backend::converterBuild() const { return std::int32_t(runs_->converter().build); }
+// Lines the last load could not use are written back after the rows; a failed write is told
+// once and retried.
+bool Backend::writeQueueFile(const std::string& text) const { return writeDataFile("queue.tsv", text); }
+void Backend::writeQueueFileSoon(std::string text) const {
+    writeDataFileSoon("queue.tsv", [text = std::move(text)] { return text; });
 }
 
-// The text is made here (it reads the rows' counts) and written beside the interface.
-void Backend::saveQueueSoon() const {
-    // Within a batch of a run's reports the queue is written once, at the batch's end.
-    if (runs_->holdSave(Runs::kAnnounceSaveQueue)) return;
-    const PerfScope perf("queue.save");
-    if (queueWriter_) {
-        saveQueue();
-        return;
-    }
-    writeDataFileSoon("queue.tsv", [text = queue_text(*this, queue_, std::int32_t(runs_->converter().build))] { return text; });
-}
+// Within a batch of a run's reports the queue is written once, at the batch's end.
+bool Backend::holdQueueSave() const { return runs_->holdSave(Runs::kAnnounceSaveQueue); }
 
-// The autosave waits 600 ms after a change; a quit inside that time saves here instead, so a
-// quit never brings back a converted row or loses a verdict. What the writer still holds is
-// written too.
+// The autosave waits 600 ms after a change; a quit inside that time saves the queue instead,
+// and what the writer still holds is written too.
 void Backend::saveBeforeQuit() {
-    if (queueSaveTimer_.isActive()) {
-        queueSaveTimer_.stop();
-        saveQueue();
-    }
+    queue_->saveBeforeQuit();
     dataFileWriter_.flush();
 }
 
@@ -95,12 +81,12 @@ void Backend::loadQueue() {
     keepDataLines("queue.tsv", read.unusable, read.unusableCount);
     if (read.rows.empty()) return;
 
-    const std::size_t first = queue_.rows.size();
+    const std::size_t first = queue_->doc().rows.size();
     std::set<std::string> queued_before;
-    for (const vadodo::QueueRow& row : queue_.rows) queued_before.insert(lower(row.path));
+    for (const vadodo::QueueRow& row : queue_->doc().rows) queued_before.insert(lower(row.path));
     int made = 0;
     int kept = 0;
-    queue_.rows.reserve(first + read.rows.size());
+    queue_->doc().rows.reserve(first + read.rows.size());
     for (queue_file::RestoredRow& r : read.rows) {
         if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
         // Converted before the last end, with the history told only by the journal.
@@ -115,23 +101,23 @@ void Backend::loadQueue() {
             reports_->keepRestoredCounts(r.row.path, QString::fromStdString(r.counts));
             ++kept;
         }
-        queue_.rows.push_back(std::move(r.row));
+        queue_->doc().rows.push_back(std::move(r.row));
         ++made;
     }
     std::fprintf(stderr, "queue: %d rows restored, %d verdicts kept, %d to check (converter build %d)\n",
                  made, kept, made - kept, static_cast<int>(build));
     std::fflush(stderr);
 
-    ++queueRev_;
-    queueModel_.resetAll();
+    queue_->bumpQueueRev();
+    queue_->model().resetAll();
     // No file is looked at here, before the first frame: a kept verdict stands until the
     // worker finds its session file changed, the other rows wait for their checks.
-    giveRowSerials();
+    queue_->giveRowSerials();
     std::vector<StampedRow> stamped;
     std::vector<std::string> sessions;
-    sessions.reserve(queue_.rows.size() - first);
-    for (std::size_t i = first; i < queue_.rows.size(); ++i) {
-        const vadodo::QueueRow& r = queue_.rows[i];
+    sessions.reserve(queue_->doc().rows.size() - first);
+    for (std::size_t i = first; i < queue_->doc().rows.size(); ++i) {
+        const vadodo::QueueRow& r = queue_->doc().rows[i];
         sessions.push_back(r.path);
         if (r.session_mtime != 0 && holds_verdict(r))
             stamped.push_back({r.serial, r.path, r.session_size, r.session_mtime});
@@ -147,11 +133,7 @@ void Backend::loadQueue() {
     announceQueueShownOnly();
 }
 
-void Backend::announceQueueShownOnly() {
-    const bool save_waiting = queueSaveTimer_.isActive();
-    emit queueChanged();
-    if (!save_waiting) queueSaveTimer_.stop();
-}
+void Backend::announceQueueShownOnly() { queue_->announceShownOnly(); }
 
 void Backend::checkStampsLater(std::vector<StampedRow> rows) {
     if (rows.empty()) return;
@@ -161,11 +143,11 @@ void Backend::checkStampsLater(std::vector<StampedRow> rows) {
         watcher->deleteLater();
         if (changed.empty()) return;
         std::unordered_map<std::uint64_t, int> row_of;
-        for (std::size_t i = 0; i < queue_.rows.size(); ++i) row_of.emplace(queue_.rows[i].serial, int(i));
+        for (std::size_t i = 0; i < queue_->doc().rows.size(); ++i) row_of.emplace(queue_->doc().rows[i].serial, int(i));
         for (std::uint64_t serial : changed) {
             const auto it = row_of.find(serial);
             // A row that left, or whose verdict went meanwhile, is not this answer's any more.
-            if (it == row_of.end() || !holds_verdict(queue_.rows[std::size_t(it->second)])) continue;
+            if (it == row_of.end() || !holds_verdict(queue_->doc().rows[std::size_t(it->second)])) continue;
             queuePreflight(it->second);
         }
     });
@@ -178,36 +160,4 @@ void Backend::checkStampsLater(std::vector<StampedRow> rows) {
         }
         return changed;
     }));
-}
-
-// Formats cached values only: the report cache and the counts restored verdicts brought.
-// A needs-a-look row holds U+001F between its counts and its problem.
-QString Backend::stateText(int i) const {
-    if (i < 0 || i >= static_cast<int>(queue_.rows.size())) return {};
-    const vadodo::QueueRow& row = queue_.rows[static_cast<std::size_t>(i)];
-    const QChar sep(0x1f);
-    switch (static_cast<vadodo::RowState>(row.state)) {
-    case vadodo::RowState::pending:
-        return {};
-    case vadodo::RowState::checking:
-        return QStringLiteral("Checking\u2026");
-    case vadodo::RowState::ready: {
-        const QString counts = rowCounts(row.path);
-        return counts.isEmpty() ? QStringLiteral("Ready") : counts;
-    }
-    case vadodo::RowState::attention: {
-        const QString counts = rowCounts(row.path);
-        const SeededReport& report = seeded(row.path);
-        if (report.hasReport) return counts + sep + (report.look.isEmpty() ? QString() : report.look.first());
-        const QString note = QString::fromStdString(row.note);
-        return counts.isEmpty() ? note : counts + sep + note;
-    }
-    case vadodo::RowState::converted:
-        return QStringLiteral("Converted");
-    case vadodo::RowState::failed:
-        return QString::fromStdString(row.note);
-    case vadodo::RowState::converting:
-        return QStringLiteral("Converting\u2026");
-    }
-    return {};
 }

@@ -10,17 +10,17 @@
 #include "platform.h"
 #include "session_scan.h"
 
-QueueModel* Backend::queueModel() const { return const_cast<QueueModel*>(&queueModel_); }
+QueueModel* Backend::queueModel() const { return &queue_->model(); }
 
 // Provisional copies are not counted.
-int Backend::queueCount() const { return queue_.live_count(); }
+int Backend::queueCount() const { return queue_->liveCount(); }
 
 // A snapshot of one row and its files on disk for the session details window; nothing in it
 // follows later changes.
 QVariantMap Backend::rowDetails(int row) const {
-    if (row < 0 || row >= static_cast<int>(queue_.rows.size())) return {};
+    if (row < 0 || row >= static_cast<int>(queue_->doc().rows.size())) return {};
     const std::uint64_t i = static_cast<std::uint64_t>(row);
-    const vadodo::QueueRow& r = queue_.rows[i];
+    const vadodo::QueueRow& r = queue_->doc().rows[i];
     const auto native = [](const std::string& p) {
         return QDir::toNativeSeparators(QString::fromStdString(p));
     };
@@ -29,7 +29,7 @@ QVariantMap Backend::rowDetails(int row) const {
     const QFileInfo info(path);
 
     QVariantMap m;
-    m.insert(QStringLiteral("name"), QString::fromStdString(queue_.project_name(i)));
+    m.insert(QStringLiteral("name"), QString::fromStdString(queue_->doc().project_name(i)));
     m.insert(QStringLiteral("session"), QString::fromStdString(r.stem));
     m.insert(QStringLiteral("fileName"), info.fileName());
     const int dot = info.fileName().lastIndexOf(QLatin1Char('.'));
@@ -69,9 +69,9 @@ QVariantMap Backend::rowDetails(int row) const {
     m.insert(QStringLiteral("audioSize"), bytesText(audio_bytes));
 
     m.insert(QStringLiteral("sharedWith"), sharedCount(row) - 1);
-    m.insert(QStringLiteral("destFolder"), native(queue_.resolve_dir(i)));
+    m.insert(QStringLiteral("destFolder"), native(queue_->doc().resolve_dir(i)));
     m.insert(QStringLiteral("destIsDefault"), r.dest_override.empty());
-    m.insert(QStringLiteral("output"), native(queue_.resolve_out(i)));
+    m.insert(QStringLiteral("output"), native(queue_->doc().resolve_out(i)));
     m.insert(QStringLiteral("reportOverridden"), !r.report_dir_override.empty());
     m.insert(QStringLiteral("reportFolder"), r.report_dir_override.empty() ? QString() : rowReportDir(row));
     m.insert(QStringLiteral("state"), stateText(row).replace(QChar(0x1f), QStringLiteral(" \u00b7 ")));

@@ -16,18 +16,18 @@ QString cut_to(const QString& text, int units) {
 }  // namespace
 
 QString Backend::rowBaseName(int row) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return {};
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     return QString::fromStdString(r.name_override.empty() ? r.stem : r.name_override);
 }
 
 QString Backend::rowProjectNameFor(int row, const QString& text) const {
-    if (row < 0 || row >= int(queue_.rows.size())) return {};
-    const vadodo::QueueRow& r = queue_.rows[std::size_t(row)];
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
     std::string base = cut_to(text.trimmed(), 100).toStdString();
     if (base.empty()) base = r.stem;
     const auto pin = r.overrides.find("output.suffix");
-    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_.settings.suffix;
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->doc().settings.suffix;
     // Cleaned as the queue cleans a project's name: the base, then the joined name.
     return QString::fromStdString(vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix));
 }

@@ -46,14 +46,14 @@ void Backend::onProcTimeout() { runs_->onProcTimeout(); }
 
 // ---- the queue's side ----
 
-void Backend::rowStateShown(int row) { queueModel_.verdictChanged(row); }
-void Backend::allRowsShown() { queueModel_.allRowsChanged(); }
+void Backend::rowStateShown(int row) { queue_->model().verdictChanged(row); }
+void Backend::allRowsShown() { queue_->model().allRowsChanged(); }
 
 void Backend::dropConvertedRow(int row) {
-    if (row < 0 || row >= int(queue_.rows.size())) return;
-    queueModel_.beginRemoveRow(row);
-    queue_.remove_at(row);
-    queueModel_.endRemoveRow();
+    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
+    queue_->model().beginRemoveRow(row);
+    queue_->doc().remove_at(row);
+    queue_->model().endRemoveRow();
     clearUndoHistory();
     libraryModel_.refreshQueueMarks();
 }

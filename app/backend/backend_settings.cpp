@@ -84,7 +84,7 @@ void Backend::loadConfig() {
         for (bool& c : copyForMode_) c = legacy;
     for (int m = 0; m < 3; ++m) copyForMode_[m] = config_.get_bool(kCopyKeys[m], copyForMode_[m]);
 
-    vadodo::QueueSettings& qs = queue_.settings;
+    vadodo::QueueSettings& qs = queue_->doc().settings;
     qs.dest_mode = leading_int(config_.get("dest.mode", "1"));
     qs.media_mode = 1;
     if (qs.dest_mode >= 0 && qs.dest_mode <= 2) qs.media_mode = copyForMode_[qs.dest_mode] ? 1 : 0;
@@ -116,7 +116,7 @@ void Backend::loadConfig() {
 }
 
 void Backend::copyMirroredFields(vadodo::Config& c) const {
-    const vadodo::QueueSettings& qs = queue_.settings;
+    const vadodo::QueueSettings& qs = queue_->doc().settings;
     c.set_bool("media.copy", qs.media_mode == 1);
     for (int m = 0; m < 3; ++m) c.set_bool(kCopyKeys[m], copyForMode_[m]);
     c.set_bool("help.tour_seen", tourSeen_);
@@ -146,7 +146,7 @@ Backend::SettingsSnap Backend::settingsSnap() const {
     vadodo::Config c = config_;
     copyMirroredFields(c);
     SettingsSnap snap;
-    snap.settings = queue_.settings;
+    snap.settings = queue_->doc().settings;
     for (int m = 0; m < 3; ++m) snap.copyForMode[m] = copyForMode_[m];
     for (const std::string& key : setting_keys::kStripKeys)
         if (c.has(key)) snap.strip[key] = c.get(key);
@@ -167,22 +167,22 @@ void Backend::endSettingsEdit() {
     if (close_settings_edit(settingsEdit_, config_.serialize(), undo_->undoSteps(), undo_->redoSteps(),
                             undo_->pushes())) {
         if (took_step) undo_->forgetPush();  // the step is gone as if never taken
-        emit queueChanged();
+        queue_->announce();
     }
 }
 
 void Backend::endQueueSettingsEdit() {
     saveConfig();
     endSettingsEdit();
-    ++queueRev_;
-    queueModel_.runChanged_();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
     emit settingsChanged();
-    emit queueChanged();
+    queue_->announce();
 }
 
 // Only the strip's keys move; every other key keeps the value it has now.
 void Backend::restoreSettings(const SettingsSnap& snap) {
-    queue_.settings = snap.settings;
+    queue_->doc().settings = snap.settings;
     for (int m = 0; m < 3; ++m) copyForMode_[m] = snap.copyForMode[m];
     for (const std::string& key : setting_keys::kStripKeys) {
         const auto it = snap.strip.find(key);
@@ -192,8 +192,8 @@ void Backend::restoreSettings(const SettingsSnap& snap) {
             config_.erase(key);
     }
     saveConfig();
-    ++queueRev_;
-    queueModel_.runChanged_();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
     emit settingsChanged();
 }
 
@@ -263,19 +263,19 @@ int Backend::bypassedMode() const { return leading_int(config_.get("fx.bypassed"
 void Backend::setBypassedMode(int v) { setInt("fx.bypassed", v); }
 
 // The two strip settings kept in the queue's settings: both feed every row's name or shares.
-bool Backend::shareAudio() const { return queue_.settings.share_audio; }
+bool Backend::shareAudio() const { return queue_->doc().settings.share_audio; }
 void Backend::setShareAudio(bool v) {
     if (converting()) return;
     beginSettingsEdit();
-    queue_.settings.share_audio = v;
+    queue_->doc().settings.share_audio = v;
     endQueueSettingsEdit();
 }
 
-QString Backend::nameSuffix() const { return QString::fromStdString(queue_.settings.suffix); }
+QString Backend::nameSuffix() const { return QString::fromStdString(queue_->doc().settings.suffix); }
 void Backend::setNameSuffix(const QString& v) {
     if (converting()) return;
     beginSettingsEdit();
-    queue_.settings.suffix = v.toStdString();
+    queue_->doc().settings.suffix = v.toStdString();
     endQueueSettingsEdit();
 }
 
@@ -336,10 +336,10 @@ void Backend::restoreDefaults() {
     for (const char* key : {"comments.mode", "fx.bypassed", "color.no_track", "color.no_clip"})
         config_.erase(key);
     config_.set_bool("media.share_audio", true);
-    queue_.settings.share_audio = true;
+    queue_->doc().settings.share_audio = true;
     config_.set_bool("output.reveal_folder", true);
     config_.set_bool("notify.on_finish", true);
-    queue_.settings.suffix.clear();
+    queue_->doc().settings.suffix.clear();
     endQueueSettingsEdit();
 }
 

@@ -50,7 +50,7 @@ bool passes_reach(const std::vector<vadodo::QueueRow>& now, const std::vector<va
 // the trash first on the way back, the rows and settings first on the way forth.
 void Backend::wireUndo() {
     undo_->addPart([this](UndoSnapshot& s) {
-        s.rows = queue_.rows;
+        s.rows = queue_->doc().rows;
         s.marks = queueMarks_;
         s.settings = settingsSnap();
         s.conversionMarks = conversionsModel_.marks();
@@ -137,14 +137,10 @@ void Backend::restoreHidden(const std::vector<std::string>& list) {
 // ---- Putting the rows back ----
 
 void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
-    std::vector<vadodo::QueueRow>& now = queue_.rows;
+    std::vector<vadodo::QueueRow>& now = queue_->doc().rows;
     const std::size_t n = now.size(), m = rows.size();
     int shown_changes = 0;
-    auto raise_bulk = [this] {
-        if (bulkQueueChange_) return;
-        bulkQueueChange_ = true;
-        emit bulkQueueChangeChanged();
-    };
+    auto raise_bulk = [this] { queue_->beginBulk(); };
 
     if (m == n) {
         if (n > 1) {
@@ -161,7 +157,7 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
                         if (have[p] == want[p]) continue;
                         std::size_t q = p + 1;
                         while (q < n && have[q] != want[p]) ++q;
-                        if (q == n || !queueModel_.rowMoved_(int(q), int(p))) continue;
+                        if (q == n || !queue_->model().rowMoved_(int(q), int(p))) continue;
                         std::string moved = std::move(have[q]);
                         have.erase(have.begin() + std::ptrdiff_t(q));
                         have.insert(have.begin() + std::ptrdiff_t(p), std::move(moved));
@@ -173,14 +169,14 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
     } else if (!passes_reach(now, rows)) {
         // Rows that are neither a superset nor a subset of the current ones: one reset.
         now = rows;
-        queueModel_.resetAll();
+        queue_->model().resetAll();
     } else if (m > n) {
         if (m - n > 1) raise_bulk();
         for (std::size_t pos = 0; pos < m; ++pos) {
             if (pos < now.size() && same_row(now[pos], rows[pos])) continue;
-            queueModel_.beginInsert(int(pos), int(pos));
-            queue_.insert_row(pos, rows[pos]);
-            queueModel_.endInsert();
+            queue_->model().beginInsert(int(pos), int(pos));
+            queue_->doc().insert_row(pos, rows[pos]);
+            queue_->model().endInsert();
             ++shown_changes;
         }
         now = rows;
@@ -192,22 +188,22 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
                 ++pos;
                 continue;
             }
-            queueModel_.beginRemove(int(pos), int(pos));
-            queue_.remove_at(pos);
-            queueModel_.endRemove();
+            queue_->model().beginRemove(int(pos), int(pos));
+            queue_->doc().remove_at(pos);
+            queue_->model().endRemove();
             ++shown_changes;
         }
         now = rows;
     }
-    if (shown_changes > 1) bulkEndTimer_.start(0);
+    if (shown_changes > 1) queue_->endBulk();
 
     queueMarks_.clear();
     for (int r : marks)
         if (r >= 0 && r < int(now.size())) queueMarks_ << r;
     queueCurrent_ = -1;
     rebuildPreflight();
-    ++queueRev_;
-    for (int r = 0; r < int(now.size()); ++r) queueModel_.rowChanged(r);
+    queue_->bumpQueueRev();
+    for (int r = 0; r < int(now.size()); ++r) queue_->model().rowChanged(r);
     libraryModel_.refreshQueueMarks();
 }
 
@@ -221,33 +217,33 @@ void Backend::beginGesture() {
 void Backend::endGesture() {
     undo_->setHeld(false);
     bool any = false;
-    for (int r = 0; r < int(queue_.rows.size()); ++r) {
-        vadodo::QueueRow& row = queue_.rows[std::size_t(r)];
+    for (int r = 0; r < int(queue_->doc().rows.size()); ++r) {
+        vadodo::QueueRow& row = queue_->doc().rows[std::size_t(r)];
         if (!row.provisional) continue;
         row.provisional = false;
         any = true;
-        queueModel_.rowChanged(r);
+        queue_->model().rowChanged(r);
         schedulePreflight(r);
     }
     if (any) {
-        ++queueRev_;
+        queue_->bumpQueueRev();
         libraryModel_.refreshQueueMarks();
     }
     saveQueue();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::cancelGesture() {
     undo_->setHeld(false);
     undo();
     undo_->clearRedo();
-    emit queueChanged();
+    queue_->announce();
 }
 
 void Backend::beginRowEdit() {
-    giveRowSerials();
+    queue_->giveRowSerials();
     rowEditRunId_ = runs_->facts().runId;
-    undo_->openRowEdit(queue_.rows, queueMarks_);
+    undo_->openRowEdit(queue_->doc().rows, queueMarks_);
 }
 
 void Backend::cancelRowEdit() {
@@ -261,26 +257,26 @@ void Backend::cancelRowEdit() {
         restoreRowEditByIdentity(rows, marks);
     else
         restoreSnapshot(rows, marks);
-    ++queueRev_;
-    queueModel_.runChanged_();
-    emit queueChanged();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
+    queue_->announce();
 }
 
 // Only what the settings window edits goes back, on each copied row that is still queued; a
 // row that converted and left stays gone, and the run's states stay as they are.
 void Backend::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
     std::map<std::uint64_t, std::size_t> now;
-    for (std::size_t i = 0; i < queue_.rows.size(); ++i)
-        if (queue_.rows[i].serial != 0) now.emplace(queue_.rows[i].serial, i);
+    for (std::size_t i = 0; i < queue_->doc().rows.size(); ++i)
+        if (queue_->doc().rows[i].serial != 0) now.emplace(queue_->doc().rows[i].serial, i);
     for (const vadodo::QueueRow& was : rows) {
         const auto it = now.find(was.serial);
         if (was.serial == 0 || it == now.end()) continue;
-        vadodo::QueueRow& row = queue_.rows[it->second];
+        vadodo::QueueRow& row = queue_->doc().rows[it->second];
         row.overrides = was.overrides;
         row.dest_override = was.dest_override;
         row.report_dir_override = was.report_dir_override;
         row.name_override = was.name_override;
-        queueModel_.rowChanged(int(it->second));
+        queue_->model().rowChanged(int(it->second));
     }
     queueMarks_.clear();
     for (int m : marks) {
@@ -288,7 +284,7 @@ void Backend::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows
         const auto it = now.find(rows[std::size_t(m)].serial);
         if (it != now.end()) queueMarks_ << int(it->second);
     }
-    queueModel_.marksChanged_();
+    queue_->model().marksChanged_();
     checkDestinations();
     saveQueue();
 }

@@ -1,5 +1,5 @@
-// The queue's collisions: one walk of the queue per revision, shared by every reader, and the
-// same answer as a fresh walk after each kind of edit.
+// The queue's collisions through the facade: every reader gives the same answer as a fresh
+// walk after each kind of edit (one walk per revision: queue_test).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -75,32 +75,6 @@ TEST(Collisions, EveryReaderFollowsEachKindOfEdit) {
         e.edit(b);
         expect_fresh(b, e.what);
     }
-}
-
-TEST(Collisions, ReadingManyRowsWalksTheQueueOnce) {
-    Backend b;
-    std::vector<std::string> paths;
-    for (int i = 0; i < 20000; ++i) paths.push_back("/s/Song " + std::to_string(i % 19990) + ".ptx");
-    put_rows(b, paths);
-    const int before = b.collisionWalksForTest();
-    QueueModel* m = b.queueModel();
-    const QHash<int, QByteArray> roles = m->roleNames();
-    int colliding = 0;
-    for (int r = 0; r < 50; ++r)
-        for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
-            const QVariant v = m->data(m->index(r), it.key());
-            if (it.key() == QueueModel::CollidesRole) colliding += v.toBool();
-        }
-    (void)b.countCollisions();
-    (void)b.collisionRowCount();
-    (void)b.nextCollisionRow(3);
-    EXPECT_EQ(colliding, 10) << "rows 0-9 come back at 19990-19999";
-    EXPECT_LE(b.collisionWalksForTest() - before, 1);
-
-    b.setChecked(0, false);
-    for (int r = 0; r < 50; ++r) (void)m->data(m->index(r), QueueModel::CollidesRole);
-    EXPECT_EQ(b.collisionWalksForTest() - before, 2) << "one more walk after an edit";
-    EXPECT_FALSE(b.rowCollides(0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "queue/session_queue.h"
 #include "service/service.h"
 #include "shell/shell.h"
 
@@ -49,7 +50,22 @@ const Owner kOwners[] = {
     {"shell", [](Backend& b) -> QObject* { return &b.shell(); }},
     {"service", [](Backend& b) -> QObject* { return &b.service(); }},
     {"runs", [](Backend& b) -> QObject* { return &b.runs(); }},
+    {"queue", [](Backend& b) -> QObject* { return &b.sessionQueue(); }},
 };
+
+// Rows put in the queue's document as one change of the queue.
+void put_queue_rows(Backend& b, const std::vector<std::pair<std::string, bool>>& rows) {
+    SessionQueue& q = b.sessionQueue();
+    for (const auto& [path, ticked] : rows) {
+        vadodo::QueueRow r;
+        r.path = path;
+        r.stem = path;
+        r.checked = ticked;
+        q.doc().rows.push_back(r);
+    }
+    q.bumpQueueRev();
+    q.announce();
+}
 
 TEST(Facade, ReEmitsEverySignalOfEachOwner) {
     Backend b;
@@ -101,6 +117,11 @@ TEST(Facade, ReadsEachOwnersValues) {
              b.runs().publishCopyProgress();
          },
          true},
+        {"queueCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/B.ptx", false}}); }, 2},
+        {"checkedCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/B.ptx", false}}); }, 1},
+        {"collisionCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 1},
+        {"collisionRowCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 2},
+        {"bulkQueueChange", [](Backend& b) { b.sessionQueue().beginBulk(); }, true},
     };
     for (const Value& v : values) {
         Backend b;
@@ -129,6 +150,14 @@ TEST(Facade, ReadsTheRunLock) {
         EXPECT_EQ(b.property("queueLocked").toBool(), l.converting && !l.paused);
         EXPECT_EQ(b.property("settingsLocked").toBool(), l.converting);
     }
+}
+
+// A change told on the facade itself is saved as one told by the queue.
+TEST(Facade, AQueueChangeToldOnTheFacadeIsSaved) {
+    Backend b;
+    ASSERT_FALSE(b.sessionQueue().saveWaiting());
+    emit b.queueChanged();
+    EXPECT_TRUE(b.sessionQueue().saveWaiting());
 }
 
 }  // namespace

@@ -446,26 +446,6 @@ TEST(SettingsEdits, UndoAndRedoOfAStripEditMoveOnlyTheStripsKeys) {
 
 // ---- queue.tsv: its form ---------------------------------------------------
 
-TEST(QueueFile, OneTickedRowIsOneGoldenLine) {
-    auto b = started();
-    b->queueForTest().rows.push_back(row_of("/s/Song.ptx"));
-    b->saveQueue();
-    EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Song.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
-}
-
-TEST(QueueFile, EmptyQueueAndProvisionalRowsWriteNothing) {
-    auto b = started();
-    write_file(queue_path(), "old\n");
-    b->saveQueue();
-    EXPECT_TRUE(QFileInfo::exists(queue_path()));
-    EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
-    vadodo::QueueRow pending = row_of("/s/A.ptx");
-    pending.provisional = true;
-    b->queueForTest().rows.push_back(pending);
-    b->saveQueue();
-    EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
-}
-
 TEST(QueueFile, FreeTextIsTabSafeAndOnlyVerdictsCarryTheirColumns) {
     vadodo::QueueRow r = row_of("/s/Tab\tName.ptx", false);
     r.name_override = "Mix\nA";
@@ -763,25 +743,6 @@ TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
 }
 
 // ---- queue.tsv: when it is written -------------------------------------------
-
-TEST(QueueSave, ABurstOfChangesIsOneWrite) {
-    auto b = started();
-    int writes = 0;
-    b->setQueueWriterForTest([&](const std::string&, const std::string&) {
-        ++writes;
-        return true;
-    });
-    // Ten changes with no turn of the event loop between them: nothing is written at once,
-    // and all ten become one write.
-    for (int i = 0; i < 10; ++i) emit b->queueChanged();
-    EXPECT_EQ(writes, 0);
-    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 0; }, 10000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(writes, 1);
-    emit b->queueChanged();  // a later change starts the timer again
-    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 1; }, 10000));
-    EXPECT_EQ(writes, 2);
-}
 
 TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
     auto b = started();

@@ -1,0 +1,168 @@
+// The queue of sessions to convert: its document, the revision of its rows and destinations,
+// the counts and collisions of one revision, the serials that name its rows, queue.tsv and
+// the list model the window shows.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "queue.h"
+#include "queue/collision_cache.h"
+#include "queue/queue_model.h"
+
+struct SeededReport;
+
+class SessionQueue : public QObject, public QueueModel::Source {
+    Q_OBJECT
+public:
+    // What the queue reads and hands off outside itself: the verdicts of its sessions, their
+    // media sizes, pins and marks, the converter whose verdicts the file keeps, and the data
+    // file writer.
+    class Host {
+    public:
+        virtual const SeededReport& seeded(const std::string& sessionPath) const = 0;
+        // The counts text of a queued session ("" when nothing is known).
+        virtual QString rowCounts(const std::string& sessionPath) const = 0;
+        virtual QString mediaBytesTextOf(const std::string& path) = 0;
+        virtual QString overridesText(int row) const = 0;
+        virtual bool queueMarked(int row) const = 0;
+        // The build of the converter the kept verdicts belong to.
+        virtual std::int32_t converterBuild() const = 0;
+        // queue.tsv written now (false when it was not), or handed to the writer.
+        virtual bool writeQueueFile(const std::string& text) const = 0;
+        virtual void writeQueueFileSoon(std::string text) const = 0;
+        // True when a save asked now waits for the end of a batch, which saves then.
+        virtual bool holdQueueSave() const = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    // `file` is queue.tsv's path (UTF-8).
+    SessionQueue(Host* host, std::string file, QObject* parent = nullptr);
+    ~SessionQueue() override;
+
+    vadodo::Queue& doc() { return doc_; }
+    const vadodo::Queue& queue() const override { return doc_; }
+    QueueModel& model() { return model_; }
+
+    // The revision of the rows and destinations: every edit of them moves it on, and what is
+    // worked out of the whole queue is kept for one revision.
+    std::uint32_t rev() const { return rev_; }
+    void bumpQueueRev() override { ++rev_; }
+    void moveQueueRow(int from, int to) override { doc_.move_row(std::uint64_t(from), std::uint64_t(to)); }
+
+    // The queue changed: queueChanged, and queue.tsv saved 600 ms after the first change of a
+    // burst. announceShownOnly: only what the window shows changed; a save already waiting
+    // still comes, none is asked for.
+    void announce();
+    // A change told on the queue's behalf (by the facade): counted as one of the queue's own,
+    // and queue.tsv saved 600 ms from now unless a save already waits.
+    void noteChanged();
+    void announceShownOnly();
+
+    // Counts of one revision (provisional copies are not counted).
+    int liveCount() const;
+    int checkedCount() const;
+    // With the chosen-folder mode and no folder chosen, no row has a destination.
+    bool destinationUnset() const;
+    const vadodo::CollisionIndex& collisionIndex() const { return collisions_.get(doc_, rev_); }
+    int collisionCount() const;
+    bool rowCollides(int row) const override;
+    int collisionRowCount() const;
+    int nextCollisionRow(int after) const;
+    // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
+    int sharedCount(int row) const override;
+    // Rows of the session (UTF-8 path, ASCII letters folded).
+    int pathCount(const std::string& path) const;
+    // Rows that need a look, and those of them ticked. A verdict arrives without an edit of
+    // the rows, so these are kept from one change of the queue (queueChanged) to the next.
+    int attentionRowCount() const;
+    int attentionCount() const;
+
+    // The line under a row's name, from cached values only; the row is inside the queue.
+    QString stateText(int row) const override;
+
+    // Serials name rows while the program runs, whatever moves or leaves around them.
+    // giveRowSerials gives one to every row without one, and a fresh one to a later row that
+    // shares one; rowSerial is 0 outside the queue, rowOfSerial -1 once the row has left.
+    void giveRowSerials();
+    int rowSerial(int row);
+    int rowOfSerial(int serial) const;
+
+    // queue.tsv: written now (on disk on return), or made now and written beside the
+    // interface; at quit what waits for its autosave is saved.
+    bool save() const;
+    void saveSoon() const;
+    void saveBeforeQuit();
+    bool saveWaiting() const { return saveTimer_.isActive(); }
+    // The autosave waiting is dropped (the caller saves itself).
+    void stopAutosave() { saveTimer_.stop(); }
+
+    // A change of many rows at once: the window leaves its animations out until the turn of
+    // the event loop after it ends.
+    bool bulkChange() const { return bulk_; }
+    void beginBulk();
+    void endBulk();
+
+    // Test hooks: how many walks the counts and the collisions made; the file writer.
+    int countWalksForTest() const { return counts_.walks; }
+    int collisionWalksForTest() const { return collisions_.walks(); }
+    using Writer = std::function<bool(const std::string& path, const std::string& text)>;
+    void setWriterForTest(Writer w) { writer_ = std::move(w); }
+
+    // Host hand-offs the model reads.
+    QString mediaBytesTextOf(const std::string& path) override { return host_->mediaBytesTextOf(path); }
+    const SeededReport& seeded(const std::string& sessionPath) const override { return host_->seeded(sessionPath); }
+    QString overridesText(int row) const override { return host_->overridesText(row); }
+    bool queueMarked(int row) const override { return host_->queueMarked(row); }
+
+signals:
+    void queueChanged();
+    void bulkQueueChangeChanged();
+
+private:
+    std::string text() const;
+    // What is worked out of the whole queue, kept for one revision and row count; each part
+    // is walked when first read.
+    struct Stamp {
+        bool valid = false;
+        std::uint32_t rev = 0;
+        std::size_t rows = 0;
+        std::uint64_t told = 0;
+    };
+    struct Counts {
+        Stamp tally, shared, paths, verdicts;
+        int live = 0;
+        int checked = 0;
+        int attention = 0;
+        int attentionTicked = 0;
+        std::vector<int> sharedBy;
+        std::map<std::string, int> byPath;
+        int walks = 0;
+    };
+    // True (and the stamp moved to now) when the part must be walked again; `told`: also
+    // after each change told.
+    bool stale(Stamp& s, bool told = false) const;
+
+    Host* host_;
+    std::string file_;
+    vadodo::Queue doc_;
+    std::uint32_t rev_ = 1;
+    std::uint64_t told_ = 0;  // changes told
+    mutable CollisionCache collisions_;
+    mutable Counts counts_;
+    int nextSerial_ = 0;
+    QTimer saveTimer_;
+    QTimer bulkEndTimer_;
+    bool bulk_ = false;
+    Writer writer_;
+    QueueModel model_;
+};

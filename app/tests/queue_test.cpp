@@ -1,0 +1,302 @@
+// The queue built alone: what it works out of the whole queue (kept for one revision),
+// queue.tsv and when it is written, and what its list model reads of it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/queue_stand_in.h"
+#include "support/test_env.h"
+
+namespace {
+
+using vantrel_test::read_file;
+using vantrel_test::StandAloneQueue;
+using vantrel_test::ticked_row;
+
+void put_rows(SessionQueue& q, const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) q.doc().rows.push_back(ticked_row(p));
+    q.bumpQueueRev();
+}
+
+// Every count against a fresh walk of a copy of the queue.
+void expect_fresh(const SessionQueue& q, const char* what) {
+    const vadodo::Queue copy = q.queue();
+    int live = 0, ticked = 0, looks = 0, ticked_looks = 0;
+    std::map<std::string, int> by_path;
+    for (const vadodo::QueueRow& r : copy.rows) {
+        live += !r.provisional;
+        ticked += !r.provisional && r.checked;
+        looks += r.state == int(vadodo::RowState::attention);
+        ticked_looks += r.state == int(vadodo::RowState::attention) && r.checked;
+        ++by_path[r.path];
+    }
+    EXPECT_EQ(q.liveCount(), live) << what;
+    EXPECT_EQ(q.checkedCount(), ticked) << what;
+    EXPECT_EQ(q.attentionRowCount(), looks) << what;
+    EXPECT_EQ(q.attentionCount(), ticked_looks) << what;
+    const bool unset = copy.settings.dest_mode == 2 && copy.settings.dest_path.empty();
+    const std::vector<vadodo::Collision> fresh = unset ? std::vector<vadodo::Collision>{} : copy.collisions();
+    std::set<std::uint64_t> colliding;
+    for (const vadodo::Collision& c : fresh) {
+        colliding.insert(c.first_row);
+        colliding.insert(c.row);
+    }
+    EXPECT_EQ(q.collisionCount(), int(fresh.size())) << what;
+    EXPECT_EQ(q.collisionRowCount(), int(colliding.size())) << what;
+    std::vector<int> shared(copy.rows.size(), 1);
+    for (const vadodo::MediaShare& s : copy.media_sharing())
+        for (std::uint64_t r : s.rows) shared[r] = int(s.rows.size());
+    for (int r = 0; r < int(copy.rows.size()); ++r) {
+        EXPECT_EQ(q.rowCollides(r), colliding.count(std::uint64_t(r)) == 1) << what << ", row " << r;
+        EXPECT_EQ(q.sharedCount(r), shared[std::size_t(r)]) << what << ", row " << r;
+        EXPECT_EQ(q.pathCount(copy.rows[std::size_t(r)].path), by_path[copy.rows[std::size_t(r)].path])
+            << what << ", row " << r;
+    }
+}
+
+// Reads every count of the queue, many times over.
+void read_all(const SessionQueue& q, int times) {
+    for (int k = 0; k < times; ++k) {
+        (void)q.liveCount();
+        (void)q.checkedCount();
+        (void)q.attentionRowCount();
+        (void)q.attentionCount();
+        (void)q.collisionCount();
+        (void)q.collisionRowCount();
+        (void)q.nextCollisionRow(0);
+        for (int r = 0; r < int(q.queue().rows.size()); ++r) {
+            (void)q.rowCollides(r);
+            (void)q.sharedCount(r);
+            (void)q.pathCount(q.queue().rows[std::size_t(r)].path);
+        }
+    }
+}
+
+TEST(QueueCounts, EachIsWorkedOutOncePerRevisionAndFollowsEveryKindOfEdit) {
+    StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    q.doc().settings.dest_mode = 1;
+    put_rows(q, {"/s/A.ptx", "/s/A.ptx", "/s/B.ptx", "/t/B.ptx", "/s/C.ptx"});
+    expect_fresh(q, "at the start");
+
+    const struct {
+        const char* what;
+        std::function<void(SessionQueue&)> edit;
+        int walks = 4;  // of the tallies, the verdicts, the shared audio and the counts by session
+    } edits[] = {
+        {"tick off", [](SessionQueue& x) { x.doc().set_checked(1, false); x.bumpQueueRev(); }},
+        {"all ticked", [](SessionQueue& x) { x.doc().set_checked_all(true); x.bumpQueueRev(); }},
+        // A verdict moves no revision: the change told is what the counts follow.
+        {"a verdict arrives", [](SessionQueue& x) { x.doc().rows[2].state = int(vadodo::RowState::attention); x.announce(); }, 1},
+        {"another one, ticked off", [](SessionQueue& x) {
+             x.doc().rows[4].state = int(vadodo::RowState::attention);
+             x.doc().set_checked(4, false);
+             x.bumpQueueRev();
+         }},
+        {"provisional copy appended", [](SessionQueue& x) {
+             vadodo::QueueRow copy = ticked_row("/s/C.ptx");
+             copy.provisional = true;
+             x.doc().rows.push_back(copy);
+         }},
+        {"copy confirmed", [](SessionQueue& x) { x.doc().rows.back().provisional = false; x.bumpQueueRev(); }},
+        {"row destination", [](SessionQueue& x) { x.doc().set_dest_override(3, "/s"); x.bumpQueueRev(); }},
+        {"removed", [](SessionQueue& x) { x.doc().rows.erase(x.doc().rows.begin()); }},
+        {"moved", [](SessionQueue& x) { x.moveQueueRow(0, 3); x.bumpQueueRev(); }},
+        {"chosen folder mode with none chosen", [](SessionQueue& x) { x.doc().settings.dest_mode = 2; x.bumpQueueRev(); }},
+        {"a folder chosen", [](SessionQueue& x) { x.doc().settings.dest_path = "/out"; x.bumpQueueRev(); }},
+    };
+    for (const auto& e : edits) {
+        read_all(q, 1);  // every count read before the edit, so a stale answer would be kept
+        e.edit(q);
+        const int walks = q.countWalksForTest();
+        const int collision_walks = q.collisionWalksForTest();
+        read_all(q, 20);
+        EXPECT_EQ(q.countWalksForTest() - walks, e.walks) << e.what;
+        EXPECT_LE(q.collisionWalksForTest() - collision_walks, 1) << e.what;
+        expect_fresh(q, e.what);
+    }
+}
+
+TEST(Collisions, ReadingManyRowsWalksTheQueueOnce) {
+    StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20000; ++i) paths.push_back("/s/Song " + std::to_string(i % 19990) + ".ptx");
+    put_rows(q, paths);
+    const int before = q.collisionWalksForTest();
+    QueueModel* m = &q.model();
+    const QHash<int, QByteArray> roles = m->roleNames();
+    int colliding = 0;
+    for (int r = 0; r < 50; ++r)
+        for (auto it = roles.cbegin(); it != roles.cend(); ++it) {
+            const QVariant v = m->data(m->index(r), it.key());
+            if (it.key() == QueueModel::CollidesRole) colliding += v.toBool();
+        }
+    (void)q.collisionCount();
+    (void)q.collisionRowCount();
+    (void)q.nextCollisionRow(3);
+    EXPECT_EQ(colliding, 10) << "rows 0-9 come back at 19990-19999";
+    EXPECT_LE(q.collisionWalksForTest() - before, 1);
+
+    q.doc().set_checked(0, false);
+    q.bumpQueueRev();
+    for (int r = 0; r < 50; ++r) (void)m->data(m->index(r), QueueModel::CollidesRole);
+    EXPECT_EQ(q.collisionWalksForTest() - before, 2) << "one more walk after an edit";
+    EXPECT_FALSE(q.rowCollides(0));
+}
+
+// ---- queue.tsv: its form ---------------------------------------------------
+
+QString queue_path() { return vantrel_test::home() + QStringLiteral("/queue.tsv"); }
+
+TEST(QueueFile, OneTickedRowIsOneGoldenLine) {
+    StandAloneQueue s(queue_path().toStdString());
+    s.queue->doc().rows.push_back(ticked_row("/s/Song.ptx"));
+    s.queue->save();
+    EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Song.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
+}
+
+TEST(QueueFile, EmptyQueueAndProvisionalRowsWriteNothing) {
+    StandAloneQueue s(queue_path().toStdString());
+    vantrel_test::write_file(queue_path(), "old\n");
+    s.queue->save();
+    EXPECT_TRUE(QFileInfo::exists(queue_path()));
+    EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
+    vadodo::QueueRow pending = ticked_row("/s/A.ptx");
+    pending.provisional = true;
+    s.queue->doc().rows.push_back(pending);
+    s.queue->save();
+    EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
+}
+
+// A row holding a verdict keeps its counts and the build of the converter that gave them.
+TEST(QueueFile, AVerdictIsWrittenWithItsCountsAndTheConvertersBuild) {
+    StandAloneQueue s(queue_path().toStdString());
+    s.host.build = 308;
+    s.host.counts["/s/Ready.ptx"] = QStringLiteral("2 tracks");
+    s.host.counts["/s/Pending.ptx"] = QStringLiteral("9 tracks");
+    vadodo::QueueRow ready = ticked_row("/s/Ready.ptx");
+    ready.state = int(vadodo::RowState::ready);
+    s.queue->doc().rows = {ready, ticked_row("/s/Pending.ptx")};
+    s.queue->save();
+    EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Ready.ptx\t1\t\t\t\t\t2\t\t0\t0\t2 tracks\t308\n"
+                                                  "/s/Pending.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
+}
+
+// ---- queue.tsv: when it is written -------------------------------------------
+
+TEST(QueueSave, ABurstOfChangesIsOneWrite) {
+    StandAloneQueue s;
+    int writes = 0;
+    s.queue->setWriterForTest([&](const std::string&, const std::string&) {
+        ++writes;
+        return true;
+    });
+    // Ten changes with no turn of the event loop between them: nothing is written at once,
+    // and all ten become one write.
+    for (int i = 0; i < 10; ++i) s.queue->announce();
+    EXPECT_EQ(writes, 0);
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 0; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(writes, 1);
+    s.queue->announce();  // a later change starts the timer again
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return writes > 1; }, 10000));
+    EXPECT_EQ(writes, 2);
+}
+
+// What only the window shows asks for no save; a save already waiting still comes; a save a
+// batch holds back is not written, and a quit writes the one waiting at once.
+TEST(QueueSave, ShownOnlyChangesHeldSavesAndTheQuit) {
+    StandAloneQueue s(queue_path().toStdString());
+    SessionQueue& q = *s.queue;
+    q.announceShownOnly();
+    EXPECT_FALSE(q.saveWaiting());
+    q.announce();
+    q.announceShownOnly();
+    EXPECT_TRUE(q.saveWaiting());
+
+    s.host.hold = true;
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return s.host.held > 0; }, 10000));
+    EXPECT_EQ(s.host.soonWrites, 0);
+    EXPECT_FALSE(QFileInfo::exists(queue_path()));
+
+    s.host.hold = false;
+    q.doc().rows.push_back(ticked_row("/s/Song.ptx"));
+    q.announce();
+    q.saveBeforeQuit();
+    EXPECT_FALSE(q.saveWaiting());
+    EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Song.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
+}
+
+// ---- Serials -----------------------------------------------------------------
+
+TEST(RowSerials, EveryRowGetsOneOfItsOwn) {
+    StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    put_rows(q, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
+    EXPECT_EQ(q.rowSerial(-1), 0);
+    EXPECT_EQ(q.rowSerial(3), 0);
+    const int a = q.rowSerial(0);
+    const int c = q.rowSerial(2);
+    EXPECT_GT(a, 0);
+    // A copy carries its source's serial until the serials are given again.
+    q.doc().rows.push_back(q.doc().rows[0]);
+    q.giveRowSerials();
+    EXPECT_EQ(q.rowSerial(0), a);
+    EXPECT_NE(q.rowSerial(3), a);
+    std::set<int> all;
+    for (int r = 0; r < 4; ++r) all.insert(q.rowSerial(r));
+    EXPECT_EQ(all.size(), 4u);
+    q.doc().rows.erase(q.doc().rows.begin());
+    EXPECT_EQ(q.rowOfSerial(a), -1);
+    EXPECT_EQ(q.rowOfSerial(c), 1);
+    EXPECT_EQ(q.rowOfSerial(0), -1);
+}
+
+// ---- The line under a row ----------------------------------------------------
+
+TEST(QueueStateText, EachStateFromTheCachedVerdicts) {
+    StandAloneQueue s;
+    SeededReport report;
+    report.hasReport = true;
+    report.look = {QStringLiteral("Clip gain lost")};
+    s.host.reports["/s/Reported.ptx"] = report;
+    s.host.counts["/s/Reported.ptx"] = QStringLiteral("1 track");
+    s.host.counts["/s/Counted.ptx"] = QStringLiteral("2 tracks");
+    const struct {
+        const char* path;
+        int state;
+        const char* note;
+        QString text;
+    } cases[] = {
+        {"/s/A.ptx", 0, "", ""},
+        {"/s/A.ptx", 1, "", QStringLiteral("Checking\u2026")},
+        {"/s/A.ptx", 2, "", QStringLiteral("Ready")},
+        {"/s/Counted.ptx", 2, "", QStringLiteral("2 tracks")},
+        {"/s/A.ptx", 3, "Fades lost", QStringLiteral("Fades lost")},
+        {"/s/Counted.ptx", 3, "Fades lost", QStringLiteral("2 tracks\u001fFades lost")},
+        {"/s/Reported.ptx", 3, "the saved note", QStringLiteral("1 track\u001fClip gain lost")},
+        {"/s/A.ptx", 4, "", QStringLiteral("Converted")},
+        {"/s/A.ptx", 5, "It broke", QStringLiteral("It broke")},
+        {"/s/A.ptx", 6, "", QStringLiteral("Converting\u2026")},
+        {"/s/A.ptx", 9, "x", ""},
+    };
+    for (const auto& c : cases) {
+        vadodo::QueueRow r = ticked_row(c.path);
+        r.state = c.state;
+        r.note = c.note;
+        s.queue->doc().rows = {r};
+        EXPECT_EQ(s.queue->stateText(0), c.text) << c.path << " " << c.state;
+        QueueModel& m = s.queue->model();
+        EXPECT_EQ(m.data(m.index(0), QueueModel::StateTextRole).toString(), c.text) << c.path << " " << c.state;
+    }
+    EXPECT_EQ(s.queue->stateText(1), QString());
+}
+
+}  // namespace
