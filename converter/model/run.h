@@ -519,29 +519,12 @@ struct Run {
     std::set<const PluginRecord*> keyed_inserts;           // side chain keyed from a key input
     std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
 
-    // Reading phase: the 0x2104 colour records (track name -> palette index, the first record
-    // of a name winning)
-    std::map<std::string, int32_t> track_colour_records;
 
     // Tracks phase: the MIDI tracks placed in samples
     std::set<std::string> sample_based_midi_tracks;
 
-    // Tracks phase: view states and mixer facts by track name
-    std::map<std::string, ViewState> view_state_table;
+    // Writing phase: whether the next envelopes are active (the track's automation mode)
     int envelope_active = 1;
-    int32_t track_color_coding = -1;
-    int32_t clip_color_coding = -1;
-    std::map<std::string, uint32_t> group_volume_masks;
-    std::map<std::string, uint32_t> group_mute_masks;
-    std::map<std::string, uint32_t> group_solo_masks;
-    std::map<std::string, uint32_t> group_automode_masks;
-    std::map<std::string, uint32_t> vca_lead_masks;
-    std::map<std::string, uint32_t> vca_follow_masks;
-    std::map<std::string, double> vca_levels;
-    std::vector<std::pair<std::string, std::string>> comment_pairs;  // track name, comment
-    std::map<std::string, StripPatch> midi_patch_table;
-    std::map<std::string, RealtimeProps> realtime_props_table;
-    std::map<std::string, int32_t> track_colour_index;  // default colour by colour coding
 
     RunStats stats;
 

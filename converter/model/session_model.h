@@ -18,6 +18,8 @@
 #include "readers/channel_records.h"
 #include "readers/midi_readers.h"
 #include "readers/mixer_values.h"
+#include "readers/strip_patch.h"
+#include "readers/strip_records.h"
 #include "readers/mixer_strips.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
@@ -36,6 +38,28 @@ struct TrimInverts {
     std::map<std::string, int> single;
     std::map<std::string, int> left;
     std::map<std::string, int> right;
+};
+
+// The mixer tables by Pro Tools track name: the 0x2104 colour records (the first record of a name
+// winning; read with the mixer), and from the tracks phase the colour codings, the view states,
+// mix and VCA groups as REAPER group masks, VCA levels, comments, MIDI patches, Real-Time
+// Properties and the default colours of the track colour coding.
+struct MixerTables {
+    std::map<std::string, int32_t> track_colour_records;
+    int32_t track_color_coding = -1;
+    int32_t clip_color_coding = -1;
+    std::map<std::string, ViewState> view_state_table;
+    std::map<std::string, uint32_t> group_volume_masks;
+    std::map<std::string, uint32_t> group_mute_masks;
+    std::map<std::string, uint32_t> group_solo_masks;
+    std::map<std::string, uint32_t> group_automode_masks;
+    std::map<std::string, uint32_t> vca_lead_masks;
+    std::map<std::string, uint32_t> vca_follow_masks;
+    std::map<std::string, double> vca_levels;
+    std::vector<std::pair<std::string, std::string>> comment_pairs;  // track name, comment
+    std::map<std::string, StripPatch> midi_patch_table;
+    std::map<std::string, RealtimeProps> realtime_props_table;
+    std::map<std::string, int32_t> track_colour_index;  // default colour by colour coding
 };
 
 // One freeze-render file of a frozen track: the file name, its position in seconds and two
@@ -98,6 +122,15 @@ struct SessionModel {
     std::map<std::string, int> strip_timebase;
     FreezeRenders freeze_renders;
 
+    // The mixer tables by track name, handed to the writer and the console summary.
+    MixerTables mixer;
+
     // The output tracks in the order they are written.
     std::vector<TrackRecord> output_tracks;
 };
+
+// The model's mixer tables; empty ones without a model (a writer on its own, under test).
+inline const MixerTables& mixer_tables_of(const SessionModel* model) {
+    static const MixerTables none;
+    return model ? model->mixer : none;
+}

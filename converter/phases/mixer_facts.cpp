@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
 #include "readers/midi_readers.h"
@@ -40,7 +41,7 @@ bool valid_strip(uint32_t index, const std::vector<StripListEntry>& rows,
 const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
                                             "Latch", "Write", "Touch/Latch"};
 
-void list_patches_and_modes(Run& run, const std::vector<StripListEntry>& rows,
+void list_patches_and_modes(Run& run, MixerTables& facts, const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
                             const std::vector<RealtimeProps>& props) {
     RunStats& stats = run.stats;
@@ -79,8 +80,8 @@ void list_patches_and_modes(Run& run, const std::vector<StripListEntry>& rows,
                 ++stats.midi_realtime_props;
             }
         }
-        const auto view = run.view_state_table.find(n);
-        if (view != run.view_state_table.end()) {
+        const auto view = facts.view_state_table.find(n);
+        if (view != facts.view_state_table.end()) {
             const int32_t mode = view->second.automation_mode;
             if (mode >= 0 && mode != 1) {
                 // A mode past the known six is listed by its number.
@@ -114,13 +115,14 @@ std::vector<std::pair<uint64_t, uint64_t>> ranges_of_261c(const uint8_t* bytes, 
     return ranges;
 }
 
-void store_default_colour(Run& run, const StripListEntry& row, int32_t colour, bool name_overwrites) {
-    auto& table = run.track_colour_index;
+void store_default_colour(Run& run, MixerTables& facts, const StripListEntry& row, int32_t colour,
+                          bool name_overwrites) {
+    auto& table = facts.track_colour_index;
     if (!row.list_name.empty()) table[row.list_name] = colour;
     if (!row.name.empty() && (name_overwrites || !table.count(row.name))) table[row.name] = colour;
 }
 
-void colour_by_track_type(Run& run, const uint8_t* bytes, uint64_t length,
+void colour_by_track_type(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
                           const std::vector<StripListEntry>& rows) {
     // The ranges in start order with the largest end so far: a row lies inside one of them
     // when the largest end among those starting at or before it lies after it.
@@ -147,7 +149,7 @@ void colour_by_track_type(Run& run, const uint8_t* bytes, uint64_t length,
             case kStripVideo: colour = 91; break;
             default: continue;
         }
-        store_default_colour(run, row, colour, true);
+        store_default_colour(run, facts, row, colour, true);
     }
 }
 
@@ -166,7 +168,8 @@ int32_t strip_output_entry(const uint8_t* bytes, uint64_t length, const StripLis
     return 0;
 }
 
-void colour_by_track(Run& run, const uint8_t* bytes, uint64_t length, const std::vector<StripListEntry>& rows,
+void colour_by_track(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
+                     const std::vector<StripListEntry>& rows,
                      int32_t coding) {
     RunStats& stats = run.stats;
     std::vector<SessionListEntry> entries;
@@ -203,7 +206,7 @@ void colour_by_track(Run& run, const uint8_t* bytes, uint64_t length, const std:
             colour = view_colour_rows[(v - 1) & 15];
             if (v > 26) ++stats.tracks_past_26;
         }
-        if (colour > 0) store_default_colour(run, row, colour, false);
+        if (colour > 0) store_default_colour(run, facts, row, colour, false);
     }
 }
 
@@ -234,7 +237,7 @@ std::vector<NamedIndexList> keep_live_groups(Run& run, const std::vector<NamedIn
     return kept;
 }
 
-void build_group_masks(Run& run, const std::vector<NamedIndexList>& groups,
+void build_group_masks(Run& run, MixerTables& facts, const std::vector<NamedIndexList>& groups,
                        const std::vector<StripListEntry>& rows,
                        const std::vector<std::string>& strip_names,
                        const std::map<int, uint32_t>& vca_stored_levels) {
@@ -260,15 +263,15 @@ void build_group_masks(Run& run, const std::vector<NamedIndexList>& groups,
                     stats.groups_with_master.insert(group.name);
                     continue;
                 }
-                run.vca_follow_masks[strip_names[member]] |= mask;
+                facts.vca_follow_masks[strip_names[member]] |= mask;
                 any_member = true;
             }
             if (!any_member) continue;  // a VCA without members uses no slot
             const std::string& vca_name = strip_names[vca];
-            run.vca_lead_masks[vca_name] |= mask;
+            facts.vca_lead_masks[vca_name] |= mask;
             const auto level = vca_stored_levels.find(group.value);
             if (level != vca_stored_levels.end())
-                run.vca_levels[vca_name] = static_cast<int32_t>(level->second) / 10.0;
+                facts.vca_levels[vca_name] = static_cast<int32_t>(level->second) / 10.0;
             ++stats.vca_groups;
             ++slot;
             continue;
@@ -300,10 +303,10 @@ void build_group_masks(Run& run, const std::vector<NamedIndexList>& groups,
                 continue;
             }
             const std::string& name = strip_names[member];
-            if (volume) run.group_volume_masks[name] |= mask;
-            if (mute) run.group_mute_masks[name] |= mask;
-            if (solo) run.group_solo_masks[name] |= mask;
-            if (automode) run.group_automode_masks[name] |= mask;
+            if (volume) facts.group_volume_masks[name] |= mask;
+            if (mute) facts.group_mute_masks[name] |= mask;
+            if (solo) facts.group_solo_masks[name] |= mask;
+            if (automode) facts.group_automode_masks[name] |= mask;
         }
         ++stats.fader_link_groups;
         if (raw) {
@@ -320,7 +323,7 @@ void build_group_masks(Run& run, const std::vector<NamedIndexList>& groups,
     }
 }
 
-void colour_tracks_by_group(Run& run, const std::vector<NamedIndexList>& groups,
+void colour_tracks_by_group(Run& run, MixerTables& facts, const std::vector<NamedIndexList>& groups,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<std::string>& strip_names) {
     std::map<std::string, uint32_t> slot_of;  // member -> slot of the group its colour is from
@@ -338,17 +341,17 @@ void colour_tracks_by_group(Run& run, const std::vector<NamedIndexList>& groups,
             const auto held = slot_of.find(name);
             if (held != slot_of.end() && held->second >= b) continue;
             slot_of[name] = b;
-            run.track_colour_index[name] = colour;
+            facts.track_colour_index[name] = colour;
         }
     }
 }
 
-void gather_mixer_facts(Run& run, const uint8_t* bytes, uint64_t length,
+void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
                         const std::vector<std::string>& strip_names) {
     RunStats& stats = run.stats;
 
-    run.track_color_coding = read_flag_20a2_b(bytes, length);
-    run.clip_color_coding = read_flag_20a2(bytes, length);
+    facts.track_color_coding = read_flag_20a2_b(bytes, length);
+    facts.clip_color_coding = read_flag_20a2(bytes, length);
 
     std::vector<StripListEntry> rows;
     decode_track_lists(bytes, length, rows);
@@ -363,29 +366,29 @@ void gather_mixer_facts(Run& run, const uint8_t* bytes, uint64_t length,
     }
     std::map<int, uint32_t> vca_stored_levels;
     read_records_2514(bytes, length, rows, vca_stored_levels);
-    build_group_masks(run, groups, rows, strip_names, vca_stored_levels);
+    build_group_masks(run, facts, groups, rows, strip_names, vca_stored_levels);
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, rows, routing);
     for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
         if (!routing[i].comment.empty())
-            run.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
-        register_row(run.view_state_table, rows[i], routing[i]);
+            facts.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
+        register_row(facts.view_state_table, rows[i], routing[i]);
     }
     std::vector<StripPatch> patches;
     read_strip_patches(bytes, length, rows, patches);
     for (size_t i = 0; i < rows.size() && i < patches.size(); ++i)
-        if (patches[i].first >= 0) register_row(run.midi_patch_table, rows[i], patches[i]);
+        if (patches[i].first >= 0) register_row(facts.midi_patch_table, rows[i], patches[i]);
     std::vector<RealtimeProps> props;
     read_records_2502(bytes, length, rows, props);
     for (size_t i = 0; i < rows.size() && i < props.size(); ++i) {
         const RealtimeProps& p = props[i];
         const uint8_t enables[5] = {p.quantize_on, p.duration_on, p.delay_on, p.velocity_on,
                                     p.transpose_on};
-        if (first_nonzero5(enables) != 0) register_row(run.realtime_props_table, rows[i], p);
+        if (first_nonzero5(enables) != 0) register_row(facts.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(run, rows, patches, props);
+    list_patches_and_modes(run, facts, rows, patches, props);
 
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
@@ -399,11 +402,11 @@ void gather_mixer_facts(Run& run, const uint8_t* bytes, uint64_t length,
     for (const StripListEntry& row : rows)
         if (row.kind == kStripMaster) ++stats.master_faders;
 
-    switch (run.track_color_coding) {
-        case 4: colour_by_track_type(run, bytes, length, rows); break;
-        case 3: colour_tracks_by_group(run, groups, rows, strip_names); break;
+    switch (facts.track_color_coding) {
+        case 4: colour_by_track_type(run, facts, bytes, length, rows); break;
+        case 3: colour_tracks_by_group(run, facts, groups, rows, strip_names); break;
         case 1:
-        case 2: colour_by_track(run, bytes, length, rows, run.track_color_coding); break;
+        case 2: colour_by_track(run, facts, bytes, length, rows, facts.track_color_coding); break;
         default: break;
     }
 }

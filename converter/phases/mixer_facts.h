@@ -2,7 +2,8 @@
 // output tracks themselves: the colour-coding and click switches, mix groups and VCA groups
 // as REAPER group masks, view states, comments, MIDI patches and Real-Time Properties,
 // automation modes that are not Read, instruments played from another track, and the default
-// track colours of Pro Tools' colour coding. Everything lands in run-wide tables.
+// track colours of Pro Tools' colour coding. The tables land in the session model's mixer facts,
+// the counts and lists in the run's statistics.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,11 @@
 #include "readers/track_lists.h"
 
 struct Run;
+struct MixerTables;
 
-// Reads the session's mixer facts into the run's tables. `strip_names` is the session's
+// Reads the session's mixer facts into `facts`. `strip_names` is the session's
 // track-name table; a strip index names the entry at that position.
-void gather_mixer_facts(Run& run, const uint8_t* bytes, uint64_t length,
+void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
                         const std::vector<std::string>& strip_names);
 
 // The groups that count: each group record listed twice or more (Pro Tools lists a live group
@@ -28,13 +30,13 @@ std::vector<NamedIndexList> keep_live_groups(Run& run, const std::vector<NamedIn
 
 // Group masks and VCA links of the kept groups, one slot per linked group (at most 32).
 // `vca_stored_levels` maps a strip index to a VCA's stored level in tenths of a dB.
-void build_group_masks(Run& run, const std::vector<NamedIndexList>& groups,
+void build_group_masks(Run& run, MixerTables& facts, const std::vector<NamedIndexList>& groups,
                        const std::vector<StripListEntry>& rows,
                        const std::vector<std::string>& strip_names,
                        const std::map<int, uint32_t>& vca_stored_levels);
 
 // Default colours by colour coding 3 (by group): each member strip takes the colour of the
 // group with the highest slot it belongs to.
-void colour_tracks_by_group(Run& run, const std::vector<NamedIndexList>& groups,
+void colour_tracks_by_group(Run& run, MixerTables& facts, const std::vector<NamedIndexList>& groups,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<std::string>& strip_names);

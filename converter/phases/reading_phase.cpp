@@ -461,7 +461,7 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
     read_reading_list(bytes, length, model.strips, model.reading_list);
     std::vector<std::pair<std::string, int32_t>> colours;
     run.stats.track_color_off_palette += read_records_2104(bytes, length, colours);
-    for (const auto& c : colours) run.track_colour_records.emplace(c.first, c.second);
+    for (const auto& c : colours) model.mixer.track_colour_records.emplace(c.first, c.second);
 
     for (size_t k = 0; k < model.strips.size(); ++k) model.strip_index[model.strips[k].name] = k;
 

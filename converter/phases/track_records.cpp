@@ -5,8 +5,9 @@
 #include "model/run.h"
 #include "model/session_model.h"
 
-const ViewState* view_state_ptr(const Run& run, const std::string& name, const std::string& strip_name) {
-    const auto& table = run.view_state_table;
+const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& name,
+                               const std::string& strip_name) {
+    const auto& table = mixer.view_state_table;
     auto found = table.find(name);
     if (found != table.end()) return &found->second;
     found = table.find(strip_name);
@@ -14,25 +15,25 @@ const ViewState* view_state_ptr(const Run& run, const std::string& name, const s
     return nullptr;
 }
 
-int32_t view_state_height(Run& run, const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(run, name, strip_name);
+int32_t view_state_height(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(mixer, name, strip_name);
     if (!view || view->height < 0) return 0;
     return view->height;
 }
 
-int32_t view_state_solo_safe(Run& run, const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(run, name, strip_name);
+int32_t view_state_solo_safe(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(mixer, name, strip_name);
     return view && view->solo_safe == 1 ? 1 : 0;
 }
 
-int32_t view_state_solo(Run& run, const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(run, name, strip_name);
+int32_t view_state_solo(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
+    const ViewState* view = view_state_ptr(mixer, name, strip_name);
     return view && view->solo == 1 ? 2 : 0;
 }
 
-int32_t view_state_automode(Run& run, const std::string& name, const std::string& strip_name,
+int32_t view_state_automode(const MixerTables& mixer, const std::string& name, const std::string& strip_name,
                             int32_t fallback) {
-    const ViewState* view = view_state_ptr(run, name, strip_name);
+    const ViewState* view = view_state_ptr(mixer, name, strip_name);
     if (!view) return fallback;
     switch (view->automation_mode) {
         case 0: return 0;
@@ -45,9 +46,9 @@ int32_t view_state_automode(Run& run, const std::string& name, const std::string
     }
 }
 
-void write_showinmix(Run& run, std::set<std::string>& done, std::FILE* out, const std::string& name,
-                     const std::string& strip_name) {
-    const auto& table = run.view_state_table;
+void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done, std::FILE* out,
+                     const std::string& name, const std::string& strip_name) {
+    const auto& table = mixer.view_state_table;
     const bool by_name = table.count(name) != 0;
     if (!by_name && !table.count(strip_name)) return;
     const std::string& key = by_name ? name : strip_name;

@@ -1,4 +1,4 @@
-// Lookups on the run's view states (one per Pro Tools track name), the SHOWINMIX line of a
+// Lookups on the mixer facts' view states (one per Pro Tools track name), the SHOWINMIX line of a
 // hidden track, the polarity a track gets from its Avid Trim inserts, and the stereo-pan test
 // on a mixer strip.
 #pragma once
@@ -14,25 +14,27 @@
 
 struct Run;
 struct TrimInverts;
+struct MixerTables;
 
 // The view state stored under the track name, else under the strip name; null when neither.
-const ViewState* view_state_ptr(const Run& run, const std::string& name, const std::string& strip_name);
+const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& name,
+                               const std::string& strip_name);
 // The found record's height, a negative height read as 0; 0 when none.
-int32_t view_state_height(Run& run, const std::string& name, const std::string& strip_name);
+int32_t view_state_height(const MixerTables& mixer, const std::string& name, const std::string& strip_name);
 // 1 when the found record is solo safe, else 0.
-int32_t view_state_solo_safe(Run& run, const std::string& name, const std::string& strip_name);
+int32_t view_state_solo_safe(const MixerTables& mixer, const std::string& name, const std::string& strip_name);
 // 2 when the found record is soloed, else 0.
-int32_t view_state_solo(Run& run, const std::string& name, const std::string& strip_name);
+int32_t view_state_solo(const MixerTables& mixer, const std::string& name, const std::string& strip_name);
 // REAPER's automation mode for the track's Pro Tools mode: Off, Read and Touch as they are,
 // Latch and Touch/Latch as Latch (4), Write as 3; `fallback` for any other mode or no record.
-int32_t view_state_automode(Run& run, const std::string& name, const std::string& strip_name,
+int32_t view_state_automode(const MixerTables& mixer, const std::string& name, const std::string& strip_name,
                             int32_t fallback);
 
 // Writes the SHOWINMIX line of a hidden track and counts the track's view facts, once per
 // name (the track name when the table holds it, else the strip name; `done` holds the names
 // already written); sets envelope_active.
-void write_showinmix(Run& run, std::set<std::string>& done, std::FILE* out, const std::string& name,
-                     const std::string& strip_name);
+void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done, std::FILE* out,
+                     const std::string& name, const std::string& strip_name);
 
 // The IPHASE value (0 or 1) from the inverting Trims counted for the strip (or the track, or
 // the track a lane belongs to). A Trim that inverts one side only leaves the track in phase and

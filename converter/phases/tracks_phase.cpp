@@ -324,7 +324,8 @@ bool place_row_without_record(RowPlacing& w, const StripListEntry& row, const st
     }
     w.stats.track_rows_seen = 1;
     if (row.kind == kStripVca) {
-        if (!n.empty() && w.run.vca_lead_masks.count(n)) w.out.push_back(empty_track(n, false));
+        if (!n.empty() && w.c.vca_leads && w.c.vca_leads->count(n))
+            w.out.push_back(empty_track(n, false));
         return true;
     }
     return n.empty();
@@ -453,7 +454,8 @@ std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& c,
 }
 
 int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
-                         std::vector<bool>& pool_used) {
+                         std::vector<bool>& pool_used,
+                         const std::map<std::string, uint32_t>& vca_leads) {
     RunStats& stats = run.stats;
     int folded = 0;
     for (size_t s = 0; s < pool.size(); ++s) {
@@ -464,7 +466,7 @@ int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vec
             // track with items, in its playlists' timebase, and is no longer counted empty.
             if (track.strip_only) {
                 track.strip_only = false;
-                if (!run.vca_lead_masks.count(track.name) && stats.tracks_empty > 0)
+                if (!vca_leads.count(track.name) && stats.tracks_empty > 0)
                     --stats.tracks_empty;
             }
             track.playlists.push_back({pool[s].lane_playlist, pool[s].items});
@@ -753,7 +755,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
                                                 model.midi_chunks, model.track_names, audio);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(run, bytes, length, model.track_names);
+    gather_mixer_facts(run, model.mixer, bytes, length, model.track_names);
 
     // The strip rows in order.
     std::vector<StripListEntry> rows;
@@ -773,12 +775,13 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     context.channels = &model.channels;
     context.hardware = &model.hardware_inserts;
     context.no_click = options.no_click;
+    context.vca_leads = &model.mixer.vca_lead_masks;
     std::vector<bool> pool_used(audio.size(), false), midi_used(midi.size(), false);
     std::set<std::string> inactive(inactive_list.begin(), inactive_list.end());
     std::vector<TrackRecord> out =
         take_by_strip_rows(run, context, audio, pool_used, midi, midi_used, inactive);
 
-    const int folded = fold_remaining_lanes(run, out, audio, pool_used);
+    const int folded = fold_remaining_lanes(run, out, audio, pool_used, model.mixer.vca_lead_masks);
     if (folded != 0)
         say("  %d alternate playlist(s) folded into a parent that has no clips of its own\n",
             folded);
@@ -806,7 +809,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
             const TrackRecord& track = out[k];
             if (track.strip_name.empty()) continue;
             if (options.skip_hidden_tracks) {
-                const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
+                const ViewState* view = view_state_ptr(model.mixer, track.name, track.strip_name);
                 if (view && view->shown == 0) marks[k] |= 1;
                 if (debug_hide && hide_list.find("," + track.strip_name + ",") != std::string::npos)
                     marks[k] |= 1;

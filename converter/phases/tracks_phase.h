@@ -66,6 +66,7 @@ struct StripRowContext {
     const std::vector<ChannelRecord>* channels = nullptr;
     const std::vector<HardwareInsert>* hardware = nullptr;
     bool no_click = false;
+    const std::map<std::string, uint32_t>* vca_leads = nullptr;  // VCA name -> group mask
 };
 
 // True when the strip row at `row` is a click track that holds nothing else: its inserts are
@@ -92,9 +93,10 @@ std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& con
                                             std::set<std::string>& inactive_names);
 
 // Folds the pool's lanes that are still unplaced into the output track of their parent;
-// returns the number folded.
+// returns the number folded. `vca_leads`: the VCA names that lead a group.
 int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
-                         std::vector<bool>& pool_used);
+                         std::vector<bool>& pool_used,
+                         const std::map<std::string, uint32_t>& vca_leads);
 
 // Appends what no strip row took: freeze records become freeze renders of their frozen track
 // (not written, entered in `renders`), other records and the unplaced MIDI tracks are appended

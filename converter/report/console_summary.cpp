@@ -607,17 +607,17 @@ void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
     }
 }
 
-void print_colours(const Run& run, const ConvertOptions& options) {
+void print_colours(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
     if (stats.tracks_scheme_colored != 0) {
         say("  %d track(s) had NO color of their own and were given the one\n",
             stats.tracks_scheme_colored);
         say("      Pro Tools DISPLAYS for them, under this session's\n");
-        say("      \"%s\" color coding.\n", colour_coding_name(run.track_color_coding, false));
+        say("      \"%s\" color coding.\n", colour_coding_name(facts.track_color_coding, false));
         say("      That scheme is stored IN THE SESSION, so the color is the\n");
         say("      same everywhere and is not this machine's preference.\n");
     }
-    const int32_t clip_coding = run.clip_color_coding;
+    const int32_t clip_coding = facts.clip_color_coding;
     if (clip_coding >= 0 && !options.no_clip_colors) {
         say("  Clip color coding in this session: \"%s\".\n", colour_coding_name(clip_coding, true));
         say("      Clips that carry their OWN color are converted with it.\n");
@@ -796,7 +796,7 @@ void print_groups(const Run& run, const ConsoleSummaryFacts& facts) {
         say("      %d VCA group(s) written as REAPER VCA links. The master is\n", stats.vca_groups);
         say("      an empty track carrying its Pro Tools fader; members follow\n");
         say("      it without their own faders moving, as in Pro Tools.\n");
-        for (const auto& level : run.vca_levels)
+        for (const auto& level : facts.vca_levels)
             say("        VCA master \"%s\" at %+.1f dB\n", level.first.c_str(), level.second);
     }
     if (!stats.vca_unresolved.empty()) {
@@ -936,6 +936,9 @@ ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* 
     facts.ara_edit_sets = model.ara.sets;
     facts.ara_merged = model.ara.merged;
     facts.trims_per_strip = model.trim_inverts.single;
+    facts.track_color_coding = model.mixer.track_color_coding;
+    facts.clip_color_coding = model.mixer.clip_color_coding;
+    facts.vca_levels = model.mixer.vca_levels;
     return facts;
 }
 
@@ -950,7 +953,7 @@ void print_summary_reading(const Run& run, const ConsoleSummaryFacts& facts, con
     print_clips(run);
     print_switches(run, options);
     print_meter_and_markers(run, facts);
-    print_colours(run, options);
+    print_colours(run, facts, options);
     print_groups(run, facts);
 }
 

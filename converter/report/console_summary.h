@@ -38,6 +38,9 @@ struct ConsoleSummaryFacts {
     std::vector<AraEditSet> ara_edit_sets;     // the session's ARA edit sets
     std::vector<uint8_t> ara_merged;           // per edit set: 1 when it reached the project
     std::map<std::string, int> trims_per_strip;  // active one-channel Trims with polarity on
+    int32_t track_color_coding = -1;           // the session's colour codings; -1 unstated
+    int32_t clip_color_coding = -1;
+    std::map<std::string, double> vca_levels;  // VCA name -> stored level in dB
     std::map<std::string, int32_t> midi_clip_groups;  // MIDI track name -> clip groups on it
 };
 

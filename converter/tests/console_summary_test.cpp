@@ -298,9 +298,9 @@ TEST(ConsoleSummary, OptionGates) {
          [](::Run&, ConvertOptions& o, ConsoleSummaryFacts&) { o.no_stand_ins = true; },
          "  --no-stand-ins: on; no Avid plug-in in this session had a REAPER stand-in.\n"},
         {"--no-clip-colors prints its count also at 0 and hides the clip coding",
-         [](::Run& r, ConvertOptions& o, ConsoleSummaryFacts&) {
+         [](::Run&, ConvertOptions& o, ConsoleSummaryFacts& f) {
              o.no_clip_colors = true;
-             r.clip_color_coding = 5;
+             f.clip_color_coding = 5;
          },
          "  --no-clip-colors: 0 clip(s) that would carry a color are drawn\n",
          "Clip color coding"},
@@ -412,7 +412,7 @@ TEST(ConsoleSummary, GroupsWithTheirStripNames) {
         mix.indexes = {1};
         f.groups = {vca, mix};
         r.stats.vca_groups = 1;
-        r.vca_levels["VCA 1"] = -3.04;
+        f.vca_levels["VCA 1"] = -3.04;
     });
     EXPECT_TRUE(has_lines(text,
                           "  2 mix/VCA group(s) decoded from the session:\n"

@@ -18,6 +18,7 @@
 #include "model/clip_item.h"
 #include "cli/convert_session.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "model/track_record.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
@@ -44,19 +45,20 @@ struct RunFacts {
     std::map<std::string, uint32_t> rows;          // view state display positions
 };
 
-void apply(::Run& run, const RunFacts& facts) {
+void apply(::Run& run, MixerTables& tables, const RunFacts& facts) {
     run = ::Run{};
-    run.clip_color_coding = facts.coding;
+    tables = MixerTables{};
+    tables.clip_color_coding = facts.coding;
     run.dark_colours = facts.dark;
     run.session_has_dark_theme = facts.dark_session;
     run.stats.marker_colour_unknown = facts.marker_unknown;
     run.stats.marker_colour_points = facts.markers;
-    run.track_colour_records = facts.records;
-    run.track_colour_index = facts.default_index;
+    tables.track_colour_records = facts.records;
+    tables.track_colour_index = facts.default_index;
     for (const auto& [name, row] : facts.rows) {
         ViewState view;
         view.display_position = row;
-        run.view_state_table[name] = view;
+        tables.view_state_table[name] = view;
     }
 }
 
@@ -94,7 +96,7 @@ ClipItem clip_of(int32_t index, const std::string& file = "Take.wav", double sta
 
 // A track "Gtr" (strip "Gtr") with a lane whose Take.wav clips carry indexes 30 once and 27
 // and 28 twice each.
-ItemColourTrack guitar_track(bool strip_only = false) {
+ItemColourTrack guitar_track(const MixerTables* tables, bool strip_only = false) {
     TrackRecord track;
     track.name = "Gtr";
     track.strip_name = "Gtr";
@@ -104,7 +106,7 @@ ItemColourTrack guitar_track(bool strip_only = false) {
     lane.name = "Gtr.01";
     lane.clips = {clip_of(27), clip_of(28), clip_of(27)};
     track.playlists.push_back(lane);
-    return item_colour_track(track);
+    return item_colour_track(track, tables);
 }
 
 struct ColourCase {
@@ -119,6 +121,7 @@ struct ColourCase {
 
 TEST(ItemColour, RulesAsATable) {
     ::Run run;
+    MixerTables tables;  // what the tracks phase hands the writer
     RunFacts classic;
     RunFacts dark;
     dark.dark = true;
@@ -202,8 +205,8 @@ TEST(ItemColour, RulesAsATable) {
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
-        apply(run, c.facts);
-        const ItemColourTrack track = guitar_track();
+        apply(run, tables, c.facts);
+        const ItemColourTrack track = guitar_track(&tables);
         EXPECT_EQ(audio_item_colour(run, c.clip, c.lane, c.with_track ? &track : nullptr), c.word);
         EXPECT_EQ(counts_now(run), c.counts);
     }
@@ -211,19 +214,21 @@ TEST(ItemColour, RulesAsATable) {
 
 TEST(ItemColour, StripOnlyTrackNeitherBorrowsNorTints) {
     ::Run run;
+    MixerTables tables;  // what the tracks phase hands the writer
     RunFacts facts;
     facts.coding = 5;
     facts.records = {{"Gtr", 51}};
-    apply(run, facts);
-    const ItemColourTrack track = guitar_track(true);
+    apply(run, tables, facts);
+    const ItemColourTrack track = guitar_track(&tables, true);
     EXPECT_EQ(audio_item_colour(run, clip_of(-2), 1, &track), 0u);
     EXPECT_EQ(counts_now(run), Counts{});
 }
 
 TEST(ItemColour, IndexesUsedAndAutoIndexesAreRemembered) {
     ::Run run;
-    apply(run, RunFacts{});
-    const ItemColourTrack track = guitar_track();
+    MixerTables tables;  // what the tracks phase hands the writer
+    apply(run, tables, RunFacts{});
+    const ItemColourTrack track = guitar_track(&tables);
     audio_item_colour(run, clip_of(25), 0, &track);
     audio_item_colour(run, clip_of(25), 0, &track);
     audio_item_colour(run, clip_of(-2), 1, &track);  // borrows 27
@@ -236,11 +241,12 @@ TEST(ItemColour, IndexesUsedAndAutoIndexesAreRemembered) {
 
 TEST(ItemColour, MarkerInEffect) {
     ::Run run;
+    MixerTables tables;  // what the tracks phase hands the writer
     struct Case {
         double at;
         int32_t code;
     };
-    apply(run, RunFacts{});
+    apply(run, tables, RunFacts{});
     EXPECT_EQ(marker_colour_at(run, 3.0), 35);  // no markers
     run.stats.marker_colour_points = {{1.0, 26}, {4.0, 30}, {4.0, 31}, {2.0, 28}};
     const Case cases[] = {{0.5, 35}, {1.0, 26}, {1.9999995, 28}, {3.99, 28}, {4.0, 31}, {99, 31}};
@@ -256,8 +262,9 @@ std::string item_text(::Run& run, const ClipItem& clip, int lane, int lane_count
 
 TEST(ItemColour, ColourLineFollowsSourceOffset) {
     ::Run run;
-    apply(run, RunFacts{});
-    const ItemColourTrack track = guitar_track();
+    MixerTables tables;  // what the tracks phase hands the writer
+    apply(run, tables, RunFacts{});
+    const ItemColourTrack track = guitar_track(&tables);
     const std::string text = item_text(run, clip_of(-2), 1, 2, &track);
     EXPECT_NE(text.find("      SOFFS 0.0000000000\n      COLOR 32290002 R\n      YPOS 0.500000"),
               std::string::npos)
@@ -269,12 +276,13 @@ TEST(ItemColour, ColourLineFollowsSourceOffset) {
 
 TEST(ItemColour, NoClipColorsCountsWhatItLeavesOut) {
     ::Run run;
+    MixerTables tables;  // what the tracks phase hands the writer
     RunFacts facts;
     facts.coding = 5;
     facts.records = {{"Gtr", 51}};
-    apply(run, facts);
+    apply(run, tables, facts);
     run.settings.no_clip_colors = true;
-    const ItemColourTrack track = guitar_track();
+    const ItemColourTrack track = guitar_track(&tables);
     const std::string own = item_text(run, clip_of(25), 0, 0, &track);
     const std::string tinted = item_text(run, clip_of(-2), 0, 0, &track);
     EXPECT_EQ(own.find("COLOR"), std::string::npos);
@@ -329,6 +337,7 @@ Conversion convert(const std::string& session, const std::string& output, int pt
 
 TEST(ItemColourCorpus, TempoTimeKeySigClipsTakeTheirRowTint) {
     ::Run run;
+    MixerTables tables;  // what the tracks phase hands the writer
     // Clip colour coding by track: the first track's clips show the tint of the first row,
     // the second track's those of the second; under the dark theme, their dark shades.
     TempDir dir;

@@ -16,6 +16,7 @@
 #include "cli/convert_session.h"
 #include "phases/midi_tracks.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
@@ -67,9 +68,11 @@ TrackInfo overlap_info(uint32_t mode, uint64_t position) {
     return info;
 }
 
-std::string written(::Run& run, const TrackRecord& track) {
+// `model`: the session model the writer reads the mixer facts from; null: none.
+std::string written(::Run& run, const TrackRecord& track, const SessionModel* model = nullptr) {
     std::FILE* f = std::tmpfile();
     WriterContext context;
+    context.model = model;
     write_midi_items(run, context, f, track);
     return testsupport::file_text(f);
 }
@@ -116,6 +119,7 @@ uint64_t source_ticks(const std::vector<std::string>& lines) {
 class MidiTracks : public ::testing::Test {
 protected:
     ::Run run;
+    SessionModel model;  // the mixer facts the tracks phase hands the writer
     void SetUp() override { run = ::Run{}; }
 };
 
@@ -299,16 +303,18 @@ TEST_F(MidiTracks, NamesArePairedWithTheSessionsTrackNames) {
 // ---- Item text ----------------------------------------------------------------------------
 
 TEST_F(MidiTracks, PatchLinesComeFirstAndAnEmptyItemEndsWithAllNotesOff) {
-    run.midi_patch_table["Synth"] = StripPatch{100, 64, 5};
-    EXPECT_EQ(event_lines(written(run, midi_track({}))),
+    model.mixer.midi_patch_table["Synth"] = StripPatch{100, 64, 5};
+    EXPECT_EQ(event_lines(written(run, midi_track({}), &model)),
               (std::vector<std::string>{"E 0 b0 07 64", "E 0 b0 0a 40", "E 0 c0 05 00",
                                         "E 3840 b0 7b 00"}));
     EXPECT_EQ(run.stats.midi_fader_pan_cc, 1);
 
     // A volume controller on the first channel replaces the patch volume; on another channel
     // it does not.
-    EXPECT_EQ(event_lines(written(run, midi_track({event(0, 0xB0, 7, 90)})))[0], "E 0 b0 0a 40");
-    EXPECT_EQ(event_lines(written(run, midi_track({event(0, 0xB1, 7, 90)})))[0], "E 0 b0 07 64");
+    EXPECT_EQ(event_lines(written(run, midi_track({event(0, 0xB0, 7, 90)}), &model))[0],
+              "E 0 b0 0a 40");
+    EXPECT_EQ(event_lines(written(run, midi_track({event(0, 0xB1, 7, 90)}), &model))[0],
+              "E 0 b0 07 64");
 }
 
 TEST_F(MidiTracks, RealTimePropertiesTransposeScaleAndDelay) {
@@ -346,8 +352,8 @@ TEST_F(MidiTracks, RealTimePropertiesTransposeScaleAndDelay) {
     };
     for (const Case& k : cases) {
         run = ::Run{};
-        run.realtime_props_table["Synth"] = k.props;
-        std::vector<std::string> lines = event_lines(written(run, midi_track(k.events)));
+        model.mixer.realtime_props_table["Synth"] = k.props;
+        std::vector<std::string> lines = event_lines(written(run, midi_track(k.events), &model));
         ASSERT_FALSE(lines.empty()) << k.what;
         EXPECT_EQ(source_ticks(lines), 3840u) << k.what;  // the two seconds of the item
         lines.pop_back();
@@ -365,8 +371,8 @@ TEST_F(MidiTracks, SourceOffsetAndRealTimeCountsPerTrack) {
     RealtimeProps props;
     props.transpose_on = 1;
     props.quantize_on = 1;
-    run.realtime_props_table["Synth"] = props;
-    const std::string text = written(run, t);
+    model.mixer.realtime_props_table["Synth"] = props;
+    const std::string text = written(run, t, &model);
     EXPECT_NE(text.find("      SOFFS 2.0000000000\n"), std::string::npos) << text;
     size_t soffs = 0;
     for (size_t at = text.find("SOFFS"); at != std::string::npos; at = text.find("SOFFS", at + 1))

@@ -55,6 +55,7 @@ uint32_t mask_of(const std::map<std::string, uint32_t>& masks, const std::string
 class MixerFacts : public ::testing::Test {
 protected:
     ::Run run;
+    MixerTables tables;  // what the tracks phase hands the writer
     void SetUp() override { run = ::Run{}; }
 };
 
@@ -80,41 +81,41 @@ TEST_F(MixerFacts, LinkedGroupsGetOneSlotEachUpToThirtyTwo) {
     linked.raw[7] = 1;  // solo
     linked.raw[5] = 1;  // something else
     groups.insert(groups.begin(), linked);
-    build_group_masks(run, groups, rows, names_of(rows), {});
+    build_group_masks(run, tables, groups, rows, names_of(rows), {});
     // The linked group takes slot 0 and links mute and solo only.
-    EXPECT_EQ(mask_of(run.group_volume_masks, "T1"), 0u);
-    EXPECT_EQ(mask_of(run.group_mute_masks, "T1"), 1u);
-    EXPECT_EQ(mask_of(run.group_solo_masks, "T1"), 1u);
+    EXPECT_EQ(mask_of(tables.group_volume_masks, "T1"), 0u);
+    EXPECT_EQ(mask_of(tables.group_mute_masks, "T1"), 1u);
+    EXPECT_EQ(mask_of(tables.group_solo_masks, "T1"), 1u);
     EXPECT_EQ(run.stats.group_other_links.at("Linked"), "Linked#5");
     // G0 to G30 fill slots 1 to 31; G31 and G32 find none.
-    EXPECT_EQ(mask_of(run.group_volume_masks, "T0"), 0xFFFFFFFEu);
+    EXPECT_EQ(mask_of(tables.group_volume_masks, "T0"), 0xFFFFFFFEu);
     EXPECT_EQ(run.stats.groups_past_32, 2);
     EXPECT_EQ(run.stats.fader_link_groups, 32);
     // The master fader is a member of every G group and gets no mask.
-    EXPECT_EQ(mask_of(run.group_volume_masks, "T2"), 0u);
+    EXPECT_EQ(mask_of(tables.group_volume_masks, "T2"), 0u);
     EXPECT_TRUE(run.stats.groups_with_master.count("G0"));
 }
 
 TEST_F(MixerFacts, EditAndUnknownGroupsAreNotLinked) {
     const auto rows = rows_of({kStripTrack, kStripTrack});
-    build_group_masks(run, {group("Edit", {0, 1}, 0), group("Odd", {0, 1}, 7), group("Mix", {0, 1}, 2)},
+    build_group_masks(run, tables, {group("Edit", {0, 1}, 0), group("Odd", {0, 1}, 7), group("Mix", {0, 1}, 2)},
                       rows, names_of(rows), {});
-    EXPECT_EQ(mask_of(run.group_volume_masks, "T0"), 1u);
+    EXPECT_EQ(mask_of(tables.group_volume_masks, "T0"), 1u);
     EXPECT_TRUE(run.stats.edit_groups.count("Edit"));
     EXPECT_TRUE(run.stats.unknown_group_types.count("Odd"));
 }
 
 TEST_F(MixerFacts, VcaGroupsLeadAndFollow) {
     const auto rows = rows_of({kStripVca, kStripTrack, kStripTrack, kStripVca});
-    build_group_masks(run, {group("Empty VCA", {3}, 1, 3), group("Strings", {0, 1, 2}, 1, 0),
+    build_group_masks(run, tables, {group("Empty VCA", {3}, 1, 3), group("Strings", {0, 1, 2}, 1, 0),
                        group("Broken", {1}, 1, 9)},
                       rows, names_of(rows), {{0, static_cast<uint32_t>(-35)}});
     // The VCA without members uses no slot, so Strings has slot 0.
-    EXPECT_EQ(mask_of(run.vca_lead_masks, "T0"), 1u);
-    EXPECT_EQ(mask_of(run.vca_follow_masks, "T1"), 1u);
-    EXPECT_EQ(mask_of(run.vca_follow_masks, "T2"), 1u);
-    EXPECT_EQ(mask_of(run.vca_lead_masks, "T3"), 0u);
-    EXPECT_DOUBLE_EQ(run.vca_levels.at("T0"), -3.5);
+    EXPECT_EQ(mask_of(tables.vca_lead_masks, "T0"), 1u);
+    EXPECT_EQ(mask_of(tables.vca_follow_masks, "T1"), 1u);
+    EXPECT_EQ(mask_of(tables.vca_follow_masks, "T2"), 1u);
+    EXPECT_EQ(mask_of(tables.vca_lead_masks, "T3"), 0u);
+    EXPECT_DOUBLE_EQ(tables.vca_levels.at("T0"), -3.5);
     EXPECT_EQ(run.stats.vca_groups, 1);
     EXPECT_TRUE(run.stats.vca_unresolved.count("Broken"));
 }
@@ -122,8 +123,8 @@ TEST_F(MixerFacts, VcaGroupsLeadAndFollow) {
 TEST_F(MixerFacts, NoMasksWhenTheStatedStripCountDiffers) {
     const auto rows = rows_of({kStripTrack, kStripTrack});
     run.stats.group_strip_mismatch = true;
-    build_group_masks(run, {group("Mix", {0, 1})}, rows, names_of(rows), {});
-    EXPECT_TRUE(run.group_volume_masks.empty());
+    build_group_masks(run, tables, {group("Mix", {0, 1})}, rows, names_of(rows), {});
+    EXPECT_TRUE(tables.group_volume_masks.empty());
 }
 
 TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
@@ -139,20 +140,20 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
     wrap.attribute_b = 27;
     NamedIndexList none = group("None", {1});
     none.flag = 1;
-    colour_tracks_by_group(run, {five, three, none}, rows, names_of(rows));
-    EXPECT_EQ(run.track_colour_index.at("T0"), view_colour_rows[4]);
-    EXPECT_EQ(run.track_colour_index.at("T1"), view_colour_rows[2]);
+    colour_tracks_by_group(run, tables, {five, three, none}, rows, names_of(rows));
+    EXPECT_EQ(tables.track_colour_index.at("T0"), view_colour_rows[4]);
+    EXPECT_EQ(tables.track_colour_index.at("T1"), view_colour_rows[2]);
     EXPECT_EQ(run.stats.groups_no_slot, 1);
-    colour_tracks_by_group(run, {wrap}, rows, names_of(rows));
-    EXPECT_EQ(run.track_colour_index.at("T1"), view_colour_rows[0]);
+    colour_tracks_by_group(run, tables, {wrap}, rows, names_of(rows));
+    EXPECT_EQ(tables.track_colour_index.at("T1"), view_colour_rows[0]);
 }
 
 // ---- Track records ------------------------------------------------------------------------
 
-std::string showinmix_text(::Run& run, std::set<std::string>& done, const std::string& name,
-                           const std::string& strip) {
+std::string showinmix_text(::Run& run, const MixerTables& tables, std::set<std::string>& done,
+                           const std::string& name, const std::string& strip) {
     std::FILE* f = std::tmpfile();
-    write_showinmix(run, done, f, name, strip);
+    write_showinmix(run, tables, done, f, name, strip);
     return testsupport::file_text(f);
 }
 
@@ -161,19 +162,19 @@ TEST_F(MixerFacts, HiddenTrackGetsOneShowInMixLinePerName) {
     hidden.shown = 0;
     hidden.automation_mode = 0;
     hidden.solo = 1;
-    run.view_state_table["Gtr"] = hidden;
+    tables.view_state_table["Gtr"] = hidden;
     run.envelope_active = 1;
     std::set<std::string> done;
-    EXPECT_EQ(showinmix_text(run, done, "Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
+    EXPECT_EQ(showinmix_text(run, tables, done, "Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
     EXPECT_EQ(run.envelope_active, 0);
     // A lane that shares the strip name: no second line, no second count.
-    EXPECT_EQ(showinmix_text(run, done, "Gtr [lane: Gtr.03]", "Gtr"), "");
+    EXPECT_EQ(showinmix_text(run, tables, done, "Gtr [lane: Gtr.03]", "Gtr"), "");
     EXPECT_EQ(run.stats.tracks_hidden, 1);
     EXPECT_EQ(run.stats.tracks_hidden_list, " Gtr");
     EXPECT_EQ(run.stats.tracks_soloed_list, " Gtr");
     // No view state at all: nothing written and the envelope flag left alone.
     run.envelope_active = 7;
-    EXPECT_EQ(showinmix_text(run, done, "Other", "Other"), "");
+    EXPECT_EQ(showinmix_text(run, tables, done, "Other", "Other"), "");
     EXPECT_EQ(run.envelope_active, 7);
 }
 
@@ -182,12 +183,12 @@ TEST_F(MixerFacts, AutomationModesMapToReaper) {
     for (int32_t mode = 0; mode <= 6; ++mode) {
         ViewState v;
         v.automation_mode = mode;
-        run.view_state_table["T"] = v;
-        EXPECT_EQ(view_state_automode(run, "T", "", 9), expected[mode]) << mode;
+        tables.view_state_table["T"] = v;
+        EXPECT_EQ(view_state_automode(tables, "T", "", 9), expected[mode]) << mode;
     }
-    run.view_state_table["T"].automation_mode = -1;
-    EXPECT_EQ(view_state_automode(run, "T", "", 9), 9);
-    EXPECT_EQ(view_state_automode(run, "nobody", "", 5), 5);
+    tables.view_state_table["T"].automation_mode = -1;
+    EXPECT_EQ(view_state_automode(tables, "T", "", 9), 9);
+    EXPECT_EQ(view_state_automode(tables, "nobody", "", 5), 5);
 }
 
 TEST_F(MixerFacts, TrimPolarity) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"
 #include "util/ids.h"
@@ -17,9 +18,9 @@ namespace {
 
 using testsupport::file_text;
 
-std::string notes(::Run& run) {
+std::string notes(::Run& run, const MixerTables& mixer) {
     std::FILE* f = std::tmpfile();
-    write_project_notes(run, f);
+    write_project_notes(run, mixer, f);
     return file_text(f);
 }
 
@@ -59,39 +60,41 @@ TEST(SplitNoteLines, Cases) {
 class TrackComments : public ::testing::Test {
 protected:
     ::Run run;
+    SessionModel model;  // the mixer facts the tracks phase hands the writer
     void SetUp() override { run = ::Run{}; }
     void TearDown() override { run = ::Run{}; }
 };
 
 TEST_F(TrackComments, ProjectNotesHoldEveryCommentedTrack) {
-    run.comment_pairs = {{"Gtr", "take 3\r\nuse the DI"}, {"Empty", "\n\n"}, {"Bass", "DI only"}};
-    EXPECT_EQ(notes(run),
+    model.mixer.comment_pairs = {{"Gtr", "take 3\r\nuse the DI"}, {"Empty", "\n\n"}, {"Bass", "DI only"}};
+    EXPECT_EQ(notes(run, model.mixer),
               "  <NOTES 0 2\n    |Gtr: take 3\n    |    use the DI\n    |Bass: DI only\n  >\n");
 
     // A comment of line breaks alone still opens the block, which stays empty.
-    run.comment_pairs = {{"Empty", "\r\n"}};
-    EXPECT_EQ(notes(run), "  <NOTES 0 2\n  >\n");
-    run.comment_pairs.clear();
-    EXPECT_EQ(notes(run), "");
+    model.mixer.comment_pairs = {{"Empty", "\r\n"}};
+    EXPECT_EQ(notes(run, model.mixer), "  <NOTES 0 2\n  >\n");
+    model.mixer.comment_pairs.clear();
+    EXPECT_EQ(notes(run, model.mixer), "");
 
     for (int mode : {0, 2}) {
         run.settings.comments_mode = mode;
-        run.comment_pairs = {{"Gtr", "take 3"}};
-        EXPECT_EQ(notes(run), "") << mode;
+        model.mixer.comment_pairs = {{"Gtr", "take 3"}};
+        EXPECT_EQ(notes(run, model.mixer), "") << mode;
     }
 }
 
 TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
     run.settings.comments_mode = 0;
-    run.comment_pairs = {{"Gtr", "take 3"}};
+    model.mixer.comment_pairs = {{"Gtr", "take 3"}};
     ViewState gtr;
     gtr.comment = "take 3\n>\n";
-    run.view_state_table["Gtr"] = gtr;
-    run.view_state_table["Keys"] = ViewState{};
-    EXPECT_EQ(notes(run), "");
+    model.mixer.view_state_table["Gtr"] = gtr;
+    model.mixer.view_state_table["Keys"] = ViewState{};
+    EXPECT_EQ(notes(run, model.mixer), "");
 
     run.envelope_active = 0;
     WriterContext context;
+    context.model = &model;
     context.envelope_arm = 1;
     const std::string item = note_item(run, context, "Gtr", "", 3);
     EXPECT_EQ(item,
@@ -120,9 +123,10 @@ TEST_F(TrackComments, NoneModeWritesNothing) {
     run.settings.comments_mode = 2;
     ViewState v;
     v.comment = "take 3";
-    run.view_state_table["Gtr"] = v;
+    model.mixer.view_state_table["Gtr"] = v;
     run.envelope_active = 0;
     WriterContext context;
+    context.model = &model;
     EXPECT_EQ(note_item(run, context, "Gtr", "Gtr", 1), "");
     EXPECT_EQ(run.envelope_active, 1);
     run.settings.comments_mode = 1;  // project mode: no items either

@@ -213,9 +213,9 @@ TEST_F(TrackMixerRows, SoloRules) {
     ViewState soloed;
     soloed.solo = 1;
     soloed.solo_safe = 1;
-    run.view_state_table["Lead"] = soloed;
-    run.view_state_table["Muted"] = soloed;
-    run.view_state_table["Muted auto"] = soloed;
+    model.mixer.view_state_table["Lead"] = soloed;
+    model.mixer.view_state_table["Muted"] = soloed;
+    model.mixer.view_state_table["Muted auto"] = soloed;
     add(strip("Lead"));
     MixerStripRecord m = strip("Muted");
     m.muted = 1;
@@ -259,7 +259,7 @@ TEST_F(TrackMixerRows, AutomationModesAndArm) {
         fresh();
         ViewState v;
         v.automation_mode = c.pro_tools_mode;
-        run.view_state_table["T"] = v;
+        model.mixer.view_state_table["T"] = v;
         const std::string text = rows(track("T"));
         EXPECT_EQ(row(text, "AUTOMODE"), c.automode) << c.pro_tools_mode;
         EXPECT_EQ(context.envelope_arm, c.arm) << c.pro_tools_mode;
@@ -273,14 +273,14 @@ TEST_F(TrackMixerRows, AutomationModesAndArm) {
 }
 
 TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
-    run.track_colour_records["Own"] = 30;
-    run.track_colour_index["Scheme"] = 60;
+    model.mixer.track_colour_records["Own"] = 30;
+    model.mixer.track_colour_index["Scheme"] = 60;
     model.strip_timebase["Own"] = 0;
     model.strip_timebase["Scheme"] = 2;
     ViewState hidden;
     hidden.shown = 0;
     hidden.height = 120;
-    run.view_state_table["Own"] = hidden;
+    model.mixer.view_state_table["Own"] = hidden;
     TrackRecord midi = track("Midi");
     midi.strip_only = true;
     run.sample_based_midi_tracks.insert("Midi");
@@ -310,10 +310,10 @@ TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
 }
 
 TEST_F(TrackMixerRows, VcaLevelAndGroupFlags) {
-    run.vca_levels["VCA 1"] = -6;
-    run.group_volume_masks["VCA 1"] = 1;
-    run.vca_lead_masks["VCA 1"] = 2;
-    run.group_solo_masks["Bass"] = 4;  // found by strip name
+    model.mixer.vca_levels["VCA 1"] = -6;
+    model.mixer.group_volume_masks["VCA 1"] = 1;
+    model.mixer.vca_lead_masks["VCA 1"] = 2;
+    model.mixer.group_solo_masks["Bass"] = 4;  // found by strip name
     TrackRecord vca = track("VCA 1");
     vca.strip_only = true;
     const std::string text = rows(vca);
@@ -352,7 +352,7 @@ TEST_F(TrackMixerRows, TrackEnvelopes) {
     add(s);
     ViewState v;
     v.automation_mode = 2;  // Touch
-    run.view_state_table["Vox"] = v;
+    model.mixer.view_state_table["Vox"] = v;
     rows(track("Vox"));
     const std::string text = envelopes(track("Vox"));
     const char* words[] = {"<VOLENV2", "<MUTEENV", "<PANENV2", "<VOLENV3", "<DUALPANENVL",

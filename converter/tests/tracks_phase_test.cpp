@@ -178,7 +178,7 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     std::set<std::string> inactive;
     auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
     EXPECT_EQ(run.stats.tracks_empty, 2);
-    EXPECT_EQ(fold_remaining_lanes(run, out, pool, used), 1);
+    EXPECT_EQ(fold_remaining_lanes(run, out, pool, used, {}), 1);
     ASSERT_EQ(names_of(out), (std::vector<std::string>{"Keys", "Verb Aux"}));
     ASSERT_EQ(out[0].playlists.size(), 1u);
     EXPECT_EQ(out[0].playlists[0].clips[0].name, "take");

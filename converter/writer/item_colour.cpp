@@ -2,6 +2,7 @@
 
 #include "model/clip_item.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "model/track_record.h"
 #include "phases/track_records.h"
 #include "platform/platform.h"
@@ -56,7 +57,8 @@ uint32_t coding_tint_word(Run& run, int32_t index) {
 // The colour of a clip with no colour index of its own under the session's clip colour coding.
 uint32_t coding_colour(Run& run, const ClipItem& clip, const ItemColourTrack& track) {
     RunStats& stats = run.stats;
-    switch (run.clip_color_coding) {
+    const MixerTables& mixer = track.mixer ? *track.mixer : mixer_tables_of(nullptr);
+    switch (mixer.clip_color_coding) {
         case 6: {
             // By marker: the colour of the marker in effect at the clip's start.
             if (!run.session_has_dark_theme || stats.marker_colour_unknown) return 0;
@@ -69,16 +71,16 @@ uint32_t coding_colour(Run& run, const ClipItem& clip, const ItemColourTrack& tr
         case 5: {
             // By track colour: the tint of the track's own colour.
             const int32_t* index =
-                find_either(run.track_colour_records, track.name, track.strip_name);
-            if (!index) index = find_either(run.track_colour_index, track.name, track.strip_name);
+                find_either(mixer.track_colour_records, track.name, track.strip_name);
+            if (!index) index = find_either(mixer.track_colour_index, track.name, track.strip_name);
             return coding_tint_word(run, index ? *index : -1);
         }
         case 1:
         case 2: {
             // By track or by MIDI device: the tint of the row the track sits in, unless the
             // track was coloured by hand.
-            if (!find_either(run.track_colour_records, track.name, track.strip_name)) {
-                const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
+            if (!find_either(mixer.track_colour_records, track.name, track.strip_name)) {
+                const ViewState* view = view_state_ptr(mixer, track.name, track.strip_name);
                 const uint32_t row = view ? view->display_position : 0;
                 if (row > 0) return coding_tint_word(run, view_colour_rows[(row - 1) & 15]);
             }
@@ -109,8 +111,9 @@ int32_t marker_colour_at(Run& run, double position) {
     return colour;
 }
 
-ItemColourTrack item_colour_track(const TrackRecord& track) {
+ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* mixer) {
     ItemColourTrack facts;
+    facts.mixer = mixer;
     facts.name = track.name;
     facts.strip_name = track.strip_name;
     facts.strip_only = track.strip_only;

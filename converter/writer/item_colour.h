@@ -11,6 +11,7 @@
 struct Run;
 
 struct ClipItem;
+struct MixerTables;
 struct TrackRecord;
 
 // The palette code of the marker in effect at `position` (seconds): the marker colour point
@@ -29,11 +30,14 @@ struct ItemColourTrack {
     // Whether PTX_DUMP_CLIPCOL was set when the facts were gathered (1) or not (0), so the
     // items of one track ask the environment once; -1 asks it for every item.
     int8_t dump_clip_colours = -1;
+    // The session's mixer facts (colour records, default colours, colour coding, view states);
+    // null: none.
+    const MixerTables* mixer = nullptr;
 };
 
 // The colour facts of a track, its colour statistic counted over the clip list and the lanes
-// (when it has lanes), and whether the PTX_DUMP_CLIPCOL diagnostic is on.
-ItemColourTrack item_colour_track(const TrackRecord& track);
+// (when it has lanes), whether the PTX_DUMP_CLIPCOL diagnostic is on, and the mixer facts.
+ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* mixer);
 
 // The colour word of a clip on lane `lane` (0 the clip list), 0 when the item gets no COLOR
 // line; counts the colour in the run's statistics. Without track facts only the clip's own

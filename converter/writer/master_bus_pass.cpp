@@ -253,6 +253,7 @@ int master_bus_pass(const std::string& path, const std::string& track_name, doub
 void run_master_bus_pass(Run& run, const std::string& path, const ConvertOptions& options,
                          const SessionModel& model) {
     RunStats& stats = run.stats;
+    const MixerTables& mixer = model.mixer;
     stats.master_track_senders = 0;
     if (options.check_only || options.plain_master || stats.master_inserts_written <= 0 ||
         stats.master_fader_name.empty() ||
@@ -264,12 +265,12 @@ void run_master_bus_pass(Run& run, const std::string& path, const ConvertOptions
     uint32_t colour = kDefaultPeakColour;
     if (!options.no_track_colors) {
         int32_t index = 0;
-        const auto record = run.track_colour_records.find(master);
-        if (record != run.track_colour_records.end()) {
+        const auto record = mixer.track_colour_records.find(master);
+        if (record != mixer.track_colour_records.end()) {
             index = record->second;
         } else {
-            const auto scheme = run.track_colour_index.find(master);
-            if (scheme != run.track_colour_index.end()) index = scheme->second;
+            const auto scheme = mixer.track_colour_index.find(master);
+            if (scheme != mixer.track_colour_index.end()) index = scheme->second;
         }
         if (index > 0) colour = pt_color(index);
     }
@@ -277,10 +278,10 @@ void run_master_bus_pass(Run& run, const std::string& path, const ConvertOptions
     // Placed where the master sits in the edit window: before the first written track shown
     // below it.
     std::string insert_before;
-    const ViewState* master_view = view_state_ptr(run, master, master);
+    const ViewState* master_view = view_state_ptr(mixer, master, master);
     if (master_view && master_view->display_position > 0) {
         for (const TrackRecord& track : model.output_tracks) {
-            const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
+            const ViewState* view = view_state_ptr(mixer, track.name, track.strip_name);
             if (view && view->display_position > master_view->display_position) {
                 insert_before = rpp_quote(track.name);
                 break;

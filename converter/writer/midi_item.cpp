@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "model/track_record.h"
 #include "readers/midi_readers.h"
 #include "readers/tempo_map.h"
@@ -23,7 +24,7 @@ const Value* find_either(const std::map<std::string, Value>& table, const std::s
     return found == table.end() ? nullptr : &found->second;
 }
 
-void write_chunk_colour(Run& run, std::FILE* out, const MidiChunk& chunk) {
+void write_chunk_colour(Run& run, const MixerTables& mixer, std::FILE* out, const MidiChunk& chunk) {
     RunStats& stats = run.stats;
     const bool no_clip_colors = run.settings.no_clip_colors;
     if (chunk.color_index != -2) {
@@ -42,7 +43,7 @@ void write_chunk_colour(Run& run, std::FILE* out, const MidiChunk& chunk) {
         if (colour.rule == 3) ++stats.clips_off_grid;
         return;
     }
-    if (run.clip_color_coding != 1) return;
+    if (mixer.clip_color_coding != 1) return;
     uint32_t word = kMidiClipColorLight;
     if (run.dark_colours) {
         word = untint(kMidiClipDarkTint) | kColorFlag;
@@ -81,7 +82,8 @@ struct RealtimeEffect {
 RealtimeEffect realtime_effect(Run& run, WriterContext& context, const std::string& key,
                                const std::string& name) {
     RealtimeEffect fx;
-    const RealtimeProps* props = find_either(run.realtime_props_table, key, name);
+    const RealtimeProps* props =
+        find_either(mixer_tables_of(context.model).realtime_props_table, key, name);
     if (!props) return fx;
     if (props->transpose_on) fx.transpose = props->octaves * 12 + props->semitones;
     if (props->delay_on) fx.delay = props->delay;
@@ -165,6 +167,7 @@ int64_t closing_delta(const MidiChunk& chunk, int64_t last, const TimeBase& time
 
 void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const TrackRecord& track) {
     RunStats& stats = run.stats;
+    const MixerTables& mixer = mixer_tables_of(context.model);
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     TimeBase time_base;
     set_time_base(time_base, run.tempo_map, run.session_tempo, run.session_rate);
@@ -178,7 +181,7 @@ void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const Tr
         std::fprintf(out,
                      "      LOOP 0\n      ALLTAKES 0\n      FADEIN 1 0 0 1 0 0 0\n"
                      "      FADEOUT 1 0 0 1 0 0 0\n");
-        write_chunk_colour(run, out, chunk);
+        write_chunk_colour(run, mixer, out, chunk);
         std::fprintf(out, "      MUTE %d 0\n", chunk.muted ? 1 : 0);
         if (chunk.locked) {
             std::fprintf(out, "      LOCK 1\n");
@@ -186,7 +189,7 @@ void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const Tr
         }
         std::fprintf(out, "      NAME %s\n      <SOURCE MIDI\n        HASDATA 1 %d QN\n",
                      rpp_quote(chunk.name).c_str(), 960);
-        if (const StripPatch* patch = find_either(run.midi_patch_table, track.name, track.strip_name))
+        if (const StripPatch* patch = find_either(mixer.midi_patch_table, track.name, track.strip_name))
             write_patch_lines(run, context, out, chunk, *patch, key);
         const int64_t last =
             write_events(run, out, chunk, realtime_effect(run, context, key, track.name));

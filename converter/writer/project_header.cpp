@@ -349,7 +349,7 @@ void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64
     RunStats& stats = run.stats;
 
     std::fprintf(out, "<REAPER_PROJECT 0.1 \"7.0\" 0\n");
-    write_project_notes(run, out);
+    write_project_notes(run, mixer_tables_of(context.model), out);
     std::fprintf(out, "  RIPPLE 0\n  GROUPOVERRIDE 0 0 0\n  AUTOXFADE 1\n");
 
     std::vector<MeterEvent> meters;

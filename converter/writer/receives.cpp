@@ -212,6 +212,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
     if (!context.routing) return;
     RunStats& stats = run.stats;
     const RoutingFacts& routing = *context.routing;
+    const MixerTables& mixer = mixer_tables_of(context.model);
     uint32_t k = 0;
     for (const auto& destination : routing.receives) {
         const std::string& name = destination.first;
@@ -229,7 +230,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
 
         uint32_t colour = kDefaultPeakColour;
         if (!run.settings.no_track_colors) {
-            if (const int32_t* index = find_in(run.track_colour_records, name)) {
+            if (const int32_t* index = find_in(mixer.track_colour_records, name)) {
                 colour = pt_color(*index);
                 ++stats.tracks_colored;
             } else {
@@ -237,7 +238,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
             }
         }
         const int32_t automode =
-            view_state_automode(run, name, name, volume_points || pan_points || mute_points ? 1 : 0);
+            view_state_automode(mixer, name, name, volume_points || pan_points || mute_points ? 1 : 0);
         context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
         std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT -1\n    AUTOMODE %d\n",
                      guid_from_seed(k + kReceiveOnlyTrackSeed).c_str(), rpp_quote(name).c_str(),
@@ -248,8 +249,8 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                                ? 0.0
                                : pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
         const int mute = strip ? strip->muted : 0;
-        const int solo = track_solo_value(run, view_state_solo(run, name, name), mute, mute_points);
-        const int solo_safe = view_state_solo_safe(run, name, name);
+        const int solo = track_solo_value(run, view_state_solo(mixer, name, name), mute, mute_points);
+        const int solo_safe = view_state_solo_safe(mixer, name, name);
         const int polarity =
             track_polarity(run, context.model ? &context.model->trim_inverts : nullptr,
                            context.chain.one_sided_polarity, name, name);
@@ -264,13 +265,13 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                          "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                          "    ISBUS 0 0\n",
                          volume, pan, mute, solo, solo_safe, polarity);
-        write_showinmix(run, context.showinmix_done, out, name, name);
-        write_group_flags(out, mask_by_name(run.group_volume_masks, name),
-                          mask_by_name(run.vca_lead_masks, name), mask_by_name(run.vca_follow_masks, name),
-                          mask_by_name(run.group_mute_masks, name), mask_by_name(run.group_solo_masks, name),
-                          mask_by_name(run.group_automode_masks, name));
+        write_showinmix(run, mixer, context.showinmix_done, out, name, name);
+        write_group_flags(out, mask_by_name(mixer.group_volume_masks, name),
+                          mask_by_name(mixer.vca_lead_masks, name), mask_by_name(mixer.vca_follow_masks, name),
+                          mask_by_name(mixer.group_mute_masks, name), mask_by_name(mixer.group_solo_masks, name),
+                          mask_by_name(mixer.group_automode_masks, name));
         std::fprintf(out, "    FREEMODE 0\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
-                     view_state_height(run, name, name));
+                     view_state_height(mixer, name, name));
         const bool main_send = !routing.no_main_send.count(name) && !routing.key_buses.count(name);
         std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n",
                      guid_from_seed(k + kReceiveOnlyTrackIdSeed).c_str(), main_send ? 1 : 0);

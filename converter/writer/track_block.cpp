@@ -72,7 +72,7 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     write_track_envelopes(run, context, out, track, routing);
     std::FILE* items_out = is_frozen ? frozen.temp : out;
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
-    const ItemColourTrack colours = item_colour_track(track);
+    const ItemColourTrack colours = item_colour_track(track, &mixer_tables_of(context.model));
     const AraEdits* ara = context.model ? &context.model->ara : nullptr;
     for (const auto& clip : track.items)
         write_audio_item(run, items_out, clip, 0, lane_count, &colours, ara);

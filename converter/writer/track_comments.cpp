@@ -1,6 +1,7 @@
 #include "writer/track_comments.h"
 
 #include "model/run.h"
+#include "model/session_model.h"
 #include "util/ids.h"
 #include "util/project_text.h"
 #include "writer/writer_context.h"
@@ -46,10 +47,10 @@ void split_note_lines(const std::string& raw, std::vector<std::string>& out) {
     while (out.size() > first && out.back().empty()) out.pop_back();
 }
 
-void write_project_notes(const Run& run, std::FILE* out) {
-    if (run.settings.comments_mode != kCommentsProject || run.comment_pairs.empty()) return;
+void write_project_notes(const Run& run, const MixerTables& mixer, std::FILE* out) {
+    if (run.settings.comments_mode != kCommentsProject || mixer.comment_pairs.empty()) return;
     std::fprintf(out, "  <NOTES 0 2\n");
-    for (const auto& [track, comment] : run.comment_pairs) {
+    for (const auto& [track, comment] : mixer.comment_pairs) {
         std::vector<std::string> lines;
         split_note_lines(comment, lines);
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -69,7 +70,7 @@ void write_note_item(Run& run, WriterContext& context, std::FILE* out, const std
     run.envelope_active = 1;
     context.envelope_arm = 0;
 
-    const auto& views = run.view_state_table;
+    const auto& views = mixer_tables_of(context.model).view_state_table;
     auto view = views.find(name);
     if (view == views.end()) view = views.find(strip_name);
     if (view == views.end()) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct Run;
+struct MixerTables;
 struct WriterContext;
 
 // Appends the lines of a comment as REAPER notes take them: CR dropped, LF ends a line, other
@@ -18,7 +19,7 @@ void split_note_lines(const std::string& text, std::vector<std::string>& out);
 
 // The project's NOTES block with every track comment ("track: first line", continuation lines
 // indented); only in project mode and when some track has a comment.
-void write_project_notes(const Run& run, std::FILE* out);
+void write_project_notes(const Run& run, const MixerTables& mixer, std::FILE* out);
 
 // The comment item at the end of a track block (item mode only): an empty 2-second item at 0
 // named "Pro Tools comment" whose notes hold the comment of the track (by name, else by strip

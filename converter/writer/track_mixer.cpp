@@ -65,13 +65,13 @@ const MixerStripRecord* first_matching_strip(const SessionModel* model, const Tr
     return nullptr;
 }
 
-uint32_t track_colour(Run& run, const TrackRecord& track) {
+uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
-    if (const int32_t* index = find_either(run.track_colour_records, track.name, track.strip_name)) {
+    if (const int32_t* index = find_either(mixer.track_colour_records, track.name, track.strip_name)) {
         ++run.stats.tracks_colored;
         return pt_color(*index);
     }
-    if (const int32_t* index = find_either(run.track_colour_index, track.name, track.strip_name)) {
+    if (const int32_t* index = find_either(mixer.track_colour_index, track.name, track.strip_name)) {
         ++run.stats.tracks_scheme_colored;
         return pt_color(*index);
     }
@@ -190,7 +190,7 @@ void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
 // Dual-pan positions of a stereo strip; an automated dual pan starts centred unless the
 // track's view keeps it.
 void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
-                  const TrackRoutingFacts& routing, const Run& run,
+                  const TrackRoutingFacts& routing, const MixerTables& mixer,
                   const std::set<std::string>& showinmix_done, TrackLevels& l) {
     if (first && first->stereo) {
         l.left = first->pan_left / 100.0;
@@ -198,9 +198,9 @@ void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool 
         if (first->dual_pan != 0 &&
             (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
             !surround) {
-            const ViewState* view = view_state_ptr(run, track.name, track.strip_name);
+            const ViewState* view = view_state_ptr(mixer, track.name, track.strip_name);
             const std::string view_key =
-                run.view_state_table.count(track.name) ? track.name : track.strip_name;
+                mixer.view_state_table.count(track.name) ? track.name : track.strip_name;
             const bool keep = view && view->automation_mode == 0 &&
                               !showinmix_done.count(view_key);
             if (!keep) {
@@ -232,12 +232,13 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                             const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
     const SessionModel* model = context.model;
+    const MixerTables& mixer = mixer_tables_of(model);
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
     const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
     const MixerStripRecord* first = first_matching_strip(model, track);
     const bool surround = routing.surround_source;
 
-    const uint32_t colour = track_colour(run, track);
+    const uint32_t colour = track_colour(run, mixer, track);
     const int beat = track_timebase(run, model, track, key);
 
     // Volume, pan and mute.
@@ -245,19 +246,19 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     l.pan = track.pan;
     read_strip_levels(track, key, strip, surround, run, model, l);
     set_read_for_automation(first, surround, stats, l);
-    const auto vca = run.vca_levels.find(track.name);
-    if (vca != run.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
+    const auto vca = mixer.vca_levels.find(track.name);
+    if (vca != mixer.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
     settle_mute(track, strip, routing, stats, l);
-    set_dual_pan(track, first, surround, routing, run, context.showinmix_done, l);
+    set_dual_pan(track, first, surround, routing, mixer, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    const int solo = track_solo_value(run, view_state_solo(run, track.name, track.strip_name), l.mute,
+    const int solo = track_solo_value(run, view_state_solo(mixer, track.name, track.strip_name), l.mute,
                                       mute_automated);
-    const int solo_safe = view_state_solo_safe(run, track.name, track.strip_name);
+    const int solo_safe = view_state_solo_safe(mixer, track.name, track.strip_name);
     const int polarity =
         track_polarity(run, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
                        track.strip_name, track.name);
-    const int automode = view_state_automode(run, track.name, track.strip_name, l.automation_default);
+    const int automode = view_state_automode(mixer, track.name, track.strip_name, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT %d\n    AUTOMODE %d\n",
@@ -269,16 +270,16 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                  finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
                  finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
-    write_showinmix(run, context.showinmix_done, out, track.name, track.strip_name);
-    write_group_flags(out, mask_of(run.group_volume_masks, track), mask_of(run.vca_lead_masks, track),
-                      mask_of(run.vca_follow_masks, track), mask_of(run.group_mute_masks, track),
-                      mask_of(run.group_solo_masks, track),
-                      mask_of(run.group_automode_masks, track));
+    write_showinmix(run, mixer, context.showinmix_done, out, track.name, track.strip_name);
+    write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
+                      mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
+                      mask_of(mixer.group_solo_masks, track),
+                      mask_of(mixer.group_automode_masks, track));
     write_pan_mode(run, out, key, strip, surround, routing);
     std::fprintf(out,
                  "    FREEMODE %d\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
                  track.playlists.empty() ? 0 : 2,
-                 view_state_height(run, track.name, track.strip_name));
+                 view_state_height(mixer, track.name, track.strip_name));
 }
 
 void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,

@@ -26,15 +26,15 @@ bool ends_with_space_digits(const std::string& text, std::string& stem) {
 }
 
 // The session's colour index of a video track (counted), or -2 for none.
-int32_t video_track_colour(Run& run, const std::string& name) {
+int32_t video_track_colour(Run& run, const MixerTables& mixer, const std::string& name) {
     if (run.settings.no_track_colors) return -2;
-    const auto record = run.track_colour_records.find(name);
-    if (record != run.track_colour_records.end()) {
+    const auto record = mixer.track_colour_records.find(name);
+    if (record != mixer.track_colour_records.end()) {
         ++run.stats.tracks_colored;
         return record->second;
     }
-    const auto scheme = run.track_colour_index.find(name);
-    if (scheme != run.track_colour_index.end()) {
+    const auto scheme = mixer.track_colour_index.find(name);
+    if (scheme != mixer.track_colour_index.end()) {
         ++run.stats.tracks_scheme_colored;
         return scheme->second;
     }
@@ -43,7 +43,8 @@ int32_t video_track_colour(Run& run, const std::string& name) {
 
 // The COLOR line of one video item, by the placement's own colour index or else by the
 // session's clip colour coding.
-void write_video_item_colour(Run& run, std::FILE* out, int32_t ci, int32_t track_colour, double position) {
+void write_video_item_colour(Run& run, const MixerTables& mixer, std::FILE* out, int32_t ci,
+                             int32_t track_colour, double position) {
     RunStats& stats = run.stats;
     const bool dark = run.dark_colours;
     if (ci != -2) {
@@ -63,7 +64,7 @@ void write_video_item_colour(Run& run, std::FILE* out, int32_t ci, int32_t track
     }
     if (run.settings.no_track_colors) return;
     uint32_t word = 0;
-    const int32_t coding = run.clip_color_coding;
+    const int32_t coding = mixer.clip_color_coding;
     if ((coding == 1 || coding == 2) && dark) {
         word = untint(kVideoClipDarkTint) | kColorFlag;
         ++stats.dark_measured;
@@ -201,16 +202,16 @@ void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t
 
     for (size_t k = 0; k < names.size(); ++k) {
         const std::string& n = names[k];
-        const int32_t colour = video_track_colour(run, n);
+        const int32_t colour = video_track_colour(run, model.mixer, n);
         const unsigned long peakcol = colour > 0 ? static_cast<unsigned long>(pt_color(colour))
                                                  : static_cast<unsigned long>(kDefaultTrackColor);
         std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT -1\n    AUTOMODE 0\n",
                      guid_from_seed(static_cast<uint32_t>(k + 0x11170)).c_str(), rpp_quote(n).c_str(),
                      peakcol);
         std::fprintf(out, "    VOLPAN 1.000000 0 -1 -1 1\n    MUTESOLO 0 0 0\n    IPHASE 0\n    ISBUS 0 0\n");
-        write_showinmix(run, showinmix_done, out, n, n);
+        write_showinmix(run, model.mixer, showinmix_done, out, n, n);
         std::fprintf(out, "    FREEMODE 0\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
-                     static_cast<int>(view_state_height(run, n, n)));
+                     static_cast<int>(view_state_height(model.mixer, n, n)));
         std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    PERF 0\n    MIDIOUT -1 -1\n    MAINSEND 0 0\n",
                      guid_from_seed(static_cast<uint32_t>(k + 0x11558)).c_str());
 
@@ -252,7 +253,7 @@ void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t
             }
             std::fprintf(out, "      NAME %s\n      VOLPAN 1 0 1 -1\n      SOFFS %.10f\n",
                          rpp_quote(item.name).c_str(), item.offset);
-            write_video_item_colour(run, out, own[j].colour_index, colour, item.position);
+            write_video_item_colour(run, model.mixer, out, own[j].colour_index, colour, item.position);
             std::fprintf(out, "      PLAYRATE 1 1 0 -1 0 0.0025\n      CHANMODE 0\n");
             std::fprintf(out, "      <SOURCE VIDEO\n        FILE %s\n      >\n    >\n",
                          rpp_quote(path, kMaxProjectPath).c_str());
