@@ -446,23 +446,23 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
     };
 
     const uint64_t stop = length - 2;  // the 0x29 at P2+7, P2 + 10 <= length
-    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x29)) {
+    for_each_byte_at(bytes, 7, stop, 0x29, [&](uint64_t i) {
         const uint64_t p2 = i - 7;
-        if (bytes[p2] != 0x5A || bytes[p2 + 8] != 0x26) continue;
+        if (bytes[p2] != 0x5A || bytes[p2 + 8] != 0x26) return true;
         uint64_t size = le32(bytes + p2 + 3);
         uint64_t end = p2 + 7 + size;
-        if (size <= 23 || end > length) continue;
-        if (bytes[p2 + 9] != 0x5A || bytes[p2 + 16] != 0x28 || bytes[p2 + 17] != 0x26) continue;
+        if (size <= 23 || end > length) return true;
+        if (bytes[p2 + 9] != 0x5A || bytes[p2 + 16] != 0x28 || bytes[p2 + 17] != 0x26) return true;
         uint64_t n = le32(bytes + p2 + 18);
-        if (n < 1 || n > 400 || n + 13 > size - 2) continue;
+        if (n < 1 || n > 400 || n + 13 > size - 2) return true;
         uint64_t from = p2 + 22 + n;
-        if (from + 16 > end) continue;
+        if (from + 16 > end) return true;
         uint64_t last = end - 16;  // the last start of a 16-byte identifier inside the block
         size_t lo = std::lower_bound(hit_pos.begin(), hit_pos.end(), from) - hit_pos.begin();
         size_t hi = std::upper_bound(hit_pos.begin(), hit_pos.end(), last) - hit_pos.begin();
-        if (lo >= hi) continue;
+        if (lo >= hi) return true;
         std::string clip(reinterpret_cast<const char*>(bytes + p2 + 22), static_cast<size_t>(n));
         clip_sets[clip] = range_min(lo, hi);
-    }
+        return true;
+    });
 }

@@ -68,14 +68,13 @@ std::map<std::string, uint32_t> bind_gain_lists(const uint8_t* bytes, uint64_t l
         if (std::memcmp(bytes + j, kMark, 6) == 0) marks.push_back(j);
 
     const uint64_t stop = length - 13;  // i + 14 <= length
-    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x28); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x28)) {
-        if (bytes[i + 1] != 0x26) continue;
+    for_each_byte_at(bytes, 7, stop, 0x28, [&](uint64_t i) {
+        if (bytes[i + 1] != 0x26) return true;
         const uint64_t p = i - 7;
-        if (bytes[p] != 0x5A) continue;
+        if (bytes[p] != 0x5A) return true;
         uint64_t s = le32(bytes + p + 3);
         uint64_t e = p + 7 + s;
-        if (s <= 7 || e > length) continue;
+        if (s <= 7 || e > length) return true;
 
         // The index of the gain list: the last four bytes of the block by default, or a fixed
         // distance past the last FF FF 04 00 04 00 marker inside the block.
@@ -94,11 +93,12 @@ std::map<std::string, uint32_t> bind_gain_lists(const uint8_t* bytes, uint64_t l
             }
         }
         uint64_t index = le32(bytes + x);
-        if (index >= lists.size() || !accept(lists[index])) continue;
+        if (index >= lists.size() || !accept(lists[index])) return true;
         std::string name;
-        if (!clip_name_at(bytes, length, p, name)) continue;
+        if (!clip_name_at(bytes, length, p, name)) return true;
         bound[name] = static_cast<uint32_t>(index);
-    }
+        return true;
+    });
     return bound;
 }
 
@@ -202,14 +202,13 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
         while (cursor < clips.size() && clips[cursor] < from) ++cursor;
         return cursor < clips.size() ? clips[cursor] : UINT64_MAX;
     };
-    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x29)) {
-        if (bytes[i + 1] != 0x26) continue;
+    for_each_byte_at(bytes, 7, stop, 0x29, [&](uint64_t i) {
+        if (bytes[i + 1] != 0x26) return true;
         const uint64_t p = i - 7;
-        if (bytes[p] != 0x5A) continue;
+        if (bytes[p] != 0x5A) return true;
         uint64_t s = le32(bytes + p + 3);
         uint64_t e = p + 7 + s;
-        if (s < 40 || e > length) continue;
+        if (s < 40 || e > length) return true;
 
         // The pitch fields end the first clip block inside the entry (or the entry itself).
         uint64_t y = e;
@@ -220,16 +219,17 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
         double cents = f32_at(bytes + y - 5);
         if (!(cents > -100.0 && cents < 100.0)) cents = 0.0;
         double value = cents / 100.0 + semitones;
-        if (value == 0.0 || value < -48.0 || value > 48.0) continue;
+        if (value == 0.0 || value < -48.0 || value > 48.0) return true;
 
         // The clip's name: the first clip block from the entry on.
         uint64_t nq = first_from(after_entry, p);
-        if (nq == UINT64_MAX || nq + 14 >= e) continue;
+        if (nq == UINT64_MAX || nq + 14 >= e) return true;
         uint64_t n = le32(bytes + nq + 2);
         if (n < 1 || n > 128 || !fits(length, nq + 6, n) || !printable_run(bytes + nq + 6, n))
-            continue;
+            return true;
         pitch[std::string(reinterpret_cast<const char*>(bytes + nq + 6), static_cast<size_t>(n))] = value;
-    }
+        return true;
+    });
 }
 
 // ---- Clip Effects ----------------------------------------------------------------------------
@@ -287,20 +287,20 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
 
     std::map<std::string, uint64_t> bound;
     const uint64_t stop = length >= 22 ? length - 14 : 0;  // the 0x29 at P+7, P + 22 <= length
-    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x29); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x29)) {
+    for_each_byte_at(bytes, 7, stop, 0x29, [&](uint64_t i) {
         const uint64_t p = i - 7;
-        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
+        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) return true;
         uint64_t s = le32(bytes + p + 3);
-        if (s <= 23 || p + 7 + s > length) continue;
-        if (bytes[p + 9] != 0x5A || bytes[p + 16] != 0x28 || bytes[p + 17] != 0x26) continue;
+        if (s <= 23 || p + 7 + s > length) return true;
+        if (bytes[p + 9] != 0x5A || bytes[p + 16] != 0x28 || bytes[p + 17] != 0x26) return true;
         uint64_t n = le32(bytes + p + 18);
-        if (n < 1 || n > 399 || n + 13 > s - 2) continue;
+        if (n < 1 || n > 399 || n + 13 > s - 2) return true;
         uint64_t r = first_at_or_after(refs, p + 22 + n);
-        if (r == UINT64_MAX || r + 9 >= p + 7 + s) continue;
+        if (r == UINT64_MAX || r + 9 >= p + 7 + s) return true;
         uint64_t key = le64(bytes + r - 8);
-        if (key == 0 || settings.find(key) == settings.end()) continue;
+        if (key == 0 || settings.find(key) == settings.end()) return true;
         bound[std::string(reinterpret_cast<const char*>(bytes + p + 22), static_cast<size_t>(n))] = key;
-    }
+        return true;
+    });
     for (const auto& [name, key] : bound) effects[name] = settings[key];
 }
