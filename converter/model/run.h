@@ -460,6 +460,43 @@ struct RunStats {
     std::vector<std::string> missing_media;  // audio files not found, in the session's order
 };
 
+// The run's plug-in tables: what the plug-in translation loads before the session is read
+// (REAPER's scan caches, the learned plug-ins, the parameter names), the catalogue rows of the
+// run, and what the resolution decides for the session's inserts.
+struct PluginTables {
+    // REAPER's plug-in scan cache rows loaded for the run, in the order read (others address an
+    // entry by its index), and how many of them came from CLAP caches
+    std::vector<ReaperPluginEntry> reaper_plugin_list;
+    int reaper_clap_count = 0;
+
+    // Learned plug-ins (sesquin-plugins.txt and the rows the resolution adds) with the pins of
+    // each learned line. A deque, so the catalogue rows can point at the rows' texts while more
+    // rows are appended.
+    std::deque<LearnedPluginRow> learned_rows;
+    std::vector<LearnedPins> learned_pins;
+    // Catalogue rows of the run: learned rows, and the run-time rows of the resolution. A
+    // pointer into either list stays valid only until that list grows.
+    std::vector<CatalogRecord> catalog_learned_rows;
+    std::vector<CatalogRecord> catalog_run_rows;
+
+    // Parameter names by build (and by build and variant)
+    ParamNameMap param_names;
+    ParamVariantMap param_names_by_variant;
+
+    // The resolution's results. resolved_rows is a deque for the same reason as learned_rows:
+    // run-time catalogue rows point at its texts.
+    std::deque<LearnedPluginRow> resolved_rows;
+    std::map<std::string, std::pair<std::string, int>> kept_on_vst3;  // key -> (name, inserts)
+    std::set<std::string> prefer_vst2_keys;   // keys moved to a VST2 build by --prefer-vst2
+    std::set<std::string> name_id_keys;       // keys of inserts the id-name table names
+    int kontakt_instances = 0;
+    std::string kontakt_build_name;
+    bool kontakt_predicted = false;
+    int clap_moved_count = 0;
+    int clap_stayed_count = 0;
+    std::vector<std::string> clap_stayed_names;
+};
+
 struct Run {
     // Options
     RunSettings settings;
@@ -480,37 +517,9 @@ struct Run {
     bool session_has_dark_theme = false; // saved by Pro Tools 2020.11 or later
     bool dark_colours = false;           // clip colours follow the dark theme
 
-    // Plug-in translation: REAPER's plug-in scan cache rows loaded for this run, in the order
-    // read (others address an entry by its index), and how many of them came from CLAP caches
-    std::vector<ReaperPluginEntry> reaper_plugin_list;
-    int reaper_clap_count = 0;
-
-    // Plug-in translation: learned plug-ins (sesquin-plugins.txt and the rows the resolution
-    // adds) with the pins of each learned line. A deque, so the catalogue rows can point at
-    // the rows' texts while more rows are appended.
-    std::deque<LearnedPluginRow> learned_rows;
-    std::vector<LearnedPins> learned_pins;
-    // Catalogue rows of this run: learned rows, and the run-time rows of the resolution. A
-    // pointer into either list stays valid only until that list grows.
-    std::vector<CatalogRecord> catalog_learned_rows;
-    std::vector<CatalogRecord> catalog_run_rows;
-
-    // Plug-in translation: parameter names by build (and by build and variant)
-    ParamNameMap param_names;
-    ParamVariantMap param_names_by_variant;
-
-    // Plug-in translation: resolution results. resolved_rows is a deque for the same reason as
-    // learned_rows: run-time catalogue rows point at its texts.
-    std::deque<LearnedPluginRow> resolved_rows;
-    std::map<std::string, std::pair<std::string, int>> kept_on_vst3;  // key -> (name, inserts)
-    std::set<std::string> prefer_vst2_keys;   // keys moved to a VST2 build by --prefer-vst2
-    std::set<std::string> name_id_keys;       // keys of inserts the id-name table names
-    int kontakt_instances = 0;
-    std::string kontakt_build_name;
-    bool kontakt_predicted = false;
-    int clap_moved_count = 0;
-    int clap_stayed_count = 0;
-    std::vector<std::string> clap_stayed_names;
+    // Plug-in translation: the scan cache, learned and catalogue rows, parameter names and
+    // the resolution's results
+    PluginTables plugins;
 
     // Plug-in translation: tables the tracks phase fills before any chain is written
     std::set<std::string> midi_track_names;

@@ -870,7 +870,7 @@ std::string convert_record(Run& run, const PluginRecord& r, const CatalogRecord&
     const bool vst3 = is_vst3_build(row);
 
     if (kind != kStateFabFilter && kind != kStateIndexText &&
-        run.prefer_vst2_keys.count(plugin_key(r)))
+        run.plugins.prefer_vst2_keys.count(plugin_key(r)))
         return {};
     if (r.code == "Lin66SAX") return convert_line6(r, s);
 

@@ -120,13 +120,13 @@ std::string plugin_key(const PluginRecord& record) {
 void plugin_key(std::string& key, const PluginRecord& record) { key = plugin_key(record); }
 
 const CatalogRecord* find_catalog_record(const Run& run, const std::string& key) {
-    for (const CatalogRecord& row : run.catalog_run_rows)
+    for (const CatalogRecord& row : run.plugins.catalog_run_rows)
         if (serves(row.key, key)) return &row;
     const bool built = builtin_catalog[0].key != nullptr;
     if (built)
         for (const CatalogRecord* row = builtin_catalog; row->key; ++row)
             if (has_text(row->ident) && serves(row->key, key)) return row;
-    for (const CatalogRecord& row : run.catalog_learned_rows)
+    for (const CatalogRecord& row : run.plugins.catalog_learned_rows)
         if (serves(row.key, key)) return &row;
     if (built)
         for (const CatalogRecord* row = builtin_catalog; row->key; ++row)

@@ -122,8 +122,8 @@ std::string param_envelopes_text(Run& run, const PluginRecord& insert, const Cat
     const bool named_build = row && has_text(row->fx_name);
     const NameList* names = nullptr;
     if (named_build) {
-        const auto found = run.param_names.find(row->fx_name);
-        if (found != run.param_names.end()) names = &found->second;
+        const auto found = run.plugins.param_names.find(row->fx_name);
+        if (found != run.plugins.param_names.end()) names = &found->second;
     }
     const std::string build_text = named_build ? std::string(row->fx_name) : insert.code;
 

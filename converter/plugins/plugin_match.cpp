@@ -61,7 +61,7 @@ int decide(int index, const char* text, const char*& rule) {
 }  // namespace
 
 int match_installed_plugin(Run& run, const std::string& code, const char* name, const char*& rule) {
-    const Entries& list = run.reaper_plugin_list;
+    const Entries& list = run.plugins.reaper_plugin_list;
     int i = -1;
 
     if (code.size() >= 8) {
@@ -160,7 +160,7 @@ int find_vst2_build(Run& run, const std::string& key, const CatalogRecord& row) 
     if (key.size() == 12) return -1;
     const int i = match_installed_plugin(run, key, row.display_name);
     if (i < 0) return -1;
-    const ReaperPluginEntry& e = run.reaper_plugin_list[static_cast<size_t>(i)];
+    const ReaperPluginEntry& e = run.plugins.reaper_plugin_list[static_cast<size_t>(i)];
     if (e.is_vst3 || !e.class_id.empty() || e.name.find("(x86)") != std::string::npos) return -1;
     return i;
 }

@@ -81,23 +81,23 @@ void prefer_vst2_rule(Run& run, const std::vector<PluginRecord>& records, const 
     int count = 0;
     const bool fits = instances_fit_vst2(records, key, count);
     if (find_vst2_build(run, key, row) >= 0 && !fits && count > 0) {
-        run.kept_on_vst3[key] = {row.display_name ? row.display_name : key, count};
+        run.plugins.kept_on_vst3[key] = {row.display_name ? row.display_name : key, count};
         say("    %s -> %-46s [%s]\n", key.c_str(), text_or(row.fx_name, "?"), kRuleKeptOnVst3);
         return;
     }
     const int found = find_vst2_build(run, key, row);
     if (found < 0) return;
-    const ReaperPluginEntry& e = run.reaper_plugin_list[static_cast<size_t>(found)];
+    const ReaperPluginEntry& e = run.plugins.reaper_plugin_list[static_cast<size_t>(found)];
     LearnedPluginRow resolved = row_for_entry(key, text_or(row.display_name, ""), e,
                                               restore_file_name(e.file, e.short_name));
     resolved.preset_text = text_or(row.preset_text, "");
-    run.resolved_rows.push_back(std::move(resolved));
-    const LearnedPluginRow& kept = run.resolved_rows.back();
+    run.plugins.resolved_rows.push_back(std::move(resolved));
+    const LearnedPluginRow& kept = run.plugins.resolved_rows.back();
     CatalogRecord record = record_on_row(row, kept);
     record.preset_text = kept.preset_text.empty() ? nullptr : kept.preset_text.c_str();
     record.tail_word = 0;
-    run.catalog_run_rows.push_back(record);
-    run.prefer_vst2_keys.insert(key);
+    run.plugins.catalog_run_rows.push_back(record);
+    run.plugins.prefer_vst2_keys.insert(key);
     say("    %s -> %-46s [--prefer-vst2 over the table row]\n", key.c_str(), kept.fx_name.c_str());
 }
 
@@ -112,7 +112,7 @@ int32_t stated_outputs(const std::string& name) {
 
 void kontakt_rule(Run& run, const std::vector<PluginRecord>& records, const std::string& key,
                   const CatalogRecord& row) {
-    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
+    const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;
     int vst2 = -1, k7 = -1, newest = -1, best_version = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         const ReaperPluginEntry& e = list[i];
@@ -156,19 +156,19 @@ void kontakt_rule(Run& run, const std::vector<PluginRecord>& records, const std:
     }
 
     const ReaperPluginEntry& e = list[static_cast<size_t>(chosen)];
-    run.resolved_rows.push_back(row_for_entry(key, text_or(row.display_name, ""), e,
+    run.plugins.resolved_rows.push_back(row_for_entry(key, text_or(row.display_name, ""), e,
                                               restore_file_name(e.file, strip_paren_suffixes(e.name))));
-    const LearnedPluginRow& kept = run.resolved_rows.back();
+    const LearnedPluginRow& kept = run.plugins.resolved_rows.back();
     CatalogRecord record = record_on_row(row, kept);
     record.tail_word = 0xFFFF;
     if (e.name.find(" out)") != std::string::npos) {
         const int32_t outs = stated_outputs(e.name);
         if (outs > 0) record.pins_out = outs;
     }
-    run.catalog_run_rows.push_back(record);
-    run.kontakt_instances += inserts_with_key(records, key);
-    run.kontakt_build_name = e.name;
-    run.kontakt_predicted = chosen != k7;
+    run.plugins.catalog_run_rows.push_back(record);
+    run.plugins.kontakt_instances += inserts_with_key(records, key);
+    run.plugins.kontakt_build_name = e.name;
+    run.plugins.kontakt_predicted = chosen != k7;
     say("    %s -> %-46s [%s]\n", key.c_str(), kept.fx_name.c_str(),
         chosen == k7 ? "Kontakt 7 takes Kontakt 6's settings, measured"
                      : "predicted: written the way Kontakt 7 takes them");
@@ -182,7 +182,7 @@ int stored_name_match(const Run& run, const std::string& key) {
     if (stored == run.plugin_id_names.end()) return -1;
     const std::string n = lower_alnum(stored->second);
     if (n.size() <= 2) return -1;
-    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
+    const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;
     int choice = -1;
     std::string vendor;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -203,7 +203,7 @@ int stored_name_match(const Run& run, const std::string& key) {
 
 void generic_rule(Run& run, const std::vector<PluginRecord>& records, const std::string& key,
                   const CatalogRecord* row) {
-    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
+    const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;
     const char* name = row ? row->display_name : nullptr;
 
     bool bumped = false;
@@ -239,7 +239,7 @@ void generic_rule(Run& run, const std::vector<PluginRecord>& records, const std:
                 list[static_cast<size_t>(other)].class_id.empty()) {
                 std::string shown = list[static_cast<size_t>(match)].short_name;
                 if (!starts_with(shown, "FabFilter ")) shown = "FabFilter " + shown;
-                run.kept_on_vst3[key] = {shown, count};
+                run.plugins.kept_on_vst3[key] = {shown, count};
                 rule = kRuleKeptOnVst3;
             }
         }
@@ -253,9 +253,9 @@ void generic_rule(Run& run, const std::vector<PluginRecord>& records, const std:
 
     const ReaperPluginEntry& e = list[static_cast<size_t>(match)];
     const std::string display = row ? text_or(row->display_name, "") : e.short_name;
-    run.learned_rows.push_back(
+    run.plugins.learned_rows.push_back(
         row_for_entry(key, display, e, restore_file_name(e.file, e.short_name)));
-    const LearnedPluginRow& made = run.learned_rows.back();
+    const LearnedPluginRow& made = run.plugins.learned_rows.back();
     say("    %s -> %-46s [%s%s]\n", key.c_str(), made.fx_name.c_str(), rule ? rule : "",
         e.is_vst3 && e.class_id.empty() ? ", VST3 class id unknown - marker only" : "");
 }
@@ -275,11 +275,11 @@ bool instances_fit_vst2(const std::vector<PluginRecord>& records, const std::str
 }
 
 void resolve_plugins(Run& run, std::vector<PluginRecord>& records) {
-    if (run.reaper_plugin_list.empty()) return;
+    if (run.plugins.reaper_plugin_list.empty()) return;
 
     const std::set<std::string> keys = distinct_keys(records);
     for (const PluginRecord& r : records)
-        if (static_cast<int32_t>(r.name_id) >= 0) run.name_id_keys.insert(plugin_key(r));
+        if (static_cast<int32_t>(r.name_id) >= 0) run.plugins.name_id_keys.insert(plugin_key(r));
 
     for (const std::string& key : keys) {
         const CatalogRecord* row = builtin_row_for(key);
@@ -295,24 +295,24 @@ void resolve_plugins(Run& run, std::vector<PluginRecord>& records) {
 
     // Every learned row (the table's lines and the rows matched above) gets a catalogue
     // record; lookups take the first record of a key, so a table line's own record stays first.
-    for (const LearnedPluginRow& row : run.learned_rows) {
+    for (const LearnedPluginRow& row : run.plugins.learned_rows) {
         CatalogRecord record;
         record.key = row.code.c_str();
         record.display_name = row.display_name.c_str();
         record.fx_name = row.fx_name.empty() ? nullptr : row.fx_name.c_str();
         record.file_name = row.file_name.c_str();
         record.ident = row.ident.c_str();
-        record.pins_in = run.name_id_keys.count(row.code) ? 4 : 2;
+        record.pins_in = run.plugins.name_id_keys.count(row.code) ? 4 : 2;
         record.pins_out = 2;
         record.tail_word = 0xFFFF;
         if (starts_with(row.code, "FabF")) record.preset_text = "Default Setting";
-        run.catalog_learned_rows.push_back(record);
+        run.plugins.catalog_learned_rows.push_back(record);
     }
 }
 
 void apply_prefer_clap(Run& run, std::vector<PluginRecord>& records, const uint8_t* data, uint64_t length) {
-    if (!run.settings.prefer_clap || run.reaper_plugin_list.empty()) return;
-    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
+    if (!run.settings.prefer_clap || run.plugins.reaper_plugin_list.empty()) return;
+    const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;
 
     for (const std::string& key : distinct_keys(records)) {
         const CatalogRecord* found = find_catalog_record(run, key);
@@ -341,8 +341,9 @@ void apply_prefer_clap(Run& run, std::vector<PluginRecord>& records, const uint8
         }
 
         const ReaperPluginEntry& e = list[static_cast<size_t>(clap)];
-        run.resolved_rows.push_back(row_for_entry(key, text_or(row.display_name, ""), e, e.file));
-        const LearnedPluginRow& made = run.resolved_rows.back();
+        run.plugins.resolved_rows.push_back(
+            row_for_entry(key, text_or(row.display_name, ""), e, e.file));
+        const LearnedPluginRow& made = run.plugins.resolved_rows.back();
         CatalogRecord record = record_on_row(row, made);
         record.state_bytes = 0;
         record.state_prefix = nullptr;
@@ -361,13 +362,13 @@ void apply_prefer_clap(Run& run, std::vector<PluginRecord>& records, const uint8
         const std::string state =
             first ? convert_aax_chunk(run, *first, record, data, length, false, false) : std::string();
         if (!state.empty()) {
-            run.catalog_run_rows.push_back(record);
-            ++run.clap_moved_count;
+            run.plugins.catalog_run_rows.push_back(record);
+            ++run.plugins.clap_moved_count;
             say("    %s -> %-46s [--prefer-clap]\n", key.c_str(), made.fx_name.c_str());
         } else {
-            run.resolved_rows.pop_back();
-            ++run.clap_stayed_count;
-            run.clap_stayed_names.push_back(text_or(row.display_name, ""));
+            run.plugins.resolved_rows.pop_back();
+            ++run.plugins.clap_stayed_count;
+            run.plugins.clap_stayed_names.push_back(text_or(row.display_name, ""));
             say("    %s stays on %s: its settings cannot be carried to the CLAP build yet\n",
                 key.c_str(), fx_name.c_str());
         }

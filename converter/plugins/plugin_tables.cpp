@@ -86,7 +86,7 @@ bool all_digits(const std::string& text) {
 int load_learned_plugins(Run& run, const std::string& program_path) {
     std::FILE* f = open_for_reading(plugins_txt_path(program_path));
     if (!f) return 0;
-    const size_t first_new = run.learned_rows.size();
+    const size_t first_new = run.plugins.learned_rows.size();
     int count = 0;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, f)) {
@@ -105,15 +105,17 @@ int load_learned_plugins(Run& run, const std::string& program_path) {
         pins.pins_in = field_number(fields, 4, 2);
         pins.pins_out = field_number(fields, 5, 2);
         pins.tail_word = field_number(fields, 6, 0);
-        run.learned_rows.push_back(std::move(row));
-        run.learned_pins.push_back(pins);
+        run.plugins.learned_rows.push_back(std::move(row));
+        run.plugins.learned_pins.push_back(pins);
         ++count;
     }
     std::fclose(f);
     // The rows live in a deque, so the texts the records point at stay where they are while
     // later rows are appended.
-    for (size_t i = first_new; i < run.learned_rows.size() && i < run.learned_pins.size(); ++i)
-        run.catalog_learned_rows.push_back(learned_record(run.learned_rows[i], run.learned_pins[i]));
+    PluginTables& tables = run.plugins;
+    for (size_t i = first_new; i < tables.learned_rows.size() && i < tables.learned_pins.size(); ++i)
+        tables.catalog_learned_rows.push_back(
+            learned_record(tables.learned_rows[i], tables.learned_pins[i]));
     return count;
 }
 
@@ -140,8 +142,8 @@ int load_param_table(Run& run, const std::string& path) {
         if (build == "plugin") continue;  // the header line
         if (number_text.empty() || number_text.size() > 6 || !all_digits(number_text)) continue;
         const int number = std::atoi(number_text.c_str());
-        run.param_names[build][number] = name;
-        run.param_names_by_variant[build][variant][number] = name;
+        run.plugins.param_names[build][number] = name;
+        run.plugins.param_names_by_variant[build][variant][number] = name;
         ++count;
     }
     std::fclose(f);
@@ -149,7 +151,7 @@ int load_param_table(Run& run, const std::string& path) {
 }
 
 void rebuild_param_maps(Run& run) {
-    for (const auto& [build, variants] : run.param_names_by_variant) {
+    for (const auto& [build, variants] : run.plugins.param_names_by_variant) {
         if (variants.size() < 2) continue;
         std::map<int, std::string> common;
         const auto& first = variants.begin()->second;
@@ -164,7 +166,7 @@ void rebuild_param_maps(Run& run) {
             }
             if (everywhere) common.emplace(number, name);
         }
-        run.param_names[build] = std::move(common);
+        run.plugins.param_names[build] = std::move(common);
     }
 }
 
@@ -173,8 +175,8 @@ void load_plugin_tables(Run& run, const std::string& program_path,
     const int learned = load_learned_plugins(run, program_path);
     if (learned > 0) say("  %d plug-in(s) learned from sesquin-plugins.txt\n\n", learned);
 
-    run.param_names.clear();
-    run.param_names_by_variant.clear();
+    run.plugins.param_names.clear();
+    run.plugins.param_names_by_variant.clear();
     const bool given = !param_files.empty();
     std::vector<std::string> paths = param_files;
     if (!given) {
@@ -182,10 +184,10 @@ void load_plugin_tables(Run& run, const std::string& program_path,
         paths = {folder + "/sesquin-params.tsv", folder + "/sesquin-params-local.tsv"};
     }
     for (const std::string& path : paths) {
-        const size_t builds_before = run.param_names.size();
+        const size_t builds_before = run.plugins.param_names.size();
         if (load_param_table(run, path) > 0)
             say("  plug-in parameter names: %d plug-in build(s) from %s\n",
-                static_cast<int>(run.param_names.size() - builds_before), path.c_str());
+                static_cast<int>(run.plugins.param_names.size() - builds_before), path.c_str());
         else if (given)
             say("  --params %s: nothing read\n", path.c_str());
     }

@@ -196,7 +196,7 @@ unsigned int load_reaper_plugin_cache(Run& run, const std::string& vstini_path,
                                                         program_folder)) {
         std::FILE* f = open_for_reading(path);
         if (!f) continue;
-        vst_added = read_vst_cache(f, run.reaper_plugin_list);
+        vst_added = read_vst_cache(f, run.plugins.reaper_plugin_list);
         std::fclose(f);
         if (vst_added > 0) {
             source_path = path;
@@ -210,12 +210,12 @@ unsigned int load_reaper_plugin_cache(Run& run, const std::string& vstini_path,
     const std::string folder = cut == std::string::npos ? std::string() : source_path.substr(0, cut + 1);
     unsigned clap_added = 0;
     for (const char* name : kClapCacheNames) {
-        if (run.reaper_clap_count > 0) break;
+        if (run.plugins.reaper_clap_count > 0) break;
         std::FILE* f = open_for_reading(folder + name);
         if (!f) continue;
-        const unsigned n = read_clap_cache(f, run.reaper_plugin_list);
+        const unsigned n = read_clap_cache(f, run.plugins.reaper_plugin_list);
         std::fclose(f);
-        run.reaper_clap_count += static_cast<int>(n);
+        run.plugins.reaper_clap_count += static_cast<int>(n);
         clap_added += n;
     }
     return vst_added + clap_added;
@@ -257,7 +257,7 @@ void cache_entry_fx_names(const ReaperPluginEntry& entry, std::string& ident,
 }
 
 bool ident_in_cache(Run& run, const std::string& ident) {
-    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
+    const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;
     if (list.empty() || ident.empty()) return true;
     const uint32_t number = read_u32_decimal(ident.c_str());
     std::string class_text;
@@ -278,7 +278,7 @@ bool ident_in_cache(Run& run, const std::string& ident) {
 }
 
 void say_reaper_cache_dump(Run& run) {
-    const std::vector<ReaperPluginEntry>& list = run.reaper_plugin_list;
+    const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;
     say("  --- plug-in cache dump ---\n");
     std::string ident, display;
     for (const ReaperPluginEntry& e : list) {

@@ -473,10 +473,10 @@ void print_switches(const Run& run, const ConvertOptions& options) {
         say("  --no-clip-colors: %d clip(s) that would carry a color are drawn\n"
             "      in their track's color instead.\n",
             stats.clip_colors_suppressed);
-    if (!run.kept_on_vst3.empty()) {
+    if (!run.plugins.kept_on_vst3.empty()) {
         std::vector<std::pair<std::string, int>> entries;
         long long total = 0;
-        for (const auto& entry : run.kept_on_vst3) {
+        for (const auto& entry : run.plugins.kept_on_vst3) {
             entries.emplace_back(entry.second.first, entry.second.second);
             total += entry.second.second;
         }
@@ -491,19 +491,19 @@ void print_switches(const Run& run, const ConvertOptions& options) {
             "      write yet.\n",
             static_cast<int>(total), text.c_str());
     }
-    if (run.kontakt_instances != 0) {
-        const std::string name = strip_paren_suffixes(run.kontakt_build_name);
-        if (run.kontakt_predicted)
+    if (run.plugins.kontakt_instances != 0) {
+        const std::string name = strip_paren_suffixes(run.plugins.kontakt_build_name);
+        if (run.plugins.kontakt_predicted)
             say("  Kontakt: %d instance(s) written for %s, the Kontakt installed here.\n"
                 "      Pro Tools saved them with Kontakt 6, and they are written the way\n"
                 "      Kontakt 7 takes them. %s itself is untested, so check that\n"
                 "      each instrument loads.\n",
-                run.kontakt_instances, name.c_str(), name.c_str());
+                run.plugins.kontakt_instances, name.c_str(), name.c_str());
         else
             say("  Kontakt: %d instance(s) written for %s, the Kontakt installed here.\n"
                 "      Pro Tools saved them with Kontakt 6; %s plays those settings\n"
                 "      unchanged.\n",
-                run.kontakt_instances, name.c_str(), name.c_str());
+                run.plugins.kontakt_instances, name.c_str(), name.c_str());
     }
     say_count_lines(stats, {
         {&RunStats::tracks_colored, "  %d track(s) carried a color onto REAPER track colors\n"},

@@ -407,16 +407,16 @@ void print_clock_notes(const Run& run) {
 
 void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
-    if (run.clap_moved_count != 0)
+    if (run.plugins.clap_moved_count != 0)
         say("  %d plug-in(s) written as their CLAP build (--prefer-clap), settings carried\n",
-            run.clap_moved_count);
-    if (run.clap_stayed_count != 0) {
+            run.plugins.clap_moved_count);
+    if (run.plugins.clap_stayed_count != 0) {
         say("  %d plug-in(s) kept on their VST build under --prefer-clap: how the CLAP\n"
             "      build stores their settings is not measured yet, and the VST build\n"
             "      carries them. One .RfxChain export of each from REAPER would\n"
             "      measure it:",
-            run.clap_stayed_count);
-        say_comma_list(run.clap_stayed_names);
+            run.plugins.clap_stayed_count);
+        say_comma_list(run.plugins.clap_stayed_names);
         say("\n");
     }
     say_count_lines(stats, {

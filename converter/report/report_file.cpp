@@ -156,11 +156,11 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
         report_append("\"Leave out clip colors\" is on: %d clip(s) that would carry a color\nare "
                       "in their track's color instead\n",
                       stats.clip_colors_suppressed);
-    if (!run.kept_on_vst3.empty()) {
+    if (!run.plugins.kept_on_vst3.empty()) {
         std::string kept;
         int total = 0;
         bool first = true;
-        for (const auto& [key, entry] : run.kept_on_vst3) {
+        for (const auto& [key, entry] : run.plugins.kept_on_vst3) {
             char piece[160];
             std::snprintf(piece, sizeof piece, "%s%s x%d", first ? "" : ", ",
                           entry.first.c_str(), entry.second);
@@ -173,18 +173,18 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
                       "cannot\nwrite yet\n",
                       total, kept.c_str());
     }
-    if (run.kontakt_instances != 0) {
-        const std::string name = strip_paren_suffixes(run.kontakt_build_name);
-        if (run.kontakt_predicted)
+    if (run.plugins.kontakt_instances != 0) {
+        const std::string name = strip_paren_suffixes(run.plugins.kontakt_build_name);
+        if (run.plugins.kontakt_predicted)
             report_append("Kontakt: %d instance(s) written for %s, the Kontakt installed\nhere. Pro "
                           "Tools saved them with Kontakt 6, and they are written\nthe way Kontakt "
                           "7 takes them. %s itself is untested, so check\nthat each instrument "
                           "loads\n",
-                          run.kontakt_instances, name.c_str(), name.c_str());
+                          run.plugins.kontakt_instances, name.c_str(), name.c_str());
         else
             report_append("Kontakt: %d instance(s) written for %s, the Kontakt installed\nhere. Pro "
                           "Tools saved them with Kontakt 6; %s plays those\nsettings unchanged\n",
-                          run.kontakt_instances, name.c_str(), name.c_str());
+                          run.plugins.kontakt_instances, name.c_str(), name.c_str());
     }
     if (!stats.master_fader_written_name.empty()) {
         if (stats.master_track_senders != 0)
@@ -298,7 +298,7 @@ int append_plugins(const Run& run) {
         "offline), then bring the plug-ins\n    back online one at a time to find the one that "
         "fails.\n",
         kSupportAddress);
-    if (run.reaper_plugin_list.empty())
+    if (run.plugins.reaper_plugin_list.empty())
         report_append("    This run could not check which of them you have: REAPER's\n    own "
                       "plug-in list was not found on this computer. REAPER\n    writes that list "
                       "when it scans plug-ins, so open REAPER\n    once, then check the session "

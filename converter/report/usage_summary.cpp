@@ -154,9 +154,9 @@ std::string build_usage_body(const Run& run, const UsageFacts& facts) {
                                    stats.video_unrecognized + stats.video_missing > 0};
     static const char* const kWarnings[5] = {"no-plugin-list", "plugins-not-installed",
                                              "media-missing", "needs-a-look", "plugins-truncated"};
-    const bool warnings[5] = {run.reaper_plugin_list.empty() && !outcomes.empty(), not_installed,
-                              stats.missing_media_count > 0, !run.problem.kind.empty(),
-                              truncated};
+    const bool warnings[5] = {run.plugins.reaper_plugin_list.empty() && !outcomes.empty(),
+                              not_installed, stats.missing_media_count > 0,
+                              !run.problem.kind.empty(), truncated};
 
     std::string body = session;
     body += ",\"plugins\":" + plugins;

@@ -235,7 +235,7 @@ TEST_F(AaxChunk, KontaktStateSwitchedOff) {
 }
 
 TEST_F(AaxChunk, PluginsMovedToVst2KeepOnlyFabFilterAndIndexStates) {
-    run.prefer_vst2_keys.insert("TestAbcd");
+    run.plugins.prefer_vst2_keys.insert("TestAbcd");
     EXPECT_EQ(convert(run, insert_with(kStateLengthBinary, "ABCD"), vst2_row()), "");
     EXPECT_EQ(convert(run, insert_with(kStateIndexText, "{\n\tindex = 1}"), vst2_row()), "{\n\tindex = 1}");
     EXPECT_EQ(convert(run, insert_with(kStateFabFilter, kFfbs), vst2_row()), kFfbs);

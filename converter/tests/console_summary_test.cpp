@@ -230,8 +230,8 @@ TEST(ConsoleSummary, ListForms) {
          "      A Pro Tools Edit group links EDITING, not faders. Linking\n"},
         {"entries cut to their byte bound",
          [](::Run& r, ConvertOptions&, ConsoleSummaryFacts&) {
-             r.kept_on_vst3["A"] = {std::string(200, 'x'), 2};
-             r.kept_on_vst3["B"] = {"Saturn 2", 1};
+             r.plugins.kept_on_vst3["A"] = {std::string(200, 'x'), 2};
+             r.plugins.kept_on_vst3["B"] = {"Saturn 2", 1};
          },
          "  --prefer-vst2: 3 plug-in(s) kept on their VST3 build so their settings\n"
          "      carry: " +

@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         run = ::Run{};
         init_plugin_catalog();
-        run.catalog_run_rows.push_back(plug_row());
+        run.plugins.catalog_run_rows.push_back(plug_row());
         bytes_ = session_bytes();
     }
     void TearDown() override {
@@ -145,7 +145,7 @@ TEST_F(FxChain, BypassLineOfEveryState) {
     };
     for (const Case& c : cases) {
         run = ::Run{};
-        run.catalog_run_rows.push_back(plug_row());
+        run.plugins.catalog_run_rows.push_back(plug_row());
         run.settings.bypassed_fx_mode = c.mode;
         PluginRecord r = plug();
         r.bypassed = c.bypassed;
@@ -175,7 +175,7 @@ TEST_F(FxChain, InsertAtItsDefaults) {
 
     // Without placeholders it is left out, and the chain is not written at all.
     run = ::Run{};
-    run.catalog_run_rows.push_back(plug_row());
+    run.plugins.catalog_run_rows.push_back(plug_row());
     run.settings.placeholders = false;
     const Chain none = write({&r});
     EXPECT_EQ(none.written, 0);
@@ -202,7 +202,7 @@ TEST_F(FxChain, ReasonWhyAStateWasNotCarried) {
         run = ::Run{};
         CatalogRecord catalogued = plug_row();
         catalogued.fx_name = c.fx_name;
-        run.catalog_run_rows.push_back(catalogued);
+        run.plugins.catalog_run_rows.push_back(catalogued);
         PluginRecord r = plug();
         r.state_kind = c.kind;
         r.state_size = 0;
@@ -276,7 +276,7 @@ TEST_F(FxChain, RowWithoutAnFxNameIsNoBuild) {
     run = ::Run{};
     CatalogRecord nameless = plug_row();
     nameless.fx_name = "";
-    run.catalog_run_rows.push_back(nameless);
+    run.plugins.catalog_run_rows.push_back(nameless);
     const PluginRecord r = plug();
     const Chain c = write({&r});
     EXPECT_EQ(c.text.find("<VST"), std::string::npos) << c.text;
@@ -288,7 +288,7 @@ TEST_F(FxChain, NotInstalledForReaper) {
     ReaperPluginEntry other;
     other.name = "Other";
     other.unique_id = 99;
-    run.reaper_plugin_list = {other};
+    run.plugins.reaper_plugin_list = {other};
     const PluginRecord r = plug();
     const Chain kept = write({&r});
     EXPECT_EQ(kept.written, 1);
@@ -374,7 +374,7 @@ TEST_F(FxChain, MasterChainAndTheTrackExtras) {
     EXPECT_EQ(master.text.rfind("    <MASTERFXLIST\n", 0), 0u);
 
     run = ::Run{};
-    run.catalog_run_rows.push_back(plug_row());
+    run.plugins.catalog_run_rows.push_back(plug_row());
     run.trim_polarity_side["Gtr"] = 2;
     start.extra_chain_text["Gtr"] = "      EXTRA\n";
     const Chain track = write({&r});
@@ -456,7 +456,7 @@ TEST_F(FxChain, DumpCorpusWritesEachStateOnce) {
     r.code = "Xy/.abcd";  // stored in the index as it is, named safely on disk
     CatalogRecord row = plug_row();
     row.key = "Xy/.abcd";
-    run.catalog_run_rows = {row};
+    run.plugins.catalog_run_rows = {row};
     write({&r});
     write({&r});
     const std::string index = read_text(dir.file("index.tsv"));

@@ -109,7 +109,7 @@ TEST_F(ParamEnvelopes, NumberSources) {
     };
     for (const Case& c : cases) {
         run = ::Run{};
-        run.param_names["VST: Plug (A)"] = {
+        run.plugins.param_names["VST: Plug (A)"] = {
             {2, "Tone"}, {4, "Gain"}, {5, "Band 1: Freq"}, {7, "Mix"}, {9, "Gain"}};
         const PluginRecord r = insert_with(c.code, {c.p});
         const std::string text = param_envelopes_text(run, r, c.with_row ? &row : nullptr);
@@ -124,7 +124,7 @@ TEST_F(ParamEnvelopes, NumberSources) {
 }
 
 TEST_F(ParamEnvelopes, CountersOfEachRule) {
-    run.param_names["VST: Plug (A)"] = {{7, "Mix"}};
+    run.plugins.param_names["VST: Plug (A)"] = {{7, "Mix"}};
     const CatalogRecord row = row_named("VST: Plug (A)");
     const PluginRecord r = insert_with(
         "Xyzwabcd", {param("Drive", 13, "12", {{0, 0.1}, {48000, 0.2}}), param("Mix", 8),

@@ -52,12 +52,12 @@ TEST_F(CatalogLookup, BuiltinRowWithABuildIsFoundBeforeAnEarlierOneWithout) {
 
 TEST_F(CatalogLookup, LearnedRowsSitBetweenBuiltinRowsWithAndWithoutABuild) {
     set_builtin({row("Abcd1234", "built-in, no build", ""), row("Wxyz1234", "built-in build", "7")});
-    run.catalog_learned_rows.push_back(row("Abcd1234", "learned", "5{6}"));
-    run.catalog_learned_rows.push_back(row("Wxyz1234", "learned too", "8"));
+    run.plugins.catalog_learned_rows.push_back(row("Abcd1234", "learned", "5{6}"));
+    run.plugins.catalog_learned_rows.push_back(row("Wxyz1234", "learned too", "8"));
     EXPECT_STREQ(name_for("Abcd1234"), "learned");
     EXPECT_STREQ(name_for("Wxyz1234"), "built-in build");
     // A run-time row wins over all of them.
-    run.catalog_run_rows.push_back(row("Wxyz", "run-time", "9"));
+    run.plugins.catalog_run_rows.push_back(row("Wxyz", "run-time", "9"));
     EXPECT_STREQ(name_for("Wxyz1234"), "run-time");
 }
 
@@ -72,7 +72,7 @@ TEST_F(CatalogLookup, KeyPrefixRules) {
 
 TEST_F(CatalogLookup, UnbuiltCatalogueSkipsTheBuiltinPasses) {
     // An empty first slot means the catalogue was never built: only run-wide rows answer.
-    run.catalog_learned_rows.push_back(row("Abcd1234", "learned", "1"));
+    run.plugins.catalog_learned_rows.push_back(row("Abcd1234", "learned", "1"));
     EXPECT_STREQ(name_for("Abcd1234"), "learned");
     EXPECT_EQ(find_catalog_record(run, "Efgh1234"), nullptr);
 }

@@ -29,7 +29,7 @@ protected:
     ::Run run;
     void SetUp() override { run = ::Run{}; }
     void TearDown() override { run = ::Run{}; }
-    void set_list(std::vector<ReaperPluginEntry> list) { run.reaper_plugin_list = std::move(list); }
+    void set_list(std::vector<ReaperPluginEntry> list) { run.plugins.reaper_plugin_list = std::move(list); }
     void prefer_vst3(bool on) { run.settings.prefer_vst3 = on; }
 };
 
@@ -118,10 +118,10 @@ TEST_F(PluginMatch, RulesInTheirOrder) {
 
 TEST_F(PluginMatch, MatcherLeavesTheListAlone) {
     set_list({vst2("ProQ3.dll", "Pro-Q 3 (FabFilter)", number("FQ3p"))});
-    const auto before = run.reaper_plugin_list.size();
+    const auto before = run.plugins.reaper_plugin_list.size();
     EXPECT_EQ(match_installed_plugin(run, "FabFFQ3p", "Pro-Q 3"), 0);
-    EXPECT_EQ(run.reaper_plugin_list.size(), before);
-    EXPECT_EQ(run.reaper_plugin_list[0].name, "Pro-Q 3 (FabFilter)");
+    EXPECT_EQ(run.plugins.reaper_plugin_list.size(), before);
+    EXPECT_EQ(run.plugins.reaper_plugin_list[0].name, "Pro-Q 3 (FabFilter)");
 }
 
 TEST_F(PluginMatch, Vst2BuildForAVst3Row) {

@@ -50,7 +50,7 @@ protected:
         init_plugin_catalog();
     }
     void TearDown() override { run = ::Run{}; }
-    std::vector<ReaperPluginEntry>& list() { return run.reaper_plugin_list; }
+    std::vector<ReaperPluginEntry>& list() { return run.plugins.reaper_plugin_list; }
 
     std::string resolve(std::vector<PluginRecord>& records, const uint8_t* data = nullptr,
                         uint64_t length = 0) {
@@ -67,8 +67,8 @@ TEST_F(Resolution, CodeMatchMakesALearnedRowAndItsCatalogueRecord) {
     records[0].name_id = 5;  // the id-name table names it: four input pins
     EXPECT_EQ(resolve(records),
               line("FabFabcd", "VST3: Pro-Q 3 (FabFilter)", "VST3 compat id (--prefer-vst3)"));
-    ASSERT_EQ(run.learned_rows.size(), 1u);
-    EXPECT_EQ(run.learned_rows[0].file_name, "Pro-Q 3.vst3");
+    ASSERT_EQ(run.plugins.learned_rows.size(), 1u);
+    EXPECT_EQ(run.plugins.learned_rows[0].file_name, "Pro-Q 3.vst3");
     const CatalogRecord* row = find_catalog_record(run, "FabFabcd");
     ASSERT_NE(row, nullptr);
     EXPECT_STREQ(row->fx_name, "VST3: Pro-Q 3 (FabFilter)");
@@ -86,7 +86,7 @@ TEST_F(Resolution, PreferVst2KeepsFabFilterOnVst3WhenAStateDoesNotFit) {
     // Both inserts hold a FabFilter block: the VST2 build takes them.
     std::vector<PluginRecord> fits = {insert("FabFabcd"), insert("FabFabcd")};
     EXPECT_EQ(resolve(fits), line("FabFabcd", "VST: Pro-Q 3 (FabFilter)", "VST2 id"));
-    EXPECT_TRUE(run.kept_on_vst3.empty());
+    EXPECT_TRUE(run.plugins.kept_on_vst3.empty());
 
     run = ::Run{};
     run.settings.prefer_vst3 = false;
@@ -96,9 +96,9 @@ TEST_F(Resolution, PreferVst2KeepsFabFilterOnVst3WhenAStateDoesNotFit) {
     EXPECT_EQ(resolve(mixed),
               line("FabFabcd", "VST3: Pro-Q 3 (FabFilter)",
                    "kept on VST3: its VST2 build cannot take these settings"));
-    ASSERT_EQ(run.kept_on_vst3.count("FabFabcd"), 1u);
-    EXPECT_EQ(run.kept_on_vst3["FabFabcd"].first, "FabFilter Pro-Q 3");
-    EXPECT_EQ(run.kept_on_vst3["FabFabcd"].second, 2);
+    ASSERT_EQ(run.plugins.kept_on_vst3.count("FabFabcd"), 1u);
+    EXPECT_EQ(run.plugins.kept_on_vst3["FabFabcd"].first, "FabFilter Pro-Q 3");
+    EXPECT_EQ(run.plugins.kept_on_vst3["FabFabcd"].second, 2);
     EXPECT_FALSE(run.settings.prefer_vst3);  // switched on for that key only
 }
 
@@ -114,7 +114,7 @@ TEST_F(Resolution, WavesShellPresetBySubComponent) {
                    compat_bytes("SSLe"))};
     std::vector<PluginRecord> missing = {insert("WaveWSHLZZZZ", kStateWavesTree)};
     EXPECT_EQ(resolve(missing), "");
-    EXPECT_TRUE(run.learned_rows.empty());
+    EXPECT_TRUE(run.plugins.learned_rows.empty());
 }
 
 TEST_F(Resolution, StoredNameRule) {
@@ -163,8 +163,8 @@ TEST_F(Resolution, KontaktRule) {
     EXPECT_EQ(resolve(records),
               line("NiInNi$D", "VST3: Kontakt 7 (Native Instruments) (64 out)",
                    "Kontakt 7 takes Kontakt 6's settings, measured"));
-    EXPECT_EQ(run.kontakt_instances, 2);
-    EXPECT_FALSE(run.kontakt_predicted);
+    EXPECT_EQ(run.plugins.kontakt_instances, 2);
+    EXPECT_FALSE(run.plugins.kontakt_predicted);
     EXPECT_EQ(find_catalog_record(run, "NiInNi$D")->pins_out, 64);
 
     run = ::Run{};
@@ -172,8 +172,8 @@ TEST_F(Resolution, KontaktRule) {
     EXPECT_EQ(resolve(records),
               line("NiInNi$D", "VST3: Kontakt 8 (Native Instruments) (16 out)",
                    "predicted: written the way Kontakt 7 takes them"));
-    EXPECT_TRUE(run.kontakt_predicted);
-    EXPECT_EQ(run.kontakt_build_name, "Kontakt 8 (Native Instruments) (16 out)");
+    EXPECT_TRUE(run.plugins.kontakt_predicted);
+    EXPECT_EQ(run.plugins.kontakt_build_name, "Kontakt 8 (Native Instruments) (16 out)");
     const CatalogRecord* row = find_catalog_record(run, "NiInNi$D");
     EXPECT_EQ(row->pins_out, 16);
     EXPECT_EQ(row->tail_word, 0xFFFFu);
@@ -186,7 +186,7 @@ TEST_F(Resolution, KontaktRule) {
     run.settings.prefer_vst3 = false;
     list() = {k7, k6};
     EXPECT_EQ(resolve(records), "");
-    EXPECT_EQ(run.kontakt_instances, 0);
+    EXPECT_EQ(run.plugins.kontakt_instances, 0);
     EXPECT_STREQ(find_catalog_record(run, "NiInNi$D")->fx_name, "VSTi: Kontakt (Native Instruments)");
 }
 
@@ -205,9 +205,9 @@ TEST_F(Resolution, PreferClapMovesOnlyWhatItCanCarry) {
     EXPECT_EQ(resolve(records, bytes.data(), bytes.size()),
               line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores") +
               "    Xyzwabcd stays on VST: Plug (A): its settings cannot be carried to the CLAP build yet\n");
-    EXPECT_EQ(run.clap_stayed_count, 1);
-    EXPECT_EQ(run.clap_stayed_names, std::vector<std::string>{"Plug"});
-    EXPECT_TRUE(run.resolved_rows.empty());
+    EXPECT_EQ(run.plugins.clap_stayed_count, 1);
+    EXPECT_EQ(run.plugins.clap_stayed_names, std::vector<std::string>{"Plug"});
+    EXPECT_TRUE(run.plugins.resolved_rows.empty());
 
     // Two CLAP entries of one file stem and no name match: no line at all.
     run = ::Run{};
@@ -217,20 +217,20 @@ TEST_F(Resolution, PreferClapMovesOnlyWhatItCanCarry) {
     run.plugin_id_names["Xyzwabcd"] = "Plug";
     EXPECT_EQ(resolve(records, bytes.data(), bytes.size()),
               line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores"));
-    EXPECT_EQ(run.clap_stayed_count, 0);
+    EXPECT_EQ(run.plugins.clap_stayed_count, 0);
 }
 
 TEST_F(Resolution, CatalogueRowsThatNameABuildPrintNothing) {
     list() = {vst2("Kontakt.dll", "Kontakt (Native Instruments)", 0x4E692444u)};
     std::vector<PluginRecord> records = {insert("NiInNi$D", kStateHsin)};
     EXPECT_EQ(resolve(records), "");
-    EXPECT_TRUE(run.learned_rows.empty());
+    EXPECT_TRUE(run.plugins.learned_rows.empty());
 }
 
 TEST_F(Resolution, NothingHappensWithoutACache) {
     std::vector<PluginRecord> records = {insert("FabFabcd")};
     EXPECT_EQ(resolve(records), "");
-    EXPECT_TRUE(run.catalog_learned_rows.empty());
+    EXPECT_TRUE(run.plugins.catalog_learned_rows.empty());
 }
 
 }  // namespace

@@ -37,17 +37,17 @@ TEST_F(PluginTables, LearnedLines) {
           "Empty123 | | E.dll | 77 | x | | 9\n"
           "\n");
     ASSERT_EQ(load_learned_plugins(run, program()), 4);
-    ASSERT_EQ(run.learned_rows.size(), 4u);
-    ASSERT_EQ(run.catalog_learned_rows.size(), 4u);
+    ASSERT_EQ(run.plugins.learned_rows.size(), 4u);
+    ASSERT_EQ(run.plugins.catalog_learned_rows.size(), 4u);
 
-    const LearnedPluginRow& a = run.learned_rows[0];
+    const LearnedPluginRow& a = run.plugins.learned_rows[0];
     EXPECT_EQ(a.code, "Abcd1234");
     EXPECT_EQ(a.display_name, "VST3: Plug (Maker)");
     EXPECT_EQ(a.fx_name, "VST3: Plug (Maker)");
     EXPECT_EQ(a.file_name, "Plug.vst3");
     EXPECT_EQ(a.ident, "123{ABC}");
     EXPECT_EQ(a.preset_text, "");
-    const CatalogRecord& ra = run.catalog_learned_rows[0];
+    const CatalogRecord& ra = run.plugins.catalog_learned_rows[0];
     EXPECT_STREQ(ra.key, "Abcd1234");
     EXPECT_STREQ(ra.fx_name, "VST3: Plug (Maker)");
     EXPECT_EQ(ra.pins_in, 2);
@@ -55,16 +55,16 @@ TEST_F(PluginTables, LearnedLines) {
     EXPECT_EQ(ra.tail_word, 0u);
     EXPECT_EQ(ra.preset_text, nullptr);
 
-    EXPECT_STREQ(run.catalog_learned_rows[1].preset_text, "Default Setting");  // FabF, 7 fields
-    const CatalogRecord& rc = run.catalog_learned_rows[2];
+    EXPECT_STREQ(run.plugins.catalog_learned_rows[1].preset_text, "Default Setting");  // FabF, 7 fields
+    const CatalogRecord& rc = run.plugins.catalog_learned_rows[2];
     EXPECT_STREQ(rc.preset_text, "My Preset");
     EXPECT_EQ(rc.pins_in, 4);
     EXPECT_EQ(rc.pins_out, 6);
     EXPECT_EQ(rc.tail_word, 65535u);
 
     // An empty second field: the code names it, and the row names no build.
-    EXPECT_EQ(run.learned_rows[3].display_name, "Empty123");
-    const CatalogRecord& rd = run.catalog_learned_rows[3];
+    EXPECT_EQ(run.plugins.learned_rows[3].display_name, "Empty123");
+    const CatalogRecord& rd = run.plugins.catalog_learned_rows[3];
     EXPECT_EQ(rd.fx_name, nullptr);
     EXPECT_EQ(rd.pins_in, 0);   // "x" reads as 0
     EXPECT_EQ(rd.pins_out, 2);  // empty: the default
@@ -79,9 +79,9 @@ TEST_F(PluginTables, LearnedLines) {
 TEST_F(PluginTables, LearnedRowTextsStayPutWhileRowsAreAdded) {
     write("sesquin-plugins.txt", "Abcd1234 | VST3: A | A.vst3 | 1{2}\n");
     ASSERT_EQ(load_learned_plugins(run, program()), 1);
-    const char* before = run.catalog_learned_rows[0].display_name;
-    for (int i = 0; i < 200; ++i) run.learned_rows.push_back({"Zzzz0000", "n", "n", "f", "i", ""});
-    EXPECT_EQ(run.catalog_learned_rows[0].display_name, before);
+    const char* before = run.plugins.catalog_learned_rows[0].display_name;
+    for (int i = 0; i < 200; ++i) run.plugins.learned_rows.push_back({"Zzzz0000", "n", "n", "f", "i", ""});
+    EXPECT_EQ(run.plugins.catalog_learned_rows[0].display_name, before);
     EXPECT_STREQ(before, "VST3: A");
 }
 
@@ -98,8 +98,8 @@ TEST_F(PluginTables, ParameterTableRows) {
           "VST: X\tA\t4\tMix\textra column\n"
           "VST: Y\tB\t0\tDrive\n");
     EXPECT_EQ(load_param_table(run, dir_.file("p.tsv")), 3);
-    EXPECT_EQ(run.param_names.at("VST: X"), (std::map<int, std::string>{{12, "Gain"}, {4, "Mix"}}));
-    EXPECT_EQ(run.param_names_by_variant.at("VST: Y").at("B").at(0), "Drive");
+    EXPECT_EQ(run.plugins.param_names.at("VST: X"), (std::map<int, std::string>{{12, "Gain"}, {4, "Mix"}}));
+    EXPECT_EQ(run.plugins.param_names_by_variant.at("VST: Y").at("B").at(0), "Drive");
     EXPECT_EQ(load_param_table(run, dir_.file("missing.tsv")), 0);
 }
 
@@ -114,8 +114,8 @@ TEST_F(PluginTables, VariantsKeepOnlyWhatAllNameAlike) {
           "VST3: Q\tonly\t5\tB\n");
     load_param_table(run, dir_.file("p.tsv"));
     rebuild_param_maps(run);
-    EXPECT_EQ(run.param_names.at("VST3: P"), (std::map<int, std::string>{{0, "Gain"}}));
-    EXPECT_EQ(run.param_names.at("VST3: Q"), (std::map<int, std::string>{{5, "B"}}));
+    EXPECT_EQ(run.plugins.param_names.at("VST3: P"), (std::map<int, std::string>{{0, "Gain"}}));
+    EXPECT_EQ(run.plugins.param_names.at("VST3: Q"), (std::map<int, std::string>{{5, "B"}}));
 }
 
 TEST_F(PluginTables, TableStepLinesAndDefaults) {
@@ -139,7 +139,7 @@ TEST_F(PluginTables, TableStepLinesAndDefaults) {
         load_plugin_tables(run, program(), {dir_.file("empty.tsv")});
         EXPECT_EQ(console.text(), "  1 plug-in(s) learned from sesquin-plugins.txt\n\n"
                                   "  --params " + dir_.file("empty.tsv") + ": nothing read\n");
-        EXPECT_TRUE(run.param_names.empty());
+        EXPECT_TRUE(run.plugins.param_names.empty());
     }
 }
 

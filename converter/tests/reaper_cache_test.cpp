@@ -45,7 +45,7 @@ protected:
     unsigned load(const std::string& vstini = "") {
         return load_reaper_plugin_cache(run, vstini, dir_.file("session"), dir_.file("program"), source_);
     }
-    const std::vector<ReaperPluginEntry>& list() const { return run.reaper_plugin_list; }
+    const std::vector<ReaperPluginEntry>& list() const { return run.plugins.reaper_plugin_list; }
 
     struct Saved {
         const char* name;
@@ -149,7 +149,7 @@ TEST_F(CacheFiles, ClapCacheBesideTheVstCache) {
     ASSERT_EQ(load(dir_.file("reaper/cache.ini")), 4u);
     const auto& l = list();
     ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(run.reaper_clap_count, 3);
+    EXPECT_EQ(run.plugins.reaper_clap_count, 3);
     std::string ident, display;
     EXPECT_TRUE(l[1].is_clap);
     EXPECT_EQ(l[1].file, "Maker Plug.clap");

@@ -26,7 +26,7 @@ TEST(Run, ResetReturnsEveryValueToItsStart) {
     run.stats.plugin_report_rows.push_back({});
     run.stats.wanted_param_builds.insert("p");
     run.stats.missing_media_count = 3;
-    run.reaper_plugin_list.push_back({});
+    run.plugins.reaper_plugin_list.push_back({});
 
     run = ::Run{};
 
@@ -39,7 +39,7 @@ TEST(Run, ResetReturnsEveryValueToItsStart) {
     EXPECT_TRUE(r.stats.plugin_report_rows.empty());
     EXPECT_TRUE(r.stats.wanted_param_builds.empty());
     EXPECT_EQ(r.stats.missing_media_count, 0);
-    EXPECT_TRUE(r.reaper_plugin_list.empty());
+    EXPECT_TRUE(r.plugins.reaper_plugin_list.empty());
     // Option-driven settings are back at the option defaults.
     EXPECT_TRUE(r.settings.placeholders && r.settings.aax_slots && r.settings.prefer_vst3 &&
                 r.settings.kontakt_state);

@@ -155,7 +155,7 @@ TEST(UsageSummary, BodyCountsAndFlags) {
     PluginOutcome gone = outcome("Vintage", "Maker", 0, "vst2");
     gone.not_installed = true;
     stats.plugin_report_rows = {aax, gone};
-    run.reaper_plugin_list.resize(1);  // a plug-in list was loaded: no "no-plugin-list"
+    run.plugins.reaper_plugin_list.resize(1);  // a plug-in list was loaded: no "no-plugin-list"
     stats.loops_not_written = 1;
     stats.video_missing = 1;
     stats.missing_media_count = 2;
