@@ -67,8 +67,8 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
     CommandLine cl = parse_command_line(args, pause_on_exit);
     pause_on_exit = cl.pause_on_exit;
-    if (cl.dump_corpus_given) dump_corpus_dir = cl.dump_corpus_dir;
     ConvertOptions& options = cl.options;
+    if (cl.dump_corpus_given) options.dump_corpus_dir = cl.dump_corpus_dir;
     options.program_path = argc > 0 && argv[0] ? argv[0] : "";
 
     switch (cl.action) {

@@ -10,8 +10,6 @@
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
 
-bool PTFFormat::allow_unknown_version = false;
-
 const std::vector<PTFFormat::MidiNote>& PTFFormat::Region::midi_notes() const {
     static const std::vector<MidiNote> none;
     return notes ? *notes : none;

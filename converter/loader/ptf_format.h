@@ -80,7 +80,7 @@ public:
     };
 
     // When set, load() accepts a version outside 5 to 12 instead of returning -3.
-    static bool allow_unknown_version;
+    bool allow_unknown_version = false;
 
     PTFFormat() = default;
     PTFFormat(const PTFFormat&) = delete;

@@ -3,7 +3,6 @@
 #include "util/version.h"
 #include "platform/platform.h"
 
-std::string dump_corpus_dir;
 
 std::string plugins_txt_path(const std::string& program_path) {
     // The platform layer falls back to the running executable's folder when the program was

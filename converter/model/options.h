@@ -50,11 +50,8 @@ struct ConvertOptions {
     int32_t bypassed_fx_mode = 0;             // 0 kept bypassed, 1 offline, 2 left out
     int32_t comments_mode = 1;                // 0 item, 1 project, 2 none
     int32_t pt_theme = 0;                     // 0 auto, 1 classic, 2 dark
+    std::string dump_corpus_dir;              // --dump-corpus: state dumps go here; empty: none
 };
-
-// --dump-corpus DIR: where the plug-in translation writes its state dumps; empty means none.
-// Process-wide (it outlives the per-run reset).
-extern std::string dump_corpus_dir;
 
 // The learned-plug-in table beside the program: the program's folder + "/sesquin-plugins.txt".
 std::string plugins_txt_path(const std::string& program_path);

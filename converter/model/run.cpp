@@ -24,6 +24,7 @@ void RunSettings::copy_from(const ConvertOptions& o) {
     keep_plugin_midi = o.keep_plugin_midi;
     kontakt_state = o.kontakt_state;
     dry_run = o.check_only;
+    dump_corpus_dir = o.dump_corpus_dir;
 }
 
 void ProblemRecord::note(const std::string& problem_kind, const std::string& problem_detail) {

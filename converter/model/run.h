@@ -52,6 +52,7 @@ struct RunSettings {
     bool keep_plugin_midi = false;
     bool kontakt_state = true;
     bool dry_run = false;          // --check: the project text goes to the null device
+    std::string dump_corpus_dir;   // --dump-corpus: the folder of the state dumps; empty: none
 
     void copy_from(const ConvertOptions& options);
 };

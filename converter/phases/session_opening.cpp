@@ -149,7 +149,7 @@ bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf) {
     const char* path = session_path.c_str();
     int rc = ptf.load(session_path, 48000);
     if (rc == PTFFormat::kVersionRefused) {
-        PTFFormat::allow_unknown_version = true;
+        ptf.allow_unknown_version = true;
         rc = ptf.load(session_path, 48000);
     }
     if (rc == 0 && ptf.session_rate() > 0 && ptf.session_rate() != 48000)

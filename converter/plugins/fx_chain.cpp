@@ -389,6 +389,7 @@ std::string chain_plugin_state(Run& run, ChainWork& w, const PluginRecord& r, co
     std::string state = r.state_kind != kStateNone
                             ? convert_aax_chunk(run, r, row, w.data, w.length, w.midi_track, true)
                             : std::string();
+    const std::string& dump_corpus_dir = w.settings.dump_corpus_dir;
     if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
         dump_corpus_files(w.chain.dump_corpus_error_said, dump_corpus_dir, r, &row, w.data, w.length,
                           state, w.run.session_path);

@@ -126,11 +126,6 @@ RunOutcome convert(const std::string& path, bool with_progress, bool check_only 
     return out;
 }
 
-struct UnknownVersionGuard {
-    bool saved = PTFFormat::allow_unknown_version;
-    ~UnknownVersionGuard() { PTFFormat::allow_unknown_version = saved; }
-};
-
 Bytes region_test() { return testsupport::read_file(corpus_file("RegionTest.ptx")); }
 
 }  // namespace
@@ -239,10 +234,9 @@ TEST(SessionOpening, UnreadableSessionIsDiagnosedAndRecordedAsAProblem) {
 
 TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
     ::Run run;
-    UnknownVersionGuard guard;
-    PTFFormat::allow_unknown_version = false;
     testsupport::TempDir dir;
-    // Version 13 is refused at first, then loaded with unknown versions allowed (for good).
+    // Version 13 is refused at first, then loaded with unknown versions allowed by the run's
+    // loader.
     Bytes raw = region_test();
     raw[0x3A] = 11;
     const std::string v13 = dir.file("v13.ptx");
@@ -261,7 +255,6 @@ TEST(SessionOpening, SessionsThatOpenGoThroughEveryStage) {
                   std::string::npos);
         EXPECT_TRUE(with.problem_kind.empty());
     }
-    EXPECT_TRUE(PTFFormat::allow_unknown_version);
     EXPECT_EQ(run.session_rate, 44100.0);  // the last session's own rate
 }
 

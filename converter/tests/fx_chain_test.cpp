@@ -78,14 +78,9 @@ protected:
     ::Run run;
     ChainContext start;  // what every chain written starts from
     void SetUp() override {
-        run = ::Run{};
         init_plugin_catalog();
         run.plugins.catalog_run_rows.push_back(plug_row());
         bytes_ = session_bytes();
-    }
-    void TearDown() override {
-        run = ::Run{};
-        dump_corpus_dir.clear();
     }
 
     Chain write(const std::vector<const PluginRecord*>& inserts, bool pin = false,
@@ -450,7 +445,7 @@ TEST_F(FxChain, DumpCorpusPathHashesBlockThenChunk) {
 
 TEST_F(FxChain, DumpCorpusWritesEachStateOnce) {
     testsupport::TempDir dir;
-    dump_corpus_dir = dir.path();
+    run.settings.dump_corpus_dir = dir.path();
     run.session_path = "/s/Song.ptx";
     PluginRecord r = plug();
     r.code = "Xy/.abcd";  // stored in the index as it is, named safely on disk
@@ -489,7 +484,7 @@ TEST_F(FxChain, DumpCorpusWritesEachStateOnce) {
 
 TEST_F(FxChain, DumpCorpusIntoAMissingFolderSaysSoOnce) {
     testsupport::TempDir dir;
-    dump_corpus_dir = dir.file("missing");
+    run.settings.dump_corpus_dir = dir.file("missing");
     const PluginRecord a = plug();
     const PluginRecord b = plug(70);
     testing::internal::CaptureStderr();

@@ -19,12 +19,6 @@ using testsupport::corpus_file;
 
 namespace {
 
-// Restores the process-wide version switch, whatever a test did with it.
-struct UnknownVersionGuard {
-    bool saved = PTFFormat::allow_unknown_version;
-    ~UnknownVersionGuard() { PTFFormat::allow_unknown_version = saved; }
-};
-
 std::string digest(const PTFFormat& p) {
     return p.bytes() ? testsupport::sha256_hex(p.bytes(), static_cast<size_t>(p.length())) : "";
 }
@@ -275,8 +269,6 @@ struct PatchCase {
 };
 
 TEST(LoaderFaults, PatchedSessionsGiveTheirResultCodes) {
-    UnknownVersionGuard guard;
-    PTFFormat::allow_unknown_version = false;
     auto u32 = [](uint32_t v) {
         return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     };
@@ -327,13 +319,11 @@ TEST(LoaderFaults, PatchedSessionsGiveTheirResultCodes) {
 }
 
 TEST(LoaderFaults, UnknownVersionLoadsOnceAllowed) {
-    UnknownVersionGuard guard;
-    PTFFormat::allow_unknown_version = false;
     Bytes raw = corpus_bytes("RegionTest.ptx");
     raw[0x3A] = 11;
     PTFFormat p;
     EXPECT_EQ(load_bytes(p, raw), -3);
-    PTFFormat::allow_unknown_version = true;
+    p.allow_unknown_version = true;
     EXPECT_EQ(load_bytes(p, raw), 0);
     EXPECT_EQ(p.version(), 13);
     EXPECT_EQ(p.regions().size(), 3u);
