@@ -41,6 +41,7 @@ Backend::Backend(QObject* parent)
     removeWriteLeftovers();
     wireUndo();
     wireRuns();
+    wireSettings();
     wireShell();
     wireService();
 
@@ -68,7 +69,7 @@ Backend::Backend(QObject* parent)
     runs_->readJournal();
     loadQueue();
     runs_->foldJournal();
-    if (firstBoot_) saveConfig();
+    if (settings_->firstBoot()) saveConfig();
 
     findReaperFolder();
 

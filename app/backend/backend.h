@@ -38,6 +38,7 @@
 #include "library/library_state.h"
 #include "common/seeded_report.h"
 #include "service/service.h"
+#include "settings/settings.h"
 #include "settings/settings_edit.h"
 #include "runs/run_hand_offs.h"
 #include "common/report_cache.h"
@@ -893,6 +894,18 @@ private:
     RunLock* const runLock_ = new RunLock(this);
     UndoHistory* const undo_ = new UndoHistory(*runLock_, this);
     const std::unique_ptr<ReportCache> reports_ = std::make_unique<ReportCache>();
+    // The settings' files go through the data file rules of this object.
+    struct SettingsFiles : Settings::Files {
+        explicit SettingsFiles(Backend& b) : backend(b) {}
+        bool read(const std::string& name, unsigned long long maxBytes, std::string& text) override;
+        void write(const std::string& name, const std::string& text) override;
+        void keepLines(const std::string& name, const std::string& lines, int count) override;
+        void notice(const std::string& key, const QString& text) override;
+        Backend& backend;
+    };
+    SettingsFiles settingsFiles_{*this};
+    Settings* const settings_ = new Settings(settingsFiles_, *runLock_, *undo_, this);
+    void wireSettings();
 
     // Models, held by value; the library model reads Backend's containers.
     LibraryModel libraryModel_;
@@ -900,13 +913,11 @@ private:
 
     // The queue this facade forwards to.
     SessionQueue* queue_ = nullptr;
-    vadodo::Config config_;
 
     // Shell values.
     std::string dataDir_;
     bool startSettingsOpen_ = false;
     bool reopenAppSettings_ = false;
-    bool firstBoot_ = false;
     bool reaperDirIsDefault_ = false;
     std::string libraryRoot_;
     int libraryLayoutRev_ = 0;
@@ -1090,7 +1101,6 @@ public:
     std::vector<std::string> headerAncestors(const std::string& groupFolder) const;
 
 private:
-    bool copyForMode_[3] = {true, false, true};
     // ---- settings, the saved queue and the queue list model ----
 public:
     // The settings part of an undo snapshot: the queue settings and the configuration text.
@@ -1110,10 +1120,10 @@ public:
     void setInt(const std::string& key, int value);
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
-    const vadodo::Config& config() const override { return config_; }
+    const vadodo::Config& config() const override { return settings_->config(); }
     const vadodo::Queue& queue() const { return queue_->queue(); }
     // The copy-media choice remembered for destination mode 0, 1 or 2.
-    bool copyForMode(int mode) const { return mode >= 0 && mode < 3 && copyForMode_[mode]; }
+    bool copyForMode(int mode) const { return settings_->copyForMode(mode); }
     // The line under a row's name; the caller passes a row inside the queue.
     QString stateText(int i) const { return queue_->stateText(i); }
 
@@ -1136,12 +1146,9 @@ private:
         bool showBackups = false;
         std::vector<std::string> hidden;
     };
-    bool tourSeen_ = false;
-    int viewNow_ = 0;
-    bool drawerNow_ = false;
     LibraryPrefs libraryPrefs_;
-    // Copies the fields kept outside the store (queue, copy-media, library and tour
-    // settings) into a store, in the order the file has always been written in.
+    // Copies the fields the queue and the library keep outside the settings' store into a
+    // store (the settings' mirror of them).
     void copyMirroredFields(vadodo::Config& config) const;
     // Writes a saved report's hidden first copy; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> reportWriter_;
@@ -1168,7 +1175,7 @@ public:
     // Test hooks: the settings as they stand, the run's state, the hang limit, the
     // folder the converter search takes for the program's own, a chunk of standard error
     // fed to the running row, and what the row's lines left.
-    vadodo::Config& configForTest() { return config_; }
+    vadodo::Config& configForTest() { return settings_->config(); }
     RunState& runStateForTest();
     const ConverterFacts& converterFactsForTest() const;
     void setHangLimitForTest(int ms);
@@ -1209,6 +1216,8 @@ public:
     RunLock& runLock() const { return *runLock_; }
     UndoHistory& undoHistory() const { return *undo_; }
     ReportCache& reportCache() const { return *reports_; }
+    // The settings this facade forwards to.
+    Settings& settings() const { return *settings_; }
 
 private:
     void wireShell();
@@ -1252,7 +1261,7 @@ public:
     // Empties both stacks (a converted row has left the queue for good).
     void clearUndoHistory();
     // The presets in file order; presets.tsv written whole; a list put back by undo or redo.
-    const std::vector<Preset>& presets() const { return presets_; }
+    const std::vector<Preset>& presets() const { return settings_->presets(); }
     void savePresetsFile() const;
     void restorePresets(const std::vector<Preset>& list);
 
@@ -1273,12 +1282,7 @@ private:
     void putOwnSettings(const QList<int>& rows, const std::map<std::string, std::string>& pins,
                         const std::string& dest, const std::string& report);
     void ownSettingsChanged();
-    const Preset* findPreset(const QString& name, bool row) const;
 
-    SettingsEdit<UndoSnapshot> settingsEdit_;
-    PinClipboard pinClipboard_;
-    std::vector<Preset> presets_;
-    int presetRev_ = 0;
 
     // ---- the hidden list and the scan times, which the library concern fills ----
 public:

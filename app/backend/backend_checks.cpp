@@ -299,7 +299,7 @@ void Backend::startBackgroundCheck(int row) {
     c.checkedRow = row;
 
     std::vector<std::string> args =
-        vadodo::converter_args(config_, queue_->doc().settings, u(native(r.path)), u(native(c.checkOutput)),
+        vadodo::converter_args(settings_->config(), queue_->doc().settings, u(native(r.path)), u(native(c.checkOutput)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
     runs_->probeConverter();
     vadodo::drop_unlisted_flags(args, runs_->converter().help);
@@ -445,7 +445,7 @@ std::string Backend::previewKey(int row) const {
     // the preview's text names.
     std::string key = r.path + "|" + std::to_string(size) + "|" + std::to_string(mtime) + "|" +
                       u(project_folder(queue_->doc(), row));
-    for (const std::string& a : vadodo::converter_args(config_, queue_->doc().settings, r.path, "", "", r.overrides))
+    for (const std::string& a : vadodo::converter_args(settings_->config(), queue_->doc().settings, r.path, "", "", r.overrides))
         key += "|" + a;
     return key;
 }
@@ -554,7 +554,7 @@ void Backend::startNextReport() {
     std::string audio;
     if (auto it = runs_->copiedAudioDirs().find(r.path); it != runs_->copiedAudioDirs().end()) audio = it->second;
     std::vector<std::string> args =
-        vadodo::converter_args(config_, queue_->doc().settings, u(native(r.path)), u(native(out)),
+        vadodo::converter_args(settings_->config(), queue_->doc().settings, u(native(r.path)), u(native(out)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
     runs_->probeConverter();
     vadodo::drop_unlisted_flags(args, runs_->converter().help);

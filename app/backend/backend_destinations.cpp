@@ -269,7 +269,7 @@ void Backend::setCopyMedia(bool on) {
     beginSettingsEdit();
     queue_->doc().settings.media_mode = on ? 1 : 0;
     const int mode = queue_->doc().settings.dest_mode;
-    if (mode >= 0 && mode <= 2) copyForMode_[mode] = on;
+    settings_->setCopyForMode(mode, on);
     saveConfig();
     endSettingsEdit();
     destinationsChanged();
@@ -313,7 +313,7 @@ void Backend::setDestPath(const QString& path) {
 void Backend::chooseDestFolder(const QString& path) {
     if (converting()) return;
     beginSettingsEdit();
-    copyForMode_[2] = queue_->doc().settings.media_mode == 1;
+    settings_->setCopyForMode(2, queue_->doc().settings.media_mode == 1);
     queue_->doc().settings.dest_mode = 2;
     queue_->doc().settings.dest_path =
         QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
@@ -329,7 +329,7 @@ void Backend::chooseDestFolder(const QString& path) {
 void Backend::applyCopyForDest() {
     const int mode = queue_->doc().settings.dest_mode;
     if (mode < 0 || mode > 2) return;
-    const int wanted = copyForMode_[mode] ? 1 : 0;
+    const int wanted = settings_->copyForMode(mode) ? 1 : 0;
     if (queue_->doc().settings.media_mode == wanted) return;
     queue_->doc().settings.media_mode = wanted;
     saveConfig();

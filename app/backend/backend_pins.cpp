@@ -101,22 +101,9 @@ QString Backend::overridesText(int row) const {
     return entries.join(QStringLiteral(" \u00b7 "));
 }
 
-bool Backend::hasCopiedSettings() const { return pinClipboard_.has; }
+bool Backend::hasCopiedSettings() const { return settings_->clipboard().has; }
 
-QString Backend::copiedSettingsText() const {
-    if (!pinClipboard_.has) return {};
-    QStringList parts;
-    const int pins = int(pinClipboard_.overrides.size());
-    if (pins == 1)
-        parts << QStringLiteral("1 setting");
-    else if (pins > 1)
-        parts << QString::number(pins) + QStringLiteral(" settings");
-    if (!pinClipboard_.dest.empty()) parts << QStringLiteral("a destination");
-    if (!pinClipboard_.report.empty()) parts << QStringLiteral("a report folder");
-    if (parts.isEmpty()) parts << QStringLiteral("nothing pinned");
-    return parts.join(QStringLiteral(", ")) + QStringLiteral(", from \u201c") + pinClipboard_.from +
-           QStringLiteral("\u201d");
-}
+QString Backend::copiedSettingsText() const { return settings_->copiedSettingsText(); }
 
 // ---- Changes ----
 
@@ -236,24 +223,27 @@ void Backend::resetAllOverrides() {
 void Backend::copyRowSettings(int row) {
     if (row < 0 || row >= int(queue_->doc().rows.size())) return;
     const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
-    pinClipboard_.overrides = r.overrides;
-    pinClipboard_.dest = r.dest_override;
-    pinClipboard_.report = r.report_dir_override;
-    pinClipboard_.from = QString::fromStdString(queue_->doc().project_name(std::size_t(row)));
-    pinClipboard_.has = true;
+    PinClipboard copied;
+    copied.overrides = r.overrides;
+    copied.dest = r.dest_override;
+    copied.report = r.report_dir_override;
+    copied.from = QString::fromStdString(queue_->doc().project_name(std::size_t(row)));
+    copied.has = true;
+    settings_->setClipboard(std::move(copied));
     queue_->announce();
 }
 
 void Backend::pasteRowSettings(int row) {
-    if (!pinClipboard_.has || (converting() && !paused()) || row < 0 || row >= int(queue_->doc().rows.size())) return;
+    if (!settings_->clipboard().has || (converting() && !paused()) || row < 0 || row >= int(queue_->doc().rows.size())) return;
     const QList<int> rows = queueMarked(row) ? queueMarks_ : QList<int>{row};
     pushUndo();
-    putOwnSettings(rows, pinClipboard_.overrides, pinClipboard_.dest, pinClipboard_.report);
+    const PinClipboard& c = settings_->clipboard();
+    putOwnSettings(rows, c.overrides, c.dest, c.report);
     ownSettingsChanged();
 }
 
 void Backend::pasteRowSettingsMany(const QVariantList& rows) {
-    if (!pinClipboard_.has || (converting() && !paused()) || rows.isEmpty()) return;
+    if (!settings_->clipboard().has || (converting() && !paused()) || rows.isEmpty()) return;
     pushUndo();
     QList<int> targets;
     for (const QVariant& v : rows) {
@@ -261,6 +251,7 @@ void Backend::pasteRowSettingsMany(const QVariantList& rows) {
         const int r = v.toInt(&ok);
         if (ok) targets << r;
     }
-    putOwnSettings(targets, pinClipboard_.overrides, pinClipboard_.dest, pinClipboard_.report);
+    const PinClipboard& c = settings_->clipboard();
+    putOwnSettings(targets, c.overrides, c.dest, c.report);
     ownSettingsChanged();
 }

@@ -95,7 +95,7 @@ void Backend::postJson(const QString& path, const QJsonObject& body, int timeout
 
 // ---- problem reports --------------------------------------------------------------------------
 
-QString Backend::reportSettingsText() const { return vantrel::settings_text(config_); }
+QString Backend::reportSettingsText() const { return vantrel::settings_text(settings_->config()); }
 
 QStringList Backend::runProblemIds() const {
     QStringList ids;

@@ -21,10 +21,10 @@ void Backend::wireService() {
     connect(service_, &Service::settingsChanged, this, &Backend::settingsChanged);
 }
 
-std::string Backend::setting(const char* key) const { return config_.get(key, ""); }
-bool Backend::settingFlag(const char* key, bool def) const { return config_.get_bool(key, def); }
-void Backend::setSetting(const char* key, const std::string& value) { config_.set(key, value); }
-void Backend::setSettingFlag(const char* key, bool on) { config_.set_bool(key, on); }
+std::string Backend::setting(const char* key) const { return settings_->config().get(key, ""); }
+bool Backend::settingFlag(const char* key, bool def) const { return settings_->config().get_bool(key, def); }
+void Backend::setSetting(const char* key, const std::string& value) { settings_->config().set(key, value); }
+void Backend::setSettingFlag(const char* key, bool on) { settings_->config().set_bool(key, on); }
 void Backend::saveSettings() { saveConfig(); }
 
 QString Backend::privateTempRoot() {

@@ -46,17 +46,14 @@ bool passes_reach(const std::vector<vadodo::QueueRow>& now, const std::vector<va
 
 // ---- Taking a step ----
 
-// The snapshot's parts still held here, and how a step is put back: the history's records and
+// The snapshot's parts still held here (the settings add their own), and how a step is put back: the history's records and
 // the trash first on the way back, the rows and settings first on the way forth.
 void Backend::wireUndo() {
     undo_->addPart([this](UndoSnapshot& s) {
         s.rows = queue_->doc().rows;
         s.marks = queueMarks_;
-        s.settings = settingsSnap();
+        s.settings.settings = queue_->doc().settings;
         s.conversionMarks = conversionsModel_.marks();
-        s.view = viewNow();
-        s.drawer = drawerNow();
-        s.presets = presets_;
         s.hidden = hiddenList();
         s.conversions.assign(conversionsModel_.records().begin(), conversionsModel_.records().end());
     });

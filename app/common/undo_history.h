@@ -39,6 +39,8 @@ public:
     void forgetPush();
     // Steps recorded since start, and whether the latest push recorded one.
     std::uint32_t pushes() const { return state_.pushes; }
+    // Tells `changed` for steps an edit took off or put back itself.
+    void announce() { emit changed(); }
     bool lastPushRecorded() const { return state_.lastPushRecorded; }
     // One step back or forth; false when the queue is locked or there is no step.
     bool undo();

@@ -14,6 +14,7 @@
 #include "runs/runs.h"
 #include "queue/session_queue.h"
 #include "service/service.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 
 namespace {
@@ -51,6 +52,7 @@ const Owner kOwners[] = {
     {"service", [](Backend& b) -> QObject* { return &b.service(); }},
     {"runs", [](Backend& b) -> QObject* { return &b.runs(); }},
     {"queue", [](Backend& b) -> QObject* { return &b.sessionQueue(); }},
+    {"settings", [](Backend& b) -> QObject* { return &b.settings(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -122,6 +124,9 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"collisionCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 1},
         {"collisionRowCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 2},
         {"bulkQueueChange", [](Backend& b) { b.sessionQueue().beginBulk(); }, true},
+        {"noClick", [](Backend& b) { b.settings().setFlag("content.no_click", true); }, true},
+        {"themeMode", [](Backend& b) { b.settings().setThemeMode(QStringLiteral("light")); }, QStringLiteral("light")},
+        {"presetRev", [](Backend& b) { b.settings().savePreset(QStringLiteral("P"), false, nullptr); }, 1},
     };
     for (const Value& v : values) {
         Backend b;

@@ -205,33 +205,6 @@ TEST(Setters, StripSwitchesWriteTrueAndFalse) {
     EXPECT_EQ(b->queueRev(), rev + 2);
 }
 
-TEST(Setters, InterfaceSettingsNormaliseTheirValues) {
-    write_file(cfg_path(), "ui.view = 1\nui.theme = light\nui.text_scale = 125\n");
-    auto b = started();
-    QSignalSpy changed(b.get(), &Backend::settingsChanged);
-
-    b->setStartView(2);
-    EXPECT_TRUE(cfg_lines().contains("ui.view = 0"));
-    EXPECT_EQ(changed.count(), 0);  // the start view emits nothing
-
-    b->setTextScale(110);
-    EXPECT_TRUE(cfg_lines().contains("ui.text_scale = 100"));
-    EXPECT_EQ(changed.count(), 1);
-    b->setTextScale(100);
-    EXPECT_EQ(changed.count(), 1);  // same value: nothing
-
-    b->setThemeMode(QStringLiteral("Dark"));
-    EXPECT_TRUE(cfg_lines().contains("ui.theme = system"));
-    b->setThemeMode(QStringLiteral("dark"));
-    EXPECT_EQ(b->themeMode(), "dark");
-    EXPECT_EQ(changed.count(), 3);
-
-    b->setTourSeen(true);
-    EXPECT_TRUE(cfg_lines().contains("help.tour_seen = true"));
-    b->setTourSeen(true);
-    EXPECT_EQ(changed.count(), 4);
-}
-
 TEST(Setters, RestoreDefaultsClearsTheStripOnly) {
     write_file(cfg_path(),
                "media.copy.rev = 2\ncontent.no_click = true\nfx.prefer_clap = true\ncomments.mode = 2\n"
@@ -259,30 +232,6 @@ TEST(Setters, RestoreDefaultsClearsTheStripOnly) {
     EXPECT_TRUE(b->queue().settings.suffix.empty());
     EXPECT_GT(b->queueRev(), rev);
     EXPECT_GE(queue_changed.count(), 1);
-}
-
-TEST(Setters, ChangedSettingsLineAndItsReset) {
-    write_file(cfg_path(),
-               "midi.truncate_to_clip = yes\ncontent.no_click = 1\ntempo.override = 120\n"
-               "fx.skip_bypassed = on\nfx.prefer_clap = true\nfx.no_stand_ins = true\ncomments.mode = 1\n"
-               "fx.bypassed = 2\ncolor.no_track = true\n");
-    auto b = started();
-    EXPECT_EQ(b->flaggedText(),
-              QStringLiteral("Click tracks omitted \u00b7 Bypassed plug-ins skipped \u00b7 MIDI notes cut at clip edge"
-                             " \u00b7 tempo.override \u00b7 CLAP preferred \u00b7 Avid plug-ins not replaced"
-                             " \u00b7 Comments as items \u00b7 Bypassed plug-ins left out \u00b7 Track colors left out"));
-    EXPECT_EQ(b->flaggedCount(), 9);
-    EXPECT_EQ(b->globalSetting("comments.mode"), "1");
-    EXPECT_EQ(b->globalSetting("midi.truncate_to_clip"), "1");
-    EXPECT_EQ(b->globalSetting("fx.bypassed"), "2");
-    EXPECT_EQ(b->globalSetting("master.plain"), "0");
-
-    b->resetFlagged();
-    EXPECT_EQ(b->flaggedCount(), 0) << b->flaggedText().toStdString();
-    EXPECT_TRUE(cfg_lines().contains("content.no_click = false"));
-    EXPECT_TRUE(cfg_lines().contains("tempo.override = 0"));  // "false" would still count as on
-    EXPECT_EQ(b->globalSetting("comments.mode"), "0");
-    EXPECT_EQ(b->globalSetting("output.suffix"), "");
 }
 
 TEST(Setters, WordsOfKeysAndValues) {

@@ -1,0 +1,155 @@
+// The settings over a stand-in for the data folder's files: the interface settings, the
+// changed-settings line and its reset, the mirrors of what other concerns keep, and a settings
+// change as one undo step.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <map>
+#include <string>
+
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "settings/settings.h"
+
+namespace {
+
+// The data folder's files in memory; a save writes the kept lines after the text, as the data
+// files do.
+struct Files : Settings::Files {
+    std::map<std::string, std::string> text;
+    std::map<std::string, std::string> kept;
+    bool read(const std::string& name, unsigned long long, std::string& out) override {
+        const auto it = text.find(name);
+        if (it == text.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void write(const std::string& name, const std::string& t) override { text[name] = t + kept[name]; }
+    void keepLines(const std::string& name, const std::string& lines, int) override { kept[name] = lines; }
+    void notice(const std::string&, const QString&) override {}
+};
+
+// The settings as the program makes them, over `files`.
+struct Rig {
+    explicit Rig(const std::string& cfg = std::string()) {
+        if (!cfg.empty()) files.text["vantrel.cfg"] = cfg;
+        settings.load();
+    }
+    QStringList cfg_lines() const {
+        const auto it = files.text.find("vantrel.cfg");
+        if (it == files.text.end()) return {};
+        return QString::fromStdString(it->second).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    Files files;
+    RunLock lock;
+    UndoHistory undo{lock};
+    Settings settings{files, lock, undo};
+};
+
+TEST(Setters, InterfaceSettingsNormaliseTheirValues) {
+    Rig rig("ui.view = 1\nui.theme = light\nui.text_scale = 125\n");
+    Settings* b = &rig.settings;
+    const auto cfg_lines = [&] { return rig.cfg_lines(); };
+    QSignalSpy changed(b, &Settings::settingsChanged);
+
+    b->setStartView(2);
+    EXPECT_TRUE(cfg_lines().contains("ui.view = 0"));
+    EXPECT_EQ(changed.count(), 0);  // the start view emits nothing
+
+    b->setTextScale(110);
+    EXPECT_TRUE(cfg_lines().contains("ui.text_scale = 100"));
+    EXPECT_EQ(changed.count(), 1);
+    b->setTextScale(100);
+    EXPECT_EQ(changed.count(), 1);  // same value: nothing
+
+    b->setThemeMode(QStringLiteral("Dark"));
+    EXPECT_TRUE(cfg_lines().contains("ui.theme = system"));
+    b->setThemeMode(QStringLiteral("dark"));
+    EXPECT_EQ(b->themeMode(), "dark");
+    EXPECT_EQ(changed.count(), 3);
+
+    b->setTourSeen(true);
+    EXPECT_TRUE(cfg_lines().contains("help.tour_seen = true"));
+    b->setTourSeen(true);
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST(Setters, ChangedSettingsLineAndItsReset) {
+    Rig rig("midi.truncate_to_clip = yes\ncontent.no_click = 1\ntempo.override = 120\n"
+            "fx.skip_bypassed = on\nfx.prefer_clap = true\nfx.no_stand_ins = true\ncomments.mode = 1\n"
+            "fx.bypassed = 2\ncolor.no_track = true\n");
+    Settings* b = &rig.settings;
+    const auto cfg_lines = [&] { return rig.cfg_lines(); };
+    EXPECT_EQ(b->flaggedText(),
+              QStringLiteral("Click tracks omitted \u00b7 Bypassed plug-ins skipped \u00b7 MIDI notes cut at clip edge"
+                             " \u00b7 tempo.override \u00b7 CLAP preferred \u00b7 Avid plug-ins not replaced"
+                             " \u00b7 Comments as items \u00b7 Bypassed plug-ins left out \u00b7 Track colors left out"));
+    EXPECT_EQ(b->flaggedCount(), 9);
+    EXPECT_EQ(b->globalSetting("comments.mode"), "1");
+    EXPECT_EQ(b->globalSetting("midi.truncate_to_clip"), "1");
+    EXPECT_EQ(b->globalSetting("fx.bypassed"), "2");
+    EXPECT_EQ(b->globalSetting("master.plain"), "0");
+
+    b->resetFlagged();
+    EXPECT_EQ(b->flaggedCount(), 0) << b->flaggedText().toStdString();
+    EXPECT_TRUE(cfg_lines().contains("content.no_click = false"));
+    EXPECT_TRUE(cfg_lines().contains("tempo.override = 0"));  // "false" would still count as on
+    EXPECT_EQ(b->globalSetting("comments.mode"), "0");
+    EXPECT_EQ(b->globalSetting("output.suffix"), "");
+}
+
+// What another concern keeps outside the store reaches every save, the snapshot's strip and the
+// comparison that tells whether an edit changed anything.
+TEST(SettingsMirrors, TheMirroredFieldsAreSavedSnappedAndComparedAsTheStoreIs) {
+    Rig rig("fx.bypassed = 1\nmy.own.key = kept\n");
+    std::string suffix = "_a";
+    rig.settings.addMirror([&suffix](vadodo::Config& c) { c.set("output.suffix", suffix); });
+
+    rig.settings.save();
+    EXPECT_TRUE(rig.cfg_lines().contains("output.suffix = _a"));
+    EXPECT_TRUE(rig.cfg_lines().contains("my.own.key = kept"));
+    UndoSettings snap;
+    rig.settings.snapInto(snap);
+    EXPECT_EQ(snap.strip.at("output.suffix"), "_a");
+
+    // An edit that changes no text leaves no step; one of the mirrored field leaves one.
+    rig.settings.beginEdit();
+    rig.settings.save();
+    rig.settings.endEdit();
+    EXPECT_FALSE(rig.undo.canUndo());
+    rig.settings.beginEdit();
+    suffix = "_b";
+    rig.settings.save();
+    rig.settings.endEdit();
+    EXPECT_TRUE(rig.undo.canUndo());
+    EXPECT_TRUE(rig.cfg_lines().contains("output.suffix = _b"));
+}
+
+// A strip change is one undo step while no run goes on, and nothing at all during one.
+TEST(SettingsMirrors, AStripChangeIsOneStepAndARunHoldsItOff) {
+    struct Case {
+        const char* what;
+        bool converting, paused;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"no run", false, false, true},
+        {"a run", true, false, false},
+        {"a paused run", true, true, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.lock.setConverting(c.converting);
+        rig.lock.setPaused(c.paused);
+        QSignalSpy changed(&rig.settings, &Settings::settingsChanged);
+        rig.settings.setFlag("content.no_click", true);
+        rig.settings.setInt("fx.bypassed", 2);
+        EXPECT_EQ(rig.settings.flag("content.no_click", false), c.changes) << c.what;
+        EXPECT_EQ(rig.settings.number("fx.bypassed"), c.changes ? 2 : 0) << c.what;
+        EXPECT_EQ(rig.undo.state().undoStack.size(), c.changes ? 2u : 0u) << c.what;
+        EXPECT_EQ(changed.count(), c.changes ? 2 : 0) << c.what;
+    }
+}
+
+}  // namespace
