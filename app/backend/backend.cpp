@@ -2,6 +2,10 @@
 // and of the published shell values.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "backend/settings_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +34,11 @@ namespace {
 
 Backend::Backend(QObject* parent)
     : QObject(parent), libraryModel_(this) {
+    // The shared objects first: everything after reads them.
+    runLock_ = new RunLock(this);
+    undo_ = new UndoHistory(*runLock_, this);
+    reports_ = std::make_unique<ReportCache>();
+
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
     markReadTimer_.setSingleShot(true);
@@ -40,8 +49,8 @@ Backend::Backend(QObject* parent)
     wireQueue();
     removeWriteLeftovers();
     wireUndo();
+    makeSettings();
     wireRuns();
-    wireSettings();
     wireShell();
     wireService();
 

@@ -38,12 +38,8 @@
 #include "library/library_state.h"
 #include "common/seeded_report.h"
 #include "service/service.h"
-#include "settings/settings.h"
 #include "settings/settings_edit.h"
 #include "runs/run_hand_offs.h"
-#include "common/report_cache.h"
-#include "common/run_lock.h"
-#include "common/undo_history.h"
 #include "common/undo_state.h"
 #include "history/conversions_model.h"
 #include "library/library_model.h"
@@ -53,8 +49,12 @@
 #include "queue.h"
 
 class QEvent;
+class ReportCache;
 class RunJournal;
+class RunLock;
 class Runs;
+class Settings;
+class UndoHistory;
 class Shell;
 namespace desktop_platform {
 struct DesktopCall;
@@ -890,22 +890,16 @@ private:
     static void fixDataFolderCase(const QString& data);
     void findReaperFolder();
 
-    // The shared objects every concern reads: made first, gone last (children of this object).
-    RunLock* const runLock_ = new RunLock(this);
-    UndoHistory* const undo_ = new UndoHistory(*runLock_, this);
-    const std::unique_ptr<ReportCache> reports_ = std::make_unique<ReportCache>();
-    // The settings' files go through the data file rules of this object.
-    struct SettingsFiles : Settings::Files {
-        explicit SettingsFiles(Backend& b) : backend(b) {}
-        bool read(const std::string& name, unsigned long long maxBytes, std::string& text) override;
-        void write(const std::string& name, const std::string& text) override;
-        void keepLines(const std::string& name, const std::string& lines, int count) override;
-        void notice(const std::string& key, const QString& text) override;
-        Backend& backend;
-    };
-    SettingsFiles settingsFiles_{*this};
-    Settings* const settings_ = new Settings(settingsFiles_, *runLock_, *undo_, this);
-    void wireSettings();
+    // The shared objects every concern reads: made first, gone last (the lock and the undo
+    // history are children of this object).
+    RunLock* runLock_ = nullptr;
+    UndoHistory* undo_ = nullptr;
+    std::unique_ptr<ReportCache> reports_;
+    // The settings (a child of this object), whose files go through the data file rules here.
+    struct SettingsFiles;
+    std::unique_ptr<SettingsFiles> settingsFiles_;
+    Settings* settings_ = nullptr;
+    void makeSettings();
 
     // Models, held by value; the library model reads Backend's containers.
     LibraryModel libraryModel_;
@@ -1120,10 +1114,10 @@ public:
     void setInt(const std::string& key, int value);
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
-    const vadodo::Config& config() const override { return settings_->config(); }
+    const vadodo::Config& config() const override;
     const vadodo::Queue& queue() const { return queue_->queue(); }
     // The copy-media choice remembered for destination mode 0, 1 or 2.
-    bool copyForMode(int mode) const { return settings_->copyForMode(mode); }
+    bool copyForMode(int mode) const;
     // The line under a row's name; the caller passes a row inside the queue.
     QString stateText(int i) const { return queue_->stateText(i); }
 
@@ -1175,7 +1169,7 @@ public:
     // Test hooks: the settings as they stand, the run's state, the hang limit, the
     // folder the converter search takes for the program's own, a chunk of standard error
     // fed to the running row, and what the row's lines left.
-    vadodo::Config& configForTest() { return settings_->config(); }
+    vadodo::Config& configForTest();
     RunState& runStateForTest();
     const ConverterFacts& converterFactsForTest() const;
     void setHangLimitForTest(int ms);
@@ -1251,24 +1245,24 @@ private:
 public:
     using Trashed = TrashedFile;
     // Whether a gesture holds undo steps off (pushUndo then records nothing).
-    bool undoHeld() const { return undo_->held(); }
+    bool undoHeld() const;
     // For the settings edit: a copy of the redo steps when an edit opens, given back whole
     // when the edit changed nothing (after takeBackUndo).
-    UndoStack redoStackCopy() const { return undo_->redoCopy(); }
+    UndoStack redoStackCopy() const;
     void putBackRedo(UndoStack steps);
     // The delete of conversions records every item it moved to the trash in the newest step.
     void addTrashedToNewestStep(const Trashed& item);
     // Empties both stacks (a converted row has left the queue for good).
     void clearUndoHistory();
     // The presets in file order; presets.tsv written whole; a list put back by undo or redo.
-    const std::vector<Preset>& presets() const { return settings_->presets(); }
+    const std::vector<Preset>& presets() const;
     void savePresetsFile() const;
     void restorePresets(const std::vector<Preset>& list);
 
     // Test hooks.
-    const UndoState& undoStateForTest() const { return undo_->state(); }
-    UndoStack& undoStackForTest() { return undo_->undoSteps(); }
-    UndoStack& redoStackForTest() { return undo_->redoSteps(); }
+    const UndoState& undoStateForTest() const;
+    UndoStack& undoStackForTest();
+    UndoStack& redoStackForTest();
     QueueModel& queueModelForTest() { return queue_->model(); }
 
 private:

@@ -3,6 +3,10 @@
 // their cache, and reports saved into a folder.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "settings/settings.h"
 #include "common/failure_reason.h"
 #include "common/perf_trace.h"
 

@@ -3,6 +3,7 @@
 // folders, Copy media per destination mode, shared audio and media sizes.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "settings/settings.h"
 #include "common/failure_reason.h"
 
 #include <QDir>

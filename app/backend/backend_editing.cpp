@@ -3,6 +3,9 @@
 // is refused while the queue is locked (renames excepted), takes one undo step before it
 // changes anything, announces its rows to the model and ends with queueChanged.
 #include "backend/backend.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
 
 #include <QDir>
 

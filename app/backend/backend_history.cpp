@@ -2,6 +2,9 @@
 // converter reports; closing a finished row into the history.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
 #include <algorithm>
 
 #include <QCoreApplication>

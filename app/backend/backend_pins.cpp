@@ -2,6 +2,10 @@
 // report folder; the counts and texts that show them, the clears, and the settings clipboard
 // that copies them from one row to others.
 #include "backend/backend.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "settings/settings.h"
 
 #include "settings/setting_keys.h"
 

@@ -1,6 +1,7 @@
 // Presets as the facade passes them on: the settings keep the list and presets.tsv; a session
 // preset saved from, applied to or cleared from the queue's rows is done here.
 #include "backend/backend.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 

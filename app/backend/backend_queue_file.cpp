@@ -2,6 +2,10 @@
 // read back at start with the verdicts that still hold.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "common/perf_trace.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>

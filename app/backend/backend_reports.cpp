@@ -2,6 +2,7 @@
 // with a mail); feedback; mail addresses and the Desktop feedback file.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "settings/settings.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

@@ -2,6 +2,10 @@
 // given (the queue, the history and the rest), until their owners take them.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "settings/settings.h"
 
 #include <QDir>
 

@@ -1,6 +1,7 @@
 // The running marker, updates and usage summaries: forwards to the service, and the service's
 // host (its settings and what it asks of the run and the library).
 #include "backend/backend.h"
+#include "settings/settings.h"
 
 #include <QDir>
 

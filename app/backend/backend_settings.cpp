@@ -1,6 +1,10 @@
 // The facade's side of the settings: the queue's and the library's fields the settings file
 // holds, the edits of the queue's settings, and the settings' values passed on.
 #include "backend/backend.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "backend/settings_files.h"
 
 #include <QDir>
 
@@ -32,7 +36,9 @@ void Backend::SettingsFiles::notice(const std::string& key, const QString& text)
     backend.addDataNotice(key, text);
 }
 
-void Backend::wireSettings() {
+void Backend::makeSettings() {
+    settingsFiles_ = std::make_unique<SettingsFiles>(*this);
+    settings_ = new Settings(*settingsFiles_, *runLock_, *undo_, this);
     settings_->addMirror([this](vadodo::Config& c) { copyMirroredFields(c); });
     connect(settings_, &Settings::settingsChanged, this, &Backend::settingsChanged);
     connect(settings_, &Settings::presetsChanged, this, &Backend::presetsChanged);
@@ -88,6 +94,11 @@ void Backend::copyMirroredFields(vadodo::Config& c) const {
 }
 
 void Backend::saveConfig() { settings_->save(); }
+
+const vadodo::Config& Backend::config() const { return settings_->config(); }
+vadodo::Config& Backend::configForTest() { return settings_->config(); }
+bool Backend::copyForMode(int mode) const { return settings_->copyForMode(mode); }
+const std::vector<Preset>& Backend::presets() const { return settings_->presets(); }
 
 // ---- Settings edits as undo steps -----------------------------------------
 

@@ -3,6 +3,9 @@
 // session settings window's cancel.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
 
 #include <algorithm>
 #include <map>
@@ -87,6 +90,12 @@ void Backend::wireUndo() {
     });
     connect(undo_, &UndoHistory::changed, this, &Backend::queueChanged);
 }
+
+bool Backend::undoHeld() const { return undo_->held(); }
+UndoStack Backend::redoStackCopy() const { return undo_->redoCopy(); }
+const UndoState& Backend::undoStateForTest() const { return undo_->state(); }
+UndoStack& Backend::undoStackForTest() { return undo_->undoSteps(); }
+UndoStack& Backend::redoStackForTest() { return undo_->redoSteps(); }
 
 void Backend::pushUndo() { undo_->push(); }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
 #include "runs/runs.h"
 #include "queue/session_queue.h"
 #include "service/service.h"
