@@ -376,12 +376,12 @@ ApplicationWindow {
             SplitView.minimumWidth: 240
             SplitView.maximumWidth: win.railMax
             onQueueTouched: win.mainView = 0
-            onAboutRequested: aboutDialog.open()
+            onAboutRequested: aboutDialog.get().open()
             onVersionRequested: {
                 if (win.hasWhatsNew)
                     whatsNewDialog.openAll()
                 else
-                    aboutDialog.open()
+                    aboutDialog.get().open()
             }
         }
 
@@ -477,7 +477,7 @@ ApplicationWindow {
                         Behavior on opacity { NumberAnimation { duration: Theme.normal } }
                         listFocus: win.pane === 2 && win.mainView === 0
                         onListPressed: win.pane = 2
-                        onPresetsRequested: function(row, name) { presetDialog.openFor(row, name) }
+                        onPresetsRequested: function(row, name) { presetDialog.get().openFor(row, name) }
                         onTourRequested: tour.start()
                     }
                     ConversionsPane {
@@ -488,8 +488,8 @@ ApplicationWindow {
                         Behavior on opacity { NumberAnimation { duration: Theme.normal } }
                         listFocus: win.pane === 2 && win.mainView === 1
                         onListPressed: win.pane = 2
-                        onReportRequested: reportDialog.openForConversion()
-                        onProblemReportRequested: function(ids) { problemDialog.openFor(ids) }
+                        onReportRequested: reportDialog.get().openForConversion()
+                        onProblemReportRequested: function(ids) { problemDialog.get().openFor(ids) }
                     }
                 }
 
@@ -501,7 +501,7 @@ ApplicationWindow {
                     maxBodyHeight: Math.max(140, win.contentItem.height - bottomBar.implicitHeight
                                             - settingsDrawer.headerHeight - Theme.s5 - 190)
                     onUsageSummaryRequested: usageSummaryDialog.open()
-                    onPresetsRequested: presetDialog.openFor(-1, "")
+                    onPresetsRequested: presetDialog.get().openFor(-1, "")
                 }
 
                 BottomBar {
@@ -544,7 +544,7 @@ ApplicationWindow {
         objectName: "helpMenu"
         title: "Help"
         Action { text: "Start tour"; onTriggered: tour.start() }
-        Action { text: "Keyboard shortcuts"; onTriggered: shortcutsDialog.open() }
+        Action { text: "Keyboard shortcuts"; onTriggered: shortcutsDialog.get().open() }
         Action {
             text: win.updateWaiting ? "Check for updates… ●" : "Check for updates…"
             onTriggered: updateDialog.check()
@@ -555,36 +555,43 @@ ApplicationWindow {
         Action {
             text: "Send feedback…"
             onTriggered: {
-                reportDialog.feedback = true
-                reportDialog.open()
+                reportDialog.get().feedback = true
+                reportDialog.get().open()
             }
         }
         Action {
             text: "Report a problem…"
             onTriggered: {
-                reportDialog.feedback = false
-                reportDialog.open()
+                reportDialog.get().feedback = false
+                reportDialog.get().open()
             }
         }
         DarkMenu.Sep {}
-        Action { text: "Legal"; onTriggered: legalDialog.open() }
+        Action { text: "Legal"; onTriggered: legalDialog.get().open() }
         Action {
             id: whatsNewItem
             text: "What’s new in " + backend.appVersion
             onTriggered: whatsNewDialog.openAll()
         }
-        Action { text: "About vantrel"; onTriggered: aboutDialog.open() }
+        Action { text: "About vantrel"; onTriggered: aboutDialog.get().open() }
 
         Component.onCompleted: if (!win.hasWhatsNew) removeAction(whatsNewItem)
     }
 
     // ---- The window's dialogs ---------------------------------------------------------------
-    AboutDialog { id: aboutDialog; objectName: "aboutDialog" }
-    LegalDialog { id: legalDialog; objectName: "legalDialog" }
-    ShortcutsDialog { id: shortcutsDialog; objectName: "shortcutsDialog" }
-    ReportDialog { id: reportDialog; objectName: "reportDialog" }
-    ProblemReportDialog { id: problemDialog; objectName: "problemDialog" }
-    PresetDialog { id: presetDialog; objectName: "presetDialog" }
+    // Each is made the first time it opens. dialog(name) hands one out by its objectName,
+    // made now if it was not yet.
+    OnFirstUse { id: aboutDialog; sourceComponent: AboutDialog { objectName: "aboutDialog" } }
+    OnFirstUse { id: legalDialog; sourceComponent: LegalDialog { objectName: "legalDialog" } }
+    OnFirstUse { id: shortcutsDialog; sourceComponent: ShortcutsDialog { objectName: "shortcutsDialog" } }
+    OnFirstUse { id: reportDialog; sourceComponent: ReportDialog { objectName: "reportDialog" } }
+    OnFirstUse { id: problemDialog; sourceComponent: ProblemReportDialog { objectName: "problemDialog" } }
+    OnFirstUse { id: presetDialog; sourceComponent: PresetDialog { objectName: "presetDialog" } }
+    function dialog(name) {
+        var all = { aboutDialog: aboutDialog, legalDialog: legalDialog, shortcutsDialog: shortcutsDialog,
+                    reportDialog: reportDialog, problemDialog: problemDialog, presetDialog: presetDialog }
+        return all[name] ? all[name].get() : null
+    }
 
     // ---- Start-up windows: the self-opening windows, their order and their wiring ----
     StartupSequence {

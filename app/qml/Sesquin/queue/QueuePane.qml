@@ -121,7 +121,7 @@ Item {
             })
         }
         function onReportReady(row, title, destination, text) {
-            previewDlg.show(title, destination, text)
+            previewDlg.get().show(title, destination, text)
         }
         function onReportsFinished(written, folder) {
             backend.openPath(folder)
@@ -166,6 +166,33 @@ Item {
         return false
     }
 
+    // ---- The pane's windows, each made when it first opens -------------------------------
+    OnFirstUse {
+        id: rowSettingsDlg
+        sourceComponent: RowSettingsDialog {
+            onPresetsRequested: function(i, n) { pane.presetsRequested(i, n) }
+            onChooseFolder: function(i) { list.pickDest(i) }
+            onChooseReportFolder: function(i) {
+                rowReportDest.forRow = i
+                rowReportDest.pick()
+            }
+        }
+    }
+    OnFirstUse {
+        id: previewDlg
+        sourceComponent: PreviewReportDialog {}
+    }
+    OnFirstUse {
+        id: detailsDlg
+        sourceComponent: SessionDetailsDialog {}
+    }
+    OnFirstUse {
+        id: duplicateDlg
+        sourceComponent: DuplicateDialog {
+            onEditSettings: function(r, n) { rowSettingsDlg.get().openFor(r, n) }
+        }
+    }
+
     ColumnLayout {
         id: queueCol
         anchors.fill: parent
@@ -176,27 +203,12 @@ Item {
         spacing: Theme.s3
 
         // ---- Dialogs and pickers the pane owns ----------------------------------------
-        RowSettingsDialog {
-            id: rowSettingsDlg
-            onPresetsRequested: function(i, n) { pane.presetsRequested(i, n) }
-            onChooseFolder: function(i) { list.pickDest(i) }
-            onChooseReportFolder: function(i) {
-                rowReportDest.forRow = i
-                rowReportDest.pick()
-            }
-        }
         FolderPicker {
             id: rowReportDest
             property int forRow: -1
             title: "Choose a folder for this report"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.setRowReportDir(forRow, backend.localPath(chosenFolder))
-        }
-        PreviewReportDialog { id: previewDlg }
-        SessionDetailsDialog { id: detailsDlg }
-        DuplicateDialog {
-            id: duplicateDlg
-            onEditSettings: function(r, n) { rowSettingsDlg.openFor(r, n) }
         }
         FolderPicker {
             id: reportFolder
@@ -504,9 +516,9 @@ Item {
                         rowDest.count = backend.selectionCountFor(i)
                         rowDest.pick()
                     }
-                    function rowSettings(i, name) { rowSettingsDlg.openFor(i, name) }
-                    function rowDetails(i) { detailsDlg.openFor(i) }
-                    function duplicateRow(i, name) { duplicateDlg.openFor(i, name) }
+                    function rowSettings(i, name) { rowSettingsDlg.get().openFor(i, name) }
+                    function rowDetails(i) { detailsDlg.get().openFor(i) }
+                    function duplicateRow(i, name) { duplicateDlg.get().openFor(i, name) }
                     function reportView() {
                         var first = Math.max(0, Math.floor(contentY / 54))
                         var last = Math.ceil((contentY + height) / 54)

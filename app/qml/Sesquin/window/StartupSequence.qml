@@ -20,7 +20,8 @@ Item {
 
     // The main window: its quitConfirmed, updateWaiting, saveGeometry() and close().
     property var win: null
-    // The window's report and problem-report windows (the crash offer hands over to the first).
+    // The makers of the window's report and problem-report windows (the crash offer hands over
+    // to the first): get() gives the window, made when first asked for.
     property var reportDialog: null
     property var problemDialog: null
 
@@ -210,7 +211,7 @@ Item {
         function onProblemsFound(count) {
             var ids = backend.runProblemIds()
             if (ids && ids.length > 0 && seq.problemDialog)
-                seq.problemDialog.openFor(ids)
+                seq.problemDialog.get().openFor(ids)
         }
         function onOlderSessionsRefused(names) {
             olderDialog.names = names
@@ -257,7 +258,7 @@ Item {
         objectName: "crashOffer"
         onWriteReport: function(details) {
             if (seq.reportDialog)
-                seq.reportDialog.openAfterCrash(details)
+                seq.reportDialog.get().openAfterCrash(details)
         }
     }
     OlderSessionsNotice { id: olderDialog }

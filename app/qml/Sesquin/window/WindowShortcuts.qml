@@ -14,6 +14,7 @@ Item {
 
     // The application window: mainView, textFocus, maxToggle() and its panes, drawer and bar.
     property var win: null
+    // The maker of the presets window: get() gives the window, made when first asked for.
     property var presetDialog: null
 
     readonly property bool calm: !Theme.tourUp && Theme.popupsOpen === 0
@@ -25,9 +26,9 @@ Item {
     function openPresets() {
         if (onQueue && backend.queueMarkedCount === 1) {
             var r = backend.firstMarkedQueueRow()
-            presetDialog.openFor(r, backend.rowDisplayName(r))
+            presetDialog.get().openFor(r, backend.rowDisplayName(r))
         } else {
-            presetDialog.openFor(-1, "")
+            presetDialog.get().openFor(-1, "")
         }
     }
     function copy() {

@@ -178,7 +178,7 @@ TestCase {
     // window; it keeps its size either way, and stays drawn once it has been.
     function test_about_lockup_is_drawn_when_first_opened() {
         var w = openWindow()
-        var about = findChild(w, "aboutDialog")
+        var about = w.dialog("aboutDialog")
         var lockup = findChild(about, "aboutLockup")
         var image = findChild(lockup, "lockupImage")
         compare(String(image.source), "")

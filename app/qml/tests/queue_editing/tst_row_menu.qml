@@ -215,6 +215,9 @@ TestCase {
                 found = o
                 return
             }
+            // A window made when first needed hangs from its maker's item.
+            if (o.item)
+                walk(o.item)
             var lists = [o.resources, o.children, o.data]
             for (var l = 0; l < lists.length; ++l)
                 if (lists[l])

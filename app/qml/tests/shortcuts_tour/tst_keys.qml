@@ -213,7 +213,7 @@ TestCase {
         markOnly([0])
         backend.queueCurrent = 0
         var before = snapshot()
-        var about = findChild(win, "aboutDialog")
+        var about = win.dialog("aboutDialog")
         about.open()
         tryCompare(Theme, "popupsOpen", 1)
         keyClick(d.key, d.mods)

@@ -91,7 +91,7 @@ TestCase {
 
     function test_one_problem_window_per_run() {
         var problems = problemsComp.createObject(testCase)
-        seq.problemDialog = problems
+        seq.problemDialog = { get: function() { return problems } }
         mock.problemIds = ["r1", "r2"]
         mock.problemsFound(2)
         compare(problems.lists.length, 1)
