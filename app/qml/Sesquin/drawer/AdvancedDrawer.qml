@@ -5,7 +5,8 @@ import Sesquin
 // The settings drawer under the panes: a 44 px header strip that is the whole drawer while
 // closed, and below it, while open, the body of global conversion settings. Its height
 // animates (at once while `snap` is set); it publishes what it takes from the panes above as
-// Theme.drawerLift and its open state as Theme.drawerOpen.
+// Theme.drawerLift and its open state as Theme.drawerOpen. The body is made the first time the
+// drawer opens and kept from then on; until then `body`, `sideways` and `grid` are null.
 Rectangle {
     id: drawer
 
@@ -14,11 +15,11 @@ Rectangle {
     property real maxBodyHeight: 100000
     readonly property real headerHeight: header.height
     readonly property alias header: header
-    readonly property alias body: body
-    readonly property alias sideways: body.sideways
+    readonly property Item body: bodyMaker.item
+    readonly property var sideways: body ? body.sideways : null
     // The wait before the flash of changed settings, for tests that decide when it runs out.
     readonly property alias flashTimer: flashLater
-    readonly property alias grid: body.grid
+    readonly property var grid: body ? body.grid : null
 
     signal presetsRequested()
     signal usageSummaryRequested()
@@ -49,6 +50,8 @@ Rectangle {
     }
 
     function flashChanged() {
+        if (!body)
+            return
         var work = [body]
         while (work.length > 0) {
             var item = work.pop()
@@ -63,7 +66,7 @@ Rectangle {
     color: Theme.panel
     clip: true
     // The window's column lays the drawer out at this height (its preferred height follows it).
-    implicitHeight: header.height + (open ? body.implicitHeight + Theme.s5 : 0)
+    implicitHeight: header.height + (open && body ? body.implicitHeight + Theme.s5 : 0)
     height: implicitHeight
     Behavior on height {
         enabled: !drawer.snap
@@ -75,7 +78,7 @@ Rectangle {
     Binding { target: Theme; property: "drawerOpen"; value: drawer.open }
 
     onOpenChanged: {
-        if (open) {
+        if (open && body) {
             body.sideways.contentX = 0
             body.sideways.contentY = 0
         }
@@ -110,13 +113,20 @@ Rectangle {
         width: parent.width
     }
 
-    DrawerBody {
-        id: body
-        objectName: "body"
-        drawer: drawer
-        maxBodyHeight: drawer.maxBodyHeight
+    Loader {
+        id: bodyMaker
         x: Theme.s4
         y: header.height
         width: parent.width - 2 * Theme.s4
+        active: false
+        // Latched: once made, the body stays through every close.
+        readonly property bool wanted: drawer.open
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
+        sourceComponent: DrawerBody {
+            objectName: "body"
+            drawer: drawer
+            maxBodyHeight: drawer.maxBodyHeight
+        }
     }
 }
