@@ -112,7 +112,7 @@ Rectangle {
                 anchors.fill: parent
                 acceptedButtons: Qt.RightButton
                 cursorShape: Qt.IBeamCursor
-                onClicked: reportMenu.popup()
+                onClicked: reportMenuMaker.get().popup()
             }
         }
     }
@@ -159,31 +159,33 @@ Rectangle {
         background: Track { bar: hbar }
     }
 
-    DarkMenu {
-        id: reportMenu
-        objectName: "reportMenu"
-        title: "Report"
-        Action {
-            text: reportText.selectedText !== "" ? "Copy" : "Copy whole report"
-            onTriggered: {
-                if (reportText.selectedText === "")
-                    reportText.selectAll()
-                reportText.copy()
+    OnFirstUse {
+        id: reportMenuMaker
+        sourceComponent: DarkMenu {
+            objectName: "reportMenu"
+            title: "Report"
+            Action {
+                text: reportText.selectedText !== "" ? "Copy" : "Copy whole report"
+                onTriggered: {
+                    if (reportText.selectedText === "")
+                        reportText.selectAll()
+                    reportText.copy()
+                }
             }
-        }
-        Action {
-            text: "Select all"
-            onTriggered: reportText.selectAll()
-        }
-        DarkMenu.Sep {}
-        Action {
-            text: backend.selectedReportExists ? "Reveal report " + Theme.revealIn
-                                               : "Find report\u2026"
-            onTriggered: {
-                if (backend.selectedReportExists)
-                    backend.revealPath(backend.selectedReportPath)
-                else
-                    card.host.findReportOpen()
+            Action {
+                text: "Select all"
+                onTriggered: reportText.selectAll()
+            }
+            DarkMenu.Sep {}
+            Action {
+                text: backend.selectedReportExists ? "Reveal report " + Theme.revealIn
+                                                   : "Find report\u2026"
+                onTriggered: {
+                    if (backend.selectedReportExists)
+                        backend.revealPath(backend.selectedReportPath)
+                    else
+                        card.host.findReportOpen()
+                }
             }
         }
     }

@@ -59,7 +59,7 @@ Item {
         if (button === Qt.RightButton) {
             backend.selectedConversion = i
             backend.setSelectAnchor(1, i)
-            convMenu.popup()
+            convMenuMaker.get().popup()
             return
         }
         var ctrl = (modifiers & Qt.ControlModifier) !== 0
@@ -244,38 +244,40 @@ Item {
         font.pixelSize: Theme.fontSizeSmall
     }
 
-    DarkMenu {
-        id: convMenu
-        objectName: "convMenu"
-        title: "Conversion"
-        Action {
-            text: "Report a problem with this conversion"
-            onTriggered: root.host.reportRequested()
-        }
-        DarkMenu.Sep {}
-        Action {
-            text: backend.selectedExists ? "Reveal project " + Theme.revealIn : "Find project\u2026"
-            onTriggered: {
-                if (backend.selectedExists)
-                    backend.revealPath(backend.selectedOutput)
-                else
-                    root.host.findProjectOpen()
+    OnFirstUse {
+        id: convMenuMaker
+        sourceComponent: DarkMenu {
+            objectName: "convMenu"
+            title: "Conversion"
+            Action {
+                text: "Report a problem with this conversion"
+                onTriggered: root.host.reportRequested()
             }
-        }
-        Action {
-            text: backend.selectedReportExists ? "Reveal report " + Theme.revealIn
-                                               : "Find report\u2026"
-            onTriggered: {
-                if (backend.selectedReportExists)
-                    backend.revealPath(backend.selectedReportPath)
-                else
-                    root.host.findReportOpen()
+            DarkMenu.Sep {}
+            Action {
+                text: backend.selectedExists ? "Reveal project " + Theme.revealIn : "Find project\u2026"
+                onTriggered: {
+                    if (backend.selectedExists)
+                        backend.revealPath(backend.selectedOutput)
+                    else
+                        root.host.findProjectOpen()
+                }
             }
-        }
-        Action {
-            text: "Reveal original project " + Theme.revealIn
-            enabled: backend.selectedSourceExists
-            onTriggered: backend.revealPath(backend.selectedSource)
+            Action {
+                text: backend.selectedReportExists ? "Reveal report " + Theme.revealIn
+                                                   : "Find report\u2026"
+                onTriggered: {
+                    if (backend.selectedReportExists)
+                        backend.revealPath(backend.selectedReportPath)
+                    else
+                        root.host.findReportOpen()
+                }
+            }
+            Action {
+                text: "Reveal original project " + Theme.revealIn
+                enabled: backend.selectedSourceExists
+                onTriggered: backend.revealPath(backend.selectedSource)
+            }
         }
     }
 }

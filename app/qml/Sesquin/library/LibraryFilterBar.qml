@@ -13,7 +13,7 @@ RowLayout {
 
     readonly property bool usable: backend.scanned || backend.libraryCount > 0
     readonly property alias filterField: filterField
-    readonly property alias sortMenu: sortMenu
+    readonly property var sortMenu: sortMenuMaker.item
     readonly property alias sortButton: sortButton
 
     visible: usable
@@ -116,7 +116,7 @@ RowLayout {
         radius: Theme.radiusSmall
         border.width: 1
         border.color: Theme.controlBorder
-        color: sortArea.containsMouse || sortMenu.visible ? Theme.hover : Theme.raised
+        color: sortArea.containsMouse || (!!sortMenuMaker.item && sortMenuMaker.item.visible) ? Theme.hover : Theme.raised
         Behavior on color { ColorAnimation { duration: Theme.fast } }
         // Faint and deaf until there is a library to sort.
         readonly property bool usable: bar.usable
@@ -126,7 +126,7 @@ RowLayout {
 
         readonly property string tip: backend.librarySort === 1 ? "Sorted by newest" : "Sorted by name"
         // Never while the menu is open.
-        readonly property bool tipWanted: sortArea.containsMouse && !sortMenu.visible
+        readonly property bool tipWanted: sortArea.containsMouse && !(!!sortMenuMaker.item && sortMenuMaker.item.visible)
 
         Text {
             anchors.centerIn: parent
@@ -140,24 +140,26 @@ RowLayout {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: sortMenu.popup(sortButton, 0, sortButton.height + 4)
+            onClicked: sortMenuMaker.get().popup(sortButton, 0, sortButton.height + 4)
         }
 
         ToolTip.visible: tipWanted
         ToolTip.delay: 1000
         ToolTip.text: tip
 
-        DarkMenu {
-            id: sortMenu
-            objectName: "sortMenu"
-            title: "Sort"
-            Action {
-                text: Words.sortItem("Sort by name", 0, backend.librarySort)
-                onTriggered: backend.librarySort = 0
-            }
-            Action {
-                text: Words.sortItem("Sort by newest", 1, backend.librarySort)
-                onTriggered: backend.librarySort = 1
+        OnFirstUse {
+            id: sortMenuMaker
+            sourceComponent: DarkMenu {
+                objectName: "sortMenu"
+                title: "Sort"
+                Action {
+                    text: Words.sortItem("Sort by name", 0, backend.librarySort)
+                    onTriggered: backend.librarySort = 0
+                }
+                Action {
+                    text: Words.sortItem("Sort by newest", 1, backend.librarySort)
+                    onTriggered: backend.librarySort = 1
+                }
             }
         }
     }

@@ -152,14 +152,16 @@ Rectangle {
     // ---- The session menu ------------------------------------------------------------------
     // A right click on a session row asks for the session menu here.
     function openSessionMenu(index, path, queued, copies) {
-        sessMenu.openFor(index, path, queued, copies)
+        sessMenuMaker.get().openFor(index, path, queued, copies)
     }
-    readonly property alias sessionMenu: sessMenu
-    LibrarySessionMenu {
-        id: sessMenu
-        objectName: "sessMenu"
-        parent: listBox
-        onQueueTouched: rail.queueTouched()
+    readonly property var sessionMenu: sessMenuMaker.item
+    OnFirstUse {
+        id: sessMenuMaker
+        sourceComponent: LibrarySessionMenu {
+            objectName: "sessMenu"
+            parent: listBox
+            onQueueTouched: rail.queueTouched()
+        }
     }
 
     // ---- The window ------------------------------------------------------------------------

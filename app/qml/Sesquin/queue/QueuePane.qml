@@ -683,41 +683,43 @@ Item {
                         anchors.fill: parent
                         z: -1
                         acceptedButtons: Qt.RightButton
-                        onClicked: function(mouse) { queueMenu.popup() }
+                        onClicked: function(mouse) { queueMenuMaker.get().popup() }
                     }
-                    DarkMenu {
-                        id: queueMenu
-                        objectName: "queueMenu"
-                        title: "Queue"
-                        Action { text: "Add files…"; onTriggered: addFiles.pick() }
-                        Action { text: "Add folder…"; onTriggered: addFolder.pick() }
-                        DarkMenu.Sep {}
-                        Action {
-                            text: "Select every row"
-                            enabled: backend.queueCount > 0 && backend.checkedCount < backend.queueCount
-                            onTriggered: backend.setAllChecked(true)
-                        }
-                        Action {
-                            text: "Deselect every row"
-                            enabled: backend.checkedCount > 0
-                            onTriggered: backend.setAllChecked(false)
-                        }
-                        DarkMenu.Sep {}
-                        Action {
-                            text: "Highlight every row"
-                            enabled: backend.queueCount > 0
-                            onTriggered: backend.markAllQueue()
-                        }
-                        Action {
-                            text: "Clear highlight"
-                            enabled: backend.queueMarkedCount > 0
-                            onTriggered: backend.clearQueueMarks()
-                        }
-                        DarkMenu.Sep {}
-                        Action {
-                            text: "Clear queue"
-                            enabled: backend.queueCount > 0
-                            onTriggered: backend.clearQueue()
+                    OnFirstUse {
+                        id: queueMenuMaker
+                        sourceComponent: DarkMenu {
+                            objectName: "queueMenu"
+                            title: "Queue"
+                            Action { text: "Add files…"; onTriggered: addFiles.pick() }
+                            Action { text: "Add folder…"; onTriggered: addFolder.pick() }
+                            DarkMenu.Sep {}
+                            Action {
+                                text: "Select every row"
+                                enabled: backend.queueCount > 0 && backend.checkedCount < backend.queueCount
+                                onTriggered: backend.setAllChecked(true)
+                            }
+                            Action {
+                                text: "Deselect every row"
+                                enabled: backend.checkedCount > 0
+                                onTriggered: backend.setAllChecked(false)
+                            }
+                            DarkMenu.Sep {}
+                            Action {
+                                text: "Highlight every row"
+                                enabled: backend.queueCount > 0
+                                onTriggered: backend.markAllQueue()
+                            }
+                            Action {
+                                text: "Clear highlight"
+                                enabled: backend.queueMarkedCount > 0
+                                onTriggered: backend.clearQueueMarks()
+                            }
+                            DarkMenu.Sep {}
+                            Action {
+                                text: "Clear queue"
+                                enabled: backend.queueCount > 0
+                                onTriggered: backend.clearQueue()
+                            }
                         }
                     }
 

@@ -64,7 +64,7 @@ TestCase {
         var p = createTemporaryObject(piecesComp, tc)
         backend.librarySort = 1
         shoot("sort-menu", function() {
-            if (!p.filterBar.sortMenu.visible)
+            if (!p.filterBar.sortMenu || !p.filterBar.sortMenu.visible)
                 mouseClick(p.filterBar.sortButton)
             mouseMove(p.filterBar.sortButton)
         })
@@ -75,7 +75,7 @@ TestCase {
         var p = createTemporaryObject(piecesComp, tc)
         waitForRendering(p)
         shoot("session-menu", function() {
-            if (!p.sessionMenu.visible)
+            if (!p.sessionMenu || !p.sessionMenu.visible)
                 mouseClick(p.list.itemAtIndex(1), 60, 10, Qt.RightButton)
         })
     }

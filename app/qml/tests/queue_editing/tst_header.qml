@@ -140,7 +140,7 @@ TestCase {
         verify(sort.visible, "its room is kept")
         compare(places(), two, "nothing moved when the rows went")
         mouseClick(sort, sort.width / 2, sort.height / 2)
-        compare(header.sortMenu.visible, false, "an unlit Sort opens nothing")
+        verify(!header.sortMenu || !header.sortMenu.visible, "an unlit Sort opens nothing")
         // A second row lights it in place.
         backend.undo()
         tryCompare(backend, "queueCount", 6)

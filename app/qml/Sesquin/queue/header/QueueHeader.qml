@@ -13,7 +13,7 @@ RowLayout {
     signal saveReportsRequested()
 
     readonly property alias countText: countText
-    readonly property alias sortMenu: sortMenu
+    readonly property var sortMenu: sortMenuMaker.item
     readonly property alias saveReportsLink: saveReportsLink
 
     spacing: 5
@@ -150,7 +150,7 @@ RowLayout {
         enabled: backend.queueCount > 1
         visible: saveReportsLink.visible || opacity > 0
         Behavior on opacity { NumberAnimation { duration: Theme.fast } }
-        onClicked: sortMenu.popup()
+        onClicked: sortMenuMaker.get().popup()
     }
 
     // ---- 7-9. The gap and divider before the one destructive link ----------------------------
@@ -202,20 +202,22 @@ RowLayout {
         Behavior on opacity { NumberAnimation { duration: Theme.fast } }
     }
 
-    DarkMenu {
-        id: sortMenu
-        objectName: "sortMenu"
-        title: "Sort"
-        Action { text: "By name, A to Z"; onTriggered: backend.sortQueue(0, false) }
-        Action { text: "By name, Z to A"; onTriggered: backend.sortQueue(0, true) }
-        DarkMenu.Sep {}
-        Action { text: "By size, largest first"; onTriggered: backend.sortQueue(1, true) }
-        Action { text: "By size, smallest first"; onTriggered: backend.sortQueue(1, false) }
-        DarkMenu.Sep {}
-        Action { text: "By date, newest first"; onTriggered: backend.sortQueue(4, true) }
-        Action { text: "By date, oldest first"; onTriggered: backend.sortQueue(4, false) }
-        DarkMenu.Sep {}
-        Action { text: "By folder of origin"; onTriggered: backend.sortQueue(2, false) }
-        Action { text: "By destination folder"; onTriggered: backend.sortQueue(3, false) }
+    OnFirstUse {
+        id: sortMenuMaker
+        sourceComponent: DarkMenu {
+            objectName: "sortMenu"
+            title: "Sort"
+            Action { text: "By name, A to Z"; onTriggered: backend.sortQueue(0, false) }
+            Action { text: "By name, Z to A"; onTriggered: backend.sortQueue(0, true) }
+            DarkMenu.Sep {}
+            Action { text: "By size, largest first"; onTriggered: backend.sortQueue(1, true) }
+            Action { text: "By size, smallest first"; onTriggered: backend.sortQueue(1, false) }
+            DarkMenu.Sep {}
+            Action { text: "By date, newest first"; onTriggered: backend.sortQueue(4, true) }
+            Action { text: "By date, oldest first"; onTriggered: backend.sortQueue(4, false) }
+            DarkMenu.Sep {}
+            Action { text: "By folder of origin"; onTriggered: backend.sortQueue(2, false) }
+            Action { text: "By destination folder"; onTriggered: backend.sortQueue(3, false) }
+        }
     }
 }
