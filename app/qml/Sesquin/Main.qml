@@ -35,7 +35,8 @@ ApplicationWindow {
     property var opening: null
 
     readonly property alias queuePane: queuePane
-    readonly property alias conversionsPane: conversionsPane
+    // Null until the Conversions tab is first shown.
+    readonly property var conversionsPane: conversionsTabBody.item
     readonly property alias settingsDrawer: settingsDrawer
     // The first 1500 ms, and the drawer's snap after a resize, for tests that decide when
     // they run out.
@@ -480,16 +481,24 @@ ApplicationWindow {
                         onPresetsRequested: function(row, name) { presetDialog.get().openFor(row, name) }
                         onTourRequested: tour.start()
                     }
-                    ConversionsPane {
-                        id: conversionsPane
+                    // The Conversions tab is made the first time it is shown and kept from then
+                    // on; it fades in and out here, as the Queue tab does.
+                    Loader {
+                        id: conversionsTabBody
                         anchors.fill: parent
                         opacity: win.mainView === 1 ? 1 : 0
                         visible: opacity > 0
                         Behavior on opacity { NumberAnimation { duration: Theme.normal } }
-                        listFocus: win.pane === 2 && win.mainView === 1
-                        onListPressed: win.pane = 2
-                        onReportRequested: reportDialog.get().openForConversion()
-                        onProblemReportRequested: function(ids) { problemDialog.get().openFor(ids) }
+                        active: false
+                        readonly property bool wanted: win.mainView === 1
+                        onWantedChanged: if (wanted) active = true
+                        Component.onCompleted: if (wanted) active = true
+                        sourceComponent: ConversionsPane {
+                            listFocus: win.pane === 2 && win.mainView === 1
+                            onListPressed: win.pane = 2
+                            onReportRequested: reportDialog.get().openForConversion()
+                            onProblemReportRequested: function(ids) { problemDialog.get().openFor(ids) }
+                        }
                     }
                 }
 
