@@ -123,10 +123,12 @@ Rectangle {
         readonly property bool wanted: drawer.open
         onWantedChanged: if (wanted) active = true
         Component.onCompleted: if (wanted) active = true
+        // The body's own `drawer` would shadow the id inside the component.
+        readonly property Item owner: drawer
         sourceComponent: DrawerBody {
             objectName: "body"
-            drawer: drawer
-            maxBodyHeight: drawer.maxBodyHeight
+            drawer: bodyMaker.owner
+            maxBodyHeight: bodyMaker.owner.maxBodyHeight
         }
     }
 }

@@ -66,7 +66,7 @@ TestCase {
         compare(d.height, 44)
         compare(Theme.drawerLift, 0)
         compare(Theme.drawerOpen, false)
-        verify(!d.body.visible)
+        compare(d.body, null, "nothing of the body is made before the drawer first opens")
     }
 
     function test_open_height_and_cap() {
@@ -146,10 +146,11 @@ TestCase {
         backend.shareAudio = false      // switch 3: no dot, never flashes
         backend.ptTheme = 2             // the Pro Tools theme: never flashes
         var d = makeDrawer()
-        var probe = createTemporaryObject(probeComp, d.body)
-        var vague = createTemporaryObject(probeComp, d.body, { flashWanted: 1 })
         d.showChanged()
         verify(d.open)
+        // The body is made by the opening.
+        var probe = createTemporaryObject(probeComp, d.body)
+        var vague = createTemporaryObject(probeComp, d.body, { flashWanted: 1 })
         // The flash waits for the opening: its whole length and a little more.
         compare(d.flashTimer.interval, Theme.slow + 60)
         compare(probe.flashes, 0)
@@ -185,8 +186,8 @@ TestCase {
 
     function test_show_changed_twice_flashes_once() {
         var d = makeDrawer()
-        var probe = createTemporaryObject(probeComp, d.body)
         d.showChanged()
+        var probe = createTemporaryObject(probeComp, d.body)
         d.showChanged()       // now open: the pending flash is replaced by one at the next turn
         compare(d.flashTimer.interval, 0)
         compare(probe.flashes, 0)

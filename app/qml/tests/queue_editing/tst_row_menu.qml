@@ -229,12 +229,12 @@ TestCase {
     }
 
     function test_duplicate_takes_only_the_clicked_row() {
-        var dlg = duplicateWindow()
-        verify(dlg !== null, "the pane holds a duplicate window")
         var menu = openOn(3, [1, 3, 4])
         var dup = entry(menu, "Duplicate…")
         compare(dup.text, "Duplicate…", "one entry, no count")
         choose(menu, "Duplicate…")
+        var dlg = duplicateWindow()
+        verify(dlg !== null, "the pane holds a duplicate window")
         tryCompare(dlg, "opened", true)
         compare(dlg.sources, [3], "the clicked row alone, not the highlight")
         compare(dlg.madeCount, 1)

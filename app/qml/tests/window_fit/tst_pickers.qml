@@ -63,6 +63,12 @@ TestCase {
         tryCompare(win.contentItem, "height", h)
     }
     function openPicker(name) {
+        // The Conversions tab's picker is made with that tab, the first time it shows.
+        if (name === "findProject" && !win.conversionsPane) {
+            win.mainView = 1
+            tryVerify(function() { return !!win.conversionsPane })
+            win.mainView = 0
+        }
         var picker = findChild(win, name)
         verify(picker, name)
         picker.currentFolder = backend.fileUrl(folder)
