@@ -265,7 +265,7 @@ wait_line() {  # <log> <pattern> <seconds>
   done
   return 0
 }
-first_frame() { sed -n 's/^PERF first frame \([0-9]*\).*/\1/p' "$1" | head -1; }
+first_frame() { sed -n 's/^PERF first frame \([0-9][0-9]*\).*/\1/p' "$1" | head -1; }
 ms_now() { date +%s%3N; }
 clk=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
@@ -312,8 +312,12 @@ one_start() {  # <program> <home name> <peak?> [-- args]  -> prints "<ms> <MiB>"
   shift 3
   home=$(fresh "$set")
   start_prog "$prog" "$home" "$log" "$@"
-  if wait_line "$log" "^PERF first frame" 180; then
+  if wait_line "$log" "^PERF first frame [0-9]" 180; then
     ms=$(first_frame "$log")
+    if [ -z "$ms" ]; then
+      missed "$prog with $set: no time on its first-frame line: $(grep -a 'PERF first frame' "$log" | head -1 | od -c | head -3 | tr -s ' \n' ' ')"
+      ms="-"
+    fi
     if [ "$peak" = 1 ]; then sleep 3; mib=$(peak_mib "$app_pid"); fi
   else
     missed "$prog with $set drew no first frame"
@@ -341,6 +345,7 @@ measure_starts() {
     for b in "${builds[@]}"; do
       out=$(one_start "$b/app/vantrel" "$set" "$([ "$set" = empty ] && echo 1 || echo 0)")
       bms=${out%% *}
+      echo "bench-app: start $rows: $(basename "$b") $bms ms, minimal window $pms ms" >&2
       record "start $rows ms" "$b" "$bms"
       [ -n "$peer" ] && record "start $rows / minimal window" "$b" "$(ratio "$bms" "$pms")"
       if [ "$set" = empty ]; then
