@@ -308,8 +308,10 @@ record() { results["$1|$2"]+="$3 "; }  # <figure> <build> <value>
 
 # One start: the first frame's time, and with "peak" the peak resident memory 3 s after it.
 one_start() {  # <program> <home name> <peak?> [-- args]  -> prints "<ms> <MiB>"
-  local prog=$1 set=$2 peak=$3 log="$scratch/log.$$" home ms mib=""
+  local prog=$1 set=$2 peak=$3 log home ms mib=""
   shift 3
+  # A log of its own: nothing left running by an earlier start can write into it.
+  log=$(mktemp "$scratch/start-log.XXXXXX")
   home=$(fresh "$set")
   start_prog "$prog" "$home" "$log" "$@"
   if wait_line "$log" "^PERF first frame [0-9]" 180; then
@@ -324,6 +326,7 @@ one_start() {  # <program> <home name> <peak?> [-- args]  -> prints "<ms> <MiB>"
     ms="-"
   fi
   stop_app
+  rm -f "$log"
   echo "$ms ${mib:--}"
 }
 
