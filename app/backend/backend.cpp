@@ -25,6 +25,7 @@
 #include "platform.h"
 #include "platform/shell_platform.h"
 #include "common/app_version.h"
+#include "common/text_helpers.h"
 #include "shell/shell.h"
 
 namespace {
@@ -41,9 +42,6 @@ Backend::Backend(QObject* parent)
 
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
-    markReadTimer_.setSingleShot(true);
-    markReadTimer_.setInterval(0);
-    connect(&markReadTimer_, &QTimer::timeout, this, &Backend::markSelectedRead);
 
     dataDir_ = settleDataFolder().toStdString();
     wireQueue();
@@ -53,6 +51,7 @@ Backend::Backend(QObject* parent)
     wireRuns();
     wireShell();
     wireService();
+    wireHistory();
 
     // Every change of the library's shape moves the layout revision.
     auto bump_layout = [this] {
@@ -251,11 +250,4 @@ bool Backend::startRestartedCopy() {
 
 void Backend::raiseWindow() { shell_->raiseWindow(); }
 
-QString Backend::bytesText(qint64 bytes) const {
-    if (bytes <= 0) return {};
-    const QLocale c = QLocale::c();
-    if (bytes < 1048576LL) return c.toString(double(bytes) / 1024.0, 'f', 0) + QStringLiteral(" KB");
-    if (bytes < 1073741824LL)
-        return c.toString(double(bytes) / 1048576.0, 'f', 0) + QStringLiteral(" MB");
-    return c.toString(double(bytes) / 1073741824.0, 'f', 1) + QStringLiteral(" GB");
-}
+QString Backend::bytesText(qint64 bytes) const { return bytes_text(bytes); }

@@ -42,6 +42,7 @@
 #include "runs/run_hand_offs.h"
 #include "common/undo_state.h"
 #include "history/conversions_model.h"
+#include "history/history_host.h"
 #include "library/library_model.h"
 #include "queue/queue_model.h"
 #include "queue/session_queue.h"
@@ -49,6 +50,7 @@
 #include "queue.h"
 
 class QEvent;
+class History;
 class ReportCache;
 class RunJournal;
 class RunLock;
@@ -61,16 +63,17 @@ struct DesktopCall;
 }
 
 
-// The library model reads it through its source (LibraryModel::Source), the queue and the
-// service through their hosts (SessionQueue::Host, Service::Host), and the runs through their
-// hand-offs (RunQueue, RunHistory, RunHost).
+// The library model reads it through its source (LibraryModel::Source), the queue, the service
+// and the history through their hosts (SessionQueue::Host, Service::Host, HistoryHost), and the
+// runs through their hand-offs (RunQueue, RunHistory, RunHost).
 class Backend : public QObject,
                 public SessionQueue::Host,
                 public LibraryModel::Source,
                 public Service::Host,
                 public RunQueue,
                 public RunHistory,
-                public RunHost {
+                public RunHost,
+                public HistoryHost {
     Q_OBJECT
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
@@ -803,6 +806,8 @@ public:
     QString newProblemId() const;
     // The text shown as a record's report.
     QString reportTextFor(const Conversion* r) const;
+    // The history this facade forwards to.
+    History& history() const { return *history_; }
 
     // Test hooks.
     vadodo::Queue& queueForHistoryTest() { return queue_->doc(); }
@@ -903,7 +908,6 @@ private:
 
     // Models, held by value; the library model reads Backend's containers.
     LibraryModel libraryModel_;
-    ConversionsModel conversionsModel_;
 
     // The queue this facade forwards to.
     SessionQueue* queue_ = nullptr;
@@ -916,14 +920,21 @@ private:
     std::string libraryRoot_;
     int libraryLayoutRev_ = 0;
 
-    // The timers (the runs' and the queue's are their owners').
+    // The timers (the runs', the queue's and the history's are their owners').
     QTimer firstScanTimer_;
     QTimer preflightTimer_;
     QTimer sweepTimer_;
-    QTimer markReadTimer_;
 
     // ---- history ----
-    int selectedConversion_ = -1;
+    void wireHistory();
+    History* history_ = nullptr;
+    // What the history asks of its host.
+    bool readHistoryText(std::string& text) override;
+    void keepHistoryLines(const std::string& lines, int count) override;
+    bool writeHistoryText(const std::string& text) override;
+    void writeHistoryTextSoon(DataFileWriter::Text text) override;
+    bool historySaveHeld() override;
+    bool sessionQueued(const std::string& sessionPath) const override;
     // ---- updates, usage summaries and the running marker ----
 public:
     using UpdateEntry = vantrel::UpdateOffer;
@@ -1050,7 +1061,6 @@ private:
     QList<int> queueMarks_;
     int queueCurrent_ = -1;
     int queueAnchor_ = -1;
-    int conversionsAnchor_ = -1;
     QString queueFilter_;
     int queueViewFirst_ = 0;
     int queueViewLast_ = -1;
@@ -1267,7 +1277,6 @@ public:
 
 private:
     void wireUndo();
-    void restoreConversions(const std::vector<Conversion>& list);
     void restoreHidden(const std::vector<std::string>& list);
     // Removes the rows (ascending, valid) from the last to the first, one notification each.
     void removeRowsFromEnd(const QList<int>& rows);
@@ -1341,10 +1350,7 @@ public:
     bool restoreFromTrash(std::vector<Trashed>& items);
     // Test hook: every move to the trash goes to `mover` instead of the system's trash.
     using TrashMover = std::function<trash_platform::Move(const QString& path)>;
-    void setTrashMoverForTest(TrashMover mover) { trashMover_ = std::move(mover); }
-
-private:
-    TrashMover trashMover_;
+    void setTrashMoverForTest(TrashMover mover);
 
     // ---- renaming a row in place ----
 public:

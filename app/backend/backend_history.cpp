@@ -1,5 +1,6 @@
-// The conversion history, its list and the selected conversion; the verdict cache of parsed
-// converter reports; closing a finished row into the history.
+// The history's side of the facade: the history owner made and wired, what it asks of its
+// host, the properties and calls forwarded to it, the verdict cache of parsed converter
+// reports, and closing a finished row into the history.
 #include "backend/backend.h"
 #include "runs/runs.h"
 #include "common/report_cache.h"
@@ -8,59 +9,45 @@
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
-#include "history/conversions_file.h"
 #include "common/data_files.h"
+#include "history/history.h"
 #include "platform.h"
 #include "session_scan.h"
 
 namespace {
 
-QString native(const std::string& path) {
-    return QDir::toNativeSeparators(QString::fromStdString(path));
-}
-
-// Moves a report into `dest`, replacing a file there only once the new one is in place: the
-// report first goes to a temporary name beside the target, then over it. Returns where the
-// report is afterwards: `dest`, or where it was when any step failed (the file at the target
-// is then untouched).
-QString move_report(const QString& report, const QString& dest) {
-    const QString tmp = dest + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(tmp);
-    if (!QFile::rename(report, tmp)) return report;
-    std::error_code ec;
-    std::filesystem::rename(QFileInfo(tmp).filesystemAbsoluteFilePath(),
-                            QFileInfo(dest).filesystemAbsoluteFilePath(), ec);
-    if (!ec) return dest;
-    return QFile::rename(tmp, report) ? report : tmp;
-}
-
-// The first shown row whose record has this project path or problem id; -1 for none.
-// The row now showing the record that was selected at row `was`: looked for where it stood and
-// one row down (a record added above it) first, then everywhere.
-int row_of(const ConversionsModel& m, const QString& output, const QString& problemId, int was) {
-    if (output.isEmpty() && problemId.isEmpty()) return -1;
-    const auto is_it = [&](int r) {
-        const Conversion* c = m.at(r);
-        return c && ((!output.isEmpty() && c->output == output) || (!problemId.isEmpty() && c->problemId == problemId));
-    };
-    if (is_it(was)) return was;
-    if (is_it(was + 1)) return was + 1;
-    for (int r = 0; r < m.rowCount(); ++r)
-        if (is_it(r)) return r;
-    return -1;
-}
-
-bool has_key(const std::map<std::string, long>& m, const char* key) { return m.count(key) > 0; }
+RecordBasis history_basis(const RowRecordBasis& b) { return {b.session, b.name, b.reportDir}; }
 
 }  // namespace
+
+void Backend::wireHistory() {
+    history_ = new History(*this, *reports_, *undo_, this);
+    connect(history_, &History::conversionsChanged, this, &Backend::conversionsChanged);
+    connect(history_, &History::selectionChanged, this, &Backend::selectionChanged);
+    connect(history_, &History::conversionsDeleted, this, &Backend::conversionsDeleted);
+}
+
+// ---- what the history asks of its host -----------------------------------------------------
+
+bool Backend::readHistoryText(std::string& text) {
+    return readDataFile("conversions.tsv", data_files::kConversionsMaxBytes, text);
+}
+void Backend::keepHistoryLines(const std::string& lines, int count) {
+    keepDataLines("conversions.tsv", lines, count);
+}
+bool Backend::writeHistoryText(const std::string& text) { return writeDataFile("conversions.tsv", text); }
+void Backend::writeHistoryTextSoon(DataFileWriter::Text text) {
+    writeDataFileSoon("conversions.tsv", std::move(text));
+}
+bool Backend::historySaveHeld() { return runs_->holdSave(Runs::kAnnounceSaveHistory); }
+bool Backend::sessionQueued(const std::string& sessionPath) const {
+    return std::any_of(queue_->doc().rows.begin(), queue_->doc().rows.end(), [&](const vadodo::QueueRow& row) {
+        return !row.provisional && row.path == sessionPath;
+    });
+}
 
 // ---- the verdict cache ----------------------------------------------------------------------
 
@@ -96,10 +83,7 @@ QString Backend::rowCounts(const std::string& sessionPath) const { return report
 
 // ---- closing rows into the history ----------------------------------------------------------
 
-QString Backend::newProblemId() const {
-    static int counter = 0;
-    return QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter);
-}
+QString Backend::newProblemId() const { return History::newProblemId(); }
 
 RowRecordBasis Backend::recordBasisOf(int row) const {
     RowRecordBasis basis;
@@ -131,84 +115,19 @@ void Backend::retireRow(int row, const std::string& written) {
 }
 
 Conversion Backend::convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when) {
-    const std::string& session = basis.session;
-    const std::string& report_dir = basis.reportDir;
-
-    Conversion c;
-    c.name = QString::fromStdString(basis.name);
-    c.source = QString::fromStdString(session);
-    c.output = native(written);
-    c.folder = native(vadodo::path_dir(written));
-    c.when = when;
-
-    std::string report = existing_report_for(written);
-    if (!report_dir.empty()) {
-        const QString dir = native(report_dir);
-        QDir().mkpath(dir);
-        const std::string dest = report_dir + "/" + vadodo::path_file(report);
-        const QString from = QString::fromStdString(report);
-        const QString to = QString::fromStdString(dest);
-        if (vadodo::file_exists(report) &&
-            QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
-            report = move_report(from, to).toStdString();
-    }
-    c.report = native(report);
-
-    std::string text;
-    if (vadodo::read_text_file(report, text)) rememberReport(session, parseReportText(text));
-
-    const SeededReport verdict = seeded(session);
-    if (verdict.hasReport) {
-        c.summary = countsText(verdict.tracks, verdict.plugins, verdict.withSettings);
-        c.severity = verdict.look.isEmpty() ? 0 : 1;
-    } else {
-        c.summary = QStringLiteral("Converted");
-    }
-    c.exists = vadodo::file_exists(written);
-    c.reportExists = vadodo::file_exists(report);
-    return c;
+    return history_->convertedRecord(history_basis(basis), written, when);
 }
 
 void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
-    Conversion c =
-        convertedRecord(basis, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    const SeededReport& verdict = seeded(basis.session);
     RunFacts& run = runs_->facts();
-    bool needs_look = c.severity == 1;
-    if (has_key(run.summary, "tracks") && has_key(run.summary, "fx") &&
-        has_key(run.summary, "written")) {
-        c.summary = countsText(int(run.summary.at("tracks")), int(run.summary.at("fx")),
-                               int(run.summary.at("written")));
-        if (has_key(run.summary, "needs_look")) needs_look = run.summary.at("needs_look") > 0;
-    }
-    if (!run.rowWarning.empty()) needs_look = true;
-    c.severity = needs_look ? 1 : 0;
-    if (!run.rowWarning.empty())
-        c.summary += QChar(0x001F) + QString::fromStdString(run.rowWarning);
-    else if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
-        c.summary += QChar(0x001F) + verdict.look.first();
-
+    history_->recordConverted(history_basis(basis), written,
+                              RecordFacts{run.runId, run.summary, run.rowWarning, run.rowProblem, run.phaseText});
     const std::string above = vadodo::path_dir(vadodo::path_dir(written));
     if (run.folder.empty())
         run.folder = above;
     else if (ascii_lower(run.folder) != ascii_lower(above))
         run.oneFolder = false;
     ++run.converted;
-
-    c.runId = run.runId;
-    if (!run.rowProblem.isEmpty()) {
-        c.problem = run.rowProblem;
-        c.detail = run.phaseText;
-        c.problemId = newProblemId();
-    }
-
-    const int was_row = selectedConversion_;
-    const Conversion* was = conversionsModel_.at(was_row);
-    const QString was_output = was ? was->output : QString();
-    const QString was_problem = was ? was->problemId : QString();
-    conversionsModel_.add(c);
-    saveConversionsSoon();
-    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem, was_row);
 }
 
 void Backend::failRow(int row, const QString& message) {
@@ -225,270 +144,115 @@ void Backend::addFailedConversion(int row, const QString& message, const QString
 
 void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
                            bool rowGone) {
-    Conversion c;
-    c.name = QString::fromStdString(basis.name);
-    c.source = QString::fromStdString(basis.session);
-    c.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    c.summary = QStringLiteral("Didn\u2019t convert");
-    // A row that left the queue keeps its message only here.
-    if (rowGone && !message.isEmpty()) c.summary += QChar(0x001F) + message;
-    c.ok = false;
-    c.severity = 2;
-    c.unread = true;
-    c.runId = runs_->facts().runId;
-    if (!problem.isEmpty()) {
-        c.problem = problem;
-        c.detail = runs_->facts().phaseText;
-        c.problemId = newProblemId();
-    }
-
-    const int was_row = selectedConversion_;
-    const Conversion* was = conversionsModel_.at(was_row);
-    const QString was_output = was ? was->output : QString();
-    const QString was_problem = was ? was->problemId : QString();
-    conversionsModel_.add(c);
-    selectedConversion_ = row_of(conversionsModel_, was_output, was_problem, was_row);
-    saveConversionsSoon();
+    const RunFacts& run = runs_->facts();
+    history_->recordFailed(history_basis(basis), message, problem, RecordFacts{run.runId, {}, {}, {}, run.phaseText},
+                           rowGone);
     runs_->announce(Runs::kAnnounceConversions | Runs::kAnnounceSelection);
 }
 
 // ---- the history file -----------------------------------------------------------------------
 
-bool Backend::saveConversions() const {
-    return writeDataFile("conversions.tsv", conversions_text_oldest_first(conversionsModel_.oldestFirst()));
-}
+bool Backend::saveConversions() const { return history_->save(); }
+void Backend::saveConversionsSoon() const { history_->saveSoon(); }
+void Backend::loadConversions() { runs_->facts().runId = history_->load(); }
 
-// The records are shared with the writer (no copy unless the history changes while it still
-// holds them) and turned into the file's text on its thread.
-void Backend::saveConversionsSoon() const {
-    // Within a batch of a run's reports the history is written once, at the batch's end.
-    if (runs_->holdSave(Runs::kAnnounceSaveHistory)) return;
-    writeDataFileSoon("conversions.tsv", [records = conversionsModel_.oldestFirst()] {
-        return conversions_text_oldest_first(records);
-    });
-}
+// ---- the list, its marks and the selected conversion ----------------------------------------
 
-void Backend::loadConversions() {
-    std::string text;
-    if (!readDataFile("conversions.tsv", data_files::kConversionsMaxBytes, text)) return;
-    LoadedConversions loaded = parse_conversions_text(text);
-    complete_summaries(loaded.records);
-    keepDataLines("conversions.tsv", loaded.unusable, loaded.unusableCount);
-    conversionsModel_.loadAll(std::move(loaded.records));
-    runs_->facts().runId = loaded.maxRunId;
-}
+ConversionsModel* Backend::conversionsModel() const { return &history_->model(); }
+int Backend::conversionCount() const { return history_->shownCount(); }
+int Backend::totalConversionCount() const { return history_->totalCount(); }
+int Backend::unreadCount() const { return history_->unreadCount(); }
+int Backend::markedConversionCount() const { return history_->markedCount(); }
+bool Backend::conversionMarked(int i) const { return history_->marked(i); }
+void Backend::markConversion(int i, bool on) { history_->mark(i, on); }
+void Backend::markConversionRange(int a, int b) { history_->markRange(a, b, false); }
+void Backend::markConversionRangeAdd(int a, int b) { history_->markRange(a, b, true); }
+void Backend::clearConversionMarks() { history_->clearMarks(); }
+void Backend::markAllConversions() { history_->markAll(); }
+bool Backend::showAllConversions() const { return history_->showAll(); }
+void Backend::setShowAllConversions(bool v) { history_->setShowAll(v); }
+QString Backend::conversionFilter() const { return history_->filter(); }
+void Backend::setConversionFilter(const QString& q) { history_->setFilter(q); }
+void Backend::clampSelection() { history_->clampSelection(); }
 
-// ---- the list and its marks -----------------------------------------------------------------
-
-ConversionsModel* Backend::conversionsModel() const {
-    return const_cast<ConversionsModel*>(&conversionsModel_);
-}
-int Backend::conversionCount() const { return conversionsModel_.rowCount(); }
-int Backend::totalConversionCount() const { return int(conversionsModel_.records().size()); }
-int Backend::unreadCount() const { return conversionsModel_.unreadCount(); }
-int Backend::markedConversionCount() const { return conversionsModel_.markedCount(); }
-bool Backend::conversionMarked(int i) const { return conversionsModel_.marked(i); }
-
-void Backend::markConversion(int i, bool on) {
-    if (on == conversionsModel_.marked(i)) return;
-    pushUndo();
-    conversionsModel_.setMarked(i, on);
-    emit conversionsChanged();
-}
-
-void Backend::markConversionRange(int a, int b) {
-    pushUndo();
-    conversionsModel_.markRange(a, b, false);
-    emit conversionsChanged();
-}
-
-void Backend::markConversionRangeAdd(int a, int b) {
-    pushUndo();
-    conversionsModel_.markRange(a, b, true);
-    emit conversionsChanged();
-}
-
-void Backend::clearConversionMarks() {
-    if (conversionsModel_.markedCount() == 0) return;
-    pushUndo();
-    setSelectAnchor(1, -1);
-    conversionsModel_.clearMarks();
-    emit conversionsChanged();
-}
-
-void Backend::markAllConversions() {
-    if (conversionsModel_.markedCount() == conversionsModel_.rowCount()) return;
-    pushUndo();
-    setSelectAnchor(1, -1);
-    conversionsModel_.markAll();
-    emit conversionsChanged();
-}
-
-bool Backend::showAllConversions() const { return conversionsModel_.showAll(); }
-void Backend::setShowAllConversions(bool v) {
-    conversionsModel_.setShowAll(v);
-    clampSelection();
-}
-
-QString Backend::conversionFilter() const { return conversionsModel_.filter(); }
-void Backend::setConversionFilter(const QString& q) {
-    conversionsModel_.setFilter(q);
-    clampSelection();
-}
-
-void Backend::clampSelection() {
-    if (conversionsModel_.rowCount() == 0 || selectedConversion_ >= conversionsModel_.rowCount())
-        selectedConversion_ = -1;
-    emit conversionsChanged();
-    emit selectionChanged();
-}
-
-// ---- the selected conversion ----------------------------------------------------------------
-
-int Backend::selectedConversion() const { return selectedConversion_; }
-
-void Backend::setSelectedConversion(int v) {
-    if (v == selectedConversion_) return;
-    if (v < 0) {
-        selectedConversion_ = -1;
-        markReadTimer_.stop();
-        emit selectionChanged();
-        return;
-    }
-    if (v >= conversionCount()) return;
-    selectedConversion_ = v;
-    conversionsModel_.restat(v);
-    markReadTimer_.start();
-    emit selectionChanged();
-}
-
-namespace {
-const Conversion* selected_of(const ConversionsModel& m, int row) { return m.at(row); }
-}  // namespace
+int Backend::selectedConversion() const { return history_->selected(); }
+void Backend::setSelectedConversion(int v) { history_->setSelected(v); }
 
 QString Backend::selectedReportTitle() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->name : QString();
 }
-QString Backend::selectedReportText() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
-    return c ? reportTextFor(c) : QString();
-}
+QString Backend::selectedReportText() const { return history_->selectedReportText(); }
 QString Backend::selectedOutput() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->output : QString();
 }
 QString Backend::selectedReportPath() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->report : QString();
 }
 bool Backend::selectedExists() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c && c->exists;
 }
 bool Backend::selectedReportExists() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c && c->reportExists;
 }
 QString Backend::selectedProblem() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->problem : QString();
 }
 QString Backend::selectedProblemSent() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->problemSent : QString();
 }
 QString Backend::selectedProblemId() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->problemId : QString();
 }
 bool Backend::selectedConverted() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c && c->ok;
 }
 QString Backend::selectedSource() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
+    const Conversion* c = history_->selectedRecord();
     return c ? c->source : QString();
 }
-bool Backend::selectedSourceExists() const {
-    const Conversion* c = selected_of(conversionsModel_, selectedConversion_);
-    return c && !c->source.isEmpty() && vadodo::file_exists(c->source.toStdString());
+bool Backend::selectedSourceExists() const { return history_->selectedSourceExists(); }
+QString Backend::attachReportTitle() const { return history_->attachReportTitle(); }
+void Backend::markSelectedRead() { history_->markSelectedRead(); }
+void Backend::markAllRead() { history_->markAllRead(); }
+void Backend::relocateSelected(const QString& path) { history_->relocateSelected(path); }
+void Backend::relocateSelectedReport(const QString& path) { history_->relocateSelectedReport(path); }
+QString Backend::reportTextFor(const Conversion* r) const { return history_->reportTextFor(r); }
+
+// ---- deleting conversions -------------------------------------------------------------------
+
+QString Backend::deletePlan() const { return history_->deletePlan(); }
+int Backend::deleteLastCopyCount() const { return history_->deleteLastCopyCount(); }
+QString Backend::firstLastCopyFolder() const { return history_->firstLastCopyFolder(); }
+QString Backend::deleteSharedNote() const { return history_->deleteSharedNote(); }
+void Backend::deleteMarkedConversions() { history_->deleteMarked(); }
+bool Backend::sendToTrash(const QString& path, Trashed& record) { return history_->sendToTrash(path, record); }
+bool Backend::sendToTrash(const QString& path) {
+    Trashed ignored;
+    return history_->sendToTrash(path, ignored);
+}
+bool Backend::restoreFromTrash(std::vector<Trashed>& items) { return History::restoreFromTrash(items); }
+void Backend::setTrashMoverForTest(TrashMover mover) { history_->setTrashMover(std::move(mover)); }
+
+trash_platform::Move Backend::moveToTrash(const QString& path, TrashedFile& record) {
+    return history_->moveToTrash(path, record);
 }
 
-QString Backend::attachReportTitle() const {
-    const QList<int>& marks = conversionsModel_.marks();
-    if (marks.size() == 1) {
-        const Conversion* c = conversionsModel_.at(marks.first());
-        return c ? c->name : QString();
-    }
-    if (marks.isEmpty()) return selectedReportTitle();
-    return {};
+// ---- the runs' side: the records the journal brings ----------------------------------------
+
+bool Backend::recordOf(int runId, const std::string& written) const {
+    const QString output = QDir::toNativeSeparators(QString::fromStdString(written));
+    for (const Conversion& c : history_->model().oldestFirst())
+        if (c.runId == runId && c.ok && c.output == output) return true;
+    return false;
 }
 
-void Backend::markSelectedRead() {
-    if (const Conversion* c = conversionsModel_.at(selectedConversion_); c && c->unread)
-        conversionsModel_.markRead(selectedConversion_);
-    saveConversions();
-    emit conversionsChanged();
-}
-
-void Backend::markAllRead() {
-    if (conversionsModel_.markAllRead() == 0) return;
-    saveConversions();
-    emit conversionsChanged();
-}
-
-void Backend::relocateSelected(const QString& path) {
-    if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
-    const QString project = QDir::toNativeSeparators(path);
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    conversionsModel_.relocate(selectedConversion_, project, folder);
-    saveConversions();
-    emit conversionsChanged();
-    emit selectionChanged();
-}
-
-void Backend::relocateSelectedReport(const QString& path) {
-    if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
-    conversionsModel_.relocateReport(selectedConversion_, QDir::toNativeSeparators(path));
-    saveConversions();
-    emit conversionsChanged();
-    emit selectionChanged();
-}
-
-QString Backend::reportTextFor(const Conversion* r) const {
-    if (!r) return {};
-    if (r->ok) {
-        if (r->reportExists && !r->report.isEmpty()) {
-            // A recorded path: a plain file within the cap, never a device or FIFO.
-            std::string text;
-            if (vadodo::read_text_file(r->report.toStdString(), text)) return QString::fromStdString(text);
-        }
-        const SeededReport& cached = seeded(r->source.toStdString());
-        if (cached.hasReport) return cached.text;
-        return QStringLiteral(
-            "No report was found for this conversion.\n\nThe report is saved next to the "
-            "project as <name>-vantrel-report.txt. If the report was moved, use Find the "
-            "report\u2026 to locate the file.");
-    }
-    QString t = QStringLiteral("This session did not convert.\n\n");
-    if (!r->problem.isEmpty()) {
-        const int colon = r->problem.indexOf(QStringLiteral(": "));
-        t += QStringLiteral("What happened:  ") +
-             (colon < 0 ? r->problem : r->problem.mid(colon + 2)) + u'\n';
-    }
-    if (!r->detail.isEmpty()) t += QStringLiteral("While:          ") + r->detail + u'\n';
-    t += QStringLiteral("Session:        ") + QDir::toNativeSeparators(r->source) +
-         QStringLiteral("\n\n");
-    // Only a session that is still queued can be tried again from the queue; a record whose
-    // row was removed since says so instead of pointing at a row that is not there.
-    const std::string source = QDir::fromNativeSeparators(r->source).toStdString();
-    const bool queued = !source.empty() && std::any_of(queue_->doc().rows.begin(), queue_->doc().rows.end(),
-                                                       [&](const vadodo::QueueRow& row) {
-                                                           return !row.provisional && row.path == source;
-                                                       });
-    t += queued ? QStringLiteral("The session is still in the queue to try again. ")
-                : QStringLiteral("The session is no longer in the queue; add it again to try again. ");
-    t += QStringLiteral("A problem report is how problems like this one get fixed.\n");
-    return t;
-}
+void Backend::addRecord(const Conversion& record) { history_->model().add(record); }

@@ -1,6 +1,7 @@
 // The queue's ticks, marks, range anchors, current row, find and view window, and the flag that
 // tells the view a bulk change is under way.
 #include "backend/backend.h"
+#include "history/history.h"
 
 #include <algorithm>
 
@@ -186,11 +187,11 @@ void Backend::markAllQueue() {
     queue_->announce();
 }
 
-int Backend::selectAnchor(int pane) const { return pane == 1 ? conversionsAnchor_ : queueAnchor_; }
+int Backend::selectAnchor(int pane) const { return pane == 1 ? history_->anchor() : queueAnchor_; }
 
 void Backend::setSelectAnchor(int pane, int row) {
     if (pane == 1)
-        conversionsAnchor_ = row;
+        history_->setAnchor(row);
     else
         queueAnchor_ = row;
 }

@@ -1,6 +1,7 @@
 // Posting to the vendor's web service; problem reports (online, or as a folder on the Desktop
 // with a mail); feedback; mail addresses and the Desktop feedback file.
 #include "backend/backend.h"
+#include "history/history.h"
 #include "runs/runs.h"
 #include "settings/settings.h"
 
@@ -99,16 +100,13 @@ void Backend::postJson(const QString& path, const QJsonObject& body, int timeout
 QString Backend::reportSettingsText() const { return vantrel::settings_text(settings_->config()); }
 
 QStringList Backend::runProblemIds() const {
-    QStringList ids;
-    for (const Conversion& c : conversionsModel_.records())
-        if (c.runId == runs_->facts().runId && !c.problem.isEmpty() && c.problemSent.isEmpty()) ids << c.problemId;
-    return ids;
+    return history_->runProblemIds(runs_->facts().runId);
 }
 
 QVariantList Backend::problemInfo(const QStringList& ids) const {
     QVariantList list;
     for (const QString& id : ids) {
-        const Conversion* c = conversionsModel_.byProblemId(id);
+        const Conversion* c = history_->model().byProblemId(id);
         if (!c) continue;
         list << QVariantMap{{QStringLiteral("id"), c->problemId},
                             {QStringLiteral("name"), c->name},
@@ -129,7 +127,7 @@ QString Backend::problemReportText(const QStringList& ids, const QString& commen
     r.comment = comment;
     r.idCount = int(ids.size());
     for (const QString& id : ids) {
-        const Conversion* c = conversionsModel_.byProblemId(id);
+        const Conversion* c = history_->model().byProblemId(id);
         if (!c) continue;
         vantrel::ProblemSession s;
         s.name = c->name;
@@ -147,11 +145,11 @@ QString Backend::problemReportText(const QStringList& ids, const QString& commen
 void Backend::sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession,
                                       const QString& replyTo) {
     const QString text = problemReportText(ids, comment, includeSession);
-    const QString firstName = first_record_name(conversionsModel_, ids);
+    const QString firstName = first_record_name(history_->model(), ids);
     QJsonArray files;
     QStringList omitted;
     for (const QString& id : ids) {
-        const Conversion* c = conversionsModel_.byProblemId(id);
+        const Conversion* c = history_->model().byProblemId(id);
         if (!c) continue;
         if (!includeSession || !session_present(*c)) continue;
         const QString name = file_name_of(c->source);
@@ -183,8 +181,7 @@ void Backend::sendProblemReportOnline(const QStringList& ids, const QString& com
                  for (const QJsonValue& v : answer.value(QStringLiteral("omitted")).toArray())
                      all << json_text(v);
                  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-                 for (const QString& id : ids) conversionsModel_.markProblemSent(id, today);
-                 saveConversions();
+                 history_->markProblemsSent(ids, today);
                  emit conversionsChanged();
                  emit selectionChanged();
                  emit problemReportSent(true, json_text(answer.value(QStringLiteral("id"))), all, QString());
@@ -207,9 +204,9 @@ QString Backend::sendProblemReport(const QStringList& ids, const QString& commen
     const QString reportFile = folder + QStringLiteral("/problem-report.txt");
     if (!write_text(reportFile, text)) return {};
 
-    const QString firstName = first_record_name(conversionsModel_, ids);
+    const QString firstName = first_record_name(history_->model(), ids);
     for (int i = 0; i < ids.size(); ++i) {
-        const Conversion* c = conversionsModel_.byProblemId(ids[i]);
+        const Conversion* c = history_->model().byProblemId(ids[i]);
         if (!c) continue;
         if (!includeSession || !session_present(*c)) continue;
         const QString name = file_name_of(c->source);
@@ -219,8 +216,7 @@ QString Backend::sendProblemReport(const QStringList& ids, const QString& commen
     }
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    for (const QString& id : ids) conversionsModel_.markProblemSent(id, today);
-    saveConversions();
+    history_->markProblemsSent(ids, today);
     emit conversionsChanged();
     emit selectionChanged();
 
@@ -243,10 +239,10 @@ QString Backend::bugReportText(const QString& description, bool includeDetails, 
     f.includeDetails = includeDetails;
     if (includeDetails) f.settings = reportSettingsText();
     if (attachConversion) {
-        QList<int> rows = conversionsModel_.markedRows();
-        if (rows.isEmpty()) rows << selectedConversion_;
+        QList<int> rows = history_->model().markedRows();
+        if (rows.isEmpty()) rows << history_->selected();
         for (const int row : rows)
-            if (const Conversion* c = conversionsModel_.at(row)) f.attached.push_back({c->name, reportTextFor(c)});
+            if (const Conversion* c = history_->model().at(row)) f.attached.push_back({c->name, reportTextFor(c)});
     }
     return vantrel::feedback_text(f);
 }

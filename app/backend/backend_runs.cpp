@@ -62,17 +62,6 @@ void Backend::dropConvertedRow(int row) {
     libraryModel_.refreshQueueMarks();
 }
 
-// ---- the history's side ----
-
-bool Backend::recordOf(int runId, const std::string& written) const {
-    const QString output = QDir::toNativeSeparators(QString::fromStdString(written));
-    for (const Conversion& c : conversionsModel_.oldestFirst())
-        if (c.runId == runId && c.ok && c.output == output) return true;
-    return false;
-}
-
-void Backend::addRecord(const Conversion& record) { conversionsModel_.add(record); }
-
 // ---- the background checks' side ----
 
 void Backend::stopChecksForRun() {

@@ -2,6 +2,7 @@
 // back with visible model changes, gestures that hold several edits to one step, and the
 // session settings window's cancel.
 #include "backend/backend.h"
+#include "history/history.h"
 #include "runs/runs.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
@@ -25,9 +26,6 @@ std::string row_identity(const vadodo::QueueRow& r) {
 bool same_row(const vadodo::QueueRow& a, const vadodo::QueueRow& b) {
     return a.path == b.path && a.name_override == b.name_override && a.dest_override == b.dest_override;
 }
-
-// The key under which a conversion's read state is carried across a restore.
-QString read_key(const Conversion& c) { return c.output.isEmpty() ? QLatin1Char('\x01') + conversionKey(c) : c.output; }
 
 // Whether inserting (m > n) or removing (m < n) rows position by position turns `now` into
 // exactly `want`; the passes of restoreSnapshot are shown to the model only then.
@@ -56,9 +54,7 @@ void Backend::wireUndo() {
         s.rows = queue_->doc().rows;
         s.marks = queueMarks_;
         s.settings.settings = queue_->doc().settings;
-        s.conversionMarks = conversionsModel_.marks();
         s.hidden = hiddenList();
-        s.conversions.assign(conversionsModel_.records().begin(), conversionsModel_.records().end());
     });
     undo_->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) {
         if (way == UndoHistory::Step::undo) {
@@ -66,7 +62,7 @@ void Backend::wireUndo() {
             restoreHidden(step.hidden);
             std::vector<Trashed> trashed = step.trashed;
             restoreFromTrash(trashed);
-            restoreConversions(step.conversions);
+            history_->restoreRecords(step.conversions);
             restoreSnapshot(step.rows, step.marks);
             restoreSettings(step.settings);
         } else {
@@ -80,9 +76,9 @@ void Backend::wireUndo() {
                     Trashed again;
                     if (sendToTrash(t.path, again)) t = again;
                 }
-            restoreConversions(step.conversions);
+            history_->restoreRecords(step.conversions);
         }
-        conversionsModel_.setMarks(step.conversionMarks);
+        history_->model().setMarks(step.conversionMarks);
         setViewNow(step.view);
         setDrawerNow(step.drawer);
         emit conversionsChanged();
@@ -119,22 +115,6 @@ bool Backend::canRedo() const { return undo_->canRedo(); }
 void Backend::undo() { undo_->undo(); }
 
 void Backend::redo() { undo_->redo(); }
-
-void Backend::restoreConversions(const std::vector<Conversion>& list) {
-    // Undo never changes whether a conversion was read.
-    std::map<QString, bool> unread;
-    for (const Conversion& c : conversionsModel_.records()) unread[read_key(c)] = c.unread;
-    std::vector<Conversion> copy = list;
-    for (Conversion& c : copy) {
-        const auto it = unread.find(read_key(c));
-        if (it != unread.end()) c.unread = it->second;
-    }
-    conversionsModel_.loadAll(std::move(copy));
-    selectedConversion_ = -1;
-    saveConversions();
-    emit conversionsChanged();
-    emit selectionChanged();
-}
 
 void Backend::restoreHidden(const std::vector<std::string>& list) {
     if (list != hiddenList()) setHiddenList(list);

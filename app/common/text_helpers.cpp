@@ -1,5 +1,7 @@
 #include "common/text_helpers.h"
 
+#include <QLocale>
+
 namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -41,4 +43,13 @@ QString tsvSafe(const QString& text) {
     out.replace(QChar(u'\n'), QChar(u' '));
     out.replace(QChar(u'\r'), QChar(u' '));
     return out;
+}
+
+QString bytes_text(long long bytes) {
+    if (bytes <= 0) return {};
+    const QLocale c = QLocale::c();
+    if (bytes < 1048576LL) return c.toString(double(bytes) / 1024.0, 'f', 0) + QStringLiteral(" KB");
+    if (bytes < 1073741824LL)
+        return c.toString(double(bytes) / 1048576.0, 'f', 0) + QStringLiteral(" MB");
+    return c.toString(double(bytes) / 1073741824.0, 'f', 1) + QStringLiteral(" GB");
 }

@@ -19,3 +19,7 @@ bool ends_with_ci(const std::string& text, const char* suffix);
 // A copy with every tab, line feed and carriage return turned into one space, so the text
 // fits one cell of a tab-separated line.
 QString tsvSafe(const QString& text);
+
+// The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB (one
+// decimal), 1024-based, in the C locale.
+QString bytes_text(long long bytes);

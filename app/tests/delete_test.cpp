@@ -1,5 +1,6 @@
 // Deleting marked conversions: the plan texts, what goes to the trash (whole project folders
 // or only project and report), putting trashed items back, and items the trash cannot take.
+// The history owner over a stand-in host; the undo of a delete is with the undo tests.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,79 +11,21 @@
 
 #include <functional>
 
-#include "backend/backend.h"
+#include "history/history.h"
+#include "support/delete_fixture.h"
+#include "support/history_stand_in.h"
 #include "support/test_env.h"
 
 using vantrel_test::read_file;
 
 namespace {
 
-QString write_file(const QString& path, int bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(QByteArray(bytes, 'x'));
-    return path;
-}
+using vantrel_test::exists;
+using vantrel_test::HistoryStandIn;
+using vantrel_test::record;
+using vantrel_test::write_file;
 
-bool exists(const QString& path) { return QFileInfo::exists(path); }
-
-Conversion record(const QString& name, const QString& source, const QString& output,
-                  const QString& report) {
-    Conversion c;
-    c.name = name;
-    c.source = source;
-    c.output = output;
-    c.folder = QFileInfo(output).absolutePath();
-    c.report = report;
-    c.runId = 1;
-    return c;
-}
-
-class Delete : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = vantrel_test::home() + QStringLiteral("/Music");
-        trash = vantrel_test::home() + QStringLiteral("/data/Trash");
-        qputenv("XDG_DATA_HOME", (vantrel_test::home() + QStringLiteral("/data")).toLocal8Bit());
-    }
-    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
-
-    // A project in its own folder with a report and a media file, the session elsewhere
-    // with its audio.
-    Conversion safe(const QString& name) {
-        const QString session = root + u'/' + name + QStringLiteral(" PT/") + name + QStringLiteral(".ptx");
-        write_file(session, 10);
-        write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/a.wav"), 10);
-        const QString dir = root + QStringLiteral("/Projects/") + name;
-        write_file(dir + u'/' + name + QStringLiteral("-Media/a.WAV"), 2048);
-        return record(name, session, write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
-                      write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
-    }
-    // A project written beside its session.
-    Conversion beside(const QString& name) {
-        const QString dir = root + u'/' + name;
-        return record(name, write_file(dir + u'/' + name + QStringLiteral(".ptx"), 4096),
-                      write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
-                      write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
-    }
-    // A project folder holding a Pro Tools session deep inside, the session elsewhere.
-    Conversion holdingSession(const QString& name) {
-        const QString dir = root + QStringLiteral("/Projects/") + name;
-        write_file(dir + QStringLiteral("/Backup/Old/old.PTS"), 4096);
-        return record(name, write_file(root + QStringLiteral("/Sessions/") + name + QStringLiteral(".ptx"), 10),
-                      write_file(dir + u'/' + name + QStringLiteral(".rpp"), 1024),
-                      write_file(dir + u'/' + name + QStringLiteral("-vantrel-report.txt"), 1024));
-    }
-
-    void load(Backend& b, std::vector<Conversion> records, const QList<int>& marks) {
-        b.conversionsModel()->loadAll(std::move(records));
-        b.conversionsModel()->setMarks(marks);
-    }
-
-    QString root;
-    QString trash;
-};
+class Delete : public vantrel_test::DeleteFixture {};
 
 TEST_F(Delete, PlanTexts) {
     struct Case {
@@ -103,27 +46,29 @@ TEST_F(Delete, PlanTexts) {
         {"beside its session", {1}, QStringLiteral("1 conversion, 2 KB on disk.") + keptOne},
         {"all three", {0, 1, 2}, QStringLiteral("3 conversions, 8 KB on disk.") + keptTwo},
     };
-    Backend b;
-    load(b, {safe(QStringLiteral("Alpha")), beside(QStringLiteral("Beta")),
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+    load(b.model(), {safe(QStringLiteral("Alpha")), beside(QStringLiteral("Beta")),
              holdingSession(QStringLiteral("Gamma"))}, {});
     for (const Case& c : cases) {
-        b.conversionsModel()->setMarks(c.marks);
+        b.model().setMarks(c.marks);
         EXPECT_EQ(b.deletePlan(), c.plan) << c.what;
     }
 }
 
 TEST_F(Delete, LastCopyAndSharedAudioNotes) {
-    Backend b;
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
     Conversion a = safe(QStringLiteral("Alpha"));
     Conversion c = safe(QStringLiteral("Gamma"));
     QDir(QFileInfo(c.source).absolutePath() + QStringLiteral("/Audio Files")).removeRecursively();
-    load(b, {a, beside(QStringLiteral("Beta")), c}, {0, 1});
+    load(b.model(), {a, beside(QStringLiteral("Beta")), c}, {0, 1});
     EXPECT_EQ(b.deleteLastCopyCount(), 0);
     EXPECT_EQ(b.firstLastCopyFolder(), QString());
     EXPECT_EQ(b.deleteSharedNote(), QString());
 
     QDir().mkpath(root + QStringLiteral("/Projects/Converted Audio"));
-    b.conversionsModel()->setMarks({2, 0, 1});
+    b.model().setMarks({2, 0, 1});
     EXPECT_EQ(b.deleteLastCopyCount(), 1);
     EXPECT_EQ(b.firstLastCopyFolder(), root + QStringLiteral("/Projects/Gamma"));
     EXPECT_EQ(b.deleteSharedNote(),
@@ -134,83 +79,25 @@ TEST_F(Delete, LastCopyAndSharedAudioNotes) {
         "Audio shared with other projects stays where it is, in the folders beside these."));
 }
 
-TEST_F(Delete, MarkedConversionsGoToTheTrashAndComeBack) {
-    Backend b;
-    const Conversion a = safe(QStringLiteral("Alpha"));
-    const Conversion be = beside(QStringLiteral("Beta"));
-    const Conversion g = holdingSession(QStringLiteral("Gamma"));
-    Conversion other = record(QStringLiteral("Other"), QString(), root + QStringLiteral("/x/y.rpp"), QString());
-    load(b, {a, be, g, other}, {0, 1, 2});
-    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
-
-    b.deleteMarkedConversions();
-
-    ASSERT_EQ(deleted.count(), 1);
-    EXPECT_EQ(deleted[0][0].toInt(), 3);
-    EXPECT_EQ(deleted[0][1].toString(), QString());
-    ASSERT_EQ(b.conversionsModel()->records().size(), 1u);
-    EXPECT_EQ(b.conversionsModel()->records()[0].name, QStringLiteral("Other"));
-    EXPECT_EQ(b.markedConversionCount(), 0);
-    EXPECT_EQ(b.selectedConversion(), -1);
-    // Alpha's folder went whole; Beta and Gamma kept their folders and sessions.
-    EXPECT_FALSE(exists(root + QStringLiteral("/Projects/Alpha")));
-    for (const Conversion* c : {&be, &g}) {
-        EXPECT_FALSE(exists(c->output)) << c->name.toStdString();
-        EXPECT_FALSE(exists(c->report)) << c->name.toStdString();
-    }
-    EXPECT_TRUE(exists(be.source));
-    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Gamma/Backup/Old/old.PTS")));
-
-    ASSERT_FALSE(b.undoStackForTest().empty());
-    const std::vector<Backend::Trashed> items = b.undoStackForTest().back().trashed;
-    ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(items[0].path, root + QStringLiteral("/Projects/Alpha"));
-    EXPECT_EQ(items[0].trashPath, trash + QStringLiteral("/files/Alpha"));
-    EXPECT_TRUE(exists(trash + QStringLiteral("/files/Alpha/Alpha-Media/a.WAV")));
-    const QByteArray info = read_file(trash + QStringLiteral("/info/Alpha.trashinfo"));
-    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(items[0].path, "/") +
-                                "\nDeletionDate="))
-        << info.toStdString();
-    EXPECT_EQ(items[1].path, be.output);
-    EXPECT_EQ(items[2].path, be.report);
-
-    const auto allBack = [&](const char* when) {
-        for (const Backend::Trashed& t : items) EXPECT_TRUE(exists(t.path)) << when << " " << t.path.toStdString();
-        EXPECT_EQ(b.conversionsModel()->records().size(), 4u) << when;
-        EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty()) << when;
-        EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty()) << when;
-    };
-    // Undo: every item returns, even into a parent folder that has gone meanwhile.
-    QDir(root + QStringLiteral("/Projects")).removeRecursively();
-    b.undo();
-    allBack("undo");
-    EXPECT_EQ(read_file(a.output).size(), 1024);
-    // Redo trashes again; a second undo restores again.
-    b.redo();
-    for (const Backend::Trashed& t : items) EXPECT_FALSE(exists(t.path)) << t.path.toStdString();
-    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
-    b.undo();
-    allBack("second undo");
-}
-
 TEST_F(Delete, PutBackNeverReplacesWhatIsThere) {
-    Backend b;
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
     const QString file = write_file(root + QStringLiteral("/Song/Song.rpp"), 100);
-    Backend::Trashed t;
+    TrashedFile t;
     ASSERT_TRUE(b.sendToTrash(file, t));
     write_file(file, 7);  // a new project under the old name
-    std::vector<Backend::Trashed> items{t};
-    EXPECT_FALSE(b.restoreFromTrash(items));
+    std::vector<TrashedFile> items{t};
+    EXPECT_FALSE(History::restoreFromTrash(items));
     EXPECT_EQ(read_file(file).size(), 7);
     EXPECT_EQ(items[0].trashPath, t.trashPath);
     EXPECT_TRUE(exists(t.trashPath));
     QFile::remove(file);
-    EXPECT_TRUE(b.restoreFromTrash(items));
+    EXPECT_TRUE(History::restoreFromTrash(items));
     EXPECT_EQ(read_file(file).size(), 100);
     EXPECT_TRUE(items[0].trashPath.isEmpty());
-    EXPECT_FALSE(b.restoreFromTrash(items));  // nothing left to put back
+    EXPECT_FALSE(History::restoreFromTrash(items));  // nothing left to put back
     // Same names in the trash get their own places.
-    Backend::Trashed second, third;
+    TrashedFile second, third;
     ASSERT_TRUE(b.sendToTrash(file, second));
     write_file(file, 5);
     ASSERT_TRUE(b.sendToTrash(file, third));
@@ -218,22 +105,23 @@ TEST_F(Delete, PutBackNeverReplacesWhatIsThere) {
     EXPECT_EQ(read_file(second.trashPath).size(), 100);
     EXPECT_EQ(read_file(third.trashPath).size(), 5);
     // Nothing at the path is no failure and moves nothing.
-    Backend::Trashed none;
+    TrashedFile none;
     EXPECT_TRUE(b.sendToTrash(root + QStringLiteral("/gone.rpp"), none));
     EXPECT_EQ(none.path, root + QStringLiteral("/gone.rpp"));
     EXPECT_TRUE(none.trashPath.isEmpty());
 }
 
 TEST_F(Delete, TrashThatCannotTakeTheFolderKeepsIt) {
-    Backend b;
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
     const Conversion a = safe(QStringLiteral("Alpha"));
-    load(b, {a}, {0});
+    load(b.model(), {a}, {0});
     // The trash cannot be made: its data folder is a file.
     write_file(vantrel_test::home() + QStringLiteral("/blocked"), 1);
     qputenv("XDG_DATA_HOME", (vantrel_test::home() + QStringLiteral("/blocked")).toLocal8Bit());
-    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+    QSignalSpy deleted(&b, &History::conversionsDeleted);
 
-    b.deleteMarkedConversions();
+    b.deleteMarked();
 
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toInt(), 0);
@@ -242,25 +130,26 @@ TEST_F(Delete, TrashThatCannotTakeTheFolderKeepsIt) {
                              "manually if you no longer need it."));
     EXPECT_TRUE(exists(a.output));
     EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Alpha-Media/a.WAV")));
-    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
-    EXPECT_EQ(b.markedConversionCount(), 1);  // nothing went, so the marks stay
+    EXPECT_EQ(b.model().records().size(), 1u);
+    EXPECT_EQ(b.markedCount(), 1);  // nothing went, so the marks stay
 }
 
 TEST_F(Delete, LockedFileKeepsItsConversionOthersGo) {
-    Backend b;
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
     const Conversion a = safe(QStringLiteral("Alpha"));
     const Conversion be = beside(QStringLiteral("Beta"));
     const Conversion g = beside(QStringLiteral("Gamma"));
-    load(b, {a, be, g}, {1, 0, 2});
+    load(b.model(), {a, be, g}, {1, 0, 2});
     // Beta's project is in use; Gamma's report sits where the trash is refused.
-    b.setTrashMoverForTest([&](const QString& path) {
+    b.setTrashMover([&](const QString& path) {
         if (path == be.output) return trash_platform::Move{trash_platform::Outcome::Locked, {}};
         if (path == g.report) return trash_platform::Move{trash_platform::Outcome::Refused, {}};
         return trash_platform::move_to_trash(path);
     });
-    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+    QSignalSpy deleted(&b, &History::conversionsDeleted);
 
-    b.deleteMarkedConversions();
+    b.deleteMarked();
 
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toInt(), 1);
@@ -269,13 +158,13 @@ TEST_F(Delete, LockedFileKeepsItsConversionOthersGo) {
                              "manually if you no longer need it.\n\nCould not delete Beta. Some "
                              "files are in use. If the project is open in REAPER, close the "
                              "project and try again."));
-    ASSERT_EQ(b.conversionsModel()->records().size(), 2u);
-    EXPECT_EQ(b.markedConversionCount(), 0);  // something went
+    ASSERT_EQ(b.model().records().size(), 2u);
+    EXPECT_EQ(b.markedCount(), 0);  // something went
     EXPECT_TRUE(exists(be.output));
     EXPECT_FALSE(exists(be.report));  // the report is tried even when the project stayed
     EXPECT_FALSE(exists(g.output));
     EXPECT_TRUE(exists(g.report));
-    const std::vector<Backend::Trashed>& items = b.undoStackForTest().back().trashed;
+    const std::vector<TrashedFile>& items = host.undo.undoSteps().back().trashed;
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].path, be.report);
     EXPECT_EQ(items[1].path, root + QStringLiteral("/Projects/Alpha"));
@@ -283,7 +172,8 @@ TEST_F(Delete, LockedFileKeepsItsConversionOthersGo) {
 }
 
 TEST_F(Delete, LastCopyKeepsTheMediaAndRecordsSharingAKeyLeaveTogether) {
-    Backend b;
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
     Conversion a = safe(QStringLiteral("Alpha"));
     QDir(QFileInfo(a.source).absolutePath() + QStringLiteral("/Audio Files")).removeRecursively();
     Conversion twin = a;  // the same project, recorded twice under another spelling
@@ -291,11 +181,11 @@ TEST_F(Delete, LastCopyKeepsTheMediaAndRecordsSharingAKeyLeaveTogether) {
     twin.runId = 2;
     Conversion missing = record(QStringLiteral("Gone"), QString(), root + QStringLiteral("/Nope/Gone.rpp"),
                                 root + QStringLiteral("/Nope/Gone-vantrel-report.txt"));
-    load(b, {twin, a, missing}, {1, 2});
-    ASSERT_EQ(b.conversionsModel()->at(1)->output, a.output);
-    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+    load(b.model(), {twin, a, missing}, {1, 2});
+    ASSERT_EQ(b.model().at(1)->output, a.output);
+    QSignalSpy deleted(&b, &History::conversionsDeleted);
 
-    b.deleteMarkedConversions();
+    b.deleteMarked();
 
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toInt(), 2);
@@ -303,7 +193,7 @@ TEST_F(Delete, LastCopyKeepsTheMediaAndRecordsSharingAKeyLeaveTogether) {
               QStringLiteral("The audio in Alpha is the only copy on this machine, so that audio "
                              "was kept. The project files and reports were deleted. Move the "
                              "audio to a safe location, or delete those folders manually."));
-    EXPECT_TRUE(b.conversionsModel()->records().empty());
+    EXPECT_TRUE(b.model().records().empty());
     EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Alpha/Alpha-Media/a.WAV")));
     EXPECT_FALSE(exists(a.output));
     EXPECT_FALSE(exists(a.report));
@@ -413,14 +303,15 @@ TEST_F(Delete, TakesOnlyWhatTheConversionMade) {
         QDir(root).removeRecursively();
         QDir(docs).removeRecursively();
         write_file(docs + QStringLiteral("/letter.odt"), 10);
-        Backend b;
-        load(b, {c.make()}, {0});
-        QSignalSpy deleted(&b, &Backend::conversionsDeleted);
-        b.deleteMarkedConversions();
+        HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+        load(b.model(), {c.make()}, {0});
+        QSignalSpy deleted(&b, &History::conversionsDeleted);
+        b.deleteMarked();
         ASSERT_EQ(deleted.count(), 1);
         EXPECT_EQ(deleted[0][0].toInt(), 1) << deleted[0][1].toString().toStdString();
         QStringList moved;
-        for (const Backend::Trashed& t : b.undoStackForTest().back().trashed)
+        for (const TrashedFile& t : host.undo.undoSteps().back().trashed)
             moved << t.path.mid(vantrel_test::home().size() + 1);
         EXPECT_EQ(moved, c.gone);
         for (const QString& k : c.kept)
@@ -431,12 +322,13 @@ TEST_F(Delete, TakesOnlyWhatTheConversionMade) {
 }
 
 TEST_F(Delete, EmptySelectionDoesNothing) {
-    Backend b;
-    load(b, {safe(QStringLiteral("Alpha"))}, {});
-    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
-    b.deleteMarkedConversions();
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+    load(b.model(), {safe(QStringLiteral("Alpha"))}, {});
+    QSignalSpy deleted(&b, &History::conversionsDeleted);
+    b.deleteMarked();
     EXPECT_EQ(deleted.count(), 0);
-    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
+    EXPECT_EQ(b.model().records().size(), 1u);
     EXPECT_FALSE(exists(trash));
 }
 

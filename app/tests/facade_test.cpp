@@ -15,6 +15,7 @@
 #include "common/undo_history.h"
 #include "runs/runs.h"
 #include "queue/session_queue.h"
+#include "history/history.h"
 #include "service/service.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
@@ -55,6 +56,7 @@ const Owner kOwners[] = {
     {"runs", [](Backend& b) -> QObject* { return &b.runs(); }},
     {"queue", [](Backend& b) -> QObject* { return &b.sessionQueue(); }},
     {"settings", [](Backend& b) -> QObject* { return &b.settings(); }},
+    {"history", [](Backend& b) -> QObject* { return &b.history(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -86,6 +88,13 @@ TEST(Facade, ReEmitsEverySignalOfEachOwner) {
             EXPECT_EQ(spy.count(), 1) << o.name << ": " << sig.constData();
         }
     }
+}
+
+// A record in the history, with no signal.
+void one_record(Backend& b) {
+    Conversion c;
+    c.name = "Song";
+    b.history().model().add(c);
 }
 
 // A value changed on its owner: Backend's property reads it, and its notify signal came.
@@ -129,6 +138,11 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"noClick", [](Backend& b) { b.settings().setFlag("content.no_click", true); }, true},
         {"themeMode", [](Backend& b) { b.settings().setThemeMode(QStringLiteral("light")); }, QStringLiteral("light")},
         {"presetRev", [](Backend& b) { b.settings().savePreset(QStringLiteral("P"), false, nullptr); }, 1},
+        {"selectedConversion", [](Backend& b) { one_record(b); b.history().setSelected(0); }, 0},
+        {"selectedReportTitle", [](Backend& b) { one_record(b); b.history().setSelected(0); }, "Song"},
+        {"showAllConversions", [](Backend& b) { b.history().setShowAll(false); }, false},
+        {"conversionFilter", [](Backend& b) { b.history().setFilter("so"); }, "so"},
+        {"markedConversionCount", [](Backend& b) { one_record(b); b.history().markAll(); }, 1},
     };
     for (const Value& v : values) {
         Backend b;

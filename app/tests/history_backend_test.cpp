@@ -1,6 +1,6 @@
-// Backend's history: converted rows closed into records, failed rows recorded, the report
-// moved into a row's report folder, the verdict cache, the selected conversion and its
-// report text, and the history surviving a restart.
+// Backend's side of the history: converted rows closed into records and leaving the queue,
+// failed rows recorded while they stay queued, the run's folder, the verdict cache, and a real
+// conversion's record surviving a restart. The history owner's own cases are with its tests.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -145,78 +143,6 @@ TEST(RetireRow, SummaryAndSeverityTable) {
     }
 }
 
-TEST(RetireRow, ReportMovesIntoTheRowsReportFolder) {
-    Backend b;
-    const QString folder = vantrel_test::home() + "/reports/deep";
-    const Row r = queue_row(b, "Song", folder);
-    write_file(r.project, "<REAPER_PROJECT\n");
-    write_file(report_of(r.project), kLookReport);
-    const QString dest = folder + "/Song-vantrel-report.txt";
-    write_file(dest, "an older report");
-
-    b.retireRow(0, r.project.toStdString());
-
-    const Conversion& rec = b.conversionsModel()->records()[0];
-    EXPECT_EQ(rec.report, dest);
-    EXPECT_TRUE(rec.reportExists);
-    EXPECT_EQ(read_file(dest), QByteArray(kLookReport));
-    EXPECT_FALSE(QFileInfo::exists(report_of(r.project)));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);  // no temporary file left
-    EXPECT_EQ(rec.severity, 1);
-}
-
-TEST(RetireRow, MissingReportStillMakesTheFolder) {
-    Backend b;
-    const QString folder = vantrel_test::home() + "/reports/new/one";
-    const Row r = queue_row(b, "Song", folder);
-    write_file(r.project, "<REAPER_PROJECT\n");
-    b.retireRow(0, r.project.toStdString());
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-    const Conversion& rec = b.conversionsModel()->records()[0];
-    EXPECT_EQ(rec.report, report_of(r.project));
-    EXPECT_FALSE(rec.reportExists);
-    EXPECT_EQ(rec.summary, "Converted");
-}
-
-// The move cannot finish: the report stays beside the project, and whatever stood at the
-// target is still there.
-TEST(RetireRow, FailedMoveKeepsTheReport) {
-    struct Case {
-        const char* name;
-        bool read_only_folder;
-    };
-    for (const Case& c : {Case{"a folder in the report's place", false},
-                          Case{"a write-protected report folder", true}}) {
-        SCOPED_TRACE(c.name);
-        if (c.read_only_folder && geteuid() == 0) continue;  // permissions do not bind root
-        QDir(vantrel_test::home()).removeRecursively();
-        QDir().mkpath(vantrel_test::home());
-        Backend b;
-        const QString folder = vantrel_test::home() + "/reports";
-        const Row r = queue_row(b, "Song", folder);
-        write_file(r.project, "<REAPER_PROJECT\n");
-        write_file(report_of(r.project), kLookReport);
-        const QString dest = folder + "/Song-vantrel-report.txt";
-        if (c.read_only_folder) {
-            write_file(dest, "kept");
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        } else {
-            write_file(dest + "/inside.txt", "kept");
-        }
-
-        b.retireRow(0, r.project.toStdString());
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        const Conversion& rec = b.conversionsModel()->records()[0];
-        EXPECT_EQ(rec.report, report_of(r.project));
-        EXPECT_TRUE(rec.reportExists);
-        EXPECT_EQ(read_file(report_of(r.project)), QByteArray(kLookReport));
-        EXPECT_EQ(read_file(c.read_only_folder ? dest : dest + "/inside.txt"), "kept");
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
-        EXPECT_EQ(rec.severity, 1);  // the report was still read
-    }
-}
-
 TEST(RetireRow, RunFolderIgnoresAsciiCase) {
     Backend b;
     const QString h = vantrel_test::home();
@@ -230,24 +156,6 @@ TEST(RetireRow, RunFolderIgnoresAsciiCase) {
     const Conversion& rec = b.conversionsModel()->records()[0];
     EXPECT_FALSE(rec.exists);  // the written file is gone
     EXPECT_EQ(b.conversionsModel()->records().size(), 3u);
-}
-
-TEST(RetireRow, ProblemTextGetsAnId) {
-    Backend b;
-    const Row r = queue_row(b, "Song");
-    write_file(r.project, "<REAPER_PROJECT\n");
-    b.setRunFactsForTest(2, {}, "unmatched-tracks: 1 track(s) matched no strip row",
-                         "Writing track 1 of 1");
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    b.retireRow(0, r.project.toStdString());
-    const Conversion& rec = b.conversionsModel()->records()[0];
-    EXPECT_EQ(rec.problem, "unmatched-tracks: 1 track(s) matched no strip row");
-    EXPECT_EQ(rec.detail, "Writing track 1 of 1");
-    const QStringList id = rec.problemId.split(u'-');
-    ASSERT_EQ(id.size(), 2);
-    EXPECT_GE(id[0].toLongLong(), before);
-    EXPECT_GE(id[1].toInt(), 1);
-    EXPECT_NE(b.newProblemId(), b.newProblemId());
 }
 
 TEST(FailRow, FailedRowStaysQueuedAndIsRecorded) {
@@ -289,195 +197,6 @@ TEST(FailRow, FailedRowStaysQueuedAndIsRecorded) {
     EXPECT_EQ(b.selectedProblemId(), id);
     EXPECT_EQ(b.queueForHistoryTest().rows.size(), 2u);
     EXPECT_TRUE(vantrel_test::wait_until([&] { return read_file(history_path(b)).contains("write: x"); }, 5000));
-}
-
-std::unique_ptr<Backend> backend_with(int n) {
-    auto b = std::make_unique<Backend>();
-    for (int i = 0; i < n; ++i) {
-        Conversion c;
-        c.name = QString("r%1").arg(i);
-        c.runId = 1;
-        b->conversionsModel()->add(c);
-    }
-    return b;
-}
-
-TEST(SelectedConversion, ReadAtTheNextTurnOfTheEventLoop) {
-    auto b = backend_with(5);
-    QSignalSpy conv(b.get(), &Backend::conversionsChanged);
-    QSignalSpy sel(b.get(), &Backend::selectionChanged);
-    b->setSelectedConversion(2);
-    EXPECT_EQ(sel.size(), 1);
-    EXPECT_EQ(b->unreadCount(), 5);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(b->unreadCount(), 4);
-    EXPECT_FALSE(b->conversionsModel()->at(2)->unread);
-    EXPECT_EQ(conv.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(history_path(*b)));
-
-    b->setSelectedConversion(3);
-    b->setSelectedConversion(-1);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(b->conversionsModel()->at(3)->unread);
-
-    sel.clear();
-    b->setSelectedConversion(7);
-    EXPECT_EQ(b->selectedConversion(), -1);
-    EXPECT_EQ(sel.size(), 0);
-    b->setSelectedConversion(1);
-    b->setSelectedConversion(1);
-    EXPECT_EQ(sel.size(), 1);
-    b->setSelectedConversion(-5);
-    EXPECT_EQ(b->selectedConversion(), -1);
-    EXPECT_EQ(b->selectedReportTitle(), "");
-}
-
-TEST(SelectedConversion, MarkAllReadWritesOnlyWhenSomethingChanged) {
-    auto b = backend_with(2);
-    QSignalSpy conv(b.get(), &Backend::conversionsChanged);
-    b->markAllRead();
-    EXPECT_EQ(conv.size(), 1);
-    EXPECT_EQ(b->unreadCount(), 0);
-    QFile::remove(history_path(*b));
-    b->markAllRead();
-    EXPECT_EQ(conv.size(), 1);
-    EXPECT_FALSE(QFileInfo::exists(history_path(*b)));
-}
-
-TEST(SelectedConversion, AttachTitleAndClamp) {
-    auto b = backend_with(5);
-    EXPECT_EQ(b->attachReportTitle(), "");
-    b->setSelectedConversion(3);
-    EXPECT_EQ(b->attachReportTitle(), "r3");
-    b->markConversion(1, true);
-    EXPECT_EQ(b->attachReportTitle(), "r1");
-    b->markConversion(1, true);  // already marked: nothing
-    b->markConversion(4, true);
-    EXPECT_EQ(b->attachReportTitle(), "");
-    EXPECT_EQ(b->markedConversionCount(), 2);
-    b->markAllConversions();
-    EXPECT_EQ(b->markedConversionCount(), 5);
-    b->clearConversionMarks();
-    EXPECT_EQ(b->markedConversionCount(), 0);
-
-    QSignalSpy conv(b.get(), &Backend::conversionsChanged);
-    QSignalSpy sel(b.get(), &Backend::selectionChanged);
-    b->setConversionFilter("r1");  // 1 row shown, row 3 selected: cleared
-    EXPECT_EQ(b->conversionCount(), 1);
-    EXPECT_EQ(b->totalConversionCount(), 5);
-    EXPECT_EQ(b->selectedConversion(), -1);
-    EXPECT_EQ(conv.size(), 1);
-    EXPECT_EQ(sel.size(), 1);
-    b->setSelectedConversion(0);
-    b->setConversionFilter("nothing");
-    EXPECT_EQ(b->selectedConversion(), -1);
-}
-
-TEST(SelectedConversion, ReportTextTable) {
-    const QString queued =
-        "The session is still in the queue to try again. A problem report is how problems like "
-        "this one get fixed.\n";
-    const QString gone =
-        "The session is no longer in the queue; add it again to try again. A problem report is how "
-        "problems like this one get fixed.\n";
-    struct Case {
-        const char* name;
-        QString problem, detail, source;
-        QString expect;
-    };
-    // /s/a.ptx and /s/b.ptx are queued; /s/c.ptx was removed from the queue after its run.
-    const Case kCases[] = {
-        {"hang", "hang: the converter stopped responding and was stopped after 10 minutes",
-         "Writing track 2 of 9", "/s/a.ptx",
-         "This session did not convert.\n\n"
-         "What happened:  the converter stopped responding and was stopped after 10 minutes\n"
-         "While:          Writing track 2 of 9\n"
-         "Session:        /s/a.ptx\n\n" + queued},
-        {"no colon", "something odd", "", "/s/b.ptx",
-         "This session did not convert.\n\nWhat happened:  something odd\n"
-         "Session:        /s/b.ptx\n\n" + queued},
-        {"row removed since", "something odd", "", "/s/c.ptx",
-         "This session did not convert.\n\nWhat happened:  something odd\n"
-         "Session:        /s/c.ptx\n\n" + gone},
-        {"neither problem nor detail", "", "", "",
-         "This session did not convert.\n\nSession:        \n\n" + gone},
-    };
-    Backend b;
-    for (const char* path : {"/s/a.ptx", "/s/b.ptx"}) {
-        vadodo::QueueRow row;
-        row.path = path;
-        b.queueForHistoryTest().rows.push_back(row);
-    }
-    EXPECT_EQ(b.reportTextFor(nullptr), "");
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        Conversion r;
-        r.ok = false;
-        r.problem = c.problem;
-        r.detail = c.detail;
-        r.source = c.source;
-        r.report = write_file(vantrel_test::home() + "/never-read.txt", "no");
-        r.reportExists = true;
-        EXPECT_EQ(b.reportTextFor(&r), c.expect);
-    }
-}
-
-TEST(SelectedConversion, MissingReportThenRelocated) {
-    auto b = backend_with(0);
-    Conversion c;
-    c.name = "Song";
-    c.source = vantrel_test::home() + "/s/Song.ptx";
-    c.output = write_file(vantrel_test::home() + "/o/Song/Song.rpp", "<REAPER_PROJECT\n");
-    c.report = vantrel_test::home() + "/o/Song/Song-vantrel-report.txt";
-    c.reportExists = true;  // as recorded; the file was deleted since
-    b->conversionsModel()->add(c);
-
-    // Nothing selected: no record changes, but the file is written and both signals go.
-    const QString moved = write_file(vantrel_test::home() + "/elsewhere/Song.rpp", "x");
-    QSignalSpy conv(b.get(), &Backend::conversionsChanged);
-    QSignalSpy sel(b.get(), &Backend::selectionChanged);
-    b->relocateSelected(moved);
-    EXPECT_EQ(conv.size(), 1);
-    EXPECT_EQ(sel.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(history_path(*b)));
-    EXPECT_EQ(b->conversionsModel()->records()[0].output, c.output);
-    b->relocateSelected(vantrel_test::home() + "/no/such/file.rpp");
-    EXPECT_EQ(conv.size(), 1);
-
-    b->setSelectedConversion(0);
-    EXPECT_FALSE(b->selectedReportExists());  // refreshed from the disk on selection
-    EXPECT_EQ(b->selectedReportText(),
-        QString::fromUtf8("No report was found for this conversion.\n\nThe report is saved next "
-                          "to the project as <name>-vantrel-report.txt. If the report was moved, "
-                          "use Find the report\u2026 to locate the file."));
-    const QString found = write_file(vantrel_test::home() + "/found/r.txt", "the report\n");
-    b->relocateSelectedReport(found);
-    EXPECT_EQ(b->selectedReportText(), "the report\n");
-    EXPECT_EQ(b->selectedReportPath(), found);
-    EXPECT_TRUE(b->selectedReportExists());
-    b->relocateSelected(moved);
-    EXPECT_EQ(b->selectedOutput(), moved);
-    EXPECT_TRUE(b->selectedExists());
-    EXPECT_FALSE(b->selectedSourceExists());
-    EXPECT_TRUE(b->selectedConverted());
-    EXPECT_TRUE(read_file(history_path(*b)).contains(found.toUtf8()));
-}
-
-TEST(HistoryFile, LoadedAtStartWithTheRunCounter) {
-    QString data;
-    {
-        Backend b;
-        data = b.appDataDir();
-    }
-    write_file(data + "/conversions.tsv",
-               "5\t2024-05-01 10:00\tA\ts\t\t\t\t" + QByteArray("sum") +
-                   "\t1\t0\t1\t\t\t\t\n"
-                   "short\tline\n"
-                   "3\t2024-04-01 10:00\tB\ts\t\t\t\tsum\t0\t2\t0\n");
-    Backend b;
-    EXPECT_EQ(b.totalConversionCount(), 2);
-    EXPECT_EQ(b.unreadCount(), 1);
-    EXPECT_EQ(b.runIdForTest(), 5);
 }
 
 // The in-tree converter writes a project and its report for a demo session; closing the row

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/delete_fixture.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
 
@@ -229,6 +230,73 @@ TEST(Undo, TrashedFilesComeBackAndGoAgain) {
     b.undo();
     EXPECT_TRUE(QFileInfo::exists(file)) << "found at its new place in the trash";
     qunsetenv("XDG_DATA_HOME");
+}
+
+// The delete of conversions as one undo step: undo puts every trashed item back, redo trashes
+// them again.
+class Delete : public vantrel_test::DeleteFixture {};
+
+using vantrel_test::exists;
+using vantrel_test::read_file;
+using vantrel_test::record;
+
+TEST_F(Delete, MarkedConversionsGoToTheTrashAndComeBack) {
+    Backend b;
+    const Conversion a = safe(QStringLiteral("Alpha"));
+    const Conversion be = beside(QStringLiteral("Beta"));
+    const Conversion g = holdingSession(QStringLiteral("Gamma"));
+    Conversion other = record(QStringLiteral("Other"), QString(), root + QStringLiteral("/x/y.rpp"), QString());
+    load(*b.conversionsModel(), {a, be, g, other}, {0, 1, 2});
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+
+    b.deleteMarkedConversions();
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 3);
+    EXPECT_EQ(deleted[0][1].toString(), QString());
+    ASSERT_EQ(b.conversionsModel()->records().size(), 1u);
+    EXPECT_EQ(b.conversionsModel()->records()[0].name, QStringLiteral("Other"));
+    EXPECT_EQ(b.markedConversionCount(), 0);
+    EXPECT_EQ(b.selectedConversion(), -1);
+    // Alpha's folder went whole; Beta and Gamma kept their folders and sessions.
+    EXPECT_FALSE(exists(root + QStringLiteral("/Projects/Alpha")));
+    for (const Conversion* c : {&be, &g}) {
+        EXPECT_FALSE(exists(c->output)) << c->name.toStdString();
+        EXPECT_FALSE(exists(c->report)) << c->name.toStdString();
+    }
+    EXPECT_TRUE(exists(be.source));
+    EXPECT_TRUE(exists(root + QStringLiteral("/Projects/Gamma/Backup/Old/old.PTS")));
+
+    ASSERT_FALSE(b.undoStackForTest().empty());
+    const std::vector<Backend::Trashed> items = b.undoStackForTest().back().trashed;
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0].path, root + QStringLiteral("/Projects/Alpha"));
+    EXPECT_EQ(items[0].trashPath, trash + QStringLiteral("/files/Alpha"));
+    EXPECT_TRUE(exists(trash + QStringLiteral("/files/Alpha/Alpha-Media/a.WAV")));
+    const QByteArray info = read_file(trash + QStringLiteral("/info/Alpha.trashinfo"));
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(items[0].path, "/") +
+                                "\nDeletionDate="))
+        << info.toStdString();
+    EXPECT_EQ(items[1].path, be.output);
+    EXPECT_EQ(items[2].path, be.report);
+
+    const auto allBack = [&](const char* when) {
+        for (const Backend::Trashed& t : items) EXPECT_TRUE(exists(t.path)) << when << " " << t.path.toStdString();
+        EXPECT_EQ(b.conversionsModel()->records().size(), 4u) << when;
+        EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty()) << when;
+        EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty()) << when;
+    };
+    // Undo: every item returns, even into a parent folder that has gone meanwhile.
+    QDir(root + QStringLiteral("/Projects")).removeRecursively();
+    b.undo();
+    allBack("undo");
+    EXPECT_EQ(read_file(a.output).size(), 1024);
+    // Redo trashes again; a second undo restores again.
+    b.redo();
+    for (const Backend::Trashed& t : items) EXPECT_FALSE(exists(t.path)) << t.path.toStdString();
+    EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
+    b.undo();
+    allBack("second undo");
 }
 
 }  // namespace

@@ -1,0 +1,636 @@
+// The conversion history: its records, file, selection and marks, the records made when a row
+// ends, and the delete of marked conversions.
+#include "history/history.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/data_files.h"
+#include "common/text_helpers.h"
+#include "history/conversions_file.h"
+#include "history/delete_targets.h"
+#include "platform.h"
+#include "session_scan.h"
+
+namespace {
+
+QString native(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+// Moves a report into `dest`, replacing a file there only once the new one is in place: the
+// report first goes to a temporary name beside the target, then over it. Returns where the
+// report is afterwards: `dest`, or where it was when any step failed (the file at the target
+// is then untouched).
+QString move_report(const QString& report, const QString& dest) {
+    const QString tmp = dest + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(tmp);
+    if (!QFile::rename(report, tmp)) return report;
+    std::error_code ec;
+    std::filesystem::rename(QFileInfo(tmp).filesystemAbsoluteFilePath(),
+                            QFileInfo(dest).filesystemAbsoluteFilePath(), ec);
+    if (!ec) return dest;
+    return QFile::rename(tmp, report) ? report : tmp;
+}
+
+// The first shown row whose record has this project path or problem id; -1 for none.
+// The row now showing the record that was selected at row `was`: looked for where it stood and
+// one row down (a record added above it) first, then everywhere.
+int row_of(const ConversionsModel& m, const QString& output, const QString& problemId, int was) {
+    if (output.isEmpty() && problemId.isEmpty()) return -1;
+    const auto is_it = [&](int r) {
+        const Conversion* c = m.at(r);
+        return c && ((!output.isEmpty() && c->output == output) || (!problemId.isEmpty() && c->problemId == problemId));
+    };
+    if (is_it(was)) return was;
+    if (is_it(was + 1)) return was + 1;
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (is_it(r)) return r;
+    return -1;
+}
+
+bool has_key(const std::map<std::string, long>& m, const char* key) { return m.count(key) > 0; }
+
+// What undo keeps a record's read state by.
+QString read_key(const Conversion& c) { return c.output.isEmpty() ? QLatin1Char('\x01') + conversionKey(c) : c.output; }
+
+// Plain files at any depth below `folder`.
+qint64 folder_bytes(const QString& folder) {
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// The cleaned absolute folder holding `path` ("/" separators).
+QString folder_of(const QString& path) {
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absolutePath());
+}
+
+qint64 item_bytes(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.isDir()) return folder_bytes(path);
+    return fi.isFile() ? fi.size() : 0;
+}
+
+// The marked records in marking order, marks outside the shown list left out.
+std::vector<const Conversion*> marked_records(const ConversionsModel& m) {
+    std::vector<const Conversion*> out;
+    for (int row : m.marks())
+        if (const Conversion* c = m.at(row)) out.push_back(c);
+    return out;
+}
+
+QString joined(const QStringList& names) { return names.join(QStringLiteral(", ")); }
+
+}  // namespace
+
+History::History(Host& host, ReportCache& reports, UndoHistory& undo, QObject* parent)
+    : QObject(parent), host_(host), reports_(reports), undo_(undo), model_(this) {
+    // Each undo step holds the records and their marks; putting them back is restoreRecords.
+    undo_.addPart([this](UndoSnapshot& s) {
+        s.conversionMarks = model_.marks();
+        s.conversions.assign(model_.records().begin(), model_.records().end());
+    });
+    // A selected record is read at the next turn of the event loop.
+    markReadTimer_.setSingleShot(true);
+    markReadTimer_.setInterval(0);
+    connect(&markReadTimer_, &QTimer::timeout, this, &History::markSelectedRead);
+}
+
+// ---- the file -------------------------------------------------------------------------------
+
+int History::load() {
+    std::string text;
+    if (!host_.readHistoryText(text)) return 0;
+    LoadedConversions loaded = parse_conversions_text(text);
+    complete_summaries(loaded.records);
+    host_.keepHistoryLines(loaded.unusable, loaded.unusableCount);
+    model_.loadAll(std::move(loaded.records));
+    return loaded.maxRunId;
+}
+
+bool History::save() const {
+    return host_.writeHistoryText(conversions_text_oldest_first(model_.oldestFirst()));
+}
+
+void History::saveSoon() const {
+    // Within a batch of a run's reports the history is written once, at the batch's end.
+    if (host_.historySaveHeld()) return;
+    writeSoon();
+}
+
+void History::saveHeldNow() const { writeSoon(); }
+
+// The records are shared with the writer (no copy unless the history changes while it still
+// holds them) and turned into the file's text on its thread.
+void History::writeSoon() const {
+    host_.writeHistoryTextSoon([records = model_.oldestFirst()] {
+        return conversions_text_oldest_first(records);
+    });
+}
+
+// ---- records --------------------------------------------------------------------------------
+
+QString History::newProblemId() {
+    static int counter = 0;
+    return QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter);
+}
+
+Conversion History::convertedRecord(const RecordBasis& basis, const std::string& written, const QString& when) {
+    const std::string& session = basis.session;
+    const std::string& report_dir = basis.reportDir;
+
+    Conversion c;
+    c.name = QString::fromStdString(basis.name);
+    c.source = QString::fromStdString(session);
+    c.output = native(written);
+    c.folder = native(vadodo::path_dir(written));
+    c.when = when;
+
+    std::string report = existing_report_for(written);
+    if (!report_dir.empty()) {
+        const QString dir = native(report_dir);
+        QDir().mkpath(dir);
+        const std::string dest = report_dir + "/" + vadodo::path_file(report);
+        const QString from = QString::fromStdString(report);
+        const QString to = QString::fromStdString(dest);
+        if (vadodo::file_exists(report) &&
+            QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
+            report = move_report(from, to).toStdString();
+    }
+    c.report = native(report);
+
+    std::string text;
+    if (vadodo::read_text_file(report, text)) reports_.remember(session, parse_report_text(text));
+
+    const SeededReport verdict = reports_.seeded(session);
+    if (verdict.hasReport) {
+        c.summary = countsText(verdict.tracks, verdict.plugins, verdict.withSettings);
+        c.severity = verdict.look.isEmpty() ? 0 : 1;
+    } else {
+        c.summary = QStringLiteral("Converted");
+    }
+    c.exists = vadodo::file_exists(written);
+    c.reportExists = vadodo::file_exists(report);
+    return c;
+}
+
+void History::recordConverted(const RecordBasis& basis, const std::string& written, const RecordFacts& facts) {
+    Conversion c =
+        convertedRecord(basis, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const SeededReport& verdict = reports_.seeded(basis.session);
+    const std::map<std::string, long>& summary = facts.summary;
+    bool needs_look = c.severity == 1;
+    if (has_key(summary, "tracks") && has_key(summary, "fx") && has_key(summary, "written")) {
+        c.summary = countsText(int(summary.at("tracks")), int(summary.at("fx")), int(summary.at("written")));
+        if (has_key(summary, "needs_look")) needs_look = summary.at("needs_look") > 0;
+    }
+    if (!facts.warning.empty()) needs_look = true;
+    c.severity = needs_look ? 1 : 0;
+    if (!facts.warning.empty())
+        c.summary += QChar(0x001F) + QString::fromStdString(facts.warning);
+    else if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
+        c.summary += QChar(0x001F) + verdict.look.first();
+
+    c.runId = facts.runId;
+    if (!facts.problem.isEmpty()) {
+        c.problem = facts.problem;
+        c.detail = facts.phase;
+        c.problemId = newProblemId();
+    }
+    addKeepingSelection(c);
+    saveSoon();
+}
+
+void History::recordFailed(const RecordBasis& basis, const QString& message, const QString& problem,
+                           const RecordFacts& facts, bool rowGone) {
+    Conversion c;
+    c.name = QString::fromStdString(basis.name);
+    c.source = QString::fromStdString(basis.session);
+    c.when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    c.summary = QStringLiteral("Didn\u2019t convert");
+    // A row that left the queue keeps its message only here.
+    if (rowGone && !message.isEmpty()) c.summary += QChar(0x001F) + message;
+    c.ok = false;
+    c.severity = 2;
+    c.unread = true;
+    c.runId = facts.runId;
+    if (!problem.isEmpty()) {
+        c.problem = problem;
+        c.detail = facts.phase;
+        c.problemId = newProblemId();
+    }
+    addKeepingSelection(c);
+    saveSoon();
+}
+
+void History::addKeepingSelection(const Conversion& c) {
+    const int was_row = selected_;
+    const Conversion* was = model_.at(was_row);
+    const QString was_output = was ? was->output : QString();
+    const QString was_problem = was ? was->problemId : QString();
+    model_.add(c);
+    selected_ = row_of(model_, was_output, was_problem, was_row);
+}
+
+void History::restoreRecords(const std::vector<Conversion>& list) {
+    // Undo never changes whether a conversion was read.
+    std::map<QString, bool> unread;
+    for (const Conversion& c : model_.records()) unread[read_key(c)] = c.unread;
+    std::vector<Conversion> copy = list;
+    for (Conversion& c : copy) {
+        const auto it = unread.find(read_key(c));
+        if (it != unread.end()) c.unread = it->second;
+    }
+    model_.loadAll(std::move(copy));
+    selected_ = -1;
+    save();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+QString History::reportTextFor(const Conversion* r) const {
+    if (!r) return {};
+    if (r->ok) {
+        if (r->reportExists && !r->report.isEmpty()) {
+            // A recorded path: a plain file within the cap, never a device or FIFO.
+            std::string text;
+            if (vadodo::read_text_file(r->report.toStdString(), text)) return QString::fromStdString(text);
+        }
+        const SeededReport& cached = reports_.seeded(r->source.toStdString());
+        if (cached.hasReport) return cached.text;
+        return QStringLiteral(
+            "No report was found for this conversion.\n\nThe report is saved next to the "
+            "project as <name>-vantrel-report.txt. If the report was moved, use Find the "
+            "report\u2026 to locate the file.");
+    }
+    QString t = QStringLiteral("This session did not convert.\n\n");
+    if (!r->problem.isEmpty()) {
+        const int colon = r->problem.indexOf(QStringLiteral(": "));
+        t += QStringLiteral("What happened:  ") +
+             (colon < 0 ? r->problem : r->problem.mid(colon + 2)) + u'\n';
+    }
+    if (!r->detail.isEmpty()) t += QStringLiteral("While:          ") + r->detail + u'\n';
+    t += QStringLiteral("Session:        ") + QDir::toNativeSeparators(r->source) +
+         QStringLiteral("\n\n");
+    // Only a session that is still queued can be tried again from the queue; a record whose
+    // row was removed since says so instead of pointing at a row that is not there.
+    const std::string source = QDir::fromNativeSeparators(r->source).toStdString();
+    const bool queued = !source.empty() && host_.sessionQueued(source);
+    t += queued ? QStringLiteral("The session is still in the queue to try again. ")
+                : QStringLiteral("The session is no longer in the queue; add it again to try again. ");
+    t += QStringLiteral("A problem report is how problems like this one get fixed.\n");
+    return t;
+}
+
+// ---- the list and its marks -----------------------------------------------------------------
+
+void History::mark(int row, bool on) {
+    if (on == model_.marked(row)) return;
+    undo_.push();
+    model_.setMarked(row, on);
+    emit conversionsChanged();
+}
+
+void History::markRange(int a, int b, bool add) {
+    undo_.push();
+    model_.markRange(a, b, add);
+    emit conversionsChanged();
+}
+
+void History::clearMarks() {
+    if (model_.markedCount() == 0) return;
+    undo_.push();
+    anchor_ = -1;
+    model_.clearMarks();
+    emit conversionsChanged();
+}
+
+void History::markAll() {
+    if (model_.markedCount() == model_.rowCount()) return;
+    undo_.push();
+    anchor_ = -1;
+    model_.markAll();
+    emit conversionsChanged();
+}
+
+void History::setShowAll(bool on) {
+    model_.setShowAll(on);
+    clampSelection();
+}
+
+void History::setFilter(const QString& text) {
+    model_.setFilter(text);
+    clampSelection();
+}
+
+void History::clampSelection() {
+    if (model_.rowCount() == 0 || selected_ >= model_.rowCount()) selected_ = -1;
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+// ---- the selected conversion ----------------------------------------------------------------
+
+void History::setSelected(int v) {
+    if (v == selected_) return;
+    if (v < 0) {
+        selected_ = -1;
+        markReadTimer_.stop();
+        emit selectionChanged();
+        return;
+    }
+    if (v >= model_.rowCount()) return;
+    selected_ = v;
+    model_.restat(v);
+    markReadTimer_.start();
+    emit selectionChanged();
+}
+
+bool History::selectedSourceExists() const {
+    const Conversion* c = selectedRecord();
+    return c && !c->source.isEmpty() && vadodo::file_exists(c->source.toStdString());
+}
+
+QString History::attachReportTitle() const {
+    const QList<int>& marks = model_.marks();
+    if (marks.size() == 1) {
+        const Conversion* c = model_.at(marks.first());
+        return c ? c->name : QString();
+    }
+    if (marks.isEmpty()) {
+        const Conversion* c = selectedRecord();
+        return c ? c->name : QString();
+    }
+    return {};
+}
+
+void History::markSelectedRead() {
+    if (const Conversion* c = model_.at(selected_); c && c->unread) model_.markRead(selected_);
+    save();
+    emit conversionsChanged();
+}
+
+void History::markAllRead() {
+    if (model_.markAllRead() == 0) return;
+    save();
+    emit conversionsChanged();
+}
+
+void History::relocateSelected(const QString& path) {
+    if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
+    const QString project = QDir::toNativeSeparators(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    model_.relocate(selected_, project, folder);
+    save();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+void History::relocateSelectedReport(const QString& path) {
+    if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
+    model_.relocateReport(selected_, QDir::toNativeSeparators(path));
+    save();
+    emit conversionsChanged();
+    emit selectionChanged();
+}
+
+// ---- problem reports ------------------------------------------------------------------------
+
+QStringList History::runProblemIds(int runId) const {
+    QStringList ids;
+    for (const Conversion& c : model_.records())
+        if (c.runId == runId && !c.problem.isEmpty() && c.problemSent.isEmpty()) ids << c.problemId;
+    return ids;
+}
+
+void History::markProblemsSent(const QStringList& ids, const QString& date) {
+    for (const QString& id : ids) model_.markProblemSent(id, date);
+    save();
+}
+
+// ---- what a delete would do -----------------------------------------------------------------
+
+QString History::deletePlan() const {
+    int count = 0;
+    int keptSession = 0;
+    int keptNotOwn = 0;
+    qint64 bytes = 0;
+    for (const Conversion* c : marked_records(model_)) {
+        ++count;
+        const DeleteTargets t = delete_targets(*c);
+        if (!t.folder.isEmpty()) bytes += folder_bytes(t.folder);
+        for (const QString& item : t.items) bytes += item_bytes(item);
+        if (t.keptForSession) ++keptSession;
+        else if (t.keptNotOwn) ++keptNotOwn;
+    }
+    if (count == 0) return {};
+    QString t = count == 1 ? QStringLiteral("1 conversion")
+                           : QStringLiteral("%1 conversions").arg(count);
+    const QString size = bytes > 0 ? bytes_text(bytes) : QStringLiteral("0 KB");
+    t += QStringLiteral(", ") + size + QStringLiteral(" on disk.");
+    if (keptSession == 1)
+        t += QStringLiteral(
+            "\n\nOne project is in a folder that contains a Pro Tools session. That folder is "
+            "kept; only the project file and report are deleted.");
+    else if (keptSession > 1)
+        t += QStringLiteral(
+                 "\n\n%1 projects are in folders that contain Pro Tools sessions. Those folders "
+                 "are kept; only the project files and reports are deleted.")
+                 .arg(keptSession);
+    if (keptNotOwn == 1)
+        t += QStringLiteral(
+            "\n\nOne project is in a folder that holds other files too. That folder is kept; "
+            "only what the conversion wrote is deleted.");
+    else if (keptNotOwn > 1)
+        t += QStringLiteral(
+                 "\n\n%1 projects are in folders that hold other files too. Those folders are "
+                 "kept; only what the conversions wrote is deleted.")
+                 .arg(keptNotOwn);
+    return t;
+}
+
+int History::deleteLastCopyCount() const {
+    int n = 0;
+    for (const Conversion* c : marked_records(model_))
+        if (delete_targets(*c).lastCopy) ++n;
+    return n;
+}
+
+QString History::firstLastCopyFolder() const {
+    for (const Conversion* c : marked_records(model_))
+        if (delete_targets(*c).lastCopy) return QDir::toNativeSeparators(folder_of(c->output));
+    return {};
+}
+
+QString History::deleteSharedNote() const {
+    QStringList folders;
+    for (const Conversion* c : marked_records(model_)) {
+        if (c->output.isEmpty()) continue;
+        const QString shared = QDir::cleanPath(QFileInfo(folder_of(c->output)).absolutePath() +
+                                               u'/' + QString::fromUtf8(vadodo::SHARED_AUDIO_DIRNAME));
+        const QString shown = QDir::toNativeSeparators(shared);
+        if (QFileInfo(shared).isDir() && !folders.contains(shown)) folders << shown;
+    }
+    if (folders.isEmpty()) return {};
+    if (folders.size() == 1)
+        return QStringLiteral("Audio shared with other projects stays where it is, in ") +
+               folders.first() + u'.';
+    return QStringLiteral(
+        "Audio shared with other projects stays where it is, in the folders beside these.");
+}
+
+// ---- the delete -----------------------------------------------------------------------------
+
+void History::deleteMarked() {
+    const QList<int> marks = model_.marks();
+    if (marks.isEmpty()) return;
+    undo_.push();
+
+    QStringList lastCopy, refused, failed;
+    QSet<QString> goneKeys;
+    int gone = 0;
+    // Moves one item; a refusal or a lock keeps the item and its conversion.
+    enum class Kept { none, refused, failed };
+    auto trash = [this](const QString& path) {
+        TrashedFile record;
+        const trash_platform::Move m = moveToTrash(path, record);
+        switch (m.outcome) {
+        case trash_platform::Outcome::Moved:
+            // The step the delete pushed keeps what went, for its undo.
+            if (UndoSnapshot* newest = undo_.newest()) newest->trashed.push_back(record);
+            return Kept::none;
+        case trash_platform::Outcome::Missing: return Kept::none;
+        case trash_platform::Outcome::Refused: return Kept::refused;
+        case trash_platform::Outcome::Locked: break;
+        }
+        return Kept::failed;
+    };
+
+    QStringList untouched;
+    for (const Conversion* c : marked_records(model_)) {
+        const DeleteTargets t = delete_targets(*c);
+        if (t.lastCopy) lastCopy << c->name;
+        if (t.noProject && !c->output.isEmpty()) untouched << c->name;
+        bool wasRefused = false, wasFailed = false;
+        const auto note = [&](Kept k) {
+            wasRefused |= k == Kept::refused;
+            wasFailed |= k == Kept::failed;
+        };
+        if (!t.folder.isEmpty()) {
+            note(trash(t.folder));
+        } else {
+            // Every item is tried even when one before it stayed.
+            for (const QString& path : t.items) note(trash(path));
+        }
+        if (wasRefused) refused << c->name;
+        if (wasFailed) failed << c->name;
+        if (!wasRefused && !wasFailed) {
+            ++gone;
+            goneKeys.insert(conversionKey(*c));
+        }
+    }
+
+    if (gone > 0) {
+        std::vector<Conversion> kept;
+        for (const Conversion& c : model_.records()) {
+            if (goneKeys.contains(conversionKey(c))) continue;
+            kept.push_back(c);
+            kept.back().exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
+            kept.back().reportExists = !c.report.isEmpty() && QFileInfo::exists(c.report);
+        }
+        model_.loadAll(std::move(kept));
+        selected_ = -1;
+        save();
+        emit conversionsChanged();
+        emit selectionChanged();
+    } else {
+        for (int row : marks) model_.restat(row);
+    }
+
+    QStringList paragraphs;
+    if (!lastCopy.isEmpty()) {
+        QString p = lastCopy.size() == 1
+                        ? QStringLiteral("The audio in ") + lastCopy.first() +
+                              QStringLiteral(" is the only copy on this machine, so that audio was kept.")
+                        : QStringLiteral("The audio in these is the only copy on this machine, so "
+                                         "that audio was kept: ") +
+                              joined(lastCopy) + u'.';
+        p += QStringLiteral(
+            " The project files and reports were deleted. Move the audio to a safe location, or "
+            "delete those folders manually.");
+        paragraphs << p;
+    }
+    if (!untouched.isEmpty())
+        paragraphs << (untouched.size() == 1
+                           ? QStringLiteral("Nothing on disk was deleted for ") + untouched.first() +
+                                 QStringLiteral(": its record does not name a REAPER project.")
+                           : QStringLiteral("Nothing on disk was deleted for these, as their records "
+                                            "do not name REAPER projects: ") +
+                                 joined(untouched) + u'.');
+    if (!refused.isEmpty()) {
+        const QString bin = trash_platform::bin_word();
+        paragraphs << (refused.size() == 1
+                           ? refused.first() + QStringLiteral(" could not be moved to the ") + bin +
+                                 QStringLiteral(", so it was kept. Delete it manually if you no "
+                                                "longer need it.")
+                           : QStringLiteral("These could not be moved to the ") + bin +
+                                 QStringLiteral(", so they were kept: ") + joined(refused) +
+                                 QStringLiteral(". Delete them manually if you no longer need them."));
+    }
+    if (!failed.isEmpty())
+        paragraphs << (failed.size() == 1 ? QStringLiteral("Could not delete ")
+                                          : QStringLiteral("Could not delete these: ")) +
+                          joined(failed) +
+                          QStringLiteral(". Some files are in use. If the project is open in "
+                                         "REAPER, close the project and try again.");
+    emit conversionsDeleted(gone, paragraphs.join(QStringLiteral("\n\n")));
+}
+
+// ---- the trash ------------------------------------------------------------------------------
+
+trash_platform::Move History::moveToTrash(const QString& path, TrashedFile& record) {
+    record.path = path;
+    record.trashPath.clear();
+    trash_platform::Move m;
+    m.outcome = trash_platform::Outcome::Missing;
+    if (path.isEmpty()) return m;
+    const QString absolute =
+        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+    const QFileInfo fi(absolute);
+    if (!fi.exists() && !fi.isSymLink()) return m;
+    m = trashMover_ ? trashMover_(absolute) : trash_platform::move_to_trash(absolute);
+    if (m.outcome == trash_platform::Outcome::Moved) record.trashPath = m.trashPath;
+    return m;
+}
+
+bool History::sendToTrash(const QString& path, TrashedFile& record) {
+    const trash_platform::Outcome o = moveToTrash(path, record).outcome;
+    return o == trash_platform::Outcome::Moved || o == trash_platform::Outcome::Missing;
+}
+
+bool History::restoreFromTrash(std::vector<TrashedFile>& items) {
+    bool allBack = true;
+    for (TrashedFile& t : items) {
+        if (t.path.isEmpty() || t.trashPath.isEmpty() ||
+            !trash_platform::put_back(t.trashPath, QDir::fromNativeSeparators(t.path))) {
+            allBack = false;
+            continue;
+        }
+        t.trashPath.clear();
+    }
+    return allBack;
+}

@@ -1,0 +1,22 @@
+// What the history owner asks of whoever makes it: the data files' rules for reading and
+// writing conversions.tsv, and whether a session is still queued. Kept apart from history.h so
+// a host sees only this.
+#pragma once
+
+#include <string>
+
+#include "common/data_file_writer.h"
+
+struct HistoryHost {
+    virtual ~HistoryHost() = default;
+    // conversions.tsv under the data files' rules: read (false when missing or unusable),
+    // the lines it could not use kept, written now or beside the interface.
+    virtual bool readHistoryText(std::string& text) = 0;
+    virtual void keepHistoryLines(const std::string& lines, int count) = 0;
+    virtual bool writeHistoryText(const std::string& text) = 0;
+    virtual void writeHistoryTextSoon(DataFileWriter::Text text) = 0;
+    // True when a save asked now is taken over by the host (made at the end of a batch).
+    virtual bool historySaveHeld() = 0;
+    // Whether the session (UTF-8 path) is a queued row now.
+    virtual bool sessionQueued(const std::string& sessionPath) const = 0;
+};

@@ -1,0 +1,358 @@
+// The history owner over a stand-in host: the records a row's end makes (the report moved into
+// the row's report folder, problem ids), the selected conversion and its report text, marks,
+// the filter, relocating, and conversions.tsv read with the run counter.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "converter_args.h"
+#include "history/history.h"
+#include "support/history_stand_in.h"
+#include "support/test_env.h"
+
+namespace {
+
+using vantrel_test::HistoryStandIn;
+
+QString write_file(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+    return path;
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+const char kLookReport[] =
+    "source   /s/Song.ptx\n"
+    "7 tracks (7 audio/aux, 0 instrument), 3 clips, 0 MIDI notes\n"
+    "  2 instance(s) found, 1 written with their settings\n"
+    "\nNEEDS A LOOK\n"
+    "  placed OFFLINE - named, settings not carried (reasons above):\n"
+    "    Pro-Q 3                  x1\n"
+    "\nPRIVACY\n";
+
+// A session whose run ended, the project the run wrote for it, and what its record needs.
+struct Row {
+    QString session;
+    QString project;
+    RecordBasis basis;
+};
+
+Row ended_row(const QString& name, const QString& report_dir = {}) {
+    const QString dir = vantrel_test::home() + "/work";
+    Row r{write_file(dir + "/" + name + ".ptx", "session " + name.toUtf8()),
+          dir + "/out/" + name + "/" + name + ".rpp", {}};
+    r.basis = {r.session.toStdString(), name.toStdString(), report_dir.toStdString()};
+    return r;
+}
+
+QString report_of(const QString& project) {
+    return QString::fromStdString(vadodo::report_path_for(project.toStdString()));
+}
+
+TEST(ConvertedRecord, ReportMovesIntoTheRowsReportFolder) {
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+    const QString folder = vantrel_test::home() + "/reports/deep";
+    const Row r = ended_row("Song", folder);
+    write_file(r.project, "<REAPER_PROJECT\n");
+    write_file(report_of(r.project), kLookReport);
+    const QString dest = folder + "/Song-vantrel-report.txt";
+    write_file(dest, "an older report");
+
+    b.recordConverted(r.basis, r.project.toStdString(), {});
+
+    const Conversion& rec = b.model().records()[0];
+    EXPECT_EQ(rec.report, dest);
+    EXPECT_TRUE(rec.reportExists);
+    EXPECT_EQ(read_file(dest), QByteArray(kLookReport));
+    EXPECT_FALSE(QFileInfo::exists(report_of(r.project)));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);  // no temporary file left
+    EXPECT_EQ(rec.severity, 1);
+}
+
+TEST(ConvertedRecord, MissingReportStillMakesTheFolder) {
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+    const QString folder = vantrel_test::home() + "/reports/new/one";
+    const Row r = ended_row("Song", folder);
+    write_file(r.project, "<REAPER_PROJECT\n");
+    b.recordConverted(r.basis, r.project.toStdString(), {});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    const Conversion& rec = b.model().records()[0];
+    EXPECT_EQ(rec.report, report_of(r.project));
+    EXPECT_FALSE(rec.reportExists);
+    EXPECT_EQ(rec.summary, "Converted");
+}
+
+// The move cannot finish: the report stays beside the project, and whatever stood at the
+// target is still there.
+TEST(ConvertedRecord, FailedMoveKeepsTheReport) {
+    struct Case {
+        const char* name;
+        bool read_only_folder;
+    };
+    for (const Case& c : {Case{"a folder in the report's place", false},
+                          Case{"a write-protected report folder", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.read_only_folder && geteuid() == 0) continue;  // permissions do not bind root
+        QDir(vantrel_test::home()).removeRecursively();
+        QDir().mkpath(vantrel_test::home());
+        HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+        const QString folder = vantrel_test::home() + "/reports";
+        const Row r = ended_row("Song", folder);
+        write_file(r.project, "<REAPER_PROJECT\n");
+        write_file(report_of(r.project), kLookReport);
+        const QString dest = folder + "/Song-vantrel-report.txt";
+        if (c.read_only_folder) {
+            write_file(dest, "kept");
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            write_file(dest + "/inside.txt", "kept");
+        }
+
+        b.recordConverted(r.basis, r.project.toStdString(), {});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const Conversion& rec = b.model().records()[0];
+        EXPECT_EQ(rec.report, report_of(r.project));
+        EXPECT_TRUE(rec.reportExists);
+        EXPECT_EQ(read_file(report_of(r.project)), QByteArray(kLookReport));
+        EXPECT_EQ(read_file(c.read_only_folder ? dest : dest + "/inside.txt"), "kept");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        EXPECT_EQ(rec.severity, 1);  // the report was still read
+    }
+}
+
+TEST(ConvertedRecord, ProblemTextGetsAnId) {
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+    const Row r = ended_row("Song");
+    write_file(r.project, "<REAPER_PROJECT\n");
+    const RecordFacts facts{2, {}, {}, "unmatched-tracks: 1 track(s) matched no strip row",
+                            "Writing track 1 of 1"};
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    b.recordConverted(r.basis, r.project.toStdString(), facts);
+    const Conversion& rec = b.model().records()[0];
+    EXPECT_EQ(rec.problem, "unmatched-tracks: 1 track(s) matched no strip row");
+    EXPECT_EQ(rec.detail, "Writing track 1 of 1");
+    const QStringList id = rec.problemId.split(u'-');
+    ASSERT_EQ(id.size(), 2);
+    EXPECT_GE(id[0].toLongLong(), before);
+    EXPECT_GE(id[1].toInt(), 1);
+    EXPECT_NE(History::newProblemId(), History::newProblemId());
+}
+
+// The history over a stand-in host, with `n` records of one run.
+struct Filled {
+    explicit Filled(int n) {
+        for (int i = 0; i < n; ++i) {
+            Conversion c;
+            c.name = QString("r%1").arg(i);
+            c.runId = 1;
+            history.model().add(c);
+        }
+    }
+    HistoryStandIn host;
+    History history{host, host.reports, host.undo};
+};
+
+QString selected_title(const History& h) {
+    const Conversion* c = h.selectedRecord();
+    return c ? c->name : QString();
+}
+
+TEST(SelectedConversion, ReadAtTheNextTurnOfTheEventLoop) {
+    Filled f(5);
+    History* b = &f.history;
+    QSignalSpy conv(b, &History::conversionsChanged);
+    QSignalSpy sel(b, &History::selectionChanged);
+    b->setSelected(2);
+    EXPECT_EQ(sel.size(), 1);
+    EXPECT_EQ(b->unreadCount(), 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b->unreadCount(), 4);
+    EXPECT_FALSE(b->model().at(2)->unread);
+    EXPECT_EQ(conv.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(f.host.filePath()));
+
+    b->setSelected(3);
+    b->setSelected(-1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(b->model().at(3)->unread);
+
+    sel.clear();
+    b->setSelected(7);
+    EXPECT_EQ(b->selected(), -1);
+    EXPECT_EQ(sel.size(), 0);
+    b->setSelected(1);
+    b->setSelected(1);
+    EXPECT_EQ(sel.size(), 1);
+    b->setSelected(-5);
+    EXPECT_EQ(b->selected(), -1);
+    EXPECT_EQ(selected_title(*b), "");
+}
+
+TEST(SelectedConversion, MarkAllReadWritesOnlyWhenSomethingChanged) {
+    Filled f(2);
+    History* b = &f.history;
+    QSignalSpy conv(b, &History::conversionsChanged);
+    b->markAllRead();
+    EXPECT_EQ(conv.size(), 1);
+    EXPECT_EQ(b->unreadCount(), 0);
+    QFile::remove(f.host.filePath());
+    b->markAllRead();
+    EXPECT_EQ(conv.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(f.host.filePath()));
+}
+
+TEST(SelectedConversion, AttachTitleAndClamp) {
+    Filled f(5);
+    History* b = &f.history;
+    EXPECT_EQ(b->attachReportTitle(), "");
+    b->setSelected(3);
+    EXPECT_EQ(b->attachReportTitle(), "r3");
+    b->mark(1, true);
+    EXPECT_EQ(b->attachReportTitle(), "r1");
+    b->mark(1, true);  // already marked: nothing
+    b->mark(4, true);
+    EXPECT_EQ(b->attachReportTitle(), "");
+    EXPECT_EQ(b->markedCount(), 2);
+    b->markAll();
+    EXPECT_EQ(b->markedCount(), 5);
+    b->clearMarks();
+    EXPECT_EQ(b->markedCount(), 0);
+
+    QSignalSpy conv(b, &History::conversionsChanged);
+    QSignalSpy sel(b, &History::selectionChanged);
+    b->setFilter("r1");  // 1 row shown, row 3 selected: cleared
+    EXPECT_EQ(b->shownCount(), 1);
+    EXPECT_EQ(b->totalCount(), 5);
+    EXPECT_EQ(b->selected(), -1);
+    EXPECT_EQ(conv.size(), 1);
+    EXPECT_EQ(sel.size(), 1);
+    b->setSelected(0);
+    b->setFilter("nothing");
+    EXPECT_EQ(b->selected(), -1);
+}
+
+TEST(SelectedConversion, ReportTextTable) {
+    const QString queued =
+        "The session is still in the queue to try again. A problem report is how problems like "
+        "this one get fixed.\n";
+    const QString gone =
+        "The session is no longer in the queue; add it again to try again. A problem report is how "
+        "problems like this one get fixed.\n";
+    struct Case {
+        const char* name;
+        QString problem, detail, source;
+        QString expect;
+    };
+    // /s/a.ptx and /s/b.ptx are queued; /s/c.ptx was removed from the queue after its run.
+    const Case kCases[] = {
+        {"hang", "hang: the converter stopped responding and was stopped after 10 minutes",
+         "Writing track 2 of 9", "/s/a.ptx",
+         "This session did not convert.\n\n"
+         "What happened:  the converter stopped responding and was stopped after 10 minutes\n"
+         "While:          Writing track 2 of 9\n"
+         "Session:        /s/a.ptx\n\n" + queued},
+        {"no colon", "something odd", "", "/s/b.ptx",
+         "This session did not convert.\n\nWhat happened:  something odd\n"
+         "Session:        /s/b.ptx\n\n" + queued},
+        {"row removed since", "something odd", "", "/s/c.ptx",
+         "This session did not convert.\n\nWhat happened:  something odd\n"
+         "Session:        /s/c.ptx\n\n" + gone},
+        {"neither problem nor detail", "", "", "",
+         "This session did not convert.\n\nSession:        \n\n" + gone},
+    };
+    HistoryStandIn host;
+    History b(host, host.reports, host.undo);
+    for (const char* path : {"/s/a.ptx", "/s/b.ptx"}) host.queued.insert(path);
+    EXPECT_EQ(b.reportTextFor(nullptr), "");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Conversion r;
+        r.ok = false;
+        r.problem = c.problem;
+        r.detail = c.detail;
+        r.source = c.source;
+        r.report = write_file(vantrel_test::home() + "/never-read.txt", "no");
+        r.reportExists = true;
+        EXPECT_EQ(b.reportTextFor(&r), c.expect);
+    }
+}
+
+TEST(SelectedConversion, MissingReportThenRelocated) {
+    Filled f(0);
+    History* b = &f.history;
+    Conversion c;
+    c.name = "Song";
+    c.source = vantrel_test::home() + "/s/Song.ptx";
+    c.output = write_file(vantrel_test::home() + "/o/Song/Song.rpp", "<REAPER_PROJECT\n");
+    c.report = vantrel_test::home() + "/o/Song/Song-vantrel-report.txt";
+    c.reportExists = true;  // as recorded; the file was deleted since
+    b->model().add(c);
+
+    // Nothing selected: no record changes, but the file is written and both signals go.
+    const QString moved = write_file(vantrel_test::home() + "/elsewhere/Song.rpp", "x");
+    QSignalSpy conv(b, &History::conversionsChanged);
+    QSignalSpy sel(b, &History::selectionChanged);
+    b->relocateSelected(moved);
+    EXPECT_EQ(conv.size(), 1);
+    EXPECT_EQ(sel.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(f.host.filePath()));
+    EXPECT_EQ(b->model().records()[0].output, c.output);
+    b->relocateSelected(vantrel_test::home() + "/no/such/file.rpp");
+    EXPECT_EQ(conv.size(), 1);
+
+    b->setSelected(0);
+    EXPECT_FALSE(b->selectedRecord()->reportExists);  // refreshed from the disk on selection
+    EXPECT_EQ(b->selectedReportText(),
+        QString::fromUtf8("No report was found for this conversion.\n\nThe report is saved next "
+                          "to the project as <name>-vantrel-report.txt. If the report was moved, "
+                          "use Find the report\u2026 to locate the file."));
+    const QString found = write_file(vantrel_test::home() + "/found/r.txt", "the report\n");
+    b->relocateSelectedReport(found);
+    EXPECT_EQ(b->selectedReportText(), "the report\n");
+    EXPECT_EQ(b->selectedRecord()->report, found);
+    EXPECT_TRUE(b->selectedRecord()->reportExists);
+    b->relocateSelected(moved);
+    EXPECT_EQ(b->selectedRecord()->output, moved);
+    EXPECT_TRUE(b->selectedRecord()->exists);
+    EXPECT_FALSE(b->selectedSourceExists());
+    EXPECT_TRUE(b->selectedRecord()->ok);
+    EXPECT_TRUE(read_file(f.host.filePath()).contains(found.toUtf8()));
+}
+
+TEST(HistoryFile, LoadedAtStartWithTheRunCounter) {
+    HistoryStandIn host;
+    write_file(host.filePath(),
+               "5\t2024-05-01 10:00\tA\ts\t\t\t\t" + QByteArray("sum") +
+                   "\t1\t0\t1\t\t\t\t\n"
+                   "short\tline\n"
+                   "3\t2024-04-01 10:00\tB\ts\t\t\t\tsum\t0\t2\t0\n");
+    History b(host, host.reports, host.undo);
+    const int latest_run = b.load();
+    EXPECT_EQ(b.totalCount(), 2);
+    EXPECT_EQ(b.unreadCount(), 1);
+    EXPECT_EQ(latest_run, 5);
+    EXPECT_EQ(host.keptCount, 1);  // the short line, kept for the next save
+    EXPECT_EQ(host.keptLines, "short\tline\n");
+}
+
+}  // namespace
