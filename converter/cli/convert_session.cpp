@@ -49,6 +49,11 @@ std::string without_trailing_separators(std::string path) {
 
 int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Progress* progress,
                     Run* finished) {
+    return convert_session(options, result, progress, finished, nullptr);
+}
+
+int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Progress* progress,
+                    Run* finished, SessionModel* finished_model) {
     // Set-up: a new run, so every run starts from the same values.
     Run run;
     current_progress = progress;
@@ -116,5 +121,6 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     if (result || options.write_report || progress) run_report_phase(run, ptf, options, model, result);
     // Finish: closing notes, the usage body, the --want-params file, the end text of a check.
     finish_conversion(run, ptf, options, model);
+    if (finished_model) *finished_model = std::move(model);
     return 0;
 }

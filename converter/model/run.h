@@ -465,6 +465,9 @@ struct RunStats {
 // (REAPER's scan caches, the learned plug-ins, the parameter names), the catalogue rows of the
 // run, and what the resolution decides for the session's inserts.
 struct PluginTables {
+    // The session's plug-in names: plug-in identifier -> name
+    std::map<std::string, std::string> plugin_id_names;
+
     // REAPER's plug-in scan cache rows loaded for the run, in the order read (others address an
     // entry by its index), and how many of them came from CLAP caches
     std::vector<ReaperPluginEntry> reaper_plugin_list;
@@ -507,9 +510,6 @@ struct Run {
     std::string output_path;
     MediaLookup media;
 
-    // Session readers: the session's plug-in names
-    std::map<std::string, std::string> plugin_id_names;        // plug-in identifier -> name
-
     // Session values
     double session_rate = 48000.0;
     double session_tempo = 120.0;
@@ -521,20 +521,6 @@ struct Run {
     // Plug-in translation: the scan cache, learned and catalogue rows, parameter names and
     // the resolution's results
     PluginTables plugins;
-
-    // Plug-in translation: tables the tracks phase fills before any chain is written
-    std::set<std::string> midi_track_names;
-    std::map<std::string, int> track_channels;             // a missing track counts as 2
-    std::map<std::string, int> trim_polarity_side;         // track key -> 1 left, else right
-    std::set<const PluginRecord*> keyed_inserts;           // side chain keyed from a key input
-    std::map<const PluginRecord*, int> key_input_pair;     // -> n of channels 3+2n and 4+2n
-
-
-    // Tracks phase: the MIDI tracks placed in samples
-    std::set<std::string> sample_based_midi_tracks;
-
-    // Writing phase: whether the next envelopes are active (the track's automation mode)
-    int envelope_active = 1;
 
     RunStats stats;
 

@@ -12,6 +12,7 @@
 #include "model/clip_item.h"
 #include "model/melodyne_values.h"
 #include "model/track_record.h"
+#include "model/track_tables.h"
 #include "model/plugin_rows.h"
 #include "model/plugin_record.h"
 #include "readers/ara_edit_set.h"
@@ -124,6 +125,10 @@ struct SessionModel {
 
     // The mixer tables by track name, handed to the writer and the console summary.
     MixerTables mixer;
+
+    // Tracks phase, handed to the writer and its FX chains: the MIDI tracks, the channel counts
+    // and the MIDI tracks placed in samples, by track name.
+    TrackTables track_tables;
 
     // The output tracks in the order they are written.
     std::vector<TrackRecord> output_tracks;

@@ -191,11 +191,12 @@ void hold_clip_length(const RegionRecord& region, ChunkFrame& f, RunStats& stats
 
 // A clip on a sample-based track: placed by its stored sample position.
 void place_sample_based_chunk(const TrackRegionRecord& p, uint64_t stored, int64_t cut,
-                              int64_t late, ChunkFrame& f, MidiChunk& chunk, Run& run) {
+                              int64_t late, ChunkFrame& f, MidiChunk& chunk, Run& run,
+                              std::set<std::string>& sample_based_tracks) {
     RunStats& stats = run.stats;
     const double rate = run.session_rate;
     const double t0 = run.session_tempo;
-    run.sample_based_midi_tracks.insert(p.track_name);
+    sample_based_tracks.insert(p.track_name);
     ++stats.midi_clips_sample_based;
     chunk.position = static_cast<double>(stored) / rate;
     chunk.length = f.clip_length / rate;
@@ -336,7 +337,8 @@ void add_controller_events(const RegionRecord& region,
 
 // One placement with notes as a MIDI item.
 MidiChunk make_chunk(Run& run, const TrackRegionRecord& p, int64_t cut, int64_t late, TrackDetails& details,
-                     const std::vector<MidiControllerChunk>& controller_chunks) {
+                     const std::vector<MidiControllerChunk>& controller_chunks,
+                     std::set<std::string>& sample_based_tracks) {
     RunStats& stats = run.stats;
     const double rate = run.session_rate;
     const double t0 = run.session_tempo;
@@ -365,7 +367,7 @@ MidiChunk make_chunk(Run& run, const TrackRegionRecord& p, int64_t cut, int64_t 
     f.longest = longest_length(sample_based, rate, t0, map);
     hold_clip_length(region, f, stats);
     if (sample_based)
-        place_sample_based_chunk(p, stored, cut, late, f, chunk, run);
+        place_sample_based_chunk(p, stored, cut, late, f, chunk, run, sample_based_tracks);
     else
         place_tick_based_chunk(region, cut, late, f, chunk, run, stats);
 
@@ -410,7 +412,8 @@ MidiTrackPool build_midi_tracks(Run& run, const std::vector<TrackRegionRecord>& 
         }
         if (p.region.notes.empty()) continue;
         pool.tracks[p.track_index].midi_chunks.push_back(
-            make_chunk(run, p, plan.cut[j], plan.late[j], details, controller_chunks));
+            make_chunk(run, p, plan.cut[j], plan.late[j], details, controller_chunks,
+                       pool.sample_based_tracks));
     }
 
     // Names.
@@ -418,7 +421,7 @@ MidiTrackPool build_midi_tracks(Run& run, const std::vector<TrackRegionRecord>& 
     for (const uint16_t index : pool.order) {
         const TrackRecord& track = pool.tracks[index];
         if (!track.midi_chunks.empty())
-            run.midi_track_names.insert(track.strip_name.empty() ? track.name : track.strip_name);
+            pool.midi_track_names.insert(track.strip_name.empty() ? track.name : track.strip_name);
     }
     std::vector<std::string> names, keys;
     for (const uint16_t index : pool.order) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,15 @@ struct Run;
 struct MidiTrackPool {
     std::map<uint16_t, TrackRecord> tracks;
     std::vector<uint16_t> order;
+    std::set<std::string> midi_track_names;     // tracks with notes, by strip name
+    std::set<std::string> sample_based_tracks;  // tracks placed in samples, by track name
 };
 
 // Builds the pool from the MIDI placements (in the decoder's order), the per-track placement
 // details and clip-group starts, and the note lists' controller data. The names are then
 // paired with `session_names` (the session's track-name table), leaving out the names that
 // audio output tracks already carry as their strip names. Reads the run's tempo map, tempo,
-// rate and MIDI options; fills midi_track_names, sample_based_midi_tracks and the MIDI
-// counters.
+// rate and MIDI options; fills the MIDI counters.
 MidiTrackPool build_midi_tracks(Run& run, const std::vector<TrackRegionRecord>& placements,
                                 const std::vector<TrackInfo>& infos,
                                 const std::vector<MidiGroupStart>& group_starts,

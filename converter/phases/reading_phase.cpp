@@ -449,7 +449,7 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
 
     read_plugin_inserts(bytes, length, model.channels);
     decode_insert_states(bytes, length, model.inserts);
-    read_value_block(bytes, length, run.plugin_id_names);
+    read_value_block(bytes, length, run.plugins.plugin_id_names);
 
     load_plugin_tables(run, options.program_path, options.param_files);
     load_plugin_cache_step(run, options.vstini_path, options.session_path, options.program_path,

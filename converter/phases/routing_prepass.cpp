@@ -355,8 +355,8 @@ void route_surround(const PrepassInputs& p, const ChannelRecord& channel, const 
 }
 
 // 7. Aux input widths and surround routes.
-void route_wide_channels(const PrepassInputs& p, const Run& run, RunStats& stats,
-                         RoutingFacts& facts) {
+void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
+    const std::map<std::string, int>& track_channels = given_or_empty(p.in.track_channels);
     for (size_t k = 0; k < p.channels.size(); ++k) {
         const ChannelRecord& channel = p.channels[k];
         const std::string& name = p.names[k];
@@ -370,8 +370,8 @@ void route_wide_channels(const PrepassInputs& p, const Run& run, RunStats& stats
         if (channel.output_bus.empty()) continue;
         const IndexListEntry* bus = index_list_named(p.lists, channel.output_bus, true);
         if (!bus || bus->indexes.size() <= 2) continue;
-        const auto recorded = run.track_channels.find(name);
-        if (recorded != run.track_channels.end() && recorded->second > 2) continue;
+        const auto recorded = track_channels.find(name);
+        if (recorded != track_channels.end() && recorded->second > 2) continue;
         route_surround(p, channel, name, *bus, stats, facts);
     }
 }
@@ -406,12 +406,12 @@ struct KeyLeftovers {
 
 // Records `insert`'s key `key`, from the track `index`, among its strip's keys.
 void wire_key(const PluginRecord* insert, size_t position, const std::string& key, int32_t index,
-              StripKeys& keys, Run& run, RunStats& stats) {
+              StripKeys& keys, SidechainKeys& sidechain, RunStats& stats) {
     const auto found = std::find(keys.key_names.begin(), keys.key_names.end(), key);
     const size_t p = static_cast<size_t>(found - keys.key_names.begin());
     const bool is_new = found == keys.key_names.end();
     if (is_new) keys.key_names.push_back(key);
-    run.key_input_pair[insert] = static_cast<int>(p);
+    sidechain.key_input_pair[insert] = static_cast<int>(p);
     if (is_new && p == 0) {
         keys.first_source = index;
         keys.first_key_name = key;
@@ -421,13 +421,13 @@ void wire_key(const PluginRecord* insert, size_t position, const std::string& ke
         keys.further_sources.push_back(index);
         ++stats.keys_wired_56;
     }
-    if (p > 0) run.keyed_inserts.insert(insert);
+    if (p > 0) sidechain.keyed_inserts.insert(insert);
 }
 
 // 9. Side-chain keys.
 KeyLeftovers wire_side_chain_keys(const PrepassInputs& p,
                                   const std::set<const PluginRecord*>& multimono_second,
-                                  Run& run, RunStats& stats, RoutingFacts& facts) {
+                                  RunStats& stats, RoutingFacts& facts) {
     KeyLeftovers left;
     for (const auto& strip : p.inserts) {
         const auto& list = strip.second;
@@ -460,7 +460,7 @@ KeyLeftovers wire_side_chain_keys(const PrepassInputs& p,
                 left.unresolved.insert(insert);
                 continue;
             }
-            wire_key(insert, position, key, index, facts.keys[strip.first], run, stats);
+            wire_key(insert, position, key, index, facts.keys[strip.first], facts.sidechain, stats);
             if (!looked_up) facts.key_buses.insert(source);
         }
     }
@@ -470,7 +470,7 @@ KeyLeftovers wire_side_chain_keys(const PrepassInputs& p,
 // 10. Inserts keyed off a source that could not be wired hear the strip's first key;
 // inserts on the first key take it.
 void settle_foreign_keys(const PrepassInputs& p, const std::set<const PluginRecord*>& unresolved,
-                         Run& run, RunStats& stats, const RoutingFacts& facts) {
+                         Run& run, RunStats& stats, RoutingFacts& facts) {
     for (const auto& strip_keys : facts.keys) {
         const auto list = p.inserts.find(strip_keys.first);
         if (list == p.inserts.end()) continue;
@@ -485,7 +485,7 @@ void settle_foreign_keys(const PrepassInputs& p, const std::set<const PluginReco
             }
             const auto key = p.key_names.find(insert->key_id);
             if (insert->key_id >= 0 && key != p.key_names.end() && key->second == keys.first_key_name)
-                run.keyed_inserts.insert(insert);
+                facts.sidechain.keyed_inserts.insert(insert);
         }
     }
 }
@@ -518,10 +518,10 @@ RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in) {
     const std::set<const PluginRecord*> multimono_second = find_multimono_seconds(run, p);
     route_outputs_into_auxes(p, facts);
     mark_channels_without_output(p, stats, facts);
-    route_wide_channels(p, run, stats, facts);
+    route_wide_channels(p, stats, facts);
     number_receive_only_tracks(p, facts);
     if (in.no_sidechain) return facts;
-    const KeyLeftovers left = wire_side_chain_keys(p, multimono_second, run, stats, facts);
+    const KeyLeftovers left = wire_side_chain_keys(p, multimono_second, stats, facts);
     settle_foreign_keys(p, left.unresolved, run, stats, facts);
     mark_key_buses(p, left.unresolvable_keys, facts);
     return facts;
@@ -531,7 +531,8 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
-                             const std::map<std::string, int>& pair_sides, int32_t video_tracks,
+                             const std::map<std::string, int>& pair_sides,
+                             const std::map<std::string, int>& track_channels, int32_t video_tracks,
                              bool no_sidechain) {
     const std::vector<std::string> names = routing_channel_names(channels, strips);
     InsertNameTable table;
@@ -553,6 +554,7 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
     in.inserts = &inserts;
     in.tracks = &tracks;
     in.pair_sides = &pair_sides;
+    in.track_channels = &track_channels;
     in.video_tracks = video_tracks;
     in.no_sidechain = no_sidechain;
     in.bytes = bytes;

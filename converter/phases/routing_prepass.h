@@ -3,7 +3,7 @@
 // tracks play into another track instead of the master, which side-chain keys feed which
 // track on which channels, how wide an aux input or a surround bus is, and which number each
 // track that exists only as a send destination will get. Nothing is written to the project;
-// the counts go into the run's statistics and the keyed inserts into the run's tables.
+// the counts go into the run's statistics and the keyed inserts into the facts' side-chain keys.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,7 @@ struct RoutingFacts {
     std::map<std::string, int32_t> aux_input_widths;             // more than 2
     std::map<std::string, SurroundRoute> surround_routes;
     std::map<std::string, int32_t> receive_only_numbers;         // destination -> track index
+    SidechainKeys sidechain;                                     // the keyed inserts' keys
 };
 
 // What the pre-pass reads.
@@ -71,6 +72,7 @@ struct RoutingInputs {
     const InsertsByStrip* inserts = nullptr;
     const std::vector<TrackRecord>* tracks = nullptr;
     const std::map<std::string, int>* pair_sides = nullptr;  // legs of stereo buses; may be null
+    const std::map<std::string, int>* track_channels = nullptr;  // by track name; may be null
     int32_t video_tracks = 0;
     bool no_sidechain = false;
     const uint8_t* bytes = nullptr;  // the session, for the surround panner blocks
@@ -91,5 +93,6 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
-                             const std::map<std::string, int>& pair_sides, int32_t video_tracks,
+                             const std::map<std::string, int>& pair_sides,
+                             const std::map<std::string, int>& track_channels, int32_t video_tracks,
                              bool no_sidechain);

@@ -46,7 +46,8 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
     }
 }
 
-void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done, std::FILE* out,
+void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done,
+                     int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name) {
     const auto& table = mixer.view_state_table;
     const bool by_name = table.count(name) != 0;
@@ -61,7 +62,7 @@ void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& 
         ++stats.tracks_hidden;
         stats.tracks_hidden_list += " " + key;
     }
-    run.envelope_active = view.automation_mode != 0 ? 1 : 0;
+    envelope_active = view.automation_mode != 0 ? 1 : 0;
     if (view.height > 0) ++stats.tracks_height;
     if (view.solo == 1) {
         ++stats.tracks_soloed;
@@ -86,12 +87,11 @@ int count_in(const std::map<std::string, int>& table, const std::string& key) {
 
 // x inversions on the left side, y on the right: in phase or inverted as a whole when both
 // sides agree, else one side only (handed to the FX chain's polarity processor).
-int32_t decide_polarity(Run& run, std::map<std::string, int>& one_sided, const std::string& key,
-                        int x, int y) {
+int32_t decide_polarity(std::map<std::string, int>& one_sided, const std::string& key, int x,
+                        int y) {
     if (x % 2 == y % 2) return x % 2 != 0 ? 1 : 0;
     const int side = x % 2 != 0 ? 1 : 2;
     one_sided[key] = side;
-    run.trim_polarity_side[key] = side;
     return 0;
 }
 
@@ -118,14 +118,14 @@ int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string,
     if (found) {
         run.stats.polarity_switch_strips.insert(key);
         const int count = count_in(single, key);
-        return decide_polarity(run, one_sided, key, count + count_in(left, key),
+        return decide_polarity(one_sided, key, count + count_in(left, key),
                                count + count_in(right, key));
     }
 
     key = left.count(strip_name) || right.count(strip_name) ? strip_name : name;
     if (!left.count(key) && !right.count(key)) return 0;
     run.stats.polarity_switch_strips.insert(key);
-    return decide_polarity(run, one_sided, key, count_in(left, key), count_in(right, key));
+    return decide_polarity(one_sided, key, count_in(left, key), count_in(right, key));
 }
 
 bool strip_has_stereo_pan_automation(const MixerStripRecord& strip) {

@@ -32,8 +32,10 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
 
 // Writes the SHOWINMIX line of a hidden track and counts the track's view facts, once per
 // name (the track name when the table holds it, else the strip name; `done` holds the names
-// already written); sets envelope_active.
-void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done, std::FILE* out,
+// already written); sets `envelope_active` (the ACT of the next envelopes) from the view state's
+// automation mode.
+void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done,
+                     int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name);
 
 // The IPHASE value (0 or 1) from the inverting Trims counted for the strip (or the track, or

@@ -51,7 +51,8 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
 // freeze fields, channel count and strip name).
 TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, size_t i, int channels,
-                         std::map<std::string, int>& strip_timebase) {
+                         std::map<std::string, int>& strip_timebase,
+                         std::map<std::string, int>& track_channels) {
     const DecodedTrack& first = decoded[i];
     TrackRecord record = first.record;
     if (first.tick_flag >= 0) strip_timebase[record.name] = 2 * first.tick_flag;
@@ -59,7 +60,7 @@ TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, siz
         record.is_freeze_record = true;
         record.frozen_owner = frozen_owner_of(decoded, i);
     }
-    run.track_channels[record.name] = channels;
+    track_channels[record.name] = channels;
     record.strip_name = record.name;
     record.pan = 0;
     return record;
@@ -111,15 +112,18 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase) {
+                                              std::map<std::string, int>& strip_timebase,
+                                              std::map<std::string, int>& track_channels) {
     std::vector<DecodedTrack> copy = decoded;
-    return merge_decoded_tracks(run, std::move(copy), keep_alt_takes, strip_timebase);
+    return merge_decoded_tracks(run, std::move(copy), keep_alt_takes, strip_timebase,
+                                track_channels);
 }
 
 // The clip lists move into the records: a large session's clips are not copied on the way.
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase) {
+                                              std::map<std::string, int>& strip_timebase,
+                                              std::map<std::string, int>& track_channels) {
     RunStats& stats = run.stats;
     std::vector<TrackRecord> out;
     size_t i = 0;
@@ -131,7 +135,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
         for (size_t k = i; k <= j; ++k) any_lane = any_lane || decoded[k].lane;
 
         if (n == 2 && !any_lane) {
-            TrackRecord record = first_of_run(run, decoded, i, 2, strip_timebase);
+            TrackRecord record = first_of_run(run, decoded, i, 2, strip_timebase, track_channels);
             record.items.clear();
             record.items.reserve(decoded[i].clips.size() + decoded[j].clips.size());
             for (ClipItem& clip : decoded[i].clips) {
@@ -152,7 +156,8 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
         for (size_t k = i + 1; alike && k <= j; ++k)
             alike = clips_alike(decoded[i].clips, decoded[k].clips);
         if (alike) {
-            TrackRecord record = first_of_run(run, decoded, i, static_cast<int>(n), strip_timebase);
+            TrackRecord record = first_of_run(run, decoded, i, static_cast<int>(n), strip_timebase,
+                                                track_channels);
             record.items = std::move(decoded[i].clips);
             for (ClipItem& clip : record.items) clip.channel_side = 0;
             out.push_back(std::move(record));
@@ -184,7 +189,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
                 }
             } else {
                 if (d.tick_flag >= 0) strip_timebase[record.name] = 2 * d.tick_flag;
-                run.track_channels[record.name] = static_cast<int>(n);
+                track_channels[record.name] = static_cast<int>(n);
                 record.strip_name = record.name;
             }
             record.items = std::move(d.clips);
@@ -527,7 +532,8 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
 }
 
 void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
-                          const std::vector<TrackListEntry>& track_list) {
+                          const std::vector<TrackListEntry>& track_list,
+                          std::map<std::string, int>& track_channels) {
     const auto position_of = [&](const std::string& name) {
         for (size_t k = 0; k < out.size(); ++k)
             if (out[k].strip_name == name) return k;
@@ -543,7 +549,7 @@ void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
         TrackRecord folder = empty_track(entry.name, false);
         folder.pan = 0;
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(folder));
-        run.track_channels[entry.name] = 2;
+        track_channels[entry.name] = 2;
     }
 }
 
@@ -744,7 +750,8 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     // Decoded tracks to output tracks, then the first lane folding.
     std::vector<TrackRecord> audio =
         fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run, model),
-                                                      options.keep_alt_takes, model.strip_timebase));
+                                                      options.keep_alt_takes, model.strip_timebase,
+                                                      model.track_tables.track_channels));
 
     // MIDI tracks and the mixer facts.
     std::vector<TrackInfo> infos;
@@ -753,6 +760,8 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     read_midi_group_starts(bytes, length, group_starts);
     MidiTrackPool midi_pool = build_midi_tracks(run, model.regions.midi_placements, infos, group_starts,
                                                 model.midi_chunks, model.track_names, audio);
+    model.track_tables.midi_track_names = std::move(midi_pool.midi_track_names);
+    model.track_tables.sample_based_midi_tracks = std::move(midi_pool.sample_based_tracks);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
     gather_mixer_facts(run, model.mixer, bytes, length, model.track_names);
@@ -797,7 +806,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     std::vector<TrackListEntry> track_list;
     read_track_records(bytes, length, track_list);
     if (std::getenv("PTX_DEBUG_FOLD")) print_folder_debug(track_list, out);
-    insert_folder_tracks(run, out, track_list);
+    insert_folder_tracks(run, out, track_list, model.track_tables.track_channels);
 
     mark_inactive_and_voice_off(run, out, inactive, voice_off);
 

@@ -46,13 +46,15 @@ struct DecodedTrack {
 // Merges split stereo pairs, folds surround legs (3 to 7 channels with alike clips) and names
 // lanes, unowned playlists and the sides of pairs that cannot be merged. Lanes are dropped
 // when `keep_alt_takes` is off. Enters each track's timebase (2 ticks, 0 samples) by track name
-// in `strip_timebase`.
+// in `strip_timebase` and its channel count in `track_channels`.
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase);
+                                              std::map<std::string, int>& strip_timebase,
+                                              std::map<std::string, int>& track_channels);
 std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase);
+                                              std::map<std::string, int>& strip_timebase,
+                                              std::map<std::string, int>& track_channels);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
@@ -108,9 +110,11 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
                       const std::vector<AudioFileEntry>& audio_files, FreezeRenders& renders);
 
 // Inserts an empty folder track for every folder of the track list that has no output track,
-// before the track of the next listed entry that has one.
+// before the track of the next listed entry that has one, entered as two channels in
+// `track_channels`.
 void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
-                          const std::vector<TrackListEntry>& track_list);
+                          const std::vector<TrackListEntry>& track_list,
+                          std::map<std::string, int>& track_channels);
 
 // Marks tracks whose strip is inactive, or whose voice is off.
 void mark_inactive_and_voice_off(Run& run, std::vector<TrackRecord>& out,

@@ -339,14 +339,13 @@ void design_eq_bands(EqDesign& s, double sample_rate, bool active) {
 
 std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord& insert,
                                  const uint8_t* data, uint64_t length, bool pinflags,
-                                 int32_t track_channels) {
+                                 int32_t track_channels, const SidechainKeys& keys) {
     const uint32_t base = static_cast<uint32_t>(insert.block_offset & 0xFFFFFFu) ^ 0x53540000u;
     int32_t counter = 0;
-    const bool keyed = run.keyed_inserts.count(&insert) != 0;
-    const auto pair = run.key_input_pair.find(&insert);
+    const bool keyed = keys.keyed_inserts.count(&insert) != 0;
     BlockPlace place;
     place.indent = kSixSpaces;
-    place.key_pair = keyed && pair != run.key_input_pair.end() ? pair->second : 0;
+    place.key_pair = keys.pair_of(&insert);
     place.track_channels = track_channels;
     out.clear();
     std::set<std::string> notes;

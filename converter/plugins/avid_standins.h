@@ -9,6 +9,7 @@
 
 #include "plugins/eq3_standin.h"
 #include "model/plugin_record.h"
+#include "model/track_tables.h"
 
 struct Run;
 
@@ -16,10 +17,11 @@ struct Run;
 // nothing could be written). `data`/`length` are the decrypted session bytes (the Channel
 // Strip's values are read from them). With `pinflags` the last block gets "PINFLAGS 1" before
 // its "WAK" line. `track_channels` is the channel count of the track whose chain it joins (-1
-// outside a track's chain). Returns `out`.
+// outside a track's chain); a processor keyed from a key input takes its pair from `keys`.
+// Returns `out`.
 std::string& write_avid_standins(Run& run, std::string& out, const PluginRecord& insert,
                                  const uint8_t* data, uint64_t length, bool pinflags,
-                                 int32_t track_channels);
+                                 int32_t track_channels, const SidechainKeys& keys);
 
 // Replaces the section's bands by its starting ReaEQ bands and sets its first-order cutoff
 // (0 for none). `active` decides whether a shelf steeper than ReaEQ's reach gets two helper

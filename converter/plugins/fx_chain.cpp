@@ -42,8 +42,8 @@ bool names_a_build(const CatalogRecord* row) {
     return row && has_text(row->ident) && has_text(row->fx_name);
 }
 
-int track_channels_of(Run& run, const std::string& track) {
-    const auto& channels = run.track_channels;
+int track_channels_of(const ChainContext& chain, const std::string& track) {
+    const auto& channels = track_tables_of(chain).track_channels;
     const auto found = channels.find(track);
     return found == channels.end() ? 2 : found->second;
 }
@@ -243,7 +243,7 @@ void decide_without_build(Run& run, ChainWork& w, const PluginRecord& r, const s
     if (avid_stock_name(r) && avid_state_fits_standin(r, w.data, w.length)) {
         if (!w.settings.no_stand_ins) {
             slot.reason = kReasonStandin;
-            if (w.run.keyed_inserts.count(&r)) slot.reason += ", keyed from the key input";
+            if (sidechain_keys_of(w.chain).keyed_inserts.count(&r)) slot.reason += ", keyed from the key input";
             slot.build = "reaper";
             settle_insert(w, r, slot, kAvidStandin, name);
             return;
@@ -335,7 +335,7 @@ void make_standin_blocks(Run& run, ChainWork& w) {
             continue;
         }
         write_avid_standins(run, entry.standin, *entry.insert, w.data, w.length, false,
-                            w.chain.current_nchan);
+                            w.chain.current_nchan, sidechain_keys_of(w.chain));
         if (!entry.standin.empty()) {
             ++k;
             continue;
@@ -431,9 +431,7 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
                 state.find("<Bank>") != std::string::npos
             ? "Program 0"
             : "";
-    const auto pair = run.key_input_pair.find(&r);
-    const int32_t key_pair =
-        run.keyed_inserts.count(&r) && pair != run.key_input_pair.end() ? pair->second : 0;
+    const int32_t key_pair = sidechain_keys_of(w.chain).pair_of(&r);
     write_vst2_or_clap_block(out, row, state, program, w.channels, key_pair);
 
     std::fputs("      FLOATPOS 0 0 0 0\n", out);
@@ -500,8 +498,8 @@ int32_t write_fx_chain(Run& run, ChainContext& chain, FILE* out, const InsertsBy
                 key,
                 data,
                 length,
-                run.midi_track_names.count(key) != 0,
-                track_channels_of(run, key),
+                track_tables_of(chain).midi_track_names.count(key) != 0,
+                track_channels_of(chain, key),
                 chain,
                 {}};
 
@@ -519,7 +517,7 @@ int32_t write_fx_chain(Run& run, ChainContext& chain, FILE* out, const InsertsBy
     const size_t pinned = pinned_insert(w.kept, pin_flag);
     std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",
                  block.c_str());
-    if (track_chain) write_trim_polarity(run, out, key);
+    if (track_chain) write_trim_polarity(run, chain, out, key);
     for (size_t k = 0; k < w.kept.size(); ++k) write_kept_insert(run, out, w, w.kept[k], k == pinned);
     if (track_chain) write_chain_extras(out, chain, key);
     std::fputs("    >\n", out);

@@ -178,8 +178,8 @@ void kontakt_rule(Run& run, const std::vector<PluginRecord>& records, const std:
 // none or the name is ambiguous (candidates of different vendors).
 int stored_name_match(const Run& run, const std::string& key) {
     if (key.size() != 8 || is_avid_code(key)) return -1;
-    const auto stored = run.plugin_id_names.find(key);
-    if (stored == run.plugin_id_names.end()) return -1;
+    const auto stored = run.plugins.plugin_id_names.find(key);
+    if (stored == run.plugins.plugin_id_names.end()) return -1;
     const std::string n = lower_alnum(stored->second);
     if (n.size() <= 2) return -1;
     const std::vector<ReaperPluginEntry>& list = run.plugins.reaper_plugin_list;

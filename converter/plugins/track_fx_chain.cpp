@@ -16,7 +16,7 @@ void open_fx_chain(Run& run, const ChainContext& chain, FILE* out, const std::st
 
     std::fprintf(out, "    <%s\n      WNDRECT 0 0 0 0\n      SHOW 0\n      LASTSEL 0\n      DOCKED 0\n",
                  block_word);
-    if (flips) write_trim_polarity(run, out, key);
+    if (flips) write_trim_polarity(run, chain, out, key);
     if (has_panner) std::fputs(panner->second.c_str(), out);
     std::fprintf(out, "    >\n");
 }

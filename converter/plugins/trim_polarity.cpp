@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "model/run.h"
+#include "plugins/chain_context.h"
 #include "util/ids.h"
 #include "util/text_util.h"
 
-std::string trim_polarity_text(Run& run, const std::string& key) {
-    const auto found = run.trim_polarity_side.find(key);
-    if (found == run.trim_polarity_side.end() || run.settings.no_stand_ins) return std::string();
+std::string trim_polarity_text(Run& run, const ChainContext& chain, const std::string& key) {
+    const auto found = chain.one_sided_polarity.find(key);
+    if (found == chain.one_sided_polarity.end() || run.settings.no_stand_ins) return std::string();
     const bool left = found->second == 1;
 
     // The channel selector (1 left, 2 right), then the 63 sliders the effect does not use.
@@ -28,7 +29,7 @@ std::string trim_polarity_text(Run& run, const std::string& key) {
     return out;
 }
 
-void write_trim_polarity(Run& run, FILE* out, const std::string& key) {
-    const std::string text = trim_polarity_text(run, key);
+void write_trim_polarity(Run& run, const ChainContext& chain, FILE* out, const std::string& key) {
+    const std::string text = trim_polarity_text(run, chain, key);
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
 }

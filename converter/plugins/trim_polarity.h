@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+struct ChainContext;
 struct Run;
 
-// Inside an open FX chain: the polarity block for the track `key` when the run's one-sided Trim
-// table names it and stand-ins are allowed; nothing otherwise.
-void write_trim_polarity(Run& run, FILE* out, const std::string& key);
-std::string trim_polarity_text(Run& run, const std::string& key);
+// Inside an open FX chain: the polarity block for the track `key` when the chain's one-sided
+// polarity flips name it and stand-ins are allowed; nothing otherwise.
+void write_trim_polarity(Run& run, const ChainContext& chain, FILE* out, const std::string& key);
+std::string trim_polarity_text(Run& run, const ChainContext& chain, const std::string& key);

@@ -826,9 +826,9 @@ void print_plugins(const Run& run) {
             sum_counts(stats.aax_only_counts));
         long long processing = 0;
         for (const auto& entry : stats.aax_only_counts) {
-            const auto named = run.plugin_id_names.find(entry.first);
+            const auto named = run.plugins.plugin_id_names.find(entry.first);
             const std::string& name =
-                named != run.plugin_id_names.end() ? named->second : entry.first;
+                named != run.plugins.plugin_id_names.end() ? named->second : entry.first;
             say("      %-24s x%d\n", name.c_str(), entry.second);
             if (stats.plugins_processing.count(entry.first) != 0) processing += entry.second;
         }
@@ -852,8 +852,8 @@ void print_plugins(const Run& run) {
     if (!stats.plugins_unrecognized.empty()) {
         say("    %d not recognized:\n", sum_counts(stats.plugins_unrecognized));
         for (const auto& entry : stats.plugins_unrecognized) {
-            const auto named = run.plugin_id_names.find(entry.first);
-            if (named != run.plugin_id_names.end())
+            const auto named = run.plugins.plugin_id_names.find(entry.first);
+            if (named != run.plugins.plugin_id_names.end())
                 say("      %-24s x%d   %s\n", entry.first.c_str(), entry.second,
                     named->second.c_str());
             else

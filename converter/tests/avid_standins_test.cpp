@@ -110,9 +110,10 @@ std::string channel_strip_session(const std::vector<std::pair<std::string, doubl
 class AvidStandins : public ::testing::Test {
 protected:
     ::Run run;
+    SidechainKeys keys;  // the routing pre-pass's side-chain keys
     std::string write(const PluginRecord& r, bool pinflags = false) {
         std::string out = "left over";
-        write_avid_standins(run, out, r, nullptr, 0, pinflags, -1);
+        write_avid_standins(run, out, r, nullptr, 0, pinflags, -1, keys);
         return out;
     }
 };
@@ -444,15 +445,15 @@ TEST_F(AvidStandins, NotesCountOncePerInsert) {
 TEST_F(AvidStandins, KeyedInsertsUseTheirKeyPair) {
     PluginRecord r = compressor();
     r.control_values[13] = 1;  // external key
-    run.keyed_inserts.insert(&r);
-    run.key_input_pair[&r] = 1;
+    keys.keyed_inserts.insert(&r);
+    keys.key_input_pair[&r] = 1;
     const std::vector<FxEntry> fx = read_fx_entries(write(r));
     ASSERT_EQ(fx.size(), 1u);
     EXPECT_EQ(testsupport::u32_at(fx[0].header, 28), 16u);
     EXPECT_EQ(testsupport::u32_at(fx[0].state, 8 + 4 * 8), 0x3AF1D48Cu);
     EXPECT_TRUE(run.stats.standin_notes.empty());
     // Not keyed: the pair is ignored.
-    run.keyed_inserts.clear();
+    keys.keyed_inserts.clear();
     const std::vector<FxEntry> plain = read_fx_entries(write(r));
     EXPECT_EQ(testsupport::u32_at(plain[0].header, 28), 4u);
 }
@@ -478,7 +479,7 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
     const PluginRecord& r = records[0];
     ASSERT_EQ(r.code.substr(0, 8), "AVIDChSt");
     std::string out;
-    write_avid_standins(run, out, r, data, bytes.size(), true, -1);
+    write_avid_standins(run, out, r, data, bytes.size(), true, -1, SidechainKeys{});
     const std::vector<FxEntry> fx = read_fx_entries(out);
     ASSERT_FALSE(fx.empty());
     EXPECT_EQ(fx[0].fxid, guid_from_seed(base_seed(r)));
@@ -490,9 +491,9 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
 
     // The header must lie inside the bytes given: cut short, nothing is written or counted.
     std::string none = "x";
-    write_avid_standins(run, none, r, data, r.state_end - 1, false, -1);
+    write_avid_standins(run, none, r, data, r.state_end - 1, false, -1, SidechainKeys{});
     EXPECT_EQ(none, "");
-    write_avid_standins(run, none, r, nullptr, 0, false, -1);
+    write_avid_standins(run, none, r, nullptr, 0, false, -1, SidechainKeys{});
     EXPECT_EQ(none, "");
     EXPECT_EQ(run.stats.standins, 1);
 }
@@ -550,7 +551,7 @@ TEST(AvidStandinsBenchmark, DISABLED_TwoHundredDistinctSevenBands) {
         c[14] = uni(0, 1) > 0.5f ? 1 : 0;  // LF and HF shelves half of the time
         c[31] = uni(0, 1) > 0.5f ? 1 : 0;
         std::string out;
-        write_avid_standins(run, out, r, nullptr, 0, false, -1);
+        write_avid_standins(run, out, r, nullptr, 0, false, -1, SidechainKeys{});
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

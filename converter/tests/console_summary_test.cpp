@@ -489,7 +489,7 @@ TEST(ConsoleSummary, PluginSectionOnlyWithInstances) {
         r.stats.plugin_report_rows = {carried, carried, aax};
         r.stats.aax_only_counts = {{"DsDP", 1}};
         r.stats.plugins_processing = {"DsDP"};
-        r.plugin_id_names["DsDP"] = "Pro Multiband";
+        r.plugins.plugin_id_names["DsDP"] = "Pro Multiband";
         r.stats.missing_fx_inserted = {{"Pro-Q 3", "VST3: Pro-Q 3 (FabFilter)"}};
     });
     EXPECT_TRUE(has_lines(some,

@@ -24,10 +24,10 @@ struct Written {
 };
 
 Written envelope(::Run& run, const AutomationLane& lane, int kind, const char* word = "VOLENV2",
-                 bool forced = false, const char* indent = "  ", int arm = 0) {
+                 bool forced = false, const char* indent = "  ", int arm = 0, int active = 1) {
     std::FILE* f = std::tmpfile();
     Written w;
-    w.result = write_envelope(run, f, arm, word, lane, kind, indent, forced);
+    w.result = write_envelope(run, f, active, arm, word, lane, kind, indent, forced);
     w.text = testsupport::file_text(f);
     return w;
 }
@@ -122,7 +122,6 @@ TEST_F(Envelopes, EmptyLaneWritesOnlyWhenForced) {
 }
 
 TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
-    run.envelope_active = 0;
     const AutomationLane lane = lane_of(0, {{1, 0}});
     struct Case {
         const char* word;
@@ -131,7 +130,7 @@ TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
     for (const Case c : {Case{"VOLENV2", 1}, Case{"PANENV2", 1}, Case{"MUTEENV", 1},
                          Case{"DUALPANENVL", 1}, Case{"DUALPANENV", 1}, Case{"VOLENV3", 0},
                          Case{"MASTERVOLENV2", 0}, Case{"AUXVOLENV 2", 0}}) {
-        const Written w = envelope(run, lane, kEnvelopeVolume, c.word, false, "  ", 1);
+        const Written w = envelope(run, lane, kEnvelopeVolume, c.word, false, "  ", 1, 0);
         EXPECT_NE(w.text.find("  ACT 0 -1\n"), std::string::npos) << c.word;
         EXPECT_NE(w.text.find("  ARM " + std::to_string(c.arm) + "\n"), std::string::npos)
             << c.word;
@@ -250,13 +249,12 @@ TEST(PanValue, MonoStereoAndLimits) {
 }
 
 TEST(TrackChannelCount, RecordedCountOrTwo) {
-    ::Run run;
-    run.track_channels["Kick"] = 1;
-    run.track_channels["Surround"] = 6;
-    EXPECT_EQ(track_channel_count(run, "Kick"), 1);
-    EXPECT_EQ(track_channel_count(run, "Surround"), 6);
-    EXPECT_EQ(track_channel_count(run, "kick"), 2);  // names compare exactly
-    run = ::Run{};
+    TrackTables tables;
+    tables.track_channels["Kick"] = 1;
+    tables.track_channels["Surround"] = 6;
+    EXPECT_EQ(track_channel_count(tables, "Kick"), 1);
+    EXPECT_EQ(track_channel_count(tables, "Surround"), 6);
+    EXPECT_EQ(track_channel_count(tables, "kick"), 2);  // names compare exactly
 }
 
 }  // namespace

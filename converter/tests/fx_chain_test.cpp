@@ -77,7 +77,11 @@ class FxChain : public ::testing::Test {
 protected:
     ::Run run;
     ChainContext start;  // what every chain written starts from
+    TrackTables tracks;  // the tracks phase's tables the chains read
+    SidechainKeys keys;  // the routing pre-pass's keys the chains read
     void SetUp() override {
+        start.tracks = &tracks;
+        start.keys = &keys;
         init_plugin_catalog();
         run.plugins.catalog_run_rows.push_back(plug_row());
         bytes_ = session_bytes();
@@ -327,12 +331,13 @@ TEST_F(FxChain, TrimStandIn) {
     // On a 5.1 track the Trim is carried nowhere and goes on as an Avid insert: AAX only.
     run = ::Run{};
     trim.trim_gain_db = 0.0;
-    run.track_channels["Gtr"] = 6;
+    tracks.track_channels["Gtr"] = 6;
     write({&trim});
     EXPECT_EQ(stats().trim_wide_track_count, 1);
     EXPECT_EQ(row(0).result, 2u);
 
     run = ::Run{};
+    tracks = TrackTables{};
     run.settings.no_stand_ins = true;
     write({&trim});
     EXPECT_EQ(stats().standins_declined_count, 1);
@@ -343,7 +348,7 @@ TEST_F(FxChain, AvidStandInInTheSlot) {
     PluginRecord eq = avid("Digi1be3", 0x500);
     eq.state_kind = kStateControlValues;
     eq.control_values = {0, 3.0f, 1000.0f, 1.0f, 1.0f, 3.0f, 0, 0};  // a 3 dB peak at 1 kHz
-    run.keyed_inserts.insert(&eq);
+    keys.keyed_inserts.insert(&eq);
     const Chain c = write({&eq}, true);
     EXPECT_EQ(c.written, 1);
     EXPECT_EQ(row(0).result, 0u);
@@ -370,7 +375,7 @@ TEST_F(FxChain, MasterChainAndTheTrackExtras) {
 
     run = ::Run{};
     run.plugins.catalog_run_rows.push_back(plug_row());
-    run.trim_polarity_side["Gtr"] = 2;
+    start.one_sided_polarity["Gtr"] = 2;
     start.extra_chain_text["Gtr"] = "      EXTRA\n";
     const Chain track = write({&r});
     const size_t polarity = track.text.find("IX/StereoPhaseInvert");
@@ -395,11 +400,11 @@ TEST_F(FxChain, MakerFromTheFxName) {
 // ---- Trim polarity ------------------------------------------------------------------------
 
 TEST_F(FxChain, TrimPolarityBlock) {
-    run.trim_polarity_side["Vox"] = 1;
+    start.one_sided_polarity["Vox"] = 1;
     std::string sliders = "1";
     for (int i = 0; i < 63; ++i) sliders += " -";
     const uint32_t seed = (uint32_t('V') << 16) ^ 3u ^ 0x504F4C00u;
-    EXPECT_EQ(trim_polarity_text(run, "Vox"),
+    EXPECT_EQ(trim_polarity_text(run, start, "Vox"),
               "      BYPASS 0 0 0\n"
               "      <JS IX/StereoPhaseInvert \"Trim polarity, left channel (Channel Polarity Control)\"\n"
               "        " + sliders + "\n"
@@ -409,18 +414,18 @@ TEST_F(FxChain, TrimPolarityBlock) {
               "      WAK 0 0\n");
     EXPECT_EQ(stats().trim_polarity_standins, 1);
 
-    run.trim_polarity_side["Vib"] = 2;
-    const std::string right = trim_polarity_text(run, "Vib");
+    start.one_sided_polarity["Vib"] = 2;
+    const std::string right = trim_polarity_text(run, start, "Vib");
     EXPECT_NE(right.find("right channel"), std::string::npos);
     EXPECT_NE(right.find("        2 -"), std::string::npos);
     // Same first byte and length: the same id.
-    const std::string left = trim_polarity_text(run, "Vox");
+    const std::string left = trim_polarity_text(run, start, "Vox");
     EXPECT_EQ(right.substr(right.find("FXID")), left.substr(left.find("FXID")));
 
-    EXPECT_EQ(trim_polarity_text(run, "Gtr"), "");  // not in the table
+    EXPECT_EQ(trim_polarity_text(run, start, "Gtr"), "");  // not in the table
     run.settings.no_stand_ins = true;
     const int before = stats().trim_polarity_standins;
-    EXPECT_EQ(trim_polarity_text(run, "Vox"), "");
+    EXPECT_EQ(trim_polarity_text(run, start, "Vox"), "");
     EXPECT_EQ(stats().trim_polarity_standins, before);
 }
 

@@ -14,6 +14,7 @@
 #include "model/options.h"
 #include "cli/convert_session.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "phases/midi_tracks.h"
 #include "readers/midi_readers.h"
 #include "readers/tempo_readers.h"
@@ -108,6 +109,7 @@ std::string read_text(const std::string& path) {
 
 TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
     ::Run run;
+    SessionModel model;
     TempDir dir;
     ConvertOptions o;
     o.session_path = dir.file("Far.ptx");
@@ -117,7 +119,7 @@ TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
     ApiResult result;
     {
         ConsoleCapture quiet;
-        ASSERT_EQ(convert_session(o, &result, nullptr, &run), 0) << result.console_text;
+        ASSERT_EQ(convert_session(o, &result, nullptr, &run, &model), 0) << result.console_text;
     }
     const std::string project = read_text(o.output_path);
     const auto problems = check_project(project);
@@ -162,8 +164,8 @@ TEST(MidiFarClips, ClipsPastADayAndBeyondFortyBitsLandWherePlayed) {
     EXPECT_EQ(run.stats.midi_clips_sample_based, 2);
     EXPECT_EQ(run.stats.midi_controller_events, 1);
     EXPECT_EQ(run.stats.midi_positions_before_zero, 0);  // sample positions are not before 0
-    EXPECT_TRUE(run.sample_based_midi_tracks.count("Sampled"));
-    EXPECT_FALSE(run.sample_based_midi_tracks.count("Ticks"));
+    EXPECT_TRUE(model.track_tables.sample_based_midi_tracks.count("Sampled"));
+    EXPECT_FALSE(model.track_tables.sample_based_midi_tracks.count("Ticks"));
     EXPECT_NE(result.console_text.find("  2 tracks, 0 clips, 6 MIDI notes\n"), std::string::npos)
         << result.console_text;
     EXPECT_NE(result.console_text.find("  2 MIDI clip(s) sit on a SAMPLE-BASED track"),
@@ -270,7 +272,7 @@ TEST(MidiFarClips, SampleBasedClipsAreToldByTheirGroupStart) {
         ASSERT_EQ(pool.tracks.at(0).midi_chunks.size(), 1u);
         const MidiChunk& chunk = pool.tracks.at(0).midi_chunks[0];
         EXPECT_EQ(run.stats.midi_clips_sample_based, c.sample_based ? 1 : 0);
-        EXPECT_EQ(run.sample_based_midi_tracks.count("Synth"), c.sample_based ? 1u : 0u);
+        EXPECT_EQ(pool.sample_based_tracks.count("Synth"), c.sample_based ? 1u : 0u);
         if (c.sample_based)
             EXPECT_DOUBLE_EQ(chunk.position, static_cast<double>(c.stored) / c.rate);
         else

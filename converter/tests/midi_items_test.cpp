@@ -265,7 +265,10 @@ TEST_F(MidiTracks, ClipOnASampleBasedTrackLandsAtItsSamplePosition) {
     start.track_name = "Synth";
     start.region_index = 3;
     start.position = 72000;
-    const MidiChunk c = only_chunk(run, {p}, {}, {start});
+    const MidiTrackPool pool = build_midi_tracks(run, {p}, {}, {start}, {}, {}, {});
+    ASSERT_EQ(pool.order.size(), 1u);
+    ASSERT_EQ(pool.tracks.at(0).midi_chunks.size(), 1u);
+    const MidiChunk& c = pool.tracks.at(0).midi_chunks.front();
     EXPECT_DOUBLE_EQ(c.position, 1.5);
     EXPECT_DOUBLE_EQ(c.length, 0.5);
     ASSERT_EQ(c.events.size(), 2u);
@@ -273,7 +276,7 @@ TEST_F(MidiTracks, ClipOnASampleBasedTrackLandsAtItsSamplePosition) {
     EXPECT_EQ(c.events[0].position, 480u);
     EXPECT_EQ(c.events[1].position, 720u);
     EXPECT_EQ(run.stats.midi_clips_sample_based, 1);
-    EXPECT_TRUE(run.sample_based_midi_tracks.count("Synth"));
+    EXPECT_TRUE(pool.sample_based_tracks.count("Synth"));
 }
 
 TEST_F(MidiTracks, NamesArePairedWithTheSessionsTrackNames) {
@@ -296,7 +299,7 @@ TEST_F(MidiTracks, NamesArePairedWithTheSessionsTrackNames) {
     EXPECT_EQ(pool.tracks.at(1).strip_name, "Synth 2");
     EXPECT_EQ(pool.tracks.at(2).name, "Lost");
     EXPECT_EQ(pool.tracks.at(2).strip_name, "");    // unmatched
-    EXPECT_EQ(run.midi_track_names,
+    EXPECT_EQ(pool.midi_track_names,
               (std::set<std::string>{"Synth 1", "Old name", "Lost"}));
 }
 

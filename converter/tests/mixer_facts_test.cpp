@@ -151,9 +151,10 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
 // ---- Track records ------------------------------------------------------------------------
 
 std::string showinmix_text(::Run& run, const MixerTables& tables, std::set<std::string>& done,
-                           const std::string& name, const std::string& strip) {
+                           int& envelope_active, const std::string& name,
+                           const std::string& strip) {
     std::FILE* f = std::tmpfile();
-    write_showinmix(run, tables, done, f, name, strip);
+    write_showinmix(run, tables, done, envelope_active, f, name, strip);
     return testsupport::file_text(f);
 }
 
@@ -163,19 +164,20 @@ TEST_F(MixerFacts, HiddenTrackGetsOneShowInMixLinePerName) {
     hidden.automation_mode = 0;
     hidden.solo = 1;
     tables.view_state_table["Gtr"] = hidden;
-    run.envelope_active = 1;
+    int envelope_active = 1;
     std::set<std::string> done;
-    EXPECT_EQ(showinmix_text(run, tables, done, "Gtr", "Gtr"), "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
-    EXPECT_EQ(run.envelope_active, 0);
+    EXPECT_EQ(showinmix_text(run, tables, done, envelope_active, "Gtr", "Gtr"),
+              "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
+    EXPECT_EQ(envelope_active, 0);
     // A lane that shares the strip name: no second line, no second count.
-    EXPECT_EQ(showinmix_text(run, tables, done, "Gtr [lane: Gtr.03]", "Gtr"), "");
+    EXPECT_EQ(showinmix_text(run, tables, done, envelope_active, "Gtr [lane: Gtr.03]", "Gtr"), "");
     EXPECT_EQ(run.stats.tracks_hidden, 1);
     EXPECT_EQ(run.stats.tracks_hidden_list, " Gtr");
     EXPECT_EQ(run.stats.tracks_soloed_list, " Gtr");
     // No view state at all: nothing written and the envelope flag left alone.
-    run.envelope_active = 7;
-    EXPECT_EQ(showinmix_text(run, tables, done, "Other", "Other"), "");
-    EXPECT_EQ(run.envelope_active, 7);
+    envelope_active = 7;
+    EXPECT_EQ(showinmix_text(run, tables, done, envelope_active, "Other", "Other"), "");
+    EXPECT_EQ(envelope_active, 7);
 }
 
 TEST_F(MixerFacts, AutomationModesMapToReaper) {

@@ -138,14 +138,14 @@ TEST_F(Resolution, StoredNameRule) {
         run = ::Run{};
         init_plugin_catalog();
         list() = c.entries;
-        run.plugin_id_names["Xyzwabcd"] = "Plug";
+        run.plugins.plugin_id_names["Xyzwabcd"] = "Plug";
         std::vector<PluginRecord> records = {insert("Xyzwabcd")};
         EXPECT_EQ(resolve(records), c.line) << c.what;
     }
     // Avid's makers never take a stored name.
     run = ::Run{};
     list() = {vst2("a.dll", "Plug (A)", 1)};
-    run.plugin_id_names["Digiabcd"] = "Plug";
+    run.plugins.plugin_id_names["Digiabcd"] = "Plug";
     std::vector<PluginRecord> avid = {insert("Digiabcd")};
     EXPECT_EQ(resolve(avid), "");
 }
@@ -201,7 +201,7 @@ TEST_F(Resolution, PreferClapMovesOnlyWhatItCanCarry) {
     r.state_end = bytes.size();
     std::vector<PluginRecord> records = {r};
     list() = {vst2("Plug.dll", "Plug (A)", 0x58595A57u), clap("Plug.clap", "Plug (A)", "com.a.plug")};
-    run.plugin_id_names["Xyzwabcd"] = "Plug";
+    run.plugins.plugin_id_names["Xyzwabcd"] = "Plug";
     EXPECT_EQ(resolve(records, bytes.data(), bytes.size()),
               line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores") +
               "    Xyzwabcd stays on VST: Plug (A): its settings cannot be carried to the CLAP build yet\n");
@@ -214,7 +214,7 @@ TEST_F(Resolution, PreferClapMovesOnlyWhatItCanCarry) {
     run.settings.prefer_clap = true;
     list() = {vst2("Plug.dll", "Plug (A)", 0x58595A57u), clap("Plug.clap", "Other (A)", "com.a.1"),
               clap("Plug.clap", "Third (A)", "com.a.2")};
-    run.plugin_id_names["Xyzwabcd"] = "Plug";
+    run.plugins.plugin_id_names["Xyzwabcd"] = "Plug";
     EXPECT_EQ(resolve(records, bytes.data(), bytes.size()),
               line("Xyzwabcd", "VST: Plug (A)", "the name Pro Tools stores"));
     EXPECT_EQ(run.plugins.clap_stayed_count, 0);

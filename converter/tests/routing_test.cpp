@@ -57,7 +57,7 @@ TEST(AuxReceive, LevelModeAndMute) {
         ::Run run;
         int points = -1;
         const std::string text = printed([&](std::FILE* f) {
-            points = write_aux_receive(run, f, 0, 2, c.db, c.post, nullptr, c.mute, c.pan);
+            points = write_aux_receive(run, f, 1, 0, 2, c.db, c.post, nullptr, c.mute, c.pan);
         });
         EXPECT_EQ(text, c.line) << c.what;
         EXPECT_EQ(points, 0) << c.what;
@@ -71,7 +71,7 @@ TEST(AuxReceive, AutomationBecomesEnvelopesUnderTheReceive) {
     const AutomationLane mute = lane(1, {{24000, 0}});  // automated: not written muted
     int points = 0;
     const std::string text = printed(
-        [&](std::FILE* f) { points = write_aux_receive(run, f, 0, 4, 0.0, 1, &volume, &mute, 0.0); });
+        [&](std::FILE* f) { points = write_aux_receive(run, f, 1, 0, 4, 0.0, 1, &volume, &mute, 0.0); });
     EXPECT_EQ(text.rfind("    AUXRECV 4 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0), 0u);
     EXPECT_NE(text.find("    <AUXVOLENV 4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    <AUXMUTEENV 4\n"), std::string::npos) << text;
@@ -253,9 +253,9 @@ TEST(RoutingPrepass, KeyInputsWireChannelsAndALegNameFindsItsTrack) {
     // The two keys no track carries hear the first key instead.
     EXPECT_EQ(run.stats.keys_foreign, 2);
     EXPECT_EQ(run.stats.keys_unresolved, 0);
-    EXPECT_EQ(run.key_input_pair.at(&second), 1);
-    EXPECT_EQ(run.keyed_inserts.count(&first), 1u);
-    EXPECT_EQ(run.keyed_inserts.count(&second), 1u);
+    EXPECT_EQ(facts.sidechain.key_input_pair.at(&second), 1);
+    EXPECT_EQ(facts.sidechain.keyed_inserts.count(&first), 1u);
+    EXPECT_EQ(facts.sidechain.keyed_inserts.count(&second), 1u);
 
     WriterContext context;
     context.routing = &facts;
@@ -464,13 +464,15 @@ TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
             keys.first_source = c.keys[0];
             keys.further_sources.assign(c.keys.begin() + 1, c.keys.end());
         }
-        if (c.key_width) run.track_channels["Wide"] = c.key_width;
-        if (c.name_width) run.track_channels["Wide 1"] = c.name_width;
+        TrackTables tables;
+        if (c.key_width) tables.track_channels["Wide"] = c.key_width;
+        if (c.name_width) tables.track_channels["Wide 1"] = c.name_width;
         if (c.aux_width) facts.aux_input_widths["Wide"] = c.aux_width;
         if (c.alt_channels) facts.alt_take_channels["Wide"] = c.alt_channels;
         if (!c.main_send) facts.no_main_send.insert("Wide");
         WriterContext context;
         context.routing = &facts;
+        context.chain.tracks = &tables;
         int nchan = 0;
         const std::string rows =
             printed([&](std::FILE* f) { nchan = write_routing_rows(run, f, wide, 1, context); });

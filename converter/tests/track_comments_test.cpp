@@ -92,9 +92,9 @@ TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
     model.mixer.view_state_table["Keys"] = ViewState{};
     EXPECT_EQ(notes(run, model.mixer), "");
 
-    run.envelope_active = 0;
     WriterContext context;
     context.model = &model;
+    context.envelope_active = 0;
     context.envelope_arm = 1;
     const std::string item = note_item(run, context, "Gtr", "", 3);
     EXPECT_EQ(item,
@@ -107,7 +107,7 @@ TEST_F(TrackComments, ItemModeWritesOneEmptyItemPerCommentedTrack) {
                   "        | >\n      >\n    >\n");
     EXPECT_EQ(run.stats.comment_items_written, 1);
     // The envelope state is back at its start for the next track.
-    EXPECT_EQ(run.envelope_active, 1);
+    EXPECT_EQ(context.envelope_active, 1);
     EXPECT_EQ(context.envelope_arm, 0);
 
     // Found under the strip name; none for a track without comment or without a view state.
@@ -124,11 +124,11 @@ TEST_F(TrackComments, NoneModeWritesNothing) {
     ViewState v;
     v.comment = "take 3";
     model.mixer.view_state_table["Gtr"] = v;
-    run.envelope_active = 0;
     WriterContext context;
     context.model = &model;
+    context.envelope_active = 0;
     EXPECT_EQ(note_item(run, context, "Gtr", "Gtr", 1), "");
-    EXPECT_EQ(run.envelope_active, 1);
+    EXPECT_EQ(context.envelope_active, 1);
     run.settings.comments_mode = 1;  // project mode: no items either
     EXPECT_EQ(note_item(run, context, "Gtr", "Gtr", 1), "");
     EXPECT_EQ(run.stats.comment_items_written, 0);

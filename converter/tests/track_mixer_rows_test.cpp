@@ -77,12 +77,14 @@ protected:
                      const TrackRoutingFacts& routing = {}) {
         std::FILE* f = std::tmpfile();
         context.model = &model;
+        context.chain.tracks = &model.track_tables;
         write_track_mixer_rows(run, context, f, t, index, routing);
         return file_text(f);
     }
     std::string envelopes(const TrackRecord& t, const TrackRoutingFacts& routing = {}) {
         std::FILE* f = std::tmpfile();
         context.model = &model;
+        context.chain.tracks = &model.track_tables;
         write_track_envelopes(run, context, f, t, routing);
         return file_text(f);
     }
@@ -91,7 +93,7 @@ protected:
 
 TEST_F(TrackMixerRows, MonoTrackAtUnity) {
     add(strip("Kick"));
-    run.track_channels["Kick"] = 1;
+    model.track_tables.track_channels["Kick"] = 1;
     const std::string text = rows(track("Kick"), 4);
     EXPECT_EQ(text.substr(0, text.find('\n')), "  <TRACK " + guid_from_seed(5));
     EXPECT_EQ(row(text, "NAME"), "\"Kick\"");
@@ -283,7 +285,7 @@ TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
     model.mixer.view_state_table["Own"] = hidden;
     TrackRecord midi = track("Midi");
     midi.strip_only = true;
-    run.sample_based_midi_tracks.insert("Midi");
+    model.track_tables.sample_based_midi_tracks.insert("Midi");
 
     const std::string own = rows(track("Own"));
     EXPECT_EQ(row(own, "PEAKCOL"), std::to_string(pt_color(30)));
@@ -445,7 +447,7 @@ TEST_F(TrackMixerRows, PanEnvelopeOnlyForMonoAndStereoStrips) {
         s.volume_lane = lane({{48000, -60}});
         s.pan_lane = lane({{48000, 50}});
         add(s);
-        if (c.channels) run.track_channels["Wide"] = c.channels;
+        if (c.channels) model.track_tables.track_channels["Wide"] = c.channels;
         const std::string text = envelopes(track("Wide"));
         EXPECT_EQ(text.find("<PANENV2") != std::string::npos, c.pan_envelope) << text;
         EXPECT_NE(text.find("<VOLENV2"), std::string::npos);

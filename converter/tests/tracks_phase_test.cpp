@@ -13,6 +13,7 @@
 #include "model/options.h"
 #include "cli/convert_session.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "phases/tracks_phase.h"
 #include "support/console_capture.h"
 #include "support/conversion.h"
@@ -66,6 +67,7 @@ class TracksPhase : public ::testing::Test {
 protected:
     ::Run run;
     std::map<std::string, int> timebase;  // the merge's timebases by track name
+    std::map<std::string, int> widths;  // the merge's channel counts by track name
     FreezeRenders renders;
     void SetUp() override { run = ::Run{}; }
 };
@@ -73,7 +75,7 @@ protected:
 TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
     const auto out = merge_decoded_tracks(run,
         {decoded("Gtr", {clip("a", 0, 1), clip("c", 4, 1)}), decoded("Gtr", {clip("b", 2, 1)})},
-        true, timebase);
+        true, timebase, widths);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].name, "Gtr");
     EXPECT_EQ(out[0].strip_name, "Gtr");
@@ -83,14 +85,14 @@ TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
     EXPECT_EQ(out[0].items[1].name, "b");
     EXPECT_EQ(out[0].items[1].channel_side, 1.0);
     EXPECT_EQ(out[0].items[2].channel_side, -1.0);
-    EXPECT_EQ(run.track_channels.at("Gtr"), 2);
+    EXPECT_EQ(widths.at("Gtr"), 2);
     EXPECT_EQ(run.stats.stereo_from_split_mono, 1);
 }
 
 TEST_F(TracksPhase, PairWithALaneSideIsWrittenAsLeftAndRight) {
     const auto out =
         merge_decoded_tracks(run, {decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true,
-                             timebase);
+                             timebase, widths);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Gtr [L]");
     EXPECT_EQ(out[0].pan, -1.0);
@@ -109,13 +111,14 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
     const Case cases[] = {{"alike legs fold", 0.0, 1}, {"one clip 1 ms off", 0.001, 6}};
     for (const Case& c : cases) {
         run = ::Run{};
+        widths.clear();
         std::vector<DecodedTrack> legs;
         for (int k = 0; k < 6; ++k)
             legs.push_back(decoded("Mix 5.1", {clip("take", k == 3 ? c.moved_by : 0.0, 2.0)}));
-        const auto out = merge_decoded_tracks(run, legs, true, timebase);
+        const auto out = merge_decoded_tracks(run, legs, true, timebase, widths);
         ASSERT_EQ(out.size(), c.tracks) << c.what;
         EXPECT_EQ(out[0].name, "Mix 5.1") << c.what;
-        EXPECT_EQ(run.track_channels.at("Mix 5.1"), 6) << c.what;
+        EXPECT_EQ(widths.at("Mix 5.1"), 6) << c.what;
         if (c.tracks == 1) {
             EXPECT_EQ(out[0].items.size(), 1u);
             EXPECT_EQ(run.stats.surround_folded, 1);
@@ -128,13 +131,13 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
 TEST_F(TracksPhase, EightLegsAreNotFolded) {
     std::vector<DecodedTrack> legs;
     for (int k = 0; k < 8; ++k) legs.push_back(decoded("Wide", {clip("take", 0, 1)}));
-    EXPECT_EQ(merge_decoded_tracks(run, legs, true, timebase).size(), 8u);
+    EXPECT_EQ(merge_decoded_tracks(run, legs, true, timebase, widths).size(), 8u);
 }
 
 TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     const std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
                                           decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
-    const auto folded = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase));
+    const auto folded = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase, widths));
     ASSERT_EQ(folded.size(), 1u);
     ASSERT_EQ(folded[0].playlists.size(), 1u);
     EXPECT_EQ(folded[0].playlists[0].name, "Gtr.03");
@@ -142,14 +145,14 @@ TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     EXPECT_EQ(run.stats.fixed_lane_tracks, 1);
 
     run = ::Run{};
-    EXPECT_EQ(names_of(fold_lanes_into_parents(run, merge_decoded_tracks(run, in, false, timebase))),
+    EXPECT_EQ(names_of(fold_lanes_into_parents(run, merge_decoded_tracks(run, in, false, timebase, widths))),
               std::vector<std::string>{"Gtr"});
 }
 
 TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
     const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run,
         {decoded("Gtr", {clip("main", 0, 1)}), decoded("Gtr.03", {clip("alt", 0, 1)}, true)},
-        true, timebase));
+        true, timebase, widths));
     const std::vector<StripListEntry> rows = {row("Gtr")};
     const InsertsByStrip inserts;
     const std::vector<ChannelRecord> channels;
@@ -168,7 +171,7 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     // "Keys" plays an empty main playlist; its alternate "Keys.02" (sample-based) holds the take.
     std::vector<DecodedTrack> in = {decoded("Keys.02", {clip("take", 2, 1)}, true, "Keys")};
     in[0].tick_flag = 0;
-    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase));
+    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase, widths));
     const std::vector<StripListEntry> rows = {row("Keys"), row("Verb Aux")};
     const InsertsByStrip inserts;
     const std::vector<ChannelRecord> channels;
@@ -200,7 +203,7 @@ TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
         in[0].tick_flag = 1;
         in[1].tick_flag = 0;
         if (!owner_first) std::swap(in[0], in[1]);
-        merge_decoded_tracks(run, in, true, timebase);
+        merge_decoded_tracks(run, in, true, timebase, widths);
         EXPECT_EQ(timebase, (std::map<std::string, int>{{"Gtr", 2}}));
     }
 }
@@ -308,9 +311,9 @@ TEST_F(TracksPhase, FolderTracksGoBeforeTheNextListedTrack) {
     TrackListEntry kick{"Kick", 1, 1, 0, 8};
     TrackListEntry vox{"Vox", 1, 1, 0, 9};
     TrackListEntry last{"Last Folder", 11, 2, 1, 10};
-    insert_folder_tracks(run, out, {drums, kick, vox, last});
+    insert_folder_tracks(run, out, {drums, kick, vox, last}, widths);
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Drums", "Kick", "Vox", "Last Folder"}));
-    EXPECT_EQ(run.track_channels.at("Drums"), 2);
+    EXPECT_EQ(widths.at("Drums"), 2);
 }
 
 TEST_F(TracksPhase, InactiveAndVoiceOffTracksAreMarked) {
@@ -364,8 +367,9 @@ using testsupport::convert_corpus;
 
 TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
     ::Run run;
+    SessionModel model;
     testsupport::TempDir dir;
-    const std::string project = convert_corpus("TestPTX.ptx", dir, false, &run);
+    const std::string project = convert_corpus("TestPTX.ptx", dir, false, &run, &model);
     const auto problems = testsupport::check_project(project);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
     const auto view = testsupport::parse_project(project);
@@ -376,14 +380,15 @@ TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
     ASSERT_EQ(view.tracks.size(), 5u);
     // The split pair is one track whose two items play the left and the right file.
     ASSERT_EQ(view.tracks[1].items.size(), 2u);
-    EXPECT_EQ(run.track_channels.at("stereoTone"), 2);
+    EXPECT_EQ(model.track_tables.track_channels.at("stereoTone"), 2);
     for (int k = 2; k < 5; ++k) EXPECT_EQ(view.tracks[k].items.size(), 1u) << names[k];
 }
 
 TEST(TracksPhaseCorpus, RegionTestHasFourTracksWithTwoStereo) {
     ::Run run;
+    SessionModel model;
     testsupport::TempDir dir;
-    const std::string project = convert_corpus("RegionTest.ptx", dir, false, &run);
+    const std::string project = convert_corpus("RegionTest.ptx", dir, false, &run, &model);
     const auto problems = testsupport::check_project(project);
     EXPECT_TRUE(problems.empty()) << testsupport::join_problems(problems);
     const auto view = testsupport::parse_project(project);
@@ -391,9 +396,9 @@ TEST(TracksPhaseCorpus, RegionTestHasFourTracksWithTwoStereo) {
     for (const auto& t : view.tracks) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Track_Name", "Audio 1", "Audio 2", "Audio 3"}));
     EXPECT_EQ(run.stats.stereo_from_split_mono, 2);
-    EXPECT_EQ(run.track_channels.at("Audio 2"), 2);
-    EXPECT_EQ(run.track_channels.at("Audio 3"), 2);
-    EXPECT_EQ(run.track_channels.at("Audio 1"), 1);
+    EXPECT_EQ(model.track_tables.track_channels.at("Audio 2"), 2);
+    EXPECT_EQ(model.track_tables.track_channels.at("Audio 3"), 2);
+    EXPECT_EQ(model.track_tables.track_channels.at("Audio 1"), 1);
 }
 
 TEST(TracksPhaseCorpus, EveryCorpusSessionPassesTheChecker) {

@@ -103,7 +103,7 @@ double fader_pos_to_db(double position) {
     return -144.5;
 }
 
-int write_envelope(Run& run, std::FILE* out, int arm, const char* block_word,
+int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* block_word,
                    const AutomationLane& lane, int kind, const char* indent, bool forced) {
     if (lane.points.empty() && !forced) return 0;
     arm = arm != 0 && armable(block_word) ? 1 : 0;
@@ -111,7 +111,7 @@ int write_envelope(Run& run, std::FILE* out, int arm, const char* block_word,
     std::fprintf(out,
                  "%s<%s\n%s  ACT %d -1\n%s  VIS 1 1 1\n%s  LANEHEIGHT 0 0\n%s  ARM %d\n"
                  "%s  DEFSHAPE %d -1 -1\n",
-                 indent, block_word, indent, run.envelope_active, indent, indent, indent, arm,
+                 indent, block_word, indent, active, indent, indent, indent, arm,
                  indent, shape);
 
     const bool ticks = lane.ticks != 0;
@@ -161,8 +161,8 @@ double pan_value(double left, double right, bool stereo) {
     return std::clamp(finite_or(pan, 0.0), -1.0, 1.0);
 }
 
-int track_channel_count(Run& run, const std::string& name) {
-    const auto& channels = run.track_channels;
+int track_channel_count(const TrackTables& tables, const std::string& name) {
+    const auto& channels = tables.track_channels;
     const auto found = channels.find(name);
     return found == channels.end() ? 2 : found->second;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/track_tables.h"
 #include "readers/lane_blocks.h"
 
 struct Run;
@@ -22,12 +23,12 @@ enum EnvelopeKind : int {
 };
 
 // Writes the lane as the envelope block `block_word` ("VOLENV2", "MUTEENV", "MASTERVOLENV2",
-// "AUXVOLENV 3", ...) with `indent` before every line: the head with the run's ACT value and
+// "AUXVOLENV 3", ...) with `indent` before every line: the head with the ACT value `active` and
 // the ARM flag (`arm` set, for the blocks that can be armed), a point at time 0 with the value
 // before the first point, then one point per breakpoint (volume moves subdivided along the
 // taper). An empty lane writes nothing unless `forced` is set. Returns the number of
 // breakpoints of the lane.
-int write_envelope(Run& run, std::FILE* out, int arm, const char* block_word,
+int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* block_word,
                    const AutomationLane& lane, int kind, const char* indent, bool forced);
 
 // Fader taper A: dB to fader position (-0.5721 at +12 dB, 4.0 at -144.5 dB and below; the
@@ -40,4 +41,4 @@ double fader_pos_to_db(double position);
 double pan_value(double left, double right, bool stereo);
 
 // The number of channels recorded for an output track name; 2 when the name has none.
-int track_channel_count(Run& run, const std::string& name);
+int track_channel_count(const TrackTables& tables, const std::string& name);

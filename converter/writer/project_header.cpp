@@ -203,8 +203,9 @@ void write_master_strip(Run& run, std::FILE* out, const std::string& master_name
     if (automation) std::fprintf(out, "  MASTERAUTOMODE 1\n");
     for (const MixerStripRecord& strip : strips) {
         if (!has_master || !strip.fader_found || strip.name != master_name) continue;
-        write_envelope(run, out, 0, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
-        write_envelope(run, out, 0, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
+        // Written before any track block: active, never armed.
+        write_envelope(run, out, 1, 0, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
+        write_envelope(run, out, 1, 0, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
     }
 }
 

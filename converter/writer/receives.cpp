@@ -19,7 +19,7 @@
 #include "writer/group_flags.h"
 #include "writer/track_comments.h"
 
-int write_aux_receive(Run& run, std::FILE* out, int arm, int source_index, double level_db,
+int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
                       uint8_t post_fader, const AutomationLane* volume_lane,
                       const AutomationLane* mute_lane, double pan) {
     // A send switched off in Pro Tools without mute automation: written muted.
@@ -31,11 +31,11 @@ int write_aux_receive(Run& run, std::FILE* out, int arm, int source_index, doubl
     char word[32];
     if (volume_lane && !volume_lane->points.empty()) {
         std::snprintf(word, sizeof word, "AUXVOLENV %d", source_index);
-        points += write_envelope(run, out, arm, word, *volume_lane, kEnvelopeVolume, "    ", false);
+        points += write_envelope(run, out, active, arm, word, *volume_lane, kEnvelopeVolume, "    ", false);
     }
     if (mute_lane && !mute_lane->points.empty()) {
         std::snprintf(word, sizeof word, "AUXMUTEENV %d", source_index);
-        points += write_envelope(run, out, arm, word, *mute_lane, kEnvelopeMute, "    ", false);
+        points += write_envelope(run, out, active, arm, word, *mute_lane, kEnvelopeMute, "    ", false);
     }
     return points;
 }
@@ -76,8 +76,9 @@ int routed_source_code(const Run& run, const WriterContext& context, int32_t sou
     const TrackRecord& track = context.model->output_tracks[static_cast<size_t>(source)];
     const std::string key = key_of(track);
     int width = 2;
-    const int* recorded = find_in(run.track_channels, key);
-    if (!recorded) recorded = find_in(run.track_channels, track.name);
+    const auto& channels = track_tables_of(context.chain).track_channels;
+    const int* recorded = find_in(channels, key);
+    if (!recorded) recorded = find_in(channels, track.name);
     if (recorded) width = std::max(width, *recorded);
     if (context.routing)
         if (const SurroundRoute* route = find_in(context.routing->surround_routes, key))
@@ -126,8 +127,9 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         nchan = 4 + 2 * static_cast<int>(keys->further_sources.size());
         keyed_only = true;
     }
-    const int* width = find_in(run.track_channels, key);
-    if (!width) width = find_in(run.track_channels, track.name);
+    const auto& channels = track_tables_of(context.chain).track_channels;
+    const int* width = find_in(channels, key);
+    if (!width) width = find_in(channels, track.name);
     if (width && *width > 2) {
         nchan = std::max(nchan, *width);
         keyed_only = false;
@@ -200,8 +202,9 @@ void write_track_receives(Run& run, std::FILE* out, const TrackRecord& track, un
     for (const ReceiveEntry& entry : *receives) {
         if (entry.source == static_cast<int32_t>(index)) continue;
         stats.send_points +=
-            write_aux_receive(run, out, context.envelope_arm, entry.source, entry.gain_db,
-                              entry.post_fader, &entry.volume_lane, &entry.mute_lane, entry.pan);
+            write_aux_receive(run, out, context.envelope_active, context.envelope_arm,
+                              entry.source, entry.gain_db, entry.post_fader, &entry.volume_lane,
+                              &entry.mute_lane, entry.pan);
         ++stats.sends_written;
     }
     context.receives_written.insert(track.name);
@@ -265,7 +268,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                          "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                          "    ISBUS 0 0\n",
                          volume, pan, mute, solo, solo_safe, polarity);
-        write_showinmix(run, mixer, context.showinmix_done, out, name, name);
+        write_showinmix(run, mixer, context.showinmix_done, context.envelope_active, out, name, name);
         write_group_flags(out, mask_by_name(mixer.group_volume_masks, name),
                           mask_by_name(mixer.vca_lead_masks, name), mask_by_name(mixer.vca_follow_masks, name),
                           mask_by_name(mixer.group_mute_masks, name), mask_by_name(mixer.group_solo_masks, name),
@@ -284,17 +287,19 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
 
         for (const ReceiveEntry& entry : destination.second) {
             stats.send_points +=
-                write_aux_receive(run, out, context.envelope_arm, entry.source, entry.gain_db,
+                write_aux_receive(run, out, context.envelope_active, context.envelope_arm,
+                                  entry.source, entry.gain_db,
                                   entry.post_fader, &entry.volume_lane, &entry.mute_lane, entry.pan);
             ++stats.sends_written;
         }
         if (strip) {
             const int arm = context.envelope_arm;
-            int points = write_envelope(run, out, arm, "VOLENV2", strip->volume_lane,
+            const int act = context.envelope_active;
+            int points = write_envelope(run, out, act, arm, "VOLENV2", strip->volume_lane,
                                         kEnvelopeVolume, "    ", false);
-            points += write_envelope(run, out, arm, "MUTEENV", strip->mute_lane, kEnvelopeMute,
+            points += write_envelope(run, out, act, arm, "MUTEENV", strip->mute_lane, kEnvelopeMute,
                                      "    ", false);
-            points += write_envelope(run, out, arm, "PANENV2", strip->pan_lane, kEnvelopePan,
+            points += write_envelope(run, out, act, arm, "PANENV2", strip->pan_lane, kEnvelopePan,
                                      "    ", false);
             stats.automation_points += points;
             if (volume_points || pan_points || mute_points) ++stats.automated_tracks;

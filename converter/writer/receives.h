@@ -22,9 +22,9 @@ struct Run;
 // Writes the receive from track `source_index` at `level_db` and `pan` (REAPER's -1 to 1);
 // post-fader when `post_fader` is not 0, else pre-fader. `volume_lane` and `mute_lane` may be
 // null. A send whose mute lane has no points and stands off is written muted and counted in
-// sends_written_muted. `arm` is the ARM flag of the envelopes. Returns the number of envelope
-// points written.
-int write_aux_receive(Run& run, std::FILE* out, int arm, int source_index, double level_db,
+// sends_written_muted. `active` and `arm` are the ACT value and the ARM flag of the envelopes.
+// Returns the number of envelope points written.
+int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
                       uint8_t post_fader, const AutomationLane* volume_lane,
                       const AutomationLane* mute_lane, double pan);
 

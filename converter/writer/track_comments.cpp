@@ -67,7 +67,7 @@ void write_project_notes(const Run& run, const MixerTables& mixer, std::FILE* ou
 
 void write_note_item(Run& run, WriterContext& context, std::FILE* out, const std::string& name,
                      const std::string& strip_name, uint32_t number) {
-    run.envelope_active = 1;
+    context.envelope_active = 1;
     context.envelope_arm = 0;
 
     const auto& views = mixer_tables_of(context.model).view_state_table;

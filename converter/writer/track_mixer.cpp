@@ -51,8 +51,8 @@ bool strip_of_track(const MixerStripRecord& strip, const TrackRecord& track) {
 }
 
 // A strip of a track folded from more than two Pro Tools tracks (neither mono nor stereo).
-bool strip_is_multichannel(Run& run, const MixerStripRecord& strip) {
-    const auto& channels = run.track_channels;
+bool strip_is_multichannel(const TrackTables& tables, const MixerStripRecord& strip) {
+    const auto& channels = tables.track_channels;
     const auto found = channels.find(strip.name);
     return found != channels.end() && found->second > 2;
 }
@@ -79,11 +79,11 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackRecord& tra
     return kDefaultTrackColor;
 }
 
-int track_timebase(Run& run, const SessionModel* model, const TrackRecord& track,
-                   const std::string& key) {
+int track_timebase(Run& run, const SessionModel* model, const TrackTables& tables,
+                   const TrackRecord& track, const std::string& key) {
     RunStats& stats = run.stats;
     if (track.strip_only) {
-        if (run.sample_based_midi_tracks.count(key)) {
+        if (tables.sample_based_midi_tracks.count(key)) {
             ++stats.timebase_time;
             return 0;
         }
@@ -217,11 +217,11 @@ void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool 
 
 // The track's PANMODE line: stereo for one side, a stereo strip or a Basic folder, mono for a
 // mono strip on one channel; none otherwise.
-void write_pan_mode(Run& run, std::FILE* out, const std::string& key, const MixerStripRecord* strip,
-                    bool surround, const TrackRoutingFacts& routing) {
+void write_pan_mode(const TrackTables& tables, std::FILE* out, const std::string& key,
+                    const MixerStripRecord* strip, bool surround, const TrackRoutingFacts& routing) {
     if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
         std::fprintf(out, "    PANMODE 6\n");
-    else if (strip && !strip->stereo && !surround && track_channel_count(run, key) == 1)
+    else if (strip && !strip->stereo && !surround && track_channel_count(tables, key) == 1)
         std::fprintf(out, "    PANMODE 3\n");
 }
 
@@ -239,7 +239,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, mixer, track);
-    const int beat = track_timebase(run, model, track, key);
+    const int beat = track_timebase(run, model, track_tables_of(context.chain), track, key);
 
     // Volume, pan and mute.
     TrackLevels l;
@@ -270,12 +270,12 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                  finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
                  finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
-    write_showinmix(run, mixer, context.showinmix_done, out, track.name, track.strip_name);
+    write_showinmix(run, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
     write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
                       mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
                       mask_of(mixer.group_solo_masks, track),
                       mask_of(mixer.group_automode_masks, track));
-    write_pan_mode(run, out, key, strip, surround, routing);
+    write_pan_mode(track_tables_of(context.chain), out, key, strip, surround, routing);
     std::fprintf(out,
                  "    FREEMODE %d\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
                  track.playlists.empty() ? 0 : 2,
@@ -287,6 +287,7 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     RunStats& stats = run.stats;
     const SessionModel* model = context.model;
     const int arm = context.envelope_arm;
+    const int act = context.envelope_active;
     const bool surround = routing.surround_source;
     bool stereo_strip = false;
     if (model) {
@@ -297,15 +298,15 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
                 !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)
                 continue;
             int points = 0;
-            points += write_envelope(run, out, arm, "VOLENV2", strip.volume_lane, kEnvelopeVolume,
+            points += write_envelope(run, out, act, arm, "VOLENV2", strip.volume_lane, kEnvelopeVolume,
                                      "    ", false);
-            points += write_envelope(run, out, arm, "MUTEENV", strip.mute_lane, kEnvelopeMute,
+            points += write_envelope(run, out, act, arm, "MUTEENV", strip.mute_lane, kEnvelopeMute,
                                      "    ", false);
             // A strip wider than stereo has no single pan, and a surround panner takes the
             // pan of its source: neither gets a pan envelope.
-            const bool multichannel = strip_is_multichannel(run, strip);
+            const bool multichannel = strip_is_multichannel(track_tables_of(context.chain), strip);
             if (!surround && !multichannel) {
-                points += write_envelope(run, out, arm, "PANENV2", strip.pan_lane, kEnvelopePan,
+                points += write_envelope(run, out, act, arm, "PANENV2", strip.pan_lane, kEnvelopePan,
                                          "    ", false);
             } else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
@@ -314,13 +315,13 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
                 if (surround && (routing.surround_stereo || routing.surround_position_lanes <= 5))
                     ++stats.surround_lanes_dropped;
             }
-            points += write_envelope(run, out, arm, "VOLENV3", strip.trim_lane, kEnvelopeVolume,
+            points += write_envelope(run, out, act, arm, "VOLENV3", strip.trim_lane, kEnvelopeVolume,
                                      "    ", false);
             if (strip.stereo && strip.dual_pan != 0 && !surround &&
                 (has_points(strip.left_pan_lane) || has_points(strip.second_pan_lane))) {
-                points += write_envelope(run, out, arm, "DUALPANENVL", strip.left_pan_lane,
+                points += write_envelope(run, out, act, arm, "DUALPANENVL", strip.left_pan_lane,
                                          kEnvelopeDualPan, "    ", true);
-                points += write_envelope(run, out, arm, "DUALPANENV", strip.second_pan_lane,
+                points += write_envelope(run, out, act, arm, "DUALPANENV", strip.second_pan_lane,
                                          kEnvelopeDualPan, "    ", true);
             }
             if (points > 0) {
@@ -335,7 +336,7 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     if (!model) return;
     const auto values = model->mixer_values.find(key);
     if (values == model->mixer_values.end() || !values->second.has_mute_lane) return;
-    const int points = write_envelope(run, out, arm, "MUTEENV", values->second.mute_lane,
+    const int points = write_envelope(run, out, act, arm, "MUTEENV", values->second.mute_lane,
                                       kEnvelopeMute, "    ", false);
     if (points > 0) {
         stats.automation_points += points;

@@ -43,6 +43,7 @@ double latest_clip_end(const SessionModel& model);
 
 // Writes one TRACK block per name of video_track_names, with its items; nothing when the
 // session has no video track. `showinmix_done` holds the view states whose SHOWINMIX line the
-// project already has.
+// project already has; `envelope_active` is the ACT of the next envelopes.
 void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
-                        const SessionModel& model, std::set<std::string>& showinmix_done);
+                        const SessionModel& model, std::set<std::string>& showinmix_done,
+                        int& envelope_active);

@@ -28,6 +28,9 @@ struct WriterContext {
     // ARM of the next envelopes: set from the automation mode of the track being written,
     // cleared when its block ends.
     int envelope_arm = 0;
+    // ACT of the next envelopes: set from the automation mode of the track's view state, set
+    // again when its block ends.
+    int envelope_active = 1;
     std::set<std::string> showinmix_done;       // view states whose SHOWINMIX line is written
     // MIDI items: the track keys each counted once.
     std::set<std::string> midi_fader_pan_keys;

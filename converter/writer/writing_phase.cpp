@@ -29,6 +29,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     WriterContext context;
     context.model = &model;
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
+    context.chain.tracks = &model.track_tables;
     write_project_header(run, file.stream, ptf.bytes(), ptf.length(), context);
 
     // Routing and folders, before the first track block.
@@ -36,8 +37,9 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     const RoutingFacts routing =
         prepare_routing(run, ptf.bytes(), ptf.length(), model.channels, model.strips,
                         model.inserts_by_strip, model.output_tracks, model.pair_sides,
-                        video_tracks, options.no_sidechain);
+                        model.track_tables.track_channels, video_tracks, options.no_sidechain);
     context.routing = &routing;
+    context.chain.keys = &routing.sidechain;
     const FolderLayout folders = prepare_folders(run, ptf.bytes(), ptf.length(), model.output_tracks,
                                                  routing.no_main_send);
     context.folders = &folders;
@@ -50,7 +52,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     }
     run.stats.output_tracks = static_cast<int>(count);
     write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model,
-                       context.showinmix_done);
+                       context.showinmix_done, context.envelope_active);
     write_receive_only_tracks(run, file.stream, ptf.bytes(), ptf.length(), context);
     write_solo_track(run, file.stream);
     write_ara_section(run, model.ara, file.stream);

@@ -11,14 +11,14 @@
 namespace testsupport {
 
 std::string convert_corpus(const std::string& session, const TempDir& dir, bool tempo_ramps,
-                           ::Run* finished) {
+                           ::Run* finished, SessionModel* finished_model) {
     ConsoleCapture quiet;
     ConvertOptions o;
     o.session_path = corpus_file(session);
     o.output_path = dir.file("out.rpp");
     o.tempo_ramps = tempo_ramps;
     ApiResult result;
-    EXPECT_EQ(convert_session(o, &result, nullptr, finished), 0) << session << result.console_text;
+    EXPECT_EQ(convert_session(o, &result, nullptr, finished, finished_model), 0) << session << result.console_text;
     return read_text(o.output_path);
 }
 

@@ -9,15 +9,16 @@
 #include "support/test_paths.h"
 
 struct Run;
+struct SessionModel;
 
 namespace testsupport {
 
 // Converts the sample session `session` in-process to "out.rpp" in `dir` (the console kept
 // quiet) and returns the project text. A failed conversion is a test failure naming the session
 // with what the converter said.
-// `finished`, when given, receives the finished run.
+// `finished` and `finished_model`, when given, receive the finished run and its session model.
 std::string convert_corpus(const std::string& session, const TempDir& dir, bool tempo_ramps = false,
-                           ::Run* finished = nullptr);
+                           ::Run* finished = nullptr, SessionModel* finished_model = nullptr);
 
 // Writes "Song.ptx" into `dir`: one track "Kick" playing one clip of "Kick.wav" (one second at
 // 48000 Hz, in "Audio Files" beside it); with `mixer_strip`, the track's mixer strip too.
