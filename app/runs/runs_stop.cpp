@@ -32,6 +32,18 @@ QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8
 
 QString failed_text(int failed) { return QStringLiteral("%1 failed").arg(failed); }
 
+// Removes each of `folders` that is an empty folder (not a link), the deepest first, so a
+// folder emptied by the removal of the one inside it goes too.
+void remove_empty_deepest_first(QStringList folders) {
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& d : folders) {
+        const QFileInfo fi(d);
+        if (fi.isDir() && !fi.isSymLink() && QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QDir().rmdir(d);
+    }
+}
+
 }  // namespace
 
 // ---- The end of a run ----
@@ -300,13 +312,7 @@ void Runs::removeEmptyRunFolders(const QString& folder) {
     QStringList folders;
     for (const QString& d : run_.createdDirs)
         if (related(d)) folders << d;
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& d : folders) {
-        const QFileInfo fi(d);
-        if (fi.isDir() && !fi.isSymLink() && QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            QDir().rmdir(d);
-    }
+    remove_empty_deepest_first(folders);
 }
 
 // The run's own leftovers in a folder: the media files its copies wrote there (removed for
@@ -331,11 +337,5 @@ void Runs::removeRunOutput(const std::string& folder) {
     QStringList folders;
     for (const QString& d : run_.createdDirs)
         if (inside(d)) folders << d;
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& d : folders) {
-        const QFileInfo fi(d);
-        if (fi.isDir() && !fi.isSymLink() && QDir(d).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            QDir().rmdir(d);
-    }
+    remove_empty_deepest_first(folders);
 }

@@ -17,34 +17,17 @@
 #include "backend/backend.h"
 #include "converter_args.h"
 #include "platform.h"
+#include "support/report_files.h"
 #include "support/test_env.h"
 
 namespace {
 
+using vantrel_test::write_file;
+using vantrel_test::read_file;
+using vantrel_test::kLookReport;
+
 const QChar kUnit(0x001F);
 const QString kDot = QString::fromUtf8(" \u00B7 ");
-
-QString write_file(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-    return path;
-}
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-const char kLookReport[] =
-    "source   /s/Song.ptx\n"
-    "7 tracks (7 audio/aux, 0 instrument), 3 clips, 0 MIDI notes\n"
-    "  2 instance(s) found, 1 written with their settings\n"
-    "\nNEEDS A LOOK\n"
-    "  placed OFFLINE - named, settings not carried (reasons above):\n"
-    "    Pro-Q 3                  x1\n"
-    "\nPRIVACY\n";
 
 // A queued session and the project a run wrote for it.
 struct Row {

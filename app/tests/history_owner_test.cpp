@@ -17,33 +17,16 @@
 #include "converter_args.h"
 #include "history/history.h"
 #include "support/history_stand_in.h"
+#include "support/report_files.h"
 #include "support/test_env.h"
 
 namespace {
 
+using vantrel_test::write_file;
+using vantrel_test::read_file;
+using vantrel_test::kLookReport;
+
 using vantrel_test::HistoryStandIn;
-
-QString write_file(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-    return path;
-}
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-const char kLookReport[] =
-    "source   /s/Song.ptx\n"
-    "7 tracks (7 audio/aux, 0 instrument), 3 clips, 0 MIDI notes\n"
-    "  2 instance(s) found, 1 written with their settings\n"
-    "\nNEEDS A LOOK\n"
-    "  placed OFFLINE - named, settings not carried (reasons above):\n"
-    "    Pro-Q 3                  x1\n"
-    "\nPRIVACY\n";
 
 // A session whose run ended, the project the run wrote for it, and what its record needs.
 struct Row {

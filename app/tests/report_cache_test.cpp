@@ -10,28 +10,15 @@
 
 #include "common/report_cache.h"
 #include "common/seeded_report.h"
+#include "support/report_files.h"
 #include "support/test_env.h"
 
 namespace {
 
+using vantrel_test::write_file;
+using vantrel_test::kLookReport;
+
 const QString kDot = QString::fromUtf8(" \u00B7 ");
-
-QString write_file(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-    return path;
-}
-
-const char kLookReport[] =
-    "source   /s/Song.ptx\n"
-    "7 tracks (7 audio/aux, 0 instrument), 3 clips, 0 MIDI notes\n"
-    "  2 instance(s) found, 1 written with their settings\n"
-    "\nNEEDS A LOOK\n"
-    "  placed OFFLINE - named, settings not carried (reasons above):\n"
-    "    Pro-Q 3                  x1\n"
-    "\nPRIVACY\n";
 
 TEST(VerdictCache, FreshWhileTheSessionFileIsUnchanged) {
     ReportCache b;

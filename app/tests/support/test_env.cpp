@@ -79,11 +79,12 @@ bool poll_until(const std::function<bool()>& ready, int ms) {
     return until(ready, ms, [] { QThread::msleep(50); });
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
+QString write_file(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     f.write(bytes);
+    return path;
 }
 
 QByteArray read_file(const QString& path) {

@@ -33,8 +33,9 @@ bool wait_until(const std::function<bool()>& done, int ms = 30000);
 // does; false when `ms` pass first.
 bool poll_until(const std::function<bool()>& ready, int ms);
 
-// Writes `bytes` to `path`, creating its folder; a file that cannot be opened fails the test.
-void write_file(const QString& path, const QByteArray& bytes);
+// Writes `bytes` to `path`, creating its folder, and gives `path` back; a file that cannot be
+// opened fails the test.
+QString write_file(const QString& path, const QByteArray& bytes);
 
 // The whole file; empty when it cannot be read.
 QByteArray read_file(const QString& path);
