@@ -6,6 +6,7 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "backend/settings_files.h"
+#include "queue/session_queue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ Backend::Backend(QObject* parent)
 
     dataDir_ = settleDataFolder().toStdString();
     wireQueue();
+    wireEditing();
     removeWriteLeftovers();
     wireUndo();
     makeSettings();

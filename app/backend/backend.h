@@ -45,16 +45,18 @@
 #include "history/history_host.h"
 #include "library/library_model.h"
 #include "queue/queue_model.h"
-#include "queue/session_queue.h"
+#include "queue/session_queue_host.h"
 #include "platform/trash_platform.h"
 #include "queue.h"
 
 class QEvent;
 class History;
+class QueueEditing;
 class ReportCache;
 class RunJournal;
 class RunLock;
 class Runs;
+class SessionQueue;
 class Settings;
 class UndoHistory;
 class Shell;
@@ -64,10 +66,10 @@ struct DesktopCall;
 
 
 // The library model reads it through its source (LibraryModel::Source), the queue, the service
-// and the history through their hosts (SessionQueue::Host, Service::Host, HistoryHost), and the
+// and the history through their hosts (SessionQueueHost, Service::Host, HistoryHost), and the
 // runs through their hand-offs (RunQueue, RunHistory, RunHost).
 class Backend : public QObject,
-                public SessionQueue::Host,
+                public SessionQueueHost,
                 public LibraryModel::Source,
                 public Service::Host,
                 public RunQueue,
@@ -263,7 +265,7 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     // REAPER's projects folder as found at construction, and whether it is the guessed
     // default (REAPER is installed but names no folder).
-    const std::string& reaperDir() const { return queue_->doc().settings.reaper_dir; }
+    const std::string& reaperDir() const;
     bool reaperDirIsDefault() const { return reaperDirIsDefault_; }
 
     // The loads of the constructor, each owned by its concern.
@@ -810,7 +812,7 @@ public:
     History& history() const { return *history_; }
 
     // Test hooks.
-    vadodo::Queue& queueForHistoryTest() { return queue_->doc(); }
+    vadodo::Queue& queueForHistoryTest();
     void setRunFactsForTest(int id, const std::map<std::string, long>& summary,
                             const QString& problem, const QString& phase);
     int runIdForTest() const;
@@ -909,8 +911,9 @@ private:
     // Models, held by value; the library model reads Backend's containers.
     LibraryModel libraryModel_;
 
-    // The queue this facade forwards to.
+    // The queue and its editing, which this facade forwards to.
     SessionQueue* queue_ = nullptr;
+    QueueEditing* editing_ = nullptr;
 
     // Shell values.
     std::string dataDir_;
@@ -984,6 +987,7 @@ private:
     void removeRunningMarker();
     void wireService();
     void wireQueue();
+    void wireEditing();
     Service* service_ = nullptr;
     // ---- adding sessions, destinations, ticks and marks ----
 public:
@@ -1018,11 +1022,11 @@ public:
     // The rows an action on `row` applies to: the marks when it is marked, else the row.
     QList<int> selectionFor(int row) const;
     // The revision of the queue's rows and destinations.
-    std::uint32_t queueRev() const { return queue_->rev(); }
-    void bumpQueueRev() { queue_->bumpQueueRev(); }
+    std::uint32_t queueRev() const;
+    void bumpQueueRev();
     // The collisions of the queue as it is now, shared by every reader of one revision.
-    const vadodo::CollisionIndex& collisionIndex() const { return queue_->collisionIndex(); }
-    int collisionWalksForTest() const { return queue_->collisionWalksForTest(); }
+    const vadodo::CollisionIndex& collisionIndex() const;
+    int collisionWalksForTest() const;
     // queue.tsv and conversions.tsv handed to the data file writer: written beside the
     // interface within a fraction of a second; saveQueue and saveConversions write at once.
     void saveQueueSoon() const override;
@@ -1039,10 +1043,12 @@ public:
     bool holdQueueSave() const override;
     // The queue this facade forwards to.
     SessionQueue& sessionQueue() const { return *queue_; }
-    const QList<int>& queueMarks() const { return queueMarks_; }
+    const QList<int>& queueMarks() const;
+    // The queue's editing this facade forwards to.
+    QueueEditing& queueEditing() const { return *editing_; }
 
     // Test hooks.
-    vadodo::Queue& queueForTest() { return queue_->doc(); }
+    vadodo::Queue& queueForTest();
     void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
         libraryModel_.set(std::move(rows));
     }
@@ -1052,18 +1058,7 @@ private:
     bool rowMatchesPath(int row, const std::string& foldedPath) const;
     // Removes one row, keeping the marks and the current row on their sessions.
     void removeOneRow(int row);
-    // The rows holding the find text (already trimmed).
-    bool rowHolds(int row, const QString& text) const;
-    // The ticks of the given rows set; one undo step and the tick refreshes.
-    void setTicks(const QList<int>& rows, bool on);
-    void refreshMarks(const QList<int>& before);
 
-    QList<int> queueMarks_;
-    int queueCurrent_ = -1;
-    int queueAnchor_ = -1;
-    QString queueFilter_;
-    int queueViewFirst_ = 0;
-    int queueViewLast_ = -1;
     std::map<std::string, long long> mediaBytesCache_;
     struct MediaSizing {
         std::set<std::string> asked;                               // audio folder keys not known yet
@@ -1125,18 +1120,16 @@ public:
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
     const vadodo::Config& config() const override;
-    const vadodo::Queue& queue() const { return queue_->queue(); }
+    const vadodo::Queue& queue() const;
     // The copy-media choice remembered for destination mode 0, 1 or 2.
     bool copyForMode(int mode) const;
     // The line under a row's name; the caller passes a row inside the queue.
-    QString stateText(int i) const { return queue_->stateText(i); }
+    QString stateText(int i) const;
 
 
     // Test hooks.
-    bool queueSaveWaitingForTest() const { return queue_->saveWaiting(); }
-    void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
-        queue_->setWriterForTest(std::move(w));
-    }
+    bool queueSaveWaitingForTest() const;
+    void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
     void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
         reportWriter_ = std::move(w);
     }
@@ -1192,7 +1185,7 @@ public:
     Runs& runs() const { return *runs_; }
 
     // What the runs read and hand off (RunQueue, RunHistory, RunHost).
-    vadodo::Queue& runQueue() override { return queue_->doc(); }
+    vadodo::Queue& runQueue() override;
     void rowStateShown(int row) override;
     void allRowsShown() override;
     void dropConvertedRow(int row) override;
@@ -1273,7 +1266,7 @@ public:
     const UndoState& undoStateForTest() const;
     UndoStack& undoStackForTest();
     UndoStack& redoStackForTest();
-    QueueModel& queueModelForTest() { return queue_->model(); }
+    QueueModel& queueModelForTest();
 
 private:
     void wireUndo();

@@ -7,6 +7,8 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "settings/settings.h"
+#include "queue/session_queue.h"
+#include "editing/queue_editing.h"
 #include "common/failure_reason.h"
 #include "common/perf_trace.h"
 
@@ -243,7 +245,7 @@ void Backend::preflightTick() {
         return;
     }
     auto next = std::find_if(c.preflightQueue.begin(), c.preflightQueue.end(),
-                             [this](int row) { return row >= queueViewFirst_ && row <= queueViewLast_; });
+                             [this](int row) { return row >= editing_->viewFirst() && row <= editing_->viewLast(); });
     if (next == c.preflightQueue.end()) next = c.preflightQueue.begin();
     const int row = *next;
     c.preflightQueue.erase(next);
@@ -506,7 +508,7 @@ void Backend::previewReport(int row) {
 int Backend::reportableCount() const {
     int marked = 0;
     for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
-        if (queueMarks_.contains(i)) ++marked;
+        if (editing_->marks().contains(i)) ++marked;
     if (marked > 0) return marked;
     int ticked = 0;
     for (const vadodo::QueueRow& r : queue_->doc().rows)
@@ -520,7 +522,7 @@ void Backend::saveReports(const QString& folder) {
     s.reportRows.clear();
     if (queue_->doc().rows.empty()) return;
     for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
-        if (queueMarks_.contains(i)) s.reportRows.push_back(i);
+        if (editing_->marks().contains(i)) s.reportRows.push_back(i);
     if (s.reportRows.empty())
         for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
             if (queue_->doc().rows[std::size_t(i)].checked) s.reportRows.push_back(i);

@@ -4,6 +4,7 @@
 #include "backend/backend.h"
 #include "runs/runs.h"
 #include "settings/settings.h"
+#include "queue/session_queue.h"
 #include "common/failure_reason.h"
 
 #include <QDir>
@@ -208,15 +209,6 @@ int Backend::collisionCount() const { return queue_->collisionCount(); }
 bool Backend::rowCollides(int row) const { return queue_->rowCollides(row); }
 int Backend::collisionRowCount() const { return queue_->collisionRowCount(); }
 int Backend::nextCollisionRow(int after) const { return queue_->nextCollisionRow(after); }
-
-void Backend::markAllCollisions() {
-    queueMarks_.clear();
-    if (!destinationUnset())
-        for (std::uint64_t r : collisionIndex().rows) queueMarks_ << int(r);
-    queue_->model().runChanged_();
-    queue_->model().marksChanged_();
-    queue_->announce();
-}
 
 // ---- The write test ----
 

@@ -6,6 +6,8 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
+#include "queue/session_queue.h"
+#include "editing/queue_editing.h"
 
 #include <QDir>
 
@@ -62,11 +64,11 @@ void Backend::removeRow(int i) {
 }
 
 void Backend::removeCurrent() {
-    const int was = queueCurrent_;
+    const int was = editing_->current();
     if (was >= 0 && was < int(queue_->doc().rows.size())) {
         removeRow(was);
         const int n = int(queue_->doc().rows.size());
-        queueCurrent_ = n == 0 ? -1 : std::min(was, n - 1);
+        editing_->current() = n == 0 ? -1 : std::min(was, n - 1);
     }
     queue_->announce();
 }
@@ -78,25 +80,25 @@ void Backend::removeRowOrMarked(int row) {
         return;
     }
     std::set<int> chosen;
-    for (int m : queueMarks_)
-        if (m >= 0 && m < int(queue_->doc().rows.size()) && (queueFilter_.isEmpty() || rowHolds(m, queueFilter_)))
+    for (int m : editing_->marks())
+        if (m >= 0 && m < int(queue_->doc().rows.size()) && (editing_->filterText().isEmpty() || editing_->rowHolds(m, editing_->filterText())))
             chosen.insert(m);
     if (chosen.empty()) return;
     const QList<int> rows(chosen.begin(), chosen.end());
     pushUndo();
     removeRowsFromEnd(rows);
     rebuildPreflight();
-    queueMarks_.clear();
+    editing_->marks().clear();
     queue_->bumpQueueRev();
-    queueCurrent_ = -1;
+    editing_->current() = -1;
     queue_->model().runChanged_();
     libraryModel_.refreshQueueMarks();
     queue_->announce();
 }
 
 void Backend::removeRowKeyboard(int row) {
-    if (!queueFilter_.isEmpty()) {
-        if (queueMarked(row) || (row >= 0 && row < int(queue_->doc().rows.size()) && rowHolds(row, queueFilter_)))
+    if (!editing_->filterText().isEmpty()) {
+        if (queueMarked(row) || (row >= 0 && row < int(queue_->doc().rows.size()) && editing_->rowHolds(row, editing_->filterText())))
             removeRowOrMarked(row);
         return;
     }
@@ -106,8 +108,8 @@ void Backend::removeRowKeyboard(int row) {
     const int next = std::min(row, n - 1);
     clearQueueMarks();
     setQueueMarked(next, true);
-    if (queueCurrent_ != next) {
-        queueCurrent_ = next;
+    if (editing_->current() != next) {
+        editing_->current() = next;
         queue_->announce();
     }
 }
@@ -115,7 +117,7 @@ void Backend::removeRowKeyboard(int row) {
 void Backend::clearQueue() {
     if (queueLocked()) return;
     // The marks go first, so an undo brings the rows back unmarked.
-    queueMarks_.clear();
+    editing_->marks().clear();
     pushUndo();
     stopBackgroundCheck();
     preflightTimer_.stop();
@@ -126,7 +128,7 @@ void Backend::clearQueue() {
         queue_->model().endRemove();
     }
     rebuildPreflight();
-    queueCurrent_ = -1;
+    editing_->current() = -1;
     queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
     queue_->announce();
@@ -148,8 +150,8 @@ void Backend::removeDuplicates() {
     if (dropped.size() > 1) beginBulk();
     removeRowsFromEnd(dropped);
     endBulk();
-    queueMarks_.clear();
-    queueCurrent_ = -1;
+    editing_->marks().clear();
+    editing_->current() = -1;
     rebuildPreflight();
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
@@ -169,8 +171,8 @@ void Backend::moveRow(int from, int to) {
         if (from > to && i >= to && i < from) return i + 1;
         return i;
     };
-    for (int& m : queueMarks_) m = remap(m);
-    if (queueCurrent_ != -1) queueCurrent_ = remap(queueCurrent_);
+    for (int& m : editing_->marks()) m = remap(m);
+    if (editing_->current() != -1) editing_->current() = remap(editing_->current());
     const bool moved = queue_->model().rowMoved_(from, to);
     // The waiting list is rebuilt once the row stands at its new index.
     rebuildPreflight();
@@ -203,7 +205,7 @@ void Backend::duplicateRowN(int i, int count, const QString& base, const QString
         queue_->model().endInsert();
     }
     for (int r = i + 1; r <= i + copies; ++r) schedulePreflight(r);
-    queueMarks_.clear();
+    editing_->marks().clear();
     queue_->model().marksChanged_();
     queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
@@ -255,7 +257,7 @@ QVariantList Backend::duplicatePlan(const QVariantList& sources, const QStringLi
         if (took_step) undo_->dropNewest();
         return {};
     }
-    queueMarks_.clear();
+    editing_->marks().clear();
     queue_->model().marksChanged_();
     queue_->bumpQueueRev();
     libraryModel_.refreshQueueMarks();
@@ -320,8 +322,8 @@ void Backend::sortQueue(int key, bool descending) {
         if (q < n) queue_->model().rowMoved_(q, p);
     }
     queue_->doc().rows = std::move(sorted);
-    queueMarks_.clear();
-    queueCurrent_ = -1;
+    editing_->marks().clear();
+    editing_->current() = -1;
     queue_->model().runChanged_();
     for (int r = 0; r < n; ++r) queue_->model().rowChanged(r);
     rebuildPreflight();

@@ -6,6 +6,7 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
+#include "queue/session_queue.h"
 #include <algorithm>
 
 #include <QCoreApplication>

@@ -6,6 +6,8 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "settings/settings.h"
+#include "queue/session_queue.h"
+#include "editing/queue_editing.h"
 
 #include "settings/setting_keys.h"
 
@@ -89,7 +91,7 @@ int Backend::nextCustomRow(int after) const {
 bool Backend::anySettingsIn(int row) const {
     if (row < 0 || row >= int(queue_->doc().rows.size())) return false;
     if (!queueMarked(row)) return rowHasOwn(row);
-    for (int m : queueMarks_)
+    for (int m : editing_->marks())
         if (rowHasOwn(m)) return true;
     return false;
 }
@@ -196,7 +198,7 @@ void Backend::restoreRowDefaults(int i) {
 
 void Backend::clearRowSettingsOrMarked(int row) {
     if ((converting() && !paused()) || row < 0 || row >= int(queue_->doc().rows.size())) return;
-    const QList<int> rows = queueMarked(row) ? queueMarks_ : QList<int>{row};
+    const QList<int> rows = queueMarked(row) ? editing_->marks() : QList<int>{row};
     if (!anySettingsIn(row)) return;
     pushUndo();
     QList<int> own;
@@ -239,7 +241,7 @@ void Backend::copyRowSettings(int row) {
 
 void Backend::pasteRowSettings(int row) {
     if (!settings_->clipboard().has || (converting() && !paused()) || row < 0 || row >= int(queue_->doc().rows.size())) return;
-    const QList<int> rows = queueMarked(row) ? queueMarks_ : QList<int>{row};
+    const QList<int> rows = queueMarked(row) ? editing_->marks() : QList<int>{row};
     pushUndo();
     const PinClipboard& c = settings_->clipboard();
     putOwnSettings(rows, c.overrides, c.dest, c.report);

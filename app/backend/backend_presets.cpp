@@ -2,6 +2,7 @@
 // preset saved from, applied to or cleared from the queue's rows is done here.
 #include "backend/backend.h"
 #include "settings/settings.h"
+#include "queue/session_queue.h"
 
 #include <algorithm>
 

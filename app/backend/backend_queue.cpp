@@ -1,6 +1,8 @@
 // The queue: its document, adding sessions, editing, ticks and marks, the list model
 // hooks, undo and redo, destinations and collisions.
 #include "backend/backend.h"
+#include "queue/session_queue.h"
+#include "editing/queue_editing.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -292,15 +294,15 @@ void Backend::removeOneRow(int k) {
     queue_->doc().remove_at(std::size_t(k));
     queue_->model().endRemove();
     QList<int> marks;
-    for (int m : queueMarks_) {
+    for (int m : editing_->marks()) {
         if (m == k) continue;
         marks << (m > k ? m - 1 : m);
     }
-    queueMarks_ = marks;
-    if (queueCurrent_ == k)
-        queueCurrent_ = -1;
-    else if (queueCurrent_ > k)
-        --queueCurrent_;
+    editing_->marks() = marks;
+    if (editing_->current() == k)
+        editing_->current() = -1;
+    else if (editing_->current() > k)
+        --editing_->current();
 }
 
 void Backend::toggleInQueue(int libraryIndex) {
@@ -341,12 +343,12 @@ void Backend::revealInQueue(int libraryIndex) {
     for (int i = 0; i < int(queue_->doc().rows.size()); ++i)
         if (rowMatchesPath(i, path)) matches << i;
     if (matches.isEmpty()) return;
-    QList<int> sorted = queueMarks_;
+    QList<int> sorted = editing_->marks();
     std::sort(sorted.begin(), sorted.end());
     if (sorted != matches) {
         pushUndo();
-        queueAnchor_ = matches.first();
-        queueMarks_ = matches;
+        editing_->anchor() = matches.first();
+        editing_->marks() = matches;
         queue_->model().runChanged_();
         queue_->model().marksChanged_();
         queue_->announce();
@@ -367,8 +369,8 @@ bool Backend::allQueued(const QStringList& paths) const {
 void Backend::copyCheckedPaths() {
     QStringList paths;
     const int n = int(queue_->doc().rows.size());
-    if (!queueMarks_.isEmpty()) {
-        QList<int> rows = queueMarks_;
+    if (!editing_->marks().isEmpty()) {
+        QList<int> rows = editing_->marks();
         std::sort(rows.begin(), rows.end());
         for (int r : rows)
             if (r >= 0 && r < n) paths << QString::fromStdString(queue_->doc().rows[std::size_t(r)].path);

@@ -6,6 +6,7 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "common/perf_trace.h"
+#include "queue/session_queue.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>

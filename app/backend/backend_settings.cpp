@@ -5,6 +5,7 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "backend/settings_files.h"
+#include "queue/session_queue.h"
 
 #include <QDir>
 

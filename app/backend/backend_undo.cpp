@@ -7,6 +7,8 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
+#include "queue/session_queue.h"
+#include "editing/queue_editing.h"
 
 #include <algorithm>
 #include <map>
@@ -52,7 +54,7 @@ bool passes_reach(const std::vector<vadodo::QueueRow>& now, const std::vector<va
 void Backend::wireUndo() {
     undo_->addPart([this](UndoSnapshot& s) {
         s.rows = queue_->doc().rows;
-        s.marks = queueMarks_;
+        s.marks = editing_->marks();
         s.settings.settings = queue_->doc().settings;
         s.hidden = hiddenList();
     });
@@ -183,10 +185,10 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
     }
     if (shown_changes > 1) queue_->endBulk();
 
-    queueMarks_.clear();
+    editing_->marks().clear();
     for (int r : marks)
-        if (r >= 0 && r < int(now.size())) queueMarks_ << r;
-    queueCurrent_ = -1;
+        if (r >= 0 && r < int(now.size())) editing_->marks() << r;
+    editing_->current() = -1;
     rebuildPreflight();
     queue_->bumpQueueRev();
     for (int r = 0; r < int(now.size()); ++r) queue_->model().rowChanged(r);
@@ -229,7 +231,7 @@ void Backend::cancelGesture() {
 void Backend::beginRowEdit() {
     queue_->giveRowSerials();
     rowEditRunId_ = runs_->facts().runId;
-    undo_->openRowEdit(queue_->doc().rows, queueMarks_);
+    undo_->openRowEdit(queue_->doc().rows, editing_->marks());
 }
 
 void Backend::cancelRowEdit() {
@@ -264,11 +266,11 @@ void Backend::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows
         row.name_override = was.name_override;
         queue_->model().rowChanged(int(it->second));
     }
-    queueMarks_.clear();
+    editing_->marks().clear();
     for (int m : marks) {
         if (m < 0 || m >= int(rows.size())) continue;
         const auto it = now.find(rows[std::size_t(m)].serial);
-        if (it != now.end()) queueMarks_ << int(it->second);
+        if (it != now.end()) editing_->marks() << int(it->second);
     }
     queue_->model().marksChanged_();
     checkDestinations();

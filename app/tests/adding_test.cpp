@@ -1,6 +1,6 @@
 // Sessions entering the queue (drops, folders, pastes, library clicks, a second launch), where
 // each row's project goes (names, destination texts, collisions, the write test, shared audio
-// and media sizes), and the ticks, marks, current row and find of the queue.
+// and media sizes); the ticks, marks, current row and find: queue_marks_test.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -730,123 +730,6 @@ TEST(Destinations, RowDestinationAndReportFolderApplyToTheSelection) {
     b.clearRowDestination(0);
     EXPECT_EQ(b.rowDestination(2), QStringLiteral("/s"));
     EXPECT_EQ(b.rowDestination(9), QString());
-}
-
-// ---- Ticks, marks, current row and find ----
-
-TEST(Marks, CurrentRowWrapsAndShiftExtendsTheMarks) {
-    Backend b;
-    b.moveQueueCurrent(1);
-    EXPECT_EQ(b.queueCurrent(), -1);
-    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
-    b.moveQueueCurrent(1);
-    EXPECT_EQ(b.queueCurrent(), 0);
-    b.moveQueueCurrent(-1);
-    EXPECT_EQ(b.queueCurrent(), 2);
-    EXPECT_EQ(ints(b.queueMarkedRows()), std::vector<int>{2});
-    b.moveQueueCurrent(1);
-    EXPECT_EQ(b.queueCurrent(), 0);
-    b.moveQueueCurrent(1, true);
-    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 1}));
-    b.setQueueCurrent(99);
-    EXPECT_EQ(b.queueCurrent(), 2);
-    b.setQueueCurrent(-5);
-    EXPECT_EQ(b.queueCurrent(), -1);
-}
-
-TEST(Marks, RangesMarkOnlyTheRowsTheFilterShows) {
-    Backend b;
-    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/Keep 1.ptx", "/s/c.ptx", "/s/d.ptx", "/s/keep 2.ptx"});
-    b.setQueueFilterText(QStringLiteral("  KEEP "));
-    EXPECT_FALSE(b.queueRowShown(0));
-    EXPECT_TRUE(b.queueRowShown(2));
-    b.markQueueRange(9, 0);
-    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{2, 5}));
-    b.setQueueFilterText(QString());
-    b.markQueueRangeAdd(0, 1);
-    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 1, 2, 5}));
-    b.markQueueRange(3, 4);
-    EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{3, 4}));
-    EXPECT_EQ(b.selectionCountFor(3), 2);
-    EXPECT_EQ(b.selectionCountFor(0), 1);
-    EXPECT_EQ(b.selectionCountFor(6), 0);
-    EXPECT_EQ(b.firstMarkedQueueRow(), 3);
-    b.markAllQueue();
-    EXPECT_EQ(b.queueMarkedCount(), 6);
-    b.clearQueueMarks();
-    EXPECT_EQ(b.queueMarkedCount(), 0);
-    EXPECT_EQ(b.firstMarkedQueueRow(), -1);
-}
-
-TEST(Marks, TicksOfRangesMarksAndTheCurrentRow) {
-    Backend b;
-    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx", "/s/d.ptx"});
-    b.setCheckedRange(2, -4, false);
-    EXPECT_EQ(b.checkedCount(), 1);
-    EXPECT_FALSE(b.rowChecked(0));
-    EXPECT_TRUE(b.rowChecked(3));
-    b.setQueueMarked(0, true);
-    b.setQueueMarked(3, true);
-    b.toggleCheckedSelection();  // one of them unticked: all ticked
-    EXPECT_TRUE(b.rowChecked(0));
-    EXPECT_TRUE(b.rowChecked(3));
-    b.toggleCheckedSelection();
-    EXPECT_FALSE(b.rowChecked(0));
-    EXPECT_FALSE(b.rowChecked(3));
-    b.setCheckedRowOrMarked(3, true);
-    EXPECT_EQ(b.checkedCount(), 2);
-    b.setQueueCurrent(1);
-    b.toggleCurrent();
-    EXPECT_TRUE(b.rowChecked(1));
-    const std::uint32_t rev = b.queueRev();
-    b.setChecked(2, true);
-    EXPECT_GT(b.queueRev(), rev);
-    EXPECT_EQ(b.checkedCount(), 4);
-    EXPECT_FALSE(b.rowChecked(4));
-}
-
-TEST(Marks, FindCountsNextAndRuns) {
-    Backend b;
-    // Rows holding "mix": 0, 1, 2, 5, 7, 8 (by stem or by output name).
-    put_rows(b, {"/s/Mix a.ptx", "/s/mix b.ptx", "/s/MIX c.ptx", "/s/d.ptx", "/s/e.ptx", "/s/f mix.ptx",
-                 "/s/g.ptx", "/s/h.ptx", "/s/i.ptx"});
-    b.queueForTest().rows[7].name_override = "Final Mix";
-    b.queueForTest().rows[8].name_override = "Remix";
-    EXPECT_EQ(b.queueFindCount(QStringLiteral(" MIX ")), 6);
-    EXPECT_EQ(b.queueFindCount(QStringLiteral("  ")), 0);
-    EXPECT_EQ(ints(b.queueFindRuns(QStringLiteral("mix"))), (std::vector<int>{0, 3, 5, 1, 7, 2}));
-    EXPECT_TRUE(b.queueFindRuns(QString()).isEmpty());
-    struct Case {
-        const char* text;
-        int after, next;
-    } cases[] = {
-        {"mix", -1, 0}, {"mix", 2, 5}, {"mix", 8, 0}, {"f mix", 5, 5},
-        {"d", 3, 3},    {"d", 0, 3},   {"d", 5, 3},        {"nothing", 3, -1}, {"", 0, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(b.queueFindNext(QString::fromUtf8(c.text), c.after), c.next) << c.text << " after " << c.after;
-}
-
-TEST(Marks, AttentionRowsAndTheBulkFlag) {
-    Backend b;
-    put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
-    b.queueForTest().rows[0].state = 3;
-    b.queueForTest().rows[2].state = 3;
-    b.queueForTest().rows[2].checked = false;
-    EXPECT_EQ(b.attentionRowCount(), 2);
-    EXPECT_EQ(b.attentionCount(), 1);
-    EXPECT_EQ(b.nextAttentionRow(0), 2);
-    EXPECT_EQ(b.nextAttentionRow(2), 0);
-
-    QSignalSpy bulk(&b, &Backend::bulkQueueChangeChanged);
-    b.beginBulk();
-    b.beginBulk();
-    EXPECT_TRUE(b.bulkQueueChange());
-    b.endBulk();
-    EXPECT_TRUE(b.bulkQueueChange());  // until the event loop turns once
-    EXPECT_TRUE(bulk.wait(1000));
-    EXPECT_FALSE(b.bulkQueueChange());
-    EXPECT_EQ(bulk.count(), 2);
 }
 
 // ---- A second launch ----

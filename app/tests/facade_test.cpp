@@ -14,6 +14,7 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "runs/runs.h"
+#include "editing/queue_editing.h"
 #include "queue/session_queue.h"
 #include "history/history.h"
 #include "service/service.h"
@@ -57,6 +58,7 @@ const Owner kOwners[] = {
     {"queue", [](Backend& b) -> QObject* { return &b.sessionQueue(); }},
     {"settings", [](Backend& b) -> QObject* { return &b.settings(); }},
     {"history", [](Backend& b) -> QObject* { return &b.history(); }},
+    {"queue editing", [](Backend& b) -> QObject* { return &b.queueEditing(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -143,6 +145,19 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"showAllConversions", [](Backend& b) { b.history().setShowAll(false); }, false},
         {"conversionFilter", [](Backend& b) { b.history().setFilter("so"); }, "so"},
         {"markedConversionCount", [](Backend& b) { one_record(b); b.history().markAll(); }, 1},
+        {"queueCurrent", [](Backend& b) {
+             b.sessionQueue().doc().rows.resize(2);
+             b.queueEditing().setCurrent(1);
+         }, 1},
+        {"queueMarkedCount", [](Backend& b) {
+             vadodo::QueueRow r;
+             r.path = "/s/A.ptx";
+             r.stem = "A";
+             r.checked = true;
+             b.sessionQueue().doc().rows = {r, r, r};
+             b.sessionQueue().bumpQueueRev();
+             b.queueEditing().markAllCollisions();
+         }, 3},
     };
     for (const Value& v : values) {
         Backend b;
