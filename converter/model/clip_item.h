@@ -14,10 +14,12 @@
 
 #include "readers/clip_attributes.h"  // GainPoint
 #include "readers/session_values.h"   // PxRecord
-#include "readers/clip_attributes.h"
+#include "util/compact_list.h"
+#include "util/shared_text.h"
 
 // Small fields sit in pairs or fours between the 8-byte ones, so a large session's tens of
-// thousands of clips carry no padding worth the name.
+// thousands of clips carry no padding worth the name. The texts that repeat across clips are
+// shared, and the lists most clips leave empty are one pointer wide.
 struct ClipItem {
     uint32_t region_index = 0;   // the audio region (RegionRecord) the clip plays
     uint32_t offset_samples = 0;  // offset into the audio file in samples
@@ -32,9 +34,9 @@ struct ClipItem {
     double length = 0;            // length on the timeline
     double offset = 0;            // offset into the audio file
     std::string name;             // the region's name
-    std::string file_name;        // the audio file's name after its last "/" or "\"
-    std::string file_key;         // name_match_key(file_name)
-    std::string group_name;       // the clip group that plays the clip; empty when placed directly
+    SharedText file_name;         // the audio file's name after its last "/" or "\"
+    SharedText file_key;          // name_match_key(file_name)
+    SharedText group_name;        // the clip group that plays the clip; empty when placed directly
     uint8_t muted = 0;
     // 1 when `name` does not end in "-" and digits and the offset is at most 63 samples;
     // cleared when the clip's head is trimmed.
@@ -65,13 +67,13 @@ struct ClipItem {
     double gain_db = 0;           // clip gain in dB (valid when has_gain)
     double pitch = 0;             // pitch shift in semitones
     // Stretch markers: (time inside the item, time in the source), both in seconds.
-    std::vector<std::pair<double, double>> stretch_markers;
-    std::vector<GainPoint> gain_line;  // the clip gain line (two or more points)
+    CompactList<std::pair<double, double>> stretch_markers;
+    CompactList<GainPoint> gain_line;  // the clip gain line (two or more points)
     double channel_side = 0;      // -1 left, +1 right side of a merged stereo pair, 0 otherwise
     int32_t color_index = -2;     // Pro Tools clip colour index; -2 none
     int32_t ara_set = -1;         // the clip's ARA plug-in slot; -1 none
     double sync_offset = 0;       // the clip starts that far before its stored position
-    std::vector<PxRecord> clip_effects;  // Clip Effects settings that differ from their defaults
+    CompactList<PxRecord> clip_effects;  // Clip Effects settings that differ from their defaults
     double orig_offset = 0;       // offset, length and start as placed, before overlaps
     double orig_length = -1.0;
     double orig_start = 0;

@@ -1056,7 +1056,8 @@ bool write_out_loop(std::vector<ClipItem>& copies, const ClipItem& clip, uint32_
 
 void cut_clip_tail(ClipItem& clip, double n) {
     clip.length = n;
-    trim_envelope_before(clip.stretch_markers, n);
+    // Fewer than two markers are left as they are: an empty list stays without room.
+    if (clip.stretch_markers.size() >= 2) trim_envelope_before(clip.stretch_markers.edit(), n);
 }
 
 void trim_clip_tail(ClipItem& clip, double n) {
@@ -1066,7 +1067,8 @@ void trim_clip_tail(ClipItem& clip, double n) {
 }
 
 void trim_clip_head(Run& run, ClipItem& clip, double c, double rate) {
-    const double s = cut_envelope_at(clip.stretch_markers, c);
+    const double s =
+        clip.stretch_markers.size() >= 2 ? cut_envelope_at(clip.stretch_markers.edit(), c) : -1.0;
     const double delta = s >= 0 ? s - clip.offset : clip.play_rate * c;
     clip.offset += delta;
     const double samples = static_cast<double>(clip.offset_samples) + delta * rate;

@@ -157,7 +157,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     // holds that same name.
     struct FileNames {
         const std::string* file = nullptr;
-        std::string base, key;
+        SharedText base, key;  // shared by every clip of the file
     };
     std::array<FileNames, 64> recent_files;
     // No Pro Tools session runs longer than 24 hours: a clip longer than that was read from
