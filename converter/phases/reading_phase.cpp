@@ -156,7 +156,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     // key are kept in a slot picked by the file name's hash and used again while the slot
     // holds that same name.
     struct FileNames {
-        const std::string* file = nullptr;
+        const SharedText* file = nullptr;
         SharedText base, key;  // shared by every clip of the file
     };
     std::array<FileNames, 64> recent_files;

@@ -104,7 +104,10 @@ class Decoder {
 public:
     Decoder(const uint8_t* b, uint64_t len, const std::vector<AudioFileEntry>& files,
             RegionTrackLists& out, const std::vector<SessionBlock>& top)
-        : b_(b), len_(len), files_(files), out_(out), top_(top) {}
+        : b_(b), len_(len), files_(files), out_(out), top_(top) {
+        file_names_.reserve(files_.size());
+        for (const AudioFileEntry& a : files_) file_names_.emplace_back(a.name);
+    }
 
     void run() {
         audio_regions();
@@ -154,9 +157,10 @@ private:
                     const SessionBlock& first = c.children.front();
                     r.file_index = static_cast<uint16_t>(u32_at(b_, len_, first.end()));
                 }
-                for (const AudioFileEntry& a : files_) {
+                for (size_t k = 0; k < files_.size(); ++k) {
+                    const AudioFileEntry& a = files_[k];
                     if (a.name.empty() || a.index == r.file_index) {
-                        r.file_name = a.name;
+                        r.file_name = file_names_[k];
                         break;
                     }
                 }
@@ -579,6 +583,7 @@ private:
     const uint8_t* b_;
     uint64_t len_;
     const std::vector<AudioFileEntry>& files_;
+    std::vector<SharedText> file_names_;  // the files' names, each shared by its regions
     RegionTrackLists& out_;
     const std::vector<SessionBlock>& top_;
     std::vector<uint16_t> kinds_;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "loader/block_container.h"
+#include "util/compact_list.h"
+#include "util/shared_text.h"
 
 class PTFFormat;
 
@@ -44,7 +46,9 @@ struct MidiNoteChunk {
 };
 
 // One region, or (inside a TrackRegionRecord) one placed region.
-// The small fields share eight bytes: a large session holds tens of thousands of these.
+// The small fields share eight bytes: a large session holds tens of thousands of these. The
+// audio file's name is shared by the regions of the file and their placements; the notes,
+// which no audio region has, are one pointer wide.
 struct RegionRecord {
     uint16_t index = 0;          // audio: running number of the region entry; MIDI: see decoder
     uint16_t file_index = 0;     // the audio file's index; 0 for MIDI
@@ -53,16 +57,16 @@ struct RegionRecord {
     int64_t start = 0;           // region position; in a placement, where it sits on the track
     int64_t offset = 0;          // where the region begins inside its source
     int64_t length = 0;
-    std::string file_name;       // the audio file's name; empty for MIDI
+    SharedText file_name;        // the audio file's name; empty for MIDI
     int64_t file_position = 0;   // audio: equal to start; 0 for MIDI
     int64_t file_length = 0;     // audio: equal to length; 0 for MIDI
-    std::vector<MidiNote> notes; // empty for audio
+    CompactList<MidiNote> notes; // empty for audio
     uint8_t placement_flag = 0;  // in a placement: 1 when its group is marked (a muted clip)
 };
 
 // One placement of a region on a track.
 struct TrackRegionRecord {
-    std::string track_name;
+    SharedText track_name;       // shared by the track's placements
     uint16_t track_index = 0;
     uint8_t playlist = 0;        // 0 from the own decoder; the loader's value in the fallback
     RegionRecord region;         // region.index == kNoRegion: a track without a placement
