@@ -1168,16 +1168,10 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     work.seconds_per_tick = 60.0 / (work.time_base.default_bpm * 960000.0);
 
     // The sync offsets agree with the regions when there is one per region under its name.
-    std::vector<std::string> sync_names;
-    read_sync_offsets(bytes, length, work.sync_offsets, &sync_names);
-    {
-        const auto& regions = model.regions.audio_regions;
-        bool agree = work.sync_offsets.size() == regions.size() && sync_names.size() == regions.size();
-        for (size_t i = 0; agree && i < regions.size(); ++i)
-            if (regions[i].index != i || regions[i].name != sync_names[i]) agree = false;
-        work.clip_lists_in_step = agree;
-        model.clip_lists_in_step = agree;
-    }
+    const bool agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
+    if (agree) read_sync_offsets(bytes, length, work.sync_offsets);  // read only when in step
+    work.clip_lists_in_step = agree;
+    model.clip_lists_in_step = agree;
 
     // Steps 2 to 5: playlists, pairing, timebases, positions.
     read_clip_lists(bytes, length, work.playlists, &work.child_counts);

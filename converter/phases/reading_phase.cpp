@@ -107,29 +107,14 @@ void print_track_listing(const Run& run, const SessionModel& model) {
         say("    %-34s %s\n", name.c_str(), table.count(name) ? "" : "<- not in table");
 }
 
-// The sync offsets agree with the audio regions when there is one per region, in the regions'
-// order and under their names.
-bool sync_offsets_agree(const std::vector<RegionRecord>& regions,
-                        const std::vector<uint64_t>& offsets, const std::vector<std::string>& names) {
-    if (offsets.size() != regions.size() || names.size() != regions.size()) return false;
-    for (size_t i = 0; i < regions.size(); ++i)
-        if (regions[i].index != i || regions[i].name != names[i]) return false;
-    return true;
-}
-
 // One track per decoded track index, and one clip per audio placement that has a length and
 // an audio file.
 void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double notes_rate,
                         SessionModel& model) {
     const double rate = run.session_rate;
     std::vector<uint64_t> sync_offsets;
-    std::vector<std::string> sync_names;
-    read_sync_offsets(bytes, length, sync_offsets, &sync_names);
-    const bool syncs_agree =
-        sync_offsets_agree(model.regions.audio_regions, sync_offsets, sync_names);
-    // The names only served that check: freed before the clips take their room.
-    std::vector<std::string>().swap(sync_names);
-    if (!syncs_agree) std::vector<uint64_t>().swap(sync_offsets);
+    const bool syncs_agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
+    if (syncs_agree) read_sync_offsets(bytes, length, sync_offsets);
 
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
     // last doubling would leave up to half of a large list's room allocated and unused.

@@ -8,6 +8,7 @@
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
 #include "readers/printable_text.h"
+#include "readers/region_lists.h"
 #include "readers/session_values.h"
 
 namespace {
@@ -111,24 +112,80 @@ static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::v
     }
 }
 
+namespace {
+
+// The sync-offset list as a session's memo keeps it: the names packed one after another in one
+// text, so a large session's tens of thousands of them take no more than their bytes.
+struct KeptSyncOffsets {
+    std::vector<uint64_t> offsets;
+    std::string names;               // every entry's name, one after another
+    std::vector<uint32_t> name_ends;  // where each entry's name ends in `names`
+};
+
+// The list read once per session; nullptr without a memo for these bytes.
+const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) return nullptr;
+    Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
+    if (!kept.filled) {
+        std::vector<std::string> names;
+        read_sync_offsets_once(bytes, length, kept.value.offsets, &names);
+        size_t total = 0;
+        for (const std::string& name : names) total += name.size();
+        kept.value.names.reserve(total);
+        kept.value.name_ends.reserve(names.size());
+        for (const std::string& name : names) {
+            kept.value.names += name;
+            kept.value.name_ends.push_back(static_cast<uint32_t>(kept.value.names.size()));
+        }
+        kept.filled = true;
+    }
+    return &kept.value;
+}
+
+}  // namespace
+
 void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
                        std::vector<std::string>* names) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
-    if (!memo) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+    if (!kept) {
         read_sync_offsets_once(bytes, length, out, names);
         return;
     }
-    struct Offsets {
+    out = kept->offsets;
+    if (!names) return;
+    names->clear();
+    names->reserve(kept->name_ends.size());
+    uint32_t begin = 0;
+    for (const uint32_t end : kept->name_ends) {
+        names->push_back(kept->names.substr(begin, end - begin));
+        begin = end;
+    }
+}
+
+bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length,
+                          const std::vector<RegionRecord>& regions) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+    if (!kept) {
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
-    };
-    Memoized<Offsets>& kept = memo->slot<Offsets>(MemoSlot::sync_offsets);
-    if (!kept.filled) {
-        read_sync_offsets_once(bytes, length, kept.value.offsets, &kept.value.names);
-        kept.filled = true;
+        read_sync_offsets_once(bytes, length, offsets, &names);
+        if (offsets.size() != regions.size() || names.size() != regions.size()) return false;
+        for (size_t i = 0; i < regions.size(); ++i)
+            if (regions[i].index != i || regions[i].name != names[i]) return false;
+        return true;
     }
-    out = kept.value.offsets;
-    if (names) *names = kept.value.names;
+    if (kept->offsets.size() != regions.size() || kept->name_ends.size() != regions.size())
+        return false;
+    uint32_t begin = 0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const uint32_t end = kept->name_ends[i];
+        if (regions[i].index != i ||
+            regions[i].name.compare(0, std::string::npos, kept->names, begin, end - begin) != 0)
+            return false;
+        begin = end;
+    }
+    return true;
 }
 
 // ---- Clip entries by name --------------------------------------------------------------------

@@ -15,6 +15,8 @@
 
 #include "readers/ara_edit_set.h"
 
+struct RegionRecord;
+
 // One breakpoint of a clip gain line.
 struct GainPoint {
     uint32_t position = 0;  // samples from the clip's start, as the session stores it
@@ -51,6 +53,11 @@ struct FadeRecord {
 // (empty when it has none). Both outputs are cleared first.
 void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
                        std::vector<std::string>* names = nullptr);
+
+// True when that list holds one entry per audio region, in the regions' order (region i has
+// index i), each under its region's name.
+bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length,
+                          const std::vector<RegionRecord>& regions);
 
 // Appends every 0x2628 clip entry named `name` or `name` followed by "-" and digits only.
 void find_clip_entries_by_name(const uint8_t* bytes, uint64_t length, const std::string& name,

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "readers/clip_attributes.h"
+#include "readers/region_lists.h"
+#include "readers/session_memo.h"
 #include "support/corpus_sessions.h"
 #include "support/damaged_copies.h"
 #include "support/session_builder.h"
@@ -118,6 +120,51 @@ TEST(ClipAttributes, SyncOffsetIsTheFieldBetweenOffsetAndLength) {
     read_sync_offsets(s.data(), s.size(), offsets, &names);
     EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hat"}));
     EXPECT_EQ(offsets, (std::vector<uint64_t>{4410, 0, 0x0102030405ULL}));
+}
+
+TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
+    Bytes s = session_with_filler({block(0x262A, u32s({3}),
+                                         {region_entry("Kick", 3, 3, 3, 1000, 4410, 88200),
+                                          region_entry("Snare", 2, 0, 3, 500, 0, 44100),
+                                          region_entry("Hat", 1, 5, 2, 7, 9, 300)})});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, std::string>> regions;  // index, name
+        bool in_step;
+    };
+    const Case cases[] = {
+        {"same order and names", {{0, "Kick"}, {1, "Snare"}, {2, "Hat"}}, true},
+        {"a name differs", {{0, "Kick"}, {1, "Snare 2"}, {2, "Hat"}}, false},
+        {"a name is cut short", {{0, "Kic"}, {1, "Snare"}, {2, "Hat"}}, false},
+        {"a name runs on", {{0, "Kick"}, {1, "Snare"}, {2, "Hats"}}, false},
+        {"a name is the next one's", {{0, "Kick"}, {1, "Hat"}, {2, "Hat"}}, false},
+        {"the indexes are out of order", {{0, "Kick"}, {2, "Snare"}, {1, "Hat"}}, false},
+        {"one region fewer", {{0, "Kick"}, {1, "Snare"}}, false},
+        {"one region more", {{0, "Kick"}, {1, "Snare"}, {2, "Hat"}, {3, "Tom"}}, false},
+        {"no regions", {}, false},
+    };
+    // Read directly, and through a memo of the session as a conversion reads it.
+    for (const bool with_memo : {false, true}) {
+        std::unique_ptr<SessionMemo> memo;
+        if (with_memo) memo = std::make_unique<SessionMemo>(s.data(), s.size());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (with_memo ? " (memo)" : ""));
+            std::vector<RegionRecord> regions;
+            for (const auto& [index, name] : c.regions) {
+                RegionRecord r;
+                r.index = index;
+                r.name = name;
+                regions.push_back(r);
+            }
+            EXPECT_EQ(sync_offsets_in_step(s.data(), s.size(), regions), c.in_step);
+        }
+        // The names and values read through the memo are the ones read directly.
+        std::vector<uint64_t> offsets;
+        std::vector<std::string> names;
+        read_sync_offsets(s.data(), s.size(), offsets, &names);
+        EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hat"}));
+        EXPECT_EQ(offsets, (std::vector<uint64_t>{4410, 0, 9}));
+    }
 }
 
 // ---- Clip entries by name ------------------------------------------------------------------

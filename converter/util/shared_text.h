@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -52,6 +53,11 @@ public:
     friend bool operator==(const SharedText& a, const std::string& b) { return a.text() == b; }
     friend bool operator==(const SharedText& a, const char* b) { return a.text() == b; }
     friend bool operator<(const SharedText& a, const SharedText& b) { return a.text() < b.text(); }
+    friend std::string operator+(const std::string& a, const SharedText& b) { return a + b.text(); }
+    friend std::string operator+(const SharedText& a, const std::string& b) { return a.text() + b; }
+    friend std::string operator+(const char* a, const SharedText& b) { return a + b.text(); }
+    friend std::string operator+(const SharedText& a, const char* b) { return a.text() + b; }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.text(); }
 
 private:
     struct Node {
