@@ -1272,7 +1272,6 @@ private:
     void wireUndo();
     void restoreHidden(const std::vector<std::string>& list);
     // Removes the rows (ascending, valid) from the last to the first, one notification each.
-    void removeRowsFromEnd(const QList<int>& rows);
     bool rowHasOwn(int row) const;
     // Pins, destination and report folder of the rows replaced; then the queue follows.
     void putOwnSettings(const QList<int>& rows, const std::map<std::string, std::string>& pins,

@@ -65,9 +65,23 @@ bool Backend::bulkQueueChange() const { return queue_->bulkChange(); }
 void Backend::beginBulk() { queue_->beginBulk(); }
 void Backend::endBulk() { queue_->endBulk(); }
 
-// The queue's editing tells the library when the queued ticks moved; its signals come out of
-// the facade.
+// The queue's editing tells the library when the queued marks moved and the checks when rows
+// come and go; its signals come out of the facade.
 void Backend::wireEditing() {
-    editing_ = new QueueEditing(queue_, runLock_, undo_, [this] { libraryModel_.refreshQueueMarks(); }, this);
+    QueueEditing::Hooks hooks;
+    hooks.queuedMarksMoved = [this] { libraryModel_.refreshQueueMarks(); };
+    hooks.rebuildChecks = [this] { rebuildPreflight(); };
+    hooks.scheduleCheck = [this](int row) { schedulePreflight(row); };
+    hooks.stopChecks = [this] {
+        stopBackgroundCheck();
+        preflightTimer_.stop();
+    };
+    hooks.scannedModTime = [this](const std::string& loweredPath, long long& mtime) {
+        return scannedModTime(loweredPath, mtime);
+    };
+    hooks.mediaBytes = [this](const std::string& path) { return mediaBytesFor(path); };
+    editing_ = new QueueEditing(queue_, runLock_, undo_, std::move(hooks), this);
     connect(editing_, &QueueEditing::rowRevealed, this, &Backend::rowRevealed);
+    connect(editing_, &QueueEditing::rowUpdated, this, &Backend::rowUpdated);
+    connect(editing_, &QueueEditing::renameRequested, this, &Backend::renameRequested);
 }

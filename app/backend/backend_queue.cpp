@@ -289,22 +289,6 @@ bool Backend::rowMatchesPath(int row, const std::string& foldedPath) const {
     return lower(queue_->doc().rows[std::size_t(row)].path) == foldedPath;
 }
 
-void Backend::removeOneRow(int k) {
-    queue_->model().beginRemove(k, k);
-    queue_->doc().remove_at(std::size_t(k));
-    queue_->model().endRemove();
-    QList<int> marks;
-    for (int m : editing_->marks()) {
-        if (m == k) continue;
-        marks << (m > k ? m - 1 : m);
-    }
-    editing_->marks() = marks;
-    if (editing_->current() == k)
-        editing_->current() = -1;
-    else if (editing_->current() > k)
-        --editing_->current();
-}
-
 void Backend::toggleInQueue(int libraryIndex) {
     const auto& view = libraryView();
     if (queueLocked() || libraryIndex < 0 || libraryIndex >= int(view.size())) return;

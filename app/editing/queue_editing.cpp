@@ -15,9 +15,17 @@ QList<int> sorted(QList<int> rows) {
 
 }  // namespace
 
-QueueEditing::QueueEditing(SessionQueue* queue, const RunLock* lock, UndoHistory* undo,
-                           std::function<void()> marksMoved, QObject* parent)
-    : QObject(parent), queue_(queue), lock_(lock), undo_(undo), marksMoved_(std::move(marksMoved)) {}
+QueueEditing::QueueEditing(SessionQueue* queue, const RunLock* lock, UndoHistory* undo, Hooks hooks,
+                           QObject* parent)
+    : QObject(parent), queue_(queue), lock_(lock), undo_(undo), hooks_(std::move(hooks)) {}
+
+void QueueEditing::queuedMarksMoved() const {
+    if (hooks_.queuedMarksMoved) hooks_.queuedMarksMoved();
+}
+
+void QueueEditing::rebuildChecks() const {
+    if (hooks_.rebuildChecks) hooks_.rebuildChecks();
+}
 
 // ---- Ticks ----
 
@@ -56,7 +64,7 @@ void QueueEditing::setCheckedRange(int a, int b, bool on) {
     for (int r : rows) queue_->doc().set_checked(std::uint64_t(r), on);
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
-    marksMoved_();
+    queuedMarksMoved();
     queue_->announce();
 }
 

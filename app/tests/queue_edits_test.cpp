@@ -1,0 +1,205 @@
+// The queue's edits built over a queue alone: removing (marked rows under a filter, by
+// keyboard, the duplicates), moving with the marks following, plain copies and the refusals of
+// a plan of copies, sorting and renaming, each one undo step. The edits wired to the checks
+// and the undo history of the application: editing_test.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <string>
+#include <vector>
+
+#include "editing/queue_editing.h"
+#include "support/queue_stand_in.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The queue's editing over a queue alone, with a run lock and an undo history of its own and
+// no checks or library behind it.
+struct Edits {
+    vantrel_test::StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    RunLock lock;
+    UndoHistory undo{lock};
+    QueueEditing e{&q, &lock, &undo, QueueEditing::Hooks{}};
+
+    // One ticked row per stem, for the session "/s/<stem>.ptx" (a stem holding "/" is taken
+    // as the whole path).
+    void put_rows(const std::vector<std::string>& stems) {
+        for (const std::string& st : stems)
+            q.doc().rows.push_back(vantrel_test::ticked_row(st.find('/') == std::string::npos ? "/s/" + st + ".ptx" : st));
+        q.bumpQueueRev();
+    }
+    // The stems, or the renames where set, of the rows in order.
+    Names names() const {
+        Names out;
+        for (const vadodo::QueueRow& r : q.queue().rows) out.push_back(r.name_override.empty() ? r.stem : r.name_override);
+        return out;
+    }
+};
+
+std::size_t undo_steps(const Edits& b) { return b.undo.state().undoStack.size(); }
+
+std::vector<int> marks(const Edits& b) { return std::vector<int>(b.e.marks().begin(), b.e.marks().end()); }
+
+TEST(Editing, MoveRowCarriesTheMarksAndTheCurrentRow) {
+    Edits b;
+    b.put_rows({"A", "B", "C", "D", "E", "F", "G"});
+    b.e.setMarked(2, true);
+    b.e.setMarked(4, true);
+    b.e.setMarked(0, true);
+    b.e.setCurrent(4);
+    const std::size_t before = undo_steps(b);
+
+    b.e.moveRow(2, 5);
+    EXPECT_EQ(b.names(), (Names{"A", "B", "D", "E", "F", "C", "G"}));
+    EXPECT_EQ(marks(b), (std::vector<int>{5, 3, 0}));
+    EXPECT_EQ(b.e.currentRow(), 3);
+    EXPECT_EQ(undo_steps(b), before + 1);
+
+    b.e.moveRow(5, 1);  // upwards: the rows in between go down by one
+    EXPECT_EQ(b.names(), (Names{"A", "C", "B", "D", "E", "F", "G"}));
+    EXPECT_EQ(marks(b), (std::vector<int>{1, 4, 0}));
+
+    const std::size_t steps = undo_steps(b);
+    for (auto [from, to] : {std::pair{-1, 2}, {2, 2}, {0, 7}, {9, 1}}) b.e.moveRow(from, to);
+    EXPECT_EQ(undo_steps(b), steps) << "a move that cannot happen takes no step";
+}
+
+TEST(Editing, PlainCopyKeepsTheRenameAndWaits) {
+    Edits b;
+    b.put_rows({"A", "B"});
+    b.e.setRowName(0, QStringLiteral("Take"));
+    b.q.doc().rows[0].checked = false;
+    b.q.doc().rows[0].note = "old note";
+    b.e.duplicateRow(0);
+    const auto& rows = b.q.doc().rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].name_override, "Take");
+    EXPECT_TRUE(rows[1].checked);
+    EXPECT_EQ(rows[1].note, "");
+    EXPECT_EQ(rows[2].stem, "B");
+
+    const std::size_t steps = undo_steps(b);
+    b.e.duplicateRowN(0, 0, QString(), QString());
+    b.e.duplicateRowN(7, 2, QString(), QString());
+    EXPECT_EQ(undo_steps(b), steps);
+}
+
+TEST(Editing, PlanRefusalsTakeNoStep) {
+    Edits b;
+    b.put_rows({"A", "B"});
+    EXPECT_TRUE(b.e.duplicatePlan({}, {}, {}).isEmpty());
+    EXPECT_TRUE(b.e.duplicatePlan({0}, {}, {QString()}).isEmpty());
+    EXPECT_TRUE(b.e.duplicatePlan({5, 9}, {QString(), QString()}, {QString(), QString()}).isEmpty());
+    EXPECT_EQ(undo_steps(b), 0u) << "a plan that made nothing takes its step back";
+    EXPECT_EQ(b.q.doc().rows.size(), 2u);
+}
+
+TEST(Editing, SortOrdersNaturallyAndKeepsEqualRowsInPlace) {
+    struct Case {
+        int key;
+        bool descending;
+        Names want;
+    };
+    const std::vector<Case> cases = {
+        {0, false, {"song 1", "Song 2", "song 2", "Song 10", "b/x"}},
+        {0, true, {"b/x", "Song 10", "Song 2", "song 2", "song 1"}},
+        {2, false, {"Song 2", "Song 10", "b/x", "song 1", "song 2"}},
+        {9, false, {"song 1", "Song 2", "song 2", "Song 10", "b/x"}},
+        {4, false, {"Song 2", "Song 10", "song 1", "song 2", "b/x"}},  // no time: all 0, order kept
+    };
+    for (const Case& c : cases) {
+        Edits b;
+        b.put_rows({"/a/Song 2.ptx", "/a/Song 10.ptx", "/c/song 1.ptx", "/c/song 2.ptx", "/a/b/x.ptx"});
+        if (c.key == 0 || c.key == 9) b.q.doc().rows[4].name_override = "zzz";
+        b.e.sortQueue(c.key, c.descending);
+        Names got;
+        for (const vadodo::QueueRow& r : b.q.doc().rows) got.push_back(r.stem == "x" ? "b/x" : r.stem);
+        EXPECT_EQ(got, c.want) << "key " << c.key << (c.descending ? " descending" : "");
+        const Names once = got;
+        b.e.sortQueue(c.key, c.descending);
+        got.clear();
+        for (const vadodo::QueueRow& r : b.q.doc().rows) got.push_back(r.stem == "x" ? "b/x" : r.stem);
+        EXPECT_EQ(got, once) << "sorting twice changes nothing";
+    }
+}
+
+TEST(Editing, RenameIsTrimmedCutAndClearedByTheStem) {
+    const QString long_name(150, QLatin1Char('n'));
+    // 99 letters and an emoji: the cut at 100 units would split the pair.
+    const QString pair_at_cut = QString(99, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x8E\xB5") + "x";
+    struct Case {
+        QString typed;
+        std::string want;
+    } cases[] = {
+        {QStringLiteral("  Final  "), "Final"},
+        {QStringLiteral("Song"), ""},
+        {QStringLiteral("song"), "song"},  // the case counts
+        {QStringLiteral("   "), ""},
+        {long_name, std::string(100, 'n')},
+        {pair_at_cut, std::string(99, 'p')},
+    };
+    for (const Case& c : cases) {
+        Edits b;
+        b.put_rows({"Song"});
+        b.q.doc().rows[0].name_override = "Earlier";
+        QSignalSpy updated(&b.e, &QueueEditing::rowUpdated);
+        b.e.setRowName(0, c.typed);
+        EXPECT_EQ(b.q.doc().rows[0].name_override, c.want) << c.typed.toStdString();
+        EXPECT_EQ(updated.count(), 1);
+        EXPECT_EQ(undo_steps(b), 1u);
+    }
+    Edits b;
+    b.e.setRowName(0, QStringLiteral("x"));
+    EXPECT_EQ(undo_steps(b), 0u) << "no row, no step";
+}
+
+TEST(Editing, RemovingMarkedRowsUnderAFilterTakesOnlyTheShownOnes) {
+    Edits b;
+    b.put_rows({"Drums", "Bass", "Drum loop", "Keys"});
+    for (int r : {0, 1, 2}) b.e.setMarked(r, true);
+    b.e.setFilterText(QStringLiteral(" drum "));
+    b.e.setCurrent(2);
+    b.e.removeRowOrMarked(2);
+    EXPECT_EQ(b.names(), (Names{"Bass", "Keys"}));
+    EXPECT_TRUE(b.e.marks().isEmpty());
+    EXPECT_EQ(b.e.currentRow(), -1);
+}
+
+TEST(Editing, KeyboardRemovalMarksTheRowThatTookThePlace) {
+    Edits b;
+    b.put_rows({"A", "B", "C"});
+    b.e.removeRowKeyboard(2);
+    EXPECT_EQ(b.names(), (Names{"A", "B"}));
+    EXPECT_EQ(marks(b), (std::vector<int>{1}));
+    EXPECT_EQ(b.e.currentRow(), 1);
+    b.e.removeRowKeyboard(0);
+    EXPECT_EQ(b.names(), (Names{"B"}));
+    EXPECT_EQ(marks(b), (std::vector<int>{0}));
+}
+
+TEST(Editing, RemoveDuplicatesKeepsTheFirstWithTheBulkFlagUpForOneTurn) {
+    Edits b;
+    b.put_rows({"/s/A.ptx", "/s/a.ptx", "/s/B.ptx", "/s/A.ptx", "/s/A.ptx"});
+    b.q.doc().rows[4].checked = false;  // unticked rows stay
+    QSignalSpy bulk(&b.q, &SessionQueue::bulkQueueChangeChanged);
+    b.e.removeDuplicates();
+    EXPECT_EQ(b.q.doc().rows.size(), 3u);
+    EXPECT_EQ(b.q.doc().rows[0].path, "/s/A.ptx");
+    EXPECT_EQ(b.q.doc().rows[1].path, "/s/B.ptx");
+    EXPECT_FALSE(b.q.doc().rows[2].checked);
+    EXPECT_TRUE(b.q.bulkChange());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b.q.bulkChange());
+    EXPECT_EQ(bulk.count(), 2);
+
+    const std::size_t steps = undo_steps(b);
+    b.e.removeDuplicates();
+    EXPECT_EQ(undo_steps(b), steps) << "nothing to drop, no step";
+}
+
+}  // namespace
