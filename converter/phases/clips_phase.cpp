@@ -1185,6 +1185,8 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     if (!options.no_fades) read_fades_262f(bytes, length, work.fades);
     apply_entry_facts(run, work, model, options.keep_fade_clips);
     flatten_clip_groups(run, work, model);
+    // The groups were the audio regions' last readers: their room goes to what follows.
+    std::vector<RegionRecord>().swap(model.regions.audio_regions);
 
     // Step 10: stacked clips.
     for (auto& [track, clips] : model.clips_by_track)
