@@ -546,13 +546,8 @@ void apply_entry_facts(Run& run, const ClipsWork& work, SessionModel& model, boo
 // Step 9: clip groups on the playlists laid out flat.
 void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
     RunStats& stats = run.stats;
-    std::vector<ClipGroupEntry> entries;
-    std::vector<ClipGroupContent> contents;
-    read_clip_groups(work.bytes, work.length, entries, contents, [&model] {
-        std::map<int, int64_t> region_lengths;
-        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
-        return region_lengths;
-    });
+    const std::vector<ClipGroupEntry>& entries = work.group_entries;
+    const std::vector<ClipGroupContent>& contents = work.group_contents;
     const auto& regions = model.regions.audio_regions;
 
     for (size_t t = 0; t < model.track_order.size(); ++t) {
@@ -1173,6 +1168,15 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     work.clip_lists_in_step = agree;
     model.clip_lists_in_step = agree;
 
+    // The clip groups, read first: the audio regions serve only to lay them out flat, so a
+    // session without any frees the regions before the clips' work takes its room.
+    read_clip_groups(bytes, length, work.group_entries, work.group_contents, [&model] {
+        std::map<int, int64_t> region_lengths;
+        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
+        return region_lengths;
+    });
+    if (work.group_entries.empty()) std::vector<RegionRecord>().swap(model.regions.audio_regions);
+
     // Steps 2 to 5: playlists, pairing, timebases, positions.
     read_clip_lists(bytes, length, work.playlists, &work.child_counts);
     read_clip_records(bytes, length, work.placements);
@@ -1187,6 +1191,8 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     flatten_clip_groups(run, work, model);
     // The groups were the audio regions' last readers: their room goes to what follows.
     std::vector<RegionRecord>().swap(model.regions.audio_regions);
+    std::vector<ClipGroupEntry>().swap(work.group_entries);
+    std::vector<ClipGroupContent>().swap(work.group_contents);
 
     // Step 10: stacked clips.
     for (auto& [track, clips] : model.clips_by_track)

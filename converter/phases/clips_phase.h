@@ -40,6 +40,8 @@ struct ClipsWork {
     std::vector<long> record_of;
 
     std::vector<FadeRecord> fades;
+    std::vector<ClipGroupEntry> group_entries;      // the session's clip groups
+    std::vector<ClipGroupContent> group_contents;
     std::map<std::string, std::vector<WarpPoint>> warp_maps;
     std::map<std::string, double> warp_origins;
     std::set<std::string> sample_maps;
