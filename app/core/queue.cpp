@@ -1,6 +1,8 @@
 #include "queue.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 #include "parallel_parts.h"
@@ -234,7 +236,7 @@ namespace {
 
 // Output paths compare ASCII case-insensitively.
 struct LowerHash {
-    std::size_t operator()(const std::string& s) const {
+    std::size_t operator()(std::string_view s) const {
         std::size_t h = 14695981039346656037ull;
         for (const char c : s) h = (h ^ static_cast<unsigned char>(ascii_lower(c))) * 1099511628211ull;
         return h;
@@ -242,7 +244,7 @@ struct LowerHash {
     static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 };
 struct LowerEqual {
-    bool operator()(const std::string& a, const std::string& b) const {
+    bool operator()(std::string_view a, std::string_view b) const {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                    return LowerHash::ascii_lower(x) == LowerHash::ascii_lower(y);
                });
@@ -252,24 +254,40 @@ struct LowerEqual {
 }  // namespace
 
 std::vector<Collision> Queue::collisions() const {
-    // The rows' outputs are worked out in parts at once (the costly bit of a long queue), then
-    // told apart in row order.
+    // The rows' outputs are worked out in parts at once (the costly bit of a long queue), with
+    // the hash of each. Then each part looks for the repeats among the outputs whose hash falls
+    // to it (the rows of one output always meet in one part), and the repeats come together
+    // in row order.
     std::vector<std::string> outputs(rows.size());
+    std::vector<std::size_t> hashes(rows.size(), 0);
     const unsigned parts = parts_for(rows.size(), 8192);
-    run_in_parts(parts, [this, &outputs, parts](unsigned part) {
+    const auto counted = [this](std::size_t i) { return rows[i].checked && !rows[i].provisional; };
+    run_in_parts(parts, [this, &outputs, &hashes, &counted, parts](unsigned part) {
         const std::size_t from = rows.size() * part / parts, to = rows.size() * (part + 1) / parts;
         for (std::size_t i = from; i < to; ++i)
-            if (rows[i].checked && !rows[i].provisional) outputs[i] = resolve_out(i);
+            if (counted(i)) {
+                outputs[i] = resolve_out(i);
+                hashes[i] = LowerHash{}(outputs[i]);
+            }
+    });
+    std::vector<std::vector<Collision>> found(parts);
+    run_in_parts(parts, [this, &outputs, &hashes, &counted, &found, parts](unsigned part) {
+        std::unordered_map<std::string_view, std::uint64_t, LowerHash, LowerEqual> first;
+        first.reserve(rows.size() / parts + 1);
+        for (std::uint64_t i = 0; i < rows.size(); ++i) {
+            if (hashes[i] % parts != part || !counted(i)) continue;
+            const auto [it, inserted] = first.emplace(std::string_view(outputs[i]), i);
+            // A later row's output is in no map: it can be moved out.
+            if (!inserted) found[part].push_back(Collision{it->second, i, std::move(outputs[i])});
+        }
     });
     std::vector<Collision> out;
-    std::unordered_map<std::string, std::uint64_t, LowerHash, LowerEqual> first;
-    first.reserve(rows.size());
-    for (std::uint64_t i = 0; i < rows.size(); ++i) {
-        const QueueRow& r = rows[i];
-        if (!r.checked || r.provisional) continue;
-        const auto [it, inserted] = first.emplace(outputs[i], i);
-        if (!inserted) out.push_back(Collision{it->second, i, std::move(outputs[i])});
-    }
+    if (parts == 1) return std::move(found[0]);
+    std::size_t total = 0;
+    for (const std::vector<Collision>& f : found) total += f.size();
+    out.reserve(total);
+    for (std::vector<Collision>& f : found) std::move(f.begin(), f.end(), std::back_inserter(out));
+    std::sort(out.begin(), out.end(), [](const Collision& a, const Collision& b) { return a.row < b.row; });
     return out;
 }
 

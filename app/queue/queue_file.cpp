@@ -61,8 +61,8 @@ std::string path_field(const std::string& path) {
 
 // The path a path field holds. A backslash before anything but "t", "n", "r" or another
 // backslash stays as it is (no such field is ever written).
-std::string path_of_field(const std::string& field) {
-    if (field.find('\\') == std::string::npos) return field;
+std::string path_of_field(std::string_view field) {
+    if (field.find('\\') == std::string_view::npos) return std::string(field);
     std::string out;
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -83,34 +83,16 @@ std::string path_of_field(const std::string& field) {
     return out;
 }
 
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(sep, start);
-        if (at == std::string::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
+std::string_view trimmed(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && vadodo::is_ascii_space(s[b])) ++b;
+    while (e > b && vadodo::is_ascii_space(s[e - 1])) --e;
+    return s.substr(b, e - b);
 }
 
-std::int64_t number_or_zero(const std::string& field) {
-    std::int64_t v = 0;
-    return read_int64(field, v) ? v : 0;
-}
-
-bool is_verdict(std::int32_t state) {
-    return state == static_cast<std::int32_t>(vadodo::RowState::ready) ||
-           state == static_cast<std::int32_t>(vadodo::RowState::attention);
-}
-
-}  // namespace
-
-bool read_int64(const std::string& field, std::int64_t& out) {
-    const std::string t = vadodo::trim_ascii(field);
+bool read_int64_of(std::string_view field, std::int64_t& out) {
+    const std::string_view t = trimmed(field);
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
@@ -127,6 +109,124 @@ bool read_int64(const std::string& field, std::int64_t& out) {
     out = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
     return true;
 }
+
+std::int64_t number_or_zero(std::string_view field) {
+    std::int64_t v = 0;
+    return read_int64_of(field, v) ? v : 0;
+}
+
+std::map<std::string, std::string> pins_of(std::string_view field) {
+    std::map<std::string, std::string> pins;
+    for (std::size_t from = 0; from <= field.size();) {
+        std::size_t end = field.find(';', from);
+        if (end == std::string_view::npos) end = field.size();
+        const std::string_view piece = field.substr(from, end - from);
+        const std::size_t eq = piece.find('=');
+        if (eq != std::string_view::npos && eq != 0)
+            pins.insert_or_assign(std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1)));
+        from = end + 1;
+    }
+    if (pins.empty()) return pins;
+    pins.erase("fx.no_predict");
+    for (const std::string& key : setting_keys::kRemovedSettings) pins.erase(key);
+    return pins;
+}
+
+// A saved line's fields, as views into the line: the first 12 (no later field is read) and
+// how many there are in all.
+struct LineFields {
+    std::string_view f[12];
+    std::size_t count = 0;
+};
+
+void fields_of(std::string_view line, LineFields& out) {
+    out.count = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t tab = line.find('\t', from);
+        const std::string_view field = line.substr(from, tab == std::string_view::npos ? line.size() - from : tab - from);
+        if (out.count < 12) out.f[out.count] = field;
+        ++out.count;
+        if (tab == std::string_view::npos) return;
+        from = tab + 1;
+    }
+}
+
+// The row of a line's fields (at least 5): what restore_row gives for the same fields.
+void restore_fields(const LineFields& l, std::int32_t converter_build, RestoredRow& r) {
+    const std::size_t n = l.count;
+    const std::string_view* f = l.f;
+    vadodo::QueueRow& row = r.row;
+    row.path = path_of_field(f[0]);
+    std::string tidied = tidy_path(row.path);
+    if (tidied.size() != row.path.size()) row.path = std::move(tidied);
+    row.stem = vadodo::path_stem(row.path);
+    row.checked = f[1] == "1";
+    row.name_override = f[2];
+    row.dest_override = f[3];
+    row.overrides = pins_of(f[4]);
+    if (n > 5) row.report_dir_override = f[5];
+
+    bool build_holds = true;
+    if (converter_build > 0) {
+        std::int64_t build = 0;
+        build_holds = n >= 12 && read_int64_of(f[11], build) && build >= std::numeric_limits<std::int32_t>::min() &&
+                      build <= std::numeric_limits<std::int32_t>::max() && build == converter_build;
+    }
+    const bool has_counts = n >= 11 && !trimmed(f[10]).empty();
+    const std::int64_t state = n > 6 ? number_or_zero(f[6]) : 0;
+    if (build_holds && has_counts && (state == 2 || state == 3)) {
+        r.verdict = true;
+        row.state = static_cast<std::int32_t>(state);
+        row.note = f[7];
+        row.session_mtime = number_or_zero(f[8]);
+        row.session_size = number_or_zero(f[9]);
+        r.counts = trimmed(f[10]);
+    }
+}
+
+// Plain ASCII without a NUL is UTF-8 as it is; anything else is asked of the full check.
+bool line_is_utf8(std::string_view line) {
+    for (const char ch : line)
+        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return data_files::clean_utf8(std::string(line));
+    return true;
+}
+
+// The lines of one piece of the file, restored in place: `out` holds a default row for
+// every line feed of the piece (and one for a last line without it); the rows come in file
+// order at its start, and the count used is returned. The unusable lines go to `unusable`.
+std::size_t restore_piece(std::string_view text, std::int32_t converter_build, RestoredRow* out,
+                          std::string& unusable, int& unusable_count) {
+    std::size_t used = 0;
+    LineFields fields;
+    for (std::size_t start = 0; start < text.size() || (start == 0 && text.empty());) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (std::all_of(line.begin(), line.end(), vadodo::is_ascii_space)) continue;
+        const std::string_view bare = line.substr(0, line.size() - (line.back() == '\r' ? 1 : 0));
+        fields.count = 0;
+        if (line_is_utf8(bare)) fields_of(bare, fields);
+        if (fields.count >= 5) {
+            restore_fields(fields, converter_build, out[used++]);
+        } else {
+            // Kept as it was instead.
+            unusable.append(line);
+            unusable += '\n';
+            ++unusable_count;
+        }
+    }
+    return used;
+}
+
+bool is_verdict(std::int32_t state) {
+    return state == static_cast<std::int32_t>(vadodo::RowState::ready) ||
+           state == static_cast<std::int32_t>(vadodo::RowState::attention);
+}
+
+}  // namespace
+
+bool read_int64(const std::string& field, std::int64_t& out) { return read_int64_of(field, out); }
 
 std::string queue_line(const vadodo::QueueRow& row, const std::string& counts,
                        std::int32_t converter_build) {
@@ -196,49 +296,21 @@ std::vector<std::vector<std::string>> split_queue_text(const std::string& text) 
     return split_queue_file(text).lines;
 }
 
-std::map<std::string, std::string> parse_pins(const std::string& field) {
-    std::map<std::string, std::string> pins;
-    for (const std::string& piece : split(field, ';')) {
-        const std::size_t eq = piece.find('=');
-        if (eq == std::string::npos || eq == 0) continue;
-        pins[piece.substr(0, eq)] = piece.substr(eq + 1);
-    }
-    pins.erase("fx.no_predict");
-    for (const std::string& key : setting_keys::kRemovedSettings) pins.erase(key);
-    return pins;
-}
+std::map<std::string, std::string> parse_pins(const std::string& field) { return pins_of(field); }
 
 RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converter_build) {
+    (void)f.at(4);  // at least 5 fields, as for the lines of a file
+    LineFields fields;
+    fields.count = f.size();
+    for (std::size_t i = 0; i < f.size() && i < 12; ++i) fields.f[i] = f[i];
     RestoredRow r;
-    vadodo::QueueRow& row = r.row;
-    row.path = tidy_path(path_of_field(f.at(0)));
-    row.stem = vadodo::path_stem(row.path);
-    row.checked = f.at(1) == "1";
-    row.name_override = f.at(2);
-    row.dest_override = f.at(3);
-    row.overrides = parse_pins(f.at(4));
-    if (f.size() > 5) row.report_dir_override = f[5];
-
-    bool build_holds = true;
-    if (converter_build > 0) {
-        std::int64_t build = 0;
-        build_holds = f.size() >= 12 && read_int64(f[11], build) &&
-                      build >= std::numeric_limits<std::int32_t>::min() &&
-                      build <= std::numeric_limits<std::int32_t>::max() && build == converter_build;
-    }
-    const bool has_counts = f.size() >= 11 && !vadodo::trim_ascii(f[10]).empty();
-    const std::int64_t state = f.size() > 6 ? number_or_zero(f[6]) : 0;
-    if (build_holds && has_counts && (state == 2 || state == 3)) {
-        r.verdict = true;
-        row.state = static_cast<std::int32_t>(state);
-        row.note = f[7];
-        row.session_mtime = number_or_zero(f[8]);
-        row.session_size = number_or_zero(f[9]);
-        r.counts = vadodo::trim_ascii(f[10]);
-    }
+    restore_fields(fields, converter_build, r);
     return r;
 }
 
+// The rows are made in place: every piece's line feeds are counted first, one slot a line is
+// made for the whole file, and each piece fills its own run of slots, so no row is moved from
+// a piece's list into the whole one; slots of blank and unusable lines are closed up after.
 RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts) {
     parts = std::max(1u, parts);
     std::vector<std::string_view> pieces;
@@ -251,25 +323,33 @@ RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_b
         pieces.push_back(text.substr(from, to - from));
         from = to;
     }
-    std::vector<RestoredQueue> got(pieces.size());
-    vadodo::run_in_parts(unsigned(pieces.size()), [&pieces, &got, converter_build](unsigned i) {
-        QueueText read = split_queue_file(pieces[i]);
-        RestoredQueue& out = got[i];
-        out.rows.reserve(read.lines.size());
-        for (const std::vector<std::string>& fields : read.lines) out.rows.push_back(restore_row(fields, converter_build));
-        out.unusable = std::move(read.unusable);
-        out.unusableCount = read.unusableCount;
+    RestoredQueue all;
+    if (pieces.empty()) return all;
+    std::vector<std::size_t> first(pieces.size() + 1, 0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string_view p = pieces[i];
+        const std::size_t lines = std::size_t(std::count(p.begin(), p.end(), '\n')) + (p.back() != '\n');
+        first[i + 1] = first[i] + lines;
+    }
+    all.rows.resize(first.back());
+    std::vector<std::size_t> used(pieces.size(), 0);
+    std::vector<std::string> unusable(pieces.size());
+    std::vector<int> unusable_count(pieces.size(), 0);
+    vadodo::run_in_parts(unsigned(pieces.size()), [&](unsigned i) {
+        used[i] = restore_piece(pieces[i], converter_build, all.rows.data() + first[i], unusable[i], unusable_count[i]);
     });
 
-    if (got.empty()) return {};
-    RestoredQueue all = std::move(got[0]);
-    std::size_t total = 0;
-    for (const RestoredQueue& g : got) total += g.rows.size();
-    all.rows.reserve(total);
-    for (std::size_t i = 1; i < got.size(); ++i) {
-        std::move(got[i].rows.begin(), got[i].rows.end(), std::back_inserter(all.rows));
-        all.unusable += got[i].unusable;
-        all.unusableCount += got[i].unusableCount;
+    std::size_t to = used[0];
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (to != first[i])
+            std::move(all.rows.begin() + std::ptrdiff_t(first[i]), all.rows.begin() + std::ptrdiff_t(first[i] + used[i]),
+                      all.rows.begin() + std::ptrdiff_t(to));
+        to += used[i];
+    }
+    all.rows.erase(all.rows.begin() + std::ptrdiff_t(to), all.rows.end());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        all.unusable += unusable[i];
+        all.unusableCount += unusable_count[i];
     }
     return all;
 }

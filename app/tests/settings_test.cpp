@@ -542,6 +542,10 @@ TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
         case 5: text += "//srv//" + n + ".ptx\t1\t\t\t\n"; break;
         }
     }
+    // Numbers and counts padded with spaces, fields past the twelfth, pins that are dropped;
+    // a path field with its escapes.
+    text += "/s/pad.ptx\t1\t\t\tfx.no_predict=1;;output.suffix= v=2;=x\t\t 2 \t\t 1700000000 \t 5\t  3 tracks \t 308 \tmore\tyet\n";
+    text += "/s/tab\\tin\\\\name.ptx\t1\tOwn\t\t\t/r\t3\tLoud\t1\t2\tc\t308\r\n";
     text += "/s/last.ptx\t1\t\t\t";  // no line feed after the last line
 
     const queue_file::QueueText one = queue_file::split_queue_file(text);
@@ -554,12 +558,27 @@ TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
                       queue_file::queue_line(want.row, want.counts, 308))
                 << parts << " row " << i;
             EXPECT_EQ(got.rows[i].verdict, want.verdict) << parts << " row " << i;
+            EXPECT_EQ(got.rows[i].row.stem, want.row.stem) << parts << " row " << i;
         }
         EXPECT_EQ(got.unusable, one.unusable) << parts;
         EXPECT_EQ(got.unusableCount, one.unusableCount) << parts;
     }
-    EXPECT_EQ(one.lines.size(), 21u);
+    EXPECT_EQ(one.lines.size(), 23u);
     EXPECT_EQ(one.unusableCount, 10);
+    // What those two lines restore.
+    const queue_file::RestoredQueue got = queue_file::restore_queue_file(text, 308, 3);
+    const vadodo::QueueRow& pad = got.rows[got.rows.size() - 3].row;
+    EXPECT_EQ(pad.path, "/s/pad.ptx");
+    EXPECT_EQ(pad.overrides, (std::map<std::string, std::string>{{"output.suffix", " v=2"}}));
+    EXPECT_EQ(pad.state, 2);
+    EXPECT_EQ(pad.session_mtime, 1700000000);
+    EXPECT_EQ(pad.session_size, 5);
+    EXPECT_EQ(got.rows[got.rows.size() - 3].counts, "3 tracks");
+    const vadodo::QueueRow& tab = got.rows[got.rows.size() - 2].row;
+    EXPECT_EQ(tab.path, "/s/tab\tin\\name.ptx");
+    EXPECT_EQ(tab.name_override, "Own");
+    EXPECT_EQ(tab.report_dir_override, "/r");
+    EXPECT_EQ(tab.note, "Loud");
 }
 
 // ---- queue.tsv: restoring ---------------------------------------------------
