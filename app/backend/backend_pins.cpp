@@ -70,12 +70,7 @@ int Backend::rowOverrideCount(int row) const {
 bool Backend::rowCustom(int i) const { return rowHasOwn(i); }
 bool Backend::rowHasSettings(int i) const { return rowHasOwn(i); }
 
-int Backend::customRowCount() const {
-    int n = 0;
-    for (int r = 0; r < int(queue_->doc().rows.size()); ++r)
-        if (!queue_->doc().rows[std::size_t(r)].provisional && rowHasOwn(r)) ++n;
-    return n;
-}
+int Backend::customRowCount() const { return queue_->customRowCount(); }
 
 int Backend::nextCustomRow(int after) const {
     const int n = int(queue_->doc().rows.size());

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "common/seeded_report.h"
 
@@ -32,5 +33,6 @@ public:
 private:
     std::map<std::string, SeededReport> reports_;  // "p:"+lowered path, or a seed's stem
     std::map<std::string, std::string> stamps_;    // "p:"+lowered path -> "size|mtime"
-    std::map<std::string, QString> restoredCounts_;  // "p:"+lowered path -> queue.tsv counts
+    // "p:"+lowered path -> queue.tsv counts; a restored queue stores one a row.
+    std::unordered_map<std::string, QString> restoredCounts_;
 };

@@ -117,6 +117,16 @@ int SessionQueue::attentionCount() const {
     return counts_.attentionTicked;
 }
 
+int SessionQueue::customRowCount() const {
+    if (stale(counts_.custom, true)) {
+        counts_.customRows = 0;
+        for (const vadodo::QueueRow& r : doc_.rows)
+            counts_.customRows += !r.provisional && (!r.overrides.empty() || !r.dest_override.empty() ||
+                                                     !r.report_dir_override.empty());
+    }
+    return counts_.customRows;
+}
+
 int SessionQueue::sharedCount(int row) const {
     if (stale(counts_.shared)) {
         counts_.sharedBy.assign(doc_.rows.size(), 1);

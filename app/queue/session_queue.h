@@ -65,6 +65,9 @@ public:
     // the rows, so these are kept from one change of the queue (queueChanged) to the next.
     int attentionRowCount() const;
     int attentionCount() const;
+    // Rows (provisional copies apart) with settings of their own: pins, a destination or a
+    // report folder. Kept like the rows that need a look.
+    int customRowCount() const;
 
     // The line under a row's name, from cached values only; the row is inside the queue.
     QString stateText(int row) const override;
@@ -118,8 +121,9 @@ private:
         std::uint64_t told = 0;
     };
     struct Counts {
-        Stamp tally, shared, paths, verdicts;
+        Stamp tally, shared, paths, verdicts, custom;
         int live = 0;
+        int customRows = 0;
         int checked = 0;
         int attention = 0;
         int attentionTicked = 0;

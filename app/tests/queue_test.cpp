@@ -27,19 +27,21 @@ void put_rows(SessionQueue& q, const std::vector<std::string>& paths) {
 // Every count against a fresh walk of a copy of the queue.
 void expect_fresh(const SessionQueue& q, const char* what) {
     const vadodo::Queue copy = q.queue();
-    int live = 0, ticked = 0, looks = 0, ticked_looks = 0;
+    int live = 0, ticked = 0, looks = 0, ticked_looks = 0, own = 0;
     std::map<std::string, int> by_path;
     for (const vadodo::QueueRow& r : copy.rows) {
         live += !r.provisional;
         ticked += !r.provisional && r.checked;
         looks += r.state == int(vadodo::RowState::attention);
         ticked_looks += r.state == int(vadodo::RowState::attention) && r.checked;
+        own += !r.provisional && (!r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty());
         ++by_path[r.path];
     }
     EXPECT_EQ(q.liveCount(), live) << what;
     EXPECT_EQ(q.checkedCount(), ticked) << what;
     EXPECT_EQ(q.attentionRowCount(), looks) << what;
     EXPECT_EQ(q.attentionCount(), ticked_looks) << what;
+    EXPECT_EQ(q.customRowCount(), own) << what;
     const bool unset = copy.settings.dest_mode == 2 && copy.settings.dest_path.empty();
     const std::vector<vadodo::Collision> fresh = unset ? std::vector<vadodo::Collision>{} : copy.collisions();
     std::set<std::uint64_t> colliding;
@@ -67,6 +69,7 @@ void read_all(const SessionQueue& q, int times) {
         (void)q.checkedCount();
         (void)q.attentionRowCount();
         (void)q.attentionCount();
+        (void)q.customRowCount();
         (void)q.collisionCount();
         (void)q.collisionRowCount();
         (void)q.nextCollisionRow(0);
@@ -88,12 +91,12 @@ TEST(QueueCounts, EachIsWorkedOutOncePerRevisionAndFollowsEveryKindOfEdit) {
     const struct {
         const char* what;
         std::function<void(SessionQueue&)> edit;
-        int walks = 4;  // of the tallies, the verdicts, the shared audio and the counts by session
+        int walks = 5;  // of the tallies, the verdicts, the rows of their own settings, the shared audio and the counts by session
     } edits[] = {
         {"tick off", [](SessionQueue& x) { x.doc().set_checked(1, false); x.bumpQueueRev(); }},
         {"all ticked", [](SessionQueue& x) { x.doc().set_checked_all(true); x.bumpQueueRev(); }},
         // A verdict moves no revision: the change told is what the counts follow.
-        {"a verdict arrives", [](SessionQueue& x) { x.doc().rows[2].state = int(vadodo::RowState::attention); x.announce(); }, 1},
+        {"a verdict arrives", [](SessionQueue& x) { x.doc().rows[2].state = int(vadodo::RowState::attention); x.announce(); }, 2},
         {"another one, ticked off", [](SessionQueue& x) {
              x.doc().rows[4].state = int(vadodo::RowState::attention);
              x.doc().set_checked(4, false);
@@ -106,6 +109,14 @@ TEST(QueueCounts, EachIsWorkedOutOncePerRevisionAndFollowsEveryKindOfEdit) {
          }},
         {"copy confirmed", [](SessionQueue& x) { x.doc().rows.back().provisional = false; x.bumpQueueRev(); }},
         {"row destination", [](SessionQueue& x) { x.doc().set_dest_override(3, "/s"); x.bumpQueueRev(); }},
+        // A pin is a change of the row; a report folder of its own, which names no output, is
+        // told as a change of the queue only.
+        {"row pin", [](SessionQueue& x) {
+             x.doc().rows[1].overrides["output.suffix"] = "_b";
+             x.model().rowChanged(1);
+             x.announce();
+         }},
+        {"row report folder", [](SessionQueue& x) { x.doc().rows[0].report_dir_override = "/r"; x.announce(); }, 2},
         {"removed", [](SessionQueue& x) { x.doc().rows.erase(x.doc().rows.begin()); }},
         {"moved", [](SessionQueue& x) { x.moveQueueRow(0, 3); x.bumpQueueRev(); }},
         {"chosen folder mode with none chosen", [](SessionQueue& x) { x.doc().settings.dest_mode = 2; x.bumpQueueRev(); }},
