@@ -7,6 +7,7 @@
 #   pulse       CPU of the window in 10 s while a pulsing dot shows: one queued row that needs
 #               a look (the warnings line's dot), a filtered queue (the bar's reason dot)
 #   idle        frames drawn and CPU used in 5 s of a settled window (empty, 5,000 rows)
+#   drawer      longest stall when the settings drawer opens, the first time and a later time
 #   scroll      longest stall while 60 wheel notches scroll the 5,000 and 50,000 row queues
 #   checks      stalls over 50 ms in 30 s while 5,000 pending rows are checked, and the CPU of
 #               the window's own threads then (the checks' converters are processes of their own)
@@ -30,7 +31,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 builds=()
-only="start,pulse,idle,scroll,checks,run,library,queueall"
+only="start,pulse,idle,drawer,scroll,checks,run,library,queueall"
 keep=0
 data=""
 while [ $# -gt 0 ]; do
@@ -65,7 +66,10 @@ cleanup() {
 trap cleanup EXIT
 rm -f "$scratch/unclean-ends"
 
-display=:$(( 90 + RANDOM % 400 ))
+# A display number nobody else on the machine holds.
+n=$(( 90 + RANDOM % 400 ))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$(( n + 1 )); done
+display=:$n
 Xvfb "$display" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 1
@@ -500,6 +504,40 @@ capture_run_args() {  # <build> <records>
   grep -a "\.rpp" "$scratch/args.txt" | grep -a "$scratch/run/" | grep -av -- "--check" >"$scratch/run-args.txt" || true
 }
 
+# The settings drawer opened with its header's button: the longest stall from the click on,
+# at its first opening (its body of settings is made then) and at a later one. The body's grid
+# in the window's geometry dump is the check that the drawer opened.
+measure_drawer() {  # <build>
+  local log="$scratch/log.$$" home wid btn from k
+  home=$(fresh empty)
+  start_app "$1" "$home" "$log" PTX_GEOMETRY="$home/geometry.txt"
+  wait_line "$log" "^PERF first frame" 120 || true
+  sleep 4
+  wid=$(window_of "$app_pid")
+  btn=$(awk '$1 == "item" && $2 == "settingsButton" { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
+  if [ -z "$wid" ] || [ -z "$btn" ]; then
+    missed "no settings button found in the window's geometry"
+    record "drawer first opening gap ms" "$1" "-"; record "drawer later opening gap ms" "$1" "-"
+    stop_app; return
+  fi
+  read -r bx by bw bh <<<"$btn"
+  for k in first later; do
+    from=$(app_ms "$log")
+    xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 )) click 1
+    sleep 3
+    if awk '$1 == "item" && $2 == "grid" { found = 1 } END { exit !found }' "$home/geometry.txt" 2>/dev/null; then
+      record "drawer $k opening gap ms" "$1" "$(gaps_after "$log" "${from:-0}" 50 | cut -d' ' -f1)"
+    else
+      missed "drawer $k opening: the drawer did not open"
+      record "drawer $k opening gap ms" "$1" "-"
+    fi
+    # Closed again with the same button before the later opening.
+    xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 )) click 1
+    sleep 2
+  done
+  stop_app
+}
+
 measure_run() {  # <build> <records> <figure>
   local log="$scratch/log.$$" home="$scratch/runhome"
   capture_run_args "$1" "$2"
@@ -580,6 +618,7 @@ for round in $(seq 1 "$rounds"); do
       measure_scroll "$b" q5k "scroll 5000 rows longest gap ms"
       measure_scroll "$b" q50k "scroll 50000 rows longest gap ms"
     fi
+    wants drawer && measure_drawer "$b"
     wants checks && measure_checks "$b" "checks 5000 pending gap ms"
     if wants run; then
       measure_run "$b" 0 "run 21, empty history"
