@@ -53,6 +53,7 @@ class QEvent;
 class History;
 class QueueEditing;
 class ReportCache;
+class QueueIntake;
 class RunJournal;
 class RunLock;
 class Runs;
@@ -857,6 +858,8 @@ signals:
     void pickerRefused(const QString& why);
     // A launch handed sessions over; `row` is the first row they made.
     void handedOverShown(int row);
+    // Rows first..last were just added to the queue: their checks and media sizes start.
+    void rowsAdded(int first, int last);
     void rowUpdated(int i);
     void renameRequested(int row);
     void bulkQueueChangeChanged();
@@ -911,8 +914,9 @@ private:
     // Models, held by value; the library model reads Backend's containers.
     LibraryModel libraryModel_;
 
-    // The queue and its editing, which this facade forwards to.
+    // The queue, the sessions coming into it and its editing, which this facade forwards to.
     SessionQueue* queue_ = nullptr;
+    QueueIntake* intake_ = nullptr;
     QueueEditing* editing_ = nullptr;
 
     // Shell values.
@@ -1043,6 +1047,7 @@ public:
     bool holdQueueSave() const override;
     // The queue this facade forwards to.
     SessionQueue& sessionQueue() const { return *queue_; }
+    QueueIntake& queueIntake() const { return *intake_; }
     const QList<int>& queueMarks() const;
     // The queue's editing this facade forwards to.
     QueueEditing& queueEditing() const { return *editing_; }
@@ -1067,23 +1072,6 @@ private:
     } mediaSizing_;
     void sizeWaitingMedia();
     void startMediaSizing();
-    // Restored verdicts whose session files are compared with their stamps on a worker thread;
-    // the rows whose file changed are checked again once the answer is back.
-    struct StampedRow {
-        std::uint64_t serial;
-        std::string path;
-        long long size;
-        long long mtime;
-    };
-    void checkStampsLater(std::vector<StampedRow> rows);
-
-public:
-    struct SortedPaths;
-
-private:
-    // Queues the sessions a sorting of paths found, in one step with one undo.
-    void addSorted(const SortedPaths& sorted);
-    bool queueAllSorting_ = false;  // the sessions of a "Queue all" are being read
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:

@@ -1,13 +1,26 @@
 #include "queue/session_queue.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/perf_trace.h"
+#include "common/report_cache.h"
 #include "common/seeded_report.h"
 #include "common/text_helpers.h"
 #include "queue/queue_file.h"
+#include "parallel_parts.h"
+#include "platform.h"
+#include "session_scan.h"
 
 namespace {
 
@@ -181,6 +194,78 @@ QString SessionQueue::stateText(int i) const {
     return {};
 }
 
+// ---- The session details ----
+
+// A snapshot of one row and its files on disk for the session details window; nothing in it
+// follows later changes.
+QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const {
+    if (row < 0 || row >= static_cast<int>(doc_.rows.size())) return {};
+    const std::uint64_t i = static_cast<std::uint64_t>(row);
+    const vadodo::QueueRow& r = doc_.rows[i];
+    const auto native = [](const std::string& p) {
+        return QDir::toNativeSeparators(QString::fromStdString(p));
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString path = native(r.path);
+    const QFileInfo info(path);
+
+    QVariantMap m;
+    m.insert(QStringLiteral("name"), QString::fromStdString(doc_.project_name(i)));
+    m.insert(QStringLiteral("session"), QString::fromStdString(r.stem));
+    m.insert(QStringLiteral("fileName"), info.fileName());
+    const int dot = info.fileName().lastIndexOf(QLatin1Char('.'));
+    m.insert(QStringLiteral("format"), dot < 0 ? QString() : info.fileName().mid(dot + 1).toLower());
+    m.insert(QStringLiteral("folder"), QDir::toNativeSeparators(info.absolutePath()));
+    m.insert(QStringLiteral("path"), path);
+
+    long long size = -1;
+    long long mtime = -1;
+    const bool exists = vadodo::file_stat(r.path, size, mtime);
+    m.insert(QStringLiteral("exists"), exists);
+    m.insert(QStringLiteral("size"), exists ? bytes_text(size) : QString());
+    m.insert(QStringLiteral("sizeExact"),
+             exists ? english.toString(qlonglong(size)) + QStringLiteral(" bytes") : QString());
+    m.insert(QStringLiteral("modified"),
+             exists ? english.toString(QDateTime::fromSecsSinceEpoch(mtime),
+                                       QStringLiteral("d MMM yyyy, h:mm AP"))
+                    : QString());
+
+    const std::string audio = vadodo::audio_dir_of(r.path);
+    std::vector<std::string> files;
+    const bool audio_exists = QFileInfo(QString::fromStdString(audio)).isDir() &&
+                              vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO)
+                                  .list_files(audio, files);
+    long long audio_bytes = 0;
+    int audio_files = 0;
+    for (const std::string& f : files) {
+        long long fsize = -1;
+        long long ftime = -1;
+        if (!vadodo::file_stat(f, fsize, ftime) || fsize <= 0) continue;
+        audio_bytes += fsize;
+        ++audio_files;
+    }
+    m.insert(QStringLiteral("audioFolder"), native(audio));
+    m.insert(QStringLiteral("audioExists"), audio_exists);
+    m.insert(QStringLiteral("audioFiles"), audio_files);
+    m.insert(QStringLiteral("audioSize"), bytes_text(audio_bytes));
+
+    m.insert(QStringLiteral("sharedWith"), sharedCount(row) - 1);
+    m.insert(QStringLiteral("destFolder"), native(doc_.resolve_dir(i)));
+    m.insert(QStringLiteral("destIsDefault"), r.dest_override.empty());
+    m.insert(QStringLiteral("output"), native(doc_.resolve_out(i)));
+    m.insert(QStringLiteral("reportOverridden"), !r.report_dir_override.empty());
+    m.insert(QStringLiteral("reportFolder"), r.report_dir_override.empty() ? QString() : reportFolder);
+    m.insert(QStringLiteral("state"), stateText(row).replace(QChar(0x1f), QStringLiteral(" \u00b7 ")));
+    m.insert(QStringLiteral("ticked"), r.checked);
+    m.insert(QStringLiteral("pinnedCount"), static_cast<int>(r.overrides.size()));
+    m.insert(QStringLiteral("pinned"), host_->overridesText(row));
+    const SeededReport& report = host_->seeded(r.path);
+    m.insert(QStringLiteral("tracks"), report.hasReport ? report.tracks : -1);
+    m.insert(QStringLiteral("plugins"),
+             report.hasReport ? countPlugins(report.plugins, report.withSettings) : QString());
+    return m;
+}
+
 // ---- Serials ----
 
 // A window opened on a row keeps finding it when rows before it leave the queue (converted
@@ -249,6 +334,90 @@ void SessionQueue::saveBeforeQuit() {
         saveTimer_.stop();
         save();
     }
+}
+
+// ---- queue.tsv read back ----
+
+SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32_t build, ReportCache& reports,
+                                             std::multiset<std::string>& gone,
+                                             std::function<void(int row)> stale) {
+    Restored out;
+    queue_file::RestoredQueue read =
+        queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece));
+    out.unusable = std::move(read.unusable);
+    out.unusableCount = read.unusableCount;
+    if (read.rows.empty()) return out;
+    out.held = true;
+
+    const std::size_t first = doc_.rows.size();
+    std::set<std::string> queued_before;
+    for (const vadodo::QueueRow& row : doc_.rows) queued_before.insert(lower(row.path));
+    doc_.rows.reserve(first + read.rows.size());
+    for (queue_file::RestoredRow& r : read.rows) {
+        if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
+        // Converted before the last end, with the history told only by the journal.
+        if (!gone.empty()) {
+            const auto it = gone.find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
+            if (it != gone.end()) {
+                gone.erase(it);
+                continue;
+            }
+        }
+        if (r.verdict) {
+            reports.keepRestoredCounts(r.row.path, QString::fromStdString(r.counts));
+            ++out.kept;
+        }
+        doc_.rows.push_back(std::move(r.row));
+        ++out.made;
+    }
+    std::fprintf(stderr, "queue: %d rows restored, %d verdicts kept, %d to check (converter build %d)\n",
+                 out.made, out.kept, out.made - out.kept, static_cast<int>(build));
+    std::fflush(stderr);
+
+    bumpQueueRev();
+    model_.resetAll();
+    // No file is looked at here, before the first frame: a kept verdict stands until the
+    // worker finds its session file changed, the other rows wait for their checks.
+    giveRowSerials();
+    std::vector<StampedRow> stamped;
+    out.sessions.reserve(doc_.rows.size() - first);
+    for (std::size_t i = first; i < doc_.rows.size(); ++i) {
+        const vadodo::QueueRow& r = doc_.rows[i];
+        out.sessions.push_back(r.path);
+        if (r.session_mtime != 0 && holds_verdict(r))
+            stamped.push_back({r.serial, r.path, r.session_size, r.session_mtime});
+        else
+            out.toCheck.push_back(int(i));
+    }
+    checkStampsLater(std::move(stamped), std::move(stale));
+    return out;
+}
+
+void SessionQueue::checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale) {
+    if (rows.empty()) return;
+    auto* watcher = new QFutureWatcher<std::vector<std::uint64_t>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, stale = std::move(stale)] {
+        const std::vector<std::uint64_t> changed = watcher->result();
+        watcher->deleteLater();
+        if (changed.empty()) return;
+        std::unordered_map<std::uint64_t, int> row_of;
+        for (std::size_t i = 0; i < doc_.rows.size(); ++i) row_of.emplace(doc_.rows[i].serial, int(i));
+        for (std::uint64_t serial : changed) {
+            const auto it = row_of.find(serial);
+            // A row that left, or whose verdict went meanwhile, is not this answer's any more.
+            if (it == row_of.end() || !holds_verdict(doc_.rows[std::size_t(it->second)])) continue;
+            stale(it->second);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([rows = std::move(rows)] {
+        std::vector<std::uint64_t> changed;
+        for (const StampedRow& r : rows) {
+            long long size = -1, mtime = -1;
+            if (!vadodo::file_stat(r.path, size, mtime) || size != r.size || mtime != r.mtime)
+                changed.push_back(r.serial);
+        }
+        return changed;
+    }));
 }
 
 // ---- Bulk changes ----

@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "queue/queue_model.h"
 #include "queue/session_queue_host.h"
 
+class ReportCache;
 
 class SessionQueue : public QObject, public QueueModel::Source {
     Q_OBJECT
@@ -71,6 +74,10 @@ public:
 
     // The line under a row's name, from cached values only; the row is inside the queue.
     QString stateText(int row) const override;
+    // A snapshot of one row and its files on disk for the session details window (empty
+    // outside the queue); nothing in it follows later changes. `reportFolder`: where the
+    // row's report goes, shown when the row has a folder of its own.
+    QVariantMap rowDetails(int row, const QString& reportFolder) const;
 
     // Serials name rows while the program runs, whatever moves or leaves around them.
     // giveRowSerials gives one to every row without one, and a fresh one to a later row that
@@ -87,6 +94,24 @@ public:
     bool saveWaiting() const { return saveTimer_.isActive(); }
     // The autosave waiting is dropped (the caller saves itself).
     void stopAutosave() { saveTimer_.stop(); }
+
+    // queue.tsv's text read back at start, after the rows already queued (a line whose session
+    // is among them is skipped): every line a row of its own with its names, destinations and
+    // pins; a verdict kept for the converter of `build` keeps its counts in `reports`. A row
+    // the journal of ended conversions names (`gone`, by identity) was converted and is not
+    // restored; the name is used up. The rows get their serials; the kept verdicts whose
+    // session file changed since are told to `stale` later, by row. Asks for no save.
+    struct Restored {
+        std::string unusable;  // lines that could not be used, kept for the file
+        int unusableCount = 0;
+        bool held = false;  // the file held rows (restored or skipped)
+        int made = 0;
+        int kept = 0;
+        std::vector<int> toCheck;           // rows restored without a verdict that holds
+        std::vector<std::string> sessions;  // the restored rows' sessions
+    };
+    Restored restore(const std::string& text, std::int32_t build, ReportCache& reports,
+                     std::multiset<std::string>& gone, std::function<void(int row)> stale);
 
     // A change of many rows at once: the window leaves its animations out until the turn of
     // the event loop after it ends.
@@ -112,6 +137,14 @@ signals:
 
 private:
     std::string text() const;
+    // Restored verdicts whose session files are compared with their stamps on a worker thread.
+    struct StampedRow {
+        std::uint64_t serial;
+        std::string path;
+        long long size;
+        long long mtime;
+    };
+    void checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale);
     // What is worked out of the whole queue, kept for one revision and row count; each part
     // is walked when first read.
     struct Stamp {

@@ -15,6 +15,7 @@
 #include "common/undo_history.h"
 #include "runs/runs.h"
 #include "editing/queue_editing.h"
+#include "queue/queue_intake.h"
 #include "queue/session_queue.h"
 #include "history/history.h"
 #include "service/service.h"
@@ -56,6 +57,7 @@ const Owner kOwners[] = {
     {"service", [](Backend& b) -> QObject* { return &b.service(); }},
     {"runs", [](Backend& b) -> QObject* { return &b.runs(); }},
     {"queue", [](Backend& b) -> QObject* { return &b.sessionQueue(); }},
+    {"queue intake", [](Backend& b) -> QObject* { return &b.queueIntake(); }},
     {"settings", [](Backend& b) -> QObject* { return &b.settings(); }},
     {"history", [](Backend& b) -> QObject* { return &b.history(); }},
     {"queue editing", [](Backend& b) -> QObject* { return &b.queueEditing(); }},
