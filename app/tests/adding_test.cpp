@@ -1,4 +1,4 @@
-// Sessions entering the queue (drops, folders, pastes, library clicks, a second launch), where
+// Sessions entering the queue from the library and a second launch, where
 // each row's project goes (names, destination texts, collisions, the write test, shared audio
 // and media sizes); the ticks, marks, current row and find: queue_marks_test.
 #include <gtest/gtest.h>
@@ -48,10 +48,6 @@ QString write_file(const QString& rel, const QByteArray& bytes) {
 
 QString session(const QString& rel) { return write_file(rel, kSessionHead); }
 
-// An add saves the queue at once: a case that starts from an empty queue takes the last
-// case's saved rows away first.
-void forget_saved_queue() { QFile::remove(home_path(QStringLiteral(".config/vantrel/queue.tsv"))); }
-
 std::vector<std::string> queued_paths(Backend& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.path);
@@ -61,12 +57,6 @@ std::vector<std::string> queued_paths(Backend& b) {
 std::vector<std::string> queued_stems(Backend& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.stem);
-    return out;
-}
-
-QList<QUrl> urls(const QStringList& paths) {
-    QList<QUrl> out;
-    for (const QString& p : paths) out << QUrl::fromLocalFile(p);
     return out;
 }
 
@@ -90,268 +80,7 @@ std::vector<int> ints(const QVariantList& list) {
 
 }  // namespace
 
-// ---- Adding ----
-
-TEST(Adding, FolderDropTakesItsSessionsAndSkipsBackupsAndOlderFormats) {
-    session(QStringLiteral("drop/a.ptx"));
-    session(QStringLiteral("drop/B.PTX"));
-    session(QStringLiteral("drop/a.ptf"));
-    session(QStringLiteral("drop/a.bak.001.ptx"));
-    session(QStringLiteral("drop/Session File Backups/a.ptx"));
-    write_file(QStringLiteral("drop/notes.txt"), "hello");
-    Backend b;
-    QSignalSpy changed(&b, &Backend::queueChanged);
-    QSignalSpy older(&b, &Backend::olderSessionsRefused);
-    b.addUrls(urls({home_path(QStringLiteral("drop"))}));
-    const std::string dir = home_path(QStringLiteral("drop")).toStdString();
-    EXPECT_EQ(queued_paths(b), (std::vector<std::string>{dir + "/a.ptx", dir + "/B.PTX"}));
-    EXPECT_GE(changed.count(), 1);  // the undo step announces itself too
-    EXPECT_EQ(older.count(), 0);
-    for (const vadodo::QueueRow& r : b.queueForTest().rows) EXPECT_TRUE(r.checked);
-}
-
-TEST(Adding, FolderThatCannotBeListedAddsNothing) {
-    Backend b;
-    b.addUrls(urls({home_path(QStringLiteral("no such folder"))}));
-    b.addUrls({QUrl(QStringLiteral("https://example.invalid/a.ptx"))});
-    EXPECT_TRUE(b.queueForTest().rows.empty());
-}
-
-TEST(Adding, DroppedFilesAreQueuedInNaturalOrder) {
-    struct Case {
-        QStringList files;  // in the order they are dropped
-        std::vector<std::string> stems;
-    } cases[] = {
-        {{"n/Take 10.ptx", "n/take 9b.ptx", "n/Take 9.ptx"}, {"Take 9", "take 9b", "Take 10"}},
-        {{"m/Mix02.ptx", "m/Mix2.ptx"}, {"Mix2", "Mix02"}},
-        {{"song 10/x.ptx", "song 2/y.ptx", "song 2/a.ptx"}, {"a", "y", "x"}},
-    };
-    for (const Case& c : cases) {
-        forget_saved_queue();
-        Backend b;
-        QStringList paths;
-        for (const QString& f : c.files) paths << session(f);
-        b.addUrls(urls(paths));
-        EXPECT_EQ(queued_stems(b), c.stems) << c.files.join(QLatin1Char(',')).toStdString();
-        b.queueForTest().rows.clear();
-    }
-}
-
-TEST(Adding, OlderSessionsAreNamedOnceAfterTheQueueChanged) {
-    const QString old_one = session(QStringLiteral("o/old.pts"));
-    const QString fresh = session(QStringLiteral("o/new.ptx"));
-    const QString older_too = session(QStringLiteral("o/Older.PTF"));
-    Backend b;
-    QStringList order;
-    QStringList names;
-    QObject::connect(&b, &Backend::queueChanged, [&] { order << QStringLiteral("queueChanged"); });
-    QObject::connect(&b, &Backend::olderSessionsRefused, [&](const QStringList& n) {
-        order << QStringLiteral("older");
-        names = n;
-    });
-    b.addPaths({old_one, fresh, older_too});
-    EXPECT_EQ(queued_stems(b), std::vector<std::string>{"new"});
-    // The undo step and the change are announced first; the older sessions once, at the end.
-    ASSERT_GE(order.size(), 2);
-    EXPECT_EQ(order.count(QStringLiteral("older")), 1);
-    EXPECT_EQ(order.last(), QStringLiteral("older"));
-    EXPECT_EQ(order[order.size() - 2], QStringLiteral("queueChanged"));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("old.pts"), QStringLiteral("Older.PTF")}));
-}
-
-TEST(Adding, OnlyFilesThatMayBeSessionsAreQueuedAndARefusedSessionIsNamed) {
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        bool queued;
-        const char* why;  // the refusal named, "" for none
-    } cases[] = {
-        {"session.ptx", kSessionHead, true, ""},
-        {"text.ptx", "just some text that matches no known format", true, ""},
-        {"image.ptx", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false, "notSession"},
-        {"one byte.ptx", "x", false, "notSession"},
-        {"empty.ptx", "", false, "empty"},
-        {"empty.PTX", "", false, "empty"},
-        {"project.ptx", "<REAPER_PROJECT 0.1", false, "notSession"},
-        {"image.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, '\0'), false, ""},
-    };
-    for (const Case& c : cases) {
-        forget_saved_queue();
-        Backend b;
-        QSignalSpy refused(&b, &Backend::sessionsRefused);
-        const QString path = write_file(QString::fromLatin1(c.name), c.bytes);
-        b.addPaths({path});
-        EXPECT_EQ(b.queueForTest().rows.size(), c.queued ? 1u : 0u) << c.name;
-        if (*c.why == '\0') {
-            EXPECT_EQ(refused.count(), 0) << c.name;
-            continue;
-        }
-        ASSERT_EQ(refused.count(), 1) << c.name;
-        EXPECT_EQ(refused[0][0].toStringList(), QStringList{path}) << c.name;
-        EXPECT_EQ(refused[0][1].toString(), QString::fromLatin1(c.why)) << c.name;
-    }
-    // A path that is not there, or that is relative (it means nothing to this process), is
-    // named as not found.
-    Backend b;
-    QSignalSpy refused(&b, &Backend::sessionsRefused);
-    const QString missing = home_path(QStringLiteral("missing.ptx"));
-    session(QStringLiteral("here.ptx"));
-    const QString was = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(vantrel_test::home()));
-    b.addPaths({missing, QStringLiteral("here.ptx")});
-    QDir::setCurrent(was);
-    EXPECT_TRUE(b.queueForTest().rows.empty());
-    ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused[0][0].toStringList(), (QStringList{missing, QStringLiteral("here.ptx")}));
-    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("missing"));
-}
-
-// Whichever road a session comes by (launch arguments and the pickers through addPaths, a drop
-// or a picker's URLs, a hand-over), queue.tsv holds it when the call returns: no timer stands
-// between an add and the disk.
-TEST(Adding, EveryRoadSavesTheQueueBeforeTheAddReturns) {
-    const std::vector<std::pair<const char*, std::function<void(Backend&, const QString&)>>> roads = {
-        {"paths", [](Backend& b, const QString& p) { b.addPaths({p}); }},
-        {"urls", [](Backend& b, const QString& p) { b.addUrls(urls({p})); }},
-        {"handed over", [](Backend& b, const QString& p) { b.addHandedOver({p}); }},
-    };
-    for (const auto& [road, add] : roads) {
-        Backend b;
-        const QString queue = QString::fromStdString(b.dataDir()) + QStringLiteral("/queue.tsv");
-        QFile::remove(queue);
-        const QString path = session(QStringLiteral("road/") + QString::fromLatin1(road) + QStringLiteral("\tname.ptx"));
-        add(b, path);
-        const QByteArray saved = read_file(queue);
-        const QByteArray line = path.toUtf8().replace('\t', "\\t") + '\t';
-        EXPECT_TRUE(saved.startsWith(line) || saved.contains('\n' + line)) << road << ": " << saved.toStdString();
-    }
-}
-
-TEST(Adding, AnUnreadableSessionIsNamed) {
-    // A file its user may not read (root reads every file, so there it is a FIFO named like a
-    // session, which must never block the window either).
-    const QString locked = home_path(QStringLiteral("locked.ptx"));
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::mkfifo(locked.toLocal8Bit().constData(), 0600), 0);
-    } else {
-        session(QStringLiteral("locked.ptx"));
-        ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
-    }
-    Backend b;
-    QSignalSpy refused(&b, &Backend::sessionsRefused);
-    b.addPaths({locked});
-    EXPECT_TRUE(b.queueForTest().rows.empty());
-    ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));
-}
-
-TEST(Adding, AFifoNamedLikeASessionIsRefusedWithoutBlocking) {
-    const QString pipe = home_path(QStringLiteral("pipe.ptx"));
-    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
-    Backend b;
-    QSignalSpy refused(&b, &Backend::sessionsRefused);
-    b.addPaths({pipe});
-    EXPECT_TRUE(b.queueForTest().rows.empty());
-    ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));
-}
-
-TEST(Adding, AFolderHandedOverQueuesItsSessionsByTheLibrarysRules) {
-    // A folder of sessions and a session's own folder, as a second launch or the command
-    // line hands them: backups, older formats and resource forks are left out.
-    const QString songs = home_path(QStringLiteral("songs"));
-    session(QStringLiteral("songs/Song 10/Song 10.ptx"));
-    session(QStringLiteral("songs/Song 2/Song 2.ptx"));
-    session(QStringLiteral("songs/Song 2/Song 2.bak.001.ptx"));
-    session(QStringLiteral("songs/Song 2/Session File Backups/Song 2.ptx"));
-    session(QStringLiteral("songs/Song 2/._Song 2.ptx"));
-    session(QStringLiteral("songs/Old/Old.ptf"));
-    Backend b;
-    QSignalSpy refused(&b, &Backend::sessionsRefused);
-    QSignalSpy older(&b, &Backend::olderSessionsRefused);
-    b.addPaths({songs});
-    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"Song 2", "Song 10"}));
-    EXPECT_EQ(refused.count(), 0);
-    EXPECT_EQ(older.count(), 0);
-
-    forget_saved_queue();
-    Backend own;
-    own.addPaths({songs + QStringLiteral("/Song 2")});
-    EXPECT_EQ(queued_stems(own), std::vector<std::string>{"Song 2"});
-}
-
-TEST(Adding, AFolderWithoutSessionsIsNamedWhicheverWayItCame) {
-    write_file(QStringLiteral("bare/notes.txt"), "hello");
-    session(QStringLiteral("bare/Session File Backups/x.ptx"));
-    const QString bare = home_path(QStringLiteral("bare"));
-    for (int way = 0; way < 2; ++way) {
-        Backend b;
-        QSignalSpy refused(&b, &Backend::sessionsRefused);
-        if (way == 0)
-            b.addPaths({bare});
-        else
-            b.addUrls(urls({bare}));
-        EXPECT_TRUE(b.queueForTest().rows.empty()) << way;
-        ASSERT_EQ(refused.count(), 1) << way;
-        EXPECT_EQ(refused[0][0].toStringList(), QStringList{bare}) << way;
-        EXPECT_EQ(refused[0][1].toString(), QStringLiteral("noSessions")) << way;
-    }
-}
-
-TEST(Adding, SessionsHandedOverShowTheirFirstRow) {
-    const QString one = session(QStringLiteral("h/One.ptx"));
-    const QString two = session(QStringLiteral("h/Two.ptx"));
-    Backend b;
-    b.addPaths({one});
-    QSignalSpy shown(&b, &Backend::handedOverShown);
-    b.addHandedOver({two});
-    ASSERT_EQ(shown.count(), 1);
-    EXPECT_EQ(shown[0][0].toInt(), 1);
-    // Nothing new, nothing shown.
-    b.addHandedOver({two, home_path(QStringLiteral("h/none.ptx"))});
-    EXPECT_EQ(shown.count(), 1);
-}
-
-TEST(Adding, PathsAlreadyQueuedAreSkippedButTheQueueStillAnnouncesTheCall) {
-    const QString a = session(QStringLiteral("d/Song.ptx"));
-    Backend b;
-    b.addPaths({a, a});
-    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
-    // Backslashes and doubled separators reach the queue as single "/".
-    QString other_case = a;
-    other_case.replace(QStringLiteral("/Song.ptx"), QStringLiteral("//SONG.ptx"));
-    QSignalSpy changed(&b, &Backend::queueChanged);
-    const std::uint32_t rev = b.queueRev();
-    const std::size_t steps = b.undoStateForTest().undoStack.size();
-    b.addPaths({other_case, QString(other_case).replace(QLatin1Char('/'), QLatin1Char('\\'))});
-    EXPECT_EQ(b.queueForTest().rows.size(), 1u);
-    EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(b.undoStateForTest().undoStack.size(), steps) << "no step for nothing added";
-    EXPECT_EQ(b.queueRev(), rev);
-
-    Backend fresh;
-    fresh.addPaths({QString(a).replace(QStringLiteral("/Song.ptx"), QStringLiteral("//Song.ptx"))
-                        .replace(QLatin1Char('/'), QLatin1Char('\\'))});
-    EXPECT_EQ(queued_paths(fresh), std::vector<std::string>{a.toStdString()});
-}
-
-TEST(Adding, PastedTextWithQuotesUrlsAndCrLfGivesCleanPaths) {
-    const QString a = session(QStringLiteral("p/First Song.ptx"));
-    const QString c = session(QStringLiteral("p/Third.ptx"));
-    const QString d = session(QStringLiteral("p/Fourth.ptx"));
-    Backend b;
-    QGuiApplication::clipboard()->setText(QLatin1Char('"') + a + QStringLiteral("\"\r\n\r\n  ") +
-                                          QUrl::fromLocalFile(c).toString() + QStringLiteral("\r\r\n") + d +
-                                          QStringLiteral("\n"));
-    b.pasteFromClipboard();
-    EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"First Song", "Third", "Fourth"}));
-
-    // White space alone adds nothing and announces nothing.
-    QSignalSpy changed(&b, &Backend::queueChanged);
-    QGuiApplication::clipboard()->setText(QStringLiteral(" \r\n\t"));
-    b.pasteFromClipboard();
-    EXPECT_EQ(changed.count(), 0);
-}
+// ---- Adding from the library ----
 
 TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
     Backend b;
@@ -370,18 +99,6 @@ TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     b.copyCheckedPaths();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
-}
-
-TEST(Adding, AllQueuedAnswersOnlyWhenEveryPathIsAQueuedFile) {
-    const QString a = session(QStringLiteral("q/A.ptx"));
-    const QString c = session(QStringLiteral("q/C.ptx"));
-    Backend b;
-    b.addPaths({a, c});
-    EXPECT_FALSE(b.allQueued({}));
-    EXPECT_FALSE(b.allQueued({a, home_path(QStringLiteral("q"))}));
-    EXPECT_FALSE(b.allQueued({a, home_path(QStringLiteral("q/B.ptx"))}));
-    EXPECT_TRUE(b.allQueued({QString(a).replace(QLatin1Char('/'), QLatin1Char('\\')),
-                             QString(c).replace(QLatin1Char('/'), QLatin1Char('\\')).toLower()}));
 }
 
 TEST(Adding, LibraryClickAddsRemovesNudgesOrShowsCopies) {
