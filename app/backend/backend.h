@@ -858,8 +858,6 @@ signals:
     void pickerRefused(const QString& why);
     // A launch handed sessions over; `row` is the first row they made.
     void handedOverShown(int row);
-    // Rows first..last were just added to the queue: their checks and media sizes start.
-    void rowsAdded(int first, int last);
     void rowUpdated(int i);
     void renameRequested(int row);
     void bulkQueueChangeChanged();

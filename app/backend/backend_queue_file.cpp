@@ -18,9 +18,9 @@ void Backend::wireQueue() {
     connect(queue_, &SessionQueue::queueChanged, this, &Backend::queueChanged);
     connect(queue_, &SessionQueue::bulkQueueChangeChanged, this, &Backend::bulkQueueChangeChanged);
     intake_ = new QueueIntake(*queue_, *undo_, *runLock_, &sessions_in_folder, this);
-    connect(intake_, &QueueIntake::rowsAdded, this, &Backend::rowsAdded);
-    connect(this, &Backend::rowsAdded, this, [this](int first, int last) {
-        for (int i = std::max(first, 0); i <= last && i < int(queue_->doc().rows.size()); ++i) {
+    // New rows are checked and their media sized.
+    intake_->setAdded([this](int first, int last) {
+        for (int i = first; i <= last; ++i) {
             sizeMediaLater(queue_->doc().rows[std::size_t(i)].path);
             schedulePreflight(i);
         }

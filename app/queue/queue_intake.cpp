@@ -154,7 +154,7 @@ void QueueIntake::addSorted(const Sorted& s) {
             doc.add(candidates, results);
             queue_.model().endInsert();
             queue_.bumpQueueRev();
-            emit rowsAdded(first, int(doc.rows.size()) - 1);
+            if (added_) added_(first, int(doc.rows.size()) - 1);
         } else {
             undo_.takeBack();
         }

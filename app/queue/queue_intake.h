@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,9 +59,12 @@ public:
     // Queues what a sorting found, in one step with one undo step.
     void addSorted(const Sorted& sorted);
 
+    // Told of rows first..last just added, before the queue announces them (their checks and
+    // media sizes are others' to start).
+    using Added = std::function<void(int first, int last)>;
+    void setAdded(Added added) { added_ = std::move(added); }
+
 signals:
-    // Rows first..last were just added (their checks and media sizes are others' to start).
-    void rowsAdded(int first, int last);
     void olderSessionsRefused(const QStringList& names);
     void sessionsRefused(const QStringList& paths, const QString& why);
     void handedOverShown(int row);
@@ -70,5 +74,6 @@ private:
     UndoHistory& undo_;
     const RunLock& lock_;
     FolderSessions folderSessions_;
+    Added added_;
     bool sorting_ = false;  // the sessions of a background add are being read
 };
