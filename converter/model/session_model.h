@@ -22,6 +22,7 @@
 #include "readers/strip_patch.h"
 #include "readers/strip_records.h"
 #include "readers/mixer_strips.h"
+#include "readers/playlists.h"
 #include "readers/region_lists.h"
 #include "readers/track_lists.h"
 
@@ -97,6 +98,13 @@ struct SessionModel {
     // Melodyne documents, and whether the sync offsets matched the regions one by one.
     AraEdits ara;
     bool clip_lists_in_step = false;
+
+    // Reading phase, handed to the clips phase: the clip groups, read while the audio regions
+    // were at hand (`clip_groups_read`), and whether the sync offsets matched the regions. The
+    // regions serve only to lay the groups out flat: without a group they are freed then.
+    bool clip_groups_read = false;
+    std::vector<ClipGroupEntry> clip_group_entries;
+    std::vector<ClipGroupContent> clip_group_contents;
 
     // Reading phase, mixer and plug-ins: the MIDI note lists' controller and SysEx data, the
     // mixer strips (one per track-name table entry) with their automation, the channel

@@ -1163,19 +1163,27 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     work.seconds_per_tick = 60.0 / (work.time_base.default_bpm * 960000.0);
 
     // The sync offsets agree with the regions when there is one per region under its name.
-    const bool agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
+    // The clip groups and the sync offsets' match come from the reading phase when it read them
+    // (and may have freed the regions since); otherwise they are read here, first, and a
+    // session without a group frees the regions before the clips' work takes its room.
+    bool agree = model.clip_lists_in_step;
+    if (model.clip_groups_read) {
+        work.group_entries = std::move(model.clip_group_entries);
+        work.group_contents = std::move(model.clip_group_contents);
+        model.clip_groups_read = false;
+    } else {
+        agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
+        read_clip_groups(bytes, length, work.group_entries, work.group_contents, [&model] {
+            std::map<int, int64_t> region_lengths;
+            for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
+            return region_lengths;
+        });
+        if (work.group_entries.empty())
+            std::vector<RegionRecord>().swap(model.regions.audio_regions);
+    }
     if (agree) read_sync_offsets(bytes, length, work.sync_offsets);  // read only when in step
     work.clip_lists_in_step = agree;
     model.clip_lists_in_step = agree;
-
-    // The clip groups, read first: the audio regions serve only to lay them out flat, so a
-    // session without any frees the regions before the clips' work takes its room.
-    read_clip_groups(bytes, length, work.group_entries, work.group_contents, [&model] {
-        std::map<int, int64_t> region_lengths;
-        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
-        return region_lengths;
-    });
-    if (work.group_entries.empty()) std::vector<RegionRecord>().swap(model.regions.audio_regions);
 
     // Steps 2 to 5: playlists, pairing, timebases, positions.
     read_clip_lists(bytes, length, work.playlists, &work.child_counts);

@@ -115,6 +115,16 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     std::vector<uint64_t> sync_offsets;
     const bool syncs_agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
     if (syncs_agree) read_sync_offsets(bytes, length, sync_offsets);
+    // The clip groups are read while the regions are at hand (the matching may ask their
+    // lengths): a session without any needs the regions no more, and frees them below, before
+    // the clips take their room.
+    read_clip_groups(bytes, length, model.clip_group_entries, model.clip_group_contents, [&model] {
+        std::map<int, int64_t> region_lengths;
+        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
+        return region_lengths;
+    });
+    model.clip_groups_read = true;
+    model.clip_lists_in_step = syncs_agree;
 
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
     // last doubling would leave up to half of a large list's room allocated and unused.
@@ -155,6 +165,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
             int64_t& held = longest_of_file[r.file_index];
             held = std::max(held, r.length);
         }
+    if (model.clip_group_entries.empty()) std::vector<RegionRecord>().swap(model.regions.audio_regions);
     // The track of the previous placement: its record exists and its clip list is at hand.
     std::vector<ClipItem>* last_clips = nullptr;
     uint16_t last_index = 0;
