@@ -46,10 +46,10 @@ Backend::Backend(QObject* parent)
 
     dataDir_ = settleDataFolder().toStdString();
     wireQueue();
-    wireEditing();
     removeWriteLeftovers();
     wireUndo();
     makeSettings();
+    wireEditing();
     wireRuns();
     wireShell();
     wireService();

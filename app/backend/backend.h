@@ -1062,14 +1062,6 @@ private:
     // Removes one row, keeping the marks and the current row on their sessions.
     void removeOneRow(int row);
 
-    std::map<std::string, long long> mediaBytesCache_;
-    struct MediaSizing {
-        std::set<std::string> asked;                               // audio folder keys not known yet
-        std::vector<std::pair<std::string, std::string>> waiting;  // key ("" when not worked out), a session of it
-        bool busy = false;
-    } mediaSizing_;
-    void sizeWaitingMedia();
-    void startMediaSizing();
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:

@@ -1,208 +1,29 @@
-// Where converted projects go: the destination texts, a row's own folders, the name-suffix
-// preview, rows that would write the same project, the write test of the destination
-// folders, Copy media per destination mode, shared audio and media sizes.
+// Where converted projects go, the rows that would write the same project, shared audio and
+// media sizes: forwards to the queue's editing and the queue.
 #include "backend/backend.h"
-#include "runs/runs.h"
-#include "settings/settings.h"
 #include "queue/session_queue.h"
-#include "common/failure_reason.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFutureWatcher>
-#include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <algorithm>
-#include <set>
-
-#include "common/session_videos.h"
-#include "common/text_helpers.h"
-#include "platform.h"
-
-namespace {
-
-QString native(const std::string& utf8) { return QDir::toNativeSeparators(QString::fromStdString(utf8)); }
-
-// A folder typed or chosen by the user, as the queue keeps it.
-std::string kept_folder(const QString& dir) {
-    return QDir::fromNativeSeparators(dir.trimmed()).toStdString();
-}
-
-const char* const kPlaceholderStem = "Session";
-
-// The bytes of a session's media: its audio folder's files and its videos. Reads the disk only,
-// so it may run on any thread.
-long long media_bytes_of(const std::string& session) {
-    long long total = 0;
-    auto add = [&total](const std::string& file) {
-        long long size = 0, mtime = 0;
-        if (vadodo::file_stat(file, size, mtime) && size > 0) total += size;
-    };
-    std::vector<std::string> files;
-    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
-    if (lister.list_files(vadodo::audio_dir_of(session), files))
-        for (const std::string& f : files) add(f);
-    std::vector<std::string> videos;
-    ptx_session_videos(session, videos);
-    for (const std::string& v : videos) add(v);
-    return total;
-}
-
-using MediaSizes = std::vector<std::pair<std::string, long long>>;  // audio folder key, bytes
-
-// Whether a file and a folder can be made in the folder. Both test entries are removed again.
-bool folder_writable(const QString& folder) {
-    const QString file = folder + QStringLiteral("/.vantrel-write-test");
-    // A leftover entry of an earlier test goes first; a link there is removed, never followed.
-    const QFileInfo old(file);
-    if (old.isSymLink() || old.isFile()) QFile::remove(file);
-    QFile probe(file);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    probe.close();
-    probe.remove();
-    QDir dir(folder);
-    const QString sub = QStringLiteral(".vantrel-write-test-dir");
-    if (!dir.mkdir(sub)) return false;
-    dir.rmdir(sub);
-    return true;
-}
-
-// The nearest existing folder on the way to the one that holds the path; empty when none.
-QString nearest_existing_folder(const QString& path) {
-    QString folder = QFileInfo(path).absolutePath();
-    while (!QFileInfo(folder).isDir()) {
-        const QString parent = QFileInfo(folder).absolutePath();
-        if (parent == folder) return {};
-        folder = parent;
-    }
-    return folder;
-}
-
-// The media sizes are kept by audio folder, without regard to ASCII case.
-std::string media_key(const std::string& session) { return lower(vadodo::audio_dir_of(session)); }
-
-}  // namespace
-
-// ---- Destination texts ----
+#include "editing/queue_editing.h"
 
 bool Backend::destinationUnset() const { return queue_->destinationUnset(); }
+QString Backend::destSource() const { return editing_->destSource(); }
+QString Backend::destDescribe(int mode) const { return editing_->destDescribe(mode); }
+QString Backend::destDisplay() const { return editing_->destDisplay(); }
 
-QString Backend::destSource() const {
-    if (queue_->doc().settings.dest_mode != 0) return {};
-    if (queue_->doc().settings.reaper_dir.empty())
-        return QStringLiteral("REAPER's projects folder was not found on this machine, so each project lands beside its session.");
-    if (reaperDirIsDefault_) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
-    return QStringLiteral("From REAPER's own settings (reaper.ini).");
-}
+QString Backend::suffixStem() const { return editing_->suffixStem(); }
+QString Backend::suffixFolder() const { return editing_->suffixFolder(); }
+QString Backend::suffixSanitized() const { return editing_->suffixSanitized(); }
+QString Backend::suffixFile() const { return editing_->suffixFile(); }
+QString Backend::suffixPreview() const { return editing_->suffixPreview(); }
+QString Backend::fileNameFor(const QString& name) const { return editing_->fileNameFor(name); }
+bool Backend::outputTaken(int src, const QString& name) const { return editing_->outputTaken(src, name); }
 
-QString Backend::destDescribe(int mode) const {
-    QString tail;
-    if (queue_->doc().settings.media_mode != 1) {
-        tail = QStringLiteral("holding the project and its report; the media stays where it is.");
-    } else {
-        std::size_t most = 0;
-        for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) most = std::max(most, s.rows.size());
-        tail = most > 1
-                   ? QStringLiteral("holding the project and its report. The media %1 of them share is copied once, into one folder they all point at.")
-                         .arg(most)
-                   : QStringLiteral("holding the project, its report and a copy of its media.");
-    }
-    QString head;
-    if (mode == 0) {
-        head = queue_->doc().settings.reaper_dir.empty()
-                   ? QStringLiteral("REAPER's projects folder was not found, so each project gets its own folder next to its session, ")
-                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.reaper_dir) +
-                         QStringLiteral(", ");
-    } else if (mode == 2) {
-        head = queue_->doc().settings.dest_path.empty()
-                   ? QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")
-                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.dest_path) +
-                         QStringLiteral(", ");
-    } else {
-        head = QStringLiteral("Each project gets its own folder next to its Pro Tools session, ");
-    }
-    return head + tail;
-}
-
-QString Backend::destDisplay() const { return destDescribe(queue_->doc().settings.dest_mode); }
-
-// ---- Name-suffix preview ----
-
-QString Backend::suffixStem() const { return QString::fromLatin1(kPlaceholderStem); }
-
-QString Backend::suffixFolder() const {
-    return QString::fromStdString(
-        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_->doc().settings.suffix));
-}
-
-QString Backend::suffixSanitized() const {
-    const QString folder = suffixFolder();
-    return folder.startsWith(QLatin1String(kPlaceholderStem)) ? folder.mid(7) : QString();
-}
-
-QString Backend::suffixFile() const { return suffixFolder() + QStringLiteral(".rpp"); }
-
-QString Backend::suffixPreview() const { return suffixFolder() + QLatin1Char('/') + suffixFile(); }
-
-QString Backend::fileNameFor(const QString& name) const {
-    return QString::fromStdString(vadodo::sanitize_filename(name.trimmed().left(100).toStdString()));
-}
-
-// A copy of row `src` named `name` carries the row's suffix, so its project is the name with
-// that suffix, made safe as a file name the way every row's project name is.
-bool Backend::outputTaken(int src, const QString& name) const {
-    if (src < 0 || src >= int(queue_->doc().rows.size())) return false;
-    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(src)];
-    const auto pin = r.overrides.find("output.suffix");
-    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->doc().settings.suffix;
-    const std::string base = name.trimmed().toStdString();
-    const std::string project = vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix);
-    return queue_->doc().output_taken(std::size_t(src), project);
-}
-
-// ---- A row's own destination and report folder ----
-
-QString Backend::rowDestination(int row) const {
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
-    return native(queue_->doc().resolve_dir(std::size_t(row)));
-}
-
-QString Backend::rowReportDir(int row) const {
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return {};
-    return native(queue_->doc().rows[std::size_t(row)].report_dir_override);
-}
-
-void Backend::setRowDestination(int i, const QString& dir) {
-    const QList<int> rows = selectionFor(i);
-    if (rows.isEmpty()) return;
-    pushUndo();
-    const std::string folder = kept_folder(dir);
-    for (int r : rows) queue_->doc().set_dest_override(std::size_t(r), folder);
-    if (!converting()) retryFailedRows();
-    checkDestinations();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    queue_->announce();
-    for (int r : rows) emit rowUpdated(r);
-}
-
-void Backend::clearRowDestination(int i) { setRowDestination(i, QString()); }
-
-void Backend::setRowReportDir(int i, const QString& dir) {
-    const QList<int> rows = selectionFor(i);
-    if (rows.isEmpty()) return;
-    pushUndo();
-    const std::string folder = kept_folder(dir);
-    for (int r : rows) queue_->doc().rows[std::size_t(r)].report_dir_override = folder;
-    queue_->announce();
-    for (int r : rows) emit rowUpdated(r);
-}
-
-void Backend::clearRowReportDir(int i) { setRowReportDir(i, QString()); }
-
-// ---- Collisions ----
+QString Backend::rowDestination(int row) const { return editing_->rowDestination(row); }
+QString Backend::rowReportDir(int row) const { return editing_->rowReportDir(row); }
+void Backend::setRowDestination(int i, const QString& dir) { editing_->setRowDestination(i, dir); }
+void Backend::clearRowDestination(int i) { editing_->clearRowDestination(i); }
+void Backend::setRowReportDir(int i, const QString& dir) { editing_->setRowReportDir(i, dir); }
+void Backend::clearRowReportDir(int i) { editing_->clearRowReportDir(i); }
 
 int Backend::countCollisions() const { return queue_->collisionCount(); }
 int Backend::collisionCount() const { return queue_->collisionCount(); }
@@ -210,220 +31,25 @@ bool Backend::rowCollides(int row) const { return queue_->rowCollides(row); }
 int Backend::collisionRowCount() const { return queue_->collisionRowCount(); }
 int Backend::nextCollisionRow(int after) const { return queue_->nextCollisionRow(after); }
 
-// ---- The write test ----
+void Backend::checkDestinations(bool untilWritable) { editing_->checkDestinations(untilWritable); }
+QString Backend::unwritableWhy() const { return editing_->unwritableWhy(); }
 
-void Backend::checkDestinations(bool untilWritable) {
-    if (converting() || destinationUnset()) return;
-    QHash<QString, bool> tested;
-    for (int i = 0; i < int(queue_->doc().rows.size()); ++i) {
-        const vadodo::QueueRow& row = queue_->doc().rows[std::size_t(i)];
-        if (!row.checked || row.provisional || row.state == std::int32_t(vadodo::RowState::failed)) continue;
-        const std::string out = queue_->doc().resolve_out(std::size_t(i));
-        if (out.empty()) continue;
-        const QString folder = nearest_existing_folder(QString::fromStdString(out));
-        if (folder.isEmpty()) continue;
-        auto it = tested.find(folder);
-        if (it == tested.end()) it = tested.insert(folder, folder_writable(folder));
-        if (it.value()) {
-            if (untilWritable) return;
-            continue;
-        }
-        QString name = QFileInfo(folder).fileName();
-        if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
-        unschedulePreflight(i);
-        failRow(i, writeProtectedMessage(name));
-    }
-}
-
-QString Backend::unwritableWhy() const {
-    QStringList folders;
-    for (const vadodo::QueueRow& row : queue_->doc().rows) {
-        if (!row.checked || row.provisional) continue;
-        if (row.state != std::int32_t(vadodo::RowState::failed)) return {};
-        const QString folder = writeProtectedFolder(QString::fromStdString(row.note));
-        if (folder.isEmpty()) return {};
-        if (!folders.contains(folder)) folders.append(folder);
-    }
-    if (folders.isEmpty()) return {};
-    if (folders.size() == 1)
-        return QStringLiteral("The folder %1 is write-protected. Choose another folder beside "
-                              "\u201CProjects go\u201D.")
-            .arg(folders.first());
-    return QStringLiteral("Every destination folder is write-protected. Choose another folder beside "
-                          "\u201CProjects go\u201D.");
-}
-
-// ---- The copy-media switch, the destination mode and the chosen folder ----
-
-bool Backend::copyMedia() const { return queue_->doc().settings.media_mode == 1; }
-
-void Backend::setCopyMedia(bool on) {
-    if (converting()) return;
-    beginSettingsEdit();
-    queue_->doc().settings.media_mode = on ? 1 : 0;
-    const int mode = queue_->doc().settings.dest_mode;
-    settings_->setCopyForMode(mode, on);
-    saveConfig();
-    endSettingsEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
-}
-
-int Backend::destMode() const { return queue_->doc().settings.dest_mode; }
-
-void Backend::setDestMode(int mode) {
-    if (converting()) return;
-    beginSettingsEdit();
-    queue_->doc().settings.dest_mode = mode;
-    applyCopyForDest();
-    saveConfig();
-    endSettingsEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
-}
-
-QString Backend::destPath() const {
-    return QDir::toNativeSeparators(QString::fromStdString(queue_->doc().settings.dest_path));
-}
-
-void Backend::setDestPath(const QString& path) {
-    if (converting()) return;
-    beginSettingsEdit();
-    queue_->doc().settings.dest_path =
-        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
-    applyCopyForDest();
-    saveConfig();
-    endSettingsEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
-}
-
-// The copy-media choice goes with the pick into the folder mode, so picking a folder never
-// turns copying on or off by itself.
-void Backend::chooseDestFolder(const QString& path) {
-    if (converting()) return;
-    beginSettingsEdit();
-    settings_->setCopyForMode(2, queue_->doc().settings.media_mode == 1);
-    queue_->doc().settings.dest_mode = 2;
-    queue_->doc().settings.dest_path =
-        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
-    saveConfig();
-    endSettingsEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
-}
-
-// ---- Copy media per destination mode ----
-
-void Backend::applyCopyForDest() {
-    const int mode = queue_->doc().settings.dest_mode;
-    if (mode < 0 || mode > 2) return;
-    const int wanted = settings_->copyForMode(mode) ? 1 : 0;
-    if (queue_->doc().settings.media_mode == wanted) return;
-    queue_->doc().settings.media_mode = wanted;
-    saveConfig();
-    emit settingsChanged();
-    queue_->announce();
-}
-
-void Backend::destinationsChanged() {
-    queue_->bumpQueueRev();
-    retryFailedRows();
-    checkDestinations();
-    queue_->model().runChanged_();
-}
-
-// ---- Shared audio and media sizes ----
+bool Backend::copyMedia() const { return editing_->copyMedia(); }
+void Backend::setCopyMedia(bool on) { editing_->setCopyMedia(on); }
+int Backend::destMode() const { return editing_->destMode(); }
+void Backend::setDestMode(int mode) { editing_->setDestMode(mode); }
+QString Backend::destPath() const { return editing_->destPath(); }
+void Backend::setDestPath(const QString& path) { editing_->setDestPath(path); }
+void Backend::chooseDestFolder(const QString& path) { editing_->chooseDestFolder(path); }
+void Backend::applyCopyForDest() { editing_->applyCopyForDest(); }
+void Backend::destinationsChanged() { editing_->destinationsChanged(); }
 
 int Backend::sharedCount(int row) const { return queue_->sharedCount(row); }
-
-long long Backend::mediaBytesFor(const std::string& path) {
-    const std::string key = media_key(path);
-    const auto cached = mediaBytesCache_.find(key);
-    if (cached != mediaBytesCache_.end()) return cached->second;
-    const long long total = media_bytes_of(path);
-    mediaBytesCache_[key] = total;
-    return total;
-}
-
-long long Backend::mediaBytesKnown(const std::string& path) {
-    const std::string key = media_key(path);
-    const auto cached = mediaBytesCache_.find(key);
-    if (cached != mediaBytesCache_.end()) return cached->second;
-    sizeMediaLater(path);
-    return 0;
-}
-
-void Backend::sizeMediaLater(const std::string& path) {
-    const std::string key = media_key(path);
-    if (mediaBytesCache_.count(key) || !mediaSizing_.asked.insert(key).second) return;
-    mediaSizing_.waiting.emplace_back(key, path);
-    startMediaSizing();
-}
-
+long long Backend::mediaBytesFor(const std::string& path) { return editing_->mediaBytesFor(path); }
+long long Backend::mediaBytesKnown(const std::string& path) { return editing_->mediaBytesKnown(path); }
+void Backend::sizeMediaLater(const std::string& path) { editing_->sizeMediaLater(path); }
 void Backend::sizeRestoredMediaLater(std::vector<std::string> paths) {
-    if (paths.empty()) return;
-    for (std::string& path : paths) mediaSizing_.waiting.emplace_back(std::string(), std::move(path));
-    startMediaSizing();
+    editing_->sizeRestoredMediaLater(std::move(paths));
 }
-
-// One batch at a time: what is asked while it runs goes in the next.
-void Backend::startMediaSizing() {
-    if (mediaSizing_.busy) return;
-    mediaSizing_.busy = true;
-    QTimer::singleShot(0, this, &Backend::sizeWaitingMedia);
-}
-
-void Backend::sizeWaitingMedia() {
-    std::vector<std::pair<std::string, std::string>> batch;
-    batch.swap(mediaSizing_.waiting);
-    if (batch.empty()) {
-        mediaSizing_.busy = false;
-        return;
-    }
-    auto* watcher = new QFutureWatcher<MediaSizes>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        for (const auto& [key, bytes] : watcher->result()) {
-            mediaBytesCache_.emplace(key, bytes);
-            mediaSizing_.asked.erase(key);
-        }
-        watcher->deleteLater();
-        runs_->reweighRun();
-        queue_->model().runChanged_();
-        // The sizes are shown, never saved.
-        announceQueueShownOnly();
-        sizeWaitingMedia();
-    });
-    watcher->setFuture(QtConcurrent::run([batch = std::move(batch)] {
-        MediaSizes sizes;
-        sizes.reserve(batch.size());
-        std::set<std::string> seen;
-        for (const auto& [asked_key, session] : batch) {
-            std::string key = asked_key.empty() ? media_key(session) : asked_key;
-            if (!seen.insert(key).second) continue;  // a folder several rows share is walked once
-            const long long bytes = media_bytes_of(session);
-            sizes.emplace_back(std::move(key), bytes);
-        }
-        return sizes;
-    }));
-}
-
-QString Backend::queueBytesText() const {
-    long long total = 0;
-    for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) {
-        const auto it = mediaBytesCache_.find(lower(s.audio_dir));
-        if (it != mediaBytesCache_.end()) total += it->second;
-    }
-    return bytesText(total);
-}
-
-QString Backend::copyMediaLine() const {
-    QString line = QStringLiteral("Stays working if the Pro Tools folder\nis moved or archived.");
-    const QString bytes = queueBytesText();
-    if (!bytes.isEmpty()) line += QStringLiteral(" Adds ") + bytes + QLatin1Char('.');
-    return line;
-}
+QString Backend::queueBytesText() const { return editing_->queueBytesText(); }
+QString Backend::copyMediaLine() const { return editing_->copyMediaLine(); }

@@ -3,6 +3,7 @@
 #include "backend/backend.h"
 #include "history/history.h"
 #include "queue/session_queue.h"
+#include "runs/runs.h"
 
 #include "editing/queue_editing.h"
 
@@ -65,8 +66,8 @@ bool Backend::bulkQueueChange() const { return queue_->bulkChange(); }
 void Backend::beginBulk() { queue_->beginBulk(); }
 void Backend::endBulk() { queue_->endBulk(); }
 
-// The queue's editing tells the library when the queued marks moved and the checks when rows
-// come and go; its signals come out of the facade.
+// The queue's editing tells the library when the queued marks moved, the checks when rows
+// come and go and the runs when media sizes came in; its signals come out of the facade.
 void Backend::wireEditing() {
     QueueEditing::Hooks hooks;
     hooks.queuedMarksMoved = [this] { libraryModel_.refreshQueueMarks(); };
@@ -79,9 +80,13 @@ void Backend::wireEditing() {
     hooks.scannedModTime = [this](const std::string& loweredPath, long long& mtime) {
         return scannedModTime(loweredPath, mtime);
     };
-    hooks.mediaBytes = [this](const std::string& path) { return mediaBytesFor(path); };
-    editing_ = new QueueEditing(queue_, runLock_, undo_, std::move(hooks), this);
+    hooks.unscheduleCheck = [this](int row) { unschedulePreflight(row); };
+    hooks.retryFailedRows = [this] { retryFailedRows(); };
+    hooks.reaperDirIsDefault = [this] { return reaperDirIsDefault_; };
+    hooks.mediaSized = [this] { runs_->reweighRun(); };
+    editing_ = new QueueEditing(queue_, runLock_, undo_, std::move(hooks), settings_, this);
     connect(editing_, &QueueEditing::rowRevealed, this, &Backend::rowRevealed);
     connect(editing_, &QueueEditing::rowUpdated, this, &Backend::rowUpdated);
     connect(editing_, &QueueEditing::renameRequested, this, &Backend::renameRequested);
+    connect(editing_, &QueueEditing::settingsChanged, this, &Backend::settingsChanged);
 }

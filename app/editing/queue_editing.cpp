@@ -16,8 +16,8 @@ QList<int> sorted(QList<int> rows) {
 }  // namespace
 
 QueueEditing::QueueEditing(SessionQueue* queue, const RunLock* lock, UndoHistory* undo, Hooks hooks,
-                           QObject* parent)
-    : QObject(parent), queue_(queue), lock_(lock), undo_(undo), hooks_(std::move(hooks)) {}
+                           Settings* settings, QObject* parent)
+    : QObject(parent), queue_(queue), lock_(lock), undo_(undo), hooks_(std::move(hooks)), settings_(settings) {}
 
 void QueueEditing::queuedMarksMoved() const {
     if (hooks_.queuedMarksMoved) hooks_.queuedMarksMoved();

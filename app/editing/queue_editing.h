@@ -1,7 +1,8 @@
 // The queue's editing by the user: ticks, marks and the range anchor, the current row, the
 // find and the filter, the rows in view, the walk to rows that need a look, removing, moving,
-// copying, sorting and renaming rows, and the names a rename starts from and previews. The
-// rows themselves are the queue's.
+// copying, sorting and renaming rows, the names a rename starts from and previews, and where
+// the projects go (the destination and its texts, a row's own folders, the write test, Copy
+// media, media sizes). The rows themselves are the queue's.
 #pragma once
 
 #include <QList>
@@ -12,35 +13,47 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "queue/session_queue.h"
+
+class Settings;
 
 // What the edits hand off outside the queue; a hook left empty does nothing (and finds
 // nothing).
 struct QueueEditingHooks {
     // The library's marks of queued sessions follow the rows.
     std::function<void()> queuedMarksMoved;
-    // The background checks: the waiting list made again from the rows, one row put on it,
-    // the running check and its timer stopped.
+    // The background checks: the waiting list made again from the rows, one row put on it or
+    // taken off, the failed rows checked again, the running check and its timer stopped.
     std::function<void()> rebuildChecks;
     std::function<void(int row)> scheduleCheck;
+    std::function<void(int row)> unscheduleCheck;
+    std::function<void()> retryFailedRows;
     std::function<void()> stopChecks;
     // The session's modification time as the library's scan saw it (the path lowered).
     std::function<bool(const std::string& loweredPath, long long& mtime)> scannedModTime;
-    // The bytes of a session's media.
-    std::function<long long(const std::string& path)> mediaBytes;
+    // Whether REAPER's projects folder is REAPER's own default (it names none).
+    std::function<bool()> reaperDirIsDefault;
+    // Media sizes worked out beside the interface have come in.
+    std::function<void()> mediaSized;
 };
 
 class QueueEditing : public QObject {
     Q_OBJECT
 public:
     using Hooks = QueueEditingHooks;
-    // Edits read the run lock and take one undo step before a change.
+    // Edits read the run lock and take one undo step before a change. The destination's
+    // mode, folder and Copy media are saved through `settings`; without it they stay as
+    // they are.
     QueueEditing(SessionQueue* queue, const RunLock* lock, UndoHistory* undo, Hooks hooks,
-                 QObject* parent = nullptr);
+                 Settings* settings = nullptr, QObject* parent = nullptr);
 
     // The marks, the current row (-1 for none) and the queue's range anchor, as the edits
     // that move rows keep them on their sessions.
@@ -127,10 +140,68 @@ public:
     void setRowName(int row, const QString& name);
     void requestRename(int row);
 
+    // The destination: where REAPER's folder came from (empty unless the mode is REAPER's),
+    // the sentence describing a mode, and the one in force.
+    QString destSource() const;
+    QString destDescribe(int mode) const;
+    QString destDisplay() const;
+    // The name-suffix preview on a placeholder session.
+    QString suffixStem() const;
+    QString suffixFolder() const;
+    QString suffixSanitized() const;
+    QString suffixFile() const;
+    QString suffixPreview() const;
+    // A typed name made a safe file name (cut to 100), and whether a copy of row `src` named
+    // `name` would write a project another ticked row writes.
+    QString fileNameFor(const QString& name) const;
+    bool outputTaken(int src, const QString& name) const;
+    // A row's own destination and report folder, for the row's selection.
+    QString rowDestination(int row) const;
+    QString rowReportDir(int row) const;
+    void setRowDestination(int row, const QString& dir);
+    void clearRowDestination(int row) { setRowDestination(row, QString()); }
+    void setRowReportDir(int row, const QString& dir);
+    void clearRowReportDir(int row) { setRowReportDir(row, QString()); }
+    // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
+    // only those before the first ticked row that can be written.
+    void checkDestinations(bool untilWritable = false);
+    // Why no row can run when every ticked row failed for a write-protected folder, else "".
+    QString unwritableWhy() const;
+    // Copy media, the destination mode and the chosen folder; refused during a run.
+    bool copyMedia() const;
+    void setCopyMedia(bool on);
+    int destMode() const;
+    void setDestMode(int mode);
+    QString destPath() const;
+    void setDestPath(const QString& path);
+    // The folder mode with the folder picked; the copy choice goes with the pick.
+    void chooseDestFolder(const QString& path);
+    // Copy media takes the choice remembered for the current destination mode.
+    void applyCopyForDest();
+    // The queue's side of a change of the destination mode, the chosen folder or Copy media:
+    // the revision moves, failed rows are retried, the folders are tested and the rows'
+    // destinations are re-read.
+    void destinationsChanged();
+
+    // The media size of a session (UTF-8 path): the files of its audio folder and its videos,
+    // measured once per audio folder for the life of the process.
+    long long mediaBytesFor(const std::string& path);
+    // The media bytes when known; otherwise 0 now, with the size worked out beside the
+    // interface and the rows told when it is known.
+    long long mediaBytesKnown(const std::string& path);
+    void sizeMediaLater(const std::string& path);
+    // The same for the rows of the queue's load, many at once.
+    void sizeRestoredMediaLater(std::vector<std::string> paths);
+    // The media the queue would copy, as a size text ("" for none), and the line under Copy
+    // media.
+    QString queueBytesText() const;
+    QString copyMediaLine() const;
+
 signals:
     void rowRevealed(int i);
     void rowUpdated(int i);
     void renameRequested(int row);
+    void settingsChanged();
 
 private:
     int rowCount() const { return int(queue_->queue().rows.size()); }
@@ -142,15 +213,28 @@ private:
     void removeRowsFromEnd(const QList<int>& rows);
     void queuedMarksMoved() const;
     void rebuildChecks() const;
+    void retryFailedRows() const;
+    void failRow(int row, const QString& message);
+    // One batch of media sizes at a time: what is asked while it runs goes in the next.
+    void startMediaSizing();
+    void sizeWaitingMedia();
 
     SessionQueue* queue_;
     const RunLock* lock_;
     UndoHistory* undo_;
     Hooks hooks_;
+    Settings* settings_;
     QList<int> marks_;
     int current_ = -1;
     int anchor_ = -1;
     QString filter_;
     int viewFirst_ = 0;
     int viewLast_ = -1;
+
+    std::map<std::string, long long> mediaBytesCache_;  // by audio folder, ASCII case folded
+    struct MediaSizing {
+        std::set<std::string> asked;                               // audio folder keys not known yet
+        std::vector<std::pair<std::string, std::string>> waiting;  // key ("" when not worked out), a session of it
+        bool busy = false;
+    } mediaSizing_;
 };

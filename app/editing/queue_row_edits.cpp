@@ -294,15 +294,14 @@ void QueueEditing::sortQueue(int key, bool descending) {
         const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(i)];
         switch (key) {
         case 1:
-            numbers[std::size_t(i)] = hooks_.mediaBytes ? hooks_.mediaBytes(r.path) : 0;
+            numbers[std::size_t(i)] = mediaBytesFor(r.path);
             break;
         case 2:
             texts[std::size_t(i)] =
                 QDir::toNativeSeparators(QString::fromStdString(vadodo::path_dir(r.path))).toLower().toStdString();
             break;
         case 3:
-            texts[std::size_t(i)] =
-                QDir::toNativeSeparators(QString::fromStdString(queue_->doc().resolve_dir(std::size_t(i)))).toLower().toStdString();
+            texts[std::size_t(i)] = rowDestination(i).toLower().toStdString();
             break;
         case 4: {
             long long t = 0, size = 0;

@@ -1,6 +1,8 @@
-// Sessions entering the queue from the library and a second launch, where
-// each row's project goes (names, destination texts, collisions, the write test, shared audio
-// and media sizes); the ticks, marks, current row and find: queue_marks_test.
+// Sessions entering the queue from the library and a second launch, where each row's project
+// goes as the facade puts it together (collisions, REAPER's folder as found at start, failed
+// rows retried after a change of destination, shared audio and the media sizes of added
+// sessions); the ticks, marks, current row and find: queue_marks_test; the destination texts,
+// names, the write test and a row's own folders: queue_destinations_test.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -222,43 +224,6 @@ TEST(Destinations, CollisionWalkWrapsAndMarkAllMarksEveryCollidingRow) {
     EXPECT_EQ(b.nextCollisionRow(-1), 0);
 }
 
-TEST(Destinations, ReservedDeviceNamesAndEmptyNamesAreMadeSafe) {
-    Backend b;
-    put_rows(b, {"/s/CON.ptx", "/s/x.ptx"});
-    b.queueForTest().rows[1].name_override = ". . ";
-    EXPECT_EQ(b.rowDisplayName(0), QStringLiteral("CON_"));
-    EXPECT_EQ(b.queueForTest().resolve_out(0), "/s/CON_/CON_.rpp");
-    EXPECT_EQ(b.rowDisplayName(1), QStringLiteral("untitled"));
-    EXPECT_EQ(b.fileNameFor(QStringLiteral("  con  ")), QStringLiteral("con_"));
-    EXPECT_EQ(b.fileNameFor(QString(150, QLatin1Char('a')) + QLatin1Char(':')), QString(100, QLatin1Char('a')));
-    EXPECT_TRUE(b.outputTaken(1, QStringLiteral(" con_ ")));
-    EXPECT_FALSE(b.outputTaken(1, QStringLiteral("other")));
-    EXPECT_FALSE(b.outputTaken(7, QStringLiteral("CON_")));
-}
-
-TEST(Destinations, SuffixPreviewShowsWhatWillBeWritten) {
-    struct Case {
-        const char* suffix;
-        const char* folder;
-        const char* sanitized;
-    } cases[] = {
-        {" mix:1 ", "Session mix-1", " mix-1"},
-        {".", "Session", ""},
-        {"", "Session", ""},
-        {"_v2", "Session_v2", "_v2"},
-    };
-    for (const Case& c : cases) {
-        Backend b;
-        b.queueForTest().settings.suffix = c.suffix;
-        const QString folder = QString::fromUtf8(c.folder);
-        EXPECT_EQ(b.suffixStem(), QStringLiteral("Session"));
-        EXPECT_EQ(b.suffixFolder(), folder) << c.suffix;
-        EXPECT_EQ(b.suffixSanitized(), QString::fromUtf8(c.sanitized)) << c.suffix;
-        EXPECT_EQ(b.suffixFile(), folder + QStringLiteral(".rpp"));
-        EXPECT_EQ(b.suffixPreview(), folder + QLatin1Char('/') + folder + QStringLiteral(".rpp"));
-    }
-}
-
 TEST(Destinations, ReaperFolderSourceHasOneSentencePerCase) {
     const QString ini = QStringLiteral(".config/REAPER/reaper.ini");
     struct Case {
@@ -333,41 +298,6 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     EXPECT_EQ(rows[1].state, 5);
 }
 
-TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
-    const QString taken = home_path(QStringLiteral("taken"));
-    const QString open = home_path(QStringLiteral("open"));
-    QDir().mkpath(taken + QStringLiteral("/.vantrel-write-test-dir"));
-    QDir().mkpath(open);
-    Backend b;
-    put_rows(b, {"/s/A.ptx", "/s/B.ptx"});
-    auto& rows = b.queueForTest().rows;
-    rows[0].dest_override = taken.toStdString();
-    rows[1].dest_override = open.toStdString();
-    b.checkDestinations();
-    EXPECT_EQ(rows[0].state, 5);
-    EXPECT_EQ(rows[0].note, write_protected("taken"));
-    EXPECT_EQ(rows[1].state, 0);
-    EXPECT_EQ(QDir(taken).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral(".vantrel-write-test-dir")});
-    EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-}
-
-TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
-    const QString open = home_path(QStringLiteral("open"));
-    QDir().mkpath(open);
-    const QString victim = write_file(QStringLiteral("victim.txt"), "keep me");
-    ASSERT_TRUE(QFile::link(victim, open + QStringLiteral("/.vantrel-write-test")));
-    Backend b;
-    put_rows(b, {"/s/A.ptx"});
-    b.queueForTest().rows[0].dest_override = open.toStdString();
-    b.checkDestinations();
-    EXPECT_EQ(b.queueForTest().rows[0].state, 0);
-    QFile f(victim);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
-    EXPECT_FALSE(QFileInfo(open + QStringLiteral("/.vantrel-write-test")).isSymLink());
-}
-
 TEST(Destinations, SharedAudioCountsAndMediaSizes) {
     const QString a = session(QStringLiteral("proj/A.ptx"));
     const QString c = session(QStringLiteral("proj/C.ptx"));
@@ -410,43 +340,6 @@ TEST(Destinations, SharedAudioCountsAndMediaSizes) {
     // An unticked row copies nothing.
     b.setChecked(1, false);
     EXPECT_EQ(b.queueBytesText(), QStringLiteral("6 KB"));
-}
-
-TEST(Destinations, CopyMediaFollowsTheChoiceRememberedForTheMode) {
-    Backend b;
-    QSignalSpy settings(&b, &Backend::settingsChanged);
-    b.queueForTest().settings.dest_mode = 0;  // remembered: copy
-    b.queueForTest().settings.media_mode = 0;
-    b.applyCopyForDest();
-    EXPECT_EQ(b.queueForTest().settings.media_mode, 1);
-    EXPECT_EQ(settings.count(), 1);
-    b.applyCopyForDest();
-    EXPECT_EQ(settings.count(), 1);
-    b.queueForTest().settings.dest_mode = 1;  // remembered: leave the media
-    b.applyCopyForDest();
-    EXPECT_EQ(b.queueForTest().settings.media_mode, 0);
-    b.queueForTest().settings.dest_mode = 7;
-    b.applyCopyForDest();
-    EXPECT_EQ(b.queueForTest().settings.media_mode, 0);
-}
-
-TEST(Destinations, RowDestinationAndReportFolderApplyToTheSelection) {
-    Backend b;
-    put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
-    b.setQueueMarked(0, true);
-    b.setQueueMarked(2, true);
-    QSignalSpy updated(&b, &Backend::rowUpdated);
-    b.setRowDestination(2, QStringLiteral("  /out/here  "));
-    EXPECT_EQ(b.rowDestination(0), QStringLiteral("/out/here"));
-    EXPECT_EQ(b.rowDestination(1), QStringLiteral("/s"));
-    EXPECT_EQ(b.rowDestination(2), QStringLiteral("/out/here"));
-    EXPECT_EQ(updated.count(), 2);
-    b.setRowReportDir(1, QStringLiteral("/reports"));
-    EXPECT_EQ(b.rowReportDir(1), QStringLiteral("/reports"));
-    EXPECT_EQ(b.rowReportDir(0), QString());
-    b.clearRowDestination(0);
-    EXPECT_EQ(b.rowDestination(2), QStringLiteral("/s"));
-    EXPECT_EQ(b.rowDestination(9), QString());
 }
 
 // ---- A second launch ----

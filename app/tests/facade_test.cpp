@@ -160,6 +160,8 @@ TEST(Facade, ReadsEachOwnersValues) {
              b.sessionQueue().bumpQueueRev();
              b.queueEditing().markAllCollisions();
          }, 3},
+        {"copyMedia", [](Backend& b) { b.queueEditing().setCopyMedia(true); }, true},
+        {"destPath", [](Backend& b) { b.queueEditing().chooseDestFolder(QStringLiteral(" /out ")); }, QStringLiteral("/out")},
     };
     for (const Value& v : values) {
         Backend b;

@@ -1,0 +1,430 @@
+// Where converted projects go: the destination texts, a row's own folders, the name-suffix
+// preview, the write test of the destination folders, Copy media per destination mode, and
+// media sizes.
+#include "editing/queue_editing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <set>
+
+#include "common/failure_reason.h"
+#include "common/session_videos.h"
+#include "common/text_helpers.h"
+#include "platform.h"
+#include "queue.h"
+#include "settings/settings.h"
+
+namespace {
+
+QString native(const std::string& utf8) { return QDir::toNativeSeparators(QString::fromStdString(utf8)); }
+
+// A folder typed or chosen by the user, as the queue keeps it.
+std::string kept_folder(const QString& dir) {
+    return QDir::fromNativeSeparators(dir.trimmed()).toStdString();
+}
+
+const char* const kPlaceholderStem = "Session";
+
+// The bytes of a session's media: its audio folder's files and its videos. Reads the disk only,
+// so it may run on any thread.
+long long media_bytes_of(const std::string& session) {
+    long long total = 0;
+    auto add = [&total](const std::string& file) {
+        long long size = 0, mtime = 0;
+        if (vadodo::file_stat(file, size, mtime) && size > 0) total += size;
+    };
+    std::vector<std::string> files;
+    vadodo::RealDirLister lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO);
+    if (lister.list_files(vadodo::audio_dir_of(session), files))
+        for (const std::string& f : files) add(f);
+    std::vector<std::string> videos;
+    ptx_session_videos(session, videos);
+    for (const std::string& v : videos) add(v);
+    return total;
+}
+
+using MediaSizes = std::vector<std::pair<std::string, long long>>;  // audio folder key, bytes
+
+// Whether a file and a folder can be made in the folder. Both test entries are removed again.
+bool folder_writable(const QString& folder) {
+    const QString file = folder + QStringLiteral("/.vantrel-write-test");
+    // A leftover entry of an earlier test goes first; a link there is removed, never followed.
+    const QFileInfo old(file);
+    if (old.isSymLink() || old.isFile()) QFile::remove(file);
+    QFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    probe.close();
+    probe.remove();
+    QDir dir(folder);
+    const QString sub = QStringLiteral(".vantrel-write-test-dir");
+    if (!dir.mkdir(sub)) return false;
+    dir.rmdir(sub);
+    return true;
+}
+
+// The nearest existing folder on the way to the one that holds the path; empty when none.
+QString nearest_existing_folder(const QString& path) {
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) return {};
+        folder = parent;
+    }
+    return folder;
+}
+
+// The media sizes are kept by audio folder, without regard to ASCII case.
+std::string media_key(const std::string& session) { return lower(vadodo::audio_dir_of(session)); }
+
+}  // namespace
+
+// ---- Destination texts ----
+
+
+QString QueueEditing::destSource() const {
+    if (queue_->doc().settings.dest_mode != 0) return {};
+    if (queue_->doc().settings.reaper_dir.empty())
+        return QStringLiteral("REAPER's projects folder was not found on this machine, so each project lands beside its session.");
+    if (hooks_.reaperDirIsDefault && hooks_.reaperDirIsDefault()) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
+    return QStringLiteral("From REAPER's own settings (reaper.ini).");
+}
+
+QString QueueEditing::destDescribe(int mode) const {
+    QString tail;
+    if (queue_->doc().settings.media_mode != 1) {
+        tail = QStringLiteral("holding the project and its report; the media stays where it is.");
+    } else {
+        std::size_t most = 0;
+        for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) most = std::max(most, s.rows.size());
+        tail = most > 1
+                   ? QStringLiteral("holding the project and its report. The media %1 of them share is copied once, into one folder they all point at.")
+                         .arg(most)
+                   : QStringLiteral("holding the project, its report and a copy of its media.");
+    }
+    QString head;
+    if (mode == 0) {
+        head = queue_->doc().settings.reaper_dir.empty()
+                   ? QStringLiteral("REAPER's projects folder was not found, so each project gets its own folder next to its session, ")
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.reaper_dir) +
+                         QStringLiteral(", ");
+    } else if (mode == 2) {
+        head = queue_->doc().settings.dest_path.empty()
+                   ? QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.dest_path) +
+                         QStringLiteral(", ");
+    } else {
+        head = QStringLiteral("Each project gets its own folder next to its Pro Tools session, ");
+    }
+    return head + tail;
+}
+
+QString QueueEditing::destDisplay() const { return destDescribe(queue_->doc().settings.dest_mode); }
+
+// ---- Name-suffix preview ----
+
+QString QueueEditing::suffixStem() const { return QString::fromLatin1(kPlaceholderStem); }
+
+QString QueueEditing::suffixFolder() const {
+    return QString::fromStdString(
+        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_->doc().settings.suffix));
+}
+
+QString QueueEditing::suffixSanitized() const {
+    const QString folder = suffixFolder();
+    return folder.startsWith(QLatin1String(kPlaceholderStem)) ? folder.mid(7) : QString();
+}
+
+QString QueueEditing::suffixFile() const { return suffixFolder() + QStringLiteral(".rpp"); }
+
+QString QueueEditing::suffixPreview() const { return suffixFolder() + QLatin1Char('/') + suffixFile(); }
+
+QString QueueEditing::fileNameFor(const QString& name) const {
+    return QString::fromStdString(vadodo::sanitize_filename(name.trimmed().left(100).toStdString()));
+}
+
+// A copy of row `src` named `name` carries the row's suffix, so its project is the name with
+// that suffix, made safe as a file name the way every row's project name is.
+bool QueueEditing::outputTaken(int src, const QString& name) const {
+    if (src < 0 || src >= rowCount()) return false;
+    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(src)];
+    const auto pin = r.overrides.find("output.suffix");
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->doc().settings.suffix;
+    const std::string base = name.trimmed().toStdString();
+    const std::string project = vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix);
+    return queue_->doc().output_taken(std::size_t(src), project);
+}
+
+// ---- A row's own destination and report folder ----
+
+QString QueueEditing::rowDestination(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return native(queue_->doc().resolve_dir(std::size_t(row)));
+}
+
+QString QueueEditing::rowReportDir(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return native(queue_->doc().rows[std::size_t(row)].report_dir_override);
+}
+
+void QueueEditing::setRowDestination(int i, const QString& dir) {
+    const QList<int> rows = selectionFor(i);
+    if (rows.isEmpty()) return;
+    undo_->push();
+    const std::string folder = kept_folder(dir);
+    for (int r : rows) queue_->doc().set_dest_override(std::size_t(r), folder);
+    if (!lock_->converting()) retryFailedRows();
+    checkDestinations();
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
+    queue_->announce();
+    for (int r : rows) emit rowUpdated(r);
+}
+
+
+void QueueEditing::setRowReportDir(int i, const QString& dir) {
+    const QList<int> rows = selectionFor(i);
+    if (rows.isEmpty()) return;
+    undo_->push();
+    const std::string folder = kept_folder(dir);
+    for (int r : rows) queue_->doc().rows[std::size_t(r)].report_dir_override = folder;
+    queue_->announce();
+    for (int r : rows) emit rowUpdated(r);
+}
+
+
+// ---- The write test ----
+
+void QueueEditing::retryFailedRows() const {
+    if (hooks_.retryFailedRows) hooks_.retryFailedRows();
+}
+
+// The row fails with the message, shown at once.
+void QueueEditing::failRow(int row, const QString& message) {
+    vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
+    r.state = static_cast<std::int32_t>(vadodo::RowState::failed);
+    r.note = message.toStdString();
+    queue_->model().verdictChanged(row);
+}
+
+
+void QueueEditing::checkDestinations(bool untilWritable) {
+    if (lock_->converting() || queue_->destinationUnset()) return;
+    QHash<QString, bool> tested;
+    for (int i = 0; i < rowCount(); ++i) {
+        const vadodo::QueueRow& row = queue_->doc().rows[std::size_t(i)];
+        if (!row.checked || row.provisional || row.state == std::int32_t(vadodo::RowState::failed)) continue;
+        const std::string out = queue_->doc().resolve_out(std::size_t(i));
+        if (out.empty()) continue;
+        const QString folder = nearest_existing_folder(QString::fromStdString(out));
+        if (folder.isEmpty()) continue;
+        auto it = tested.find(folder);
+        if (it == tested.end()) it = tested.insert(folder, folder_writable(folder));
+        if (it.value()) {
+            if (untilWritable) return;
+            continue;
+        }
+        QString name = QFileInfo(folder).fileName();
+        if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
+        if (hooks_.unscheduleCheck) hooks_.unscheduleCheck(i);
+        failRow(i, writeProtectedMessage(name));
+    }
+}
+
+QString QueueEditing::unwritableWhy() const {
+    QStringList folders;
+    for (const vadodo::QueueRow& row : queue_->doc().rows) {
+        if (!row.checked || row.provisional) continue;
+        if (row.state != std::int32_t(vadodo::RowState::failed)) return {};
+        const QString folder = writeProtectedFolder(QString::fromStdString(row.note));
+        if (folder.isEmpty()) return {};
+        if (!folders.contains(folder)) folders.append(folder);
+    }
+    if (folders.isEmpty()) return {};
+    if (folders.size() == 1)
+        return QStringLiteral("The folder %1 is write-protected. Choose another folder beside "
+                              "\u201CProjects go\u201D.")
+            .arg(folders.first());
+    return QStringLiteral("Every destination folder is write-protected. Choose another folder beside "
+                          "\u201CProjects go\u201D.");
+}
+
+// ---- The copy-media switch, the destination mode and the chosen folder ----
+
+bool QueueEditing::copyMedia() const { return queue_->doc().settings.media_mode == 1; }
+
+void QueueEditing::setCopyMedia(bool on) {
+    if (lock_->converting() || !settings_) return;
+    settings_->beginEdit();
+    queue_->doc().settings.media_mode = on ? 1 : 0;
+    const int mode = queue_->doc().settings.dest_mode;
+    settings_->setCopyForMode(mode, on);
+    settings_->save();
+    settings_->endEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    queue_->announce();
+}
+
+int QueueEditing::destMode() const { return queue_->doc().settings.dest_mode; }
+
+void QueueEditing::setDestMode(int mode) {
+    if (lock_->converting() || !settings_) return;
+    settings_->beginEdit();
+    queue_->doc().settings.dest_mode = mode;
+    applyCopyForDest();
+    settings_->save();
+    settings_->endEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    queue_->announce();
+}
+
+QString QueueEditing::destPath() const {
+    return QDir::toNativeSeparators(QString::fromStdString(queue_->doc().settings.dest_path));
+}
+
+void QueueEditing::setDestPath(const QString& path) {
+    if (lock_->converting() || !settings_) return;
+    settings_->beginEdit();
+    queue_->doc().settings.dest_path =
+        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
+    applyCopyForDest();
+    settings_->save();
+    settings_->endEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    queue_->announce();
+}
+
+// The copy-media choice goes with the pick into the folder mode, so picking a folder never
+// turns copying on or off by itself.
+void QueueEditing::chooseDestFolder(const QString& path) {
+    if (lock_->converting() || !settings_) return;
+    settings_->beginEdit();
+    settings_->setCopyForMode(2, queue_->doc().settings.media_mode == 1);
+    queue_->doc().settings.dest_mode = 2;
+    queue_->doc().settings.dest_path =
+        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
+    settings_->save();
+    settings_->endEdit();
+    destinationsChanged();
+    emit settingsChanged();
+    queue_->announce();
+}
+
+// ---- Copy media per destination mode ----
+
+void QueueEditing::applyCopyForDest() {
+    const int mode = queue_->doc().settings.dest_mode;
+    if (mode < 0 || mode > 2 || !settings_) return;
+    const int wanted = settings_->copyForMode(mode) ? 1 : 0;
+    if (queue_->doc().settings.media_mode == wanted) return;
+    queue_->doc().settings.media_mode = wanted;
+    settings_->save();
+    emit settingsChanged();
+    queue_->announce();
+}
+
+void QueueEditing::destinationsChanged() {
+    queue_->bumpQueueRev();
+    retryFailedRows();
+    checkDestinations();
+    queue_->model().runChanged_();
+}
+
+// ---- Shared audio and media sizes ----
+
+
+long long QueueEditing::mediaBytesFor(const std::string& path) {
+    const std::string key = media_key(path);
+    const auto cached = mediaBytesCache_.find(key);
+    if (cached != mediaBytesCache_.end()) return cached->second;
+    const long long total = media_bytes_of(path);
+    mediaBytesCache_[key] = total;
+    return total;
+}
+
+long long QueueEditing::mediaBytesKnown(const std::string& path) {
+    const std::string key = media_key(path);
+    const auto cached = mediaBytesCache_.find(key);
+    if (cached != mediaBytesCache_.end()) return cached->second;
+    sizeMediaLater(path);
+    return 0;
+}
+
+void QueueEditing::sizeMediaLater(const std::string& path) {
+    const std::string key = media_key(path);
+    if (mediaBytesCache_.count(key) || !mediaSizing_.asked.insert(key).second) return;
+    mediaSizing_.waiting.emplace_back(key, path);
+    startMediaSizing();
+}
+
+void QueueEditing::sizeRestoredMediaLater(std::vector<std::string> paths) {
+    if (paths.empty()) return;
+    for (std::string& path : paths) mediaSizing_.waiting.emplace_back(std::string(), std::move(path));
+    startMediaSizing();
+}
+
+// One batch at a time: what is asked while it runs goes in the next.
+void QueueEditing::startMediaSizing() {
+    if (mediaSizing_.busy) return;
+    mediaSizing_.busy = true;
+    QTimer::singleShot(0, this, &QueueEditing::sizeWaitingMedia);
+}
+
+void QueueEditing::sizeWaitingMedia() {
+    std::vector<std::pair<std::string, std::string>> batch;
+    batch.swap(mediaSizing_.waiting);
+    if (batch.empty()) {
+        mediaSizing_.busy = false;
+        return;
+    }
+    auto* watcher = new QFutureWatcher<MediaSizes>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        for (const auto& [key, bytes] : watcher->result()) {
+            mediaBytesCache_.emplace(key, bytes);
+            mediaSizing_.asked.erase(key);
+        }
+        watcher->deleteLater();
+        if (hooks_.mediaSized) hooks_.mediaSized();
+        queue_->model().runChanged_();
+        // The sizes are shown, never saved.
+        queue_->announceShownOnly();
+        sizeWaitingMedia();
+    });
+    watcher->setFuture(QtConcurrent::run([batch = std::move(batch)] {
+        MediaSizes sizes;
+        sizes.reserve(batch.size());
+        std::set<std::string> seen;
+        for (const auto& [asked_key, session] : batch) {
+            std::string key = asked_key.empty() ? media_key(session) : asked_key;
+            if (!seen.insert(key).second) continue;  // a folder several rows share is walked once
+            const long long bytes = media_bytes_of(session);
+            sizes.emplace_back(std::move(key), bytes);
+        }
+        return sizes;
+    }));
+}
+
+QString QueueEditing::queueBytesText() const {
+    long long total = 0;
+    for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) {
+        const auto it = mediaBytesCache_.find(lower(s.audio_dir));
+        if (it != mediaBytesCache_.end()) total += it->second;
+    }
+    return bytes_text(total);
+}
+
+QString QueueEditing::copyMediaLine() const {
+    QString line = QStringLiteral("Stays working if the Pro Tools folder\nis moved or archived.");
+    const QString bytes = queueBytesText();
+    if (!bytes.isEmpty()) line += QStringLiteral(" Adds ") + bytes + QLatin1Char('.');
+    return line;
+}

@@ -1,0 +1,181 @@
+// Where the projects go, built over a queue alone: names made safe, the name-suffix preview,
+// the write test of the destination folders, Copy media per destination mode, and a row's own
+// destination and report folder. What the facade adds (REAPER's folder as found at start,
+// failed rows retried after a change, shared audio of added sessions): adding_test.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editing/queue_editing.h"
+#include "settings/settings.h"
+#include "support/queue_stand_in.h"
+#include "support/test_env.h"
+
+namespace {
+
+QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
+
+QString write_file(const QString& rel, const QByteArray& bytes) {
+    const QString path = home_path(rel);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// The data folder's files in memory, for the settings.
+struct Files : Settings::Files {
+    std::map<std::string, std::string> text;
+    bool read(const std::string& name, unsigned long long, std::string& out) override {
+        const auto it = text.find(name);
+        if (it == text.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void write(const std::string& name, const std::string& t) override { text[name] = t; }
+    void keepLines(const std::string&, const std::string&, int) override {}
+    void notice(const std::string&, const QString&) override {}
+};
+
+// The queue's editing over a queue alone and settings of its own, with no checks behind it.
+struct Dest {
+    Dest() { settings.load(); }
+    vantrel_test::StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    RunLock lock;
+    UndoHistory undo{lock};
+    Files files;
+    Settings settings{files, lock, undo};
+    QueueEditing e{&q, &lock, &undo, QueueEditing::Hooks{}, &settings};
+
+    // Ticked rows of the given session paths, appended directly.
+    void put_rows(const std::vector<std::string>& paths) {
+        for (const std::string& p : paths) q.doc().rows.push_back(vantrel_test::ticked_row(p));
+        q.bumpQueueRev();
+    }
+};
+
+std::string write_protected(const char* name) {
+    return std::string("The folder ") + name +
+           " is write-protected. Click this row's destination to change the folder, or change "
+           "\xE2\x80\x9CProjects go\xE2\x80\x9D below.";
+}
+
+}  // namespace
+
+TEST(Destinations, ReservedDeviceNamesAndEmptyNamesAreMadeSafe) {
+    Dest b;
+    b.put_rows({"/s/CON.ptx", "/s/x.ptx"});
+    b.q.doc().rows[1].name_override = ". . ";
+    EXPECT_EQ(b.e.rowDisplayName(0), QStringLiteral("CON_"));
+    EXPECT_EQ(b.q.doc().resolve_out(0), "/s/CON_/CON_.rpp");
+    EXPECT_EQ(b.e.rowDisplayName(1), QStringLiteral("untitled"));
+    EXPECT_EQ(b.e.fileNameFor(QStringLiteral("  con  ")), QStringLiteral("con_"));
+    EXPECT_EQ(b.e.fileNameFor(QString(150, QLatin1Char('a')) + QLatin1Char(':')), QString(100, QLatin1Char('a')));
+    EXPECT_TRUE(b.e.outputTaken(1, QStringLiteral(" con_ ")));
+    EXPECT_FALSE(b.e.outputTaken(1, QStringLiteral("other")));
+    EXPECT_FALSE(b.e.outputTaken(7, QStringLiteral("CON_")));
+}
+
+TEST(Destinations, SuffixPreviewShowsWhatWillBeWritten) {
+    struct Case {
+        const char* suffix;
+        const char* folder;
+        const char* sanitized;
+    } cases[] = {
+        {" mix:1 ", "Session mix-1", " mix-1"},
+        {".", "Session", ""},
+        {"", "Session", ""},
+        {"_v2", "Session_v2", "_v2"},
+    };
+    for (const Case& c : cases) {
+        Dest b;
+        b.q.doc().settings.suffix = c.suffix;
+        const QString folder = QString::fromUtf8(c.folder);
+        EXPECT_EQ(b.e.suffixStem(), QStringLiteral("Session"));
+        EXPECT_EQ(b.e.suffixFolder(), folder) << c.suffix;
+        EXPECT_EQ(b.e.suffixSanitized(), QString::fromUtf8(c.sanitized)) << c.suffix;
+        EXPECT_EQ(b.e.suffixFile(), folder + QStringLiteral(".rpp"));
+        EXPECT_EQ(b.e.suffixPreview(), folder + QLatin1Char('/') + folder + QStringLiteral(".rpp"));
+    }
+}
+
+TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
+    const QString taken = home_path(QStringLiteral("taken"));
+    const QString open = home_path(QStringLiteral("open"));
+    QDir().mkpath(taken + QStringLiteral("/.vantrel-write-test-dir"));
+    QDir().mkpath(open);
+    Dest b;
+    b.put_rows({"/s/A.ptx", "/s/B.ptx"});
+    auto& rows = b.q.doc().rows;
+    rows[0].dest_override = taken.toStdString();
+    rows[1].dest_override = open.toStdString();
+    b.e.checkDestinations();
+    EXPECT_EQ(rows[0].state, 5);
+    EXPECT_EQ(rows[0].note, write_protected("taken"));
+    EXPECT_EQ(rows[1].state, 0);
+    EXPECT_EQ(QDir(taken).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".vantrel-write-test-dir")});
+    EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
+    const QString open = home_path(QStringLiteral("open"));
+    QDir().mkpath(open);
+    const QString victim = write_file(QStringLiteral("victim.txt"), "keep me");
+    ASSERT_TRUE(QFile::link(victim, open + QStringLiteral("/.vantrel-write-test")));
+    Dest b;
+    b.put_rows({"/s/A.ptx"});
+    b.q.doc().rows[0].dest_override = open.toStdString();
+    b.e.checkDestinations();
+    EXPECT_EQ(b.q.doc().rows[0].state, 0);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(open + QStringLiteral("/.vantrel-write-test")).isSymLink());
+}
+
+TEST(Destinations, CopyMediaFollowsTheChoiceRememberedForTheMode) {
+    Dest b;
+    QSignalSpy settings(&b.e, &QueueEditing::settingsChanged);
+    b.q.doc().settings.dest_mode = 0;  // remembered: copy
+    b.q.doc().settings.media_mode = 0;
+    b.e.applyCopyForDest();
+    EXPECT_EQ(b.q.doc().settings.media_mode, 1);
+    EXPECT_EQ(settings.count(), 1);
+    b.e.applyCopyForDest();
+    EXPECT_EQ(settings.count(), 1);
+    b.q.doc().settings.dest_mode = 1;  // remembered: leave the media
+    b.e.applyCopyForDest();
+    EXPECT_EQ(b.q.doc().settings.media_mode, 0);
+    b.q.doc().settings.dest_mode = 7;
+    b.e.applyCopyForDest();
+    EXPECT_EQ(b.q.doc().settings.media_mode, 0);
+}
+
+TEST(Destinations, RowDestinationAndReportFolderApplyToTheSelection) {
+    Dest b;
+    b.put_rows({"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
+    b.e.setMarked(0, true);
+    b.e.setMarked(2, true);
+    QSignalSpy updated(&b.e, &QueueEditing::rowUpdated);
+    b.e.setRowDestination(2, QStringLiteral("  /out/here  "));
+    EXPECT_EQ(b.e.rowDestination(0), QStringLiteral("/out/here"));
+    EXPECT_EQ(b.e.rowDestination(1), QStringLiteral("/s"));
+    EXPECT_EQ(b.e.rowDestination(2), QStringLiteral("/out/here"));
+    EXPECT_EQ(updated.count(), 2);
+    b.e.setRowReportDir(1, QStringLiteral("/reports"));
+    EXPECT_EQ(b.e.rowReportDir(1), QStringLiteral("/reports"));
+    EXPECT_EQ(b.e.rowReportDir(0), QString());
+    b.e.clearRowDestination(0);
+    EXPECT_EQ(b.e.rowDestination(2), QStringLiteral("/s"));
+    EXPECT_EQ(b.e.rowDestination(9), QString());
+}
