@@ -5,6 +5,7 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
+#include "backend/library_queue.h"
 #include "backend/settings_files.h"
 #include "queue/session_queue.h"
 
@@ -27,6 +28,7 @@
 #include "platform/shell_platform.h"
 #include "common/app_version.h"
 #include "common/text_helpers.h"
+#include "library/library.h"
 #include "shell/shell.h"
 
 namespace {
@@ -35,7 +37,7 @@ namespace {
 }  // namespace
 
 Backend::Backend(QObject* parent)
-    : QObject(parent), libraryModel_(this) {
+    : QObject(parent) {
     // The shared objects first: everything after reads them.
     runLock_ = new RunLock(this);
     undo_ = new UndoHistory(*runLock_, this);
@@ -49,30 +51,17 @@ Backend::Backend(QObject* parent)
     removeWriteLeftovers();
     wireUndo();
     makeSettings();
+    makeLibrary();
     wireEditing();
     wireRuns();
     wireShell();
     wireService();
     wireHistory();
 
-    // Every change of the library's shape moves the layout revision.
-    auto bump_layout = [this] {
-        ++libraryLayoutRev_;
-        emit libraryLayoutChanged();
-    };
-    connect(&libraryModel_, &QAbstractItemModel::modelReset, this, bump_layout);
-    connect(&libraryModel_, &QAbstractItemModel::rowsInserted, this, bump_layout);
-    connect(&libraryModel_, &QAbstractItemModel::rowsRemoved, this, bump_layout);
-    connect(this, &Backend::foldersChanged, this, bump_layout);
-    connect(this, &Backend::libraryChanged, this, bump_layout);
-
     loadConfig();
     ownWindowIni();
     checkLastRunEnded();
-    firstScanTimer_.setSingleShot(true);
-    firstScanTimer_.setInterval(150);
-    connect(&firstScanTimer_, &QTimer::timeout, this, &Backend::scanLibrary);
-    if (!libraryRoot().isEmpty()) firstScanTimer_.start();
+    library_->startFirstScan();
     loadSeeds();
     loadPresets();
     loadConversions();

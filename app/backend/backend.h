@@ -35,7 +35,6 @@
 #include "checks/background_work.h"
 #include "common/data_file_writer.h"
 #include "common/conversion.h"
-#include "library/library_state.h"
 #include "common/seeded_report.h"
 #include "service/service.h"
 #include "settings/settings_edit.h"
@@ -61,17 +60,17 @@ class SessionQueue;
 class Settings;
 class UndoHistory;
 class Shell;
+class Library;
 namespace desktop_platform {
 struct DesktopCall;
 }
 
 
-// The library model reads it through its source (LibraryModel::Source), the queue, the service
-// and the history through their hosts (SessionQueueHost, Service::Host, HistoryHost), and the
-// runs through their hand-offs (RunQueue, RunHistory, RunHost).
+// The queue, the service and the history read it through their hosts (SessionQueueHost,
+// Service::Host, HistoryHost), and the runs through their hand-offs (RunQueue, RunHistory,
+// RunHost).
 class Backend : public QObject,
                 public SessionQueueHost,
-                public LibraryModel::Source,
                 public Service::Host,
                 public RunQueue,
                 public RunHistory,
@@ -377,7 +376,7 @@ public:
     // The session library: scan, grouping and geometry: property accessors
     int libraryCount() const;
     // The last walk of the library root stopped at its limit of sessions.
-    bool libraryCapped() const { return lib_.capped; }
+    bool libraryCapped() const;
     int hiddenCount() const;
     int backupCount() const;
     bool scanned() const;
@@ -909,8 +908,11 @@ private:
     Settings* settings_ = nullptr;
     void makeSettings();
 
-    // Models, held by value; the library model reads Backend's containers.
-    LibraryModel libraryModel_;
+    // The library (a child of this object) and what it reads of the queue.
+    struct LibraryQueue;
+    std::unique_ptr<LibraryQueue> libraryQueue_;
+    Library* library_ = nullptr;
+    void makeLibrary();
 
     // The queue, the sessions coming into it and its editing, which this facade forwards to.
     SessionQueue* queue_ = nullptr;
@@ -922,11 +924,8 @@ private:
     bool startSettingsOpen_ = false;
     bool reopenAppSettings_ = false;
     bool reaperDirIsDefault_ = false;
-    std::string libraryRoot_;
-    int libraryLayoutRev_ = 0;
 
     // The timers (the runs', the queue's and the history's are their owners').
-    QTimer firstScanTimer_;
     QTimer preflightTimer_;
     QTimer sweepTimer_;
 
@@ -1052,9 +1051,7 @@ public:
 
     // Test hooks.
     vadodo::Queue& queueForTest();
-    void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
-        libraryModel_.set(std::move(rows));
-    }
+    void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows);
 
 private:
     // The same session path as the queue compares it: ASCII letters folded.
@@ -1113,17 +1110,8 @@ public:
     }
 
 private:
-    // The library's settings as the settings file holds them (the root is libraryRoot_).
-    struct LibraryPrefs {
-        bool groupByFolder = false;
-        int sort = 0;
-        int only = 0;
-        bool showBackups = false;
-        std::vector<std::string> hidden;
-    };
-    LibraryPrefs libraryPrefs_;
-    // Copies the fields the queue and the library keep outside the settings' store into a
-    // store (the settings' mirror of them).
+    // Copies the fields the queue keeps outside the settings' store into a store (the
+    // settings' mirror of them).
     void copyMirroredFields(vadodo::Config& config) const;
     // Writes a saved report's hidden first copy; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> reportWriter_;
@@ -1267,46 +1255,27 @@ public:
 
     // ---- the session library: scan, view, folder grouping, list model and geometry ----
 public:
+    Library& library() const { return *library_; }
     using FolderPlace = LibraryFolderPlace;
     // Where a folder (UTF-8 path) sits below the library root; kept until the next rebuild.
-    const FolderPlace& folderPlace(const std::string& path) const override;
-    // True when one of the place's headers is closed.
-    bool anyHeaderClosed(const FolderPlace& place) const;
-    // The view made again from the last scan and the settings: at once, or 30 ms from now.
+    const FolderPlace& folderPlace(const std::string& path) const;
+    // The view made again from the last scan and the settings.
     void rebuildLibraryView();
-    void rebuildLibraryViewSoon();
-    // The view made again after a change of the settings: at once for a small library, on a
-    // worker for a large one, so the window never waits for it.
-    void requestLibraryView();
-    // What the library model's roles read.
-    bool libraryPathQueued(const std::string& path) const { return libraryPathQueueCount(path) > 0; }
     // From a count of the queue's rows by folded path, made once per queue revision.
-    int libraryPathQueueCount(const std::string& path) const override;
-    bool libraryStemAmbiguous(const std::string& loweredStem) const override {
-        return lib_.ambiguousStems.count(loweredStem) != 0;
-    }
+    int libraryPathQueueCount(const std::string& path) const;
 
     // Test hooks: a finished scan of these paths and times, without reading the disk; the
     // times the last scan read.
     void setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times);
-    const std::map<std::string, long long>& libraryTimesForTest() const { return lib_.files->modTimes; }
+    const std::map<std::string, long long>& libraryTimesForTest() const;
     // Test hooks: the number of scanned sessions from which a view after a change of the
     // settings is made on a worker; whether such a view is being made.
-    void setLibraryViewOnWorkerFromForTest(std::size_t sessions) { lib_.viewOnWorkerFrom = sessions; }
-    bool libraryViewPendingForTest() const { return lib_.viewsInFlight > 0; }
+    void setLibraryViewOnWorkerFromForTest(std::size_t sessions);
+    bool libraryViewPendingForTest() const;
     // Test hook: no view is due or being made, so the model holds the view of the settings.
-    bool libraryViewSettledForTest() const { return lib_.viewsInFlight == 0 && lib_.rebuildsDue == 0; }
+    bool libraryViewSettledForTest() const;
 
 private:
-    LibraryState lib_;
-
-    vadodo::ScanOptions libraryScanOptions() const;
-    // What the library view depends on beside the scan, as set now.
-    LibraryViewSettings libraryViewSettings() const;
-    void finishLibraryScan(LibraryScan scan);
-    // Puts a made view in the model with its tables; a view still being made is dropped.
-    void applyLibraryView(LibraryView view);
-    void ensureLibGeometry();
 
     // ---- deleting conversions ----
 public:

@@ -111,7 +111,7 @@ void Backend::retireRow(int row, const std::string& written) {
     queue_->stopAutosave();
     saveQueueSoon();
 
-    libraryModel_.refreshQueueMarks();
+    libraryModel()->refreshQueueMarks();
     runs_->announce(Runs::kAnnounceQueue | Runs::kAnnounceConversions | Runs::kAnnounceSelection);
 }
 

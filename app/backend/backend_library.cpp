@@ -1,351 +1,127 @@
-// The session library: its settings, the scan of the root on a worker thread, the view's
-// rebuild (filters, order, derived tables) and hiding sessions.
+// The facade's side of the session library: every member forwards to the library.
 #include "backend/backend.h"
 
-#include <QDir>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include "backend/library_queue.h"
+#include "library/library.h"
 
-#include <algorithm>
-
-#include "common/text_helpers.h"
-
-long g_placeCalls = 0;
-long g_placeMisses = 0;
-
-namespace {
-
-QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-}  // namespace
-
-// ---- Settings ---------------------------------------------------------------
-
-int Backend::libraryCount() const { return libraryModel_.rowCount(); }
-
-int Backend::hiddenCount() const {
-    if (lib_.hiddenCountFresh && lib_.viewSettings.options.hidden == libraryPrefs_.hidden)
-        return lib_.hiddenCount;
-    int n = 0;
-    for (const vadodo::SessionEntry& e : lib_.files->entries)
-        if (!e.is_backup && vadodo::is_hidden(e.path, libraryPrefs_.hidden)) ++n;
-    return n;
+void Backend::makeLibrary() {
+    libraryQueue_ = std::make_unique<LibraryQueue>(*this);
+    library_ = new Library(*settings_, *undo_, *libraryQueue_, this);
+    connect(library_, &Library::libraryChanged, this, &Backend::libraryChanged);
+    connect(library_, &Library::scanningChanged, this, &Backend::scanningChanged);
+    connect(library_, &Library::foldersChanged, this, &Backend::foldersChanged);
+    connect(library_, &Library::libraryLayoutChanged, this, &Backend::libraryLayoutChanged);
+    connect(library_, &Library::libraryCurrentChanged, this, &Backend::libraryCurrentChanged);
 }
 
-int Backend::backupCount() const {
-    return int(std::count_if(lib_.files->entries.begin(), lib_.files->entries.end(),
-                             [](const vadodo::SessionEntry& e) { return e.is_backup; }));
+int Backend::libraryCount() const { return library_->libraryCount(); }
+bool Backend::libraryCapped() const { return library_->libraryCapped(); }
+int Backend::hiddenCount() const { return library_->hiddenCount(); }
+int Backend::backupCount() const { return library_->backupCount(); }
+bool Backend::scanned() const { return library_->scanned(); }
+bool Backend::scanning() const { return library_->scanning(); }
+QString Backend::libraryRoot() const { return library_->libraryRoot(); }
+void Backend::setLibraryRoot(const QString& v) { library_->setLibraryRoot(v); }
+bool Backend::showBackups() const { return library_->showBackups(); }
+void Backend::setShowBackups(bool v) { library_->setShowBackups(v); }
+bool Backend::showHidden() const { return library_->showHidden(); }
+void Backend::setShowHidden(bool v) { library_->setShowHidden(v); }
+int Backend::libraryOnly() const { return library_->libraryOnly(); }
+void Backend::setLibraryOnly(int v) { library_->setLibraryOnly(v); }
+QString Backend::filter() const { return library_->filter(); }
+void Backend::setFilter(const QString& v) { library_->setFilter(v); }
+bool Backend::groupByFolder() const { return library_->groupByFolder(); }
+void Backend::setGroupByFolder(bool v) { library_->setGroupByFolder(v); }
+int Backend::librarySort() const { return library_->librarySort(); }
+void Backend::setLibrarySort(int v) { library_->setLibrarySort(v); }
+QString Backend::typeFilter() const { return library_->typeFilter(); }
+void Backend::setTypeFilter(const QString& v) { library_->setTypeFilter(v); }
+bool Backend::typeShown(const QString& ext) const { return library_->typeShown(ext); }
+void Backend::setTypeShown(const QString& ext, bool on) { library_->setTypeShown(ext, on); }
+LibraryModel* Backend::libraryModel() const { return library_->libraryModel(); }
+const std::vector<vadodo::SessionEntry>& Backend::libraryView() const { return library_->libraryView(); }
+
+void Backend::scanLibrary() { library_->scanLibrary(); }
+void Backend::rescanLibraryFresh() { library_->rescanLibraryFresh(); }
+void Backend::clearLibrary() { library_->clearLibrary(); }
+void Backend::chooseLibraryFolder(const QUrl& folder) { library_->chooseLibraryFolder(folder); }
+bool Backend::scannedModTime(const std::string& loweredPath, long long& mtime) const {
+    return library_->scannedModTime(loweredPath, mtime);
 }
 
-bool Backend::scanned() const { return lib_.scanned; }
-bool Backend::scanning() const { return lib_.scanning; }
-QString Backend::libraryRoot() const { return q(libraryRoot_); }
-bool Backend::showBackups() const { return libraryPrefs_.showBackups; }
-bool Backend::showHidden() const { return lib_.showHidden; }
-int Backend::libraryOnly() const { return libraryPrefs_.only; }
-QString Backend::filter() const { return lib_.filter; }
-bool Backend::groupByFolder() const { return libraryPrefs_.groupByFolder; }
-int Backend::librarySort() const { return libraryPrefs_.sort; }
-QString Backend::typeFilter() const { return lib_.typeFilter; }
-LibraryModel* Backend::libraryModel() const { return const_cast<LibraryModel*>(&libraryModel_); }
-const std::vector<vadodo::SessionEntry>& Backend::libraryView() const { return libraryModel_.rows(); }
+void Backend::hideSession(int libraryIndex) { library_->hideSession(libraryIndex); }
+void Backend::unhideSession(int libraryIndex) { library_->unhideSession(libraryIndex); }
+void Backend::unhideAll() { library_->unhideAll(); }
+const std::vector<std::string>& Backend::hiddenList() const { return library_->hiddenList(); }
+void Backend::setHiddenList(const std::vector<std::string>& list) { library_->setHiddenList(list); }
 
-void Backend::setLibraryRoot(const QString& v) {
-    const QString root = v.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(v));
-    if (root == libraryRoot()) return;
-    libraryRoot_ = root.toStdString();
-    saveConfig();
-    emit libraryChanged();
+int Backend::folderRev() const { return library_->folderRev(); }
+bool Backend::anyOpen() const { return library_->anyOpen(); }
+bool Backend::allOpen() const { return library_->allOpen(); }
+bool Backend::allExpanded() const { return library_->allExpanded(); }
+void Backend::setAllExpanded(bool v) { library_->setAllExpanded(v); }
+bool Backend::isCollapsed(const QString& folder) const { return library_->isCollapsed(folder); }
+void Backend::toggleFolder(const QString& folder) { library_->toggleFolder(folder); }
+QString Backend::folderHeader(const QString& folder) const { return library_->folderHeader(folder); }
+QString Backend::folderLabel(const QString& folder) const { return library_->folderLabel(folder); }
+QStringList Backend::headerLinesAt(const QString& folder, int rev) const {
+    return library_->headerLinesAt(folder, rev);
+}
+bool Backend::headerShown(const QString& header, int rev) const { return library_->headerShown(header, rev); }
+QString Backend::headerTrail(const QString& header) const { return library_->headerTrail(header); }
+bool Backend::folderShown(const QString& folder, int rev) const { return library_->folderShown(folder, rev); }
+bool Backend::isHeaderCollapsed(const QString& header) const { return library_->isHeaderCollapsed(header); }
+int Backend::sessionsUnderHeader(const QString& header, int rev) const {
+    return library_->sessionsUnderHeader(header, rev);
+}
+void Backend::toggleHeader(const QString& header) { library_->toggleHeader(header); }
+int Backend::sessionsInFolder(const QString& folder, int rev) const {
+    return library_->sessionsInFolder(folder, rev);
+}
+QString Backend::folderPath(const QString& folder) const { return library_->folderPath(folder); }
+const Backend::FolderPlace& Backend::folderPlace(const std::string& path) const {
+    return library_->folderPlace(path);
+}
+std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder) const {
+    return library_->headerAncestors(groupFolder);
 }
 
-void Backend::setShowBackups(bool v) {
-    libraryPrefs_.showBackups = v;
-    if (!v && !lib_.showHidden) libraryPrefs_.only = 0;
-    saveConfig();
-    rebuildLibraryViewSoon();
-}
+int Backend::libraryLayoutRev() const { return library_->libraryLayoutRev(); }
 
-void Backend::setShowHidden(bool v) {
-    lib_.showHidden = v;
-    if (!v && !libraryPrefs_.showBackups) libraryPrefs_.only = 0;
-    rebuildLibraryViewSoon();
-}
-
-void Backend::setLibraryOnly(int v) {
-    const int only = (v != 0 && (lib_.showHidden || libraryPrefs_.showBackups)) ? 1 : 0;
-    if (only == libraryPrefs_.only) return;
-    libraryPrefs_.only = only;
-    saveConfig();
-    rebuildLibraryViewSoon();
-}
-
-void Backend::setLibrarySort(int v) {
-    if (v == libraryPrefs_.sort) return;
-    libraryPrefs_.sort = v;
-    saveConfig();
-    rebuildLibraryViewSoon();
-}
-
-void Backend::setFilter(const QString& v) {
-    if (v == lib_.filter) return;
-    lib_.filter = v;
-    requestLibraryView();
-}
-
-void Backend::setGroupByFolder(bool v) {
-    if (v == libraryPrefs_.groupByFolder) return;
-    libraryPrefs_.groupByFolder = v;
-    saveConfig();
-    requestLibraryView();
-}
-
-// Only the three session words are a type filter, exactly as written.
-void Backend::setTypeFilter(const QString& v) {
-    const bool word = v == QLatin1String("ptx") || v == QLatin1String("ptf") || v == QLatin1String("pts");
-    const QString t = word ? v : QString();
-    if (t == lib_.typeFilter) return;
-    lib_.typeFilter = t;
-    requestLibraryView();
-}
-
-bool Backend::typeShown(const QString& ext) const {
-    if (lib_.typeFilter.isEmpty()) return false;
-    return (QLatin1Char(';') + lib_.typeFilter + QLatin1Char(';'))
-        .contains(QLatin1Char(';') + ext + QLatin1Char(';'));
-}
-
-void Backend::setTypeShown(const QString& ext, bool on) {
-    QStringList taken;
-    for (const char* w : {"ptx", "ptf", "pts"}) {
-        const QString word = QLatin1String(w);
-        if (word == ext ? on : typeShown(word)) taken << word;
+// The first report of the list's row heights also sets up the window's popup press filter.
+void Backend::setLibraryMetrics(int oneLine, int twoLine, int section, int header) {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        installPopupPressFilter();
     }
-    const QString t = taken.size() == 3 ? QString() : taken.join(QLatin1Char(';'));
-    if (t == lib_.typeFilter) return;
-    lib_.typeFilter = t;
-    requestLibraryView();
+    library_->setLibraryMetrics(oneLine, twoLine, section, header);
+}
+double Backend::libraryExactHeight() { return library_->libraryExactHeight(); }
+double Backend::libraryRowTop(int row) { return library_->libraryRowTop(row); }
+int Backend::libraryRowAt(double y) { return library_->libraryRowAt(y); }
+int Backend::libraryCurrent() const { return library_->libraryCurrent(); }
+void Backend::setLibraryCurrent(int i) { library_->setLibraryCurrent(i); }
+void Backend::moveLibraryCurrent(int delta) { library_->moveLibraryCurrent(delta); }
+
+void Backend::toggleLibraryCurrent() {
+    const int current = library_->libraryCurrent();
+    if (current >= 0 && current < libraryCount()) toggleInQueue(current);
 }
 
-vadodo::ScanOptions Backend::libraryScanOptions() const {
-    vadodo::ScanOptions o;
-    o.show_backups = libraryPrefs_.showBackups;
-    o.hidden = libraryPrefs_.hidden;
-    o.show_hidden = lib_.showHidden;
-    return o;
-}
-
-LibraryViewSettings Backend::libraryViewSettings() const {
-    LibraryViewSettings s;
-    s.root = libraryRoot_;
-    s.options = libraryScanOptions();
-    s.only = libraryPrefs_.only;
-    s.typeFilter = lib_.typeFilter;
-    s.filter = lib_.filter;
-    s.sort = libraryPrefs_.sort;
-    s.grouped = libraryPrefs_.groupByFolder;
-    return s;
-}
-
-// ---- The scan ---------------------------------------------------------------
-
-// The walk runs on a worker over copies of the root and the view's settings, and makes the
-// view there too, so a large tree never holds up the window. A scan asked for while another
-// runs takes its place: the older result is dropped when it arrives.
-void Backend::scanLibrary() {
-    if (libraryRoot_.empty()) return;
-    const std::uint64_t generation = ++lib_.scanGeneration;
-    const std::string root = QDir::fromNativeSeparators(libraryRoot()).toStdString();
-    if (!lib_.scanning) {
-        lib_.scanning = true;
-        emit scanningChanged();
-    }
-    auto* watcher = new QFutureWatcher<LibraryScan>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != lib_.scanGeneration) return;
-        finishLibraryScan(watcher->future().takeResult());
-    });
-    watcher->setFuture(QtConcurrent::run(&scan_library_root, root, libraryViewSettings()));
-}
-
-// The scan's view is taken when the settings it was made with still hold; after a change of
-// them during the walk, the view is asked for again with the new ones.
-void Backend::finishLibraryScan(LibraryScan scan) {
-    lib_.files = std::make_shared<const LibraryFiles>(std::move(scan.files));
-    lib_.hiddenCountFresh = false;
-    lib_.capped = scan.capped;
-    if (lib_.scanning) {
-        lib_.scanning = false;
-        emit scanningChanged();
-    }
-    lib_.scanned = true;
-    if (scan.view.settings == libraryViewSettings())
-        applyLibraryView(std::move(scan.view));
-    else
-        requestLibraryView();
-}
+void Backend::rebuildLibraryView() { library_->rebuildLibraryView(); }
 
 void Backend::setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times) {
-    ++lib_.scanGeneration;
-    LibraryScan scan;
-    scan.files.sessionPaths = std::move(paths);
-    scan.files.modTimes = std::move(times);
-    classify_and_view(scan, libraryViewSettings());
-    finishLibraryScan(std::move(scan));
+    library_->setLibraryScanForTest(std::move(paths), std::move(times));
 }
-
-void Backend::rescanLibraryFresh() {
-    if (!libraryPrefs_.hidden.empty()) {
-        pushUndo();
-        libraryPrefs_.hidden.clear();
-        saveConfig();
-    }
-    scanLibrary();
+const std::map<std::string, long long>& Backend::libraryTimesForTest() const {
+    return library_->libraryTimesForTest();
 }
-
-// Forgets the root and the scan; a scan still running is dropped.
-void Backend::clearLibrary() {
-    if (lib_.scanning) {
-        ++lib_.scanGeneration;
-        lib_.scanning = false;
-        emit scanningChanged();
-    }
-    libraryRoot_.clear();
-    lib_.files = std::make_shared<const LibraryFiles>();
-    lib_.hiddenCountFresh = false;
-    lib_.scanned = false;
-    saveConfig();
-    requestLibraryView();
+void Backend::setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
+    library_->setLibraryViewForTest(std::move(rows));
 }
-
-void Backend::chooseLibraryFolder(const QUrl& folder) {
-    const QString path = folder.toLocalFile();
-    if (path.isEmpty()) return;
-    setLibraryRoot(path);
-    scanLibrary();
+void Backend::setLibraryViewOnWorkerFromForTest(std::size_t sessions) {
+    library_->setLibraryViewOnWorkerFromForTest(sessions);
 }
-
-// ---- Hiding -----------------------------------------------------------------
-
-void Backend::hideSession(int libraryIndex) {
-    const vadodo::SessionEntry* e = libraryModel_.at(libraryIndex);
-    if (!e) return;
-    const std::string path = e->path;
-    pushUndo();
-    libraryPrefs_.hidden.push_back(path);
-    saveConfig();
-    requestLibraryView();
-}
-
-void Backend::unhideSession(int libraryIndex) {
-    const vadodo::SessionEntry* e = libraryModel_.at(libraryIndex);
-    if (!e) return;
-    const std::string key = lower(e->path);
-    pushUndo();
-    auto& hidden = libraryPrefs_.hidden;
-    const auto it = std::find_if(hidden.begin(), hidden.end(),
-                                 [&](const std::string& h) { return lower(h) == key; });
-    if (it != hidden.end()) hidden.erase(it);
-    saveConfig();
-    requestLibraryView();
-}
-
-void Backend::unhideAll() {
-    if (libraryPrefs_.hidden.empty()) return;
-    pushUndo();
-    libraryPrefs_.hidden.clear();
-    lib_.showHidden = false;
-    saveConfig();
-    requestLibraryView();
-}
-
-// ---- Folder places ----------------------------------------------------------
-
-const Backend::FolderPlace& Backend::folderPlace(const std::string& path) const {
-    ++g_placeCalls;
-    if (lib_.places.root() != libraryRoot_) lib_.places = LibraryPlaces(libraryRoot_);
-    if (!lib_.places.worked_out(path)) ++g_placeMisses;
-    return lib_.places.at(path);
-}
-
-std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder) const {
-    return folderPlace(groupFolder).ancestors;
-}
-
-// ---- The view ---------------------------------------------------------------
-
-void Backend::rebuildLibraryViewSoon() {
-    emit libraryChanged();
-    ++lib_.rebuildsDue;
-    QTimer::singleShot(30, this, [this] {
-        --lib_.rebuildsDue;
-        requestLibraryView();
-    });
-}
-
-void Backend::rebuildLibraryView() {
-    applyLibraryView(build_library_view(libraryViewSettings(), *lib_.files));
-}
-
-// The worker gets copies of the settings and a share of the scan's files. Its view is taken
-// when it is still the newest asked for and the settings still hold; a view applied since
-// (a scan's, or one made at once) makes it old.
-void Backend::requestLibraryView() {
-    if (lib_.files->sessionPaths.size() < lib_.viewOnWorkerFrom) {
-        rebuildLibraryView();
-        return;
-    }
-    const std::uint64_t generation = ++lib_.viewGeneration;
-    ++lib_.viewsInFlight;
-    auto* watcher = new QFutureWatcher<LibraryView>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        --lib_.viewsInFlight;
-        if (generation != lib_.viewGeneration) return;
-        LibraryView view = watcher->future().takeResult();
-        if (view.settings == libraryViewSettings())
-            applyLibraryView(std::move(view));
-        else
-            requestLibraryView();
-    });
-    watcher->setFuture(QtConcurrent::run(
-        [settings = libraryViewSettings(), files = lib_.files] { return build_library_view(settings, *files); }));
-}
-
-void Backend::applyLibraryView(LibraryView view) {
-    ++lib_.viewGeneration;
-    if (lib_.current != -1) {
-        lib_.current = -1;
-        emit libraryCurrentChanged();
-    }
-    lib_.viewSettings = std::move(view.settings);
-    lib_.ambiguousStems = std::move(view.ambiguousStems);
-    lib_.places = std::move(view.places);
-    lib_.folderCounts = std::move(view.folderCounts);
-    lib_.headerCounts = std::move(view.headerCounts);
-    lib_.knownHeaders = std::move(view.knownHeaders);
-    lib_.headerLines = std::move(view.headerLines);
-    lib_.hiddenCount = view.hiddenCount;
-    lib_.hiddenCountFresh = true;
-    libraryModel_.set(std::move(view.rows));
-    ++lib_.folderRev;
-    emit foldersChanged();
-    emit libraryChanged();
-}
-
-// ---- What undo keeps of the library -----------------------------------------
-
-const std::vector<std::string>& Backend::hiddenList() const { return libraryPrefs_.hidden; }
-
-void Backend::setHiddenList(const std::vector<std::string>& list) {
-    libraryPrefs_.hidden = list;
-    saveConfig();
-    requestLibraryView();
-}
-
-bool Backend::scannedModTime(const std::string& loweredPath, long long& mtime) const {
-    const auto it = lib_.files->modTimes.find(loweredPath);
-    if (it == lib_.files->modTimes.end()) return false;
-    mtime = it->second;
-    return true;
-}
+bool Backend::libraryViewPendingForTest() const { return library_->libraryViewPendingForTest(); }
+bool Backend::libraryViewSettledForTest() const { return library_->libraryViewSettledForTest(); }

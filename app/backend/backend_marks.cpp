@@ -70,7 +70,7 @@ void Backend::endBulk() { queue_->endBulk(); }
 // come and go and the runs when media sizes came in; its signals come out of the facade.
 void Backend::wireEditing() {
     QueueEditing::Hooks hooks;
-    hooks.queuedMarksMoved = [this] { libraryModel_.refreshQueueMarks(); };
+    hooks.queuedMarksMoved = [this] { libraryModel()->refreshQueueMarks(); };
     hooks.rebuildChecks = [this] { rebuildPreflight(); };
     hooks.scheduleCheck = [this](int row) { schedulePreflight(row); };
     hooks.stopChecks = [this] {

@@ -97,7 +97,7 @@ void Backend::toggleInQueue(int libraryIndex) {
     rebuildPreflight();
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
-    libraryModel_.refreshQueueMarks();
+    libraryModel()->refreshQueueMarks();
     queue_->announce();
 }
 

@@ -24,7 +24,7 @@ void Backend::wireQueue() {
             sizeMediaLater(queue_->doc().rows[std::size_t(i)].path);
             schedulePreflight(i);
         }
-        libraryModel_.refreshQueueMarks();
+        libraryModel()->refreshQueueMarks();
     });
     connect(intake_, &QueueIntake::olderSessionsRefused, this, &Backend::olderSessionsRefused);
     connect(intake_, &QueueIntake::sessionsRefused, this, &Backend::sessionsRefused);
@@ -79,7 +79,7 @@ void Backend::loadQueue() {
     if (!read.held) return;
     for (int row : read.toCheck) queuePreflight(row);
     sizeRestoredMediaLater(std::move(read.sessions));
-    libraryModel_.refreshQueueMarks();
+    libraryModel()->refreshQueueMarks();
     // What was just read is what the file holds: the load itself asks for no save (one of
     // 50,000 rows would be made and written before the first frame). A save already waiting
     // for rows added before the load still comes.

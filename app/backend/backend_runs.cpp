@@ -60,7 +60,7 @@ void Backend::dropConvertedRow(int row) {
     queue_->doc().remove_at(row);
     queue_->model().endRemoveRow();
     clearUndoHistory();
-    libraryModel_.refreshQueueMarks();
+    libraryModel()->refreshQueueMarks();
 }
 
 // ---- the background checks' side ----

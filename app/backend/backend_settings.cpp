@@ -1,28 +1,15 @@
-// The facade's side of the settings: the queue's and the library's fields the settings file
-// holds, the edits of the queue's settings, and the settings' values passed on.
+// The facade's side of the settings: the queue's fields the settings file holds, the edits of the queue's settings, and the settings' values passed on.
 #include "backend/backend.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "backend/settings_files.h"
+#include "library/library.h"
 #include "queue/session_queue.h"
 
 #include <QDir>
 
 #include "platform.h"
-
-namespace {
-
-std::string join_hidden(const std::vector<std::string>& hidden) {
-    std::string out;
-    for (const std::string& h : hidden) {
-        if (!out.empty()) out += ';';
-        out += h;
-    }
-    return out;
-}
-
-}  // namespace
 
 bool Backend::SettingsFiles::read(const std::string& name, unsigned long long maxBytes, std::string& text) {
     return backend.readDataFile(name, maxBytes, text);
@@ -47,7 +34,7 @@ void Backend::makeSettings() {
 
 // ---- The settings file ----------------------------------------------------
 
-// The settings read the file; the queue's and the library's fields are taken from it.
+// The settings read the file; the queue's fields are taken from it, and the library takes its own.
 void Backend::loadConfig() {
     settings_->load();
     const vadodo::Config& config = settings_->config();
@@ -59,24 +46,8 @@ void Backend::loadConfig() {
     qs.dest_path = config.get("dest.path");
     qs.suffix = config.get("output.suffix");
 
-    libraryRoot_ = QDir::toNativeSeparators(QString::fromStdString(config.get("library.root")))
-                       .toStdString();
-    libraryPrefs_.groupByFolder = config.get_bool("library.group_by_folder", false);
-    libraryPrefs_.sort = Settings::leadingInt(config.get("library.sort", "0"));
-    libraryPrefs_.only = Settings::leadingInt(config.get("library.only", "0"));
-
     qs.share_audio = config.get_bool("media.share_audio", true);
-    libraryPrefs_.showBackups = config.get_bool("library.show_backups", false);
-
-    libraryPrefs_.hidden.clear();
-    const std::string hidden = config.get("library.hidden");
-    std::size_t start = 0;
-    while (start <= hidden.size()) {
-        std::size_t end = hidden.find(';', start);
-        if (end == std::string::npos) end = hidden.size();
-        if (end > start) libraryPrefs_.hidden.push_back(hidden.substr(start, end - start));
-        start = end + 1;
-    }
+    library_->load();
 }
 
 void Backend::copyMirroredFields(vadodo::Config& c) const {
@@ -86,12 +57,6 @@ void Backend::copyMirroredFields(vadodo::Config& c) const {
     c.set("dest.mode", std::to_string(qs.dest_mode));
     c.set("dest.path", qs.dest_path);
     c.set("output.suffix", qs.suffix);
-    c.set("library.root", libraryRoot_);
-    c.set_bool("library.group_by_folder", libraryPrefs_.groupByFolder);
-    c.set("library.sort", std::to_string(libraryPrefs_.sort));
-    c.set("library.only", std::to_string(libraryPrefs_.only));
-    c.set_bool("library.show_backups", libraryPrefs_.showBackups);
-    c.set("library.hidden", join_hidden(libraryPrefs_.hidden));
 }
 
 void Backend::saveConfig() { settings_->save(); }

@@ -2,6 +2,7 @@
 // back with visible model changes, gestures that hold several edits to one step, and the
 // session settings window's cancel.
 #include "backend/backend.h"
+#include "library/library.h"
 #include "history/history.h"
 #include "runs/runs.h"
 #include "common/report_cache.h"
@@ -56,7 +57,6 @@ void Backend::wireUndo() {
         s.rows = queue_->doc().rows;
         s.marks = editing_->marks();
         s.settings.settings = queue_->doc().settings;
-        s.hidden = hiddenList();
     });
     undo_->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) {
         if (way == UndoHistory::Step::undo) {
@@ -118,9 +118,7 @@ void Backend::undo() { undo_->undo(); }
 
 void Backend::redo() { undo_->redo(); }
 
-void Backend::restoreHidden(const std::vector<std::string>& list) {
-    if (list != hiddenList()) setHiddenList(list);
-}
+void Backend::restoreHidden(const std::vector<std::string>& list) { library_->restoreHidden(list); }
 
 // ---- Putting the rows back ----
 
@@ -192,7 +190,7 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
     rebuildPreflight();
     queue_->bumpQueueRev();
     for (int r = 0; r < int(now.size()); ++r) queue_->model().rowChanged(r);
-    libraryModel_.refreshQueueMarks();
+    libraryModel()->refreshQueueMarks();
 }
 
 // ---- Gestures and the session settings window ----
@@ -215,7 +213,7 @@ void Backend::endGesture() {
     }
     if (any) {
         queue_->bumpQueueRev();
-        libraryModel_.refreshQueueMarks();
+        libraryModel()->refreshQueueMarks();
     }
     saveQueue();
     queue_->announce();

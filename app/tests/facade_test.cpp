@@ -18,6 +18,7 @@
 #include "queue/queue_intake.h"
 #include "queue/session_queue.h"
 #include "history/history.h"
+#include "library/library.h"
 #include "service/service.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
@@ -61,6 +62,7 @@ const Owner kOwners[] = {
     {"settings", [](Backend& b) -> QObject* { return &b.settings(); }},
     {"history", [](Backend& b) -> QObject* { return &b.history(); }},
     {"queue editing", [](Backend& b) -> QObject* { return &b.queueEditing(); }},
+    {"library", [](Backend& b) -> QObject* { return &b.library(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -162,6 +164,17 @@ TEST(Facade, ReadsEachOwnersValues) {
          }, 3},
         {"copyMedia", [](Backend& b) { b.queueEditing().setCopyMedia(true); }, true},
         {"destPath", [](Backend& b) { b.queueEditing().chooseDestFolder(QStringLiteral(" /out ")); }, QStringLiteral("/out")},
+        {"libraryRoot", [](Backend& b) { b.library().setLibraryRoot("/s/lib/"); }, QStringLiteral("/s/lib")},
+        {"libraryCount", [](Backend& b) { b.library().setLibraryScanForTest({"/s/A.ptx", "/s/B.ptx"}, {}); }, 2},
+        {"groupByFolder", [](Backend& b) { b.library().setGroupByFolder(true); }, true},
+        {"allExpanded", [](Backend& b) { b.library().setAllExpanded(true); }, true},
+        {"libraryLayoutRev", [](Backend& b) { b.library().setLibraryMetrics(20, 30, 22, 22); }, 1},
+        {"libraryCurrent",
+         [](Backend& b) {
+             b.library().setLibraryViewForTest(std::vector<vadodo::SessionEntry>(2));
+             b.library().setLibraryCurrent(1);
+         },
+         1},
     };
     for (const Value& v : values) {
         Backend b;

@@ -1,17 +1,12 @@
 // The library list's exact row geometry, computed for its scroll bar from the row heights the
 // QML layer draws with, and the library's current row.
-#include "backend/backend.h"
+#include "library/library.h"
 
 #include <algorithm>
 
 #include "common/perf_trace.h"
 
-void Backend::setLibraryMetrics(int oneLine, int twoLine, int section, int header) {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        installPopupPressFilter();
-    }
+void Library::setLibraryMetrics(int oneLine, int twoLine, int section, int header) {
     perfHeartbeat(this);  // once per process, and only with PTX_PERF set
     if (oneLine == lib_.oneLine && twoLine == lib_.twoLine && section == lib_.folderRow &&
         header == lib_.headerRow)
@@ -25,11 +20,11 @@ void Backend::setLibraryMetrics(int oneLine, int twoLine, int section, int heade
     emit libraryLayoutChanged();
 }
 
-int Backend::libraryLayoutRev() const { return libraryLayoutRev_; }
+int Library::libraryLayoutRev() const { return libraryLayoutRev_; }
 
 // The rows' own grouping is the view's: while a view is made on a worker, the model holds
 // the rows of the one before it.
-void Backend::ensureLibGeometry() {
+void Library::ensureLibGeometry() {
     const auto& rows = libraryModel_.rows();
     const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8/%9")
                             .arg(libraryLayoutRev_)
@@ -77,12 +72,12 @@ void Backend::ensureLibGeometry() {
     lib_.exactHeight = y;
 }
 
-double Backend::libraryExactHeight() {
+double Library::libraryExactHeight() {
     ensureLibGeometry();
     return lib_.exactHeight;
 }
 
-double Backend::libraryRowTop(int row) {
+double Library::libraryRowTop(int row) {
     ++g_rowTops;
     ensureLibGeometry();
     if (row < 0 || row >= int(lib_.tops.size())) return 0.0;
@@ -90,16 +85,16 @@ double Backend::libraryRowTop(int row) {
 }
 
 // The last row whose top is not below y; among rows sharing one top, the last of them.
-int Backend::libraryRowAt(double y) {
+int Library::libraryRowAt(double y) {
     ensureLibGeometry();
     if (lib_.tops.empty()) return -1;
     const auto it = std::upper_bound(lib_.tops.begin(), lib_.tops.end(), y);
     return std::max(0, int(it - lib_.tops.begin()) - 1);
 }
 
-int Backend::libraryCurrent() const { return lib_.current; }
+int Library::libraryCurrent() const { return lib_.current; }
 
-void Backend::setLibraryCurrent(int i) {
+void Library::setLibraryCurrent(int i) {
     const int n = libraryCount();
     if (i >= n) i = n - 1;
     if (i < 0) i = -1;
@@ -108,7 +103,7 @@ void Backend::setLibraryCurrent(int i) {
     emit libraryCurrentChanged();
 }
 
-void Backend::moveLibraryCurrent(int delta) {
+void Library::moveLibraryCurrent(int delta) {
     const int n = libraryCount();
     if (n == 0) return;
     int t = 0;
@@ -122,8 +117,4 @@ void Backend::moveLibraryCurrent(int delta) {
     if (t == lib_.current) return;
     lib_.current = t;
     emit libraryCurrentChanged();
-}
-
-void Backend::toggleLibraryCurrent() {
-    if (lib_.current >= 0 && lib_.current < libraryCount()) toggleInQueue(lib_.current);
 }

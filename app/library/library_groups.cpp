@@ -1,6 +1,6 @@
 // The library's folder grouping: the tables the view holds for folder and header rows,
 // the open and closed state of folders and headers, and the queries of the row delegates.
-#include "backend/backend.h"
+#include "library/library.h"
 
 #include <QElapsedTimer>
 
@@ -32,24 +32,24 @@ void perf_toggle_line(const char* what, const QString& name, const QElapsedTimer
 
 }  // namespace
 
-bool Backend::anyHeaderClosed(const FolderPlace& place) const {
+bool Library::anyHeaderClosed(const FolderPlace& place) const {
     if (lib_.closedHeaders.isEmpty()) return false;
     for (const std::string& a : place.ancestors)
         if (lib_.closedHeaders.contains(q(a))) return true;
     return false;
 }
 
-int Backend::folderRev() const { return lib_.folderRev; }
-bool Backend::allExpanded() const { return lib_.allExpanded; }
+int Library::folderRev() const { return lib_.folderRev; }
+bool Library::allExpanded() const { return lib_.allExpanded; }
 
-bool Backend::isCollapsed(const QString& folder) const {
+bool Library::isCollapsed(const QString& folder) const {
     ++g_collapsedAsks;
     return lib_.allExpanded ? lib_.closedFolders.contains(folder) : !lib_.openFolders.contains(folder);
 }
 
-bool Backend::isHeaderCollapsed(const QString& header) const { return lib_.closedHeaders.contains(header); }
+bool Library::isHeaderCollapsed(const QString& header) const { return lib_.closedHeaders.contains(header); }
 
-void Backend::toggleFolder(const QString& folder) {
+void Library::toggleFolder(const QString& folder) {
     QSet<QString>& set = lib_.allExpanded ? lib_.closedFolders : lib_.openFolders;
     if (!set.remove(folder)) set.insert(folder);
     QElapsedTimer timer;
@@ -61,7 +61,7 @@ void Backend::toggleFolder(const QString& folder) {
     perfFrames("folder");
 }
 
-void Backend::toggleHeader(const QString& header) {
+void Library::toggleHeader(const QString& header) {
     if (!lib_.closedHeaders.remove(header)) lib_.closedHeaders.insert(header);
     QElapsedTimer timer;
     timer.start();
@@ -72,7 +72,7 @@ void Backend::toggleHeader(const QString& header) {
     perfFrames("header");
 }
 
-void Backend::setAllExpanded(bool v) {
+void Library::setAllExpanded(bool v) {
     lib_.allExpanded = v;
     lib_.openFolders.clear();
     lib_.closedFolders.clear();
@@ -85,12 +85,12 @@ void Backend::setAllExpanded(bool v) {
     perfFrames(v ? "Expand all" : "Collapse all");
 }
 
-bool Backend::folderShown(const QString& folder, int) const {
+bool Library::folderShown(const QString& folder, int) const {
     return !anyHeaderClosed(folderPlace(folder.toStdString()));
 }
 
 // Hidden when one of the folders above the header, below the root, is closed.
-bool Backend::headerShown(const QString& header, int) const {
+bool Library::headerShown(const QString& header, int) const {
     if (lib_.closedHeaders.isEmpty()) return true;
     const QString r = root_slashes(libraryRoot_);
     QString text = header;
@@ -102,21 +102,21 @@ bool Backend::headerShown(const QString& header, int) const {
     }
 }
 
-QStringList Backend::headerLinesAt(const QString& folder, int) const {
+QStringList Library::headerLinesAt(const QString& folder, int) const {
     return lib_.headerLines.value(folder);
 }
 
-QString Backend::folderHeader(const QString& folder) const {
+QString Library::folderHeader(const QString& folder) const {
     return q(folderPlace(folder.toStdString()).header);
 }
 
-QString Backend::folderLabel(const QString& folder) const {
+QString Library::folderLabel(const QString& folder) const {
     return q(folderPlace(folder.toStdString()).label);
 }
 
-QString Backend::folderPath(const QString& folder) const { return folder; }
+QString Library::folderPath(const QString& folder) const { return folder; }
 
-QString Backend::headerTrail(const QString& header) const {
+QString Library::headerTrail(const QString& header) const {
     const QString r = root_slashes(libraryRoot_);
     const QString prefix = r + QLatin1Char('/');
     if (!header.startsWith(prefix, Qt::CaseInsensitive)) return {};
@@ -126,14 +126,14 @@ QString Backend::headerTrail(const QString& header) const {
     return parts.join(QStringLiteral(" / "));
 }
 
-int Backend::sessionsInFolder(const QString& folder, int) const { return lib_.folderCounts.value(folder); }
+int Library::sessionsInFolder(const QString& folder, int) const { return lib_.folderCounts.value(folder); }
 
-int Backend::sessionsUnderHeader(const QString& header, int) const {
+int Library::sessionsUnderHeader(const QString& header, int) const {
     if (header.isEmpty()) return 0;
     return lib_.headerCounts.value(q(lower(header.toStdString())));
 }
 
-bool Backend::allOpen() const {
+bool Library::allOpen() const {
     for (const QString& h : lib_.knownHeaders)
         if (lib_.closedHeaders.contains(h)) return false;
     for (auto it = lib_.folderCounts.cbegin(); it != lib_.folderCounts.cend(); ++it)
@@ -141,7 +141,7 @@ bool Backend::allOpen() const {
     return true;
 }
 
-bool Backend::anyOpen() const {
+bool Library::anyOpen() const {
     for (const QString& h : lib_.knownHeaders)
         if (!lib_.closedHeaders.contains(h)) return true;
     for (auto it = lib_.folderCounts.cbegin(); it != lib_.folderCounts.cend(); ++it)
