@@ -165,6 +165,52 @@ TEST(Adding, LibraryFolderAndQueueAllSkipHiddenSessions) {
     EXPECT_EQ(queued_stems(b), (std::vector<std::string>{"A", "A.bak.001", "O"}));
 }
 
+// Starts a scan of the library root and waits until its result is in the view.
+bool scan_library(Backend& b, const QString& root) {
+    b.setLibraryRoot(root);
+    b.scanLibrary();
+    return vantrel_test::wait_until([&] { return !b.scanning(); }, 60000);
+}
+
+QVariant library_role(Backend& b, int row, int role) {
+    LibraryModel* m = b.libraryModel();
+    return m->data(m->index(row), role);
+}
+
+TEST(LibraryModel, QueueMarksFollowTheQueue) {
+    const QString a = session(QStringLiteral("lib/A.ptx"));
+    session(QStringLiteral("lib/B.ptx"));
+    Backend b;
+    ASSERT_TRUE(scan_library(b, home_path(QStringLiteral("lib"))));
+    LibraryModel* m = b.libraryModel();
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+    QSignalSpy data(m, &QAbstractItemModel::dataChanged);
+
+    b.addToQueue(0);
+    EXPECT_TRUE(library_role(b, 0, LibraryModel::InQueueRole).toBool());
+    EXPECT_EQ(library_role(b, 0, LibraryModel::QueueCountRole).toInt(), 1);
+    EXPECT_FALSE(library_role(b, 1, LibraryModel::InQueueRole).toBool());
+    ASSERT_GE(data.count(), 1);
+    const QList<QVariant> last = data.last();
+    EXPECT_EQ(last.at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(last.at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(last.at(2).value<QList<int>>(), (QList<int>{264, 265}));
+    EXPECT_EQ(reset.count(), 0);  // no rebuild of the view
+
+    // A second row of the same session, its path in other letter case.
+    vadodo::QueueRow row;
+    row.path = a.toUpper().toStdString();
+    b.queueForTest().rows.push_back(row);
+    b.addToQueue(1);
+    EXPECT_EQ(library_role(b, 0, LibraryModel::QueueCountRole).toInt(), 2);
+    EXPECT_TRUE(library_role(b, 1, LibraryModel::InQueueRole).toBool());
+
+    // Enter on the current row takes a session queued once out again.
+    b.setLibraryCurrent(1);
+    b.toggleLibraryCurrent();
+    EXPECT_FALSE(library_role(b, 1, LibraryModel::InQueueRole).toBool());
+}
+
 // ---- Where each project goes ----
 
 TEST(Destinations, CollisionsCountRowsWritingOneProject) {

@@ -2,6 +2,8 @@
 // same name, and Backend's properties read the owner's values.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMetaMethod>
 #include <QMetaType>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include "service/service.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -211,6 +214,34 @@ TEST(Facade, AQueueChangeToldOnTheFacadeIsSaved) {
     ASSERT_FALSE(b.sessionQueue().saveWaiting());
     emit b.queueChanged();
     EXPECT_TRUE(b.sessionQueue().saveWaiting());
+}
+
+// The library's saved fields reach a new facade, whose first scan follows, and hiding a
+// session is one of the facade's undo steps.
+TEST(Facade, WiresTheLibrarysSettingsFirstScanAndUndoSteps) {
+    const QString root = vantrel_test::home() + QStringLiteral("/lib");
+    for (const char* name : {"A", "B"}) {
+        QDir().mkpath(root);
+        QFile f(root + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".ptx"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        Backend b;
+        b.setLibraryRoot(root);
+        b.setGroupByFolder(true);
+    }
+    Backend b;
+    EXPECT_EQ(b.libraryRoot(), root);
+    EXPECT_TRUE(b.groupByFolder());
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return b.scanned(); }));
+    ASSERT_EQ(b.libraryCount(), 2);
+    b.hideSession(0);
+    EXPECT_EQ(b.libraryCount(), 1);
+    b.undo();
+    EXPECT_TRUE(b.hiddenList().empty());
+    EXPECT_EQ(b.libraryCount(), 2);
+    b.redo();
+    EXPECT_EQ(b.hiddenList().size(), 1u);
 }
 
 }  // namespace

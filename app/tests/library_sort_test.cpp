@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "library/library.h"
+#include "support/library_stand_in.h"
 #include "support/test_env.h"
 
 namespace {
+
+using vantrel_test::LibraryStandIn;
 
 QString make_session(const QString& rel) {
     const QString path = vantrel_test::home() + QLatin1Char('/') + rel;
@@ -32,11 +35,12 @@ QByteArray read_all(const QString& path) {
 TEST(LibrarySort, WritingTheHeldValueChangesNothing) {
     make_session(QStringLiteral("lib/A/A.ptx"));
     make_session(QStringLiteral("lib/B/B.ptx"));
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(vantrel_test::home() + QStringLiteral("/lib"));
     b.scanLibrary();
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned() && !b.scanning(); }, 60000));
-    const QString cfg = QString::fromStdString(b.dataDir()) + QStringLiteral("/vantrel.cfg");
+    const QString cfg = LibraryStandIn::cfgPath();
 
     struct Case {
         const char* what;
@@ -53,8 +57,8 @@ TEST(LibrarySort, WritingTheHeldValueChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(cfg);
-        QSignalSpy changed(&b, &Backend::libraryChanged);
-        QSignalSpy folders(&b, &Backend::foldersChanged);
+        QSignalSpy changed(&b, &Library::libraryChanged);
+        QSignalSpy folders(&b, &Library::foldersChanged);
         b.setLibrarySort(c.value);
         EXPECT_EQ(b.librarySort(), c.value);
         EXPECT_EQ(changed.count(), c.changes ? 1 : 0);

@@ -22,12 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "library/library.h"
 #include "common/perf_trace.h"
 #include "support/capture_stderr.h"
+#include "support/library_stand_in.h"
 #include "support/test_env.h"
 
 namespace {
+
+using vantrel_test::LibraryStandIn;
 
 const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
 
@@ -48,25 +51,25 @@ void set_mtime(const QString& path, long long t) {
 }
 
 // Starts a scan of the root and waits until its result is in the view.
-bool scan(Backend& b, const QString& root) {
+bool scan(Library& b, const QString& root) {
     b.setLibraryRoot(root);
     b.scanLibrary();
     return QTest::qWaitFor([&] { return !b.scanning(); }, 60000);
 }
 
-std::vector<std::string> names(const Backend& b) {
+std::vector<std::string> names(const Library& b) {
     std::vector<std::string> out;
     for (const vadodo::SessionEntry& e : b.libraryView()) out.push_back(e.stem);
     return out;
 }
 
-std::vector<std::string> paths(const Backend& b) {
+std::vector<std::string> paths(const Library& b) {
     std::vector<std::string> out;
     for (const vadodo::SessionEntry& e : b.libraryView()) out.push_back(e.path);
     return out;
 }
 
-QVariant role(Backend& b, int row, int role) {
+QVariant role(Library& b, int row, int role) {
     LibraryModel* m = b.libraryModel();
     return m->data(m->index(row), role);
 }
@@ -84,8 +87,9 @@ TEST(LibraryScan, KeepsSessionFilesAndRunsOffTheWindowThread) {
     write_file("lib/A2.PTX");
     write_file("lib/notes.txt", "notes");
     write_file("lib/Song/Session File Backups/._Song.bak.001.ptx");
-    Backend b;
-    QSignalSpy scanningChanged(&b, &Backend::scanningChanged);
+    LibraryStandIn host;
+    Library& b = host.library;
+    QSignalSpy scanningChanged(&b, &Library::scanningChanged);
     b.setLibraryRoot(home_path("lib"));
     EXPECT_FALSE(b.scanned());
     b.scanLibrary();
@@ -99,22 +103,24 @@ TEST(LibraryScan, KeepsSessionFilesAndRunsOffTheWindowThread) {
     EXPECT_EQ(names(b), (std::vector<std::string>{"a", "A2"}));
     // The resource-fork file is no row, but it is a backup of the scan.
     EXPECT_EQ(b.backupCount(), 1);
-    QSignalSpy folders(&b, &Backend::foldersChanged);
+    QSignalSpy folders(&b, &Library::foldersChanged);
     b.setShowBackups(true);
     ASSERT_TRUE(folders.wait(1000));
     EXPECT_EQ(names(b), (std::vector<std::string>{"a", "A2"}));
 }
 
 TEST(LibraryScan, MissingRootGivesAnEmptyScannedView) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("nowhere")));
     EXPECT_TRUE(b.scanned());
     EXPECT_EQ(b.libraryCount(), 0);
 }
 
 TEST(LibraryScan, EmptyRootScansNothing) {
-    Backend b;
-    QSignalSpy scanningChanged(&b, &Backend::scanningChanged);
+    LibraryStandIn host;
+    Library& b = host.library;
+    QSignalSpy scanningChanged(&b, &Library::scanningChanged);
     b.scanLibrary();
     EXPECT_FALSE(b.scanning());
     EXPECT_FALSE(b.scanned());
@@ -127,7 +133,8 @@ TEST(LibraryScan, LinksAreNotFollowed) {
                         QFile::encodeName(home_path("lib/a/loop")).constData()), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(home_path("lib/a/s.ptx")).constData(),
                         QFile::encodeName(home_path("lib/link.ptx")).constData()), 0);
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
     EXPECT_EQ(paths(b), std::vector<std::string>{home_path("lib/a/s.ptx").toStdString()});
 }
@@ -171,7 +178,8 @@ TEST(LibraryScan, MediaBesideTheSessionsNeverHidesOne) {
     write_file(QDir(vantrel_test::home()).relativeFilePath(first + "/In.ptx"));
     write_file(QDir(vantrel_test::home()).relativeFilePath(second + "/Out1.ptx"));
     write_file(QDir(vantrel_test::home()).relativeFilePath(second + "/Out2.ptx"));
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, root));
     EXPECT_TRUE(b.scanned());
     EXPECT_EQ(names(b), (std::vector<std::string>{"In", "Out1", "Out2"}));
@@ -185,7 +193,8 @@ TEST(LibraryScan, TimesComeFromTheFilesAndOrderNewestFirst) {
     set_mtime(old_, 1000);
     set_mtime(new_, 3000);
     set_mtime(mid, 2000);
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
     EXPECT_EQ(b.libraryTimesForTest().at(new_.toLower().toStdString()), 3000);
     b.setLibrarySort(1);
@@ -197,8 +206,9 @@ TEST(LibraryScan, TimesComeFromTheFilesAndOrderNewestFirst) {
 TEST(LibraryScan, ANewerScanDropsTheOlderResult) {
     write_file("one/A.ptx");
     write_file("two/B.ptx");
-    Backend b;
-    QSignalSpy folders(&b, &Backend::foldersChanged);
+    LibraryStandIn host;
+    Library& b = host.library;
+    QSignalSpy folders(&b, &Library::foldersChanged);
     b.setLibraryRoot(home_path("one"));
     b.scanLibrary();
     b.setLibraryRoot(home_path("two"));
@@ -209,24 +219,26 @@ TEST(LibraryScan, ANewerScanDropsTheOlderResult) {
     EXPECT_EQ(folders.count(), 1);  // one rebuild: the older result was dropped
 }
 
-TEST(LibraryScan, EndingBackendDuringAScanIsSafe) {
+TEST(LibraryScan, EndingTheLibraryDuringAScanIsSafe) {
     write_file("lib/A.ptx");
     {
-        Backend b;
+        LibraryStandIn host;
+        Library& b = host.library;
         b.setLibraryRoot(home_path("lib"));
         b.scanLibrary();
         ASSERT_TRUE(b.scanning());
     }
-    QTest::qWait(200);  // the walk ends with no Backend to hand its result to
+    QTest::qWait(200);  // the walk ends with no library to hand its result to
 }
 
 TEST(LibraryScan, ClearingDuringAScanDropsIt) {
     write_file("lib/A.ptx");
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(home_path("lib"));
     b.scanLibrary();
     ASSERT_TRUE(b.scanning());
-    QSignalSpy scanningChanged(&b, &Backend::scanningChanged);
+    QSignalSpy scanningChanged(&b, &Library::scanningChanged);
     b.clearLibrary();
     EXPECT_FALSE(b.scanning());
     EXPECT_EQ(scanningChanged.count(), 1);
@@ -239,7 +251,8 @@ TEST(LibraryScan, ClearingDuringAScanDropsIt) {
 TEST(LibraryScan, ClearForgetsTheScanButNotTheHiddenList) {
     write_file("lib/A.ptx");
     write_file("lib/B.ptx");
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
     b.hideSession(0);
     b.clearLibrary();
@@ -250,8 +263,9 @@ TEST(LibraryScan, ClearForgetsTheScanButNotTheHiddenList) {
 
 TEST(LibraryScan, RootIsCleanedAndChangingItDoesNotScan) {
     write_file("lib/A.ptx");
-    Backend b;
-    QSignalSpy changed(&b, &Backend::libraryChanged);
+    LibraryStandIn host;
+    Library& b = host.library;
+    QSignalSpy changed(&b, &Library::libraryChanged);
     b.setLibraryRoot(home_path("lib") + QStringLiteral("//x/../"));
     EXPECT_EQ(b.libraryRoot(), home_path("lib"));
     EXPECT_EQ(changed.count(), 1);
@@ -305,7 +319,8 @@ TEST(LibraryOrder, ViewOrders) {
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Backend b;
+        LibraryStandIn host;
+        Library& b = host.library;
         b.setLibraryRoot(QStringLiteral("/R"));
         b.setGroupByFolder(c.grouped);
         b.setLibrarySort(c.sort);
@@ -318,7 +333,8 @@ TEST(LibraryOrder, ViewOrders) {
 // ---- Filters and switches ---------------------------------------------------
 
 TEST(LibraryFilter, TextMatchesNameOrFolderIgnoringAsciiCase) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setLibraryScanForTest({"/R/a/Final MIX.ptx", "/R/Mixes/One.ptx", "/R/b/Drums.ptx",
                              "/R/c d/Take.ptx"},
@@ -332,7 +348,8 @@ TEST(LibraryFilter, TextMatchesNameOrFolderIgnoringAsciiCase) {
 }
 
 TEST(LibraryFilter, OnlyBackupsOrHiddenAndItsReset) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setLibraryScanForTest({"/R/S/S.ptx", "/R/S/Session File Backups/S.bak.001.ptx"}, {});
     b.setLibraryOnly(1);  // nothing shows backups or hidden sessions: stays 0
@@ -346,11 +363,12 @@ TEST(LibraryFilter, OnlyBackupsOrHiddenAndItsReset) {
 }
 
 TEST(LibraryFilter, SwitchesRebuildThirtyMillisecondsLater) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setLibraryScanForTest({"/R/S/S.ptx", "/R/S/Session File Backups/S.bak.001.ptx"}, {});
-    QSignalSpy changed(&b, &Backend::libraryChanged);
-    QSignalSpy folders(&b, &Backend::foldersChanged);
+    QSignalSpy changed(&b, &Library::libraryChanged);
+    QSignalSpy folders(&b, &Library::foldersChanged);
     b.setShowBackups(true);
     b.setShowBackups(true);
     EXPECT_EQ(changed.count(), 2);  // at once, for each call
@@ -361,7 +379,8 @@ TEST(LibraryFilter, SwitchesRebuildThirtyMillisecondsLater) {
 }
 
 TEST(LibraryFilter, TypeWords) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setLibraryScanForTest({"/R/a/A.ptx", "/R/a/B.ptx"}, {});
     b.setTypeFilter(QStringLiteral("PTX"));  // the words are case-sensitive
@@ -390,7 +409,8 @@ TEST(LibraryFilter, TypeWords) {
 // ---- Hiding -----------------------------------------------------------------
 
 TEST(LibraryHidden, HideShowAndUnhide) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setLibraryScanForTest({"/R/a/A.ptx", "/R/a/B.ptx", "/R/f/C.ptx", "/R/f/D.ptx"}, {});
     b.hideSession(0);
@@ -424,7 +444,8 @@ TEST(LibraryHidden, HideShowAndUnhide) {
 TEST(LibraryHidden, RescanBringsHiddenSessionsBack) {
     write_file("lib/A.ptx");
     write_file("lib/B.ptx");
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
     b.hideSession(0);
     EXPECT_EQ(names(b), std::vector<std::string>{"B"});
@@ -437,15 +458,16 @@ TEST(LibraryHidden, RescanBringsHiddenSessionsBack) {
 TEST(LibraryHidden, HidingRescanningAndUnhidingAreUndoSteps) {
     write_file("lib/A.ptx");
     write_file("lib/B.ptx");
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
     const std::string a = home_path("lib/A.ptx").toStdString();
     b.hideSession(0);
     EXPECT_EQ(names(b), std::vector<std::string>{"B"});
-    b.undo();
+    host.undo.undo();
     EXPECT_TRUE(b.hiddenList().empty());
     EXPECT_EQ(names(b), (std::vector<std::string>{"A", "B"}));
-    b.redo();
+    host.undo.redo();
     EXPECT_EQ(b.hiddenList(), std::vector<std::string>{a});
     EXPECT_EQ(names(b), std::vector<std::string>{"B"});
 
@@ -453,13 +475,13 @@ TEST(LibraryHidden, HidingRescanningAndUnhidingAreUndoSteps) {
     b.rescanLibraryFresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.scanning(); }, 10000));
     EXPECT_EQ(b.libraryCount(), 2);
-    b.undo();
+    host.undo.undo();
     EXPECT_EQ(b.hiddenList(), std::vector<std::string>{a});
     EXPECT_EQ(names(b), std::vector<std::string>{"B"});
 
     b.unhideAll();
     EXPECT_EQ(b.libraryCount(), 2);
-    b.undo();
+    host.undo.undo();
     EXPECT_EQ(b.hiddenList(), std::vector<std::string>{a});
     EXPECT_EQ(b.libraryCount(), 1);
 }
@@ -471,7 +493,8 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
     write_file("lib/A/Session File Backups/A.bak.001.ptx");
     write_file("lib/B/B.ptx");
     {
-        Backend b;
+        LibraryStandIn host;
+        Library& b = host.library;
         ASSERT_TRUE(scan(b, home_path("lib")));
         b.setGroupByFolder(true);
         b.setLibrarySort(1);
@@ -488,8 +511,9 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
     }
     QElapsedTimer clock;
     clock.start();
-    Backend b;
-    QSignalSpy scanningChanged(&b, &Backend::scanningChanged);
+    LibraryStandIn host;
+    Library& b = host.library;
+    QSignalSpy scanningChanged(&b, &Library::scanningChanged);
     EXPECT_EQ(b.libraryRoot(), home_path("lib"));
     EXPECT_TRUE(b.groupByFolder());
     EXPECT_EQ(b.librarySort(), 1);
@@ -512,12 +536,14 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
 TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
     write_file("lib/a;b.ptx");
     {
-        Backend b;
+        LibraryStandIn host;
+        Library& b = host.library;
         ASSERT_TRUE(scan(b, home_path("lib")));
         b.hideSession(0);
         EXPECT_EQ(b.libraryCount(), 0);
     }
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     EXPECT_EQ(b.hiddenList().size(), 2u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
     EXPECT_EQ(names(b), std::vector<std::string>{"a;b"});
@@ -533,7 +559,8 @@ TEST(LibraryGroups, FolderPlaces) {
         const char* header;
         const char* label;
     };
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("D:/Music/"));
     for (const Case& c : {
              Case{"D:/Music/Clients/Acme/Mix 2", {"D:/Music/Clients", "D:/Music/Clients/Acme"},
@@ -545,7 +572,7 @@ TEST(LibraryGroups, FolderPlaces) {
              Case{"D:/Musical/x", {}, "", "x"},
          }) {
         SCOPED_TRACE(c.folder);
-        const Backend::FolderPlace p = b.folderPlace(c.folder);
+        const Library::FolderPlace p = b.folderPlace(c.folder);
         EXPECT_EQ(p.ancestors, c.ancestors);
         EXPECT_EQ(p.header, c.header);
         EXPECT_EQ(p.label, c.label);
@@ -556,7 +583,8 @@ TEST(LibraryGroups, FolderPlaces) {
 }
 
 TEST(LibraryGroups, HeaderLinesAndCounts) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setGroupByFolder(true);
     b.setLibraryScanForTest({"/R/A/B/F1/a.ptx", "/R/A/B/F1/b.ptx", "/R/A/B/F2/c.ptx", "/R/C/F3/d.ptx",
@@ -588,7 +616,8 @@ TEST(LibraryGroups, HeaderLinesAndCounts) {
 }
 
 TEST(LibraryGroups, OpenAndClosedState) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setGroupByFolder(true);
     EXPECT_TRUE(b.allOpen());  // an empty view
@@ -623,7 +652,8 @@ TEST(LibraryGroups, OpenAndClosedState) {
 }
 
 TEST(LibraryGroups, TogglesPrintTheirTimingWithPtxPerf) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setGroupByFolder(true);
     b.setLibraryScanForTest({"/R/H/F/a.ptx"}, {});
@@ -645,7 +675,8 @@ TEST(LibraryGroups, TogglesPrintTheirTimingWithPtxPerf) {
 // ---- Geometry ---------------------------------------------------------------
 
 TEST(LibraryGeometry, FlatRowsTakeOneOrTwoLines) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setLibraryScanForTest({"/R/A/A.ptx", "/R/B/B.ptx", "/R/C/C.ptx", "/R/D/x.ptx"}, {});
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.libraryRowTop(i), 24.0 * i);
@@ -656,7 +687,7 @@ TEST(LibraryGeometry, FlatRowsTakeOneOrTwoLines) {
     EXPECT_EQ(b.libraryRowAt(30), 1);
     EXPECT_EQ(b.libraryRowAt(1000), 3);
 
-    QSignalSpy layout(&b, &Backend::libraryLayoutChanged);
+    QSignalSpy layout(&b, &Library::libraryLayoutChanged);
     b.setLibraryMetrics(24, 32, 26, 26);  // the starting heights: nothing changes
     EXPECT_EQ(layout.count(), 0);
     b.setLibraryMetrics(20, 40, 26, 26);
@@ -665,7 +696,8 @@ TEST(LibraryGeometry, FlatRowsTakeOneOrTwoLines) {
 }
 
 TEST(LibraryGeometry, GroupedRowsFollowOpenFoldersAndHeaders) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setGroupByFolder(true);
     b.setLibraryScanForTest({"/R/F/a.ptx", "/R/F/b.ptx", "/R/F/c.ptx", "/R/G/d.ptx", "/R/G/e.ptx"}, {});
@@ -686,7 +718,8 @@ TEST(LibraryGeometry, GroupedRowsFollowOpenFoldersAndHeaders) {
 }
 
 TEST(LibraryGeometry, ClosedHeaderKeepsOnlyItsOwnRow) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setGroupByFolder(true);
     b.setAllExpanded(true);
@@ -700,13 +733,15 @@ TEST(LibraryGeometry, ClosedHeaderKeepsOnlyItsOwnRow) {
 }
 
 TEST(LibraryGeometry, NoRows) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     EXPECT_EQ(b.libraryRowAt(0), -1);
     EXPECT_EQ(b.libraryExactHeight(), 0.0);
 }
 
 TEST(LibraryGeometry, EachRebuildRaisesTheLayoutRevisionThrice) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     const int rev = b.libraryLayoutRev();
     b.rebuildLibraryView();
@@ -716,7 +751,8 @@ TEST(LibraryGeometry, EachRebuildRaisesTheLayoutRevisionThrice) {
 // ---- The current row --------------------------------------------------------
 
 TEST(LibraryCurrent, SetMoveAndReset) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.moveLibraryCurrent(1);  // no rows
     EXPECT_EQ(b.libraryCurrent(), -1);
@@ -732,7 +768,7 @@ TEST(LibraryCurrent, SetMoveAndReset) {
     b.moveLibraryCurrent(1);
     EXPECT_EQ(b.libraryCurrent(), 0);
 
-    QSignalSpy current(&b, &Backend::libraryCurrentChanged);
+    QSignalSpy current(&b, &Library::libraryCurrentChanged);
     b.setFilter(QStringLiteral("a"));
     EXPECT_EQ(b.libraryCurrent(), -1);
     EXPECT_EQ(current.count(), 1);
@@ -741,7 +777,8 @@ TEST(LibraryCurrent, SetMoveAndReset) {
 // ---- The list model ---------------------------------------------------------
 
 TEST(LibraryModel, RolesOfARow) {
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryRoot(QStringLiteral("/R"));
     b.setShowBackups(true);
     b.setLibraryScanForTest({"/R/H/Song/Session File Backups/Song.bak.001.ptx", "/R/x/Take.ptx",
@@ -786,44 +823,11 @@ TEST(LibraryModel, RolesOfARow) {
     EXPECT_EQ(m->at(-1), nullptr);
 }
 
-TEST(LibraryModel, QueueMarksFollowTheQueue) {
-    const QString a = write_file("lib/A.ptx");
-    write_file("lib/B.ptx");
-    Backend b;
-    ASSERT_TRUE(scan(b, home_path("lib")));
-    LibraryModel* m = b.libraryModel();
-    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
-    QSignalSpy data(m, &QAbstractItemModel::dataChanged);
-
-    b.addToQueue(0);
-    EXPECT_TRUE(role(b, 0, LibraryModel::InQueueRole).toBool());
-    EXPECT_EQ(role(b, 0, LibraryModel::QueueCountRole).toInt(), 1);
-    EXPECT_FALSE(role(b, 1, LibraryModel::InQueueRole).toBool());
-    ASSERT_GE(data.count(), 1);
-    const QList<QVariant> last = data.last();
-    EXPECT_EQ(last.at(0).toModelIndex().row(), 0);
-    EXPECT_EQ(last.at(1).toModelIndex().row(), 1);
-    EXPECT_EQ(last.at(2).value<QList<int>>(), (QList<int>{264, 265}));
-    EXPECT_EQ(reset.count(), 0);  // no rebuild of the view
-
-    // A second row of the same session, its path in other letter case.
-    vadodo::QueueRow row;
-    row.path = a.toUpper().toStdString();
-    b.queueForTest().rows.push_back(row);
-    b.addToQueue(1);
-    EXPECT_EQ(role(b, 0, LibraryModel::QueueCountRole).toInt(), 2);
-    EXPECT_TRUE(role(b, 1, LibraryModel::InQueueRole).toBool());
-
-    // Enter on the current row takes a session queued once out again.
-    b.setLibraryCurrent(1);
-    b.toggleLibraryCurrent();
-    EXPECT_FALSE(role(b, 1, LibraryModel::InQueueRole).toBool());
-}
-
 TEST(LibraryModel, StaysConsistentThroughRescans) {
     write_file("lib/A/A.ptx");
     write_file("lib/A/B.ptx");
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     QAbstractItemModelTester tester(b.libraryModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(scan(b, home_path("lib")));
     EXPECT_EQ(b.libraryCount(), 2);

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "backend/backend.h"
+#include "library/library.h"
+#include "support/library_stand_in.h"
 #include "support/test_env.h"
 
 namespace {
+
+using vantrel_test::LibraryStandIn;
 
 const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
 
@@ -80,7 +83,7 @@ const std::vector<ViewCase>& view_cases() {
     return cases;
 }
 
-void apply(Backend& b, const ViewCase& c) {
+void apply(Library& b, const ViewCase& c) {
     b.setGroupByFolder(c.grouped);
     b.setLibrarySort(c.sort);
     b.setShowBackups(c.backups);
@@ -93,7 +96,7 @@ void apply(Backend& b, const ViewCase& c) {
 
 // Everything the interface reads of the view: each row's roles, the folder and header
 // tables, the counts and the row geometry.
-QString dump(Backend& b) {
+QString dump(Library& b) {
     QStringList out;
     out << QStringLiteral("count %1 hidden %2 backups %3 height %4")
                .arg(b.libraryCount())
@@ -125,7 +128,7 @@ QString dump(Backend& b) {
     return out.join(QLatin1Char('\n'));
 }
 
-bool scan(Backend& b) {
+bool scan(Library& b) {
     b.setLibraryRoot(home_path(QStringLiteral("lib")));
     b.scanLibrary();
     return QTest::qWaitFor([&] { return !b.scanning(); }, 60000);
@@ -138,7 +141,8 @@ TEST(LibraryViewOnWorker, EqualsTheViewMadeOnTheWindowThread) {
     for (const ViewCase& c : view_cases()) {
         SCOPED_TRACE(c.what);
         // On the window thread: every change made at once, and once more at the end.
-        Backend here;
+        LibraryStandIn hereHost;
+        Library& here = hereHost.library;
         ASSERT_TRUE(scan(here));
         apply(here, c);
         here.rebuildLibraryView();
@@ -147,7 +151,8 @@ TEST(LibraryViewOnWorker, EqualsTheViewMadeOnTheWindowThread) {
 
         // Beside the walk: the settings are in place when the scan starts.
         {
-            Backend b;
+            LibraryStandIn host;
+            Library& b = host.library;
             b.setLibraryViewOnWorkerFromForTest(0);
             b.setLibraryRoot(home_path(QStringLiteral("lib")));
             apply(b, c);
@@ -157,7 +162,8 @@ TEST(LibraryViewOnWorker, EqualsTheViewMadeOnTheWindowThread) {
         }
         // After the walk: every change of the settings made on a worker.
         {
-            Backend b;
+            LibraryStandIn host;
+            Library& b = host.library;
             b.setLibraryViewOnWorkerFromForTest(0);
             ASSERT_TRUE(scan(b));
             apply(b, c);
@@ -170,11 +176,12 @@ TEST(LibraryViewOnWorker, EqualsTheViewMadeOnTheWindowThread) {
 // A large library leaves the view as it is until the worker's view is in.
 TEST(LibraryViewOnWorker, ALargeLibraryKeepsItsViewUntilTheNewOneIsMade) {
     write_library();
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryViewOnWorkerFromForTest(5);
     ASSERT_TRUE(scan(b));
     const int all = b.libraryCount();
-    QSignalSpy folders(&b, &Backend::foldersChanged);
+    QSignalSpy folders(&b, &Library::foldersChanged);
     b.setFilter(QStringLiteral("demo"));
     EXPECT_EQ(b.libraryCount(), all);
     EXPECT_TRUE(b.libraryViewPendingForTest());
@@ -190,7 +197,8 @@ TEST(LibraryViewOnWorker, AScanViewMadeWithOlderSettingsIsDropped) {
     write_library();
     for (std::size_t onWorkerFrom : {std::size_t(0), std::size_t(100000)}) {
         SCOPED_TRACE(onWorkerFrom);
-        Backend b;
+        LibraryStandIn host;
+        Library& b = host.library;
         b.setLibraryViewOnWorkerFromForTest(onWorkerFrom);
         b.setLibraryRoot(home_path(QStringLiteral("lib")));
         b.scanLibrary();
@@ -209,10 +217,11 @@ TEST(LibraryViewOnWorker, AScanViewMadeWithOlderSettingsIsDropped) {
 // Two changes in a row: the first one's view, made on its worker, is dropped when it comes.
 TEST(LibraryViewOnWorker, AnOlderRequestsViewIsDropped) {
     write_library();
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryViewOnWorkerFromForTest(0);
     ASSERT_TRUE(scan(b));
-    QSignalSpy folders(&b, &Backend::foldersChanged);
+    QSignalSpy folders(&b, &Library::foldersChanged);
     b.setFilter(QStringLiteral("song"));
     b.setFilter(QStringLiteral("demo"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.libraryViewPendingForTest(); }, 10000));
@@ -224,14 +233,15 @@ TEST(LibraryViewOnWorker, AnOlderRequestsViewIsDropped) {
 // A view made at once after a request went to a worker is newer: the worker's never shows.
 TEST(LibraryViewOnWorker, AViewMadeSinceTheRequestWins) {
     write_library();
-    Backend b;
+    LibraryStandIn host;
+    Library& b = host.library;
     b.setLibraryViewOnWorkerFromForTest(0);
     ASSERT_TRUE(scan(b));
     b.setFilter(QStringLiteral("song"));
     b.setLibraryViewOnWorkerFromForTest(100000);
     b.setFilter(QStringLiteral("demo"));
     ASSERT_EQ(b.libraryCount(), 1);
-    QSignalSpy folders(&b, &Backend::foldersChanged);
+    QSignalSpy folders(&b, &Library::foldersChanged);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.libraryViewPendingForTest(); }, 10000));
     EXPECT_EQ(b.libraryCount(), 1);
     EXPECT_EQ(b.libraryView().front().stem, "Demo");
