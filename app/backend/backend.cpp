@@ -2,11 +2,12 @@
 // and of the published shell values.
 #include "backend/backend.h"
 #include "runs/runs.h"
+#include "common/data_file_rules.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "backend/library_queue.h"
-#include "backend/settings_files.h"
+#include "settings/settings_files.h"
 #include "queue/session_queue.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,9 @@ Backend::Backend(QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
 
     dataDir_ = settleDataFolder().toStdString();
+    wireDataFiles();
     wireQueue();
-    removeWriteLeftovers();
+    dataFiles_->removeWriteLeftovers();
     wireUndo();
     makeSettings();
     makeLibrary();

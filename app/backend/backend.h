@@ -49,6 +49,8 @@
 #include "queue.h"
 
 class QEvent;
+class DataFiles;
+struct SettingsDataFiles;
 class History;
 class QueueEditing;
 class ReportCache;
@@ -902,9 +904,8 @@ private:
     RunLock* runLock_ = nullptr;
     UndoHistory* undo_ = nullptr;
     std::unique_ptr<ReportCache> reports_;
-    // The settings (a child of this object), whose files go through the data file rules here.
-    struct SettingsFiles;
-    std::unique_ptr<SettingsFiles> settingsFiles_;
+    // The settings (a child of this object), whose files go through the data file rules.
+    std::unique_ptr<SettingsDataFiles> settingsFiles_;
     Settings* settings_ = nullptr;
     void makeSettings();
 
@@ -1115,8 +1116,6 @@ private:
     void copyMirroredFields(vadodo::Config& config) const;
     // Writes a saved report's hidden first copy; replaced in tests.
     std::function<bool(const std::string&, const std::string&)> reportWriter_;
-    // The data files' writes beside the interface.
-    mutable DataFileWriter dataFileWriter_;
 
 
     // ---- problem reports, feedback and mail ----
@@ -1355,43 +1354,17 @@ public:
     // Test hook: every data file save goes through `w` (path, text) instead of the disk; it
     // answers the system's reason for a failure, "" for success.
     using DataWriter = std::function<std::string(const std::string& path, const std::string& text)>;
-    void setDataWriterForTest(DataWriter w) { dataWriter_ = std::move(w); }
+    void setDataWriterForTest(DataWriter w);
     bool dataFileHeldForTest(const std::string& name) const;
+    DataFiles& dataFiles() const { return *dataFiles_; }
 
 signals:
     void dataNoticeChanged();
 
 private:
-    struct DataFileState {
-        bool held = false;      // exists, could not be read, and stays as found: never written
-        bool failing = false;   // its last save failed; the user was told once
-        std::string keptLines;  // lines the loader could not use, written back after the rest
-        std::uint64_t serial = 0;  // the newest save asked; only its outcome counts
-    };
-    // Reads a data file of the data folder. False when it is missing (nothing said) or cannot
-    // be read: then it is set aside under a new name, or, when even that fails, held.
-    // Writes a data file (through a temporary file and a rename), with the kept lines after
-    // `text`. A held file is not written. A failure is told once and retried.
-    bool writeDataFile(const std::string& name, const std::string& text) const;
-    // The same rules, with the text made and written on the data file writer's thread within a
-    // fraction of a second; the outcome comes back to this thread.
-    void writeDataFileSoon(const std::string& name, DataFileWriter::Text text) const;
-    bool dataSaveDone(const std::string& name, std::uint64_t serial, const std::string& reason) const;
-    // Sets a data file that cannot be read aside under a new name and tells the user; when
-    // even that fails it is held (never written).
-    void setDataFileAside(const std::string& name, const std::string& reason);
-    // The name in the data folder `name` is set aside under now.
-    std::string setAsideName(const std::string& name) const;
-    // A link, a folder or another entry that is not a plain file at a data file's name is set
-    // aside before a save, and the user told; false when it is there and could not be moved.
-    bool setAsideWhatIsNotAFile(const std::string& name) const;
-    void keepDataLines(const std::string& name, const std::string& lines, int count);
-    void dropDataNotice(const std::string& key);
-    void retryDataSaves();
-    mutable std::map<std::string, DataFileState> dataFiles_;
-    mutable std::vector<std::pair<std::string, QString>> dataNotices_;
-    mutable QTimer dataRetryTimer_;
-    DataWriter dataWriter_;
+    // The data folder's files and their rules.
+    DataFiles* dataFiles_ = nullptr;
+    void wireDataFiles();
     // window.ini of the data folder is read and written as a data file while this Backend
     // lives (installed by the constructor; removed first when it goes).
     struct WindowIniOwner {
@@ -1402,10 +1375,6 @@ private:
     };
     WindowIniOwner windowIniOwner_;
     void ownWindowIni();
-    // A write cut short (the program killed between making its temporary file and renaming it)
-    // leaves the temporary in the data folder: such plain files, named as the safe writer names
-    // them for this folder's own files, are removed at the start.
-    void removeWriteLeftovers() const;
 
     // The runs' owner. Last: it goes first, with its relay and its copy thread, before the
     // state their reports reach.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/data_file_rules.h"
 #include "common/data_files.h"
 #include "history/history.h"
 #include "platform.h"
@@ -34,14 +35,14 @@ void Backend::wireHistory() {
 // ---- what the history asks of its host -----------------------------------------------------
 
 bool Backend::readHistoryText(std::string& text) {
-    return readDataFile("conversions.tsv", data_files::kConversionsMaxBytes, text);
+    return dataFiles_->read("conversions.tsv", data_files::kConversionsMaxBytes, text);
 }
 void Backend::keepHistoryLines(const std::string& lines, int count) {
-    keepDataLines("conversions.tsv", lines, count);
+    dataFiles_->keepLines("conversions.tsv", lines, count);
 }
-bool Backend::writeHistoryText(const std::string& text) { return writeDataFile("conversions.tsv", text); }
+bool Backend::writeHistoryText(const std::string& text) { return dataFiles_->write("conversions.tsv", text); }
 void Backend::writeHistoryTextSoon(DataFileWriter::Text text) {
-    writeDataFileSoon("conversions.tsv", std::move(text));
+    dataFiles_->writeSoon("conversions.tsv", std::move(text));
 }
 bool Backend::historySaveHeld() { return runs_->holdSave(Runs::kAnnounceSaveHistory); }
 bool Backend::sessionQueued(const std::string& sessionPath) const {

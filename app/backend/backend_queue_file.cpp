@@ -7,6 +7,7 @@
 #include "common/undo_history.h"
 #include "queue/session_queue.h"
 
+#include "common/data_file_rules.h"
 #include "common/data_files.h"
 #include "library/library_state.h"
 #include "queue/queue_intake.h"
@@ -41,9 +42,9 @@ void Backend::saveQueueSoon() const { queue_->saveSoon(); }
 std::int32_t Backend::converterBuild() const { return std::int32_t(runs_->converter().build); }
 // Lines the last load could not use are written back after the rows; a failed write is told
 // once and retried.
-bool Backend::writeQueueFile(const std::string& text) const { return writeDataFile("queue.tsv", text); }
+bool Backend::writeQueueFile(const std::string& text) const { return dataFiles_->write("queue.tsv", text); }
 void Backend::writeQueueFileSoon(std::string text) const {
-    writeDataFileSoon("queue.tsv", [text = std::move(text)] { return text; });
+    dataFiles_->writeSoon("queue.tsv", [text = std::move(text)] { return text; });
 }
 
 // Within a batch of a run's reports the queue is written once, at the batch's end.
@@ -53,7 +54,7 @@ bool Backend::holdQueueSave() const { return runs_->holdSave(Runs::kAnnounceSave
 // and what the writer still holds is written too.
 void Backend::saveBeforeQuit() {
     queue_->saveBeforeQuit();
-    dataFileWriter_.flush();
+    dataFiles_->flush();
 }
 
 void Backend::prepareQuit() {
@@ -67,7 +68,7 @@ void Backend::prepareQuit() {
 // before this load are skipped.
 void Backend::loadQueue() {
     std::string text;
-    if (!readDataFile("queue.tsv", data_files::kQueueMaxBytes, text)) return;
+    if (!dataFiles_->read("queue.tsv", data_files::kQueueMaxBytes, text)) return;
     // The verdicts hold only for the converter that gave them: its build is asked first,
     // unless the file holds nothing to restore.
     if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
@@ -75,7 +76,7 @@ void Backend::loadQueue() {
     const std::int32_t build = std::int32_t(runs_->converter().build);
     SessionQueue::Restored read = queue_->restore(text, build, *reports_, runs_->journalGone(),
                                                     [this](int row) { queuePreflight(row); });
-    keepDataLines("queue.tsv", read.unusable, read.unusableCount);
+    dataFiles_->keepLines("queue.tsv", read.unusable, read.unusableCount);
     if (!read.held) return;
     for (int row : read.toCheck) queuePreflight(row);
     sizeRestoredMediaLater(std::move(read.sessions));

@@ -1,31 +1,19 @@
 // The facade's side of the settings: the queue's fields the settings file holds, the edits of the queue's settings, and the settings' values passed on.
 #include "backend/backend.h"
+#include "common/data_file_rules.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
-#include "backend/settings_files.h"
 #include "library/library.h"
+#include "settings/settings_files.h"
 #include "queue/session_queue.h"
 
 #include <QDir>
 
 #include "platform.h"
 
-bool Backend::SettingsFiles::read(const std::string& name, unsigned long long maxBytes, std::string& text) {
-    return backend.readDataFile(name, maxBytes, text);
-}
-void Backend::SettingsFiles::write(const std::string& name, const std::string& text) {
-    backend.writeDataFile(name, text);
-}
-void Backend::SettingsFiles::keepLines(const std::string& name, const std::string& lines, int count) {
-    backend.keepDataLines(name, lines, count);
-}
-void Backend::SettingsFiles::notice(const std::string& key, const QString& text) {
-    backend.addDataNotice(key, text);
-}
-
 void Backend::makeSettings() {
-    settingsFiles_ = std::make_unique<SettingsFiles>(*this);
+    settingsFiles_ = std::make_unique<SettingsDataFiles>(*dataFiles_);
     settings_ = new Settings(*settingsFiles_, *runLock_, *undo_, this);
     settings_->addMirror([this](vadodo::Config& c) { copyMirroredFields(c); });
     connect(settings_, &Settings::settingsChanged, this, &Backend::settingsChanged);

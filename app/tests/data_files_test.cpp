@@ -42,24 +42,6 @@ void change_for(Backend& b, const QString& name) {
 const QStringList kFiles = {QStringLiteral("vantrel.cfg"), QStringLiteral("queue.tsv"),
                             QStringLiteral("presets.tsv"), QStringLiteral("conversions.tsv")};
 
-// A line is taken as UTF-8 exactly when it survives the trip through QString whole and holds
-// no NUL, however its check gets there.
-TEST(DataFiles, CleanUtf8AgreesWithTheRoundTrip) {
-    const std::string kCases[] = {
-        "", "plain ascii\ttab", std::string("nul\0inside", 11), "12 tracks \xC2\xB7 0 plug-ins",
-        "Caf\xC3\xA9", "\xE2\x80\x94 dash", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x8E\xB5 note",
-        "\xEF\xBB\xBF" "bom first", "mid \xEF\xBB\xBF bom", "\xEF\xBF\xBE nonchar", "\xEF\xB7\x90 nonchar",
-        "\xC0\xAF overlong", "\xC1\xBF overlong", "\xE0\x80\xAF overlong", "\xE0\xA0\x80 lowest three",
-        "\xED\xA0\x80 surrogate", "\xED\x9F\xBF below surrogates", "\xF4\x90\x80\x80 too big",
-        "\xF5\x80\x80\x80", "\xC3", "cut \xE2\x80", "\x80 lone", "\xC3\x28", "\xE2\x28\xA1", "\xFF\xFE",
-    };
-    for (const std::string& c : kCases) {
-        const bool round_trip = c.find('\0') == std::string::npos &&
-                                QString::fromUtf8(c.data(), qsizetype(c.size())).toStdString() == c;
-        EXPECT_EQ(data_files::clean_utf8(c), round_trip) << c;
-    }
-}
-
 TEST(DataFiles, UnreadableFileIsSetAsideNeverWrittenOver) {
     for (const QString& name : kFiles) {
         SCOPED_TRACE(name.toStdString());
@@ -130,29 +112,6 @@ TEST(DataFiles, LinesThatCannotBeReadSurviveASave) {
         change_for(again, c.name);
         EXPECT_EQ(read_file(data_file(c.name)).count(c.bad), 1);
     }
-}
-
-TEST(DataFiles, FailedSaveIsToldOnceWithItsCauseAndRetried) {
-    Backend b;
-    std::string answer = "No space left on device";
-    int writes = 0;
-    b.setDataWriterForTest([&](const std::string& path, const std::string& text) {
-        ++writes;
-        if (answer.empty()) vadodo::write_text_file_atomic(path, text);
-        return answer;
-    });
-    QSignalSpy notice(&b, &Backend::dataNoticeChanged);
-    b.savePreset(QStringLiteral("One"), false, -1);
-    b.savePreset(QStringLiteral("Two"), false, -1);
-    EXPECT_EQ(notice.count(), 1);
-    EXPECT_EQ(b.dataNotice(),
-              QStringLiteral("Could not save presets.tsv (No space left on device). vantrel keeps what you "
-                             "changed and tries again."));
-    const int before = writes;
-    answer.clear();
-    ASSERT_TRUE(wait_until([&] { return b.dataNotice().isEmpty(); }, 20000));
-    EXPECT_GT(writes, before);
-    EXPECT_TRUE(read_file(data_file(QStringLiteral("presets.tsv"))).contains("Two"));
 }
 
 TEST(DataFiles, ManyPresetsLoadUpToACapAndAllStayInTheFile) {

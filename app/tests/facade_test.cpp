@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "common/data_file_rules.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "runs/runs.h"
@@ -66,6 +67,7 @@ const Owner kOwners[] = {
     {"history", [](Backend& b) -> QObject* { return &b.history(); }},
     {"queue editing", [](Backend& b) -> QObject* { return &b.queueEditing(); }},
     {"library", [](Backend& b) -> QObject* { return &b.library(); }},
+    {"data files", [](Backend& b) -> QObject* { return &b.dataFiles(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -152,6 +154,7 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"showAllConversions", [](Backend& b) { b.history().setShowAll(false); }, false},
         {"conversionFilter", [](Backend& b) { b.history().setFilter("so"); }, "so"},
         {"markedConversionCount", [](Backend& b) { one_record(b); b.history().markAll(); }, 1},
+        {"dataNotice", [](Backend& b) { b.dataFiles().addNotice("k", QStringLiteral("Told")); }, "Told"},
         {"queueCurrent", [](Backend& b) {
              b.sessionQueue().doc().rows.resize(2);
              b.queueEditing().setCurrent(1);

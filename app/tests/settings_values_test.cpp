@@ -3,14 +3,19 @@
 // change as one undo step.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
 
 #include <map>
 #include <string>
 
+#include "common/data_file_rules.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "settings/settings.h"
+#include "settings/settings_files.h"
+#include "platform.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -150,6 +155,38 @@ TEST(SettingsMirrors, AStripChangeIsOneStepAndARunHoldsItOff) {
         EXPECT_EQ(rig.undo.state().undoStack.size(), c.changes ? 2u : 0u) << c.what;
         EXPECT_EQ(changed.count(), c.changes ? 2 : 0) << c.what;
     }
+}
+
+// The presets' file saved under the data folder's rules: a failed save is told once with its
+// cause and retried until it lands.
+TEST(DataFiles, FailedSaveIsToldOnceWithItsCauseAndRetried) {
+    QDir().mkpath(vantrel_test::home() + QStringLiteral("/.config/vantrel"));
+    DataFiles data(vantrel_test::home().toStdString() + "/.config/vantrel");
+    SettingsDataFiles files(data);
+    RunLock lock;
+    UndoHistory undo(lock);
+    Settings b(files, lock, undo);
+    b.load();
+    std::string answer = "No space left on device";
+    int writes = 0;
+    data.setWriteForTest([&](const std::string& path, const std::string& text) {
+        ++writes;
+        if (answer.empty()) vadodo::write_text_file_atomic(path, text);
+        return answer;
+    });
+    data.onRetry("presets.tsv", [&] { b.savePresetsFile(); });
+    QSignalSpy notice(&data, &DataFiles::dataNoticeChanged);
+    b.savePreset(QStringLiteral("One"), false, nullptr);
+    b.savePreset(QStringLiteral("Two"), false, nullptr);
+    EXPECT_EQ(notice.count(), 1);
+    EXPECT_EQ(data.dataNotice(),
+              QStringLiteral("Could not save presets.tsv (No space left on device). vantrel keeps what you "
+                             "changed and tries again."));
+    const int before = writes;
+    answer.clear();
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return data.dataNotice().isEmpty(); }, 20000));
+    EXPECT_GT(writes, before);
+    EXPECT_TRUE(vantrel_test::read_file(vantrel_test::home() + QStringLiteral("/.config/vantrel/presets.tsv")).contains("Two"));
 }
 
 }  // namespace

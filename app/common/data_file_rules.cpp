@@ -1,0 +1,221 @@
+#include "common/data_file_rules.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "common/data_files.h"
+#include "platform.h"
+
+namespace {
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+}  // namespace
+
+DataFiles::DataFiles(std::string dir, QObject* parent) : QObject(parent), dir_(std::move(dir)) {
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &DataFiles::retry);
+}
+
+DataFiles::~DataFiles() = default;
+
+QString DataFiles::dataNotice() const {
+    QStringList parts;
+    for (const auto& [key, text] : notices_) parts << text;
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void DataFiles::dismissDataNotice() {
+    if (notices_.empty()) return;
+    notices_.clear();
+    emit dataNoticeChanged();
+}
+
+bool DataFiles::heldForTest(const std::string& name) const {
+    const auto it = files_.find(name);
+    return it != files_.end() && it->second.held;
+}
+
+void DataFiles::addNotice(const std::string& key, const QString& text) {
+    for (auto& [k, t] : notices_) {
+        if (k != key) continue;
+        if (t == text) return;
+        t = text;
+        emit dataNoticeChanged();
+        return;
+    }
+    notices_.emplace_back(key, text);
+    std::fprintf(stderr, "DATA %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    emit dataNoticeChanged();
+}
+
+void DataFiles::dropNotice(const std::string& key) {
+    const auto it = std::find_if(notices_.begin(), notices_.end(), [&](const auto& n) { return n.first == key; });
+    if (it == notices_.end()) return;
+    notices_.erase(it);
+    emit dataNoticeChanged();
+}
+
+bool DataFiles::read(const std::string& name, unsigned long long maxBytes, std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse);
+    if (r.ok()) return true;
+    if (r.status == vadodo::ReadStatus::missing) return false;
+    setAside(name, r.reason);
+    return false;
+}
+
+std::string DataFiles::setAsideName(const std::string& name) const {
+    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    return data_files::set_aside_name(name, stamp);
+}
+
+void DataFiles::setAside(const std::string& name, const std::string& reason) {
+    // It is there but cannot be read: it is never written over. Set aside under a new name
+    // it stays as found for the user, and this start goes on without it.
+    const std::string path = dir_ + "/" + name;
+    const std::string aside = setAsideName(name);
+    const bool moved = vadodo::RealFileOps().move_file(path, dir_ + "/" + aside);
+    const QString why = q(reason);
+    if (moved) {
+        addNotice("read:" + name,
+                  QStringLiteral("vantrel could not read %1 (%2). The file was set aside as %3 in %4, "
+                                 "and vantrel started without it.")
+                      .arg(q(name), why, q(aside), QDir::toNativeSeparators(q(dir_))));
+    } else {
+        files_[name].held = true;
+        addNotice("read:" + name,
+                  QStringLiteral("vantrel could not read %1 (%2). The file is left as it is and "
+                                 "vantrel will not write it. Changes to it are not kept until "
+                                 "you repair or remove %3 and start vantrel again.")
+                      .arg(q(name), why, QDir::toNativeSeparators(q(path))));
+    }
+}
+
+bool DataFiles::setAsideWhatIsNotAFile(const std::string& name) {
+    const std::string path = dir_ + "/" + name;
+    const vadodo::NameIs there = vadodo::what_is_at(path);
+    const char* why = there == vadodo::NameIs::link     ? "it is a symbolic link"
+                      : there == vadodo::NameIs::folder ? "it is a folder"
+                      : there == vadodo::NameIs::other  ? "it is not a plain file"
+                                                        : nullptr;
+    if (!why) return true;
+    // Not written through and not replaced by a save that lands blindly: moved aside for the
+    // user to see, after which the save makes a plain file of its own.
+    const std::string aside = setAsideName(name);
+    if (!vadodo::RealFileOps().move_file(path, dir_ + "/" + aside)) return false;
+    addNotice("aside:" + name,
+              QStringLiteral("%1 in %2 was not a plain file (%3). It was set aside as %4, and "
+                             "vantrel saved a new %1.")
+                  .arg(q(name), QDir::toNativeSeparators(q(dir_)), QString::fromLatin1(why), q(aside)));
+    return true;
+}
+
+void DataFiles::keepLines(const std::string& name, const std::string& lines, int count) {
+    files_[name].keptLines = lines;
+    if (count <= 0) return;
+    addNotice("lines:" + name,
+              count == 1 ? QStringLiteral("1 line of %1 could not be read. It is kept in the file as it is.").arg(q(name))
+                         : QStringLiteral("%1 lines of %2 could not be read. They are kept in the file as they are.")
+                               .arg(count)
+                               .arg(q(name)));
+}
+
+bool DataFiles::write(const std::string& name, const std::string& text) {
+    FileState& state = files_[name];
+    if (state.held) return false;
+    if (!write_) setAsideWhatIsNotAFile(name);
+    const std::function<void()> landed = landed_ ? landed_(name) : std::function<void()>();
+    const std::uint64_t serial = ++state.serial;
+    const std::string path = dir_ + "/" + name;
+    std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
+    std::string reason;
+    if (write_) {
+        reason = write_(path, whole);
+    } else {
+        // Through the writer, so a save of this file still waiting there never lands after
+        // this one; it is on disk on return.
+        auto told = std::make_shared<std::string>();
+        writer_.save(path, [whole = std::move(whole)] { return whole; }, [told](const std::string& why) { *told = why; });
+        writer_.flush(path);
+        reason = *told;
+    }
+    if (reason.empty() && landed) landed();
+    return saveDone(name, serial, reason);
+}
+
+void DataFiles::writeSoon(const std::string& name, DataFileWriter::Text text) {
+    FileState& state = files_[name];
+    if (state.held) return;
+    if (write_) {
+        write(name, text());
+        return;
+    }
+    setAsideWhatIsNotAFile(name);
+    const std::uint64_t serial = ++state.serial;
+    writer_.save(
+        dir_ + "/" + name,
+        [text = std::move(text), kept = state.keptLines] { return kept.empty() ? text() : text() + kept; },
+        // Told on the writer's thread; the notice and the retry belong to this one.
+        [this, name, serial, landed = landed_ ? landed_(name) : std::function<void()>()](const std::string& why) {
+            if (why.empty() && landed) landed();
+            QMetaObject::invokeMethod(
+                this, [this, name, serial, why] { saveDone(name, serial, why); }, Qt::QueuedConnection);
+        });
+}
+
+void DataFiles::flush() { writer_.flush(); }
+
+bool DataFiles::saveDone(const std::string& name, std::uint64_t serial, const std::string& reason) {
+    FileState& state = files_[name];
+    // A newer save was asked since: its outcome is the one that counts.
+    if (serial != state.serial) return reason.empty();
+    if (reason.empty()) {
+        if (state.failing) {
+            state.failing = false;
+            dropNotice("save:" + name);
+        }
+        return true;
+    }
+    if (!state.failing) {
+        state.failing = true;
+        addNotice("save:" + name,
+                  QStringLiteral("Could not save %1 (%2). vantrel keeps what you changed and tries again.")
+                      .arg(q(name), q(reason)));
+    }
+    if (!retryTimer_.isActive()) {
+        retryTimer_.setInterval(retryMs_);
+        retryTimer_.start();
+    }
+    return false;
+}
+
+void DataFiles::onRetry(const std::string& name, std::function<void()> save) {
+    retries_.emplace_back(name, std::move(save));
+}
+
+void DataFiles::retry() {
+    for (const auto& [name, save] : retries_) {
+        const auto it = files_.find(name);
+        if (it != files_.end() && it->second.failing && save) save();
+    }
+}
+
+void DataFiles::removeWriteLeftovers() const {
+    static const QRegularExpression ours(
+        QStringLiteral("^\\.(vantrel\\.cfg|queue\\.tsv|presets\\.tsv|conversions\\.tsv|window\\.ini|"
+                       "windowlog\\.txt|running\\.json|usage-last\\.json)\\.[0-9a-f]{16}\\.tmp$"));
+    const QDir dir(q(dir_));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ours.match(name).hasMatch()) continue;
+        const std::string path = dir_ + "/" + name.toStdString();
+        if (vadodo::what_is_at(path) == vadodo::NameIs::plain_file) vadodo::RealFileOps().remove_file(path);
+    }
+}

@@ -1,0 +1,218 @@
+// The data folder's rules over a folder of the test's own: what cannot be read is set aside or
+// held and never written over, lines a loader could not use are written back, a failed save is
+// told once with its cause and retried, a save's landing is told after it is on disk, and a
+// cut-short write's temporaries are removed.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/data_file_rules.h"
+#include "common/data_files.h"
+#include "platform.h"
+#include "support/test_env.h"
+
+using namespace vantrel_test;
+
+namespace {
+
+QString folder() { return home() + QStringLiteral("/data"); }
+QString at(const QString& name) { return folder() + u'/' + name; }
+std::string dir() { return folder().toStdString(); }
+
+QStringList set_aside(const QString& name) {
+    return QDir(folder()).entryList({name + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+struct Fresh {
+    Fresh() {
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+    }
+};
+
+// A line is taken as UTF-8 exactly when it survives the trip through QString whole and holds
+// no NUL, however its check gets there.
+TEST(DataFiles, CleanUtf8AgreesWithTheRoundTrip) {
+    const std::string kCases[] = {
+        "", "plain ascii\ttab", std::string("nul\0inside", 11), "12 tracks \xC2\xB7 0 plug-ins",
+        "Caf\xC3\xA9", "\xE2\x80\x94 dash", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x8E\xB5 note",
+        "\xEF\xBB\xBF" "bom first", "mid \xEF\xBB\xBF bom", "\xEF\xBF\xBE nonchar", "\xEF\xB7\x90 nonchar",
+        "\xC0\xAF overlong", "\xC1\xBF overlong", "\xE0\x80\xAF overlong", "\xE0\xA0\x80 lowest three",
+        "\xED\xA0\x80 surrogate", "\xED\x9F\xBF below surrogates", "\xF4\x90\x80\x80 too big",
+        "\xF5\x80\x80\x80", "\xC3", "cut \xE2\x80", "\x80 lone", "\xC3\x28", "\xE2\x28\xA1", "\xFF\xFE",
+    };
+    for (const std::string& c : kCases) {
+        const bool round_trip = c.find('\0') == std::string::npos &&
+                                QString::fromUtf8(c.data(), qsizetype(c.size())).toStdString() == c;
+        EXPECT_EQ(data_files::clean_utf8(c), round_trip) << c;
+    }
+}
+
+// Whatever stands at a data file's name and is not a readable plain file is moved aside as it
+// is, told with its cause, and the next save makes a plain file; written through it never is.
+TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> plant;
+        bool read_first;  // the loader reads it first; else a save meets it
+        QString told;
+    };
+    const QString victim = home() + QStringLiteral("/victim.txt");
+    const Case cases[] = {
+        {"a folder, read", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/inside")); }, true,
+         QStringLiteral("it is a folder")},
+        {"a folder, saved over", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/inside")); }, false,
+         QStringLiteral("it is a folder")},
+        {"a link, saved over",
+         [&](const QString& p) { ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(p).constData()), 0); },
+         false, QStringLiteral("it is a symbolic link")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh fresh;
+        write_file(victim, "the user's");
+        c.plant(at(QStringLiteral("queue.tsv")));
+        DataFiles files(dir());
+        if (c.read_first) {
+            std::string text;
+            EXPECT_FALSE(files.read("queue.tsv", data_files::kQueueMaxBytes, text));
+        }
+        EXPECT_TRUE(files.write("queue.tsv", "rows\n"));
+        EXPECT_TRUE(files.dataNotice().contains(QStringLiteral("queue.tsv"))) << files.dataNotice().toStdString();
+        EXPECT_TRUE(files.dataNotice().contains(c.told)) << files.dataNotice().toStdString();
+        EXPECT_EQ(set_aside(QStringLiteral("queue.tsv")).size(), 1);
+        EXPECT_FALSE(QFileInfo(at(QStringLiteral("queue.tsv"))).isSymLink());
+        EXPECT_EQ(read_file(at(QStringLiteral("queue.tsv"))), QByteArray("rows\n"));
+        EXPECT_EQ(read_file(victim), QByteArray("the user's"));
+    }
+}
+
+// When what cannot be read cannot even be set aside, it is held: no save touches it, and the
+// user is told it will not be written.
+TEST(DataFiles, AFileThatCannotBeSetAsideIsHeldAndNeverWritten) {
+    Fresh fresh;
+    const QString path = at(QStringLiteral("presets.tsv"));
+    QDir().mkpath(path + QStringLiteral("/inside"));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 20; ++s)
+        QDir().mkpath(path + QStringLiteral(".unreadable-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                      QStringLiteral("/taken"));
+    DataFiles files(dir());
+    std::string text;
+    EXPECT_FALSE(files.read("presets.tsv", data_files::kPresetsMaxBytes, text));
+    EXPECT_TRUE(files.heldForTest("presets.tsv"));
+    EXPECT_TRUE(files.dataNotice().contains(QStringLiteral("vantrel will not write it"))) << files.dataNotice().toStdString();
+    EXPECT_FALSE(files.write("presets.tsv", "strip\tMine\t\t\t\n"));
+    files.writeSoon("presets.tsv", [] { return std::string("strip\tLater\t\t\t\n"); });
+    files.flush();
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    EXPECT_FALSE(files.heldForTest("queue.tsv"));
+}
+
+// The lines kept follow every save of their file, once, whichever way it is saved; the notice
+// counts them.
+TEST(DataFiles, KeptLinesFollowEverySaveOnce) {
+    struct Case {
+        int count;
+        QString told;  // empty: nothing told
+        bool soon;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("1 line of conversions.tsv could not be read. It is kept in the file as it is."), false},
+        {3, QStringLiteral("3 lines of conversions.tsv could not be read. They are kept in the file as they are."), true},
+        {0, QString(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Fresh fresh;
+        DataFiles files(dir());
+        const std::string kept = c.count ? "bad\tline\n" : "";
+        files.keepLines("conversions.tsv", kept, c.count);
+        EXPECT_EQ(files.dataNotice(), c.told);
+        for (const char* text : {"first\n", "second\n"}) {
+            if (c.soon) {
+                files.writeSoon("conversions.tsv", [t = std::string(text)] { return t; });
+                files.flush();
+            } else {
+                EXPECT_TRUE(files.write("conversions.tsv", text));
+            }
+            EXPECT_EQ(read_file(at(QStringLiteral("conversions.tsv"))), QByteArray(text) + QByteArray::fromStdString(kept));
+        }
+    }
+}
+
+// A failing file is told once, with the system's reason, whatever the number of failed saves;
+// the retry saves it again through its own save, and the notice goes once a save lands.
+TEST(DataFiles, AFailedSaveIsToldOnceRetriedAndClearedWhenItLands) {
+    Fresh fresh;
+    DataFiles files(dir());
+    files.setRetryMsForTest(50);
+    std::string answer = "No space left on device";
+    int writes = 0;
+    files.setWriteForTest([&](const std::string& path, const std::string& text) {
+        ++writes;
+        if (answer.empty()) vadodo::write_text_file_atomic(path, text);
+        return answer;
+    });
+    int retried = 0;
+    std::string newest = "one\n";
+    files.onRetry("queue.tsv", [&] {
+        ++retried;
+        files.write("queue.tsv", newest);
+    });
+    files.onRetry("vantrel.cfg", [&] { ADD_FAILURE() << "a file that never failed was saved again"; });
+    QSignalSpy notice(&files, &DataFiles::dataNoticeChanged);
+    EXPECT_FALSE(files.write("queue.tsv", "one\n"));
+    files.writeSoon("queue.tsv", [] { return std::string("two\n"); });
+    newest = "two\n";
+    EXPECT_EQ(notice.count(), 1);
+    EXPECT_EQ(files.dataNotice(),
+              QStringLiteral("Could not save queue.tsv (No space left on device). vantrel keeps what you changed and "
+                             "tries again."));
+    ASSERT_TRUE(wait_until([&] { return retried >= 2; }, 20000));  // still failing: tried again
+    EXPECT_EQ(notice.count(), 1);
+    answer.clear();
+    ASSERT_TRUE(wait_until([&] { return files.dataNotice().isEmpty(); }, 20000));
+    EXPECT_EQ(notice.count(), 2);
+    EXPECT_EQ(read_file(at(QStringLiteral("queue.tsv"))), QByteArray("two\n"));
+    EXPECT_GT(writes, 3);
+}
+
+// What a save's landing supersedes happens once it is on disk, and not for a save that failed.
+TEST(DataFiles, ALandingIsToldOnlyForASaveThatLanded) {
+    Fresh fresh;
+    DataFiles files(dir());
+    std::vector<std::string> landed;
+    files.setLanded([&](const std::string& name) -> std::function<void()> {
+        return [&landed, name] { landed.push_back(name); };
+    });
+    EXPECT_TRUE(files.write("queue.tsv", "rows\n"));
+    EXPECT_EQ(landed, std::vector<std::string>{"queue.tsv"});
+    files.setWriteForTest([](const std::string&, const std::string&) { return std::string("Permission denied"); });
+    EXPECT_FALSE(files.write("conversions.tsv", "records\n"));
+    EXPECT_EQ(landed, std::vector<std::string>{"queue.tsv"});
+}
+
+// A write cut short leaves its temporary: those of the folder's own files go, nothing else.
+TEST(DataFiles, OnlyItsOwnCutShortTemporariesAreRemoved) {
+    Fresh fresh;
+    const QStringList removed = {QStringLiteral(".queue.tsv.0123456789abcdef.tmp"),
+                                 QStringLiteral(".conversions.tsv.fedcba9876543210.tmp")};
+    const QStringList kept = {QStringLiteral(".notes.txt.0123456789abcdef.tmp"), QStringLiteral(".queue.tsv.0123.tmp"),
+                              QStringLiteral("queue.tsv.tmp"), QStringLiteral(".queue.tsv.0123456789ABCDEF.tmp")};
+    for (const QString& name : removed + kept) write_file(at(name), "half of a save");
+    DataFiles(dir()).removeWriteLeftovers();
+    for (const QString& name : removed) EXPECT_FALSE(QFileInfo::exists(at(name))) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFileInfo(at(name)).isFile()) << name.toStdString();
+}
+
+}  // namespace
