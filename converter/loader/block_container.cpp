@@ -1,7 +1,9 @@
 #include "loader/block_container.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <set>
 #include <tuple>
 
@@ -10,6 +12,81 @@ const SessionBlock* SessionBlock::first_child(uint16_t type) const {
     for (const SessionBlock& c : children)
         if (c.content_type == type) return &c;
     return nullptr;
+}
+
+namespace {
+
+// What stands in front of a tree's blocks in their one allocation.
+struct alignas(SessionBlock) BlockStorage {
+    std::atomic<size_t> holders{1};
+    size_t count = 0;
+    SessionBlock* blocks() { return reinterpret_cast<SessionBlock*>(this + 1); }
+};
+
+// The storage a run of children lies in: it begins `at` blocks before the run.
+BlockStorage* storage_of(const SessionBlock* first, uint32_t at) {
+    return reinterpret_cast<BlockStorage*>(const_cast<SessionBlock*>(first - at)) - 1;
+}
+
+// A storage for `count` blocks, held once.
+BlockStorage* new_storage(size_t count) {
+    void* raw = ::operator new(sizeof(BlockStorage) + count * sizeof(SessionBlock));
+    BlockStorage* s = new (raw) BlockStorage;
+    s->count = count;
+    std::uninitialized_default_construct_n(s->blocks(), count);
+    return s;
+}
+
+void free_storage(BlockStorage* s) {
+    std::destroy_n(s->blocks(), s->count);  // blocks inside hold nothing
+    s->~BlockStorage();
+    ::operator delete(s);
+}
+
+}  // namespace
+
+void SessionBlock::hold() {
+    children.at_ &= ~BlockChildren::kHolds;
+    if (children.count_ == 0) return;
+    storage_of(children.first_, children.at_)->holders.fetch_add(1, std::memory_order_relaxed);
+    children.at_ |= BlockChildren::kHolds;
+}
+
+void SessionBlock::release() {
+    if (!(children.at_ & BlockChildren::kHolds)) return;
+    children.at_ &= ~BlockChildren::kHolds;
+    BlockStorage* s = storage_of(children.first_, children.at_);
+    if (s->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) free_storage(s);
+}
+
+SessionBlock::SessionBlock(const SessionBlock& other)
+    : payload(other.payload), size(other.size), block_type(other.block_type),
+      content_type(other.content_type), children(other.children) {
+    hold();
+}
+
+SessionBlock::SessionBlock(SessionBlock&& other) noexcept
+    : payload(other.payload), size(other.size), block_type(other.block_type),
+      content_type(other.content_type), children(other.children) {
+    other.children = BlockChildren{};
+}
+
+SessionBlock& SessionBlock::operator=(const SessionBlock& other) {
+    if (this != &other) *this = SessionBlock(other);
+    return *this;
+}
+
+SessionBlock& SessionBlock::operator=(SessionBlock&& other) noexcept {
+    if (this != &other) {
+        release();
+        payload = other.payload;
+        size = other.size;
+        block_type = other.block_type;
+        content_type = other.content_type;
+        children = other.children;
+        other.children = BlockChildren{};
+    }
+    return *this;
 }
 
 namespace {
@@ -79,6 +156,7 @@ struct BlockTreeBuilder {
         found.erase(first, found.end());
     }
 
+    // The fields of `n` without a hold: `all` is the storage its children lie in.
     static void set(SessionBlock& out, const Node& n, const SessionBlock* all) {
         out.payload = n.payload;
         out.size = n.size;
@@ -86,17 +164,19 @@ struct BlockTreeBuilder {
         out.content_type = n.content_type;
         out.children.first_ = n.count ? all + n.first : nullptr;
         out.children.count_ = n.count;
+        out.children.at_ = n.count ? n.first : 0;
     }
 
-    // `root` with the tree below it.
+    // `root` with the tree below it. A session of at most 1 GiB holds far fewer than 2^31
+    // blocks, so a run's place in the storage always leaves the hold bit free.
     void make(const Node& root, SessionBlock& out) {
         SessionBlock block;
         if (root.count != 0) {
-            auto storage = std::make_shared<std::vector<SessionBlock>>(done.size());
-            SessionBlock* const all = storage->data();
+            BlockStorage* const storage = new_storage(done.size());
+            SessionBlock* const all = storage->blocks();
             for (size_t k = 0; k < done.size(); ++k) set(all[k], done[k], all);
             set(block, root, all);
-            block.storage = std::move(storage);
+            block.children.at_ |= BlockChildren::kHolds;  // the storage's first hold
         } else {
             set(block, root, nullptr);
         }

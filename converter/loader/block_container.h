@@ -68,7 +68,9 @@ constexpr unsigned kMaxBlockDepth = 128;
 struct SessionBlock;
 
 // The children of a parsed block, in byte order: a read-only run of blocks inside the storage
-// of the whole tree the parse made (see SessionBlock::storage).
+// of the whole tree the parse made. The storage is one allocation behind a small header that
+// counts the blocks holding it; the run knows where it begins in the storage, so every block
+// with children can find the header from its own run, wherever the block itself was copied to.
 class BlockChildren {
 public:
     const SessionBlock* begin() const { return first_; }
@@ -81,21 +83,30 @@ public:
 
 private:
     friend struct BlockTreeBuilder;
+    friend struct SessionBlock;
+    static constexpr uint32_t kHolds = 0x80000000u;  // in at_: this block holds the storage
     const SessionBlock* first_ = nullptr;
     uint32_t count_ = 0;
+    uint32_t at_ = 0;  // where the run begins in the storage, with kHolds
 };
 
-// One block of the tree, with its children in byte order.
+// One block of the tree, with its children in byte order. The blocks inside a tree's storage
+// hold nothing; a block the parse returns, and every copy of a block with children made
+// outside the storage, holds the whole tree, so its children stay valid as long as it lives.
+// A tree of many thousand blocks is one allocation, not one for each block that has children.
 struct SessionBlock {
     uint64_t payload = 0;        // Q: absolute position of the content type (P+7)
     uint32_t size = 0;           // as stored: bytes after the 7-byte header
     uint16_t block_type = 0;
     uint16_t content_type = 0;
     BlockChildren children;
-    // Every block below this one, held by the block a parse returned (empty in the blocks
-    // below it): a tree of many thousand blocks is one allocation, not one for each block that
-    // has children. Copies share it, so their children stay valid.
-    std::shared_ptr<const std::vector<SessionBlock>> storage;
+
+    SessionBlock() = default;
+    SessionBlock(const SessionBlock& other);
+    SessionBlock(SessionBlock&& other) noexcept;
+    SessionBlock& operator=(const SessionBlock& other);
+    SessionBlock& operator=(SessionBlock&& other) noexcept;
+    ~SessionBlock() { release(); }
 
     uint64_t position() const { return payload - kBlockHeaderSize; }  // P, the marker
     uint64_t end() const { return payload + size; }                    // P+7+size, exclusive
@@ -103,7 +114,13 @@ struct SessionBlock {
 
     // The first child of the given content type, or null.
     const SessionBlock* first_child(uint16_t type) const;
+
+private:
+    friend struct BlockTreeBuilder;
+    void hold();     // takes a hold on the storage of its children, if it has any
+    void release();  // gives its hold up, freeing the storage with the last one
 };
+static_assert(sizeof(SessionBlock) == 32, "a session's tree holds some hundred thousand blocks");
 
 inline const SessionBlock* BlockChildren::end() const { return first_ + count_; }
 inline const SessionBlock& BlockChildren::back() const { return first_[count_ - 1]; }
