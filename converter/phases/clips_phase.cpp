@@ -570,7 +570,7 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
             uint32_t unread = 0;
             const int64_t cap = int64_t(1) << 62;
             expand_clip_group(run, entries, contents, regions,
-                              work.clip_lists_in_step ? &work.sync_offsets : nullptr,
+                              work.clip_lists_in_step ? &work.sync_offset_values() : nullptr,
                               static_cast<int32_t>(g),
                               static_cast<int64_t>(std::min<uint64_t>(entry.start, cap)),
                               static_cast<int64_t>(std::min<uint64_t>(entry.length, cap)),
@@ -1181,7 +1181,10 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
         if (work.group_entries.empty())
             std::vector<RegionRecord>().swap(model.regions.audio_regions);
     }
-    if (agree) read_sync_offsets(bytes, length, work.sync_offsets);  // read only when in step
+    if (agree) {  // read only when in step
+        work.kept_sync_offsets = kept_sync_offset_values(bytes, length);
+        if (!work.kept_sync_offsets) read_sync_offsets(bytes, length, work.sync_offsets);
+    }
     work.clip_lists_in_step = agree;
     model.clip_lists_in_step = agree;
 

@@ -46,8 +46,13 @@ struct ClipsWork {
     std::map<std::string, double> warp_origins;
     std::set<std::string> sample_maps;
     std::set<uint16_t> entry_order_tracks;
+    // The sync offsets when in step: the session memo's, or else read into `sync_offsets`.
+    const std::vector<uint64_t>* kept_sync_offsets = nullptr;
     std::vector<uint64_t> sync_offsets;
     bool clip_lists_in_step = false;  // one sync offset per region, under its name
+    const std::vector<uint64_t>& sync_offset_values() const {
+        return kept_sync_offsets ? *kept_sync_offsets : sync_offsets;
+    }
 
     // Loops by length: track, region, placement position, loop length in seconds.
     struct LoopLength {

@@ -112,9 +112,13 @@ void print_track_listing(const Run& run, const SessionModel& model) {
 void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double notes_rate,
                         SessionModel& model) {
     const double rate = run.session_rate;
-    std::vector<uint64_t> sync_offsets;
+    // The match is kept in the model, so the names it was made from are not needed again.
     const bool syncs_agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
-    if (syncs_agree) read_sync_offsets(bytes, length, sync_offsets);
+    release_sync_offset_names(bytes, length);
+    std::vector<uint64_t> read_offsets;
+    const std::vector<uint64_t>* kept_offsets = syncs_agree ? kept_sync_offset_values(bytes, length) : nullptr;
+    if (syncs_agree && !kept_offsets) read_sync_offsets(bytes, length, read_offsets);
+    const std::vector<uint64_t>& sync_offsets = kept_offsets ? *kept_offsets : read_offsets;
     // The clip groups are read while the regions are at hand (the matching may ask their
     // lengths): a session without any needs the regions no more, and frees them below, before
     // the clips take their room.

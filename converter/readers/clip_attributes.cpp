@@ -120,6 +120,7 @@ struct KeptSyncOffsets {
     std::vector<uint64_t> offsets;
     std::string names;               // every entry's name, one after another
     std::vector<uint32_t> name_ends;  // where each entry's name ends in `names`
+    bool names_kept = true;           // false once they were released
 };
 
 // The list read once per session; nullptr without a memo for these bytes.
@@ -130,6 +131,7 @@ const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) 
     if (!kept.filled) {
         std::vector<std::string> names;
         read_sync_offsets_once(bytes, length, kept.value.offsets, &names);
+        kept.value.offsets.shrink_to_fit();
         size_t total = 0;
         for (const std::string& name : names) total += name.size();
         kept.value.names.reserve(total);
@@ -148,7 +150,7 @@ const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) 
 void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
                        std::vector<std::string>* names) {
     const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
-    if (!kept) {
+    if (!kept || (names && !kept->names_kept)) {
         read_sync_offsets_once(bytes, length, out, names);
         return;
     }
@@ -163,10 +165,25 @@ void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64
     }
 }
 
+const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+    return kept ? &kept->offsets : nullptr;
+}
+
+void release_sync_offset_names(const uint8_t* bytes, uint64_t length) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) return;
+    Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
+    if (!kept.filled) return;
+    std::string().swap(kept.value.names);
+    std::vector<uint32_t>().swap(kept.value.name_ends);
+    kept.value.names_kept = false;
+}
+
 bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length,
                           const std::vector<RegionRecord>& regions) {
     const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
-    if (!kept) {
+    if (!kept || !kept->names_kept) {
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
         read_sync_offsets_once(bytes, length, offsets, &names);

@@ -54,6 +54,15 @@ struct FadeRecord {
 void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
                        std::vector<std::string>* names = nullptr);
 
+// The same values as read_sync_offsets gives, as the session's memo holds them for these bytes
+// (valid while the memo lives), so a caller that only reads them need not copy them; null
+// without a memo.
+const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length);
+
+// Lets the session's memo give up the entries' names, which only the check below needs, once it
+// has been made: a later ask for the names reads them from the bytes again.
+void release_sync_offset_names(const uint8_t* bytes, uint64_t length);
+
 // True when that list holds one entry per audio region, in the regions' order (region i has
 // index i), each under its region's name.
 bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length,
