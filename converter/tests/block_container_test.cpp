@@ -95,6 +95,58 @@ TEST(BlockTree, ChildrenOutliveTheParseThatFoundThemInCopiesAndMoves) {
     EXPECT_EQ(moved.children[0].position(), 20u + a.size() + 10);  // header, then one byte
 }
 
+TEST(BlockTree, CopiesOfInnerBlocksAndAssignmentsKeepTheirChildren) {
+    // A copy of a block taken from inside a tree keeps that tree, as the tree's own block does;
+    // assigning over a block that holds a tree gives its hold up (the sanitized build finds a
+    // storage freed too early or never). Each case ends with `kept` the only block left.
+    const Bytes buf = encode_block(
+        block(0x1054, {1}, {block(0x1052, {2}, {block(0x1050, {3, 3}), block(0x1051, {4})}),
+                            block(0x1053, {5})}));
+    struct Case {
+        const char* what;
+        void (*take)(SessionBlock& root, SessionBlock& kept);
+    };
+    const Case cases[] = {
+        {"a copy of a child", [](SessionBlock& root, SessionBlock& kept) { kept = root.children[0]; }},
+        {"a copy made by construction",
+         [](SessionBlock& root, SessionBlock& kept) { SessionBlock c(root.children[0]); kept = c; }},
+        {"a move of a copy",
+         [](SessionBlock& root, SessionBlock& kept) {
+             SessionBlock c = root.children[0];
+             kept = std::move(c);
+             c = kept;  // the moved-from block takes a hold again, and lets it go at its end
+         }},
+        {"over a block that holds another tree",
+         [](SessionBlock& root, SessionBlock& kept) {
+             const Bytes other = encode_block(block(0x1060, {1}, {block(0x1061, {2})}));
+             ASSERT_TRUE(parse_block(other.data(), other.size(), 0, other.size(), kept));
+             kept = root.children[0];
+         }},
+        {"assigned to itself",
+         [](SessionBlock& root, SessionBlock& kept) {
+             kept = root.children[0];
+             const SessionBlock& same = kept;
+             kept = same;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionBlock kept;
+        {
+            SessionBlock root;
+            ASSERT_TRUE(parse_block(buf.data(), buf.size(), 0, buf.size(), root));
+            c.take(root, kept);
+        }
+        EXPECT_EQ(kept.content_type, 0x1052);
+        ASSERT_EQ(kept.children.size(), 2u);
+        EXPECT_EQ(kept.children[0].content_type, 0x1050);
+        EXPECT_EQ(kept.children[1].content_type, 0x1051);
+        EXPECT_EQ(kept.children[1].end(), kept.end());
+        SessionBlock leaf = kept.children[1];  // no children: nothing to hold
+        EXPECT_TRUE(leaf.children.empty());
+    }
+}
+
 TEST(BlockTree, HeaderTestsRejectWhatIsNotABlock) {
     struct Case {
         const char* what;

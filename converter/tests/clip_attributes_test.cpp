@@ -143,12 +143,27 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
         {"one region more", {{0, "Kick"}, {1, "Snare"}, {2, "Hat"}, {3, "Tom"}}, false},
         {"no regions", {}, false},
     };
-    // Read directly, and through a memo of the session as a conversion reads it.
-    for (const bool with_memo : {false, true}) {
+    // Read directly, through a memo of the session as a conversion reads it, and through a
+    // memo that has let the names go (they are read from the bytes again).
+    enum class Reading { direct, memo, memo_without_names };
+    for (const Reading reading : {Reading::direct, Reading::memo, Reading::memo_without_names}) {
+        const bool with_memo = reading != Reading::direct;
         std::unique_ptr<SessionMemo> memo;
         if (with_memo) memo = std::make_unique<SessionMemo>(s.data(), s.size());
+        if (reading == Reading::memo_without_names) {
+            EXPECT_TRUE(sync_offsets_in_step(s.data(), s.size(), {}) == false);  // fills the memo
+            release_sync_offset_names(s.data(), s.size());
+        }
+        // The memo's values, read in place, are the ones a copy gives; without a memo there are none.
+        const std::vector<uint64_t>* kept = kept_sync_offset_values(s.data(), s.size());
+        ASSERT_EQ(kept != nullptr, with_memo);
+        if (kept) {
+            EXPECT_EQ(*kept, (std::vector<uint64_t>{4410, 0, 9}));
+        }
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (with_memo ? " (memo)" : ""));
+            SCOPED_TRACE(std::string(c.what) + (reading == Reading::memo                 ? " (memo)"
+                                                : reading == Reading::memo_without_names ? " (memo without names)"
+                                                                                        : ""));
             std::vector<RegionRecord> regions;
             for (const auto& [index, name] : c.regions) {
                 RegionRecord r;
