@@ -1,6 +1,7 @@
-// Undo and redo by whole snapshots: taking a step, stepping back and forth, putting the rows
-// back with visible model changes, gestures that hold several edits to one step, and the
-// session settings window's cancel.
+// Undo and redo by whole snapshots, put together from each owner's part: taking a step,
+// stepping back and forth (the queue puts its rows back itself, the marks and the checks
+// follow here), gestures that hold several edits to one step, and the session settings
+// window's cancel.
 #include "backend/backend.h"
 #include "library/library.h"
 #include "history/history.h"
@@ -11,52 +12,14 @@
 #include "queue/session_queue.h"
 #include "editing/queue_editing.h"
 
-#include <algorithm>
-#include <map>
-
-namespace {
-
-// A row's identity for undo: its session, its rename and its destination.
-std::string row_identity(const vadodo::QueueRow& r) {
-    std::string key = r.path;
-    key += '\x1f';
-    key += r.name_override;
-    key += '\x1f';
-    key += r.dest_override;
-    return key;
-}
-
-bool same_row(const vadodo::QueueRow& a, const vadodo::QueueRow& b) {
-    return a.path == b.path && a.name_override == b.name_override && a.dest_override == b.dest_override;
-}
-
-// Whether inserting (m > n) or removing (m < n) rows position by position turns `now` into
-// exactly `want`; the passes of restoreSnapshot are shown to the model only then.
-bool passes_reach(const std::vector<vadodo::QueueRow>& now, const std::vector<vadodo::QueueRow>& want) {
-    const std::size_t n = now.size(), m = want.size();
-    if (m > n) {
-        std::size_t i = 0;  // the next current row not yet matched
-        for (std::size_t pos = 0; pos < m; ++pos)
-            if (i < n && same_row(now[i], want[pos])) ++i;
-        return i == n;  // every current row kept in order, the rest inserted
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (kept < m && same_row(now[i], want[kept])) ++kept;
-    return kept == m;
-}
-
-}  // namespace
-
 // ---- Taking a step ----
 
 // The snapshot's parts still held here (the settings add their own), and how a step is put back: the history's records and
 // the trash first on the way back, the rows and settings first on the way forth.
 void Backend::wireUndo() {
     undo_->addPart([this](UndoSnapshot& s) {
-        s.rows = queue_->doc().rows;
+        queue_->takeUndoPart(s);
         s.marks = editing_->marks();
-        s.settings.settings = queue_->doc().settings;
     });
     undo_->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) {
         if (way == UndoHistory::Step::undo) {
@@ -123,73 +86,14 @@ void Backend::restoreHidden(const std::vector<std::string>& list) { library_->re
 // ---- Putting the rows back ----
 
 void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
-    std::vector<vadodo::QueueRow>& now = queue_->doc().rows;
-    const std::size_t n = now.size(), m = rows.size();
-    int shown_changes = 0;
-    auto raise_bulk = [this] { queue_->beginBulk(); };
-
-    if (m == n) {
-        if (n > 1) {
-            // An undone sort or move: the same rows in another order are moved into place.
-            std::vector<std::string> want(m), have(n);
-            for (std::size_t i = 0; i < m; ++i) want[i] = row_identity(rows[i]);
-            for (std::size_t i = 0; i < n; ++i) have[i] = row_identity(now[i]);
-            if (want != have) {
-                std::vector<std::string> a = want, b = have;
-                std::sort(a.begin(), a.end());
-                std::sort(b.begin(), b.end());
-                if (a == b) {
-                    for (std::size_t p = 0; p < n; ++p) {
-                        if (have[p] == want[p]) continue;
-                        std::size_t q = p + 1;
-                        while (q < n && have[q] != want[p]) ++q;
-                        if (q == n || !queue_->model().rowMoved_(int(q), int(p))) continue;
-                        std::string moved = std::move(have[q]);
-                        have.erase(have.begin() + std::ptrdiff_t(q));
-                        have.insert(have.begin() + std::ptrdiff_t(p), std::move(moved));
-                    }
-                }
-            }
-        }
-        now = rows;
-    } else if (!passes_reach(now, rows)) {
-        // Rows that are neither a superset nor a subset of the current ones: one reset.
-        now = rows;
-        queue_->model().resetAll();
-    } else if (m > n) {
-        if (m - n > 1) raise_bulk();
-        for (std::size_t pos = 0; pos < m; ++pos) {
-            if (pos < now.size() && same_row(now[pos], rows[pos])) continue;
-            queue_->model().beginInsert(int(pos), int(pos));
-            queue_->doc().insert_row(pos, rows[pos]);
-            queue_->model().endInsert();
-            ++shown_changes;
-        }
-        now = rows;
-    } else {
-        if (n - m > 1) raise_bulk();
-        std::size_t pos = 0;
-        while (pos < now.size()) {
-            if (pos < m && same_row(now[pos], rows[pos])) {
-                ++pos;
-                continue;
-            }
-            queue_->model().beginRemove(int(pos), int(pos));
-            queue_->doc().remove_at(pos);
-            queue_->model().endRemove();
-            ++shown_changes;
-        }
-        now = rows;
-    }
-    if (shown_changes > 1) queue_->endBulk();
-
+    queue_->putBackRows(rows);
+    const std::vector<vadodo::QueueRow>& now = queue_->doc().rows;
     editing_->marks().clear();
     for (int r : marks)
         if (r >= 0 && r < int(now.size())) editing_->marks() << r;
     editing_->current() = -1;
     rebuildPreflight();
-    queue_->bumpQueueRev();
-    for (int r = 0; r < int(now.size()); ++r) queue_->model().rowChanged(r);
+    queue_->tellRowsPutBack();
     libraryModel()->refreshQueueMarks();
 }
 
@@ -202,19 +106,9 @@ void Backend::beginGesture() {
 
 void Backend::endGesture() {
     undo_->setHeld(false);
-    bool any = false;
-    for (int r = 0; r < int(queue_->doc().rows.size()); ++r) {
-        vadodo::QueueRow& row = queue_->doc().rows[std::size_t(r)];
-        if (!row.provisional) continue;
-        row.provisional = false;
-        any = true;
-        queue_->model().rowChanged(r);
-        schedulePreflight(r);
-    }
-    if (any) {
-        queue_->bumpQueueRev();
-        libraryModel()->refreshQueueMarks();
-    }
+    const std::vector<int> settled = queue_->settleProvisional();
+    for (int r : settled) schedulePreflight(r);
+    if (!settled.empty()) libraryModel()->refreshQueueMarks();
     saveQueue();
     queue_->announce();
 }
@@ -251,24 +145,11 @@ void Backend::cancelRowEdit() {
 // Only what the settings window edits goes back, on each copied row that is still queued; a
 // row that converted and left stays gone, and the run's states stay as they are.
 void Backend::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
-    std::map<std::uint64_t, std::size_t> now;
-    for (std::size_t i = 0; i < queue_->doc().rows.size(); ++i)
-        if (queue_->doc().rows[i].serial != 0) now.emplace(queue_->doc().rows[i].serial, i);
-    for (const vadodo::QueueRow& was : rows) {
-        const auto it = now.find(was.serial);
-        if (was.serial == 0 || it == now.end()) continue;
-        vadodo::QueueRow& row = queue_->doc().rows[it->second];
-        row.overrides = was.overrides;
-        row.dest_override = was.dest_override;
-        row.report_dir_override = was.report_dir_override;
-        row.name_override = was.name_override;
-        queue_->model().rowChanged(int(it->second));
-    }
+    const std::vector<int> where = queue_->putBackRowEdits(rows);
     editing_->marks().clear();
     for (int m : marks) {
         if (m < 0 || m >= int(rows.size())) continue;
-        const auto it = now.find(rows[std::size_t(m)].serial);
-        if (it != now.end()) editing_->marks() << int(it->second);
+        if (where[std::size_t(m)] >= 0) editing_->marks() << where[std::size_t(m)];
     }
     queue_->model().marksChanged_();
     checkDestinations();

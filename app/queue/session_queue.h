@@ -21,6 +21,7 @@
 #include "queue/session_queue_host.h"
 
 class ReportCache;
+struct UndoSnapshot;
 
 class SessionQueue : public QObject, public QueueModel::Source {
     Q_OBJECT
@@ -112,6 +113,21 @@ public:
     };
     Restored restore(const std::string& text, std::int32_t build, ReportCache& reports,
                      std::multiset<std::string>& gone, std::function<void(int row)> stale);
+
+    // Undo and redo. takeUndoPart: the rows and the queue settings into a snapshot.
+    // putBackRows: a snapshot's rows put back; the same rows in another order are moved into
+    // place, rows that came or went are inserted or removed one by one where that reaches the
+    // snapshot's rows, anything else is one reset; more than one change shown is a bulk
+    // change. tellRowsPutBack then (once the marks are back): the revision moves on and every
+    // row is told changed.
+    void takeUndoPart(UndoSnapshot& s) const;
+    void putBackRows(const std::vector<vadodo::QueueRow>& rows);
+    void tellRowsPutBack();
+    // The end of a gesture: its provisional copies become rows of their own; those rows.
+    std::vector<int> settleProvisional();
+    // What the session settings window edits put back on each copied row still queued, found
+    // by its serial; for each copied row, where it is now (-1 once it left).
+    std::vector<int> putBackRowEdits(const std::vector<vadodo::QueueRow>& rows);
 
     // A change of many rows at once: the window leaves its animations out until the turn of
     // the event loop after it ends.

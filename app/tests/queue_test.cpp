@@ -311,3 +311,59 @@ TEST(QueueStateText, EachStateFromTheCachedVerdicts) {
 }
 
 }  // namespace
+
+// The session settings window's cancel after a run moved the queue on: each copied row still
+// queued gets back only what the window edits, wherever it is now; a row that left stays gone.
+TEST(QueueUndo, RowEditsGoBackByIdentityOnlyOnRowsStillQueued) {
+    StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    put_rows(q, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
+    q.giveRowSerials();
+    const std::vector<vadodo::QueueRow> copied = q.doc().rows;
+    // Edited in the window, then A converted and left; C's state moved on.
+    for (vadodo::QueueRow& r : q.doc().rows) {
+        r.name_override = "renamed";
+        r.dest_override = "/elsewhere";
+        r.report_dir_override = "/reports";
+        r.overrides["tempo"] = "90";
+    }
+    q.doc().rows[2].state = int(vadodo::RowState::converted);
+    q.doc().rows.erase(q.doc().rows.begin());
+
+    const std::vector<int> where = q.putBackRowEdits(copied);
+    EXPECT_EQ(where, (std::vector<int>{-1, 0, 1}));
+    ASSERT_EQ(q.doc().rows.size(), 2u);
+    for (const vadodo::QueueRow& r : q.doc().rows) {
+        EXPECT_EQ(r.name_override, "") << r.path;
+        EXPECT_EQ(r.dest_override, "") << r.path;
+        EXPECT_EQ(r.report_dir_override, "") << r.path;
+        EXPECT_TRUE(r.overrides.empty()) << r.path;
+    }
+    EXPECT_EQ(q.doc().rows[1].state, int(vadodo::RowState::converted)) << "the run's state stays";
+
+    // A row without a serial is never matched.
+    vadodo::QueueRow stray = ticked_row("/s/B.ptx");
+    stray.serial = 0;
+    EXPECT_EQ(q.putBackRowEdits({stray}), std::vector<int>{-1});
+}
+
+// A gesture's provisional copies become rows of their own at its end, and only then count.
+TEST(QueueUndo, AGesturesCopiesSettleAtItsEnd) {
+    StandAloneQueue s;
+    SessionQueue& q = *s.queue;
+    put_rows(q, {"/s/A.ptx", "/s/B.ptx"});
+    for (int k : {0, 1}) {
+        vadodo::QueueRow copy = q.doc().rows[std::size_t(k)];
+        copy.provisional = true;
+        q.doc().rows.push_back(copy);
+    }
+    q.bumpQueueRev();
+    EXPECT_EQ(q.liveCount(), 2);
+    const std::uint32_t rev = q.rev();
+    EXPECT_EQ(q.settleProvisional(), (std::vector<int>{2, 3}));
+    EXPECT_NE(q.rev(), rev);
+    EXPECT_EQ(q.liveCount(), 4);
+    const std::uint32_t settled = q.rev();
+    EXPECT_TRUE(q.settleProvisional().empty());
+    EXPECT_EQ(q.rev(), settled) << "nothing settled, nothing moved on";
+}
