@@ -59,6 +59,7 @@ Backend::Backend(QObject* parent)
     wireShell();
     wireService();
     wireHistory();
+    wireChecks();
 
     loadConfig();
     ownWindowIni();
@@ -73,12 +74,6 @@ Backend::Backend(QObject* parent)
     if (settings_->firstBoot()) saveConfig();
 
     findReaperFolder();
-
-    sweepTimer_.setSingleShot(true);
-    sweepTimer_.setInterval(0);
-    connect(&sweepTimer_, &QTimer::timeout, this, &Backend::restartSweep);
-    preflightTimer_.setInterval(420);
-    connect(&preflightTimer_, &QTimer::timeout, this, &Backend::preflightTick);
 }
 
 // Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit): the members

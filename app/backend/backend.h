@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "appstate.h"
-#include "checks/background_work.h"
+#include "checks/checks_host.h"
 #include "common/data_file_writer.h"
 #include "common/conversion.h"
 #include "common/seeded_report.h"
@@ -51,6 +51,7 @@
 class QEvent;
 class DataFiles;
 struct SettingsDataFiles;
+class Checks;
 class History;
 class QueueEditing;
 class ReportCache;
@@ -77,7 +78,8 @@ class Backend : public QObject,
                 public RunQueue,
                 public RunHistory,
                 public RunHost,
-                public HistoryHost {
+                public HistoryHost,
+                public ChecksHost {
     Q_OBJECT
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
@@ -278,8 +280,6 @@ public:
     void loadPresets();
     void stopBackgroundCheck();
     void resyncRun();
-    void restartSweep();
-    void preflightTick();
 
     // Start-up, restart and the shell values: property accessors
     QString appDataDir() const;
@@ -926,9 +926,6 @@ private:
     bool reopenAppSettings_ = false;
     bool reaperDirIsDefault_ = false;
 
-    // The timers (the runs', the queue's and the history's are their owners').
-    QTimer preflightTimer_;
-    QTimer sweepTimer_;
 
     // ---- history ----
     void wireHistory();
@@ -1065,10 +1062,6 @@ private:
 public:
     void retryFailedRows() override;
     void schedulePreflight(int i) override;
-    // Puts the row in the list of rows waiting for a background check, with no look at its file.
-    void queuePreflight(int row);
-    // Takes the row out of the list of rows waiting for a background check.
-    void unschedulePreflight(int row);
     // Drops the snapshot the last pushUndo recorded, when it recorded one.
     void takeBackUndo();
     // The rows of the library list and the header folders above a group folder.
@@ -1106,16 +1099,12 @@ public:
     // Test hooks.
     bool queueSaveWaitingForTest() const;
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
-    void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
-        reportWriter_ = std::move(w);
-    }
+    void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
 
 private:
     // Copies the fields the queue keeps outside the settings' store into a store (the
     // settings' mirror of them).
     void copyMirroredFields(vadodo::Config& config) const;
-    // Writes a saved report's hidden first copy; replaced in tests.
-    std::function<bool(const std::string&, const std::string&)> reportWriter_;
 
 
     // ---- problem reports, feedback and mail ----
@@ -1189,25 +1178,23 @@ private:
 public:
     // Test hooks: the time limit of a check or report run (600 s), the number of cached
     // preview texts, and whether a check or a copy thread is running.
-    void setCheckLimitForTest(int ms) { work_.checks.limitMs = ms; }
-    std::size_t previewCacheSizeForTest() const { return work_.reports.previewCache.size(); }
-    bool checkRunningForTest() const { return work_.checks.checkProcess != nullptr; }
+    void setCheckLimitForTest(int ms);
+    std::size_t previewCacheSizeForTest() const;
+    bool checkRunningForTest() const;
     bool copyThreadForTest() const;
+    // The background checks this facade forwards to.
+    Checks& checks() const { return *checks_; }
+
+    // What the checks read (ChecksHost).
+    QString checkProgram() override;
+    std::string checkProgramHelp() override;
+    std::string copiedAudioDir(const std::string& sessionPath) const override;
+    bool rowInView(int row) const override;
+    bool rowMarked(int row) const override;
 
 private:
-    // How a row's turn ends without a fresh report of its own.
-    enum class Settle { fromCache, noReport, notChecked };
-    void startBackgroundCheck(int row);
-    void onBackgroundCheckDone();
-    void settleChecked(int row, Settle how = Settle::fromCache);
-    std::string previewKey(int row) const;
-    QString previewBody(int row, const std::string& report) const;
-    QString scratchDir();
-    void startNextReport();
-    void onReportFinished();
-    void finishReports();
-
-    BackgroundWork work_;
+    void wireChecks();
+    Checks* checks_ = nullptr;
 
     // ---- editing, undo and redo, pins and presets ----
 public:
@@ -1311,10 +1298,9 @@ public:
     // Test hook: the save dialog of saveReportAs is replaced by `chooser`, which is handed the
     // proposed file and answers the chosen one ("" for a cancel).
     using SaveChooser = std::function<QString(const QString& proposed)>;
-    void setSaveChooserForTest(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+    void setSaveChooserForTest(SaveChooser chooser);
 
 private:
-    SaveChooser saveChooser_;
     int rowEditRunId_ = 0;  // the run that was the latest one when the row edit opened
     // Puts the row edit's copy back field by field on the rows still queued, found by serial.
     void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
@@ -1338,8 +1324,6 @@ signals:
     void saveNoticeChanged();
 
 private:
-    void setSaveNotice(const QString& text);
-    QString saveNotice_;
 
     // ---- the data files: damaged or unreadable files, failed saves ----
     // notify dataNoticeChanged

@@ -94,7 +94,7 @@ void Backend::toggleInQueue(int libraryIndex) {
     }
     pushUndo();
     removeOneRow(k);
-    rebuildPreflight();
+    queue_->noteReindexed();
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
     libraryModel()->refreshQueueMarks();

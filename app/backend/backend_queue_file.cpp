@@ -19,11 +19,11 @@ void Backend::wireQueue() {
     connect(queue_, &SessionQueue::queueChanged, this, &Backend::queueChanged);
     connect(queue_, &SessionQueue::bulkQueueChangeChanged, this, &Backend::bulkQueueChangeChanged);
     intake_ = new QueueIntake(*queue_, *undo_, *runLock_, &sessions_in_folder, this);
-    // New rows are checked and their media sized.
+    // New rows are checked (the checks hear of them from the queue) and their media sized.
     intake_->setAdded([this](int first, int last) {
         for (int i = first; i <= last; ++i) {
             sizeMediaLater(queue_->doc().rows[std::size_t(i)].path);
-            schedulePreflight(i);
+            queue_->wantCheck(i);
         }
         libraryModel()->refreshQueueMarks();
     });
@@ -75,10 +75,10 @@ void Backend::loadQueue() {
     runs_->probeConverter();
     const std::int32_t build = std::int32_t(runs_->converter().build);
     SessionQueue::Restored read = queue_->restore(text, build, *reports_, runs_->journalGone(),
-                                                    [this](int row) { queuePreflight(row); });
+                                                    [this](int row) { queue_->wantCheck(row, true); });
     dataFiles_->keepLines("queue.tsv", read.unusable, read.unusableCount);
     if (!read.held) return;
-    for (int row : read.toCheck) queuePreflight(row);
+    for (int row : read.toCheck) queue_->wantCheck(row, true);
     sizeRestoredMediaLater(std::move(read.sessions));
     libraryModel()->refreshQueueMarks();
     // What was just read is what the file holds: the load itself asks for no save (one of

@@ -63,16 +63,6 @@ void Backend::dropConvertedRow(int row) {
     libraryModel()->refreshQueueMarks();
 }
 
-// ---- the background checks' side ----
-
-void Backend::stopChecksForRun() {
-    stopBackgroundCheck();
-    preflightTimer_.stop();
-    work_.checks.preflightQueue.clear();
-    work_.checks.sweepCounts.clear();
-    work_.checks.sweepTotal = 0;
-}
-
 // ---- test hooks ----
 
 void Backend::setRunFactsForTest(int id, const std::map<std::string, long>& summary, const QString& problem,

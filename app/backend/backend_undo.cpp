@@ -92,7 +92,7 @@ void Backend::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const Q
     for (int r : marks)
         if (r >= 0 && r < int(now.size())) editing_->marks() << r;
     editing_->current() = -1;
-    rebuildPreflight();
+    queue_->noteReindexed();
     queue_->tellRowsPutBack();
     libraryModel()->refreshQueueMarks();
 }
@@ -107,7 +107,7 @@ void Backend::beginGesture() {
 void Backend::endGesture() {
     undo_->setHeld(false);
     const std::vector<int> settled = queue_->settleProvisional();
-    for (int r : settled) schedulePreflight(r);
+    for (int r : settled) queue_->wantCheck(r);
     if (!settled.empty()) libraryModel()->refreshQueueMarks();
     saveQueue();
     queue_->announce();

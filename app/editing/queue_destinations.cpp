@@ -179,7 +179,7 @@ void QueueEditing::setRowDestination(int i, const QString& dir) {
     undo_->push();
     const std::string folder = kept_folder(dir);
     for (int r : rows) queue_->doc().set_dest_override(std::size_t(r), folder);
-    if (!lock_->converting()) retryFailedRows();
+    queue_->noteDestinationsChanged();
     checkDestinations();
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
@@ -200,10 +200,6 @@ void QueueEditing::setRowReportDir(int i, const QString& dir) {
 
 
 // ---- The write test ----
-
-void QueueEditing::retryFailedRows() const {
-    if (hooks_.retryFailedRows) hooks_.retryFailedRows();
-}
 
 // The row fails with the message, shown at once.
 void QueueEditing::failRow(int row, const QString& message) {
@@ -232,7 +228,7 @@ void QueueEditing::checkDestinations(bool untilWritable) {
         }
         QString name = QFileInfo(folder).fileName();
         if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
-        if (hooks_.unscheduleCheck) hooks_.unscheduleCheck(i);
+        queue_->dropCheck(i);
         failRow(i, writeProtectedMessage(name));
     }
 }
@@ -334,7 +330,7 @@ void QueueEditing::applyCopyForDest() {
 
 void QueueEditing::destinationsChanged() {
     queue_->bumpQueueRev();
-    retryFailedRows();
+    queue_->noteDestinationsChanged();
     checkDestinations();
     queue_->model().runChanged_();
 }

@@ -23,9 +23,7 @@ void QueueEditing::queuedMarksMoved() const {
     if (hooks_.queuedMarksMoved) hooks_.queuedMarksMoved();
 }
 
-void QueueEditing::rebuildChecks() const {
-    if (hooks_.rebuildChecks) hooks_.rebuildChecks();
-}
+void QueueEditing::tellReindexed() const { queue_->noteReindexed(); }
 
 // ---- Ticks ----
 

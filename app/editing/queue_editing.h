@@ -30,13 +30,6 @@ class Settings;
 struct QueueEditingHooks {
     // The library's marks of queued sessions follow the rows.
     std::function<void()> queuedMarksMoved;
-    // The background checks: the waiting list made again from the rows, one row put on it or
-    // taken off, the failed rows checked again, the running check and its timer stopped.
-    std::function<void()> rebuildChecks;
-    std::function<void(int row)> scheduleCheck;
-    std::function<void(int row)> unscheduleCheck;
-    std::function<void()> retryFailedRows;
-    std::function<void()> stopChecks;
     // The session's modification time as the library's scan saw it (the path lowered).
     std::function<bool(const std::string& loweredPath, long long& mtime)> scannedModTime;
     // Whether REAPER's projects folder is REAPER's own default (it names none).
@@ -212,8 +205,8 @@ private:
     // The rows removed from the last one up, one notification each.
     void removeRowsFromEnd(const QList<int>& rows);
     void queuedMarksMoved() const;
-    void rebuildChecks() const;
-    void retryFailedRows() const;
+    // Rows were removed, moved or replaced: the queue tells those who keep rows by index.
+    void tellReindexed() const;
     void failRow(int row, const QString& message);
     // One batch of media sizes at a time: what is asked while it runs goes in the next.
     void startMediaSizing();

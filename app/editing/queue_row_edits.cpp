@@ -68,7 +68,7 @@ void QueueEditing::removeRow(int i) {
     if (lock_->queueLocked() || i < 0 || i >= rowCount()) return;
     undo_->push();
     removeOneRow(i);
-    rebuildChecks();
+    tellReindexed();
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
     queuedMarksMoved();
@@ -99,7 +99,7 @@ void QueueEditing::removeRowOrMarked(int row) {
     const QList<int> rows(chosen.begin(), chosen.end());
     undo_->push();
     removeRowsFromEnd(rows);
-    rebuildChecks();
+    tellReindexed();
     marks_.clear();
     queue_->bumpQueueRev();
     current_ = -1;
@@ -131,14 +131,13 @@ void QueueEditing::clearQueue() {
     // The marks go first, so an undo brings the rows back unmarked.
     marks_.clear();
     undo_->push();
-    if (hooks_.stopChecks) hooks_.stopChecks();
     const int n = rowCount();
     if (n > 0) {
         queue_->model().beginRemove(0, n - 1);
         queue_->doc().rows.clear();
         queue_->model().endRemove();
     }
-    rebuildChecks();
+    tellReindexed();
     current_ = -1;
     queue_->bumpQueueRev();
     queuedMarksMoved();
@@ -163,7 +162,7 @@ void QueueEditing::removeDuplicates() {
     queue_->endBulk();
     marks_.clear();
     current_ = -1;
-    rebuildChecks();
+    tellReindexed();
     queue_->bumpQueueRev();
     queue_->model().runChanged_();
     queuedMarksMoved();
@@ -186,7 +185,7 @@ void QueueEditing::moveRow(int from, int to) {
     if (current_ != -1) current_ = remap(current_);
     const bool moved = queue_->model().rowMoved_(from, to);
     // The waiting list is rebuilt once the row stands at its new index.
-    rebuildChecks();
+    tellReindexed();
     queue_->bumpQueueRev();
     queuedMarksMoved();
     if (moved) queue_->announce();
@@ -215,8 +214,7 @@ void QueueEditing::duplicateRowN(int i, int count, const QString& base, const QS
         if (!folder.empty()) copy.dest_override = folder;
         queue_->model().endInsert();
     }
-    if (hooks_.scheduleCheck)
-        for (int r = i + 1; r <= i + copies; ++r) hooks_.scheduleCheck(r);
+    for (int r = i + 1; r <= i + copies; ++r) queue_->wantCheck(r);
     marks_.clear();
     queue_->model().marksChanged_();
     queue_->bumpQueueRev();
@@ -339,7 +337,7 @@ void QueueEditing::sortQueue(int key, bool descending) {
     current_ = -1;
     queue_->model().runChanged_();
     for (int r = 0; r < n; ++r) queue_->model().rowChanged(r);
-    rebuildChecks();
+    tellReindexed();
     queue_->bumpQueueRev();
     queuedMarksMoved();
     queue_->save();

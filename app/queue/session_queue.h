@@ -19,6 +19,7 @@
 #include "queue/collision_cache.h"
 #include "queue/queue_model.h"
 #include "queue/session_queue_host.h"
+#include "queue/queue_row_events.h"
 
 class ReportCache;
 struct UndoSnapshot;
@@ -135,6 +136,16 @@ public:
     void beginBulk();
     void endBulk();
 
+    // What those who keep rows by index or wait on a row's verdict (the background checks)
+    // hear at once through rowEvents(): rows were removed, moved or replaced; a row came in and
+    // wants a check (`again`: whatever its kept verdict says); a row's check is no longer
+    // wanted; the rows' destinations changed.
+    QueueRowEvents& rowEvents() { return rowEvents_; }
+    void noteReindexed() { emit rowEvents_.rowsReindexed(); }
+    void wantCheck(int row, bool again = false) { emit rowEvents_.checkWanted(row, again); }
+    void dropCheck(int row) { emit rowEvents_.checkDropped(row); }
+    void noteDestinationsChanged() { emit rowEvents_.destinationsChanged(); }
+
     // Test hooks: how many walks the counts and the collisions made; the file writer.
     int countWalksForTest() const { return counts_.walks; }
     int collisionWalksForTest() const { return collisions_.walks(); }
@@ -197,4 +208,5 @@ private:
     bool bulk_ = false;
     Writer writer_;
     QueueModel model_;
+    QueueRowEvents rowEvents_;
 };

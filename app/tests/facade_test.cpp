@@ -20,6 +20,7 @@
 #include "editing/queue_editing.h"
 #include "queue/queue_intake.h"
 #include "queue/session_queue.h"
+#include "checks/checks.h"
 #include "history/history.h"
 #include "library/library.h"
 #include "service/service.h"
@@ -68,6 +69,7 @@ const Owner kOwners[] = {
     {"queue editing", [](Backend& b) -> QObject* { return &b.queueEditing(); }},
     {"library", [](Backend& b) -> QObject* { return &b.library(); }},
     {"data files", [](Backend& b) -> QObject* { return &b.dataFiles(); }},
+    {"checks", [](Backend& b) -> QObject* { return &b.checks(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -106,6 +108,17 @@ void one_record(Backend& b) {
     Conversion c;
     c.name = "Song";
     b.history().model().add(c);
+}
+
+// Two rows in the queue's document with no change told: the change a test makes is the one told.
+void quiet_rows(Backend& b) {
+    for (const char* path : {"/s/A.ptx", "/s/B.ptx"}) {
+        vadodo::QueueRow r;
+        r.path = path;
+        r.stem = path;
+        b.sessionQueue().doc().rows.push_back(r);
+    }
+    b.sessionQueue().bumpQueueRev();
 }
 
 // A value changed on its owner: Backend's property reads it, and its notify signal came.
@@ -181,6 +194,8 @@ TEST(Facade, ReadsEachOwnersValues) {
              b.library().setLibraryCurrent(1);
          },
          1},
+        {"preflightPending", [](Backend& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
+        {"preflightTotal", [](Backend& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
     };
     for (const Value& v : values) {
         Backend b;

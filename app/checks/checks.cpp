@@ -1,0 +1,721 @@
+// Background checks of queued sessions (the converter in check mode, one at a time, at low
+// priority, rows in view first), the verdicts they stamp on the rows, report previews with
+// their cache, and reports saved into a folder.
+#include "checks/checks.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/seeded_report.h"
+#include "queue/session_queue.h"
+#include "settings/settings.h"
+#include "common/failure_reason.h"
+#include "common/perf_trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "converter_args.h"
+#include "platform.h"
+#include "checks/process_end.h"
+#include "platform/private_files.h"
+#include "platform/process_priority.h"
+
+namespace {
+
+// Whether the plain file at `path` is a report the converter wrote (its first line says so).
+// A FIFO or a device is never opened for this.
+bool is_saved_report(const std::string& path) {
+    static const char kHead[] = "vantrel conversion report";
+    unsigned char head[sizeof kHead - 1] = {};
+    return vadodo::read_head(path, head, sizeof head) == sizeof head &&
+           std::memcmp(head, kHead, sizeof head) == 0;
+}
+
+using TextWriter = std::function<bool(const std::string&, const std::string&)>;
+
+// Writes a saved report into `folder` under "<name>-vantrel-report.txt" (a name that would
+// pass 255 bytes loses the end of <name>). An earlier report of
+// that project there is replaced; any other file of that name, and a link of any kind, is
+// never replaced nor written through, and the report takes the next free name, " (2)", " (3)"
+// and so on. The text reaches its name whole (through the safe writer), so a failed write
+// leaves the earlier report whole and nothing beside it. False when nothing could be written,
+// with the reason.
+bool write_saved_report(const QString& folder, const std::string& name, const std::string& text,
+                        const TextWriter& writer, std::string& reason) {
+    const std::string dir = QDir::fromNativeSeparators(folder).toStdString() + "/";
+    reason.clear();
+    for (int n = 1; n <= 9999; ++n) {
+        const std::string tail = "-vantrel-report" + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+        // A long project name loses its end (between UTF-8 sequences), as the report beside the
+        // project does, so the file name stays within 255 bytes.
+        std::size_t keep = std::min(name.size(), std::size_t(255) - tail.size());
+        while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+        const std::string target = dir + name.substr(0, keep) + tail;
+        const vadodo::NameIs there = vadodo::what_is_at(target);
+        vadodo::WriteOptions options;
+        if (there == vadodo::NameIs::plain_file && is_saved_report(target)) {
+            options.replace = true;  // the earlier report of this project
+        } else if (there == vadodo::NameIs::nothing) {
+            options.replace = false;  // taken meanwhile: the next name
+        } else {
+            continue;
+        }
+        if (writer) {
+            if (writer(target, text)) return true;
+            reason = "write failed";
+            return false;
+        }
+        const vadodo::WriteResult r = vadodo::write_file_safely(target, text, options);
+        if (r.ok()) return true;
+        if (r.status == vadodo::WriteStatus::exists || r.status == vadodo::WriteStatus::not_a_file) continue;
+        reason = r.reason;
+        return false;
+    }
+    reason = "no free name";
+    return false;
+}
+
+const char* const kSessionGone =
+    "The session file was not found. The file may have been moved, renamed or deleted, or its drive "
+    "is not connected.";
+const char* const kSessionNotAFile =
+    "The session file is not a regular file, so it cannot be read. Choose the session file itself.";
+const char* const kNoCheckReport = "The check did not produce a report";
+
+// The preview cache holds at most 61 texts: a full cache is emptied before the next one.
+constexpr std::size_t kPreviewCacheFull = 60;
+
+QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string u(const QString& s) { return s.toStdString(); }
+QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8)); }
+
+// Where the checks' private folders go: this user's private folder.
+QString private_temp_root() {
+    const QString root = private_files::private_root();
+    return root.isEmpty() ? QDir::tempPath() : root;
+}
+
+bool is_state(const vadodo::QueueRow& r, vadodo::RowState s) { return r.state == int(s); }
+
+// The folder a row's project is written into: its own folder inside the destination, with
+// native separators; empty while the row has no destination.
+QString project_folder(const vadodo::Queue& queue, int row) {
+    if (queue.resolve_dir(std::uint64_t(row)).empty()) return {};
+    return QDir::toNativeSeparators(QFileInfo(q(queue.resolve_out(std::uint64_t(row)))).path());
+}
+
+}  // namespace
+
+Checks::Checks(SessionQueue& queue, Settings& settings, RunLock& lock, ReportCache& reports, Host& host,
+               QObject* parent)
+    : QObject(parent), queue_(queue), settings_(settings), lock_(lock), reports_(reports), host_(host) {
+    sweepTimer_.setSingleShot(true);
+    sweepTimer_.setInterval(0);
+    connect(&sweepTimer_, &QTimer::timeout, this, &Checks::restartSweep);
+    preflightTimer_.setInterval(420);
+    connect(&preflightTimer_, &QTimer::timeout, this, &Checks::tick);
+}
+
+// The running check and report processes end with work_, before the rest goes.
+Checks::~Checks() = default;
+
+// ---- Scheduling ----
+
+void Checks::schedule(int row, bool again) {
+    if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return;
+    vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    if (!again && r.session_mtime != 0) {
+        long long size = -1, mtime = -1;
+        if (vadodo::file_stat(r.path, size, mtime) && size == r.session_size && mtime == r.session_mtime &&
+            (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)))
+            return;  // the verdict still describes the file
+    }
+    queueRow(row);
+}
+
+void Checks::queueRow(int row) {
+    if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return;
+    queue_.doc().rows[std::size_t(row)].state = int(vadodo::RowState::checking);
+    queue_.model().verdictChanged(row);
+    work_.checks.preflightQueue.push_back(row);
+    sweepTimer_.start();
+    if (!preflightTimer_.isActive()) preflightTimer_.start();
+}
+
+void Checks::unschedule(int row) {
+    std::vector<int>& waiting = work_.checks.preflightQueue;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), row), waiting.end());
+}
+
+void Checks::retryFailedRows() {
+    if (lock_.converting()) return;
+    for (std::size_t i = 0; i < queue_.doc().rows.size(); ++i) {
+        vadodo::QueueRow& r = queue_.doc().rows[i];
+        if (!is_state(r, vadodo::RowState::failed)) continue;
+        r.state = int(vadodo::RowState::pending);
+        r.note.clear();
+        queue_.model().verdictChanged(int(i));
+        schedule(int(i));
+    }
+}
+
+void Checks::rebuild() {
+    CheckState& c = work_.checks;
+    if (queue_.doc().rows.empty()) stopCheck();
+    c.preflightQueue.clear();
+    for (std::size_t i = 0; i < queue_.doc().rows.size(); ++i)
+        if (is_state(queue_.doc().rows[i], vadodo::RowState::checking)) c.preflightQueue.push_back(int(i));
+
+    if (c.sweepTotal >= 1) {
+        std::map<std::string, int> in_queue;
+        for (const vadodo::QueueRow& r : queue_.doc().rows) ++in_queue[r.path];
+        for (auto it = c.sweepCounts.begin(); it != c.sweepCounts.end();) {
+            const auto found = in_queue.find(it->first);
+            if (found == in_queue.end()) {
+                it = c.sweepCounts.erase(it);
+                continue;
+            }
+            it->second = std::min(it->second, found->second);
+            if (it->second < 1) {
+                it = c.sweepCounts.erase(it);
+                continue;
+            }
+            ++it;
+        }
+        c.sweepTotal = 0;
+        for (const auto& [path, n] : c.sweepCounts) c.sweepTotal += n;
+    }
+    if (c.sweepTotal < int(c.preflightQueue.size())) {
+        c.sweepCounts.clear();
+        c.sweepTotal = 0;
+        for (int row : c.preflightQueue) {
+            if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) continue;
+            ++c.sweepCounts[queue_.doc().rows[std::size_t(row)].path];
+            ++c.sweepTotal;
+        }
+    }
+
+    if (!c.preflightQueue.empty()) {
+        if (!preflightTimer_.isActive()) preflightTimer_.start();
+    } else {
+        preflightTimer_.stop();
+        c.sweepCounts.clear();
+        c.sweepTotal = 0;
+    }
+}
+
+void Checks::restartSweep() {
+    CheckState& c = work_.checks;
+    c.sweepCounts.clear();
+    c.sweepTotal = 0;
+    for (int row : c.preflightQueue) {
+        if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) continue;
+        ++c.sweepCounts[queue_.doc().rows[std::size_t(row)].path];
+        ++c.sweepTotal;
+    }
+    queue_.announce();
+}
+
+
+void Checks::checkQueueAgain() {
+    if (lock_.converting() || queue_.doc().rows.empty()) return;
+    stopCheck();
+    work_.reports.previewCache.clear();
+    for (std::size_t i = 0; i < queue_.doc().rows.size(); ++i) {
+        vadodo::QueueRow& r = queue_.doc().rows[i];
+        if (r.provisional) continue;
+        reports_.forget(r.path);
+        r.session_mtime = 0;
+        r.session_size = 0;
+        if (r.state < int(vadodo::RowState::pending) || r.state > int(vadodo::RowState::attention)) continue;
+        r.state = int(vadodo::RowState::pending);
+        r.note.clear();
+        schedule(int(i));
+    }
+    rebuild();
+    sweepTimer_.start();
+    queue_.announce();
+}
+
+// ---- One row's turn ----
+
+void Checks::tick() {
+    const PerfScope perf("check.tick");
+    CheckState& c = work_.checks;
+    if (c.checkProcess) return;  // one check at a time
+    if (c.preflightQueue.empty()) {
+        preflightTimer_.stop();
+        c.sweepCounts.clear();
+        c.sweepTotal = 0;
+        queue_.announce();
+        return;
+    }
+    auto next = std::find_if(c.preflightQueue.begin(), c.preflightQueue.end(),
+                             [this](int row) { return host_.rowInView(row); });
+    if (next == c.preflightQueue.end()) next = c.preflightQueue.begin();
+    const int row = *next;
+    c.preflightQueue.erase(next);
+
+    if (row < 0 || std::size_t(row) >= queue_.doc().rows.size() ||
+        !is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::checking)) {
+        queue_.announce();
+        return;
+    }
+    const std::string& path = queue_.doc().rows[std::size_t(row)].path;
+    if (!vadodo::file_exists(path)) {
+        failRow(row, QString::fromUtf8(kSessionGone));
+        queue_.announce();
+        return;
+    }
+    // There, but no file: the converter would find nothing to read.
+    if (!vadodo::is_regular_file(path)) {
+        failRow(row, QString::fromUtf8(kSessionNotAFile));
+        queue_.announce();
+        return;
+    }
+    if (reports_.fresh(path)) {
+        settleChecked(row);
+        return;
+    }
+    // No converter runs beside a conversion: the row waits for the end of the run.
+    if (lock_.converting()) {
+        settleChecked(row, Settle::notChecked);
+        return;
+    }
+    startCheck(row);
+}
+
+void Checks::startCheck(int row) {
+    CheckState& c = work_.checks;
+    const QString program = host_.checkProgram();
+    if (program.isEmpty()) {
+        settleChecked(row, Settle::notChecked);
+        return;
+    }
+    // A private folder of its own for every check: made with owner-only access under a name
+    // nobody can guess, so nothing planted in the shared temporary folder is written through
+    // or deleted.
+    c.checkScratch = std::make_unique<QTemporaryDir>(private_temp_root() + QStringLiteral("/sesquin-check-XXXXXX"));
+    if (!c.checkScratch->isValid()) {
+        c.checkScratch.reset();
+        unschedule(row);
+        settleChecked(row, Settle::noReport);
+        return;
+    }
+
+    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    const std::string audio = host_.copiedAudioDir(r.path);
+    c.checkOutput = u(c.checkScratch->path()) + "/" + queue_.doc().project_name(std::uint64_t(row)) + ".rpp";
+    c.checkedPath = r.path;
+    c.checkedRow = row;
+
+    std::vector<std::string> args =
+        vadodo::converter_args(settings_.config(), queue_.doc().settings, u(native(r.path)), u(native(c.checkOutput)),
+                               audio.empty() ? std::string() : u(native(audio)), r.overrides);
+    vadodo::drop_unlisted_flags(args, host_.checkProgramHelp());
+    args.emplace_back("--check");
+    args.emplace_back("--report");
+    QStringList qargs;
+    for (const std::string& a : args) qargs.append(q(a));
+
+    auto* proc = new QProcess(this);
+    c.checkProcess = proc;
+    proc->setProcessChannelMode(QProcess::MergedChannels);
+    process_priority::start_below_normal(*proc);
+    on_process_end(
+        this, proc, [this](QProcess* p) { return work_.checks.checkProcess == p; },
+        [this] { onCheckDone(); });
+    // A check that never ends would hold every later check: it is stopped, and its row is
+    // treated as a check without a report.
+    QTimer::singleShot(c.limitMs, proc, [this, proc] {
+        if (work_.checks.checkProcess == proc) proc->kill();
+    });
+    proc->start(program, qargs, QIODevice::ReadWrite);
+}
+
+void Checks::onCheckDone() {
+    const PerfScope perf("check.done");
+    CheckState& c = work_.checks;
+    std::string console;
+    if (QProcess* proc = c.checkProcess) {
+        c.checkProcess = nullptr;
+        console = proc->readAll().toStdString();
+        QObject::disconnect(proc, nullptr, this, nullptr);
+        proc->deleteLater();
+    }
+    std::string report;
+    const bool read = !c.checkOutput.empty() && vadodo::read_text_file(existing_report_for(c.checkOutput), report);
+    // The check's folder is removed beside the interface: on a busy disk its removal can take
+    // a good part of a second.
+    if (QTemporaryDir* done = c.checkScratch.release())
+        QThreadPool::globalInstance()->start([done] { delete done; });
+    if (read) reports_.remember(c.checkedPath, parse_report_text(report));
+
+    int row = -1;
+    auto waiting_on = [&](int i) {
+        return i >= 0 && std::size_t(i) < queue_.doc().rows.size() && queue_.doc().rows[std::size_t(i)].path == c.checkedPath &&
+               is_state(queue_.doc().rows[std::size_t(i)], vadodo::RowState::checking);
+    };
+    if (waiting_on(c.checkedRow)) {
+        row = c.checkedRow;
+    } else {
+        for (int i = 0; i < int(queue_.doc().rows.size()) && row < 0; ++i)
+            if (waiting_on(i)) row = i;
+    }
+    if (row >= 0) {
+        unschedule(row);
+        if (read) {
+            std::map<std::string, QString>& cache = work_.reports.previewCache;
+            if (cache.size() > kPreviewCacheFull) cache.clear();
+            cache[previewKey(row)] = previewBody(row, report);
+        }
+        settleChecked(row, read ? Settle::fromCache : Settle::noReport);
+        // A check that was refused says why, in the converter's words.
+        if (!read && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
+            const FailureReason why =
+                failure_reason(console, vadodo::read_converter_output(console).error);
+            const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
+                              why.text.startsWith(QLatin1String("Could not "));
+            if (said && !why.text.isEmpty()) {
+                queue_.doc().rows[std::size_t(row)].note = u(why.text);
+                queue_.model().verdictChanged(row);
+            }
+        }
+    }
+
+    c.checkedRow = -1;
+    c.checkedPath.clear();
+    c.checkOutput.clear();
+    if (!lock_.converting() && !preflightTimer_.isActive()) preflightTimer_.start();
+    queue_.announce();
+}
+
+// Gives the row its verdict. From the cache: attention with the first thing that needs a
+// look, else ready, stamped with the session file's size and time. A check that left no
+// report makes the row attention without counts and without a stamp, so it is checked again
+// later; a row that could not be checked at all (no converter, or a run going) stays pending.
+// Nothing that was not checked ever shows as ready.
+void Checks::settleChecked(int row, Settle how) {
+    vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    const SeededReport& verdict = reports_.seeded(r.path);
+    if (how == Settle::fromCache && !verdict.hasReport) how = Settle::notChecked;
+    switch (how) {
+    case Settle::fromCache: {
+        const bool look = !verdict.look.isEmpty();
+        r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
+        r.note = look ? u(verdict.look.first()) : std::string();
+        long long size = -1, mtime = -1;
+        if (vadodo::file_stat(r.path, size, mtime)) {
+            r.session_size = size;
+            r.session_mtime = mtime;
+        }
+        break;
+    }
+    case Settle::noReport: {
+        // An older report no longer describes the file: its counts must not show.
+        reports_.forget(r.path, true);
+        r.state = int(vadodo::RowState::attention);
+        r.note = kNoCheckReport;
+        r.session_size = 0;
+        r.session_mtime = 0;
+        break;
+    }
+    case Settle::notChecked:
+        r.state = int(vadodo::RowState::pending);
+        r.note.clear();
+        break;
+    }
+    queue_.model().verdictChanged(row);
+    queue_.announce();
+}
+
+void Checks::stopForRun() {
+    stopCheck();
+    preflightTimer_.stop();
+    work_.checks.preflightQueue.clear();
+    work_.checks.sweepCounts.clear();
+    work_.checks.sweepTotal = 0;
+}
+
+void Checks::failRow(int row, const QString& message) {
+    if (row < 0 || row >= int(queue_.doc().rows.size())) return;
+    queue_.doc().rows[std::size_t(row)].state = int(vadodo::RowState::failed);
+    queue_.doc().rows[std::size_t(row)].note = u(message);
+    queue_.model().verdictChanged(row);
+}
+
+void Checks::stopCheck() {
+    CheckState& c = work_.checks;
+    if (!c.checkProcess) return;
+    QProcess* proc = c.checkProcess;
+    c.checkProcess = nullptr;
+    QObject::disconnect(proc, nullptr, this, nullptr);
+    proc->kill();
+    proc->waitForFinished(2000);
+    proc->deleteLater();
+    c.checkScratch.reset();
+    c.checkedRow = -1;
+    c.checkedPath.clear();
+    c.checkOutput.clear();
+}
+
+// ---- Report previews and saved reports ----
+
+std::string Checks::previewKey(int row) const {
+    if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return {};
+    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    long long size = -1, mtime = -1;
+    if (!vadodo::file_stat(r.path, size, mtime)) size = mtime = -1;
+    // The project's own folder holds the destination and the project's name, both of which
+    // the preview's text names.
+    std::string key = r.path + "|" + std::to_string(size) + "|" + std::to_string(mtime) + "|" +
+                      u(project_folder(queue_.doc(), row));
+    for (const std::string& a : vadodo::converter_args(settings_.config(), queue_.doc().settings, r.path, "", "", r.overrides))
+        key += "|" + a;
+    return key;
+}
+
+QString Checks::previewBody(int row, const std::string& report) const {
+    QString text = QStringLiteral(
+        "PREVIEW. Nothing has been converted.\n"
+        "This report shows the result of converting with the current settings.\n"
+        "The output line below reads \"(not written: this was a check)\". ");
+    const QString dest = project_folder(queue_.doc(), row);
+    if (!dest.isEmpty())
+        text += QStringLiteral("The file will be written to:\n\n    ") + dest + QStringLiteral("\n\n");
+    else
+        text += QStringLiteral("No destination folder\nis chosen yet.\n\n");
+    text += QString(8, QChar(0x2500)) + QStringLiteral("\n\n");
+    text += q(report);
+    return text;
+}
+
+// A new private folder for a batch, removed with everything in it when the batch ends.
+QString Checks::scratchDir() {
+    ReportState& s = work_.reports;
+    s.reportScratch = std::make_unique<QTemporaryDir>(private_temp_root() + QStringLiteral("/sesquin-preview-XXXXXX"));
+    if (!s.reportScratch->isValid()) {
+        s.reportScratch.reset();
+        return {};
+    }
+    return QDir::toNativeSeparators(s.reportScratch->path());
+}
+
+
+void Checks::previewReport(int row) {
+    ReportState& s = work_.reports;
+    if (s.reportBusy || row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return;
+    const auto hit = s.previewCache.find(previewKey(row));
+    if (hit != s.previewCache.end()) {
+        emit reportReady(row, q(queue_.doc().project_name(std::uint64_t(row))), project_folder(queue_.doc(), row), hit->second);
+        return;
+    }
+    s.reportRows = {row};
+    s.reportSaveFolder.clear();
+    s.reportBusy = true;
+    s.reportNext = 0;
+    s.reportDone = 0;
+    s.reportWritten = 0;
+    scratchDir();
+    emit reportProgress();
+    startNextReport();
+}
+
+int Checks::reportableCount() const {
+    int marked = 0;
+    for (int i = 0; i < int(queue_.doc().rows.size()); ++i)
+        if (host_.rowMarked(i)) ++marked;
+    if (marked > 0) return marked;
+    int ticked = 0;
+    for (const vadodo::QueueRow& r : queue_.doc().rows)
+        if (r.checked) ++ticked;
+    return ticked;
+}
+
+void Checks::saveReports(const QString& folder) {
+    ReportState& s = work_.reports;
+    if (s.reportBusy || folder.isEmpty()) return;
+    s.reportRows.clear();
+    if (queue_.doc().rows.empty()) return;
+    for (int i = 0; i < int(queue_.doc().rows.size()); ++i)
+        if (host_.rowMarked(i)) s.reportRows.push_back(i);
+    if (s.reportRows.empty())
+        for (int i = 0; i < int(queue_.doc().rows.size()); ++i)
+            if (queue_.doc().rows[std::size_t(i)].checked) s.reportRows.push_back(i);
+    if (s.reportRows.empty()) return;
+    s.reportSaveFolder = QDir::toNativeSeparators(folder);
+    s.reportNext = 0;
+    s.reportDone = 0;
+    s.reportWritten = 0;
+    s.reportUnsaved = 0;
+    s.reportUnsavedReason.clear();
+    s.reportBusy = true;
+    scratchDir();
+    emit reportProgress();
+    startNextReport();
+}
+
+void Checks::startNextReport() {
+    ReportState& s = work_.reports;
+    while (s.reportNext < s.reportRows.size() &&
+           (s.reportRows[s.reportNext] < 0 || std::size_t(s.reportRows[s.reportNext]) >= queue_.doc().rows.size()))
+        ++s.reportNext;
+    if (s.reportNext >= s.reportRows.size() || !s.reportScratch) {
+        finishReports();
+        return;
+    }
+    const QString program = host_.checkProgram();
+    if (program.isEmpty()) {
+        finishReports();
+        return;
+    }
+
+    const int row = s.reportRows[s.reportNext];
+    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    const std::string out = u(s.reportScratch->path()) + "/" + queue_.doc().project_name(std::uint64_t(row)) + ".rpp";
+    const std::string audio = host_.copiedAudioDir(r.path);
+    std::vector<std::string> args =
+        vadodo::converter_args(settings_.config(), queue_.doc().settings, u(native(r.path)), u(native(out)),
+                               audio.empty() ? std::string() : u(native(audio)), r.overrides);
+    vadodo::drop_unlisted_flags(args, host_.checkProgramHelp());
+    args.emplace_back("--check");
+    args.emplace_back("--report");
+    QStringList qargs;
+    for (const std::string& a : args) qargs.append(q(a));
+
+    if (s.reportProcess) {
+        s.reportProcess->deleteLater();
+        s.reportProcess = nullptr;
+    }
+    auto* proc = new QProcess(this);
+    s.reportProcess = proc;
+    proc->setProcessChannelMode(QProcess::MergedChannels);
+    process_priority::start_below_normal(*proc);
+    on_process_end(
+        this, proc, [this](QProcess* p) { return work_.reports.reportProcess == p; },
+        [this] { onReportFinished(); });
+    // As with a check: a run that never ends is stopped, and shows as one without a report.
+    QTimer::singleShot(work_.checks.limitMs, proc, [this, proc] {
+        if (work_.reports.reportProcess == proc) proc->kill();
+    });
+    proc->start(program, qargs, QIODevice::ReadWrite);
+}
+
+void Checks::onReportFinished() {
+    ReportState& s = work_.reports;
+    if (s.reportNext >= s.reportRows.size()) return;
+    const int row = s.reportRows[s.reportNext];
+    QProcess* proc = s.reportProcess;
+    if (proc) QObject::disconnect(proc, nullptr, this, nullptr);
+
+    if (row >= 0 && std::size_t(row) < queue_.doc().rows.size() && s.reportScratch) {
+        const std::string name = queue_.doc().project_name(std::uint64_t(row));
+        const std::string out = u(s.reportScratch->path()) + "/" + name + ".rpp";
+        std::string report;
+        // The exit code does not matter: a report on disk is success.
+        const bool read = vadodo::read_text_file(existing_report_for(out), report);
+        if (!s.reportSaveFolder.isEmpty()) {
+            if (read) {
+                std::string why;
+                if (write_saved_report(s.reportSaveFolder, name, report, reportWriter_, why)) {
+                    ++s.reportWritten;
+                } else {
+                    ++s.reportUnsaved;
+                    if (s.reportUnsavedReason.empty()) s.reportUnsavedReason = why;
+                }
+            }
+        } else {
+            QString text;
+            if (read) {
+                text = previewBody(row, report);
+                vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+                reports_.remember(r.path, parse_report_text(report));
+                if (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)) {
+                    const SeededReport& verdict = reports_.seeded(r.path);
+                    const bool look = verdict.hasReport && !verdict.look.isEmpty();
+                    r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
+                    r.note = look ? u(verdict.look.first()) : std::string();
+                    queue_.model().verdictChanged(row);
+                    queue_.announce();
+                }
+            } else {
+                text = QStringLiteral("The converter did not produce a report for this session.\n\n"
+                                      "What it printed:\n\n");
+                if (proc) text += QString::fromUtf8(proc->readAll());
+            }
+            std::map<std::string, QString>& cache = s.previewCache;
+            if (cache.size() > kPreviewCacheFull) cache.clear();
+            cache[previewKey(row)] = text;
+            emit reportReady(row, q(name), project_folder(queue_.doc(), row), text);
+        }
+    }
+    ++s.reportNext;
+    ++s.reportDone;
+    emit reportProgress();
+    startNextReport();
+}
+
+void Checks::finishReports() {
+    ReportState& s = work_.reports;
+    if (s.reportProcess) {
+        QObject::disconnect(s.reportProcess, nullptr, this, nullptr);
+        s.reportProcess->deleteLater();
+        s.reportProcess = nullptr;
+    }
+    s.reportScratch.reset();
+    s.reportBusy = false;
+    s.reportRows.clear();
+    emit reportProgress();
+    if (!s.reportSaveFolder.isEmpty()) {
+        if (s.reportUnsaved > 0)
+            setSaveNotice(QStringLiteral("%1 could not be saved in %2 (%3).")
+                              .arg(s.reportUnsaved == 1 ? QStringLiteral("1 report")
+                                                        : QStringLiteral("%1 reports").arg(s.reportUnsaved),
+                                   s.reportSaveFolder, q(s.reportUnsavedReason)));
+        emit reportsFinished(s.reportWritten, s.reportSaveFolder);
+    }
+}
+
+QString Checks::saveReportAs(const QString& title, const QString& text) {
+    QString base = title.trimmed();
+    if (base.isEmpty()) base = QStringLiteral("report");
+    for (QChar ch : {QChar('\\'), QChar('/'), QChar(':'), QChar('*'), QChar('?'), QChar('"'), QChar('<'),
+                     QChar('>'), QChar('|')})
+        base.replace(ch, QLatin1Char('_'));
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty()) start = QDir::homePath();
+    const QString proposed = start + QLatin1Char('/') + base + QStringLiteral("-vantrel-report.txt");
+    const QString file = saveChooser_ ? saveChooser_(proposed)
+                                      : QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save this report"), proposed,
+                                                                     QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (file.isEmpty() || !saveReportText(file, text)) return {};
+    return QDir::toNativeSeparators(file);
+}
+
+bool Checks::saveReportText(const QString& file, const QString& text) {
+    if (file.isEmpty()) return false;
+    // The file chosen is replaced as a whole; a link there, or anything that is not a plain
+    // file, is refused and the user told.
+    const vadodo::WriteResult r = vadodo::write_file_safely(u(QDir::fromNativeSeparators(file)), u(text));
+    if (r.ok()) return true;
+    setSaveNotice(QStringLiteral("The report was not saved to %1 (%2). Choose another name or folder.")
+                      .arg(QDir::toNativeSeparators(file), q(r.reason)));
+    return false;
+}
+
+void Checks::setSaveNotice(const QString& text) {
+    if (text == saveNotice_) return;
+    saveNotice_ = text;
+    emit saveNoticeChanged();
+}

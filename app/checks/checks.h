@@ -1,0 +1,114 @@
+// The background checks of queued sessions (the converter in check mode, one at a time, at
+// low priority, rows in view first), the verdicts they stamp on the rows, report previews with
+// their cache, and reports saved into a folder or to a file.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "checks/background_work.h"
+#include "checks/checks_host.h"
+
+class ReportCache;
+class RunLock;
+class SessionQueue;
+class Settings;
+
+class Checks : public QObject {
+    Q_OBJECT
+public:
+    using Host = ChecksHost;
+
+    Checks(SessionQueue& queue, Settings& settings, RunLock& lock, ReportCache& reports, Host& host,
+           QObject* parent = nullptr);
+    ~Checks() override;
+
+    // ---- the waiting rows ----
+    // The row waits for a check unless its verdict still describes its file; with `again` it
+    // waits whatever its verdict says.
+    void schedule(int row, bool again = false);
+    // Takes the row out of the rows waiting for a check.
+    void unschedule(int row);
+    // The waiting rows made again from the rows being checked, after rows were removed, moved
+    // or replaced; the sweep's counts keep what still stands in the queue. An empty queue ends
+    // the check under way.
+    void rebuild();
+    // Failed rows become pending and wait for a check (not while a conversion runs).
+    void retryFailedRows();
+    // Every row's verdict is dropped and every row checked again (not while a conversion runs).
+    void checkQueueAgain();
+    // Ends the check under way, if any.
+    void stopCheck();
+    // A run starts: the check under way ends and no row waits any more.
+    void stopForRun();
+    // The rows still waiting, and the rows of the sweep under way.
+    int pending() const { return int(work_.checks.preflightQueue.size()); }
+    int sweepTotal() const { return work_.checks.sweepTotal; }
+
+    // ---- report previews and saved reports ----
+    void previewReport(int row);
+    // The reports of the marked rows, else of the ticked ones, saved into `folder`.
+    void saveReports(const QString& folder);
+    // How many reports saveReports would save.
+    int reportableCount() const;
+    bool reportBusy() const { return work_.reports.reportBusy; }
+    int reportDone() const { return work_.reports.reportDone; }
+    int reportTotal() const { return int(work_.reports.reportRows.size()); }
+    // A report text saved to a file the user chooses; the file's path, "" when none was saved.
+    QString saveReportAs(const QString& title, const QString& text);
+    bool saveReportText(const QString& file, const QString& text);
+    // Why a report the user asked to save was not saved; "" when all is well.
+    QString saveNotice() const { return saveNotice_; }
+    void dismissSaveNotice() { setSaveNotice(QString()); }
+
+    // Test hooks: the time limit of a check or report run (600 s), the cached preview texts,
+    // whether a check runs; the writer of reports saved into a folder; the save dialog.
+    void setLimitForTest(int ms) { work_.checks.limitMs = ms; }
+    std::size_t previewCacheSizeForTest() const { return work_.reports.previewCache.size(); }
+    bool checkRunningForTest() const { return work_.checks.checkProcess != nullptr; }
+    using TextWriter = std::function<bool(const std::string& path, const std::string& text)>;
+    void setReportWriterForTest(TextWriter w) { reportWriter_ = std::move(w); }
+    using SaveChooser = std::function<QString(const QString& proposed)>;
+    void setSaveChooserForTest(SaveChooser chooser) { saveChooser_ = std::move(chooser); }
+
+signals:
+    void reportReady(int row, const QString& title, const QString& destination, const QString& text);
+    void reportsFinished(int written, const QString& folder);
+    void reportProgress();
+    void saveNoticeChanged();
+
+private:
+    // How a row's turn ends without a fresh report of its own.
+    enum class Settle { fromCache, noReport, notChecked };
+    void queueRow(int row);
+    void restartSweep();
+    void tick();
+    void startCheck(int row);
+    void onCheckDone();
+    void settleChecked(int row, Settle how = Settle::fromCache);
+    void failRow(int row, const QString& message);
+    std::string previewKey(int row) const;
+    QString previewBody(int row, const std::string& report) const;
+    QString scratchDir();
+    void startNextReport();
+    void onReportFinished();
+    void finishReports();
+    void setSaveNotice(const QString& text);
+
+    SessionQueue& queue_;
+    Settings& settings_;
+    RunLock& lock_;
+    ReportCache& reports_;
+    Host& host_;
+    BackgroundWork work_;
+    QTimer preflightTimer_;  // a row's turn, every 420 ms while rows wait
+    QTimer sweepTimer_;      // the sweep's counts made again once the rows of a burst wait
+    TextWriter reportWriter_;
+    SaveChooser saveChooser_;
+    QString saveNotice_;
+};

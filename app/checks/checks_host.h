@@ -1,0 +1,24 @@
+// What the background checks read outside themselves, apart from their own header so the one
+// that implements it does not see the checks' insides.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class ChecksHost {
+public:
+    // The converter's program, looked up when it is not known yet; "" when there is none.
+    virtual QString checkProgram() = 0;
+    // The converter's help text (looked up again when its file changed): the flags it lists.
+    virtual std::string checkProgramHelp() = 0;
+    // The folder a session's audio was copied into for a run; "" when there is none.
+    virtual std::string copiedAudioDir(const std::string& sessionPath) const = 0;
+    // Whether the queue list shows the row now: such rows are checked first.
+    virtual bool rowInView(int row) const = 0;
+    // Whether the user marked the row: marked rows are the ones whose reports are saved.
+    virtual bool rowMarked(int row) const = 0;
+
+protected:
+    ~ChecksHost() = default;
+};
