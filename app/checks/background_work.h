@@ -1,4 +1,4 @@
-// What Backend keeps for the work it does beside the interface: the background checks of
+// What the checks keep for the work they do beside the interface: the background checks of
 // queued sessions, the report previews and saved reports. Everything here is touched on the GUI
 // thread only.
 #pragma once
@@ -18,7 +18,7 @@ struct CheckState {
     std::vector<int> preflightQueue;        // rows waiting for a check; a row may stand twice
     std::map<std::string, int> sweepCounts;  // session path -> rows of it in the sweep
     int sweepTotal = 0;
-    QProcess* checkProcess = nullptr;  // the running check (child of Backend), or none
+    QProcess* checkProcess = nullptr;  // the running check (child of the checks), or none
     std::string checkedPath;           // its session path
     std::string checkOutput;           // the project path it was given
     int checkedRow = -1;
@@ -40,7 +40,7 @@ struct ReportState {
     QProcess* reportProcess = nullptr;
 };
 
-// One member of Backend. Its end comes before the rest of Backend's state goes: running check
+// One member of the checks. Its end comes before the rest of their state goes: running check
 // and report processes are ended, so no process outlives what it refers to.
 struct BackgroundWork {
     CheckState checks;
