@@ -1,5 +1,6 @@
-// vantrel's start-up: the environment, the application object, the single instance, Backend,
-// the QML interface, the event loop and the teardown.
+// vantrel's start-up: the environment, the application object, the single instance, the owners
+// (compose::Owners) and the facade over them, the QML interface, the event loop and the
+// teardown.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +21,8 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "compose/data_folder.h"
+#include "compose/owners.h"
 #include "shell/geometry_dump.h"
 #include "common/perf_trace.h"
 #include "common/safe_file.h"
@@ -264,7 +267,7 @@ int main(int argc, char** argv) {
     // One window per data folder, whatever runtime folder a launch has: a vantrel of another
     // login that holds it takes the paths when it can be reached; else this one says so and
     // ends, having written nothing there.
-    const QString data = Backend::settleDataFolder();
+    const QString data = compose::settleDataFolder();
     switch (single_instance::claim_data_folder(data, handed, &problem)) {
     case single_instance::Claim::handedOver:
         return 0;
@@ -298,7 +301,10 @@ int main(int argc, char** argv) {
     single_instance::listen(server);
     shell_platform::mark_running();
 
-    Backend backend;
+    // The owners, the facade over them, then the start-up (the files read, the journal folded).
+    compose::Owners owners(data.toStdString());
+    Backend backend(owners);
+    owners.start(backend, backend);
     quitting_backend = &backend;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -350,7 +356,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(shot_delay_ms(), &app, [&engine] { take_screenshots(engine); });
 
     // Teardown runs in reverse order of construction: the engine (and every interface
-    // object), Backend, the server, then the application object.
+    // object), Backend (the runs end with it), the other owners, the server, then the
+    // application object.
     const int status = app.exec();
     quitting_backend = nullptr;
     quitting_window = nullptr;

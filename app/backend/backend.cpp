@@ -6,9 +6,11 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
-#include "backend/library_queue.h"
-#include "settings/settings_files.h"
+#include "compose/data_folder.h"
+#include "compose/owners.h"
+#include "common/data_file_rules.h"
 #include "queue/session_queue.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,48 +39,43 @@ namespace {
 
 }  // namespace
 
-Backend::Backend(QObject* parent)
-    : QObject(parent) {
-    // The shared objects first: everything after reads them.
-    runLock_ = new RunLock(this);
-    undo_ = new UndoHistory(*runLock_, this);
-    reports_ = std::make_unique<ReportCache>();
-
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &Backend::saveBeforeQuit);
-
-    dataDir_ = settleDataFolder().toStdString();
-    wireDataFiles();
+Backend::Backend(compose::Owners& owners, QObject* parent)
+    : QObject(parent),
+      owners_(owners),
+      runLock_(owners.runLock),
+      undo_(owners.undo),
+      reports_(owners.reports),
+      settings_(owners.settings),
+      library_(owners.library),
+      queue_(owners.queue),
+      intake_(owners.intake),
+      editing_(owners.editing),
+      dataDir_(owners.dataDir),
+      history_(owners.history),
+      service_(owners.service),
+      shell_(owners.shell),
+      runs_(owners.runs) {
+    // The owners' signals come out of this object under the same names.
+    dataFiles_ = owners.dataFiles;
+    checks_ = owners.checks;
+    connect(dataFiles_, &DataFiles::dataNoticeChanged, this, &Backend::dataNoticeChanged);
     wireQueue();
-    dataFiles_->removeWriteLeftovers();
-    wireUndo();
-    makeSettings();
-    makeLibrary();
+    wireLibrary();
     wireEditing();
+    connect(undo_, &UndoHistory::changed, this, &Backend::queueChanged);
+    connect(settings_, &Settings::settingsChanged, this, &Backend::settingsChanged);
+    connect(settings_, &Settings::presetsChanged, this, &Backend::presetsChanged);
     wireRuns();
     wireShell();
     wireService();
     wireHistory();
     wireChecks();
 
-    loadConfig();
-    ownWindowIni();
-    checkLastRunEnded();
-    library_->startFirstScan();
-    loadSeeds();
-    loadPresets();
-    loadConversions();
-    runs_->readJournal();
-    loadQueue();
-    runs_->foldJournal();
-    if (settings_->firstBoot()) saveConfig();
-
-    findReaperFolder();
 }
 
-// Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit): the members
-// are released in reverse order, the runs first.
-Backend::~Backend() = default;
+// Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit). The runs end
+// first, while the state their reports reach is still here; the other owners outlive this.
+Backend::~Backend() { owners_.endRuns(); }
 
 namespace {
 
@@ -101,66 +98,7 @@ void print_line(const QByteArray& line) {
 
 QString Backend::dataParent() const { return QFileInfo(q(dataDir_)).path(); }
 
-QString Backend::settleDataFolder() {
-    const std::string dir = vadodo::app_data_dir(vadodo::env_appdata(), vadodo::running_on_windows(),
-                                                 vadodo::running_on_macos(), "vantrel");
-    const QString data = q(dir);
-    migrateDataFolder(data);
-    fixDataFolderCase(data);
-    vadodo::RealFileOps().mkdir_p(dir);
-    const std::string cfg = dir + "/vantrel.cfg";
-    const std::string old_cfg = dir + "/sesquin.cfg";
-    if (!vadodo::file_exists(cfg) && vadodo::file_exists(old_cfg))
-        QFile::rename(QString::fromStdString(old_cfg), QString::fromStdString(cfg));
-    return data;
-}
-
-// Older versions kept their data in <parent>/Vantrel/vantrel or <parent>/Vantrel/sesquin. The
-// old folder moves in as a whole when there is no data folder yet, else entry by entry; a
-// data folder that already holds settings is never touched.
-void Backend::migrateDataFolder(const QString& data) {
-    const QString parent = QFileInfo(data).path();
-    QString old = parent + QStringLiteral("/Vantrel/vantrel");
-    if (!is_dir(old)) old = parent + QStringLiteral("/Vantrel/sesquin");
-    if (!is_dir(old)) return;
-    if (QFileInfo::exists(data + QStringLiteral("/vantrel.cfg")) ||
-        QFileInfo::exists(data + QStringLiteral("/sesquin.cfg")))
-        return;
-
-    const QString moving = parent + QStringLiteral("/vantrel-moving");
-    bool ok = rename_new(old, moving);
-    if (ok) {
-        QDir().rmdir(parent + QStringLiteral("/Vantrel"));  // only when empty
-        if (!QFileInfo::exists(data)) {
-            ok = rename_new(moving, data);
-        } else {
-            const QStringList entries = QDir(moving).entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-            for (const QString& e : entries)
-                if (!rename_new(moving + QLatin1Char('/') + e, data + QLatin1Char('/') + e)) ok = false;
-            QDir().rmdir(moving);  // only when empty
-        }
-    }
-    print_line(QByteArray("data folder: ") + (ok ? "moved" : "could NOT move") + ' ' +
-               old.toLocal8Bit() + " -> " + data.toLocal8Bit() + '\n');
-}
-
-// A folder whose name differs from "vantrel" only in case becomes the data folder, but only
-// while no folder of exactly that name exists: on a case-sensitive file system the two are
-// different folders, and the real one is never replaced.
-void Backend::fixDataFolderCase(const QString& data) {
-    const QString parent = QFileInfo(data).path();
-    const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    if (names.contains(QStringLiteral("vantrel"))) return;
-    for (const QString& name : names) {
-        if (name.compare(QStringLiteral("vantrel"), Qt::CaseInsensitive) != 0) continue;
-        const QString temp = parent + QStringLiteral("/vantrel-renaming");
-        const bool ok = rename_new(parent + QLatin1Char('/') + name, temp) && rename_new(temp, data);
-        print_line(QByteArray("data folder: ") + (ok ? "corrected" : "could NOT correct") +
-                   " the name " + name.toLocal8Bit() + " -> vantrel\n");
-        if (ok) return;
-    }
-}
+QString Backend::settleDataFolder() { return compose::settleDataFolder(); }
 
 // REAPER's projects folder: the first reaper.ini that names one; when REAPER's settings exist
 // but name none, its default under the Documents folder.

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "appstate.h"
-#include "checks/checks_host.h"
+#include "compose/unowned.h"
 #include "common/data_file_writer.h"
 #include "common/conversion.h"
 #include "common/seeded_report.h"
@@ -41,16 +41,13 @@
 #include "runs/run_hand_offs.h"
 #include "common/undo_state.h"
 #include "history/conversions_model.h"
-#include "history/history_host.h"
 #include "library/library_model.h"
 #include "queue/queue_model.h"
-#include "queue/session_queue_host.h"
 #include "platform/trash_platform.h"
 #include "queue.h"
 
 class QEvent;
 class DataFiles;
-struct SettingsDataFiles;
 class Checks;
 class History;
 class QueueEditing;
@@ -64,22 +61,18 @@ class Settings;
 class UndoHistory;
 class Shell;
 class Library;
+namespace compose {
+class Owners;
+}
 namespace desktop_platform {
 struct DesktopCall;
 }
 
 
-// The queue, the service and the history read it through their hosts (SessionQueueHost,
-// Service::Host, HistoryHost), and the runs through their hand-offs (RunQueue, RunHistory,
-// RunHost).
-class Backend : public QObject,
-                public SessionQueueHost,
-                public Service::Host,
-                public RunQueue,
-                public RunHistory,
-                public RunHost,
-                public HistoryHost,
-                public ChecksHost {
+// Made over the owners (compose::Owners), which main.cpp makes, wires and starts; it holds
+// pointers to them. The owners' hosts are adapters over the owners, which ask it only what has
+// no owner yet (compose::Unowned).
+class Backend : public QObject, public compose::Unowned {
     Q_OBJECT
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
@@ -252,28 +245,27 @@ class Backend : public QObject,
     Q_PROPERTY(int textScaleNow READ textScaleNow CONSTANT)
 
 public:
-    explicit Backend(QObject* parent = nullptr);
+    explicit Backend(compose::Owners& owners, QObject* parent = nullptr);
     ~Backend() override;
 
     // Set by the start-up before the interface loads: "--settings-open" and
     // "--reopen-app-settings" on the command line.
     void setStartSettingsOpen(bool on) { startSettingsOpen_ = on; }
     void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
-    quintptr nativeWindow() const override;
 
     // The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB
     // (one decimal), 1024-based, in the C locale.
-    QString bytesText(qint64 bytes) const override;
+    QString bytesText(qint64 bytes) const;
 
     // The data folder (UTF-8, "/" separators, no trailing separator).
     const std::string& dataDir() const { return dataDir_; }
     // REAPER's projects folder as found at construction, and whether it is the guessed
     // default (REAPER is installed but names no folder).
     const std::string& reaperDir() const;
-    bool reaperDirIsDefault() const { return reaperDirIsDefault_; }
+    bool reaperDirIsDefault() const override { return reaperDirIsDefault_; }
 
     // The loads of the constructor, each owned by its concern.
-    void loadConfig();
+    void loadConfig() override;
     void saveConfig();
     void checkLastRunEnded();
     void loadSeeds();
@@ -290,7 +282,7 @@ public:
     // Settings, per-session overrides and presets: property accessors
     QString flaggedText() const;
     int flaggedCount() const;
-    bool revealFolder() const override;
+    bool revealFolder() const;
     void setRevealFolder(bool v);
     bool notifyFinish() const;
     void setNotifyFinish(bool v);
@@ -354,7 +346,7 @@ public:
     QString suffixStem() const;
     QString suffixSanitized() const;
     bool destinationUnset() const;
-    QString unwritableWhy() const override;
+    QString unwritableWhy() const;
     bool copyMedia() const;
     void setCopyMedia(bool v);
     bool shareAudio() const;
@@ -404,12 +396,12 @@ public:
     bool allExpanded() const;
     void setAllExpanded(bool v);
     int libraryLayoutRev() const;
-    bool scanning() const override;
+    bool scanning() const;
     LibraryModel* libraryModel() const;
     // Runs: starting, following, pausing, the converter and media copies: property accessors
-    bool converting() const override;
+    bool converting() const;
     bool converterFound() const;
-    QString converterPath() const override;
+    QString converterPath() const;
     double progress() const;
     QString progressText() const;
     bool paused() const;
@@ -442,7 +434,7 @@ public:
     bool updateInstallable() const;
     bool updateNeedsTerms() const;
     bool usageAsked() const;
-    bool usageShare() const override;
+    bool usageShare() const;
     void setUsageShare(bool v);
     bool crashOffer() const;
     void setCrashOffer(bool v);
@@ -540,7 +532,7 @@ public:
 
 public slots:
     // Start-up, restart and the shell values
-    void raiseWindow() override;
+    void raiseWindow();
     // Settings, per-session overrides and presets
     void resetFlagged();
     void restoreDefaults();
@@ -579,10 +571,10 @@ public slots:
     void clearPreset(bool row, int rowIndex);
     // The queue: document, adding, editing, ticks and marks, undo, destinations
     // Writes queue.tsv now (it is on disk on return).
-    bool saveQueue() const override;
+    bool saveQueue() const;
     // At quit: what waits for its autosave is saved now (the queue with its verdicts).
-    void saveBeforeQuit();
-    void loadQueue();
+    void saveBeforeQuit() override;
+    void loadQueue() override;
     void addToQueue(int libraryIndex);
     void toggleInQueue(int libraryIndex);
     void revealInQueue(int libraryIndex);
@@ -610,7 +602,7 @@ public slots:
     void setChecked(int i, bool on);
     void setAllChecked(bool on);
     int queueMarkedCount() const;
-    bool queueMarked(int row) const override;
+    bool queueMarked(int row) const;
     void setQueueMarked(int row, bool on);
     void markQueueRange(int a, int b);
     void clearQueueMarks();
@@ -739,11 +731,11 @@ public slots:
     QString deleteSharedNote() const;
     void deleteMarkedConversions();
     // Writes conversions.tsv now (it is on disk on return).
-    bool saveConversions() const override;
+    bool saveConversions() const;
     void loadConversions();
     void markSelectedRead();
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
-    void openPath(const QString& path) override;
+    void openPath(const QString& path);
     // Opens a project in REAPER; "" when it went, else what the user is told.
     QString openInReaper(const QString& project);
     void revealPath(const QString& path);
@@ -781,31 +773,30 @@ public:
     static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);
     // The cached report of a session (UTF-8 path): its own, else a seed report of its stem,
     // else an empty record. Valid while the record stays in the cache.
-    const SeededReport& seeded(const std::string& sessionPath) const override;
+    const SeededReport& seeded(const std::string& sessionPath) const;
     // Stores the session's report and stamps the session file's size and time.
     void rememberReport(const std::string& sessionPath, const SeededReport& report);
     // Whether the cached report still describes the session file on disk.
     bool seedFresh(const std::string& sessionPath) const;
     // The counts text of a queued session ("" when nothing is known).
-    QString rowCounts(const std::string& sessionPath) const override;
+    QString rowCounts(const std::string& sessionPath) const;
     // A converted row (its project written at `written`, UTF-8) becomes a history record and
     // leaves the queue.
     void retireRow(int row, const std::string& written) override;
     // Marks the row failed (state 5) with its message; callers save and signal.
-    void failRow(int row, const QString& message) override;
+    void failRow(int row, const QString& message);
     // Adds a history record of a failed conversion of the row; the row stays queued.
-    void addFailedConversion(int row, const QString& message, const QString& problem) override;
+    void addFailedConversion(int row, const QString& message, const QString& problem);
     // What the row's history record needs; empty for a row that is not there.
-    RowRecordBasis recordBasisOf(int row) const override;
+    RowRecordBasis recordBasisOf(int row) const;
     // The history record of a converted project, from what its row held at its start.
-    void recordConverted(const RowRecordBasis& basis, const std::string& written) override;
+    void recordConverted(const RowRecordBasis& basis, const std::string& written);
     // The record's fields the project and its report give (the report is moved to the row's
     // report folder first).
-    Conversion convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when) override;
     // The history record of a failed conversion; `rowGone` when its row has left the queue
     // (the record then carries the row's message).
     void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
-                      bool rowGone) override;
+                      bool rowGone);
     // "<ms since the epoch>-<counter>", the counter counting the ids of this process.
     QString newProblemId() const;
     // The text shown as a record's report.
@@ -895,25 +886,31 @@ signals:
     void reportProgress();
 private:
     QString dataParent() const;
-    static void migrateDataFolder(const QString& data);
-    static void fixDataFolderCase(const QString& data);
-    void findReaperFolder();
+    void findReaperFolder() override;
 
-    // The shared objects every concern reads: made first, gone last (the lock and the undo
-    // history are children of this object).
+    // The owners this facade forwards to (made, wired and started by compose::Owners).
+    compose::Owners& owners_;
+    // What the composition asks of the parts without an owner (compose::Unowned): the undo
+    // step's part of the queue, a step put back,
+    // the running check and its timer stopped, rows the intake added.
+    void snapUndoPart(UndoSnapshot& s) const override;
+    void restoreUndoStep(const UndoSnapshot& step, UndoHistory::Step way) override;
+    // The owners' signals passed on under the facade's names, one concern each.
+    void wireQueue();
+    void wireEditing();
+    void wireRuns();
+    void wireShell();
+    void wireService();
+    void wireHistory();
+    // The shared objects every concern reads.
     RunLock* runLock_ = nullptr;
     UndoHistory* undo_ = nullptr;
-    std::unique_ptr<ReportCache> reports_;
-    // The settings (a child of this object), whose files go through the data file rules.
-    std::unique_ptr<SettingsDataFiles> settingsFiles_;
+    ReportCache* reports_ = nullptr;
     Settings* settings_ = nullptr;
-    void makeSettings();
 
     // The library (a child of this object) and what it reads of the queue.
-    struct LibraryQueue;
-    std::unique_ptr<LibraryQueue> libraryQueue_;
     Library* library_ = nullptr;
-    void makeLibrary();
+    void wireLibrary();
 
     // The queue, the sessions coming into it and its editing, which this facade forwards to.
     SessionQueue* queue_ = nullptr;
@@ -928,15 +925,8 @@ private:
 
 
     // ---- history ----
-    void wireHistory();
     History* history_ = nullptr;
     // What the history asks of its host.
-    bool readHistoryText(std::string& text) override;
-    void keepHistoryLines(const std::string& lines, int count) override;
-    bool writeHistoryText(const std::string& text) override;
-    void writeHistoryTextSoon(DataFileWriter::Text text) override;
-    bool historySaveHeld() override;
-    bool sessionQueued(const std::string& sessionPath) const override;
     // ---- updates, usage summaries and the running marker ----
 public:
     using UpdateEntry = vantrel::UpdateOffer;
@@ -951,13 +941,12 @@ public:
     QJsonObject usageEnvelope() const;
     void postUsage(const QJsonObject& body);
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
-    void sendUsageSummary(const QString& endReason) override;
+    void sendUsageSummary(const QString& endReason);
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
     // and the converter program that the run uses.
-    void setRunUsageFile(const QString& path) override;
-    void setUsageConverterProgram(const QString& path) override;
+    void setRunUsageFile(const QString& path);
+    void setUsageConverterProgram(const QString& path);
     // The usage file the current conversion writes ("" for none).
-    const QString& runUsageFile() const override { return service_->runUsageFile(); }
     // The https base of the vendor's service for a cfg key ("service.base",
     // "service.usage_base", "service.report_base"), falling back to "service.base" and then to
     // websiteUrl. Only https is taken, or http to a loopback host.
@@ -976,17 +965,10 @@ public:
     Service& service() const { return *service_; }
 
     // What the service reads and writes of the configuration.
-    std::string setting(const char* key) const override;
-    bool settingFlag(const char* key, bool def) const override;
-    void setSetting(const char* key, const std::string& value) override;
-    void setSettingFlag(const char* key, bool on) override;
-    void saveSettings() override;
+    std::string setting(const char* key) const;
 
 private:
     void removeRunningMarker();
-    void wireService();
-    void wireQueue();
-    void wireEditing();
     Service* service_ = nullptr;
     // ---- adding sessions, destinations, ticks and marks ----
 public:
@@ -995,22 +977,21 @@ public:
     long long mediaBytesFor(const std::string& path);
     // The media bytes when known; otherwise 0 now, with the size worked out beside the
     // interface and the rows told when it is known.
-    long long mediaBytesKnown(const std::string& path) override;
+    long long mediaBytesKnown(const std::string& path);
     // Its size text, for the queue model.
-    QString mediaBytesTextOf(const std::string& path) override { return bytesText(mediaBytesKnown(path)); }
     void sizeMediaLater(const std::string& path);
     // The same for the rows of the queue's load, many at once: their folders are worked out
     // and told apart beside the interface too.
     void sizeRestoredMediaLater(std::vector<std::string> paths);
     // Rows writing a project file an earlier ticked row already writes; 0 while no folder
     // is chosen.
-    int countCollisions() const override;
+    int countCollisions() const;
     bool rowCollides(int row) const;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
     int sharedCount(int row) const;
     // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
     // only those before the first ticked row that can be written.
-    void checkDestinations(bool untilWritable = false) override;
+    void checkDestinations(bool untilWritable = false);
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
     // The queue's side of a change of the destination mode, the chosen folder or Copy media,
@@ -1028,18 +1009,13 @@ public:
     int collisionWalksForTest() const;
     // queue.tsv and conversions.tsv handed to the data file writer: written beside the
     // interface within a fraction of a second; saveQueue and saveConversions write at once.
-    void saveQueueSoon() const override;
-    void saveConversionsSoon() const override;
+    void saveQueueSoon() const;
     // Tells the window the queue changed in what it shows only (what queue.tsv holds is as it
     // was): a save already waiting still comes, and none is asked for.
     void announceQueueShownOnly();
 
     // What the queue hands off: the converter's build, queue.tsv through the data files, a
     // save held for the end of a batch.
-    std::int32_t converterBuild() const override;
-    bool writeQueueFile(const std::string& text) const override;
-    void writeQueueFileSoon(std::string text) const override;
-    bool holdQueueSave() const override;
     // The queue this facade forwards to.
     SessionQueue& sessionQueue() const { return *queue_; }
     QueueIntake& queueIntake() const { return *intake_; }
@@ -1060,8 +1036,8 @@ private:
 
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
-    void retryFailedRows() override;
-    void schedulePreflight(int i) override;
+    void retryFailedRows();
+    void schedulePreflight(int i);
     // Drops the snapshot the last pushUndo recorded, when it recorded one.
     void takeBackUndo();
     // The rows of the library list and the header folders above a group folder.
@@ -1088,7 +1064,7 @@ public:
     void setInt(const std::string& key, int value);
     // The labels behind flaggedText and flaggedCount.
     QStringList dottedLabels() const;
-    const vadodo::Config& config() const override;
+    const vadodo::Config& config() const;
     const vadodo::Queue& queue() const;
     // The copy-media choice remembered for destination mode 0, 1 or 2.
     bool copyForMode(int mode) const;
@@ -1104,7 +1080,7 @@ public:
 private:
     // Copies the fields the queue keeps outside the settings' store into a store (the
     // settings' mirror of them).
-    void copyMirroredFields(vadodo::Config& config) const;
+    void copyMirroredFields(vadodo::Config& config) const override;
 
 
     // ---- problem reports, feedback and mail ----
@@ -1139,19 +1115,10 @@ public:
     Runs& runs() const { return *runs_; }
 
     // What the runs read and hand off (RunQueue, RunHistory, RunHost).
-    vadodo::Queue& runQueue() override;
-    void rowStateShown(int row) override;
-    void allRowsShown() override;
     void dropConvertedRow(int row) override;
-    bool recordOf(int runId, const std::string& written) const override;
-    void addRecord(const Conversion& record) override;
-    void stopChecksForRun() override;
-    trash_platform::Move moveToTrash(const QString& path, TrashedFile& record) override;
-    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override;
-    void addDataNotice(const std::string& key, const QString& text) override;
+    void stopChecksForRun();
 
 private:
-    void wireRuns();
     // Where the program's temporary folders go: this user's private folder.
     static QString privateTempRoot();
 
@@ -1171,7 +1138,6 @@ public:
     Settings& settings() const { return *settings_; }
 
 private:
-    void wireShell();
     Shell* shell_ = nullptr;
 
     // ---- background checks, report previews and media copies ----
@@ -1184,13 +1150,6 @@ public:
     bool copyThreadForTest() const;
     // The background checks this facade forwards to.
     Checks& checks() const { return *checks_; }
-
-    // What the checks read (ChecksHost).
-    QString checkProgram() override;
-    std::string checkProgramHelp() override;
-    std::string copiedAudioDir(const std::string& sessionPath) const override;
-    bool rowInView(int row) const override;
-    bool rowMarked(int row) const override;
 
 private:
     void wireChecks();
@@ -1221,7 +1180,6 @@ public:
     QueueModel& queueModelForTest();
 
 private:
-    void wireUndo();
     void restoreHidden(const std::vector<std::string>& list);
     // Removes the rows (ascending, valid) from the last to the first, one notification each.
     bool rowHasOwn(int row) const;
@@ -1346,9 +1304,8 @@ signals:
     void dataNoticeChanged();
 
 private:
-    // The data folder's files and their rules.
+    // The data folder's files and their rules (the composition's).
     DataFiles* dataFiles_ = nullptr;
-    void wireDataFiles();
     // window.ini of the data folder is read and written as a data file while this Backend
     // lives (installed by the constructor; removed first when it goes).
     struct WindowIniOwner {
@@ -1358,9 +1315,9 @@ private:
         ~WindowIniOwner();
     };
     WindowIniOwner windowIniOwner_;
-    void ownWindowIni();
+    void ownWindowIni() override;
 
-    // The runs' owner. Last: it goes first, with its relay and its copy thread, before the
-    // state their reports reach.
-    std::unique_ptr<Runs> runs_;
+    // The runs' owner. It ends first, with its relay and its copy thread, before the state
+    // their reports reach (the destructor asks the owners).
+    Runs* runs_ = nullptr;
 };

@@ -1,5 +1,5 @@
-// The background checks, report previews and saved reports: forwards to the checks' owner,
-// what it reads of the rest, and its wiring to the queue.
+// The background checks, report previews and saved reports: forwards to the checks' owner and
+// its signals passed on.
 #include "backend/backend.h"
 #include "checks/checks.h"
 #include "editing/queue_editing.h"
@@ -10,37 +10,11 @@
 #include "settings/settings.h"
 
 void Backend::wireChecks() {
-    checks_ = new Checks(*queue_, *settings_, *runLock_, *reports_, *this, this);
-    // The checks follow the queue: rows removed, moved or replaced rebuild the rows waiting;
-    // a row that came in is checked; the rows' destinations changed retry the failed rows.
-    QueueRowEvents& rows = queue_->rowEvents();
-    connect(&rows, &QueueRowEvents::rowsReindexed, checks_, &Checks::rebuild);
-    connect(&rows, &QueueRowEvents::checkWanted, checks_, &Checks::schedule);
-    connect(&rows, &QueueRowEvents::checkDropped, checks_, &Checks::unschedule);
-    connect(&rows, &QueueRowEvents::destinationsChanged, checks_, &Checks::retryFailedRows);
     connect(checks_, &Checks::reportReady, this, &Backend::reportReady);
     connect(checks_, &Checks::reportsFinished, this, &Backend::reportsFinished);
     connect(checks_, &Checks::reportProgress, this, &Backend::reportProgress);
     connect(checks_, &Checks::saveNoticeChanged, this, &Backend::saveNoticeChanged);
 }
-
-QString Backend::checkProgram() {
-    if (runs_->converter().exe.isEmpty()) runs_->converter().exe = converterPath();
-    return runs_->converter().exe;
-}
-
-std::string Backend::checkProgramHelp() {
-    runs_->probeConverter();
-    return runs_->converter().help;
-}
-
-std::string Backend::copiedAudioDir(const std::string& sessionPath) const {
-    const auto it = runs_->copiedAudioDirs().find(sessionPath);
-    return it == runs_->copiedAudioDirs().end() ? std::string() : it->second;
-}
-
-bool Backend::rowInView(int row) const { return row >= editing_->viewFirst() && row <= editing_->viewLast(); }
-bool Backend::rowMarked(int row) const { return editing_->marks().contains(row); }
 
 void Backend::schedulePreflight(int row) { checks_->schedule(row); }
 void Backend::retryFailedRows() { checks_->retryFailedRows(); }

@@ -1,6 +1,6 @@
-// The history's side of the facade: the history owner made and wired, what it asks of its
-// host, the properties and calls forwarded to it, the verdict cache of parsed converter
-// reports, and closing a finished row into the history.
+// The history's side of the facade: the history's signals passed on, the properties and calls
+// forwarded to it, the verdict cache of parsed converter reports, and closing a finished row
+// into the history (the run's hand-offs, compose/hosts.h, hold the records' bodies).
 #include "backend/backend.h"
 #include "runs/runs.h"
 #include "common/report_cache.h"
@@ -15,40 +15,16 @@
 
 #include "common/data_file_rules.h"
 #include "common/data_files.h"
+#include "compose/hosts.h"
+#include "compose/owners.h"
 #include "history/history.h"
 #include "platform.h"
 #include "session_scan.h"
 
-namespace {
-
-RecordBasis history_basis(const RowRecordBasis& b) { return {b.session, b.name, b.reportDir}; }
-
-}  // namespace
-
 void Backend::wireHistory() {
-    history_ = new History(*this, *reports_, *undo_, this);
     connect(history_, &History::conversionsChanged, this, &Backend::conversionsChanged);
     connect(history_, &History::selectionChanged, this, &Backend::selectionChanged);
     connect(history_, &History::conversionsDeleted, this, &Backend::conversionsDeleted);
-}
-
-// ---- what the history asks of its host -----------------------------------------------------
-
-bool Backend::readHistoryText(std::string& text) {
-    return dataFiles_->read("conversions.tsv", data_files::kConversionsMaxBytes, text);
-}
-void Backend::keepHistoryLines(const std::string& lines, int count) {
-    dataFiles_->keepLines("conversions.tsv", lines, count);
-}
-bool Backend::writeHistoryText(const std::string& text) { return dataFiles_->write("conversions.tsv", text); }
-void Backend::writeHistoryTextSoon(DataFileWriter::Text text) {
-    dataFiles_->writeSoon("conversions.tsv", std::move(text));
-}
-bool Backend::historySaveHeld() { return runs_->holdSave(Runs::kAnnounceSaveHistory); }
-bool Backend::sessionQueued(const std::string& sessionPath) const {
-    return std::any_of(queue_->doc().rows.begin(), queue_->doc().rows.end(), [&](const vadodo::QueueRow& row) {
-        return !row.provisional && row.path == sessionPath;
-    });
 }
 
 // ---- the verdict cache ----------------------------------------------------------------------
@@ -67,19 +43,7 @@ void Backend::rememberReport(const std::string& sessionPath, const SeededReport&
 
 bool Backend::seedFresh(const std::string& sessionPath) const { return reports_->fresh(sessionPath); }
 
-void Backend::loadSeeds() {
-#ifdef VANTREL_DEVELOPER_BUILD
-    // Ready-made reports of a developer's sweep, beside the build tree. Never searched in a
-    // release, where such a folder could feed the queue planted verdicts.
-    const std::string app_dir = QCoreApplication::applicationDirPath().toStdString();
-    for (const char* up : {"/../../out/sweep", "/../../../out/sweep"}) {
-        const std::string folder = app_dir + up;
-        if (!QFileInfo(QString::fromStdString(folder)).isDir()) continue;
-        reports_->loadSeeds(folder);
-        return;
-    }
-#endif
-}
+void Backend::loadSeeds() { compose::loadSeedReports(*reports_); }
 
 QString Backend::rowCounts(const std::string& sessionPath) const { return reports_->counts(sessionPath); }
 
@@ -87,16 +51,7 @@ QString Backend::rowCounts(const std::string& sessionPath) const { return report
 
 QString Backend::newProblemId() const { return History::newProblemId(); }
 
-RowRecordBasis Backend::recordBasisOf(int row) const {
-    RowRecordBasis basis;
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return basis;
-    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
-    basis.session = r.path;
-    basis.name = queue_->doc().project_name(std::uint64_t(row));
-    basis.reportDir = r.report_dir_override;
-    basis.out = queue_->doc().resolve_out(std::uint64_t(row));
-    return basis;
-}
+RowRecordBasis Backend::recordBasisOf(int row) const { return owners_.hosts().runHistory.recordBasisOf(row); }
 
 void Backend::retireRow(int row, const std::string& written) {
     if (row < 0 || row >= int(queue_->doc().rows.size())) return;
@@ -116,46 +71,24 @@ void Backend::retireRow(int row, const std::string& written) {
     runs_->announce(Runs::kAnnounceQueue | Runs::kAnnounceConversions | Runs::kAnnounceSelection);
 }
 
-Conversion Backend::convertedRecord(const RowRecordBasis& basis, const std::string& written, const QString& when) {
-    return history_->convertedRecord(history_basis(basis), written, when);
-}
-
 void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
-    RunFacts& run = runs_->facts();
-    history_->recordConverted(history_basis(basis), written,
-                              RecordFacts{run.runId, run.summary, run.rowWarning, run.rowProblem, run.phaseText});
-    const std::string above = vadodo::path_dir(vadodo::path_dir(written));
-    if (run.folder.empty())
-        run.folder = above;
-    else if (ascii_lower(run.folder) != ascii_lower(above))
-        run.oneFolder = false;
-    ++run.converted;
+    owners_.hosts().runHistory.recordConverted(basis, written);
 }
 
-void Backend::failRow(int row, const QString& message) {
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
-    queue_->doc().rows[row].state = static_cast<std::int32_t>(vadodo::RowState::failed);
-    queue_->doc().rows[row].note = message.toStdString();
-    queue_->model().verdictChanged(row);
-}
+void Backend::failRow(int row, const QString& message) { owners_.hosts().runQueue.failRow(row, message); }
 
 void Backend::addFailedConversion(int row, const QString& message, const QString& problem) {
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
-    recordFailed(recordBasisOf(row), message, problem, false);
+    owners_.hosts().runHistory.addFailedConversion(row, message, problem);
 }
 
 void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
                            bool rowGone) {
-    const RunFacts& run = runs_->facts();
-    history_->recordFailed(history_basis(basis), message, problem, RecordFacts{run.runId, {}, {}, {}, run.phaseText},
-                           rowGone);
-    runs_->announce(Runs::kAnnounceConversions | Runs::kAnnounceSelection);
+    owners_.hosts().runHistory.recordFailed(basis, message, problem, rowGone);
 }
 
 // ---- the history file -----------------------------------------------------------------------
 
 bool Backend::saveConversions() const { return history_->save(); }
-void Backend::saveConversionsSoon() const { history_->saveSoon(); }
 void Backend::loadConversions() { runs_->facts().runId = history_->load(); }
 
 // ---- the list, its marks and the selected conversion ----------------------------------------
@@ -244,17 +177,7 @@ bool Backend::sendToTrash(const QString& path) {
 bool Backend::restoreFromTrash(std::vector<Trashed>& items) { return History::restoreFromTrash(items); }
 void Backend::setTrashMoverForTest(TrashMover mover) { history_->setTrashMover(std::move(mover)); }
 
-trash_platform::Move Backend::moveToTrash(const QString& path, TrashedFile& record) {
-    return history_->moveToTrash(path, record);
-}
 
 // ---- the runs' side: the records the journal brings ----------------------------------------
 
-bool Backend::recordOf(int runId, const std::string& written) const {
-    const QString output = QDir::toNativeSeparators(QString::fromStdString(written));
-    for (const Conversion& c : history_->model().oldestFirst())
-        if (c.runId == runId && c.ok && c.output == output) return true;
-    return false;
-}
 
-void Backend::addRecord(const Conversion& record) { history_->model().add(record); }

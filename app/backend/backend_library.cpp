@@ -1,12 +1,10 @@
 // The facade's side of the session library: every member forwards to the library.
 #include "backend/backend.h"
 
-#include "backend/library_queue.h"
 #include "library/library.h"
 
-void Backend::makeLibrary() {
-    libraryQueue_ = std::make_unique<LibraryQueue>(*this);
-    library_ = new Library(*settings_, *undo_, *libraryQueue_, this);
+// The library's signals come out of the facade.
+void Backend::wireLibrary() {
     connect(library_, &Library::libraryChanged, this, &Backend::libraryChanged);
     connect(library_, &Library::scanningChanged, this, &Backend::scanningChanged);
     connect(library_, &Library::foldersChanged, this, &Backend::foldersChanged);

@@ -66,18 +66,8 @@ bool Backend::bulkQueueChange() const { return queue_->bulkChange(); }
 void Backend::beginBulk() { queue_->beginBulk(); }
 void Backend::endBulk() { queue_->endBulk(); }
 
-// The queue's editing tells the library when the queued marks moved and the runs when media
-// sizes came in (the checks hear of rows that come and go from the queue's row events); its
-// signals come out of the facade.
+// The queue's editing: its signals come out of the facade.
 void Backend::wireEditing() {
-    QueueEditing::Hooks hooks;
-    hooks.queuedMarksMoved = [this] { libraryModel()->refreshQueueMarks(); };
-    hooks.scannedModTime = [this](const std::string& loweredPath, long long& mtime) {
-        return scannedModTime(loweredPath, mtime);
-    };
-    hooks.reaperDirIsDefault = [this] { return reaperDirIsDefault_; };
-    hooks.mediaSized = [this] { runs_->reweighRun(); };
-    editing_ = new QueueEditing(queue_, runLock_, undo_, std::move(hooks), settings_, this);
     connect(editing_, &QueueEditing::rowRevealed, this, &Backend::rowRevealed);
     connect(editing_, &QueueEditing::rowUpdated, this, &Backend::rowUpdated);
     connect(editing_, &QueueEditing::renameRequested, this, &Backend::renameRequested);

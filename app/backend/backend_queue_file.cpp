@@ -15,18 +15,8 @@
 // The queue's signals come out of the facade; a change announced on the facade is saved too,
 // and a paused run follows edits.
 void Backend::wireQueue() {
-    queue_ = new SessionQueue(this, dataDir_ + "/queue.tsv", this);
     connect(queue_, &SessionQueue::queueChanged, this, &Backend::queueChanged);
     connect(queue_, &SessionQueue::bulkQueueChangeChanged, this, &Backend::bulkQueueChangeChanged);
-    intake_ = new QueueIntake(*queue_, *undo_, *runLock_, &sessions_in_folder, this);
-    // New rows are checked (the checks hear of them from the queue) and their media sized.
-    intake_->setAdded([this](int first, int last) {
-        for (int i = first; i <= last; ++i) {
-            sizeMediaLater(queue_->doc().rows[std::size_t(i)].path);
-            queue_->wantCheck(i);
-        }
-        libraryModel()->refreshQueueMarks();
-    });
     connect(intake_, &QueueIntake::olderSessionsRefused, this, &Backend::olderSessionsRefused);
     connect(intake_, &QueueIntake::sessionsRefused, this, &Backend::sessionsRefused);
     connect(intake_, &QueueIntake::handedOverShown, this, &Backend::handedOverShown);
@@ -36,19 +26,11 @@ void Backend::wireQueue() {
     });
 }
 
+// New rows are checked and their media sized.
 bool Backend::saveQueue() const { return queue_->save(); }
 void Backend::saveQueueSoon() const { queue_->saveSoon(); }
 
-std::int32_t Backend::converterBuild() const { return std::int32_t(runs_->converter().build); }
-// Lines the last load could not use are written back after the rows; a failed write is told
-// once and retried.
-bool Backend::writeQueueFile(const std::string& text) const { return dataFiles_->write("queue.tsv", text); }
-void Backend::writeQueueFileSoon(std::string text) const {
-    dataFiles_->writeSoon("queue.tsv", [text = std::move(text)] { return text; });
-}
 
-// Within a batch of a run's reports the queue is written once, at the batch's end.
-bool Backend::holdQueueSave() const { return runs_->holdSave(Runs::kAnnounceSaveQueue); }
 
 // The autosave waits 600 ms after a change; a quit inside that time saves the queue instead,
 // and what the writer still holds is written too.

@@ -9,7 +9,6 @@ QueueModel& Backend::queueModelForTest() { return queue_->model(); }
 // What the rest of Backend and the tests read of the queue.
 const vadodo::Queue& Backend::queue() const { return queue_->queue(); }
 vadodo::Queue& Backend::queueForTest() { return queue_->doc(); }
-vadodo::Queue& Backend::runQueue() { return queue_->doc(); }
 vadodo::Queue& Backend::queueForHistoryTest() { return queue_->doc(); }
 const std::string& Backend::reaperDir() const { return queue_->doc().settings.reaper_dir; }
 std::uint32_t Backend::queueRev() const { return queue_->rev(); }

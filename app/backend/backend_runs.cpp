@@ -11,14 +11,13 @@
 #include <QDir>
 
 void Backend::wireRuns() {
-    runs_ = std::make_unique<Runs>(dataDir_, *runLock_, this, this, this);
-    connect(runs_.get(), &Runs::convertChanged, this, &Backend::convertChanged);
-    connect(runs_.get(), &Runs::converterProbed, this, &Backend::converterProbed);
-    connect(runs_.get(), &Runs::conversionsFinished, this, &Backend::conversionsFinished);
-    connect(runs_.get(), &Runs::problemsFound, this, &Backend::problemsFound);
-    connect(runs_.get(), &Runs::queueChanged, this, &Backend::queueChanged);
-    connect(runs_.get(), &Runs::conversionsChanged, this, &Backend::conversionsChanged);
-    connect(runs_.get(), &Runs::selectionChanged, this, &Backend::selectionChanged);
+    connect(runs_, &Runs::convertChanged, this, &Backend::convertChanged);
+    connect(runs_, &Runs::converterProbed, this, &Backend::converterProbed);
+    connect(runs_, &Runs::conversionsFinished, this, &Backend::conversionsFinished);
+    connect(runs_, &Runs::problemsFound, this, &Backend::problemsFound);
+    connect(runs_, &Runs::queueChanged, this, &Backend::queueChanged);
+    connect(runs_, &Runs::conversionsChanged, this, &Backend::conversionsChanged);
+    connect(runs_, &Runs::selectionChanged, this, &Backend::selectionChanged);
 }
 
 // ---- the runs' values and actions ----
@@ -51,8 +50,6 @@ void Backend::onProcTimeout() { runs_->onProcTimeout(); }
 
 // ---- the queue's side ----
 
-void Backend::rowStateShown(int row) { queue_->model().verdictChanged(row); }
-void Backend::allRowsShown() { queue_->model().allRowsChanged(); }
 
 void Backend::dropConvertedRow(int row) {
     if (row < 0 || row >= int(queue_->doc().rows.size())) return;

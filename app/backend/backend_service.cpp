@@ -10,7 +10,6 @@
 #include "service/service.h"
 
 void Backend::wireService() {
-    service_ = new Service(appDataDir(), this, this);
     connect(service_, &Service::crashOfferChanged, this, &Backend::crashOfferChanged);
     connect(service_, &Service::lastRunEndedUnexpectedly, this, &Backend::lastRunEndedUnexpectedly);
     connect(service_, &Service::updateCheck, this, &Backend::updateCheck);
@@ -23,10 +22,6 @@ void Backend::wireService() {
 }
 
 std::string Backend::setting(const char* key) const { return settings_->config().get(key, ""); }
-bool Backend::settingFlag(const char* key, bool def) const { return settings_->config().get_bool(key, def); }
-void Backend::setSetting(const char* key, const std::string& value) { settings_->config().set(key, value); }
-void Backend::setSettingFlag(const char* key, bool on) { settings_->config().set_bool(key, on); }
-void Backend::saveSettings() { saveConfig(); }
 
 QString Backend::privateTempRoot() {
     const QString root = private_files::private_root();

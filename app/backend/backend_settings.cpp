@@ -7,18 +7,12 @@
 #include "library/library.h"
 #include "settings/settings_files.h"
 #include "queue/session_queue.h"
+#include "settings/settings.h"
 
 #include <QDir>
 
 #include "platform.h"
 
-void Backend::makeSettings() {
-    settingsFiles_ = std::make_unique<SettingsDataFiles>(*dataFiles_);
-    settings_ = new Settings(*settingsFiles_, *runLock_, *undo_, this);
-    settings_->addMirror([this](vadodo::Config& c) { copyMirroredFields(c); });
-    connect(settings_, &Settings::settingsChanged, this, &Backend::settingsChanged);
-    connect(settings_, &Settings::presetsChanged, this, &Backend::presetsChanged);
-}
 
 // ---- The settings file ----------------------------------------------------
 

@@ -4,7 +4,6 @@
 #include "shell/shell.h"
 
 void Backend::wireShell() {
-    shell_ = new Shell(appDataDir(), this);
     connect(shell_, &Shell::pointerPressed, this, &Backend::pointerPressed);
     connect(shell_, &Shell::pointerReleased, this, &Backend::pointerReleased);
     connect(shell_, &Shell::pointerLanded, this, &Backend::pointerLanded);
@@ -16,7 +15,6 @@ void Backend::wireShell() {
     connect(shell_, &Shell::pickerRefused, this, &Backend::pickerRefused);
 }
 
-quintptr Backend::nativeWindow() const { return shell_->nativeWindow(); }
 void Backend::setNativeWindow(quintptr handle) { shell_->setNativeWindow(handle); }
 bool Backend::devTools() const { return shell_->devTools(); }
 void Backend::setDevToolsForTest(bool on) { shell_->setDevToolsForTest(on); }

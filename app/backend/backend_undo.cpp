@@ -14,42 +14,41 @@
 
 // ---- Taking a step ----
 
-// The snapshot's parts still held here (the settings add their own), and how a step is put back: the history's records and
-// the trash first on the way back, the rows and settings first on the way forth.
-void Backend::wireUndo() {
-    undo_->addPart([this](UndoSnapshot& s) {
-        queue_->takeUndoPart(s);
-        s.marks = editing_->marks();
-    });
-    undo_->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) {
-        if (way == UndoHistory::Step::undo) {
-            restorePresets(step.presets);
-            restoreHidden(step.hidden);
-            std::vector<Trashed> trashed = step.trashed;
-            restoreFromTrash(trashed);
-            history_->restoreRecords(step.conversions);
-            restoreSnapshot(step.rows, step.marks);
-            restoreSettings(step.settings);
-        } else {
-            restoreSnapshot(step.rows, step.marks);
-            restoreSettings(step.settings);
-            restorePresets(step.presets);
-            restoreHidden(step.hidden);
-            // The files go to the trash again; each one sent keeps its new place for a later undo.
-            if (UndoSnapshot* newest = undo_->newest())
-                for (Trashed& t : newest->trashed) {
-                    Trashed again;
-                    if (sendToTrash(t.path, again)) t = again;
-                }
-            history_->restoreRecords(step.conversions);
-        }
-        history_->model().setMarks(step.conversionMarks);
-        setViewNow(step.view);
-        setDrawerNow(step.drawer);
-        emit conversionsChanged();
-        emit viewRestored();
-    });
-    connect(undo_, &UndoHistory::changed, this, &Backend::queueChanged);
+// The snapshot's parts still held here (the settings, the library and the history add their own).
+void Backend::snapUndoPart(UndoSnapshot& s) const {
+    queue_->takeUndoPart(s);
+    s.marks = editing_->marks();
+}
+
+// How a step is put back: the history's records and the trash first on the way back, the rows
+// and settings first on the way forth.
+void Backend::restoreUndoStep(const UndoSnapshot& step, UndoHistory::Step way) {
+    if (way == UndoHistory::Step::undo) {
+        restorePresets(step.presets);
+        restoreHidden(step.hidden);
+        std::vector<Trashed> trashed = step.trashed;
+        restoreFromTrash(trashed);
+        history_->restoreRecords(step.conversions);
+        restoreSnapshot(step.rows, step.marks);
+        restoreSettings(step.settings);
+    } else {
+        restoreSnapshot(step.rows, step.marks);
+        restoreSettings(step.settings);
+        restorePresets(step.presets);
+        restoreHidden(step.hidden);
+        // The files go to the trash again; each one sent keeps its new place for a later undo.
+        if (UndoSnapshot* newest = undo_->newest())
+            for (Trashed& t : newest->trashed) {
+                Trashed again;
+                if (sendToTrash(t.path, again)) t = again;
+            }
+        history_->restoreRecords(step.conversions);
+    }
+    history_->model().setMarks(step.conversionMarks);
+    setViewNow(step.view);
+    setDrawerNow(step.drawer);
+    emit conversionsChanged();
+    emit viewRestored();
 }
 
 bool Backend::undoHeld() const { return undo_->held(); }

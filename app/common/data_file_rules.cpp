@@ -64,6 +64,7 @@ void DataFiles::dropNotice(const std::string& key) {
 }
 
 bool DataFiles::read(const std::string& name, unsigned long long maxBytes, std::string& text) {
+    if (readSeen_) readSeen_(name);
     const std::string path = dir_ + "/" + name;
     const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse);
     if (r.ok()) return true;

@@ -72,6 +72,8 @@ public:
     void removeWriteLeftovers() const;
 
     void setWriteForTest(Write w) { write_ = std::move(w); }
+    // Told the name of each file read, in tests.
+    void setReadSeenForTest(std::function<void(const std::string& name)> seen) { readSeen_ = std::move(seen); }
     bool heldForTest(const std::string& name) const;
     // The retry's wait, shortened in tests.
     void setRetryMsForTest(int ms) { retryMs_ = ms; }
@@ -99,6 +101,7 @@ private:
     QTimer retryTimer_;
     int retryMs_ = 2000;
     Write write_;
+    std::function<void(const std::string& name)> readSeen_;
     Landed landed_;
     // Last: it goes first, writing what it still holds.
     DataFileWriter writer_;

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "shell/single_instance.h"
 #include "support/fake_converter.h"
 #include "support/read_only_folder.h"
@@ -85,7 +86,7 @@ std::vector<int> ints(const QVariantList& list) {
 // ---- Adding from the library ----
 
 TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     b.queueForTest().rows[1].checked = false;
@@ -106,7 +107,7 @@ TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
 TEST(Adding, LibraryClickAddsRemovesNudgesOrShowsCopies) {
     const QString a = session(QStringLiteral("lib/A.ptx"));
     const QString c = session(QStringLiteral("lib/C.ptx"));
-    Backend b;
+    vantrel_test::WholeApp b;
     std::vector<vadodo::SessionEntry> view = {vadodo::classify(a.toStdString()),
                                               vadodo::classify(c.toStdString())};
     b.setLibraryViewForTest(view);
@@ -148,7 +149,7 @@ TEST(Adding, LibraryFolderAndQueueAllSkipHiddenSessions) {
     const QString bak = session(QStringLiteral("g/Song/Session File Backups/A.bak.001.ptx"));
     const QString hid = session(QStringLiteral("g/Song/H.ptx"));
     const QString other = session(QStringLiteral("g/Other/O.ptx"));
-    Backend b;
+    vantrel_test::WholeApp b;
     std::vector<vadodo::SessionEntry> view;
     for (const QString& p : {a, bak, hid, other}) view.push_back(vadodo::classify(p.toStdString()));
     view[2].hidden = true;
@@ -180,7 +181,7 @@ QVariant library_role(Backend& b, int row, int role) {
 TEST(LibraryModel, QueueMarksFollowTheQueue) {
     const QString a = session(QStringLiteral("lib/A.ptx"));
     session(QStringLiteral("lib/B.ptx"));
-    Backend b;
+    vantrel_test::WholeApp b;
     ASSERT_TRUE(scan_library(b, home_path(QStringLiteral("lib"))));
     LibraryModel* m = b.libraryModel();
     QSignalSpy reset(m, &QAbstractItemModel::modelReset);
@@ -229,7 +230,7 @@ TEST(Destinations, CollisionsCountRowsWritingOneProject) {
         {"different folders", {"/s/Song.ptx", "/t/Song.ptx"}, {"", ""}, {true, true}, 0, 0},
     };
     for (const Case& c : cases) {
-        Backend b;
+        vantrel_test::WholeApp b;
         put_rows(b, c.paths);
         for (std::size_t i = 0; i < c.paths.size(); ++i) {
             b.queueForTest().rows[i].name_override = c.names[i];
@@ -244,7 +245,7 @@ TEST(Destinations, CollisionsCountRowsWritingOneProject) {
 }
 
 TEST(Destinations, CollisionWalkWrapsAndMarkAllMarksEveryCollidingRow) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/A.ptx", "/s/C.ptx", "/s/B.ptx"});
     EXPECT_EQ(b.nextCollisionRow(-1), 0);
     EXPECT_EQ(b.nextCollisionRow(0), 1);
@@ -287,7 +288,7 @@ TEST(Destinations, ReaperFolderSourceHasOneSentencePerCase) {
     for (const Case& c : cases) {
         QFile::remove(home_path(ini));
         if (c.ini) write_file(ini, c.ini);
-        Backend b;
+        vantrel_test::WholeApp b;
         b.queueForTest().settings.dest_mode = 1;
         EXPECT_EQ(b.destSource(), QString());
         b.queueForTest().settings.dest_mode = 0;
@@ -295,7 +296,7 @@ TEST(Destinations, ReaperFolderSourceHasOneSentencePerCase) {
         EXPECT_TRUE(b.destDisplay().startsWith(QString::fromUtf8(c.head))) << b.destDisplay().toStdString();
         EXPECT_TRUE(b.destDisplay().endsWith(QStringLiteral("holding the project and its report; the media stays where it is.")));
     }
-    Backend b;
+    vantrel_test::WholeApp b;
     EXPECT_EQ(b.destDescribe(1), QStringLiteral("Each project gets its own folder next to its Pro Tools session, "
                                                 "holding the project and its report; the media stays where it is."));
 }
@@ -315,7 +316,7 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     const QString open = home_path(QStringLiteral("open"));
     QDir().mkpath(locked);
     QDir().mkpath(open);
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
     auto& rows = b.queueForTest().rows;
     rows[0].dest_override = (locked + QStringLiteral("/not yet/made")).toStdString();  // judged by "locked"
@@ -352,7 +353,7 @@ TEST(Destinations, SharedAudioCountsAndMediaSizes) {
     write_file(QStringLiteral("proj/Audio Files/takes/take.wav"), QByteArray(1024, 'b'));
     write_file(QStringLiteral("proj/Audio Files/empty.wav"), QByteArray());
     session(QStringLiteral("bare/Bare.ptx"));
-    Backend b;
+    vantrel_test::WholeApp b;
     b.addPaths({a, c, d});
     EXPECT_EQ(b.mediaBytesFor(a.toStdString()), 3072);
     EXPECT_EQ(b.mediaBytesFor(home_path(QStringLiteral("bare/Bare.ptx")).toStdString()), 0);
@@ -392,7 +393,7 @@ TEST(Destinations, SharedAudioCountsAndMediaSizes) {
 
 // Sessions handed over while a run goes on cannot join the queue: the notice names them.
 TEST(SecondLaunch, SessionsHandedOverDuringARunAreNamed) {
-    Backend b;
+    vantrel_test::WholeApp b;
     vantrel_test::set_converter(b, vantrel_test::install_fake_converter(vantrel_test::fake_dir()));
     b.addPaths({vantrel_test::make_fake_session(vantrel_test::sessions_dir(), QStringLiteral("S"), QStringLiteral("stall"))});
     ASSERT_EQ(b.queueForTest().rows.size(), 1u);
@@ -417,7 +418,7 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
     {
         // The same session handed to a Backend in this process is queued; whether this build
         // already writes queue.tsv decides what the two processes can show.
-        Backend probe;
+        vantrel_test::WholeApp probe;
         probe.addPaths({demo});
         ASSERT_EQ(queued_paths(probe), std::vector<std::string>{demo.toStdString()});
         data = QString::fromStdString(probe.dataDir());

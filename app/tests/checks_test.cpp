@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "queue/queue_model.h"
 #include "platform/private_files.h"
 #include "platform.h"
@@ -111,7 +112,7 @@ TEST(BackgroundCheck, AFinishedCheckTouchesOnlyItsRowAndWalksNoCollisions) {
     for (const auto& c : cases) {
         set_private_home(base + QLatin1Char('/') + QLatin1String(c.what));  // no queue saved by an earlier case
         const QString conv = c.look ? install_look_converter(fake_dir()) : install_fake_converter(fake_dir());
-        Backend b;
+        vantrel_test::WholeApp b;
         set_converter(b, conv);
         for (int i = 0; i < 40; ++i)
             add_row(b, make_fake_session(sessions_dir(), QStringLiteral("T%1").arg(i), QStringLiteral("ok")));
@@ -152,7 +153,7 @@ TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
     const QString conv = install_fake_converter(fake_dir());
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     {
-        Backend b;
+        vantrel_test::WholeApp b;
         set_converter(b, conv);
         add_row(b, session);
         b.schedulePreflight(0);
@@ -162,7 +163,7 @@ TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
     }
     ASSERT_EQ(fake_conversion_calls(conv).size(), 1);
 
-    Backend again;
+    vantrel_test::WholeApp again;
     ASSERT_EQ(again.queueForTest().rows.size(), 1u);
     EXPECT_EQ(state(again, 0), kReady);
     EXPECT_EQ(again.stateText(0), kFakeCounts);
@@ -188,7 +189,7 @@ TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
 // that is no report is never replaced (the report takes the next free name); a write that
 // fails leaves the earlier report whole.
 TEST(SavedReports, TheLaterReportOfAProjectReplacesTheEarlierOneAndNothingElse) {
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, sesquin_path());
     // Two sessions of one project name in different folders, and one renamed "Notes".
     QStringList sessions;
@@ -247,7 +248,7 @@ TEST(MediaCopy, OneRowCopiesIntoItsOwnMediaFolderAndConvertsFromIt) {
     write_file(project + QStringLiteral("/Audio Files/kick.wav"), QByteArray(3000, 'k'));
     write_file(project + QStringLiteral("/Audio Files/Fades/fade.wav"), QByteArray(20, 'f'));
     write_file(project + QStringLiteral("/Video Files/picture.mov"), QByteArray(500, 'v'));
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     copy_media_into(b, out_dir(), false);
     add_row(b, session);
@@ -273,7 +274,7 @@ TEST(MediaCopy, PauseAndResumeDuringACopyStartNoConversionBeforeItEnds) {
     const QString conv = install_fake_converter(fake_dir());
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/kick.wav"), QByteArray(3000, 'k'));
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     copy_media_into(b, out_dir(), false);
     add_row(b, session);
@@ -295,7 +296,7 @@ TEST(MediaCopy, ThreeRowsSharingAudioCopyOnceIntoConvertedAudio) {
     const QString folder = sessions_dir() + QStringLiteral("/Shared");
     const QStringList sessions = make_shared_sessions(folder);
     write_file(folder + QStringLiteral("/Audio Files/take.wav"), QByteArray(2048, 't'));
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     copy_media_into(b, out_dir(), true);
     for (const QString& s : sessions) add_row(b, s);
@@ -330,7 +331,7 @@ TEST(MediaCopy, AFileOfThatNameInTheMediaFolderIsKeptOrFailsTheGroup) {
         const QString media = out + QStringLiteral("/A/A-Media");
         write_file(media + QStringLiteral("/A.WAV"), QByteArray(int(c.existing_size), 'x'));
 
-        Backend b;
+        vantrel_test::WholeApp b;
         data_dir = b.dataDir();
         set_converter(b, conv);
         copy_media_into(b, out, false);
@@ -368,7 +369,7 @@ TEST(MediaCopy, AFailedPlacementFailsTheGroupsRows) {
     write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/a.wav"), QByteArray(100, 'a'));
     // A file where the project's folder would be: the media folder cannot be made.
     write_file(out_dir() + QStringLiteral("/A"), "in the way");
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     copy_media_into(b, out_dir(), false);
     add_row(b, session);
@@ -386,7 +387,7 @@ struct LargeCopy {
     QString conv = install_fake_converter(fake_dir());
     QString session = make_fake_session(sessions_dir(), QStringLiteral("Big"), QStringLiteral("ok"));
     QString target = out_dir() + QStringLiteral("/Big/Big-Media/big.wav");
-    std::unique_ptr<Backend> b = std::make_unique<Backend>();
+    std::unique_ptr<Backend> b = std::make_unique<vantrel_test::WholeApp>();
 
     LargeCopy() {
         QFile big(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/big.wav"));
@@ -430,7 +431,7 @@ TEST(MediaCopy, QuittingDuringACopyStopsAndJoinsTheThread) {
 TEST(RealConverter, DemoSessionCheckIsReadyWithItsCounts) {
     const QString folder = sessions_dir() + QStringLiteral("/Demo");
     ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, vantrel_test::sesquin_path());
     add_row(b, folder + QStringLiteral("/Demo.ptx"));
     b.schedulePreflight(0);
@@ -444,7 +445,7 @@ TEST(RealConverter, DemoSessionCheckIsReadyWithItsCounts) {
 TEST(RealConverter, AReportNamePast255BytesIsShortenedAndFound) {
     const QString folder = sessions_dir() + QStringLiteral("/Demo");
     ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, vantrel_test::sesquin_path());
     add_row(b, folder + QStringLiteral("/Demo.ptx"));
     const std::string long_name(245, 'L');  // "<name>.rpp" fits; "<name>-vantrel-report.txt" does not
@@ -472,7 +473,7 @@ TEST(RealConverter, AReportNamePast255BytesIsShortenedAndFound) {
 TEST(RealConverter, DemoSessionPreviewNamesItsProjectFolderAndTheCheckOutputLine) {
     const QString folder = sessions_dir() + QStringLiteral("/Demo");
     ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, vantrel_test::sesquin_path());
     add_row(b, folder + QStringLiteral("/Demo.ptx"));
     QSignalSpy ready(&b, &Backend::reportReady);
@@ -498,7 +499,7 @@ TEST(RealConverter, DemoSessionPreviewNamesItsProjectFolderAndTheCheckOutputLine
 TEST(RealConverter, DemoSessionWithCopyMediaReadsItsAudioFromTheCopy) {
     const QString folder = sessions_dir() + QStringLiteral("/Demo");
     ASSERT_EQ(QProcess::execute(vantrel_test::make_demo_session_path(), {folder}), 0);
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, vantrel_test::sesquin_path());
     copy_media_into(b, out_dir(), false);
     add_row(b, folder + QStringLiteral("/Demo.ptx"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "queue/queue_model.h"
 #include "support/queue_rows.h"
 
@@ -40,7 +41,7 @@ void expect_fresh(Backend& b, const char* what) {
 }
 
 TEST(Collisions, EveryReaderFollowsEachKindOfEdit) {
-    Backend b;
+    vantrel_test::WholeApp b;
     // E keeps its own suffix "-mix", so it writes what the row of "E-mix" writes until the
     // queue's suffix is set.
     put_rows(b, {"/s/A.ptx", "/s/A.ptx", "/s/B.ptx", "/t/B.ptx", "/s/C.ptx", "/s/E.ptx", "/s/E-mix.ptx"});

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "common/data_files.h"
 #include "platform.h"
 #include "support/fake_converter.h"
@@ -49,7 +50,7 @@ TEST(DataFiles, UnreadableFileIsSetAsideNeverWrittenOver) {
         // A folder in the file's place cannot be read, whoever runs the test.
         ASSERT_TRUE(QDir().mkpath(data_file(name) + QStringLiteral("/inside")));
         write_file(data_file(name) + QStringLiteral("/inside/what.txt"), "the user's");
-        Backend b;
+        vantrel_test::WholeApp b;
         EXPECT_TRUE(b.dataNotice().contains(name)) << b.dataNotice().toStdString();
         EXPECT_TRUE(b.dataNotice().contains(QStringLiteral("it is a folder"))) << b.dataNotice().toStdString();
         const QStringList aside = set_aside(name);
@@ -70,7 +71,7 @@ TEST(DataFiles, FileThatCannotBeSetAsideIsHeld) {
     for (int s = 0; s < 20; ++s)
         QDir().mkpath(data_file(name) + QStringLiteral(".unreadable-") +
                       now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral("/taken"));
-    Backend b;
+    vantrel_test::WholeApp b;
     EXPECT_TRUE(b.dataFileHeldForTest("queue.tsv"));
     EXPECT_TRUE(b.dataNotice().contains(QStringLiteral("vantrel will not write it"))) << b.dataNotice().toStdString();
     add_row(b, sessions_dir() + QStringLiteral("/S.ptx"));
@@ -99,7 +100,7 @@ TEST(DataFiles, LinesThatCannotBeReadSurviveASave) {
         SCOPED_TRACE(c.name.toStdString());
         QDir(data_dir()).removeRecursively();
         write_file(data_file(c.name), c.good + c.bad);
-        Backend b;
+        vantrel_test::WholeApp b;
         EXPECT_TRUE(b.dataNotice().contains(c.name)) << b.dataNotice().toStdString();
         if (c.name == QStringLiteral("queue.tsv")) EXPECT_EQ(b.queueForTest().rows.size(), 1u);
         if (c.name == QStringLiteral("conversions.tsv")) EXPECT_EQ(b.totalConversionCount(), 1);
@@ -108,7 +109,7 @@ TEST(DataFiles, LinesThatCannotBeReadSurviveASave) {
         EXPECT_TRUE(after.endsWith(c.bad)) << after.toStdString();
         EXPECT_TRUE(set_aside(c.name).isEmpty());
         // And again: the kept lines are not doubled by a second start and save.
-        Backend again;
+        vantrel_test::WholeApp again;
         change_for(again, c.name);
         EXPECT_EQ(read_file(data_file(c.name)).count(c.bad), 1);
     }
@@ -118,7 +119,7 @@ TEST(DataFiles, ManyPresetsLoadUpToACapAndAllStayInTheFile) {
     QByteArray text;
     for (int i = 0; i < 6000; ++i) text += "strip\tP" + QByteArray::number(i) + "\tfx.skip_missing=1\t\t\n";
     write_file(data_file(QStringLiteral("presets.tsv")), text);
-    Backend b;
+    vantrel_test::WholeApp b;
     EXPECT_TRUE(b.dataNotice().contains(QStringLiteral("presets.tsv holds 6000 presets; vantrel lists the first 5000")))
         << b.dataNotice().toStdString();
     b.savePreset(QStringLiteral("P0"), false, -1);  // replaces the first
@@ -135,7 +136,7 @@ TEST(DataFiles, HistoryPathsNamingDevicesOrFifosNeverBlock) {
         text += "1\t2026-01-01 10:00\tA\t/s/A.ptx\t" + home().toUtf8() + "/A.rpp\t\t" + report.toUtf8() +
                 "\tsum\t1\t1\t1\t\t\t\t\n";
     write_file(data_file(QStringLiteral("conversions.tsv")), text);
-    Backend b;
+    vantrel_test::WholeApp b;
     ASSERT_EQ(b.totalConversionCount(), 2);
     for (const Conversion& c : b.conversionsModel()->records()) EXPECT_FALSE(c.summary.contains(QChar(0x1f)));
     b.setSelectedConversion(0);

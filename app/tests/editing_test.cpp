@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "support/queue_rows.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::vector<int> ints(const QVariantList& list) {
 }
 
 TEST(Editing, NumberedCopiesStopAtFiftyAndStandAfterTheSource) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"Intro", "Song", "Outro"});
     b.queueForTest().settings.suffix = "-mix";
     b.queueForTest().rows[1].state = std::int32_t(vadodo::RowState::ready);
@@ -55,7 +56,7 @@ TEST(Editing, NumberedCopiesStopAtFiftyAndStandAfterTheSource) {
 }
 
 TEST(Editing, PlanIndexesTheRowsAsTheyWereAndMakesProvisionalCopies) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"R0", "R1", "R2", "R3", "R4", "R5"});
     b.beginGesture();
     const QVariantList made = b.duplicatePlan({3, 3, 5}, {QStringLiteral("A"), QStringLiteral(" B "), QString()},
@@ -75,7 +76,7 @@ TEST(Editing, PlanIndexesTheRowsAsTheyWereAndMakesProvisionalCopies) {
 }
 
 TEST(Editing, ClearQueueIsOneStepBackWithoutMarks) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B", "C"});
     b.setQueueMarked(1, true);
     b.setQueueCurrent(1);

@@ -14,6 +14,7 @@
 
 #include "backend/backend.h"
 #include "common/data_file_rules.h"
+#include "support/whole_app.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "runs/runs.h"
@@ -87,7 +88,7 @@ void put_queue_rows(Backend& b, const std::vector<std::pair<std::string, bool>>&
 }
 
 TEST(Facade, ReEmitsEverySignalOfEachOwner) {
-    Backend b;
+    vantrel_test::WholeApp b;
     for (const Owner& o : kOwners) {
         QObject* owner = o.get(b);
         const std::vector<QMetaMethod> list = own_signals(owner);
@@ -198,7 +199,7 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"preflightTotal", [](Backend& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
     };
     for (const Value& v : values) {
-        Backend b;
+        vantrel_test::WholeApp b;
         const QMetaProperty p = b.metaObject()->property(b.metaObject()->indexOfProperty(v.property));
         ASSERT_TRUE(p.isValid()) << v.property;
         std::unique_ptr<QSignalSpy> spy;
@@ -216,7 +217,7 @@ TEST(Facade, ReadsTheRunLock) {
     };
     const Lock locks[] = {{false, false}, {true, false}, {true, true}};
     for (const Lock& l : locks) {
-        Backend b;
+        vantrel_test::WholeApp b;
         b.runLock().setConverting(l.converting);
         b.runLock().setPaused(l.paused);
         EXPECT_EQ(b.property("converting").toBool(), l.converting);
@@ -228,7 +229,7 @@ TEST(Facade, ReadsTheRunLock) {
 
 // A change told on the facade itself is saved as one told by the queue.
 TEST(Facade, AQueueChangeToldOnTheFacadeIsSaved) {
-    Backend b;
+    vantrel_test::WholeApp b;
     ASSERT_FALSE(b.sessionQueue().saveWaiting());
     emit b.queueChanged();
     EXPECT_TRUE(b.sessionQueue().saveWaiting());
@@ -244,11 +245,11 @@ TEST(Facade, WiresTheLibrarysSettingsFirstScanAndUndoSteps) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     {
-        Backend b;
+        vantrel_test::WholeApp b;
         b.setLibraryRoot(root);
         b.setGroupByFolder(true);
     }
-    Backend b;
+    vantrel_test::WholeApp b;
     EXPECT_EQ(b.libraryRoot(), root);
     EXPECT_TRUE(b.groupByFolder());
     ASSERT_TRUE(vantrel_test::wait_until([&] { return b.scanned(); }));

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "converter_args.h"
 #include "platform.h"
 #include "support/report_files.h"
@@ -84,7 +85,7 @@ TEST(RetireRow, SummaryAndSeverityTable) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         QDir(vantrel_test::home() + "/work").removeRecursively();
-        Backend b;
+        vantrel_test::WholeApp b;
         b.conversionsModel()->loadAll({});  // not the records of the case before
         const Row r = queue_row(b, "Song");
         write_file(r.project, "<REAPER_PROJECT\n");
@@ -127,7 +128,7 @@ TEST(RetireRow, SummaryAndSeverityTable) {
 }
 
 TEST(RetireRow, RunFolderIgnoresAsciiCase) {
-    Backend b;
+    vantrel_test::WholeApp b;
     const QString h = vantrel_test::home();
     for (const char* n : {"A", "B", "C"}) queue_row(b, n);
     b.retireRow(0, (h + "/D/A/A.rpp").toStdString());
@@ -142,7 +143,7 @@ TEST(RetireRow, RunFolderIgnoresAsciiCase) {
 }
 
 TEST(FailRow, FailedRowStaysQueuedAndIsRecorded) {
-    Backend b;
+    vantrel_test::WholeApp b;
     queue_row(b, "Bad");
     queue_row(b, "Worse");
     b.setRunFactsForTest(3, {}, {}, "Reading session");
@@ -211,7 +212,7 @@ TEST(RealConverter, ConvertedDemoSessionBecomesAnUnreadRecord) {
     const QString folder = vantrel_test::home() + "/filed reports";
     QString data;
     {
-        Backend b;
+        vantrel_test::WholeApp b;
         data = b.appDataDir();
         vadodo::QueueRow row;
         row.path = session.toStdString();
@@ -234,7 +235,7 @@ TEST(RealConverter, ConvertedDemoSessionBecomesAnUnreadRecord) {
         EXPECT_TRUE(b.selectedReportText().contains("NEEDS A LOOK"));
         QCoreApplication::processEvents();
     }
-    Backend again;
+    vantrel_test::WholeApp again;
     ASSERT_EQ(again.totalConversionCount(), 1);
     EXPECT_EQ(again.runIdForTest(), 1);
     const Conversion& rec = again.conversionsModel()->records()[0];
@@ -268,7 +269,7 @@ TEST(RealConverter, SessionCutShortNeedsALookAndIsNoProblem) {
     EXPECT_EQ(summary.count("problem"), 0u);
     EXPECT_FALSE(warning.empty());
 
-    Backend b;
+    vantrel_test::WholeApp b;
     vadodo::QueueRow row;
     row.path = session.toStdString();
     row.stem = "Cut";

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST(BackendInterface, WindowSignalsCarryARegisteredWindowType) {
 
 TEST(BackendInterface, ShellValues) {
     qputenv("PTX_OPEN", "queue");
-    Backend b;
+    vantrel_test::WholeApp b;
     EXPECT_EQ(b.property("appVersion").toString(), QStringLiteral("1.0.2"));
     EXPECT_EQ(b.property("appBuildNumber").toInt(), 308);
     EXPECT_FALSE(b.property("devTools").toBool());
@@ -231,7 +232,7 @@ TEST(BackendInterface, ShellValues) {
 }
 
 TEST(BackendInterface, UiDarkNotifiesOnlyOnAChange) {
-    Backend b;
+    vantrel_test::WholeApp b;
     QSignalSpy spy(&b, &Backend::uiDarkChanged);
     ASSERT_TRUE(b.property("uiDark").toBool());
     b.setProperty("uiDark", true);

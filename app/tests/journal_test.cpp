@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "history/conversions_file.h"
 #include "common/data_files.h"
 #include "runs/run_journal.h"
@@ -44,7 +45,7 @@ QString demo_session(const QString& name) {
 }
 
 std::unique_ptr<Backend> real_backend() {
-    auto b = std::make_unique<Backend>();
+    auto b = std::make_unique<vantrel_test::WholeApp>();
     set_converter(*b, sesquin_path());
     return b;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
 
@@ -28,7 +29,7 @@ QString data_file(const Backend& b, const char* name) {
 }
 
 TEST(Pins, OverrideAndSuffixTakeTheirSteps) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"Song", "Other"});
     b.queueForTest().settings.suffix = "-strip";
     b.setRowOverride(0, QStringLiteral("fades.plain"), QString());
@@ -52,7 +53,7 @@ TEST(Pins, OverrideAndSuffixTakeTheirSteps) {
 }
 
 TEST(Pins, CopyAndPasteReplaceTheTargetsOwnSettings) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"Song A", "Plain", "M1", "M2"});
     auto& rows = b.queueForTest().rows;
     rows[0].overrides = {{"content.no_click", "1"}, {"fades.plain", "1"}};
@@ -82,7 +83,7 @@ TEST(Pins, CopyAndPasteReplaceTheTargetsOwnSettings) {
 }
 
 TEST(Pins, CustomRowsCountAndWrap) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B", "C", "D"});
     auto& rows = b.queueForTest().rows;
     rows[2].dest_override = "/d";
@@ -103,7 +104,7 @@ TEST(Pins, CustomRowsCountAndWrap) {
 }
 
 TEST(Pins, RestoreDefaultsIsOneStepAndResetKeepsPins) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B", "C"});
     auto& rows = b.queueForTest().rows;
     for (int r : {0, 1}) {
@@ -133,7 +134,7 @@ TEST(Pins, RestoreDefaultsIsOneStepAndResetKeepsPins) {
 TEST(Presets, FileLinesAreReadAsThePartsSay) {
     std::string dir;
     {
-        Backend first;
+        vantrel_test::WholeApp first;
         dir = first.dataDir();
     }
     const QByteArray file = "strip\tA\tcontent.no_click=true\n"
@@ -144,7 +145,7 @@ TEST(Presets, FileLinesAreReadAsThePartsSay) {
                             "strip\t\tx=1\n"
                             "session\tD\t\n";
     write_file(QString::fromStdString(dir) + "/presets.tsv", file);
-    Backend b;
+    vantrel_test::WholeApp b;
     const auto& p = b.presets();
     ASSERT_EQ(p.size(), 4u);
     EXPECT_FALSE(p[0].row);
@@ -169,7 +170,7 @@ TEST(Presets, FileLinesAreReadAsThePartsSay) {
 }
 
 TEST(Presets, NamesAreTrimmedCutAndControlCharactersNeverReachTheFile) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"Song"});
     auto& row = b.queueForTest().rows[0];
     row.overrides = {{"output.suffix", "a\tb\x1f" "c\n"}, {"fades.plain", "1"}};
@@ -185,7 +186,7 @@ TEST(Presets, NamesAreTrimmedCutAndControlCharactersNeverReachTheFile) {
     EXPECT_FALSE(b.presetExists(QStringLiteral("Mix"), false)) << "the kinds never mix";
     EXPECT_EQ(b.presetChangeCount(QStringLiteral("Mix"), true), 3);
 
-    Backend again;  // the file as the next start reads it
+    vantrel_test::WholeApp again;  // the file as the next start reads it
     ASSERT_EQ(again.presets().size(), 2u);
     const Preset& mix = again.presets()[1];
     EXPECT_EQ(mix.values.at("output.suffix"), "abc");
@@ -197,7 +198,7 @@ TEST(Presets, NamesAreTrimmedCutAndControlCharactersNeverReachTheFile) {
 }
 
 TEST(Presets, SessionPresetAppliesToTheMarkedRowsAndIsActive) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B", "C"});
     auto& rows = b.queueForTest().rows;
     rows[0].overrides = {{"content.no_click", "1"}, {"output.suffix", ""}};
@@ -226,13 +227,13 @@ TEST(Presets, SessionPresetAppliesToTheMarkedRowsAndIsActive) {
 TEST(Presets, StripPresetMatchesKeyByKeyAndUndoGivesTheListBack) {
     std::string dir;
     {
-        Backend first;
+        vantrel_test::WholeApp first;
         dir = first.dataDir();
     }
     write_file(QString::fromStdString(dir) + "/vantrel.cfg",
           "# vantrel configuration\n#\ncontent.no_click = true\nclips.pt_theme = 1\nfades.plain = false\n"
           "media.share_audio = true\noutput.suffix = \n");
-    Backend b;
+    vantrel_test::WholeApp b;
     b.savePreset(QStringLiteral("Clicks"), false, -1);
     ASSERT_EQ(b.presets().size(), 1u);
     EXPECT_EQ(b.presets()[0].values, (Pins{{"content.no_click", "true"},

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "service/mailto.h"
 #include "service/report_text.h"
 #include "support/https_test_server.h"
@@ -95,7 +96,7 @@ protected:
     void SetUp() override {
         QString error;
         ASSERT_TRUE(server_.start(&error, 120, 32 << 20)) << error.toStdString();
-        backend_ = std::make_unique<Backend>();
+        backend_ = std::make_unique<vantrel_test::WholeApp>();
         backend_->setTestServiceBase(server_.base());
         backend_->setTestSslConfiguration(server_.ssl_configuration());
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail_, "open");

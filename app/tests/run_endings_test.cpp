@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "common/failure_reason.h"
 #include "platform/desktop_platform.h"
 #include "support/fake_converter.h"
@@ -70,7 +71,7 @@ int projects_in(const QString& folder) {
 }
 
 std::unique_ptr<Backend> real_backend() {
-    auto b = std::make_unique<Backend>();
+    auto b = std::make_unique<vantrel_test::WholeApp>();
     set_converter(*b, sesquin_path());
     return b;
 }
@@ -275,7 +276,7 @@ TEST(RowMessage, AFailedRowShowsTheConvertersReason) {
 
 TEST(RowMessage, ACancelledRowKeepsItsVerdict) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("Slow"), QStringLiteral("hang"));
     add_row(b, session);
@@ -324,7 +325,7 @@ TEST(ConvertKey, ChoosingAFolderLeavesCopyMediaAsItIs) {
     for (bool copy : {false, true}) {
         SCOPED_TRACE(copy);
         QFile::remove(home() + QStringLiteral("/.config/vantrel/vantrel.cfg"));
-        Backend b;
+        vantrel_test::WholeApp b;
         // The folder mode remembers the other choice.
         b.setDestMode(2);
         b.setCopyMedia(!copy);
@@ -376,7 +377,7 @@ TEST(RunEnd, OpenInReaperSaysWhenReaperIsNotThere) {
     const QString tools = home() + QStringLiteral("/bin");
     QDir().mkpath(tools);
     qputenv("PATH", tools.toLocal8Bit());
-    Backend b;
+    vantrel_test::WholeApp b;
     QList<desktop_platform::DesktopCall> calls;
     b.setDesktopOpenerForTest([&](const desktop_platform::DesktopCall& c) {
         calls.append(c);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "common/failure_reason.h"
 #include "converter_args.h"
 #include "platform/private_files.h"
@@ -56,7 +57,7 @@ TEST(RealConverter, BuiltSessionBecomesAProjectAndLeavesTheQueue) {
     const QString session = folder + QStringLiteral("/Demo.ptx");
     ASSERT_TRUE(QFileInfo::exists(session));
 
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, vantrel_test::sesquin_path());
     add_row(b, session);
     const std::string out = b.queueForTest().resolve_out(0);
@@ -88,7 +89,7 @@ TEST(RealConverter, AKilledConvertersLeftoverClaimIsTakenOverAndRecorded) {
     const QString session = folder + QStringLiteral("/Demo.ptx");
     for (const bool with_temporary : {true, false}) {
         SCOPED_TRACE(with_temporary ? "claim and temporary" : "empty file alone");
-        Backend b;
+        vantrel_test::WholeApp b;
         set_converter(b, vantrel_test::sesquin_path());
         add_row(b, session);
         const QString out = q(b.queueForTest().resolve_out(0));
@@ -116,7 +117,7 @@ TEST(RealConverter, AKilledConvertersLeftoverClaimIsTakenOverAndRecorded) {
 // instead of being made again from the top.
 TEST(FakeConverter, ARunsEndKeepsTheQueueListInPlace) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     for (const auto& [name, mode] : {std::pair{"A", "ok"}, {"B", "fail"}, {"C", "ok"}})
         add_row(b, make_fake_session(sessions_dir(), QLatin1String(name), QLatin1String(mode)));
@@ -139,7 +140,7 @@ TEST(FakeConverter, ARunsEndKeepsTheQueueListInPlace) {
 
 TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     QStringList s;
     for (const char* n : {"A", "B", "C", "D"}) {
@@ -191,7 +192,7 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
 
 TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     const QString a = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     const QString f = make_fake_session(sessions_dir(), QStringLiteral("F"), QStringLiteral("fail"));
@@ -231,7 +232,7 @@ TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
         SCOPED_TRACE(int(c));
         const QString base = sessions_dir() + QString::number(int(c));
         const QString conv = install_fake_converter(fake_dir());
-        Backend b;
+        vantrel_test::WholeApp b;
         set_converter(b, conv);
         const QString session = make_fake_session(base, QStringLiteral("Song"), QStringLiteral("hang"));
         add_row(b, session);
@@ -284,7 +285,7 @@ TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
 // doubt and goes to the trash; the rest stays.
 TEST(RunControl, CancelKeepsWhatTheUserSavedDuringTheRun) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     QStringList trashed;
     b.setTrashMoverForTest([&](const QString& path) {
@@ -327,7 +328,7 @@ TEST(RunControl, WroteLineNamingAnotherFileIsNoProject) {
     write_file(liar, "#!/bin/sh\nfor a; do case $a in --help|--version) exec \"" + conv.toUtf8() +
                          "\" \"$a\";; esac; done\necho \"  Wrote: " + elsewhere.toUtf8() + "\"\nexit 0\n");
     QFile::setPermissions(liar, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, liar);
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     add_row(b, session);
@@ -345,7 +346,7 @@ TEST(RunControl, AFailedRowLeavesNoEmptyFoldersItMade) {
         SCOPED_TRACE(mode);
         const QString conv = install_fake_converter(fake_dir());
         const QString out = home() + QStringLiteral("/out-") + QString::fromLatin1(mode);
-        Backend b;
+        vantrel_test::WholeApp b;
         set_converter(b, conv);
         vadodo::QueueSettings& s = b.queueForTest().settings;
         s.dest_mode = 2;
@@ -359,7 +360,7 @@ TEST(RunControl, AFailedRowLeavesNoEmptyFoldersItMade) {
     }
     // A folder the user put something in meanwhile is kept.
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     const QString out = home() + QStringLiteral("/kept");
     b.queueForTest().settings.dest_mode = 2;
@@ -375,7 +376,7 @@ TEST(RunControl, AFailedRowLeavesNoEmptyFoldersItMade) {
 // plain files, and the run ends.
 TEST(MediaCopy, FifoAmongTheAudioIsLeftOut) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("F"), QStringLiteral("ok"));
     const QString audio = QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files");
@@ -402,7 +403,7 @@ TEST(RunControl, FloodOfOutputIsCutAndTheMessageStaysShort) {
                           "\" \"$a\";; esac; done\nprintf 'Could not write '\nhead -c 8000000 /dev/zero | tr '\\0' 'x'\n"
                           "printf '\\nline two\\nline three\\nline four\\n'\nhead -c 3000000 /dev/zero | tr '\\0' '\\n'\nexit 1\n");
     QFile::setPermissions(flood, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, flood);
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     add_row(b, session);
@@ -421,7 +422,7 @@ TEST(RunControl, FloodOfOutputIsCutAndTheMessageStaysShort) {
 // Each converter starts as the one before it ends, not when the window's thread comes round.
 TEST(RunControl, TheNextRowStartsWhileTheWindowIsBusy) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     QStringList s;
     for (const char* n : {"A", "B", "C"}) {
@@ -447,7 +448,7 @@ TEST(RunControl, TheNextRowStartsWhileTheWindowIsBusy) {
 // started: a cancel then keeps the first row's project and stops only the second.
 TEST(RunControl, CancelKeepsTheRowsThatEndedBeforeTheWindowHeard) {
     const QString conv = install_fake_converter(fake_dir());
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, conv);
     const QString a = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     const QString h = make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang"));

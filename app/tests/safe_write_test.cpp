@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "shell/window_ini.h"
 #include "support/fake_converter.h"
 #include "support/queue_rows.h"
@@ -119,7 +120,7 @@ TEST(DataFolderLinks, NoDataFileIsWrittenThroughALink) {
             }
             QString notice;
             {
-                Backend b;
+                vantrel_test::WholeApp b;
                 if (name == QStringLiteral("window.ini")) WindowIniFile::open(b.appDataDir() + QStringLiteral("/window.ini"));
                 if (c.plant == Plant::symlink_while_running) {
                     QFile::remove(at);
@@ -191,7 +192,7 @@ TEST(WindowIniFile, DamagedFileIsSetAsideWithANotice) {
         struct stat before;
         ASSERT_EQ(::lstat(enc(ini).constData(), &before), 0);
         {
-            Backend b;
+            vantrel_test::WholeApp b;
             const auto file = WindowIniFile::open(b.appDataDir() + QStringLiteral("/window.ini"));
             EXPECT_FALSE(file->value(QString(), QStringLiteral("w")).isValid());
             const QString notice = b.dataNotice();
@@ -223,7 +224,7 @@ TEST(WindowIniFile, TheExistingFileLoadsAndKeepsItsGroups) {
                     "[logoDrafts]\ndraft=2\nscale=1.25\n");
     ASSERT_EQ(::chmod(enc(ini).constData(), 0640), 0);
     {
-        Backend b;
+        vantrel_test::WholeApp b;
         const auto file = WindowIniFile::open(b.appDataDir() + QStringLiteral("/window.ini"));
         EXPECT_EQ(file->value(QString(), QStringLiteral("w")).toInt(), 1500);
         EXPECT_EQ(file->value(QString(), QStringLiteral("maximized")).toString(), QStringLiteral("true"));
@@ -248,7 +249,7 @@ TEST(WindowIniFile, TheExistingFileLoadsAndKeepsItsGroups) {
 // the report's name and at the hidden names the program once wrote through change nothing of
 // their victims; the report takes the next free name.
 TEST(SavedReportLinks, PlantedLinksInASharedFolderChangeNoVictim) {
-    Backend b;
+    vantrel_test::WholeApp b;
     set_converter(b, sesquin_path());
     const QString sessions = sessions_dir() + QStringLiteral("/one");
     ASSERT_EQ(QProcess::execute(make_demo_session_path(), {sessions}), 0);
@@ -293,7 +294,7 @@ TEST(SavedReportLinks, AChosenFileThatIsALinkIsRefusedWithAMessage) {
         SCOPED_TRACE(c.what);
         QDir(home()).removeRecursively();
         QDir().mkpath(home());
-        Backend b;
+        vantrel_test::WholeApp b;
         const Victim victim(home() + QStringLiteral("/private.txt"));
         const QString chosen = home() + QStringLiteral("/Song-vantrel-report.txt");
         ASSERT_EQ(c.symbolic ? ::symlink(enc(victim.path), enc(chosen)) : ::link(enc(victim.path), enc(chosen)), 0);
@@ -335,7 +336,7 @@ TEST(WriteLeftovers, AStartRemovesOnlyItsOwnCutShortTemporaries) {
     const QString link = data_file(QStringLiteral(".presets.tsv.0123456789abcdef.tmp"));
     ASSERT_EQ(::symlink(enc(victim.path), enc(link)), 0);
     {
-        Backend b;
+        vantrel_test::WholeApp b;
         for (const QString& name : removed) EXPECT_FALSE(QFileInfo::exists(data_file(name))) << name.toStdString();
         for (const QString& name : kept) EXPECT_TRUE(is_plain(data_file(name))) << name.toStdString();
         EXPECT_TRUE(is_link(link));

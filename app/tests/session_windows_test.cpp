@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "support/fake_converter.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
@@ -41,7 +42,7 @@ int index_of(Backend& b, const QString& session) {
 }
 
 TEST(RowSerials, FollowTheSessionThroughRemovalsMovesCopiesAndUndo) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B", "C", "D"});
     const int c = b.rowSerial(2);
     const int d = b.rowSerial(3);
@@ -82,7 +83,7 @@ TEST(RowEditCancel, AfterARunConvertedARowOnlyTheQueuedRowsGoBack) {
     for (When when : {Paused, Ended}) {
         SCOPED_TRACE(when == Paused ? "paused after the first row" : "after the run");
         const QString tool = vantrel_test::install_fake_converter(vantrel_test::home() + QStringLiteral("/tool"));
-        Backend b;
+        vantrel_test::WholeApp b;
         vadodo::Config cfg = b.configForTest();
         cfg.set("converter.path", tool.toStdString());
         ASSERT_TRUE(cfg.save(b.dataDir() + "/vantrel.cfg"));
@@ -142,7 +143,7 @@ TEST(RowEditCancel, AfterARunConvertedARowOnlyTheQueuedRowsGoBack) {
 }
 
 TEST(RowEditCancel, WithoutARunTheQueueComesBackWhole) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B"});
     b.beginRowEdit();
     b.setRowOverride(0, QStringLiteral("content.no_click"), QStringLiteral("1"));
@@ -153,7 +154,7 @@ TEST(RowEditCancel, WithoutARunTheQueueComesBackWhole) {
 }
 
 TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"Song", "/s/Song 2.ptx", "/s/Other.ptx"});
     b.queueForTest().rows[2].name_override = "Mix";
     EXPECT_EQ(b.rowBaseName(0), QStringLiteral("Song"));
@@ -197,7 +198,7 @@ TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
 // The report preview's save: the proposed file in Documents named after the title, the plain
 // text written as it is, and nothing written on a cancel.
 TEST(PreviewSave, ProposedNameFollowsTheTitleAndTheTextIsWrittenWhole) {
-    Backend b;
+    vantrel_test::WholeApp b;
     struct Case {
         const char* title;
         const char* file;

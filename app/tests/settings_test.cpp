@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "queue/queue_file.h"
 #include "common/session_videos.h"
 #include "settings/setting_keys.h"
@@ -43,7 +44,7 @@ QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
 
 // Constructs Backend and gives back what it printed on standard error.
 QByteArray start(std::unique_ptr<Backend>& backend) {
-    return vantrel_test::capture_stderr([&] { backend = std::make_unique<Backend>(); });
+    return vantrel_test::capture_stderr([&] { backend = std::make_unique<vantrel_test::WholeApp>(); });
 }
 
 std::unique_ptr<Backend> started() {

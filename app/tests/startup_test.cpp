@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "shell/startup_env.h"
 #include "common/text_helpers.h"
 #include "support/capture_stderr.h"
@@ -32,7 +33,7 @@ QStringList entries(const QString& dir) {
 
 // Constructs Backend and gives back what it printed on standard error.
 QByteArray start(std::unique_ptr<Backend>& backend) {
-    return vantrel_test::capture_stderr([&] { backend = std::make_unique<Backend>(); });
+    return vantrel_test::capture_stderr([&] { backend = std::make_unique<vantrel_test::WholeApp>(); });
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ TEST(ReaperFolder, FoundFromTheFirstSettingsFileThatNamesOne) {
         SCOPED_TRACE(c.name);
         QFile::remove(ini);
         if (!c.ini.isEmpty()) write_file(ini, c.ini);
-        Backend b;
+        vantrel_test::WholeApp b;
         EXPECT_EQ(QString::fromStdString(b.reaperDir()), c.expected);
         EXPECT_EQ(b.reaperDirIsDefault(), c.is_default);
     }
@@ -212,18 +213,18 @@ TEST(TextScale, SizeNowFollowsTheScaleFactor) {
         SCOPED_TRACE(c.factor ? c.factor : "unset");
         if (c.factor) qputenv("QT_SCALE_FACTOR", c.factor);
         else qunsetenv("QT_SCALE_FACTOR");
-        Backend b;
+        vantrel_test::WholeApp b;
         EXPECT_EQ(b.property("textScaleNow").toInt(), c.percent);
     }
     qunsetenv("QT_SCALE_FACTOR");
 }
 
 TEST(Restart, HandOverFlagAnswersTrueOnce) {
-    Backend restarted;
+    vantrel_test::WholeApp restarted;
     restarted.setReopenAppSettings(true);
     EXPECT_TRUE(restarted.takeReopenAppSettings());
     EXPECT_FALSE(restarted.takeReopenAppSettings());
-    Backend plain;
+    vantrel_test::WholeApp plain;
     EXPECT_FALSE(plain.takeReopenAppSettings());
 }
 
@@ -261,7 +262,7 @@ TEST(TextHelpers, TsvSafeKeepsTheLength) {
 }
 
 TEST(TextHelpers, BytesText) {
-    Backend b;
+    vantrel_test::WholeApp b;
     const struct {
         qint64 n;
         const char* text;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "support/delete_fixture.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
@@ -27,14 +28,14 @@ using Names = std::vector<std::string>;
 std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack.size(); }
 
 std::vector<vadodo::QueueRow> rows_of(const Names& stems) {
-    Backend scratch;
+    vantrel_test::WholeApp scratch;
     scratch.queueForTest().rows.clear();
     put_rows(scratch, stems);
     return scratch.queueForTest().rows;
 }
 
 TEST(Undo, NewEditAfterUndoEmptiesRedo) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B"});
     b.removeRow(0);
     b.undo();
@@ -48,7 +49,7 @@ TEST(Undo, NewEditAfterUndoEmptiesRedo) {
 }
 
 TEST(Undo, UndoneSortMovesTheRowsBackAndRestoresTheMarks) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"D", "B", "C", "A"});
     b.setQueueMarked(0, true);
     b.setQueueMarked(2, true);
@@ -72,7 +73,7 @@ TEST(Undo, UndoneSortMovesTheRowsBackAndRestoresTheMarks) {
 }
 
 TEST(Undo, ALargeQueueLeavesOneStepUnderTheRowBound) {
-    Backend b;
+    vantrel_test::WholeApp b;
     std::vector<vadodo::QueueRow>& rows = b.queueForTest().rows;
     rows.resize(150000);
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].path = "/s/" + std::to_string(i) + ".ptx";
@@ -103,7 +104,7 @@ TEST(Undo, RestoreAfterRowsChangedKeepsTheModelWhole) {
         {{"A", "B"}, {"B", "X", "Y"}, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        Backend b;
+        vantrel_test::WholeApp b;
         put_rows(b, c.now);
         QueueModel& model = b.queueModelForTest();
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -123,7 +124,7 @@ TEST(Undo, RestoreAfterRowsChangedKeepsTheModelWhole) {
 }
 
 TEST(Undo, AGestureIsOneStepAndItsCancelLeavesNothingToRedo) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B", "C"});
     b.beginGesture();
     b.moveRow(0, 2);
@@ -143,7 +144,7 @@ TEST(Undo, AGestureIsOneStepAndItsCancelLeavesNothingToRedo) {
 }
 
 TEST(Undo, CancelRowEditDropsItsStepsAndPutsTheRowBack) {
-    Backend b;
+    vantrel_test::WholeApp b;
     put_rows(b, {"A", "B"});
     b.setRowName(1, QStringLiteral("Before"));
     b.removeRow(0);
@@ -171,7 +172,7 @@ TEST(Undo, CancelRowEditDropsItsStepsAndPutsTheRowBack) {
 }
 
 TEST(Undo, ReadStateOfConversionsNeverMovesWithUndo) {
-    Backend b;
+    vantrel_test::WholeApp b;
     auto record = [](const QString& output, const QString& problemId) {
         Conversion c;
         c.name = output.isEmpty() ? problemId : output;
@@ -208,7 +209,7 @@ TEST(Undo, TrashedFilesComeBackAndGoAgain) {
     const QString data = vantrel_test::home() + "/.local/share";
     QDir().mkpath(data);
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    Backend b;
+    vantrel_test::WholeApp b;
     const QString file = vantrel_test::home() + "/out/Song/Song.rpp";
     QDir().mkpath(QFileInfo(file).path());
     {
@@ -241,7 +242,7 @@ using vantrel_test::read_file;
 using vantrel_test::record;
 
 TEST_F(Delete, MarkedConversionsGoToTheTrashAndComeBack) {
-    Backend b;
+    vantrel_test::WholeApp b;
     const Conversion a = safe(QStringLiteral("Alpha"));
     const Conversion be = beside(QStringLiteral("Beta"));
     const Conversion g = holdingSession(QStringLiteral("Gamma"));

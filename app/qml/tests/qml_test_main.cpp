@@ -34,6 +34,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "support/whole_app.h"
 #include "support/https_test_server.h"
 #include "support/p256_test_keys.h"
 #include "support/read_only_folder.h"
@@ -368,7 +369,7 @@ public Q_SLOTS:
         // vendor's service at launch or asks the usage question; the start-up windows' own
         // tests ask for those through their stand-in backend or explicitly.
         if (backend_) QFile::remove(backend_->appDataDir() + QStringLiteral("/running.json"));
-        backend_ = std::make_unique<Backend>();
+        backend_ = std::make_unique<vantrel_test::WholeApp>();
         backend_->setCheckUpdatesOnLaunch(false);
         if (!backend_->usageAsked()) backend_->answerUsage(false);
         // ---- end of the quiet start ----

@@ -1,0 +1,153 @@
+// The owners' hosts: small adapters over the owners, each implementing one narrow interface an
+// owner declares. What they cannot answer from an owner yet they ask of the part without an
+// owner (compose::Unowned).
+#pragma once
+
+#include "checks/checks_host.h"
+#include "history/history_host.h"
+#include "library/library.h"
+#include "queue/session_queue.h"
+#include "runs/run_hand_offs.h"
+#include "service/service.h"
+#include "settings/settings.h"
+#include "settings/settings_files.h"
+
+namespace compose {
+
+class Owners;
+class Unowned;
+
+// What every adapter stands on: the owners, and the part without an owner once it is given.
+struct Over {
+    explicit Over(Owners& o) : owners(o) {}
+    Owners& owners;
+    Unowned* rest = nullptr;
+    Unowned& unowned() const { return *rest; }
+};
+
+struct LibraryQueueHost final : Library::Host {
+    explicit LibraryQueueHost(const Over& over) : o(over) {}
+    int libraryPathQueueCount(const std::string& path) const override;
+    const Over& o;
+};
+
+struct QueueHost final : SessionQueue::Host {
+    explicit QueueHost(const Over& over) : o(over) {}
+    const SeededReport& seeded(const std::string& sessionPath) const override;
+    QString rowCounts(const std::string& sessionPath) const override;
+    QString mediaBytesTextOf(const std::string& path) override;
+    QString overridesText(int row) const override;
+    bool queueMarked(int row) const override;
+    std::int32_t converterBuild() const override;
+    bool writeQueueFile(const std::string& text) const override;
+    void writeQueueFileSoon(std::string text) const override;
+    bool holdQueueSave() const override;
+    const Over& o;
+};
+
+struct HistoryFilesHost final : HistoryHost {
+    explicit HistoryFilesHost(const Over& over) : o(over) {}
+    bool readHistoryText(std::string& text) override;
+    void keepHistoryLines(const std::string& lines, int count) override;
+    bool writeHistoryText(const std::string& text) override;
+    void writeHistoryTextSoon(DataFileWriter::Text text) override;
+    bool historySaveHeld() override;
+    bool sessionQueued(const std::string& sessionPath) const override;
+    const Over& o;
+};
+
+struct ServiceHost final : Service::Host {
+    explicit ServiceHost(const Over& over) : o(over) {}
+    std::string setting(const char* key) const override;
+    bool settingFlag(const char* key, bool def) const override;
+    void setSetting(const char* key, const std::string& value) override;
+    void setSettingFlag(const char* key, bool on) override;
+    void saveSettings() override;
+    bool converting() const override;
+    bool scanning() const override;
+    QString converterPath() const override;
+    const Over& o;
+};
+
+struct RunQueueHost final : RunQueue {
+    explicit RunQueueHost(const Over& over) : o(over) {}
+    vadodo::Queue& runQueue() override;
+    void rowStateShown(int row) override;
+    void allRowsShown() override;
+    void failRow(int row, const QString& message) override;
+    void dropConvertedRow(int row) override;
+    void saveQueueSoon() const override;
+    bool saveQueue() const override;
+    int countCollisions() const override;
+    QString unwritableWhy() const override;
+    void retryFailedRows() override;
+    void checkDestinations(bool untilWritable) override;
+    long long mediaBytesKnown(const std::string& path) override;
+    const Over& o;
+};
+
+struct RunHistoryHost final : RunHistory {
+    explicit RunHistoryHost(const Over& over) : o(over) {}
+    RowRecordBasis recordBasisOf(int row) const override;
+    void retireRow(int row, const std::string& written) override;
+    void recordConverted(const RowRecordBasis& basis, const std::string& written) override;
+    void recordFailed(const RowRecordBasis& basis, const QString& message, const QString& problem,
+                      bool rowGone) override;
+    void addFailedConversion(int row, const QString& message, const QString& problem) override;
+    Conversion convertedRecord(const RowRecordBasis& basis, const std::string& written,
+                               const QString& when) override;
+    const SeededReport& seeded(const std::string& sessionPath) const override;
+    bool recordOf(int runId, const std::string& written) const override;
+    void addRecord(const Conversion& record) override;
+    void saveConversionsSoon() const override;
+    bool saveConversions() const override;
+    const Over& o;
+};
+
+struct RunHostHost final : RunHost {
+    explicit RunHostHost(const Over& over) : o(over) {}
+    const vadodo::Config& config() const override;
+    bool revealFolder() const override;
+    bool usageShare() const override;
+    void stopChecksForRun() override;
+    void schedulePreflight(int row) override;
+    void setRunUsageFile(const QString& path) override;
+    void setUsageConverterProgram(const QString& path) override;
+    const QString& runUsageFile() const override;
+    void sendUsageSummary(const QString& endReason) override;
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override;
+    void addDataNotice(const std::string& key, const QString& text) override;
+    quintptr nativeWindow() const override;
+    void raiseWindow() override;
+    void openPath(const QString& path) override;
+    trash_platform::Move moveToTrash(const QString& path, TrashedFile& record) override;
+    QString bytesText(qint64 bytes) const override;
+    const Over& o;
+};
+
+struct ChecksHostHost final : ChecksHost {
+    explicit ChecksHostHost(const Over& over) : o(over) {}
+    QString checkProgram() override;
+    std::string checkProgramHelp() override;
+    std::string copiedAudioDir(const std::string& sessionPath) const override;
+    bool rowInView(int row) const override;
+    bool rowMarked(int row) const override;
+    const Over& o;
+};
+
+// All of them, made together over the same owners.
+struct Hosts {
+    explicit Hosts(Owners& owners);
+    Over over;
+    SettingsDataFiles settingsFiles;
+    LibraryQueueHost libraryQueue;
+    QueueHost queue;
+    HistoryFilesHost historyFiles;
+    ServiceHost service;
+    RunQueueHost runQueue;
+    RunHistoryHost runHistory;
+    RunHostHost run;
+    ChecksHostHost checks;
+};
+
+}  // namespace compose

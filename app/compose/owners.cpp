@@ -1,0 +1,170 @@
+#include "compose/owners.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "checks/checks.h"
+#include "common/data_file_rules.h"
+#include "common/report_cache.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "compose/hosts.h"
+#include "compose/unowned.h"
+#include "editing/queue_editing.h"
+#include "library/library.h"
+#include "library/library_state.h"
+#include "queue/queue_intake.h"
+#include "history/history.h"
+#include "queue/session_queue.h"
+#include "runs/run_journal.h"
+#include "runs/runs.h"
+#include "service/service.h"
+#include "settings/settings.h"
+#include "shell/shell.h"
+
+namespace compose {
+
+// The shared objects first: everything after reads them. Each owner's host is its adapter;
+// nothing asks a host anything before start.
+Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
+    const QString data = QString::fromStdString(dataDir);
+    dataFiles_ = std::make_unique<DataFiles>(dataDir);
+    dataFiles = dataFiles_.get();
+    runLock_ = std::make_unique<RunLock>();
+    undo_ = std::make_unique<UndoHistory>(*runLock_);
+    reports_ = std::make_unique<ReportCache>();
+    runLock = runLock_.get();
+    undo = undo_.get();
+    reports = reports_.get();
+    hosts_ = std::make_unique<Hosts>(*this);
+    queue_ = std::make_unique<SessionQueue>(&hosts_->queue, dataDir + "/queue.tsv");
+    intake_ = std::make_unique<QueueIntake>(*queue_, *undo_, *runLock_, &sessions_in_folder);
+    // New rows are checked (the checks hear of them from the queue), their media sized, and
+    // the library shows them queued.
+    intake_->setAdded([this](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            editing->sizeMediaLater(queue->doc().rows[std::size_t(i)].path);
+            queue->wantCheck(i);
+        }
+        library->libraryModel()->refreshQueueMarks();
+    });
+    settings_ = std::make_unique<Settings>(hosts_->settingsFiles, *runLock_, *undo_);
+    library_ = std::make_unique<Library>(*settings_, *undo_, hosts_->libraryQueue);
+    editing_ = std::make_unique<QueueEditing>(queue_.get(), runLock_.get(), undo_.get(), editingHooks(),
+                                              settings_.get());
+    runs_ = std::make_unique<Runs>(dataDir, *runLock_, &hosts_->runQueue, &hosts_->runHistory, &hosts_->run);
+    shell_ = std::make_unique<Shell>(data);
+    service_ = std::make_unique<Service>(data, &hosts_->service);
+    history_ = std::make_unique<History>(hosts_->historyFiles, *reports_, *undo_);
+    checks_ = std::make_unique<Checks>(*queue_, *settings_, *runLock_, *reports_, hosts_->checks);
+    queue = queue_.get();
+    intake = intake_.get();
+    editing = editing_.get();
+    settings = settings_.get();
+    library = library_.get();
+    runs = runs_.get();
+    shell = shell_.get();
+    service = service_.get();
+    history = history_.get();
+    checks = checks_.get();
+
+    // The checks follow the queue: rows removed, moved or replaced rebuild the rows waiting; a
+    // row that came in is checked; the rows' destinations changed retry the failed rows.
+    QueueRowEvents& rows = queue_->rowEvents();
+    QObject::connect(&rows, &QueueRowEvents::rowsReindexed, checks, &Checks::rebuild);
+    QObject::connect(&rows, &QueueRowEvents::checkWanted, checks, &Checks::schedule);
+    QObject::connect(&rows, &QueueRowEvents::checkDropped, checks, &Checks::unschedule);
+    QObject::connect(&rows, &QueueRowEvents::destinationsChanged, checks, &Checks::retryFailedRows);
+}
+
+Owners::~Owners() {
+    endRuns();
+    checks_.reset();
+    history_.reset();
+    service_.reset();
+    shell_.reset();
+    editing_.reset();
+    library_.reset();
+    settings_.reset();
+    intake_.reset();
+    queue_.reset();
+}
+
+// What the queue's edits hand to the library and the runs, and the start-up's finding of
+// REAPER's folder, which has no owner yet (the checks hear of rows from the queue's events).
+QueueEditingHooks Owners::editingHooks() {
+    const Over& over = hosts_->over;
+    QueueEditingHooks hooks;
+    hooks.queuedMarksMoved = [this] { library->libraryModel()->refreshQueueMarks(); };
+    hooks.scannedModTime = [this](const std::string& loweredPath, long long& mtime) {
+        return library->scannedModTime(loweredPath, mtime);
+    };
+    hooks.reaperDirIsDefault = [&over] { return over.unowned().reaperDirIsDefault(); };
+    // A run under way weighs its rows again by their media once sizes come in.
+    hooks.mediaSized = [this] {
+        if (runs) runs->reweighRun();
+    };
+    return hooks;
+}
+
+void Owners::endRuns() {
+    runs = nullptr;
+    runs_.reset();
+}
+
+void loadSeedReports([[maybe_unused]] ReportCache& reports) {
+#ifdef VANTREL_DEVELOPER_BUILD
+    // Never searched in a release, where such a folder could feed the queue planted verdicts.
+    const std::string app_dir = QCoreApplication::applicationDirPath().toStdString();
+    for (const char* up : {"/../../out/sweep", "/../../../out/sweep"}) {
+        const std::string folder = app_dir + up;
+        if (!QFileInfo(QString::fromStdString(folder)).isDir()) continue;
+        reports.loadSeeds(folder);
+        return;
+    }
+#endif
+}
+
+void Owners::start(Unowned& rest, QObject& facade) {
+    hosts_->over.rest = &rest;
+
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &facade, [&rest] { rest.saveBeforeQuit(); });
+    dataFiles->removeWriteLeftovers();
+    // A failed save is made again by the save of the file's owner; window.ini's by the window's
+    // glue (Unowned::ownWindowIni). The history and the queue supersede the journal's lines
+    // their saved text holds.
+    dataFiles->onRetry("vantrel.cfg", [this] { settings->save(); });
+    dataFiles->onRetry("queue.tsv", [this] { queue->save(); });
+    dataFiles->onRetry("presets.tsv", [this] { settings->savePresetsFile(); });
+    dataFiles->onRetry("conversions.tsv", [this] { history->save(); });
+    dataFiles->setLanded([this](const std::string& name) -> std::function<void()> {
+        if (!runs || (name != "conversions.tsv" && name != "queue.tsv")) return {};
+        const std::shared_ptr<RunJournal> journal = runs->journal();
+        if (!journal) return {};
+        const RunJournal::Saved what = name == "queue.tsv" ? RunJournal::Saved::queue : RunJournal::Saved::history;
+        return [journal, what, applied = runs->journalApplied()] { journal->saved(what, applied); };
+    });
+
+    // Each undo step holds the queue's part beside the settings', the library's and the
+    // history's (each owner adds its own); one hook puts a step back.
+    undo->addPart([&rest](UndoSnapshot& s) { rest.snapUndoPart(s); });
+    undo->setRestore([&rest](const UndoSnapshot& step, UndoHistory::Step way) { rest.restoreUndoStep(step, way); });
+    // Each save of vantrel.cfg carries the fields the queue keeps outside it.
+    settings->addMirror([&rest](vadodo::Config& c) { rest.copyMirroredFields(c); });
+
+    rest.loadConfig();
+    rest.ownWindowIni();
+    service->checkLastRunEnded();
+    library->startFirstScan();
+    loadSeedReports(*reports);
+    settings->loadPresets();
+    runs->facts().runId = history->load();
+    runs->readJournal();
+    rest.loadQueue();
+    runs->foldJournal();
+    if (settings->firstBoot()) settings->save();
+    rest.findReaperFolder();
+}
+
+}  // namespace compose

@@ -1,0 +1,95 @@
+// The composition root: the application's owners made in one place, their hosts given as the
+// adapters over them (compose/hosts.h), wired, and started in the order the start-up needs.
+// main.cpp (and a test that builds the whole application) makes an Owners, then the facade
+// with it, then starts it; a test of one concern makes only that owner.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class Checks;
+class DataFiles;
+class History;
+class Library;
+class QueueEditing;
+class QueueIntake;
+struct QueueEditingHooks;
+class ReportCache;
+class RunLock;
+class Runs;
+class Service;
+class SessionQueue;
+class Settings;
+class Shell;
+class UndoHistory;
+
+namespace compose {
+
+struct Hosts;
+class Unowned;
+
+class Owners {
+public:
+    // Makes the owners over `dataDir` (UTF-8, "/" separators, settled by settleDataFolder).
+    explicit Owners(std::string dataDir);
+    // The runs go first, with their relay and copy thread, before the owners their reports
+    // reach; the others in the reverse order of their making.
+    ~Owners();
+    Owners(const Owners&) = delete;
+    Owners& operator=(const Owners&) = delete;
+
+    // Gives the owners' hosts the part without an owner, connects the owners to each other,
+    // and runs the start-up: the settings, window.ini, the last run's marker, the first scan,
+    // the seed reports, the presets, the history, the run journal, the queue, the journal
+    // folded in, the first save of a new configuration and REAPER's projects folder.
+    // `facade` bounds the connections made to `rest`.
+    void start(Unowned& rest, QObject& facade);
+    // Ends the runs now (the facade's teardown, while what their reports reach still lives).
+    void endRuns();
+
+    const std::string dataDir;
+    DataFiles* dataFiles = nullptr;
+    RunLock* runLock = nullptr;
+    UndoHistory* undo = nullptr;
+    ReportCache* reports = nullptr;
+    SessionQueue* queue = nullptr;
+    QueueIntake* intake = nullptr;
+    QueueEditing* editing = nullptr;
+    Settings* settings = nullptr;
+    Library* library = nullptr;
+    Runs* runs = nullptr;
+    Shell* shell = nullptr;
+    Service* service = nullptr;
+    History* history = nullptr;
+    Checks* checks = nullptr;
+
+    // The hosts, for the facade's members that answer what a host answers.
+    Hosts& hosts() { return *hosts_; }
+
+private:
+    QueueEditingHooks editingHooks();
+
+    // First made, last gone: its writer writes what it still holds once every owner is gone.
+    std::unique_ptr<DataFiles> dataFiles_;
+    std::unique_ptr<RunLock> runLock_;
+    std::unique_ptr<UndoHistory> undo_;
+    std::unique_ptr<ReportCache> reports_;
+    std::unique_ptr<Hosts> hosts_;
+    std::unique_ptr<SessionQueue> queue_;
+    std::unique_ptr<QueueIntake> intake_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Library> library_;
+    std::unique_ptr<QueueEditing> editing_;
+    std::unique_ptr<Runs> runs_;
+    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<Service> service_;
+    std::unique_ptr<History> history_;
+    std::unique_ptr<Checks> checks_;
+};
+
+// Ready-made reports of a developer's sweep, beside the build tree (developer builds only).
+void loadSeedReports(ReportCache& reports);
+
+}  // namespace compose

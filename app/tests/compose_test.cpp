@@ -1,0 +1,238 @@
+// The composition: the start-up's order, the hosts answering from the owners or handing the
+// rest on, and the undo hooks, over a stand-in that records what is asked of the part without
+// an owner.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checks/checks.h"
+#include "common/data_file_rules.h"
+#include "common/run_lock.h"
+#include "common/undo_history.h"
+#include "compose/hosts.h"
+#include "compose/owners.h"
+#include "compose/unowned.h"
+#include "editing/queue_editing.h"
+#include "queue/session_queue.h"
+#include "settings/settings.h"
+#include "queue/queue_intake.h"
+#include "support/fake_converter.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Records each call; the data files, all missing, log what is read and written beside them.
+struct UnownedLog final : compose::Unowned {
+    explicit UnownedLog(compose::Owners& o) : owners(o) {}
+    compose::Owners& owners;
+    std::vector<std::string> log;
+    void note(std::string line) const { const_cast<UnownedLog*>(this)->log.push_back(std::move(line)); }
+
+    QString overridesText(int row) const override {
+        note("overridesText " + std::to_string(row));
+        return {};
+    }
+    void retireRow(int row, const std::string& written) override {
+        note("retireRow " + std::to_string(row) + " " + written);
+    }
+    void dropConvertedRow(int row) override { note("dropConvertedRow " + std::to_string(row)); }
+    void copyMirroredFields(vadodo::Config&) const override { note("copyMirroredFields"); }
+    void snapUndoPart(UndoSnapshot&) const override { note("snapUndoPart"); }
+    void restoreUndoStep(const UndoSnapshot&, UndoHistory::Step way) override {
+        note(way == UndoHistory::Step::undo ? "restore undo" : "restore redo");
+    }
+    // As the facade does: the settings read vantrel.cfg, then the queue and the library take
+    // their fields.
+    void loadConfig() override {
+        note("loadConfig");
+        owners.settings->load();
+    }
+    void ownWindowIni() override { note("ownWindowIni"); }
+    void loadQueue() override { note("loadQueue"); }
+    void findReaperFolder() override { note("findReaperFolder"); }
+    bool reaperDirIsDefault() const override {
+        note("reaperDirIsDefault");
+        return false;
+    }
+    void saveBeforeQuit() override { note("saveBeforeQuit"); }
+};
+
+// The data files' reads and writes go into the same log, under the file's name; a write lands
+// at once and on no disk.
+void log_data_files(compose::Owners& owners, UnownedLog& rest) {
+    owners.dataFiles->setReadSeenForTest([&rest](const std::string& name) { rest.note("read " + name); });
+    owners.dataFiles->setWriteForTest([&rest](const std::string& path, const std::string&) {
+        rest.note("write " + path.substr(path.rfind('/') + 1));
+        return std::string();
+    });
+}
+
+struct Composed {
+    Composed() : owners(vantrel_test::home().toStdString() + "/data"), rest(owners) { log_data_files(owners, rest); }
+    void start() {
+        owners.start(rest, facade);
+        rest.log.clear();
+    }
+    compose::Owners owners;
+    UnownedLog rest;
+    QObject facade;
+};
+
+vadodo::QueueRow row_of(const std::string& path, bool provisional = false) {
+    vadodo::QueueRow r;
+    r.path = path;
+    r.stem = "s";
+    r.checked = true;
+    r.provisional = provisional;
+    return r;
+}
+
+}  // namespace
+
+// The files are read in the order the start-up needs: the settings before anything that
+// reads them, the history, then the run journal, then the queue (a queued row the journal
+// says was converted becomes its record), a new configuration saved with the queue's and the
+// library's fields, and REAPER's folder last.
+TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
+    Composed c;
+    c.owners.start(c.rest, c.facade);
+    const std::vector<std::string> want = {
+        "loadConfig",
+        "read vantrel.cfg",
+        "ownWindowIni",
+        "read presets.tsv",
+        "read conversions.tsv",
+        "read conversions.journal",
+        "loadQueue",
+        "copyMirroredFields",
+        "write vantrel.cfg",
+        "findReaperFolder",
+    };
+    EXPECT_EQ(c.rest.log, want);
+}
+
+// Each host answers from its owner where one owns the answer, and hands the rest on under the
+// file name or the row it concerns.
+TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
+    Composed c;
+    c.start();
+    compose::Hosts& h = c.owners.hosts();
+    c.owners.queue->doc().rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx", true), row_of("/s/c.ptx")};
+    c.owners.queue->bumpQueueRev();
+
+    struct Case {
+        const char* what;
+        std::function<std::string()> ask;
+        std::string want;
+    };
+    const std::vector<Case> handed = {
+        {"queue.tsv now", [&] { h.queue.writeQueueFile("x"); return c.rest.log.back(); }, "write queue.tsv"},
+        {"queue.tsv soon", [&] { h.queue.writeQueueFileSoon("x"); return c.rest.log.back(); }, "write queue.tsv"},
+        {"history read", [&] { std::string t; h.historyFiles.readHistoryText(t); return c.rest.log.back(); },
+         "read conversions.tsv"},
+        {"history now", [&] { h.historyFiles.writeHistoryText("x"); return c.rest.log.back(); }, "write conversions.tsv"},
+        {"history soon", [&] { h.historyFiles.writeHistoryTextSoon([] { return std::string(); }); return c.rest.log.back(); },
+         "write conversions.tsv"},
+        {"history lines kept", [&] { h.historyFiles.keepHistoryLines("x", 1); return c.owners.dataFiles->dataNotice().toStdString(); },
+         "1 line of conversions.tsv could not be read. It is kept in the file as it is."},
+        {"settings file", [&] { h.settingsFiles.write("presets.tsv", "x"); return c.rest.log.back(); }, "write presets.tsv"},
+        {"settings notice",
+         [&] {
+             c.owners.dataFiles->dismissDataNotice();
+             h.settingsFiles.notice("vantrel.cfg", "x");
+             return c.owners.dataFiles->dataNotice().toStdString();
+         },
+         "x"},
+        {"pins", [&] { h.queue.overridesText(2); return c.rest.log.back(); }, "overridesText 2"},
+        {"retired row", [&] { h.runHistory.retireRow(2, "/p/c.rpp"); return c.rest.log.back(); }, "retireRow 2 /p/c.rpp"},
+        {"dropped row", [&] { h.runQueue.dropConvertedRow(1); return c.rest.log.back(); }, "dropConvertedRow 1"},
+        {"row checked again", [&] { h.run.schedulePreflight(0); return std::to_string(c.owners.checks->pending()); }, "1"},
+        {"checks stop", [&] { h.run.stopChecksForRun(); return std::to_string(c.owners.checks->pending()); }, "0"},
+        {"journal read", [&] { std::string t; h.run.readDataFile("journal", 10, t); return c.rest.log.back(); },
+         "read journal"},
+    };
+    for (const Case& k : handed) EXPECT_EQ(k.ask(), k.want) << k.what;
+
+    // The owners' answers.
+    c.rest.log.clear();
+    EXPECT_FALSE(h.service.converting());
+    c.owners.runLock->setConverting(true);
+    EXPECT_TRUE(h.service.converting());
+    c.owners.runLock->setConverting(false);
+    EXPECT_TRUE(h.historyFiles.sessionQueued("/s/a.ptx"));
+    EXPECT_FALSE(h.historyFiles.sessionQueued("/s/b.ptx")) << "a provisional row is not queued";
+    EXPECT_FALSE(h.historyFiles.sessionQueued("/s/x.ptx"));
+    c.owners.editing->setMarked(2, true);
+    EXPECT_TRUE(h.queue.queueMarked(2));
+    EXPECT_FALSE(h.queue.queueMarked(0));
+    c.owners.settings->config().set("converter.path", "");
+    h.service.setSetting("service.base", "https://example.test");
+    EXPECT_EQ(c.owners.settings->config().get("service.base"), "https://example.test");
+    EXPECT_EQ(h.service.setting("service.base"), "https://example.test");
+    EXPECT_EQ(h.runQueue.runQueue().rows.size(), 3u);
+    h.runQueue.failRow(0, "Could not write");
+    EXPECT_EQ(c.owners.queue->queue().rows[0].state, std::int32_t(vadodo::RowState::failed));
+    EXPECT_EQ(c.owners.queue->queue().rows[0].note, "Could not write");
+    h.runQueue.failRow(3, "outside");
+    EXPECT_EQ(h.runHistory.recordBasisOf(2).session, "/s/c.ptx");
+    EXPECT_TRUE(h.runHistory.recordBasisOf(3).session.empty());
+    // Only the undo step the mark took asked for the facade's part of it.
+    const std::vector<std::string> step = {"copyMirroredFields", "snapUndoPart"};
+    EXPECT_EQ(c.rest.log, step);
+}
+
+// Rows the intake adds are checked: the queue asks for each one's check, once, and the checks
+// take them.
+TEST(Composition, RowsTheIntakeAddsAreHandedOn) {
+    Composed c;
+    c.start();
+    QSignalSpy wanted(&c.owners.queue->rowEvents(), &QueueRowEvents::checkWanted);
+    const QString first = vantrel_test::make_fake_session(vantrel_test::sessions_dir(), "a", "ok");
+    const QString second = vantrel_test::make_fake_session(vantrel_test::sessions_dir(), "b", "ok");
+    c.owners.intake->addPaths({first, second});
+    ASSERT_EQ(c.owners.queue->queue().rows.size(), 2u);
+    ASSERT_EQ(wanted.count(), 2);
+    EXPECT_EQ(wanted[0][0].toInt(), 0);
+    EXPECT_EQ(wanted[1][0].toInt(), 1);
+    EXPECT_EQ(c.owners.checks->pending(), 2) << "each row added waits for its check";
+}
+
+// The undo history takes the facade's part of each step and puts steps back through it, each
+// way named; the quit's save reaches the facade's part only while the facade lives.
+TEST(Composition, UndoStepsAndTheQuitReachThePartWithoutAnOwner) {
+    compose::Owners owners(vantrel_test::home().toStdString() + "/data");
+    UnownedLog rest(owners);
+    log_data_files(owners, rest);
+    auto facade = std::make_unique<QObject>();
+    owners.start(rest, *facade);
+    rest.log.clear();
+    const auto undo_lines = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : rest.log)
+            if (line != "copyMirroredFields") out.push_back(line);  // the settings' own part
+        return out;
+    };
+
+    owners.undo->push();
+    EXPECT_EQ(undo_lines(), std::vector<std::string>{"snapUndoPart"});
+    rest.log.clear();
+    ASSERT_TRUE(owners.undo->undo());
+    ASSERT_TRUE(owners.undo->redo());
+    const std::vector<std::string> ways = {"snapUndoPart", "restore undo", "snapUndoPart", "restore redo"};
+    EXPECT_EQ(undo_lines(), ways);
+
+    rest.log.clear();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    EXPECT_EQ(rest.log, std::vector<std::string>{"saveBeforeQuit"});
+    facade.reset();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    EXPECT_EQ(rest.log, std::vector<std::string>{"saveBeforeQuit"});
+}
