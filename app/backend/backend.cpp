@@ -34,11 +34,6 @@
 #include "library/library.h"
 #include "shell/shell.h"
 
-namespace {
-
-
-}  // namespace
-
 Backend::Backend(compose::Owners& owners, QObject* parent)
     : QObject(parent),
       owners_(owners),
@@ -70,7 +65,6 @@ Backend::Backend(compose::Owners& owners, QObject* parent)
     wireService();
     wireHistory();
     wireChecks();
-
 }
 
 // Nothing is saved or stopped here (a quit saves what is pending, saveBeforeQuit). The runs end
@@ -80,19 +74,6 @@ Backend::~Backend() { owners_.endRuns(); }
 namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-bool is_dir(const QString& path) { return QFileInfo(path).isDir(); }
-
-// A rename that never replaces an existing file or folder.
-bool rename_new(const QString& from, const QString& to) {
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) return false;
-    return QDir().rename(from, to);
-}
-
-void print_line(const QByteArray& line) {
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
-}
 
 }  // namespace
 
