@@ -479,6 +479,9 @@ TestCase {
         compare(backend.markedConversionCount, 0, "typing empties the marks")
         filter.text = "ta"
         compare(backend.conversionCount, 2) // Beta and Delta
+        // The link fades out while every row is marked and back in once the marks are gone; it
+        // takes clicks again as soon as it shows.
+        tryVerify(function() { return child("selectAll").live }, 5000, "Select all shows again")
         mouseClick(child("selectAll"))
         compare(backend.markedConversionCount, backend.conversionCount)
         filter.text = ""
