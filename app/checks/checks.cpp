@@ -448,12 +448,7 @@ void Checks::stopForRun() {
     work_.checks.sweepTotal = 0;
 }
 
-void Checks::failRow(int row, const QString& message) {
-    if (row < 0 || row >= int(queue_.doc().rows.size())) return;
-    queue_.doc().rows[std::size_t(row)].state = int(vadodo::RowState::failed);
-    queue_.doc().rows[std::size_t(row)].note = u(message);
-    queue_.model().verdictChanged(row);
-}
+void Checks::failRow(int row, const QString& message) { queue_.failRow(row, message); }
 
 void Checks::stopCheck() {
     CheckState& c = work_.checks;

@@ -99,13 +99,7 @@ QString ServiceHost::converterPath() const { return o.owners.runs->converterPath
 vadodo::Queue& RunQueueHost::runQueue() { return o.owners.queue->doc(); }
 void RunQueueHost::rowStateShown(int row) { o.owners.queue->model().verdictChanged(row); }
 void RunQueueHost::allRowsShown() { o.owners.queue->model().allRowsChanged(); }
-void RunQueueHost::failRow(int row, const QString& message) {
-    SessionQueue& q = *o.owners.queue;
-    if (!in_queue(q, row)) return;
-    q.doc().rows[std::size_t(row)].state = static_cast<std::int32_t>(vadodo::RowState::failed);
-    q.doc().rows[std::size_t(row)].note = message.toStdString();
-    q.model().verdictChanged(row);
-}
+void RunQueueHost::failRow(int row, const QString& message) { o.owners.queue->failRow(row, message); }
 void RunQueueHost::dropConvertedRow(int row) { o.unowned().dropConvertedRow(row); }
 void RunQueueHost::saveQueueSoon() const { o.owners.queue->saveSoon(); }
 bool RunQueueHost::saveQueue() const { return o.owners.queue->save(); }

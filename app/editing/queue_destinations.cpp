@@ -202,12 +202,7 @@ void QueueEditing::setRowReportDir(int i, const QString& dir) {
 // ---- The write test ----
 
 // The row fails with the message, shown at once.
-void QueueEditing::failRow(int row, const QString& message) {
-    vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
-    r.state = static_cast<std::int32_t>(vadodo::RowState::failed);
-    r.note = message.toStdString();
-    queue_->model().verdictChanged(row);
-}
+void QueueEditing::failRow(int row, const QString& message) { queue_->failRow(row, message); }
 
 
 void QueueEditing::checkDestinations(bool untilWritable) {

@@ -431,3 +431,11 @@ void SessionQueue::beginBulk() {
 void SessionQueue::endBulk() {
     if (bulk_) bulkEndTimer_.start(0);
 }
+
+void SessionQueue::failRow(int row, const QString& message) {
+    if (row < 0 || std::size_t(row) >= doc_.rows.size()) return;
+    vadodo::QueueRow& r = doc_.rows[std::size_t(row)];
+    r.state = static_cast<std::int32_t>(vadodo::RowState::failed);
+    r.note = message.toStdString();
+    model_.verdictChanged(row);
+}

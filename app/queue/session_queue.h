@@ -36,6 +36,8 @@ public:
     vadodo::Queue& doc() { return doc_; }
     const vadodo::Queue& queue() const override { return doc_; }
     QueueModel& model() { return model_; }
+    // The row fails with the message, shown at once; a row outside the queue is left alone.
+    void failRow(int row, const QString& message);
 
     // The revision of the rows and destinations: every edit of them moves it on, and what is
     // worked out of the whole queue is kept for one revision.
