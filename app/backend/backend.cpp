@@ -45,7 +45,6 @@ Backend::Backend(compose::Owners& owners, QObject* parent)
       queue_(owners.queue),
       intake_(owners.intake),
       editing_(owners.editing),
-      dataDir_(owners.dataDir),
       history_(owners.history),
       service_(owners.service),
       shell_(owners.shell),
@@ -77,44 +76,22 @@ QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
-QString Backend::dataParent() const { return QFileInfo(q(dataDir_)).path(); }
+QString Backend::dataParent() const { return QFileInfo(q(owners_.dataDir)).path(); }
+const std::string& Backend::dataDir() const { return owners_.dataDir; }
 
 QString Backend::settleDataFolder() { return compose::settleDataFolder(); }
 
-// REAPER's projects folder: the first reaper.ini that names one; when REAPER's settings exist
-// but name none, its default under the Documents folder.
-void Backend::findReaperFolder() {
-    bool any_read = false;
-    for (const std::string& ini : vadodo::reaper_ini_candidates(vadodo::env_appdata(), vadodo::env_home())) {
-        std::string text;
-        if (!vadodo::read_text_file(ini, text)) continue;
-        any_read = true;
-        const std::string dir = vadodo::reaper_default_project_dir(text);
-        if (!dir.empty()) {
-            queue_->doc().settings.reaper_dir = dir;
-            return;
-        }
-    }
-    if (!any_read) return;
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty()) return;
-    queue_->doc().settings.reaper_dir = QDir::toNativeSeparators(docs + QStringLiteral("/REAPER Media")).toStdString();
-    reaperDirIsDefault_ = true;
-}
-
-QString Backend::appDataDir() const { return QString::fromStdString(dataDir_); }
+QString Backend::appDataDir() const { return QString::fromStdString(owners_.dataDir); }
 QString Backend::appVersion() const { return app_version(); }
 QString Backend::devStartOpen() const {
     return devTools() ? qEnvironmentVariable("PTX_OPEN") : QString();
 }
-bool Backend::startSettingsOpen() const { return startSettingsOpen_; }
+void Backend::setStartSettingsOpen(bool on) { shell_->setStartSettingsOpen(on); }
+void Backend::setReopenAppSettings(bool on) { shell_->setReopenAppSettings(on); }
+bool Backend::startSettingsOpen() const { return shell_->startSettingsOpen(); }
 int Backend::textScaleNow() const { return shell_->textScaleNow(); }
 
-bool Backend::takeReopenAppSettings() {
-    const bool was = reopenAppSettings_;
-    reopenAppSettings_ = false;
-    return was;
-}
+bool Backend::takeReopenAppSettings() { return shell_->takeReopenAppSettings(); }
 
 namespace {
 

@@ -250,19 +250,19 @@ public:
 
     // Set by the start-up before the interface loads: "--settings-open" and
     // "--reopen-app-settings" on the command line.
-    void setStartSettingsOpen(bool on) { startSettingsOpen_ = on; }
-    void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
+    void setStartSettingsOpen(bool on);
+    void setReopenAppSettings(bool on);
 
     // The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB
     // (one decimal), 1024-based, in the C locale.
     QString bytesText(qint64 bytes) const;
 
     // The data folder (UTF-8, "/" separators, no trailing separator).
-    const std::string& dataDir() const { return dataDir_; }
+    const std::string& dataDir() const;
     // REAPER's projects folder as found at construction, and whether it is the guessed
     // default (REAPER is installed but names no folder).
     const std::string& reaperDir() const;
-    bool reaperDirIsDefault() const override { return reaperDirIsDefault_; }
+    bool reaperDirIsDefault() const;
 
     // The loads of the constructor, each owned by its concern.
     void loadConfig() override;
@@ -573,8 +573,8 @@ public slots:
     // Writes queue.tsv now (it is on disk on return).
     bool saveQueue() const;
     // At quit: what waits for its autosave is saved now (the queue with its verdicts).
-    void saveBeforeQuit() override;
-    void loadQueue() override;
+    void saveBeforeQuit();
+    void loadQueue();
     void addToQueue(int libraryIndex);
     void toggleInQueue(int libraryIndex);
     void revealInQueue(int libraryIndex);
@@ -886,7 +886,6 @@ signals:
     void reportProgress();
 private:
     QString dataParent() const;
-    void findReaperFolder() override;
 
     // The owners this facade forwards to (made, wired and started by compose::Owners).
     compose::Owners& owners_;
@@ -917,11 +916,6 @@ private:
     QueueIntake* intake_ = nullptr;
     QueueEditing* editing_ = nullptr;
 
-    // Shell values.
-    std::string dataDir_;
-    bool startSettingsOpen_ = false;
-    bool reopenAppSettings_ = false;
-    bool reaperDirIsDefault_ = false;
 
 
     // ---- history ----
@@ -1306,16 +1300,6 @@ signals:
 private:
     // The data folder's files and their rules (the composition's).
     DataFiles* dataFiles_ = nullptr;
-    // window.ini of the data folder is read and written as a data file while this Backend
-    // lives (installed by the constructor; removed first when it goes).
-    struct WindowIniOwner {
-        int token = 0;
-        std::string text;      // the newest text asked for, for a retry
-        bool wrote = false;    // text holds what the file is about to be
-        ~WindowIniOwner();
-    };
-    WindowIniOwner windowIniOwner_;
-    void ownWindowIni() override;
 
     // The runs' owner. It ends first, with its relay and its copy thread, before the state
     // their reports reach (the destructor asks the owners).

@@ -11,6 +11,7 @@ const vadodo::Queue& Backend::queue() const { return queue_->queue(); }
 vadodo::Queue& Backend::queueForTest() { return queue_->doc(); }
 vadodo::Queue& Backend::queueForHistoryTest() { return queue_->doc(); }
 const std::string& Backend::reaperDir() const { return queue_->doc().settings.reaper_dir; }
+bool Backend::reaperDirIsDefault() const { return queue_->reaperDirIsDefault(); }
 std::uint32_t Backend::queueRev() const { return queue_->rev(); }
 void Backend::bumpQueueRev() { queue_->bumpQueueRev(); }
 const vadodo::CollisionIndex& Backend::collisionIndex() const { return queue_->collisionIndex(); }

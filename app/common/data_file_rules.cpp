@@ -199,6 +199,11 @@ bool DataFiles::saveDone(const std::string& name, std::uint64_t serial, const st
 }
 
 void DataFiles::onRetry(const std::string& name, std::function<void()> save) {
+    for (auto& [known, was] : retries_)
+        if (known == name) {
+            was = std::move(save);
+            return;
+        }
     retries_.emplace_back(name, std::move(save));
 }
 

@@ -53,7 +53,8 @@ public:
     void setAside(const std::string& name, const std::string& reason);
 
     // What a retry of a failed save of `name` does (each save writes the whole file, so one
-    // more save is all a retry needs).
+    // more save is all a retry needs); it replaces what was given before, and an empty one
+    // retries nothing.
     void onRetry(const std::string& name, std::function<void()> save);
     void setLanded(Landed landed) { landed_ = std::move(landed); }
 

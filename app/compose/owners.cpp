@@ -5,6 +5,7 @@
 
 #include "checks/checks.h"
 #include "common/data_file_rules.h"
+#include "common/data_files.h"
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
@@ -19,8 +20,10 @@
 #include "runs/run_journal.h"
 #include "runs/runs.h"
 #include "service/service.h"
+#include "settings/reaper_folder.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
+#include "shell/window_ini_keeper.h"
 
 namespace compose {
 
@@ -79,6 +82,7 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
 
 Owners::~Owners() {
     endRuns();
+    windowIni_.reset();
     checks_.reset();
     history_.reset();
     service_.reset();
@@ -90,16 +94,14 @@ Owners::~Owners() {
     queue_.reset();
 }
 
-// What the queue's edits hand to the library and the runs, and the start-up's finding of
-// REAPER's folder, which has no owner yet (the checks hear of rows from the queue's events).
+// What the queue's edits hand to the library and the runs (the checks hear of rows from the
+// queue's events).
 QueueEditingHooks Owners::editingHooks() {
-    const Over& over = hosts_->over;
     QueueEditingHooks hooks;
     hooks.queuedMarksMoved = [this] { library->libraryModel()->refreshQueueMarks(); };
     hooks.scannedModTime = [this](const std::string& loweredPath, long long& mtime) {
         return library->scannedModTime(loweredPath, mtime);
     };
-    hooks.reaperDirIsDefault = [&over] { return over.unowned().reaperDirIsDefault(); };
     // A run under way weighs its rows again by their media once sizes come in.
     hooks.mediaSized = [this] {
         if (runs) runs->reweighRun();
@@ -129,10 +131,10 @@ void Owners::start(Unowned& rest, QObject& facade) {
     hosts_->over.rest = &rest;
 
     if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, &facade, [&rest] { rest.saveBeforeQuit(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &facade, [this] { saveBeforeQuit(); });
     dataFiles->removeWriteLeftovers();
-    // A failed save is made again by the save of the file's owner; window.ini's by the window's
-    // glue (Unowned::ownWindowIni). The history and the queue supersede the journal's lines
+    // A failed save is made again by the save of the file's owner; window.ini's by its keeper.
+    // The history and the queue supersede the journal's lines
     // their saved text holds.
     dataFiles->onRetry("vantrel.cfg", [this] { settings->save(); });
     dataFiles->onRetry("queue.tsv", [this] { queue->save(); });
@@ -154,17 +156,49 @@ void Owners::start(Unowned& rest, QObject& facade) {
     settings->addMirror([&rest](vadodo::Config& c) { rest.copyMirroredFields(c); });
 
     rest.loadConfig();
-    rest.ownWindowIni();
+    windowIni_ = std::make_unique<WindowIniKeeper>(*dataFiles, QString::fromStdString(dataDir));
     service->checkLastRunEnded();
     library->startFirstScan();
     loadSeedReports(*reports);
     settings->loadPresets();
     runs->facts().runId = history->load();
     runs->readJournal();
-    rest.loadQueue();
+    loadQueue();
     runs->foldJournal();
     if (settings->firstBoot()) settings->save();
-    rest.findReaperFolder();
+    const ReaperFolder reaper = find_reaper_folder();
+    queue->setReaperFolder(reaper.dir, reaper.guessed);
+}
+
+// Every saved line comes back as a row of its own, so several rows of one session (with their
+// own names, destinations and pins) survive a restart. Lines whose session was already queued
+// before this load are skipped.
+void Owners::loadQueue() {
+    std::string text;
+    if (!dataFiles->read("queue.tsv", data_files::kQueueMaxBytes, text)) return;
+    // The verdicts hold only for the converter that gave them: its build is asked first,
+    // unless the file holds nothing to restore.
+    if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
+    runs->probeConverter();
+    const std::int32_t build = std::int32_t(runs->converter().build);
+    SessionQueue::Restored read = queue->restore(text, build, *reports, runs->journalGone(),
+                                                 [this](int row) { queue->wantCheck(row, true); });
+    dataFiles->keepLines("queue.tsv", read.unusable, read.unusableCount);
+    if (!read.held) return;
+    for (int row : read.toCheck) queue->wantCheck(row, true);
+    editing->sizeRestoredMediaLater(std::move(read.sessions));
+    library->libraryModel()->refreshQueueMarks();
+    // What was just read is what the file holds: the load itself asks for no save (one of
+    // 50,000 rows would be made and written before the first frame). A save already waiting
+    // for rows added before the load still comes.
+    queue->announceShownOnly();
+}
+
+// The autosave waits 600 ms after a change; a quit inside that time saves the queue instead,
+// and what the writer still holds is written too.
+void Owners::saveBeforeQuit() {
+    queue->saveBeforeQuit();
+    dataFiles->flush();
 }
 
 }  // namespace compose

@@ -24,6 +24,7 @@ class SessionQueue;
 class Settings;
 class Shell;
 class UndoHistory;
+class WindowIniKeeper;
 
 namespace compose {
 
@@ -48,6 +49,11 @@ public:
     void start(Unowned& rest, QObject& facade);
     // Ends the runs now (the facade's teardown, while what their reports reach still lives).
     void endRuns();
+    // What a quit saves: the queue's pending autosave and what the writer holds.
+    void saveBeforeQuit();
+    // queue.tsv read back (start does it, after the history and the run journal), with the
+    // verdicts that still hold.
+    void loadQueue();
 
     const std::string dataDir;
     DataFiles* dataFiles = nullptr;
@@ -87,6 +93,8 @@ private:
     std::unique_ptr<Service> service_;
     std::unique_ptr<History> history_;
     std::unique_ptr<Checks> checks_;
+    // Made at start, gone before the other owners: window.ini through the data files.
+    std::unique_ptr<WindowIniKeeper> windowIni_;
 };
 
 // Ready-made reports of a developer's sweep, beside the build tree (developer builds only).

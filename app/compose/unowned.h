@@ -33,13 +33,6 @@ public:
     virtual void restoreUndoStep(const UndoSnapshot& step, UndoHistory::Step way) = 0;
     // vantrel.cfg read (by the settings) and handed to the queue and the library.
     virtual void loadConfig() = 0;
-    virtual void ownWindowIni() = 0;
-    virtual void loadQueue() = 0;
-    virtual void findReaperFolder() = 0;
-    // Whether REAPER's projects folder found is the guessed default.
-    virtual bool reaperDirIsDefault() const = 0;
-    // What a quit saves: the queue's pending autosave and what the writer holds.
-    virtual void saveBeforeQuit() = 0;
 
 protected:
     ~Unowned() = default;

@@ -92,7 +92,7 @@ QString QueueEditing::destSource() const {
     if (queue_->doc().settings.dest_mode != 0) return {};
     if (queue_->doc().settings.reaper_dir.empty())
         return QStringLiteral("REAPER's projects folder was not found on this machine, so each project lands beside its session.");
-    if (hooks_.reaperDirIsDefault && hooks_.reaperDirIsDefault()) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
+    if (queue_->reaperDirIsDefault()) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
     return QStringLiteral("From REAPER's own settings (reaper.ini).");
 }
 

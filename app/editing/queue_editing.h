@@ -32,8 +32,6 @@ struct QueueEditingHooks {
     std::function<void()> queuedMarksMoved;
     // The session's modification time as the library's scan saw it (the path lowered).
     std::function<bool(const std::string& loweredPath, long long& mtime)> scannedModTime;
-    // Whether REAPER's projects folder is REAPER's own default (it names none).
-    std::function<bool()> reaperDirIsDefault;
     // Media sizes worked out beside the interface have come in.
     std::function<void()> mediaSized;
 };

@@ -329,6 +329,12 @@ void SessionQueue::saveSoon() const {
 
 // A quit inside the autosave's wait saves here instead, so a quit never brings back a
 // converted row or loses a verdict.
+void SessionQueue::setReaperFolder(const std::string& dir, bool guessed) {
+    if (dir.empty()) return;
+    doc_.settings.reaper_dir = dir;
+    reaperDirIsDefault_ = guessed;
+}
+
 void SessionQueue::saveBeforeQuit() {
     if (saveTimer_.isActive()) {
         saveTimer_.stop();

@@ -57,6 +57,11 @@ public:
     // Counts of one revision (provisional copies are not counted).
     int liveCount() const;
     int checkedCount() const;
+    // REAPER's projects folder found at start (kept in the queue's settings), and whether it is
+    // the guessed default (REAPER is set up but names no folder). An empty folder changes
+    // nothing.
+    void setReaperFolder(const std::string& dir, bool guessed);
+    bool reaperDirIsDefault() const { return reaperDirIsDefault_; }
     // With the chosen-folder mode and no folder chosen, no row has a destination.
     bool destinationUnset() const;
     const vadodo::CollisionIndex& collisionIndex() const { return collisions_.get(doc_, rev_); }
@@ -166,6 +171,7 @@ signals:
 
 private:
     std::string text() const;
+    bool reaperDirIsDefault_ = false;
     // Restored verdicts whose session files are compared with their stamps on a worker thread.
     struct StampedRow {
         std::uint64_t serial;

@@ -65,6 +65,12 @@ Shell::Shell(QString dataDir, QObject* parent) : QObject(parent), dataDir_(std::
 
 Shell::~Shell() = default;
 
+bool Shell::takeReopenAppSettings() {
+    const bool was = reopenAppSettings_;
+    reopenAppSettings_ = false;
+    return was;
+}
+
 void Shell::setUiDark(bool on) {
     if (on == uiDark_) return;
     uiDark_ = on;

@@ -32,6 +32,14 @@ public:
     explicit Shell(QString dataDir, QObject* parent = nullptr);
     ~Shell() override;
 
+    // What the command line asked of the start: "--settings-open" opens the settings window
+    // with the main window, "--reopen-app-settings" opens the app settings once the window is
+    // up (a restarted copy); the second is taken once.
+    void setStartSettingsOpen(bool on) { startSettingsOpen_ = on; }
+    bool startSettingsOpen() const { return startSettingsOpen_; }
+    void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
+    bool takeReopenAppSettings();
+
     // The text size the program started with (QT_SCALE_FACTOR as a percentage, 100 without).
     int textScaleNow() const { return textScaleNow_; }
     bool uiDark() const { return uiDark_; }
@@ -114,6 +122,8 @@ private:
     void followReveal(const QList<quintptr>& before);
 
     QString dataDir_;
+    bool startSettingsOpen_ = false;
+    bool reopenAppSettings_ = false;
     int textScaleNow_ = 100;
     bool uiDark_ = true;
     bool devToolsForTest_ = false;

@@ -24,8 +24,8 @@ inline constexpr unsigned long long kWindowIniMaxBytes = 1048576ULL;
 class WindowIniFile : public QObject {
     Q_OBJECT
 public:
-    // How the file at one path is read and written, when someone owns it (the Backend, for
-    // the data folder's window.ini). `read` fills the text and answers false when there is
+    // How the file at one path is read and written, when someone owns it (WindowIniKeeper,
+    // for the data folder's window.ini). `read` fills the text and answers false when there is
     // nothing to use; `write` takes the whole new text.
     struct Hooks {
         std::function<bool(std::string& text)> read;

@@ -55,14 +55,6 @@ struct UnownedLog final : compose::Unowned {
         note("loadConfig");
         owners.settings->load();
     }
-    void ownWindowIni() override { note("ownWindowIni"); }
-    void loadQueue() override { note("loadQueue"); }
-    void findReaperFolder() override { note("findReaperFolder"); }
-    bool reaperDirIsDefault() const override {
-        note("reaperDirIsDefault");
-        return false;
-    }
-    void saveBeforeQuit() override { note("saveBeforeQuit"); }
 };
 
 // The data files' reads and writes go into the same log, under the file's name; a write lands
@@ -100,21 +92,19 @@ vadodo::QueueRow row_of(const std::string& path, bool provisional = false) {
 // The files are read in the order the start-up needs: the settings before anything that
 // reads them, the history, then the run journal, then the queue (a queued row the journal
 // says was converted becomes its record), a new configuration saved with the queue's and the
-// library's fields, and REAPER's folder last.
+// library's fields.
 TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
     Composed c;
     c.owners.start(c.rest, c.facade);
     const std::vector<std::string> want = {
         "loadConfig",
         "read vantrel.cfg",
-        "ownWindowIni",
         "read presets.tsv",
         "read conversions.tsv",
         "read conversions.journal",
-        "loadQueue",
+        "read queue.tsv",
         "copyMirroredFields",
         "write vantrel.cfg",
-        "findReaperFolder",
     };
     EXPECT_EQ(c.rest.log, want);
 }
@@ -207,7 +197,7 @@ TEST(Composition, RowsTheIntakeAddsAreHandedOn) {
 
 // The undo history takes the facade's part of each step and puts steps back through it, each
 // way named; the quit's save reaches the facade's part only while the facade lives.
-TEST(Composition, UndoStepsAndTheQuitReachThePartWithoutAnOwner) {
+TEST(Composition, UndoStepsReachThePartWithoutAnOwnerAndTheQuitSavesTheQueue) {
     compose::Owners owners(vantrel_test::home().toStdString() + "/data");
     UnownedLog rest(owners);
     log_data_files(owners, rest);
@@ -229,10 +219,16 @@ TEST(Composition, UndoStepsAndTheQuitReachThePartWithoutAnOwner) {
     const std::vector<std::string> ways = {"snapUndoPart", "restore undo", "snapUndoPart", "restore redo"};
     EXPECT_EQ(undo_lines(), ways);
 
+    // A quit saves the queue whose autosave is waiting, once; nothing once the facade is gone.
     rest.log.clear();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-    EXPECT_EQ(rest.log, std::vector<std::string>{"saveBeforeQuit"});
-    facade.reset();
+    EXPECT_TRUE(rest.log.empty()) << "nothing waited for its save";
+    owners.queue->noteChanged();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-    EXPECT_EQ(rest.log, std::vector<std::string>{"saveBeforeQuit"});
+    EXPECT_EQ(rest.log, std::vector<std::string>{"write queue.tsv"});
+    EXPECT_FALSE(owners.queue->saveWaiting());
+    facade.reset();
+    owners.queue->noteChanged();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    EXPECT_EQ(rest.log, std::vector<std::string>{"write queue.tsv"});
 }

@@ -29,8 +29,12 @@
 #include <memory>
 #include <vector>
 
+#include "common/data_file_rules.h"
+#include "platform.h"
 #include "shell/shell.h"
 #include "shell/dialog_size.h"
+#include "shell/window_ini.h"
+#include "shell/window_ini_keeper.h"
 #include "common/perf_trace.h"
 #include "shell/popup_press_filter.h"
 #include "shell/window_fit.h"
@@ -799,4 +803,50 @@ TEST(FileDialogSize, TheDialogOpensAtItOverTheWindow) {
     dialog.resize(700, 450);
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(700, 450));
+}
+
+// window.ini through the data files: a window made again reads what the last one handed over
+// while its save is still failing, the retry writes the newest text, and once the keeper is
+// gone a retry of the data files reaches nothing of it.
+TEST(WindowIniKeeper, AWindowMadeAgainReadsTheNewestTextAndTheRetryWritesIt) {
+    const QString data = vantrel_test::home() + QStringLiteral("/keeper");
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    const QString path = data + QStringLiteral("/window.ini");
+    DataFiles files(data.toStdString());
+    files.setRetryMsForTest(50);
+    std::string answer = "No space left on device";
+    files.setWriteForTest([&](const std::string& to, const std::string& text) {
+        if (answer.empty()) vadodo::write_text_file_atomic(to, text);
+        return answer;
+    });
+    {
+        WindowIniKeeper keeper(files, data);
+        auto ini = WindowIniFile::open(path);
+        ini->setValue(QString(), QStringLiteral("width"), 900);
+        ini->save();
+        ini.reset();
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return !files.dataNotice().isEmpty(); }, 20000));
+        auto again = WindowIniFile::open(path);
+        EXPECT_EQ(again->value(QString(), QStringLiteral("width")).toInt(), 900);
+        again->setValue(QString(), QStringLiteral("width"), 1000);
+        again->save();
+        again.reset();
+        answer.clear();
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return files.dataNotice().isEmpty(); }, 20000));
+        EXPECT_TRUE(vantrel_test::read_file(path).contains("width=1000"));
+    }
+    // The keeper is gone: window.ini fails again, and the retries that follow (seen through
+    // another file's) save nothing of it.
+    answer = "No space left on device";
+    int retried = 0;
+    files.onRetry("queue.tsv", [&] {
+        ++retried;
+        files.write("queue.tsv", "x\n");
+    });
+    EXPECT_FALSE(files.write("window.ini", "width=1\n"));
+    EXPECT_FALSE(files.write("queue.tsv", "x\n"));
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return retried >= 2; }, 20000));
+    answer.clear();
+    EXPECT_TRUE(vantrel_test::read_file(path).contains("width=1000"));
 }
