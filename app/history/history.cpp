@@ -420,6 +420,8 @@ QStringList History::runProblemIds(int runId) const {
 void History::markProblemsSent(const QStringList& ids, const QString& date) {
     for (const QString& id : ids) model_.markProblemSent(id, date);
     save();
+    emit conversionsChanged();
+    emit selectionChanged();
 }
 
 // ---- what a delete would do -----------------------------------------------------------------

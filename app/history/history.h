@@ -115,6 +115,8 @@ public:
     // ---- problem reports ----
     // The ids of the run's problems not yet sent.
     QStringList runProblemIds(int runId) const;
+    // Notes the records' problems as reported on `date`, saves, and tells the list and the
+    // selected conversion changed.
     void markProblemsSent(const QStringList& ids, const QString& date);
 
     // ---- deleting the marked conversions ----

@@ -234,6 +234,32 @@ TEST(SelectedConversion, AttachTitleAndClamp) {
     EXPECT_EQ(b->selected(), -1);
 }
 
+// A report made for some problems marks those records with the day, leaves the others open,
+// saves, and tells the list and the selected conversion they changed.
+TEST(SelectedConversion, ProblemsMarkedSentAreSavedAndTold) {
+    HistoryStandIn host;
+    History history{host, host.reports, host.undo};
+    History* b = &history;
+    for (int i = 0; i < 3; ++i) {
+        Conversion c;
+        c.name = QString("r%1").arg(i);
+        c.runId = 1;
+        c.problem = QStringLiteral("hang");
+        c.problemId = QString("p%1").arg(i);
+        b->model().add(c);
+    }
+    ASSERT_EQ(b->runProblemIds(1), (QStringList{"p0", "p1", "p2"}));
+    QSignalSpy conv(b, &History::conversionsChanged);
+    QSignalSpy sel(b, &History::selectionChanged);
+    b->markProblemsSent({"p2", "gone", "p0"}, QStringLiteral("2026-02-03"));
+    EXPECT_EQ(b->runProblemIds(1), QStringList{"p1"});
+    EXPECT_EQ(b->model().at(0)->problemSent, "2026-02-03");
+    EXPECT_EQ(b->model().at(1)->problemSent, "");
+    EXPECT_EQ(conv.size(), 1);
+    EXPECT_EQ(sel.size(), 1);
+    EXPECT_TRUE(read_file(host.filePath()).contains("2026-02-03"));
+}
+
 TEST(SelectedConversion, ReportTextTable) {
     const QString queued =
         "The session is still in the queue to try again. A problem report is how problems like "
