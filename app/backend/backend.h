@@ -61,6 +61,7 @@ class Settings;
 class UndoHistory;
 class Shell;
 class Library;
+class ProblemReports;
 namespace compose {
 class Owners;
 }
@@ -1079,17 +1080,13 @@ private:
 
     // ---- problem reports, feedback and mail ----
 public:
-    using PostDone = std::function<void(bool ok, const QJsonObject& reply, const QString& error)>;
-    // POSTs `body` as compact JSON to the report service's base + `path`, with a transfer
-    // time-out of `timeoutMs`; `done` is called once, on the GUI thread, when the reply has
-    // finished (never when Backend is gone first).
-    void postJson(const QString& path, const QJsonObject& body, int timeoutMs, PostDone done);
-    // Test hook: the transfer time-out of problem reports and feedback (30000 ms).
-    void setTestReportTimeout(int ms) { reportTimeoutMs_ = ms; }
+    // The problem reports and feedback this facade forwards to.
+    ProblemReports& problemReports() const { return *problemReports_; }
 
 private:
-    QString reportSettingsText() const;
-    int reportTimeoutMs_ = 30000;
+    // Taken from the owners and its signals passed on as the facade is made (after owners_).
+    ProblemReports* wireProblemReports();
+    ProblemReports* problemReports_ = wireProblemReports();
 
     // ---- runs ----
 public:

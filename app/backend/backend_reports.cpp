@@ -1,291 +1,47 @@
-// Posting to the vendor's web service; problem reports (online, or as a folder on the Desktop
-// with a mail); feedback; mail addresses and the Desktop feedback file.
+// Problem reports, feedback and mail: forwards to the problem reports.
 #include "backend/backend.h"
-#include "history/history.h"
-#include "runs/runs.h"
-#include "settings/settings.h"
+#include "compose/owners.h"
+#include "service/problem_reports.h"
 
-#include <QDateTime>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QStandardPaths>
-#include <QSysInfo>
-
-#include <memory>
-
-#include "service/mailto.h"
-#include "service/report_text.h"
-#include "common/safe_file.h"
-#include "service/service_reply.h"
-#include "platform.h"
-
-namespace {
-
-const QString kReportPath = QStringLiteral("/v1/report");
-
-// The user's Desktop, made when missing; "" when the system names none or it cannot be made.
-QString desktop_folder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty() || !QDir().mkpath(desktop)) return {};
-    return desktop;
+ProblemReports* Backend::wireProblemReports() {
+    ProblemReports* reports = owners_.problemReports;
+    connect(reports, &ProblemReports::problemReportSent, this, &Backend::problemReportSent);
+    connect(reports, &ProblemReports::messageSent, this, &Backend::messageSent);
+    return reports;
 }
 
-bool session_present(const Conversion& c) {
-    return !c.source.isEmpty() && QFileInfo(c.source).isFile();
-}
-
-QString file_name_of(const QString& path) { return QFileInfo(QDir::fromNativeSeparators(path)).fileName(); }
-
-// The report's content when it is on disk and not empty; "" otherwise.
-QString report_content(const Conversion& c) {
-    if (!c.reportExists || c.report.isEmpty()) return {};
-    // A recorded path: a plain file within the cap, never a device or FIFO.
-    std::string text;
-    if (!vadodo::read_text_file(c.report.toStdString(), text)) return {};
-    return QString::fromStdString(text);
-}
-
-// Writes `text` as UTF-8 in text mode (CR LF on Windows) through the safe writer.
-bool write_text(const QString& path, const QString& text) {
-    QByteArray bytes = text.toUtf8();
-#ifdef Q_OS_WIN
-    bytes.replace("\n", "\r\n");
-#endif
-    return safe_file::write(path, bytes).ok();
-}
-
-QString json_text(const QJsonValue& v) { return v.toVariant().toString(); }
-
-// The session name of the first id that names a record; empty when none does.
-QString first_record_name(const ConversionsModel& model, const QStringList& ids) {
-    for (const QString& id : ids)
-        if (const Conversion* c = model.byProblemId(id)) return c->name;
-    return {};
-}
-
-}  // namespace
-
-// ---- posting ----------------------------------------------------------------------------------
-
-void Backend::postJson(const QString& path, const QJsonObject& body, int timeoutMs, PostDone done) {
-    const QUrl url(serviceBase("service.report_base") + path, QUrl::TolerantMode);
-    QNetworkRequest request = serviceRequest(url, timeoutMs);
-    // Content-Type goes first, then the common headers as serviceRequest set them.
-    const QByteArray agent = request.rawHeader("User-Agent");
-    const QByteArray language = request.rawHeader("Accept-Language");
-    request.setRawHeader("User-Agent", QByteArray());
-    request.setRawHeader("Accept-Language", QByteArray());
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("User-Agent", agent);
-    request.setRawHeader("Accept-Language", language);
-
-    QNetworkReply* reply = network()->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    auto callback = std::make_shared<PostDone>(std::move(done));
-    const QString host = QUrl(websiteUrl()).host();
-    connect(reply, &QNetworkReply::finished, this, [reply, callback, host] {
-        reply->deleteLater();
-        const vantrel::ServiceReply answer = vantrel::read_service_reply(reply->isOpen() ? reply->readAll() : QByteArray(), host);
-        if (*callback) (*callback)(answer.ok, answer.object, answer.error);
-    }, Qt::SingleShotConnection);
-}
-
-// ---- problem reports --------------------------------------------------------------------------
-
-QString Backend::reportSettingsText() const { return vantrel::settings_text(settings_->config()); }
-
-QStringList Backend::runProblemIds() const {
-    return history_->runProblemIds(runs_->facts().runId);
-}
-
-QVariantList Backend::problemInfo(const QStringList& ids) const {
-    QVariantList list;
-    for (const QString& id : ids) {
-        const Conversion* c = history_->model().byProblemId(id);
-        if (!c) continue;
-        list << QVariantMap{{QStringLiteral("id"), c->problemId},
-                            {QStringLiteral("name"), c->name},
-                            {QStringLiteral("detail"), vantrel::problem_detail(c->problem)},
-                            {QStringLiteral("converted"), c->ok},
-                            {QStringLiteral("hasSession"), session_present(*c)}};
-    }
-    return list;
-}
-
+QStringList Backend::runProblemIds() const { return problemReports_->runProblemIds(); }
+QVariantList Backend::problemInfo(const QStringList& ids) const { return problemReports_->problemInfo(ids); }
 QString Backend::problemReportText(const QStringList& ids, const QString& comment, bool includeSession) const {
-    vantrel::ProblemReport r;
-    r.version = appVersion();
-    r.build = appBuildNumber();
-    r.when = QDateTime::currentDateTime();
-    r.system = QSysInfo::prettyProductName();
-    r.converter = converterPath();
-    r.comment = comment;
-    r.idCount = int(ids.size());
-    for (const QString& id : ids) {
-        const Conversion* c = history_->model().byProblemId(id);
-        if (!c) continue;
-        vantrel::ProblemSession s;
-        s.name = c->name;
-        s.problem = c->problem;
-        s.detail = c->detail;
-        s.converted = c->ok;
-        if (includeSession && session_present(*c)) s.attachedFile = file_name_of(c->source);
-        s.report = report_content(*c);
-        r.sessions.push_back(std::move(s));
-    }
-    r.settings = reportSettingsText();
-    return vantrel::problem_report_text(r);
+    return problemReports_->problemReportText(ids, comment, includeSession);
 }
-
 void Backend::sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession,
                                       const QString& replyTo) {
-    const QString text = problemReportText(ids, comment, includeSession);
-    const QString firstName = first_record_name(history_->model(), ids);
-    QJsonArray files;
-    QStringList omitted;
-    for (const QString& id : ids) {
-        const Conversion* c = history_->model().byProblemId(id);
-        if (!c) continue;
-        if (!includeSession || !session_present(*c)) continue;
-        const QString name = file_name_of(c->source);
-        // A recorded path: only a plain file within the limit is read, never a device or FIFO.
-        std::string bytes;
-        bool fits = vadodo::read_file_capped(c->source.toStdString(), bytes, vantrel::kAttachLimit).ok();
-        const QByteArray data = fits ? QByteArray::fromStdString(bytes) : QByteArray();
-        if (fits)
-            files.append(QJsonObject{{QStringLiteral("name"), name},
-                                     {QStringLiteral("data"), QString::fromLatin1(data.toBase64())}});
-        else
-            omitted << name;
-    }
-
-    QJsonObject body{{QStringLiteral("subject"), vantrel::problem_subject(firstName, int(ids.size()))},
-                     {QStringLiteral("version"), vantrel::version_text(appVersion(), appBuildNumber())},
-                     {QStringLiteral("text"), text}};
-    const QString reply = vantrel::reply_address(replyTo);
-    if (!reply.isEmpty()) body.insert(QStringLiteral("replyTo"), reply);
-    if (!files.isEmpty()) body.insert(QStringLiteral("files"), files);
-
-    postJson(kReportPath, body, reportTimeoutMs_,
-             [this, ids, omitted](bool ok, const QJsonObject& answer, const QString& error) {
-                 if (!ok) {
-                     emit problemReportSent(false, QString(), QStringList(), error);
-                     return;
-                 }
-                 QStringList all = omitted;
-                 for (const QJsonValue& v : answer.value(QStringLiteral("omitted")).toArray())
-                     all << json_text(v);
-                 const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-                 history_->markProblemsSent(ids, today);
-                 emit conversionsChanged();
-                 emit selectionChanged();
-                 emit problemReportSent(true, json_text(answer.value(QStringLiteral("id"))), all, QString());
-             });
+    problemReports_->sendProblemReportOnline(ids, comment, includeSession, replyTo);
 }
-
 QString Backend::sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession) {
-    if (ids.isEmpty()) return {};
-    const QString desktop = desktop_folder();
-    if (desktop.isEmpty()) return {};
-    // A second report within the same minute gets a folder of its own (" (2)", " (3)", ...):
-    // reusing the minute's folder would replace the first report before it was attached.
-    const QString minuteName = vantrel::problem_folder_name(QDateTime::currentDateTime());
-    QString folderName = minuteName;
-    for (int n = 2; QFileInfo::exists(desktop + u'/' + folderName); ++n)
-        folderName = minuteName + QStringLiteral(" (%1)").arg(n);
-    const QString folder = desktop + u'/' + folderName;
-    if (!QDir().mkpath(folder)) return {};
-    const QString text = problemReportText(ids, comment, includeSession);
-    const QString reportFile = folder + QStringLiteral("/problem-report.txt");
-    if (!write_text(reportFile, text)) return {};
-
-    const QString firstName = first_record_name(history_->model(), ids);
-    for (int i = 0; i < ids.size(); ++i) {
-        const Conversion* c = history_->model().byProblemId(ids[i]);
-        if (!c) continue;
-        if (!includeSession || !session_present(*c)) continue;
-        const QString name = file_name_of(c->source);
-        QString target = folder + u'/' + name;
-        if (QFileInfo::exists(target)) target = folder + u'/' + QString::number(i + 1) + u' ' + name;
-        QFile::copy(c->source, target);  // a copy that fails is left out without a word
-    }
-
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    history_->markProblemsSent(ids, today);
-    emit conversionsChanged();
-    emit selectionChanged();
-
-    openMail(vantrel::problem_subject(firstName, int(ids.size())), vantrel::fallback_mail_text(folderName, text));
-    revealPath(QDir::toNativeSeparators(reportFile));
-    return QDir::toNativeSeparators(folder);
+    return problemReports_->sendProblemReport(ids, comment, includeSession);
 }
-
-// ---- feedback ---------------------------------------------------------------------------------
 
 QString Backend::bugReportText(const QString& description, bool includeDetails, bool feedback,
                                bool attachConversion) const {
-    vantrel::Feedback f;
-    f.version = appVersion();
-    f.build = appBuildNumber();
-    f.when = QDateTime::currentDateTime();
-    f.system = QSysInfo::prettyProductName();
-    f.feedback = feedback;
-    f.description = description;
-    f.includeDetails = includeDetails;
-    if (includeDetails) f.settings = reportSettingsText();
-    if (attachConversion) {
-        QList<int> rows = history_->model().markedRows();
-        if (rows.isEmpty()) rows << history_->selected();
-        for (const int row : rows)
-            if (const Conversion* c = history_->model().at(row)) f.attached.push_back({c->name, reportTextFor(c)});
-    }
-    return vantrel::feedback_text(f);
+    return problemReports_->bugReportText(description, includeDetails, feedback, attachConversion);
 }
-
 void Backend::sendMessageOnline(const QString& description, bool includeDetails, bool feedback,
                                 bool attachConversion, const QString& replyTo) {
-    QJsonObject body{
-        {QStringLiteral("subject"),
-         feedback ? QStringLiteral("vantrel feedback") : QStringLiteral("vantrel problem report (from Help)")},
-        {QStringLiteral("version"), vantrel::version_text(appVersion(), appBuildNumber())},
-        {QStringLiteral("text"), bugReportText(description, includeDetails, feedback, attachConversion)}};
-    const QString reply = vantrel::reply_address(replyTo);
-    if (!reply.isEmpty()) body.insert(QStringLiteral("replyTo"), reply);
-    postJson(kReportPath, body, reportTimeoutMs_, [this](bool ok, const QJsonObject& answer, const QString& error) {
-        if (ok)
-            emit messageSent(true, json_text(answer.value(QStringLiteral("id"))), QString());
-        else
-            emit messageSent(false, QString(), error);
-    });
+    problemReports_->sendMessageOnline(description, includeDetails, feedback, attachConversion, replyTo);
 }
-
 QString Backend::writeReportFile(const QString& description, bool includeDetails, bool feedback,
                                  bool attachConversion) const {
-    const QString desktop = desktop_folder();
-    if (desktop.isEmpty()) return {};
-    const QString path = desktop + u'/' + vantrel::feedback_file_name(feedback, QDateTime::currentDateTime());
-    if (!write_text(path, bugReportText(description, includeDetails, feedback, attachConversion))) return {};
-    return QDir::toNativeSeparators(path);
+    return problemReports_->writeReportFile(description, includeDetails, feedback, attachConversion);
 }
 
-// ---- mail -------------------------------------------------------------------------------------
-
-// The same support address the converter names in its diagnoses.
-QString Backend::supportEmail() const { return QStringLiteral("support@vantrel.com"); }
-QString Backend::contactEmail() const { return QStringLiteral("hello@vantrel.com"); }
-
+QString Backend::supportEmail() const { return ProblemReports::supportEmail(); }
+QString Backend::contactEmail() const { return ProblemReports::contactEmail(); }
 void Backend::openMailTo(const QString& to, const QString& subject, const QString& body) {
-    const QUrl url = vantrel::mailto_url(to, subject, body);
-    if (url.isValid()) QDesktopServices::openUrl(url);
+    problemReports_->openMailTo(to, subject, body);
 }
-
-void Backend::openMail(const QString& subject, const QString& body) { openMailTo(supportEmail(), subject, body); }
-
+void Backend::openMail(const QString& subject, const QString& body) { problemReports_->openMail(subject, body); }
 QString Backend::devMailtoText(const QString& subject, const QString& body) const {
-    return vantrel::mailto_url(supportEmail(), subject, body).toString(QUrl::FullyEncoded);
+    return ProblemReports::devMailtoText(subject, body);
 }

@@ -30,7 +30,8 @@ bool in_queue(const SessionQueue& q, int row) { return row >= 0 && row < int(q.q
 
 Hosts::Hosts(Owners& owners)
     : over(owners), settingsFiles(*owners.dataFiles), libraryQueue(over), queue(over), historyFiles(over),
-      service(over), runQueue(over), runHistory(over), run(over), checks(over) {}
+      service(over), runQueue(over), runHistory(over), run(over), checks(over),
+      problemReports(over) {}
 
 // ---- what the library reads of the queue ----
 
@@ -93,6 +94,26 @@ void ServiceHost::saveSettings() { o.owners.settings->save(); }
 bool ServiceHost::converting() const { return o.owners.runLock->converting(); }
 bool ServiceHost::scanning() const { return o.owners.library->scanning(); }
 QString ServiceHost::converterPath() const { return o.owners.runs->converterPath(); }
+
+// ---- what the problem reports read of the history, the run, the settings and the desktop ----
+
+const Conversion* ProblemReportsHost::recordByProblemId(const QString& id) const {
+    return o.owners.history->model().byProblemId(id);
+}
+const Conversion* ProblemReportsHost::recordAt(int row) const { return o.owners.history->model().at(row); }
+QList<int> ProblemReportsHost::markedRecordRows() const { return o.owners.history->model().markedRows(); }
+int ProblemReportsHost::selectedRecord() const { return o.owners.history->selected(); }
+QStringList ProblemReportsHost::unsentProblemIds(int runId) const { return o.owners.history->runProblemIds(runId); }
+void ProblemReportsHost::markProblemsSent(const QStringList& ids, const QString& date) {
+    o.owners.history->markProblemsSent(ids, date);
+}
+QString ProblemReportsHost::reportTextFor(const Conversion* record) const {
+    return o.owners.history->reportTextFor(record);
+}
+int ProblemReportsHost::runId() const { return o.owners.runs->facts().runId; }
+QString ProblemReportsHost::converterPath() const { return o.owners.runs->converterPath(); }
+const vadodo::Config& ProblemReportsHost::config() const { return o.owners.settings->config(); }
+void ProblemReportsHost::revealPath(const QString& path) { o.owners.shell->revealPath(path); }
 
 // ---- what a run reads of the queue ----
 

@@ -8,6 +8,7 @@
 #include "library/library.h"
 #include "queue/session_queue.h"
 #include "runs/run_hand_offs.h"
+#include "service/problem_reports.h"
 #include "service/service.h"
 #include "settings/settings.h"
 #include "settings/settings_files.h"
@@ -135,6 +136,22 @@ struct ChecksHostHost final : ChecksHost {
     const Over& o;
 };
 
+struct ProblemReportsHost final : ProblemReports::Host {
+    explicit ProblemReportsHost(const Over& over) : o(over) {}
+    const Conversion* recordByProblemId(const QString& id) const override;
+    const Conversion* recordAt(int row) const override;
+    QList<int> markedRecordRows() const override;
+    int selectedRecord() const override;
+    QStringList unsentProblemIds(int runId) const override;
+    void markProblemsSent(const QStringList& ids, const QString& date) override;
+    QString reportTextFor(const Conversion* record) const override;
+    int runId() const override;
+    QString converterPath() const override;
+    const vadodo::Config& config() const override;
+    void revealPath(const QString& path) override;
+    const Over& o;
+};
+
 // All of them, made together over the same owners.
 struct Hosts {
     explicit Hosts(Owners& owners);
@@ -148,6 +165,7 @@ struct Hosts {
     RunHistoryHost runHistory;
     RunHostHost run;
     ChecksHostHost checks;
+    ProblemReportsHost problemReports;
 };
 
 }  // namespace compose

@@ -19,6 +19,7 @@
 #include "queue/session_queue.h"
 #include "runs/run_journal.h"
 #include "runs/runs.h"
+#include "service/problem_reports.h"
 #include "service/service.h"
 #include "settings/reaper_folder.h"
 #include "settings/settings.h"
@@ -60,6 +61,7 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     service_ = std::make_unique<Service>(data, &hosts_->service);
     history_ = std::make_unique<History>(hosts_->historyFiles, *reports_, *undo_);
     checks_ = std::make_unique<Checks>(*queue_, *settings_, *runLock_, *reports_, hosts_->checks);
+    problemReports_ = std::make_unique<ProblemReports>(*service_, &hosts_->problemReports);
     queue = queue_.get();
     intake = intake_.get();
     editing = editing_.get();
@@ -70,6 +72,7 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     service = service_.get();
     history = history_.get();
     checks = checks_.get();
+    problemReports = problemReports_.get();
 
     // The checks follow the queue: rows removed, moved or replaced rebuild the rows waiting; a
     // row that came in is checked; the rows' destinations changed retry the failed rows.
@@ -83,6 +86,7 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
 Owners::~Owners() {
     endRuns();
     windowIni_.reset();
+    problemReports_.reset();
     checks_.reset();
     history_.reset();
     service_.reset();

@@ -13,6 +13,7 @@ class Checks;
 class DataFiles;
 class History;
 class Library;
+class ProblemReports;
 class QueueEditing;
 class QueueIntake;
 struct QueueEditingHooks;
@@ -70,6 +71,7 @@ public:
     Service* service = nullptr;
     History* history = nullptr;
     Checks* checks = nullptr;
+    ProblemReports* problemReports = nullptr;
 
     // The hosts, for the facade's members that answer what a host answers.
     Hosts& hosts() { return *hosts_; }
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<Service> service_;
     std::unique_ptr<History> history_;
     std::unique_ptr<Checks> checks_;
+    std::unique_ptr<ProblemReports> problemReports_;
     // Made at start, gone before the other owners: window.ini through the data files.
     std::unique_ptr<WindowIniKeeper> windowIni_;
 };

@@ -21,6 +21,8 @@
 #include "compose/owners.h"
 #include "compose/unowned.h"
 #include "editing/queue_editing.h"
+#include "history/history.h"
+#include "runs/runs.h"
 #include "queue/session_queue.h"
 #include "settings/settings.h"
 #include "queue/queue_intake.h"
@@ -177,6 +179,47 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     // Only the undo step the mark took asked for the facade's part of it.
     const std::vector<std::string> step = {"copyMirroredFields", "snapUndoPart"};
     EXPECT_EQ(c.rest.log, step);
+}
+
+// The problem reports read the history's records, marks and selection, the runs' last run and
+// the settings; a report made marks the history's records, saved and told.
+TEST(Composition, TheProblemReportsHostAnswersFromTheHistoryTheRunsAndTheSettings) {
+    Composed c;
+    c.start();
+    compose::ProblemReportsHost& h = c.owners.hosts().problemReports;
+    History& history = *c.owners.history;
+    for (const char* id : {"p0", "p1", "p2"}) {
+        Conversion r;
+        r.name = QString::fromLatin1(id).toUpper();
+        r.runId = 7;
+        r.problem = QStringLiteral("hang");
+        r.problemId = QString::fromLatin1(id);
+        history.model().add(r);
+    }
+    c.owners.runs->facts().runId = 7;
+    ASSERT_NE(h.recordByProblemId("p1"), nullptr);
+    EXPECT_EQ(h.recordByProblemId("p1")->name, "P1");
+    EXPECT_EQ(h.recordByProblemId("p9"), nullptr);
+    EXPECT_EQ(h.recordAt(2), history.model().at(2));
+    EXPECT_EQ(h.runId(), 7);
+    EXPECT_EQ(h.unsentProblemIds(h.runId()), (QStringList{"p0", "p1", "p2"}));
+    history.setSelected(1);
+    EXPECT_EQ(h.selectedRecord(), 1);
+    history.mark(2, true);
+    history.mark(0, true);
+    EXPECT_EQ(h.markedRecordRows(), history.model().markedRows());
+    EXPECT_EQ(h.markedRecordRows().size(), 2);
+    EXPECT_EQ(&h.config(), &c.owners.settings->config());
+    EXPECT_EQ(h.converterPath(), c.owners.runs->converterPath());
+
+    QSignalSpy changed(&history, &History::conversionsChanged);
+    QSignalSpy selection(&history, &History::selectionChanged);
+    c.rest.log.clear();
+    h.markProblemsSent({"p0", "p2"}, QStringLiteral("2026-02-03"));
+    EXPECT_EQ(h.unsentProblemIds(7), QStringList{"p1"});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_NE(std::find(c.rest.log.begin(), c.rest.log.end(), "write conversions.tsv"), c.rest.log.end());
 }
 
 // Rows the intake adds are checked: the queue asks for each one's check, once, and the checks

@@ -24,6 +24,7 @@
 #include "checks/checks.h"
 #include "history/history.h"
 #include "library/library.h"
+#include "service/problem_reports.h"
 #include "service/service.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
@@ -71,6 +72,7 @@ const Owner kOwners[] = {
     {"library", [](Backend& b) -> QObject* { return &b.library(); }},
     {"data files", [](Backend& b) -> QObject* { return &b.dataFiles(); }},
     {"checks", [](Backend& b) -> QObject* { return &b.checks(); }},
+    {"problem reports", [](Backend& b) -> QObject* { return &b.problemReports(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -140,6 +142,8 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"usageShare", [](Backend& b) { b.service().setUsageShare(true); }, true},
         {"usageAsked", [](Backend& b) { b.service().setUsageShare(false); }, true},
         {"appBuildNumber", [](Backend&) {}, 308},
+        {"supportEmail", [](Backend&) {}, QStringLiteral("support@vantrel.com")},
+        {"contactEmail", [](Backend&) {}, QStringLiteral("hello@vantrel.com")},
         {"canUndo", [](Backend& b) { b.undoHistory().push(); }, true},
         // A stopped run's media copy ends: the stop is complete.
         {"cancelling",

@@ -1,30 +1,26 @@
-// Problem reports, feedback and mail: the texts, the answers of the web service (a loopback
-// HTTPS server with scripted routes), the attachments, the Desktop fallback folder and the
-// mail addresses.
+// Problem reports and feedback through the whole application: the run's problems are the
+// history's records of the runs' last run, a report made marks them in the history, saved in
+// conversions.tsv and told to the window, and the feedback attaches the history's marked or
+// selected conversions with their reports (a loopback HTTPS report service, keys made at test
+// time). The reports' own cases are in problem_reports_test.cpp.
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <memory>
 #include <vector>
 
 #include "backend/backend.h"
 #include "support/whole_app.h"
-#include "service/mailto.h"
 #include "service/report_text.h"
 #include "support/https_test_server.h"
 #include "support/test_env.h"
@@ -33,7 +29,7 @@ using vantrel_test::CapturedRequest;
 using vantrel_test::HttpsTestServer;
 using vantrel_test::Route;
 
-// Catches what Backend hands to the desktop's URL handlers.
+// Catches what the application hands to the desktop's URL handlers.
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -58,14 +54,6 @@ QString write_file(const QString& path, const QByteArray& bytes) {
 QByteArray read_all(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// The text with its "yyyy-MM-dd HH:mm -- " line start replaced, so texts made a minute
-// apart compare equal.
-QString masked(QString text) {
-    static const QRegularExpression when(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d -- "),
-                                         QRegularExpression::MultilineOption);
-    return text.replace(when, QStringLiteral("<when> -- "));
 }
 
 Route answer(int status, const QByteArray& body) {
@@ -111,6 +99,15 @@ protected:
     }
 
     Backend& b() { return *backend_; }
+    // A new start over a data folder without conversions.tsv.
+    void restart() {
+        const QString tsv = b().appDataDir() + QStringLiteral("/conversions.tsv");
+        backend_.reset();
+        QFile::remove(tsv);
+        backend_ = std::make_unique<vantrel_test::WholeApp>();
+        backend_->setTestServiceBase(server_.base());
+        backend_->setTestSslConfiguration(server_.ssl_configuration());
+    }
     void load(std::vector<Conversion> records, int run = 1) {
         b().conversionsModel()->loadAll(std::move(records));
         b().setRunFactsForTest(run, {}, {}, {});
@@ -127,457 +124,69 @@ protected:
     UrlCatcher files_;
 };
 
-// ---- posting --------------------------------------------------------------------------------
-
-struct PostResult {
-    int calls = 0;
-    bool ok = false;
-    QJsonObject reply;
-    QString error;
-};
-
-PostResult post(Backend& b, const QJsonObject& body, int timeout_ms = 30000) {
-    auto result = std::make_shared<PostResult>();
-    b.postJson(QStringLiteral("/v1/report"), body, timeout_ms,
-               [result](bool ok, const QJsonObject& reply, const QString& error) {
-                   ++result->calls;
-                   result->ok = ok;
-                   result->reply = reply;
-                   result->error = error;
-               });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result->calls > 0; }, 20000));
-    QTest::qWait(50);  // a second call would show here
-    return *result;
-}
-
-TEST_F(ReportTest, EveryAnswerOfTheServiceGivesItsSentence) {
-    struct Case {
-        const char* what;
-        int status;
-        QByteArray body;
-        bool ok;
-        QString error;
-    };
-    const Case cases[] = {
-        {"ok true", 200, R"({"ok":true})", true, {}},
-        {"ok true under an error status", 500, R"({"ok":true,"id":"7"})", true, {}},
-        {"ok as the number 1", 200, R"({"ok":1})", false, kUnreachable},
-        {"ok as the string true", 200, R"({"ok":"true"})", false, kUnreachable},
-        {"empty message", 200, R"({"ok":false,"message":""})", false, kUnreachable},
-        {"no ok and no message", 200, R"({"id":"3"})", false, kUnreachable},
-        {"message under 429", 429, R"({"ok":false,"message":"Too many reports today."})", false,
-         QStringLiteral("Too many reports today.")},
-        {"message under 500", 500, R"({"ok":false,"message":"The service is resting."})", false,
-         QStringLiteral("The service is resting.")},
-        {"message under 200", 200, R"({"message":"Refused."})", false, QStringLiteral("Refused.")},
-        {"an array", 200, R"([{"ok":true}])", false, kUnreachable},
-        {"an empty body", 200, "", false, kUnreachable},
-        {"not JSON", 200, "<html>ok</html>", false, kUnreachable},
-        {"a 404 page", 404, "not found", false, kUnreachable},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), answer(c.status, c.body));
-        const PostResult r = post(b(), QJsonObject{{QStringLiteral("subject"), QStringLiteral("s")}});
-        EXPECT_EQ(r.calls, 1);
-        EXPECT_EQ(r.ok, c.ok);
-        EXPECT_EQ(r.error, c.error);
-        if (c.ok || !c.error.startsWith(QLatin1String("vantrel.com")))
-            EXPECT_EQ(r.reply, QJsonDocument::fromJson(c.body).object());
-        else
-            EXPECT_TRUE(r.reply.isEmpty());
-    }
-}
-
-TEST_F(ReportTest, PostSendsCompactJsonWithTheServiceHeaders) {
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), answer(200, R"({"ok":true})"));
-    const QJsonObject body{{QStringLiteral("subject"), QStringLiteral("caf\u00E9")},
-                           {QStringLiteral("list"), QJsonArray{1, 2}}};
-    ASSERT_TRUE(post(b(), body).ok);
-    const QList<CapturedRequest> got = server_.requests_to(QStringLiteral("POST"), QStringLiteral("/v1/report"));
-    ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].headers.value(QStringLiteral("content-type")), QStringLiteral("application/json"));
-    EXPECT_EQ(got[0].headers.value(QStringLiteral("user-agent")), QStringLiteral("vantrel/1.0.2"));
-    EXPECT_EQ(got[0].headers.value(QStringLiteral("accept-language")), QStringLiteral("*"));
-    EXPECT_EQ(got[0].body, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    EXPECT_FALSE(got[0].body.contains('\n'));
-}
-
-TEST_F(ReportTest, AStalledOrClosedServiceCannotBeReached) {
-    Route stall = answer(200, R"({"ok":true})");
-    stall.stall_after = 0;
-    stall.stall_ms = 15000;
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), stall);
-    QElapsedTimer clock;
-    clock.start();
-    PostResult r = post(b(), {}, 1000);
-    EXPECT_EQ(r.calls, 1);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, kUnreachable);
-    EXPECT_LT(clock.elapsed(), 10000);
-
-    server_.stop();  // nothing listens on the port any more
-    r = post(b(), {});
-    EXPECT_EQ(r.calls, 1);
-    EXPECT_EQ(r.error, kUnreachable);
-}
-
-TEST_F(ReportTest, TwoPostsAreTwoRequestsWithOneCallbackEach) {
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), answer(200, R"({"ok":true})"));
-    int first = 0, second = 0;
-    b().postJson(QStringLiteral("/v1/report"), {{QStringLiteral("n"), 1}}, 30000,
-                 [&](bool ok, const QJsonObject&, const QString&) { first += ok ? 1 : 100; });
-    b().postJson(QStringLiteral("/v1/report"), {{QStringLiteral("n"), 2}}, 30000,
-                 [&](bool ok, const QJsonObject&, const QString&) { second += ok ? 1 : 100; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first && second; }, 20000));
-    QTest::qWait(50);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 1);
-    EXPECT_EQ(server_.requests_to(QStringLiteral("POST"), QStringLiteral("/v1/report")).size(), 2);
-}
-
-// ---- the texts ------------------------------------------------------------------------------
-
-TEST(ReportTexts, ProblemReportTextPieceByPiece) {
-    vantrel::ProblemReport r;
-    r.version = QStringLiteral("1.0.2");
-    r.build = 308;
-    r.when = QDateTime(QDate(2025, 4, 9), QTime(7, 5));
-    r.system = QStringLiteral("Debian GNU/Linux 12");
-    r.converter = QStringLiteral("/opt/v/sesquin");
-    r.comment = QStringLiteral("  it stopped \n");
-    r.idCount = 3;
-    r.sessions.push_back({QStringLiteral("Song"), QStringLiteral("crash: boom"), QStringLiteral("reading clips"),
-                          false, QStringLiteral("Song.ptx"), QStringLiteral("line one\nline two\n")});
-    r.sessions.push_back({QStringLiteral("Other"), QStringLiteral("hang"), QString(), true, QString(), QString()});
-    r.settings = QStringLiteral("# cfg\na = 1\n");
-    EXPECT_EQ(vantrel::problem_report_text(r).toStdString(),
-              "vantrel 1.0.2 (build 308) -- problem report\n"
-              "2025-04-09 07:05 -- Debian GNU/Linux 12\n"
-              "converter: sesquin\n"
-              "\n"
-              "WHAT WAS HAPPENING\n"
-              "it stopped\n"
-              "\n"
-              "SESSION 1 of 3 -- Song\n"
-              "problem:      crash: boom\n"
-              "while:        reading clips\n"
-              "converted:    no\n"
-              "session file: attached (Song.ptx)\n"
-              "\n"
-              "REPORT\n"
-              "line one\nline two\n"
-              "\n"
-              "SESSION 2 of 3 -- Other\n"
-              "problem:      hang\n"
-              "converted:    yes\n"
-              "session file: not attached\n"
-              "\n"
-              "REPORT\n"
-              "(no report was written)\n"
-              "\n"
-              "SETTINGS\n"
-              "# cfg\na = 1\n");
-
-    r.converter.clear();
-    r.comment = QStringLiteral(" \n\t\n");
-    r.sessions.clear();
-    const QString t = vantrel::problem_report_text(r);
-    EXPECT_TRUE(t.contains(QStringLiteral("converter: (not found yet)\n\nWHAT WAS HAPPENING\n(not described)\n\nSETTINGS\n")))
-        << t.toStdString();
-}
-
-TEST(ReportTexts, FeedbackTextPieceByPiece) {
-    vantrel::Feedback f;
-    f.version = QStringLiteral("1.0.2");
-    f.build = 308;
-    f.when = QDateTime(QDate(2025, 12, 31), QTime(23, 59));
-    f.system = QStringLiteral("Sys");
-    f.description = QStringLiteral("   ");
-    EXPECT_EQ(vantrel::feedback_text(f).toStdString(),
-              "vantrel 1.0.2 (build 308) -- feedback\n2025-12-31 23:59 -- Sys\n\nTHE IDEA\n(not described)\n");
-
-    f.feedback = false;
-    f.description = QStringLiteral("It broke.");
-    f.includeDetails = true;
-    f.settings = QStringLiteral("# cfg\n");
-    f.attached = {{QStringLiteral("A"), QStringLiteral("report A")}, {QStringLiteral("B"), QStringLiteral("report B\n")}};
-    EXPECT_EQ(vantrel::feedback_text(f).toStdString(),
-              "vantrel 1.0.2 (build 308) -- problem report\n2025-12-31 23:59 -- Sys\n\n"
-              "WHAT HAPPENED\nIt broke.\n"
-              "\nSETTINGS\n# cfg\n"
-              "\nATTACHED CONVERSION -- A\nreport A\n"
-              "\nATTACHED CONVERSION -- B\nreport B\n\n");
-}
-
-TEST(ReportTexts, CutsAndSubjects) {
-    const QString marker = QStringLiteral("\n\n[report truncated at 2 MB]\n");
-    const QString exact(vantrel::kReportTextLimit, u'x');
-    EXPECT_EQ(vantrel::cap_report_text(exact), exact);
-    const QString over = exact + u'y';
-    EXPECT_EQ(vantrel::cap_report_text(over), exact + marker);
-
-    const QString head = QStringLiteral("The report is in the folder \u201CF\u201D on the Desktop. Please attach the "
-                                        "files in that folder to this email.\n\n");
-    const QString t1200(1200, u'a');
-    EXPECT_EQ(vantrel::fallback_mail_text(QStringLiteral("F"), t1200), head + t1200);
-    EXPECT_EQ(vantrel::fallback_mail_text(QStringLiteral("F"), t1200 + u'b'),
-              head + t1200 + QStringLiteral("\n[the full report is in the folder]"));
-
-    EXPECT_EQ(vantrel::problem_subject(QStringLiteral("Song"), 1), QStringLiteral("vantrel problem report: Song"));
-    EXPECT_EQ(vantrel::problem_subject(QStringLiteral("Song"), 2), QStringLiteral("vantrel problem report: Song and 1 more"));
-    EXPECT_EQ(vantrel::problem_subject(QString(), 0), QStringLiteral("vantrel problem report: "));
-    const QDateTime when(QDate(2025, 1, 2), QTime(3, 4));
-    EXPECT_EQ(vantrel::problem_folder_name(when), QStringLiteral("vantrel problem report 2025-01-02 0304"));
-    EXPECT_EQ(vantrel::feedback_file_name(true, when), QStringLiteral("vantrel-feedback-20250102-0304.txt"));
-    EXPECT_EQ(vantrel::feedback_file_name(false, when), QStringLiteral("vantrel-report-20250102-0304.txt"));
-}
-
-TEST(Mailto, EncodingTable) {
-    struct Case {
-        QString to, subject, body;
-        const char* expected;  // fully encoded; null: the address is invalid
-    };
-    const Case cases[] = {
-        {"s@x.io", "a b&c", "", "mailto:s@x.io?subject=a%20b%26c"},
-        {"s@x.io", "Hi", "line\nn\u00E9e", "mailto:s@x.io?subject=Hi&body=line%0An%C3%A9e"},
-        {"s@x.io", "A-z.0_9~", "+/?#=%!*'()", "mailto:s@x.io?subject=A-z.0_9~&body=%2B%2F%3F%23%3D%25%21%2A%27%28%29"},
-        {"s@x.io", "", "", "mailto:s@x.io?subject="},
-        {"s@x.io", "\r\n\t", "\U0001F600", "mailto:s@x.io?subject=%0D%0A%09&body=%F0%9F%98%80"},
-        {"s p@x.io", "s", "", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.subject.toStdString());
-        const QUrl url = vantrel::mailto_url(c.to, c.subject, c.body);
-        if (!c.expected) {
-            EXPECT_FALSE(url.isValid());
-            continue;
-        }
-        ASSERT_TRUE(url.isValid()) << url.errorString().toStdString();
-        EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(), c.expected);
-    }
-}
-
-TEST_F(ReportTest, OpenMailGoesToTheSupportAddressAndAnInvalidOneOpensNothing) {
-    b().openMail(QStringLiteral("a b"), QStringLiteral("x"));
-    ASSERT_EQ(mail_.urls.size(), 1);
-    EXPECT_EQ(mail_.urls[0].toString(QUrl::FullyEncoded),
-              QStringLiteral("mailto:") + b().supportEmail() + QStringLiteral("?subject=a%20b&body=x"));
-    EXPECT_EQ(b().devMailtoText(QStringLiteral("a b"), QStringLiteral("x")), mail_.urls[0].toString(QUrl::FullyEncoded));
-    b().openMailTo(QStringLiteral("no body@x"), QStringLiteral("s"), QString());
-    EXPECT_EQ(mail_.urls.size(), 1);
-    EXPECT_TRUE(b().supportEmail().contains(u'@'));
-    EXPECT_TRUE(b().contactEmail().contains(u'@'));
-}
-
 // ---- problem reports ------------------------------------------------------------------------
 
-TEST_F(ReportTest, RunProblemIdsAndProblemInfo) {
-    const QString session = write_file(vantrel_test::home() + "/s/Song.ptx", "ptx");
+TEST_F(ReportTest, RunProblemIdsAreTheUnsentProblemsOfTheRunsLastRun) {
     std::vector<Conversion> rs;
     rs.push_back(record("Song", "1-1", "crash: the converter stopped unexpectedly (code 0xC0000005)", 4));
-    rs.back().source = session;
     rs.push_back(record("Sent", "1-2", "hang", 4));
     rs.back().problemSent = "2025-01-01";
     rs.push_back(record("Clean", "", "", 4));
     rs.push_back(record("Plain", "1-3", "stopped without a reason", 4));
     rs.back().ok = true;
-    rs.back().source = vantrel_test::home() + "/s/gone.ptx";
     rs.push_back(record("Older", "0-9", "hang", 3));
     load(rs, 4);
-
     EXPECT_EQ(b().runProblemIds(), (QStringList{"1-1", "1-3"}));
-
-    const QVariantList info = b().problemInfo({"", "1-3", "nope", "1-1"});
-    ASSERT_EQ(info.size(), 2);
-    const QVariantMap plain = info[0].toMap(), song = info[1].toMap();
-    EXPECT_EQ(plain.value("id").toString(), "1-3");
-    EXPECT_EQ(plain.value("name").toString(), "Plain");
-    EXPECT_EQ(plain.value("detail").toString(), "stopped without a reason");
-    EXPECT_TRUE(plain.value("converted").toBool());
-    EXPECT_FALSE(plain.value("hasSession").toBool());
-    EXPECT_EQ(song.value("detail").toString(), "the converter stopped unexpectedly (code 0xC0000005)");
-    EXPECT_FALSE(song.value("converted").toBool());
-    EXPECT_TRUE(song.value("hasSession").toBool());
+    b().setRunFactsForTest(3, {}, {}, {});
+    EXPECT_EQ(b().runProblemIds(), QStringList{"0-9"});
 }
 
-TEST_F(ReportTest, ProblemReportTextReadsTheRecordsAndLeavesTheUsageIdOut) {
-    b().setUsageShare(true);  // gives the copy its anonymous usage id
-    ASSERT_TRUE(read_all(b().appDataDir() + "/vantrel.cfg").contains("usage.install"));
-    const QString report = write_file(vantrel_test::home() + "/out/B-vantrel-report.txt", "the report of B\n");
-    std::vector<Conversion> rs;
-    rs.push_back(record("B", "b", "crash: boom"));
-    rs.back().detail = "reading tracks";
-    rs.back().report = report;
-    rs.back().reportExists = true;
-    rs.back().source = write_file(vantrel_test::home() + "/s/B.ptx", "ptx");
-    rs.push_back(record("C", "c", "hang"));
-    rs.back().report = vantrel_test::home() + "/out/gone-vantrel-report.txt";
-    rs.back().reportExists = true;
-    load(rs);
-
-    const QString t = b().problemReportText({"deleted", "b", "c"}, QStringLiteral("words"), true);
-    EXPECT_TRUE(t.startsWith("vantrel 1.0.2 (build 308) -- problem report\n"));
-    EXPECT_TRUE(t.contains("\nSESSION 1 of 3 -- B\nproblem:      crash: boom\nwhile:        reading tracks\n"
-                           "converted:    no\nsession file: attached (B.ptx)\n\nREPORT\nthe report of B\n\nSESSION 2 of 3 -- C\n"))
-        << t.toStdString();
-    EXPECT_TRUE(t.contains("session file: not attached\n\nREPORT\n(no report was written)\n\nSETTINGS\n# vantrel configuration"));
-    EXPECT_TRUE(t.contains("usage.share"));
-    EXPECT_FALSE(t.contains("usage.install"));
-    EXPECT_FALSE(b().problemReportText({"b"}, {}, false).contains("attached (B.ptx)"));
-}
-
-TEST_F(ReportTest, ProblemReportTextIsCutAtTwoMegabytes) {
-    const QString report = write_file(vantrel_test::home() + "/out/r.txt", QByteArray(vantrel::kReportTextLimit + 10, 'x'));
-    std::vector<Conversion> rs{record("Big", "big", "hang")};
-    rs[0].report = report;
-    rs[0].reportExists = true;
-    load(rs);
-    const QString t = b().problemReportText({"big"}, {}, false);
-    EXPECT_EQ(t.size(), vantrel::kReportTextLimit + 29);
-    EXPECT_TRUE(t.endsWith("xxx\n\n[report truncated at 2 MB]\n"));
-}
-
-TEST_F(ReportTest, OnlineReportCarriesTheSessionsUpToThreeMebibytes) {
-    const qint64 limit = vantrel::kAttachLimit;
-    const QString home = vantrel_test::home();
-    std::vector<Conversion> rs;
-    const struct {
-        const char* id;
-        const char* file;
-        qint64 size;
-    } sessions[] = {{"a", "under.ptx", limit - 1}, {"b", "exact.ptx", limit}, {"c", "over.ptx", limit + 1}};
-    for (const auto& s : sessions) {
-        rs.push_back(record(QStringLiteral("Name ") + s.id, s.id, "hang"));
-        rs.back().source = write_file(home + "/s/" + s.file, QByteArray(s.size, s.id[0]));
+// Sent online or written to the Desktop, a report marks the history's records it names, which
+// is saved and told to the window; the others stay open.
+TEST_F(ReportTest, AReportMadeMarksTheHistoryAndTellsTheWindow) {
+    struct Way {
+        const char* what;
+        bool online;
+    };
+    const Way ways[] = {{"online", true}, {"on the Desktop", false}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        restart();
+        std::vector<Conversion> rs{record("A", "a", "hang"), record("B", "b", "hang"), record("Open", "d", "hang")};
+        rs[0].source = write_file(vantrel_test::home() + "/s/A.ptx", "ptx");
+        load(rs);
+        server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"),
+                          answer(200, R"({"ok":true,"id":"R-5"})"));
+        QSignalSpy sent(&b(), &Backend::problemReportSent);
+        QSignalSpy changed(&b(), &Backend::conversionsChanged);
+        QSignalSpy selection(&b(), &Backend::selectionChanged);
+        const QStringList ids{"gone", "a", "b"};
+        if (way.online) {
+            b().sendProblemReportOnline(ids, QStringLiteral("it hung"), true, {});
+            ASSERT_TRUE(sent.wait(30000));
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_TRUE(sent[0][0].toBool());
+            EXPECT_EQ(sent[0][1].toString(), "R-5");
+        } else {
+            ASSERT_FALSE(b().sendProblemReport(ids, QStringLiteral("it hung"), true).isEmpty());
+            EXPECT_EQ(mail_.urls.size(), 1);
+        }
+        EXPECT_GE(changed.size(), 1);
+        EXPECT_GE(selection.size(), 1);
+        for (const char* id : {"a", "b"}) EXPECT_EQ(by_id(id)->problemSent, today()) << id;
+        EXPECT_EQ(by_id("d")->problemSent, "");
+        EXPECT_EQ(b().runProblemIds(), QStringList{"d"});
+        EXPECT_TRUE(read_all(b().appDataDir() + "/conversions.tsv").contains(today().toUtf8()));
     }
-    rs.push_back(record("Open", "d", "hang"));  // not in the report: stays open
-    load(rs);
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"),
-                      answer(200, R"({"ok":true,"id":"R-17","omitted":["exact.ptx"]})"));
-    QSignalSpy sent(&b(), &Backend::problemReportSent);
-    QSignalSpy changed(&b(), &Backend::conversionsChanged);
-    const QStringList ids{"gone", "a", "b", "c"};
-    b().sendProblemReportOnline(ids, QStringLiteral("it hung"), true, QStringLiteral("  me@example.org \n"));
-    ASSERT_TRUE(sent.wait(30000));
-
-    const QJsonObject body = last_body();
-    EXPECT_EQ(body.value("subject").toString(), "vantrel problem report: Name a and 3 more");
-    EXPECT_EQ(body.value("version").toString(), "1.0.2 (build 308)");
-    EXPECT_EQ(body.value("replyTo").toString(), "me@example.org");
-    EXPECT_EQ(masked(body.value("text").toString()), masked(b().problemReportText(ids, "it hung", true)));
-    const QJsonArray files = body.value("files").toArray();
-    ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(files[0].toObject().value("name").toString(), "under.ptx");
-    EXPECT_EQ(QByteArray::fromBase64(files[0].toObject().value("data").toString().toLatin1()), QByteArray(limit - 1, 'a'));
-    EXPECT_EQ(files[1].toObject().value("name").toString(), "exact.ptx");
-    EXPECT_EQ(files[1].toObject().value("data").toString().size(), (limit + 2) / 3 * 4);
-
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0][0].toBool());
-    EXPECT_EQ(sent[0][1].toString(), "R-17");
-    EXPECT_EQ(sent[0][2].toStringList(), (QStringList{"over.ptx", "exact.ptx"}));
-    EXPECT_EQ(sent[0][3].toString(), "");
-    EXPECT_GE(changed.size(), 1);
-    for (const char* id : {"a", "b", "c"}) EXPECT_EQ(by_id(id)->problemSent, today()) << id;
-    EXPECT_EQ(by_id("d")->problemSent, "");
-    EXPECT_EQ(b().runProblemIds(), QStringList{"d"});
-    EXPECT_TRUE(read_all(b().appDataDir() + "/conversions.tsv").contains(today().toUtf8()));
-}
-
-TEST_F(ReportTest, OnlineReportWithoutSessionsOrIdsAndARefusal) {
-    const QString session = write_file(vantrel_test::home() + "/s/A.ptx", "ptx");
-    std::vector<Conversion> rs{record("A", "a", "hang"), record("B", "b", "hang")};
-    rs[0].source = session;
-    load(rs);
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), answer(200, R"({"ok":true})"));
-    QSignalSpy sent(&b(), &Backend::problemReportSent);
-
-    b().sendProblemReportOnline({"a", "b"}, {}, false, QStringLiteral("   "));
-    ASSERT_TRUE(sent.wait(20000));
-    QJsonObject body = last_body();
-    EXPECT_EQ(body.value("subject").toString(), "vantrel problem report: A and 1 more");
-    EXPECT_FALSE(body.contains("files"));
-    EXPECT_FALSE(body.contains("replyTo"));
-    EXPECT_TRUE(body.value("text").toString().contains("SESSION 2 of 2 -- B"));
-    EXPECT_EQ(sent[0][1].toString(), "");
-    EXPECT_TRUE(sent[0][2].toStringList().isEmpty());
-
-    b().sendProblemReportOnline({}, {}, true, {});
-    ASSERT_TRUE(sent.wait(20000));
-    body = last_body();
-    EXPECT_EQ(body.value("subject").toString(), "vantrel problem report: ");
-    EXPECT_FALSE(body.value("text").toString().contains("SESSION"));
-
-    load({record("C", "c", "hang")});
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"),
-                      answer(429, R"({"ok":false,"message":"One report a minute, please."})"));
-    b().sendProblemReportOnline({"c"}, {}, true, {});
-    ASSERT_TRUE(sent.wait(20000));
-    EXPECT_FALSE(sent.last()[0].toBool());
-    EXPECT_EQ(sent.last()[1].toString(), "");
-    EXPECT_TRUE(sent.last()[2].toStringList().isEmpty());
-    EXPECT_EQ(sent.last()[3].toString(), "One report a minute, please.");
-    EXPECT_EQ(by_id("c")->problemSent, "");
-    EXPECT_EQ(b().runProblemIds(), QStringList{"c"});
-}
-
-TEST_F(ReportTest, DesktopFallbackFolderHoldsTheReportAndTheSessions) {
-    const QString home = vantrel_test::home();
-    std::vector<Conversion> rs{record("One", "1", "hang"), record("Two", "2", "hang"), record("Three", "3", "hang")};
-    rs[0].source = write_file(home + "/a/song.ptx", "first");
-    rs[1].source = write_file(home + "/b/song.ptx", "second");
-    rs[2].source = home + "/c/missing.ptx";
-    load(rs);
-    ASSERT_FALSE(QFileInfo::exists(desktop()));  // made when missing
-
-    const QStringList ids{"1", "2", "3"};
-    const QString folder = b().sendProblemReport(ids, QStringLiteral("it hung"), true);
-    ASSERT_FALSE(folder.isEmpty());
-    const QStringList made = QDir(desktop()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(made.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^vantrel problem report \\d{4}-\\d\\d-\\d\\d \\d{4}$").match(made[0]).hasMatch())
-        << made[0].toStdString();
-    EXPECT_EQ(folder, QDir::toNativeSeparators(desktop() + "/" + made[0]));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"2 song.ptx", "problem-report.txt", "song.ptx"}));
-    EXPECT_EQ(read_all(folder + "/song.ptx"), "first");
-    EXPECT_EQ(read_all(folder + "/2 song.ptx"), "second");
-    const QString text = QString::fromUtf8(read_all(folder + "/problem-report.txt"));
-    EXPECT_EQ(masked(text), masked(b().problemReportText(ids, "it hung", true)));
-
-    for (const char* id : {"1", "2", "3"}) EXPECT_EQ(by_id(id)->problemSent, today());
-    ASSERT_EQ(mail_.urls.size(), 1);
-    const QUrl mail = mail_.urls[0];
-    EXPECT_EQ(mail.path(), b().supportEmail());
-    const QUrlQuery query(mail);
-    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "vantrel problem report: One and 2 more");
-    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), vantrel::fallback_mail_text(made[0], text));
-}
-
-TEST_F(ReportTest, DesktopFallbackThatCannotWriteChangesNothing) {
-    load({record("One", "1", "hang")});
-    EXPECT_EQ(b().sendProblemReport({}, {}, true), "");
-    EXPECT_FALSE(QFileInfo::exists(desktop()));
-
-    write_file(desktop(), "a file where the Desktop folder should be");
-    EXPECT_EQ(b().sendProblemReport({"1"}, {}, true), "");
-    EXPECT_EQ(b().writeReportFile({}, false, true, false), "");
-    EXPECT_EQ(by_id("1")->problemSent, "");
-    EXPECT_EQ(b().runProblemIds(), QStringList{"1"});
-    EXPECT_TRUE(mail_.urls.isEmpty());
 }
 
 // ---- feedback -------------------------------------------------------------------------------
 
-TEST_F(ReportTest, FeedbackTextAttachesMarkedOrSelectedConversions) {
+TEST_F(ReportTest, FeedbackAttachesTheHistorysMarkedOrSelectedConversions) {
     b().setUsageShare(true);
-    std::vector<Conversion> rs{record("A", "", ""), record("B", "", ""), record("C", "", "")};
-    load(rs);
-    const QString prefix = "vantrel 1.0.2 (build 308) -- feedback\n<when> -- " + QSysInfo::prettyProductName() + "\n\n";
-    EXPECT_EQ(masked(b().bugReportText("  ", false, true, true)), prefix + "THE IDEA\n(not described)\n");
-
+    ASSERT_TRUE(read_all(b().appDataDir() + "/vantrel.cfg").contains("usage.install"));
+    load({record("A", "", ""), record("B", "", ""), record("C", "", "")});
     const QString details = b().bugReportText("idea", true, false, false);
-    EXPECT_TRUE(details.contains("WHAT HAPPENED\nidea\n\nSETTINGS\n# vantrel configuration"));
     EXPECT_TRUE(details.contains("usage.share"));
     EXPECT_FALSE(details.contains("usage.install"));
 
@@ -591,49 +200,6 @@ TEST_F(ReportTest, FeedbackTextAttachesMarkedOrSelectedConversions) {
     EXPECT_EQ(t.count("ATTACHED CONVERSION -- "), 2);
     EXPECT_LT(t.indexOf("-- C\n"), t.indexOf("-- A\n"));
     EXPECT_FALSE(t.contains("-- B\n"));
-    EXPECT_FALSE(b().bugReportText("x", false, true, false).contains("ATTACHED"));
-}
-
-TEST_F(ReportTest, MessagesOnlineAndTheirAnswers) {
-    QSignalSpy sent(&b(), &Backend::messageSent);
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), answer(200, R"({"ok":true,"id":42})"));
-    b().sendMessageOnline("an idea", false, true, false, " me@example.org ");
-    ASSERT_TRUE(sent.wait(20000));
-    QJsonObject body = last_body();
-    EXPECT_EQ(body.value("subject").toString(), "vantrel feedback");
-    EXPECT_EQ(body.value("version").toString(), "1.0.2 (build 308)");
-    EXPECT_EQ(body.value("replyTo").toString(), "me@example.org");
-    EXPECT_EQ(masked(body.value("text").toString()), masked(b().bugReportText("an idea", false, true, false)));
-    EXPECT_EQ(sent.last(), (QList<QVariant>{true, "42", ""}));
-
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), answer(200, R"({"ok":true})"));
-    b().sendMessageOnline("it broke", false, false, false, "  ");
-    ASSERT_TRUE(sent.wait(20000));
-    body = last_body();
-    EXPECT_EQ(body.value("subject").toString(), "vantrel problem report (from Help)");
-    EXPECT_FALSE(body.contains("replyTo"));
-    EXPECT_EQ(sent.last(), (QList<QVariant>{true, "", ""}));
-
-    // The stall limit shortened: a service that sends nothing cannot be reached.
-    Route stall = answer(200, R"({"ok":true})");
-    stall.stall_after = 0;
-    stall.stall_ms = 15000;
-    server_.set_route(QStringLiteral("POST"), QStringLiteral("/v1/report"), stall);
-    b().setTestReportTimeout(1000);
-    b().sendMessageOnline("x", false, true, false, {});
-    ASSERT_TRUE(sent.wait(10000));
-    EXPECT_EQ(sent.last(), (QList<QVariant>{false, "", kUnreachable}));
-}
-
-TEST_F(ReportTest, WriteReportFilePutsTheTextOnTheDesktop) {
-    const QString path = b().writeReportFile("idea", false, true, false);
-    ASSERT_FALSE(path.isEmpty());
-    const QFileInfo file(path);
-    EXPECT_EQ(file.absolutePath(), desktop());
-    EXPECT_TRUE(QRegularExpression("^vantrel-feedback-\\d{8}-\\d{4}\\.txt$").match(file.fileName()).hasMatch());
-    EXPECT_EQ(masked(QString::fromUtf8(read_all(path))), masked(b().bugReportText("idea", false, true, false)));
-    EXPECT_TRUE(QFileInfo(b().writeReportFile("x", false, false, false)).fileName().startsWith("vantrel-report-"));
-    EXPECT_TRUE(files_.urls.isEmpty());  // not shown in the file manager
 }
 
 }  // namespace
