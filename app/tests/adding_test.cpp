@@ -33,23 +33,13 @@
 using vantrel_test::poll_until;
 using vantrel_test::read_file;
 
+using vantrel_test::write_home_file;
+using vantrel_test::home_path;
+using vantrel_test::kSessionHead;
+
 namespace {
 
-// The start of a Pro Tools session as the signature test reads it.
-const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
-
-QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
-
-QString write_file(const QString& rel, const QByteArray& bytes) {
-    const QString path = home_path(rel);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
-QString session(const QString& rel) { return write_file(rel, kSessionHead); }
+QString session(const QString& rel) { return write_home_file(rel); }
 
 std::vector<std::string> queued_paths(Backend& b) {
     std::vector<std::string> out;
@@ -287,7 +277,7 @@ TEST(Destinations, ReaperFolderSourceHasOneSentencePerCase) {
     };
     for (const Case& c : cases) {
         QFile::remove(home_path(ini));
-        if (c.ini) write_file(ini, c.ini);
+        if (c.ini) write_home_file(ini, c.ini);
         vantrel_test::WholeApp b;
         b.queueForTest().settings.dest_mode = 1;
         EXPECT_EQ(b.destSource(), QString());
@@ -349,9 +339,9 @@ TEST(Destinations, SharedAudioCountsAndMediaSizes) {
     const QString a = session(QStringLiteral("proj/A.ptx"));
     const QString c = session(QStringLiteral("proj/C.ptx"));
     const QString d = session(QStringLiteral("proj/E.ptx"));
-    write_file(QStringLiteral("proj/Audio Files/tone.wav"), QByteArray(2048, 'a'));
-    write_file(QStringLiteral("proj/Audio Files/takes/take.wav"), QByteArray(1024, 'b'));
-    write_file(QStringLiteral("proj/Audio Files/empty.wav"), QByteArray());
+    write_home_file(QStringLiteral("proj/Audio Files/tone.wav"), QByteArray(2048, 'a'));
+    write_home_file(QStringLiteral("proj/Audio Files/takes/take.wav"), QByteArray(1024, 'b'));
+    write_home_file(QStringLiteral("proj/Audio Files/empty.wav"), QByteArray());
     session(QStringLiteral("bare/Bare.ptx"));
     vantrel_test::WholeApp b;
     b.addPaths({a, c, d});

@@ -28,22 +28,12 @@
 #include "support/library_stand_in.h"
 #include "support/test_env.h"
 
+using vantrel_test::home_path;
+using vantrel_test::write_home_file;
+
 namespace {
 
 using vantrel_test::LibraryStandIn;
-
-const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
-
-QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
-
-QString write_file(const QString& rel, const QByteArray& bytes = kSessionHead) {
-    const QString path = home_path(rel);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-    return path;
-}
 
 void set_mtime(const QString& path, long long t) {
     const struct utimbuf times{static_cast<time_t>(t), static_cast<time_t>(t)};
@@ -83,10 +73,10 @@ QStringList strings(std::initializer_list<const char*> list) {
 // ---- The scan ---------------------------------------------------------------
 
 TEST(LibraryScan, KeepsSessionFilesAndRunsOffTheWindowThread) {
-    write_file("lib/a.ptx");
-    write_file("lib/A2.PTX");
-    write_file("lib/notes.txt", "notes");
-    write_file("lib/Song/Session File Backups/._Song.bak.001.ptx");
+    write_home_file("lib/a.ptx");
+    write_home_file("lib/A2.PTX");
+    write_home_file("lib/notes.txt", "notes");
+    write_home_file("lib/Song/Session File Backups/._Song.bak.001.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     QSignalSpy scanningChanged(&b, &Library::scanningChanged);
@@ -128,7 +118,7 @@ TEST(LibraryScan, EmptyRootScansNothing) {
 }
 
 TEST(LibraryScan, LinksAreNotFollowed) {
-    write_file("lib/a/s.ptx");
+    write_home_file("lib/a/s.ptx");
     ASSERT_EQ(::symlink(QFile::encodeName(home_path("lib")).constData(),
                         QFile::encodeName(home_path("lib/a/loop")).constData()), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(home_path("lib/a/s.ptx")).constData(),
@@ -175,9 +165,9 @@ TEST(LibraryScan, MediaBesideTheSessionsNeverHidesOne) {
     const QString first = root + "/" + QString::fromStdString(order[0]);
     const QString second = root + "/" + QString::fromStdString(order[1]);
     make_empty_files(first, 199999, ".wav");
-    write_file(QDir(vantrel_test::home()).relativeFilePath(first + "/In.ptx"));
-    write_file(QDir(vantrel_test::home()).relativeFilePath(second + "/Out1.ptx"));
-    write_file(QDir(vantrel_test::home()).relativeFilePath(second + "/Out2.ptx"));
+    write_home_file(QDir(vantrel_test::home()).relativeFilePath(first + "/In.ptx"));
+    write_home_file(QDir(vantrel_test::home()).relativeFilePath(second + "/Out1.ptx"));
+    write_home_file(QDir(vantrel_test::home()).relativeFilePath(second + "/Out2.ptx"));
     LibraryStandIn host;
     Library& b = host.library;
     ASSERT_TRUE(scan(b, root));
@@ -187,9 +177,9 @@ TEST(LibraryScan, MediaBesideTheSessionsNeverHidesOne) {
 }
 
 TEST(LibraryScan, TimesComeFromTheFilesAndOrderNewestFirst) {
-    const QString old_ = write_file("lib/Old.ptx");
-    const QString new_ = write_file("lib/New.ptx");
-    const QString mid = write_file("lib/Mid.ptx");
+    const QString old_ = write_home_file("lib/Old.ptx");
+    const QString new_ = write_home_file("lib/New.ptx");
+    const QString mid = write_home_file("lib/Mid.ptx");
     set_mtime(old_, 1000);
     set_mtime(new_, 3000);
     set_mtime(mid, 2000);
@@ -204,8 +194,8 @@ TEST(LibraryScan, TimesComeFromTheFilesAndOrderNewestFirst) {
 
 // A scan asked for while another runs takes its place; the older result never shows.
 TEST(LibraryScan, ANewerScanDropsTheOlderResult) {
-    write_file("one/A.ptx");
-    write_file("two/B.ptx");
+    write_home_file("one/A.ptx");
+    write_home_file("two/B.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     QSignalSpy folders(&b, &Library::foldersChanged);
@@ -220,7 +210,7 @@ TEST(LibraryScan, ANewerScanDropsTheOlderResult) {
 }
 
 TEST(LibraryScan, EndingTheLibraryDuringAScanIsSafe) {
-    write_file("lib/A.ptx");
+    write_home_file("lib/A.ptx");
     {
         LibraryStandIn host;
         Library& b = host.library;
@@ -232,7 +222,7 @@ TEST(LibraryScan, EndingTheLibraryDuringAScanIsSafe) {
 }
 
 TEST(LibraryScan, ClearingDuringAScanDropsIt) {
-    write_file("lib/A.ptx");
+    write_home_file("lib/A.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     b.setLibraryRoot(home_path("lib"));
@@ -249,8 +239,8 @@ TEST(LibraryScan, ClearingDuringAScanDropsIt) {
 }
 
 TEST(LibraryScan, ClearForgetsTheScanButNotTheHiddenList) {
-    write_file("lib/A.ptx");
-    write_file("lib/B.ptx");
+    write_home_file("lib/A.ptx");
+    write_home_file("lib/B.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
@@ -262,7 +252,7 @@ TEST(LibraryScan, ClearForgetsTheScanButNotTheHiddenList) {
 }
 
 TEST(LibraryScan, RootIsCleanedAndChangingItDoesNotScan) {
-    write_file("lib/A.ptx");
+    write_home_file("lib/A.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     QSignalSpy changed(&b, &Library::libraryChanged);
@@ -442,8 +432,8 @@ TEST(LibraryHidden, HideShowAndUnhide) {
 }
 
 TEST(LibraryHidden, RescanBringsHiddenSessionsBack) {
-    write_file("lib/A.ptx");
-    write_file("lib/B.ptx");
+    write_home_file("lib/A.ptx");
+    write_home_file("lib/B.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
@@ -456,8 +446,8 @@ TEST(LibraryHidden, RescanBringsHiddenSessionsBack) {
 }
 
 TEST(LibraryHidden, HidingRescanningAndUnhidingAreUndoSteps) {
-    write_file("lib/A.ptx");
-    write_file("lib/B.ptx");
+    write_home_file("lib/A.ptx");
+    write_home_file("lib/B.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     ASSERT_TRUE(scan(b, home_path("lib")));
@@ -489,9 +479,9 @@ TEST(LibraryHidden, HidingRescanningAndUnhidingAreUndoSteps) {
 // ---- Across a restart -------------------------------------------------------
 
 TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
-    write_file("lib/A/A.ptx");
-    write_file("lib/A/Session File Backups/A.bak.001.ptx");
-    write_file("lib/B/B.ptx");
+    write_home_file("lib/A/A.ptx");
+    write_home_file("lib/A/Session File Backups/A.bak.001.ptx");
+    write_home_file("lib/B/B.ptx");
     {
         LibraryStandIn host;
         Library& b = host.library;
@@ -534,7 +524,7 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
 }
 
 TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
-    write_file("lib/a;b.ptx");
+    write_home_file("lib/a;b.ptx");
     {
         LibraryStandIn host;
         Library& b = host.library;
@@ -824,14 +814,14 @@ TEST(LibraryModel, RolesOfARow) {
 }
 
 TEST(LibraryModel, StaysConsistentThroughRescans) {
-    write_file("lib/A/A.ptx");
-    write_file("lib/A/B.ptx");
+    write_home_file("lib/A/A.ptx");
+    write_home_file("lib/A/B.ptx");
     LibraryStandIn host;
     Library& b = host.library;
     QAbstractItemModelTester tester(b.libraryModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(scan(b, home_path("lib")));
     EXPECT_EQ(b.libraryCount(), 2);
-    write_file("lib/C/C.ptx");
+    write_home_file("lib/C/C.ptx");
     QFile::remove(home_path("lib/A/B.ptx"));
     b.setGroupByFolder(true);
     b.scanLibrary();

@@ -19,13 +19,12 @@
 #include "support/library_stand_in.h"
 #include "support/test_env.h"
 
+using vantrel_test::home_path;
+using vantrel_test::kSessionHead;
+
 namespace {
 
 using vantrel_test::LibraryStandIn;
-
-const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
-
-QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
 
 void write_session(const char* rel, long long mtime) {
     const QString path = home_path(QString::fromUtf8(rel));

@@ -18,18 +18,10 @@
 #include "support/queue_stand_in.h"
 #include "support/test_env.h"
 
+using vantrel_test::write_home_file;
+using vantrel_test::home_path;
+
 namespace {
-
-QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
-
-QString write_file(const QString& rel, const QByteArray& bytes) {
-    const QString path = home_path(rel);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
 
 // The data folder's files in memory, for the settings.
 struct Files : Settings::Files {
@@ -130,7 +122,7 @@ TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
 TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
     const QString open = home_path(QStringLiteral("open"));
     QDir().mkpath(open);
-    const QString victim = write_file(QStringLiteral("victim.txt"), "keep me");
+    const QString victim = write_home_file(QStringLiteral("victim.txt"), "keep me");
     ASSERT_TRUE(QFile::link(victim, open + QStringLiteral("/.vantrel-write-test")));
     Dest b;
     b.put_rows({"/s/A.ptx"});

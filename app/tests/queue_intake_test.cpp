@@ -25,23 +25,13 @@
 
 using vantrel_test::read_file;
 
+using vantrel_test::write_home_file;
+using vantrel_test::home_path;
+using vantrel_test::kSessionHead;
+
 namespace {
 
-// The start of a Pro Tools session as the signature test reads it.
-const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
-
-QString home_path(const QString& rel) { return vantrel_test::home() + QLatin1Char('/') + rel; }
-
-QString write_file(const QString& rel, const QByteArray& bytes) {
-    const QString path = home_path(rel);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-
-QString session(const QString& rel) { return write_file(rel, kSessionHead); }
+QString session(const QString& rel) { return write_home_file(rel); }
 
 // queue.tsv in a data folder of the test's home.
 std::string queue_file() {
@@ -97,7 +87,7 @@ TEST(Adding, FolderDropTakesItsSessionsAndSkipsBackupsAndOlderFormats) {
     session(QStringLiteral("drop/a.ptf"));
     session(QStringLiteral("drop/a.bak.001.ptx"));
     session(QStringLiteral("drop/Session File Backups/a.ptx"));
-    write_file(QStringLiteral("drop/notes.txt"), "hello");
+    write_home_file(QStringLiteral("drop/notes.txt"), "hello");
     Intake b;
     QSignalSpy changed(&b.queue(), &SessionQueue::queueChanged);
     QSignalSpy older(&b.intake, &QueueIntake::olderSessionsRefused);
@@ -176,7 +166,7 @@ TEST(Adding, OnlyFilesThatMayBeSessionsAreQueuedAndARefusedSessionIsNamed) {
     for (const Case& c : cases) {
         Intake b;
         QSignalSpy refused(&b.intake, &QueueIntake::sessionsRefused);
-        const QString path = write_file(QString::fromLatin1(c.name), c.bytes);
+        const QString path = write_home_file(QString::fromLatin1(c.name), c.bytes);
         b.addPaths({path});
         EXPECT_EQ(b.queueForTest().rows.size(), c.queued ? 1u : 0u) << c.name;
         if (*c.why == '\0') {
@@ -277,7 +267,7 @@ TEST(Adding, AFolderHandedOverQueuesItsSessionsByTheLibrarysRules) {
 }
 
 TEST(Adding, AFolderWithoutSessionsIsNamedWhicheverWayItCame) {
-    write_file(QStringLiteral("bare/notes.txt"), "hello");
+    write_home_file(QStringLiteral("bare/notes.txt"), "hello");
     session(QStringLiteral("bare/Session File Backups/x.ptx"));
     const QString bare = home_path(QStringLiteral("bare"));
     for (int way = 0; way < 2; ++way) {

@@ -61,4 +61,24 @@ QList<QStringList> fake_conversion_calls(const QString& converter) {
     return out;
 }
 
+QString install_look_converter(const QString& dir) {
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/sesquin");
+    write_file(path,
+               "#!/bin/sh\n"
+               "here=$(cd \"$(dirname \"$0\")\" && pwd)\n"
+               "{ printf 'nice=%s\\tmerged=1' \"$(nice)\"; for a in \"$@\"; do printf '\\t%s' \"$a\"; done;"
+               " printf '\\n'; } >>\"$here/argv.log\"\n"
+               "case \"$1\" in --help|--version) exit 0 ;; esac\n"
+               "prev=; out=\n"
+               "for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
+               "printf 'source   %s\\n3 tracks (3 audio/aux, 0 instrument), 1 clips, 0 MIDI notes\\n\\n"
+               "NEEDS A LOOK\\n  Tempo map simplified - ramps became steps\\n    bar 12\\n\\nPRIVACY\\n' \"$1\""
+               " >\"${out%.*}-vantrel-report.txt\"\n"
+               "echo 'Not written (--check).'\n"
+               "exit 3\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 }  // namespace vantrel_test

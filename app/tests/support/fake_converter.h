@@ -15,6 +15,11 @@ namespace vantrel_test {
 // (neither the gated ones nor --progress and --usage-json).
 QString install_fake_converter(const QString& dir, bool full_help = true);
 
+// A converter that writes, beside the project it is given, a report whose NEEDS A LOOK section
+// lists one problem, and then exits with 3; it logs its arguments like the fake. Installed in
+// `dir` (created when missing) as "sesquin"; its path.
+QString install_look_converter(const QString& dir);
+
 // Where the tests install a converter (`<home>/tool`) and write their sessions
 // (`<home>/sessions`).
 QString fake_dir();

@@ -92,4 +92,8 @@ QByteArray read_file(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString home_path(const QString& rel) { return home() + QLatin1Char('/') + rel; }
+
+QString write_home_file(const QString& rel, const QByteArray& bytes) { return write_file(home_path(rel), bytes); }
+
 }  // namespace vantrel_test

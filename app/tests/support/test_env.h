@@ -40,4 +40,12 @@ QString write_file(const QString& path, const QByteArray& bytes);
 // The whole file; empty when it cannot be read.
 QByteArray read_file(const QString& path);
 
+// The start of a Pro Tools session as the signature test reads it.
+inline const QByteArray kSessionHead = QByteArray("\x03", 1) + "0010111100101011" + QByteArray(40, 'x');
+
+// `<home>/<rel>`, and a file written there (its folder made); by default one that starts as a
+// session does.
+QString home_path(const QString& rel);
+QString write_home_file(const QString& rel, const QByteArray& bytes = kSessionHead);
+
 }  // namespace vantrel_test
