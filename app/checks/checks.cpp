@@ -314,34 +314,43 @@ void Checks::startCheck(int row) {
         return;
     }
 
+    c.checkOutput = u(c.checkScratch->path()) + "/" + queue_.doc().project_name(std::uint64_t(row)) + ".rpp";
+    c.checkedPath = queue_.doc().rows[std::size_t(row)].path;
+    c.checkedRow = row;
+    startChecker(c.checkProcess, program, checkerArgs(row, c.checkOutput), [this] { onCheckDone(); });
+}
+
+// The converter's words for a check of the row that writes its project at `output` with its
+// report beside it: the row's settings, its copied audio, what the converter lists.
+QStringList Checks::checkerArgs(int row, const std::string& output) const {
     const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
     const std::string audio = host_.copiedAudioDir(r.path);
-    c.checkOutput = u(c.checkScratch->path()) + "/" + queue_.doc().project_name(std::uint64_t(row)) + ".rpp";
-    c.checkedPath = r.path;
-    c.checkedRow = row;
-
     std::vector<std::string> args =
-        vadodo::converter_args(settings_.config(), queue_.doc().settings, u(native(r.path)), u(native(c.checkOutput)),
+        vadodo::converter_args(settings_.config(), queue_.doc().settings, u(native(r.path)), u(native(output)),
                                audio.empty() ? std::string() : u(native(audio)), r.overrides);
     vadodo::drop_unlisted_flags(args, host_.checkProgramHelp());
     args.emplace_back("--check");
     args.emplace_back("--report");
     QStringList qargs;
     for (const std::string& a : args) qargs.append(q(a));
+    return qargs;
+}
 
+// Starts the converter below normal priority as the process `slot` holds; `done` follows its
+// end while `slot` still holds it. A run that never ends would hold every later one: it is
+// stopped, and shows as one without a report.
+void Checks::startChecker(QProcess*& slot, const QString& program, const QStringList& args,
+                          std::function<void()> done) {
     auto* proc = new QProcess(this);
-    c.checkProcess = proc;
+    slot = proc;
     proc->setProcessChannelMode(QProcess::MergedChannels);
     process_priority::start_below_normal(*proc);
     on_process_end(
-        this, proc, [this](QProcess* p) { return work_.checks.checkProcess == p; },
-        [this] { onCheckDone(); });
-    // A check that never ends would hold every later check: it is stopped, and its row is
-    // treated as a check without a report.
-    QTimer::singleShot(c.limitMs, proc, [this, proc] {
-        if (work_.checks.checkProcess == proc) proc->kill();
+        this, proc, [&slot](QProcess* p) { return slot == p; }, std::move(done));
+    QTimer::singleShot(work_.checks.limitMs, proc, [&slot, proc] {
+        if (slot == proc) proc->kill();
     });
-    proc->start(program, qargs, QIODevice::ReadWrite);
+    proc->start(program, args, QIODevice::ReadWrite);
 }
 
 void Checks::onCheckDone() {
@@ -577,34 +586,13 @@ void Checks::startNextReport() {
     }
 
     const int row = s.reportRows[s.reportNext];
-    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
     const std::string out = u(s.reportScratch->path()) + "/" + queue_.doc().project_name(std::uint64_t(row)) + ".rpp";
-    const std::string audio = host_.copiedAudioDir(r.path);
-    std::vector<std::string> args =
-        vadodo::converter_args(settings_.config(), queue_.doc().settings, u(native(r.path)), u(native(out)),
-                               audio.empty() ? std::string() : u(native(audio)), r.overrides);
-    vadodo::drop_unlisted_flags(args, host_.checkProgramHelp());
-    args.emplace_back("--check");
-    args.emplace_back("--report");
-    QStringList qargs;
-    for (const std::string& a : args) qargs.append(q(a));
-
+    const QStringList args = checkerArgs(row, out);
     if (s.reportProcess) {
         s.reportProcess->deleteLater();
         s.reportProcess = nullptr;
     }
-    auto* proc = new QProcess(this);
-    s.reportProcess = proc;
-    proc->setProcessChannelMode(QProcess::MergedChannels);
-    process_priority::start_below_normal(*proc);
-    on_process_end(
-        this, proc, [this](QProcess* p) { return work_.reports.reportProcess == p; },
-        [this] { onReportFinished(); });
-    // As with a check: a run that never ends is stopped, and shows as one without a report.
-    QTimer::singleShot(work_.checks.limitMs, proc, [this, proc] {
-        if (work_.reports.reportProcess == proc) proc->kill();
-    });
-    proc->start(program, qargs, QIODevice::ReadWrite);
+    startChecker(s.reportProcess, program, args, [this] { onReportFinished(); });
 }
 
 void Checks::onReportFinished() {

@@ -89,6 +89,8 @@ private:
     void restartSweep();
     void tick();
     void startCheck(int row);
+    QStringList checkerArgs(int row, const std::string& output) const;
+    void startChecker(QProcess*& slot, const QString& program, const QStringList& args, std::function<void()> done);
     void onCheckDone();
     void settleChecked(int row, Settle how = Settle::fromCache);
     void failRow(int row, const QString& message);

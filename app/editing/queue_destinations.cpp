@@ -250,12 +250,12 @@ QString QueueEditing::unwritableWhy() const {
 
 bool QueueEditing::copyMedia() const { return queue_->doc().settings.media_mode == 1; }
 
-void QueueEditing::setCopyMedia(bool on) {
+// One edit of where the projects go, as one undo step of the settings, saved; not while a
+// run converts.
+void QueueEditing::editDestinations(const std::function<void(vadodo::QueueSettings&)>& change) {
     if (lock_->converting() || !settings_) return;
     settings_->beginEdit();
-    queue_->doc().settings.media_mode = on ? 1 : 0;
-    const int mode = queue_->doc().settings.dest_mode;
-    settings_->setCopyForMode(mode, on);
+    change(queue_->doc().settings);
     settings_->save();
     settings_->endEdit();
     destinationsChanged();
@@ -263,18 +263,29 @@ void QueueEditing::setCopyMedia(bool on) {
     queue_->announce();
 }
 
+namespace {
+
+// A typed or picked folder, trimmed, with "/" separators.
+std::string folder_text(const QString& path) {
+    return QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
+}
+
+}  // namespace
+
+void QueueEditing::setCopyMedia(bool on) {
+    editDestinations([this, on](vadodo::QueueSettings& qs) {
+        qs.media_mode = on ? 1 : 0;
+        settings_->setCopyForMode(qs.dest_mode, on);
+    });
+}
+
 int QueueEditing::destMode() const { return queue_->doc().settings.dest_mode; }
 
 void QueueEditing::setDestMode(int mode) {
-    if (lock_->converting() || !settings_) return;
-    settings_->beginEdit();
-    queue_->doc().settings.dest_mode = mode;
-    applyCopyForDest();
-    settings_->save();
-    settings_->endEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
+    editDestinations([this, mode](vadodo::QueueSettings& qs) {
+        qs.dest_mode = mode;
+        applyCopyForDest();
+    });
 }
 
 QString QueueEditing::destPath() const {
@@ -282,32 +293,20 @@ QString QueueEditing::destPath() const {
 }
 
 void QueueEditing::setDestPath(const QString& path) {
-    if (lock_->converting() || !settings_) return;
-    settings_->beginEdit();
-    queue_->doc().settings.dest_path =
-        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
-    applyCopyForDest();
-    settings_->save();
-    settings_->endEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
+    editDestinations([this, &path](vadodo::QueueSettings& qs) {
+        qs.dest_path = folder_text(path);
+        applyCopyForDest();
+    });
 }
 
 // The copy-media choice goes with the pick into the folder mode, so picking a folder never
 // turns copying on or off by itself.
 void QueueEditing::chooseDestFolder(const QString& path) {
-    if (lock_->converting() || !settings_) return;
-    settings_->beginEdit();
-    settings_->setCopyForMode(2, queue_->doc().settings.media_mode == 1);
-    queue_->doc().settings.dest_mode = 2;
-    queue_->doc().settings.dest_path =
-        QString(path.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString();
-    settings_->save();
-    settings_->endEdit();
-    destinationsChanged();
-    emit settingsChanged();
-    queue_->announce();
+    editDestinations([this, &path](vadodo::QueueSettings& qs) {
+        settings_->setCopyForMode(2, qs.media_mode == 1);
+        qs.dest_mode = 2;
+        qs.dest_path = folder_text(path);
+    });
 }
 
 // ---- Copy media per destination mode ----

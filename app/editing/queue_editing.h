@@ -167,6 +167,8 @@ public:
     void setDestPath(const QString& path);
     // The folder mode with the folder picked; the copy choice goes with the pick.
     void chooseDestFolder(const QString& path);
+    // One change of where the projects go, as one settings step, saved and told.
+    void editDestinations(const std::function<void(vadodo::QueueSettings&)>& change);
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
     // The queue's side of a change of the destination mode, the chosen folder or Copy media:
