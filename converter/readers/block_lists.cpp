@@ -7,6 +7,7 @@
 
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "readers/lane_blocks.h"
 #include "readers/session_memo.h"
 
@@ -62,8 +63,8 @@ static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vec
     // Straight to the next position whose content-type low byte fits (positions up to
     // length - 17).
     const uint64_t scan_to = length - 16;
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x21); p < scan_to;
-         p = next_type_low(bytes, p + 1, scan_to, 0x21)) {
+    TypedMarks marks(bytes, length, 0x1021, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!block_at(bytes, length, p, length, 0x1021, BlockEnd::may_equal_limit, h)) continue;
         const uint32_t kind = bytes[p + 9];
         const uint64_t n = u32_at(bytes, length, p + 11);

@@ -6,6 +6,7 @@
 
 #include "readers/session_memo.h"
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/region_lists.h"
@@ -53,21 +54,16 @@ static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::v
     out.clear();
     if (names) names->clear();
     if (length < 14) return;
-    uint64_t p = 0;
-    while (p + 14 <= length) {
-        if (bytes[p] != 0x5A) {
-            p = next_byte_at(bytes, p, length - 13, 0x5A);
-            continue;
-        }
-        bool is_list = bytes[p] == 0x5A &&
-                       (type_at(bytes, length, p, 0x262a) || type_at(bytes, length, p, 0x100b));
-        uint64_t e = 0;
-        if (is_list) {
-            e = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
-            is_list = e <= length;
-        }
-        if (!is_list) {
-            ++p;
+    // The lists' markers, P + 14 <= length, in order.
+    const uint64_t stop = length - 13;
+    TypedMarks lists(bytes, length, 0x262a, stop);
+    TypedMarks older_lists(bytes, length, 0x100b, stop);
+    auto next_list = [&](uint64_t from) { return std::min(lists.next(from), older_lists.next(from)); };
+    uint64_t p = next_list(0);
+    while (p < stop) {
+        const uint64_t e = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
+        if (e > length) {
+            p = next_list(p + 1);
             continue;
         }
         // Region entries are the 0x2629/0x1008 children; other children are stepped over whole.
@@ -106,7 +102,7 @@ static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::v
             c = x;
         }
         if (e + 13 < length)
-            p = e;
+            p = next_list(e);
         else
             break;
     }
@@ -242,11 +238,9 @@ void find_clip_entries_by_name(const uint8_t* bytes, uint64_t length, const std:
 
 void read_fades_262f(const uint8_t* bytes, uint64_t length, std::vector<FadeRecord>& out) {
     if (length <= 37) return;
-    const uint64_t stop = length - 30;  // the 0x2F at P+7, P + 38 <= length
-    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x2F); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x2F)) {
-        const uint64_t p = i - 7;
-        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length - 37;  // P + 38 <= length
+    TypedMarks marks(bytes, length, 0x262F, stop);
+    for (uint64_t p = marks.next(0); p < stop; p = marks.next(p + 1)) {
         uint64_t size = le32(bytes + p + 3);
         if (size == 0 || p + 7 + size > length) continue;
         const uint64_t L = size + 7;  // the block's length from P
@@ -318,11 +312,10 @@ void read_point_lists_2637(const uint8_t* bytes, uint64_t length,
     uint64_t p = 0;
     bool found = false;
     uint64_t count = 0;
-    const uint64_t stop = length - 12;  // the 0x37 at P+7, P + 20 <= length
-    for (uint64_t i = next_byte_at(bytes, 7, stop, 0x37); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x37)) {
-        p = i - 7;
-        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length - 19;  // P + 20 <= length
+    TypedMarks marks(bytes, length, 0x2637, stop);
+    for (uint64_t q = marks.next(0); q < stop; q = marks.next(q + 1)) {
+        p = q;
         count = le32(bytes + p + 9);
         if (count <= 100000) {
             found = true;
@@ -450,27 +443,20 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
     if (length <= 9) return;
 
     std::unordered_map<std::string, std::vector<uint32_t>> pending;
-    uint64_t p = 0;
-    while (p + 9 < length) {
-        // Only a position with the content type's low byte at p+7 and the marker at p can start
-        // a container: straight to the next one holding each.
-        if (bytes[p + 7] != 0x0c) {
-            p = next_type_low(bytes, p, length - 9, 0x0c);
-            continue;
-        }
-        if (bytes[p] != 0x5A) {
-            p = next_byte_at(bytes, p, length - 9, 0x5A);
-            continue;
-        }
+    // Only a container's marker (P + 10 <= length) can start one.
+    const uint64_t container_stop = length - 9;
+    TypedMarks marks(bytes, length, 0x480c, container_stop);
+    uint64_t p = marks.next(0);
+    while (p < container_stop) {
         uint64_t e = 0;
         std::string container_name;
         if (!ara_block_at(bytes, length, p, length, 0x480c, e) ||
             !bounded_text(bytes, length, p + 9, e, kMaxEditSetText, container_name)) {
-            ++p;
+            p = marks.next(p + 1);
             continue;
         }
         read_container(bytes, length, p, e, container_name.size(), container_name, sets, pending);
-        p = e;
+        p = marks.next(e);
     }
     if (sets.empty()) return;
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 
@@ -240,23 +241,17 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
 
     // Settings: 0x4400 blocks of (key, parameter records) entries.
     std::unordered_map<uint64_t, std::vector<PxRecord>> settings;
-    uint64_t u = 0;
-    while (u + 10 < length) {
-        // A table holds 0x44 at u+8 and the marker at u: straight to the next position of each.
-        if (bytes[u + 8] != 0x44) {
-            u = next_type_byte(bytes, u, length - 10, 8, 0x44);
-            continue;
-        }
-        if (bytes[u] != 0x5A) {
-            u = next_byte_at(bytes, u, length - 10, 0x5A);
-            continue;
-        }
+    // Only a table's marker (U + 11 <= length) can start one.
+    const uint64_t table_stop = length > 10 ? length - 10 : 0;
+    TypedMarks tables(bytes, length, 0x4400, table_stop);
+    uint64_t u = tables.next(0);
+    while (u < table_stop) {
         bool is_table = bytes[u] == 0x5A && bytes[u + 7] == 0x00 && bytes[u + 8] == 0x44;
         uint64_t s = is_table ? le32(bytes + u + 3) : 0;
         uint64_t e = u + 7 + s;
         uint64_t count = is_table ? u32_at(bytes, length, u + 9) : 0;
         if (!is_table || s <= 7 || e > length || count > 65536) {
-            ++u;
+            u = tables.next(u + 1);
             continue;
         }
         if (u + 33 <= e) {
@@ -271,7 +266,7 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
                 entry += 16 + d;
             }
         }
-        u = e;
+        u = tables.next(e);
     }
     if (settings.empty()) return;
 
@@ -280,9 +275,8 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
     std::vector<uint64_t> refs;  // 0x4403 block markers
     if (length >= 9) {
         const uint64_t stop = length - 8;  // r + 9 <= length
-        for (uint64_t r = next_byte_at(bytes, 0, stop, 0x5A); r < stop;
-             r = next_byte_at(bytes, r + 1, stop, 0x5A))
-            if (bytes[r + 7] == 0x03 && bytes[r + 8] == 0x44) refs.push_back(r);
+        TypedMarks marks(bytes, length, 0x4403, stop);
+        for (uint64_t r = marks.next(0); r < stop; r = marks.next(r + 1)) refs.push_back(r);
     }
 
     std::map<std::string, uint64_t> bound;

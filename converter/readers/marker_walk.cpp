@@ -1,5 +1,8 @@
 #include "readers/marker_walk.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
 #include "readers/midi_readers.h"
@@ -13,10 +16,13 @@ const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
     kept.filled = true;
     MarkerWalk& walk = kept.value;
     uint64_t next_group = 0;  // a MIDI clip group starts at or after it
+    std::vector<std::pair<uint16_t, uint64_t>> typed;  // (content type, position)
     // The markers at positions p with p + 9 <= length.
     const uint64_t end = length >= 9 ? length - 8 : 0;
     for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
         if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
+        const uint16_t type = le16(bytes + p + 7);
+        if (!is_clip_record_type(type)) typed.emplace_back(type, p);
         if (p + 10 <= length && bytes[p + 2] == 0) {
             const uint32_t size = le32(bytes + p + 3);
             const uint64_t block_end = p + 7 + uint64_t{size};
@@ -28,5 +34,48 @@ const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
             next_group = count_console_midi_group(bytes, length, p, walk.console_midi_groups);
         return true;
     });
+    // By type, each type's positions still ascending.
+    std::sort(typed.begin(), typed.end());
+    walk.positions.reserve(typed.size());
+    for (const auto& [type, p] : typed) {
+        if (walk.types.empty() || walk.types.back() != type) {
+            walk.types.push_back(type);
+            walk.starts.push_back(static_cast<uint32_t>(walk.positions.size()));
+        }
+        walk.positions.push_back(p);
+    }
+    walk.starts.push_back(static_cast<uint32_t>(walk.positions.size()));
     return &kept.value;
+}
+
+TypedMarks::TypedMarks(const uint8_t* bytes, uint64_t length, uint16_t type, uint64_t end)
+    : bytes_(bytes), length_(length), end_(end), type_(type) {
+    if (is_clip_record_type(type)) return;
+    const MarkerWalk* const walk = marker_walk(bytes, length);
+    if (!walk) return;
+    indexed_ = true;
+    const auto k = std::lower_bound(walk->types.begin(), walk->types.end(), type);
+    if (k == walk->types.end() || *k != type) return;  // none: an empty run
+    const size_t slot = static_cast<size_t>(k - walk->types.begin());
+    first_ = walk->positions.data() + walk->starts[slot];
+    at_ = first_;
+    stop_ = walk->positions.data() + walk->starts[slot + 1];
+}
+
+uint64_t TypedMarks::next(uint64_t from) {
+    if (indexed_) {
+        if (at_ != first_ && at_[-1] >= from) at_ = std::lower_bound(first_, at_, from);
+        // Mostly one step on; a jump over a block takes a search.
+        if (at_ != stop_ && *at_ < from && ++at_ != stop_ && *at_ < from)
+            at_ = std::lower_bound(at_, stop_, from);
+        return at_ != stop_ && *at_ < end_ ? *at_ : end_;
+    }
+    // The positions p with p + 9 <= length below `end`.
+    const uint64_t last = std::min<uint64_t>(end_, length_ >= 9 ? length_ - 8 : 0);
+    const uint8_t low = static_cast<uint8_t>(type_ & 0xFF);
+    const uint8_t high = static_cast<uint8_t>(type_ >> 8);
+    for (uint64_t p = next_type_low(bytes_, from, last, low); p < last;
+         p = next_type_low(bytes_, p + 1, last, low))
+        if (bytes_[p] == 0x5A && bytes_[p + 8] == high) return p;
+    return end_;
 }

@@ -1,6 +1,8 @@
 // One walk over every block marker of the session for the readers that each went over the whole
 // buffer for markers of their own: the mixer blocks' positions, the furthest end of a block
-// header (the damage scan) and the MIDI clip groups the console summary counts.
+// header (the damage scan), the MIDI clip groups the console summary counts, and the markers of
+// each content type, which the readers looking for blocks of one type visit instead of the
+// whole buffer (TypedMarks).
 //
 // While a SessionMemo of the buffer lives, the first of those readers walks the markers once for
 // all of them; without one, each reader walks them itself, with the same result.
@@ -21,10 +23,48 @@ struct MarkerWalk {
     uint64_t furthest_header_end = 0;
     // What read_console_midi_info gives.
     std::map<std::string, int32_t> console_midi_groups;
+    // Every position p with p + 9 <= length and a block marker at p, by the content type at
+    // p + 7 (types ascending, positions ascending within a type), except the clip-level records
+    // (see is_clip_record_type): the positions of type types[k] are
+    // positions[starts[k] .. starts[k + 1]).
+    std::vector<uint16_t> types;
+    std::vector<uint32_t> starts;
+    std::vector<uint64_t> positions;
 };
 
 // The walk of exactly this buffer, made on first use; null when no memo of it is alive.
 const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length);
+
+// The content types written once or more for every clip (the clip and region records and the
+// placements), which hold nearly all of a large session's markers. The walk leaves them out of
+// its markers by type, so that index stays a few thousand positions; a TypedMarks of one of
+// them searches the buffer.
+inline bool is_clip_record_type(uint16_t type) {
+    return type == 0x104F || type == 0x1050 || type == 0x2628 || type == 0x2629;
+}
+
+// The positions p below `end`, in ascending order, with p + 9 <= length, a block marker at p
+// and content type `type` at p + 7: from the walk's markers by type while a memo of the buffer
+// lives, otherwise by searching the bytes, with the same result. Used as
+//   TypedMarks marks(bytes, length, type, end);
+//   for (uint64_t p = marks.next(0); p < end; p = marks.next(p + 1)) ...
+class TypedMarks {
+public:
+    TypedMarks(const uint8_t* bytes, uint64_t length, uint16_t type, uint64_t end);
+    // The first such position at or after `from`, or `end` when there is none. `from` may go
+    // back as well as forward.
+    uint64_t next(uint64_t from);
+
+private:
+    const uint8_t* bytes_;
+    uint64_t length_;
+    uint64_t end_;
+    uint16_t type_;
+    bool indexed_ = false;
+    const uint64_t* first_ = nullptr;  // the type's positions, when indexed
+    const uint64_t* at_ = nullptr;
+    const uint64_t* stop_ = nullptr;
+};
 
 // True when a block marker at p, with p + 9 <= length, is one of the mixer blocks above.
 inline bool is_mixer_mark(const uint8_t* bytes, uint64_t p) {

@@ -5,6 +5,7 @@
 
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
+#include "readers/marker_walk.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 
@@ -67,11 +68,8 @@ void read_named_ranges_2077(const uint8_t* bytes, uint64_t length,
     // stop at this budget, which real sessions stay far below.
     uint64_t budget = 2 * length + 65536;
     const uint64_t scan_end = length - 47;  // positions p with p + 48 <= length
-    for (uint64_t p = 0; p < scan_end; ++p) {
-        // Straight to the next position whose content-type low byte (at P+7) fits.
-        p = next_byte_at(bytes, p + 7, scan_end + 7, 0x77) - 7;
-        if (p >= scan_end) break;
-        if (bytes[p] != 0x5A || bytes[p + 8] != 0x20) continue;
+    TypedMarks marks(bytes, length, 0x2077, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);

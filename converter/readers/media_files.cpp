@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "readers/printable_text.h"
 
 namespace {
@@ -50,8 +51,8 @@ void read_audio_file_list(const uint8_t* bytes, uint64_t length,
     if (!bytes || length <= 9) return;
     BlockHeader h;
     const uint64_t last = length - 9;  // the positions p with p + 10 <= length
-    for (uint64_t p = next_type_low(bytes, 0, last, 0x3a); p < last;
-         p = next_type_low(bytes, p + 1, last, 0x3a)) {
+    TypedMarks marks(bytes, length, 0x103A, last);
+    for (uint64_t p = marks.next(0); p < last; p = marks.next(p + 1)) {
         if (!block_at(bytes, length, p, length, 0x103a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t x = h.end();
         if (p + 22 > x) continue;

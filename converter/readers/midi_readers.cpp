@@ -8,7 +8,6 @@
 
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
-#include "readers/marker_walk.h"
 #include "readers/tempo_readers.h"
 #include "util/base64.h"
 
@@ -93,8 +92,8 @@ void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<Midi
     // Straight to the next position whose content-type high byte fits (positions up to
     // length - 10).
     const uint64_t scan_to = length - 9;
-    for (uint64_t p = next_type_byte(bytes, 0, scan_to, 8, 0x20); p < scan_to;
-         p = next_type_byte(bytes, p + 1, scan_to, 8, 0x20)) {
+    TypedMarks marks(bytes, length, 0x2000, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A || bytes[p + 2] != 0 || bytes[p + 7] != 0x00) continue;
         uint64_t size = le32(bytes + p + 3);
         if (size != 0 && p + 7 + size <= length) ranges.emplace_back(p, p + 7 + size);

@@ -8,6 +8,7 @@
 
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "loader/byte_scan.h"
 #include "readers/printable_text.h"
 #include "readers/track_lists.h"
@@ -196,8 +197,8 @@ std::vector<AcceptedFader> accepted_faders(const uint8_t* bytes, uint64_t length
     std::vector<AcceptedFader> accepted;
     std::vector<bool> owns(name_count, false);
     const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
-    for (uint64_t p = next_type_low(bytes, 0, last_fader, 0x29); p < last_fader;
-         p = next_type_low(bytes, p + 1, last_fader, 0x29)) {
+    TypedMarks marks(bytes, length, 0x1029, last_fader);
+    for (uint64_t p = marks.next(0); p < last_fader; p = marks.next(p + 1)) {
         int32_t level = 0;
         if (!fader_block_at(bytes, length, p, level)) continue;
         const uint64_t block_end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));

@@ -1,6 +1,7 @@
 #include "readers/playlists.h"
 
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "loader/byte_scan.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
@@ -80,11 +81,10 @@ bool playlist_candidate(const uint8_t* bytes, uint64_t p) {
 // The next playlist candidate P at or after `from` with P + 18 <= length, or a position past
 // that range (only the 0x52 content-type byte is searched for; the rest is tested here).
 uint64_t next_playlist_candidate(const uint8_t* bytes, uint64_t length, uint64_t from) {
-    const uint64_t stop = length - 10;  // the 0x52 at P+7, P + 18 <= length
-    for (uint64_t i = next_byte_at(bytes, from + 7, stop, 0x52); i < stop;
-         i = next_byte_at(bytes, i + 1, stop, 0x52))
-        if (playlist_candidate(bytes, i - 7)) return i - 7;
-    return length;
+    const uint64_t stop = length - 17;  // P + 18 <= length
+    TypedMarks marks(bytes, length, 0x1052, stop);
+    const uint64_t p = marks.next(from);
+    return p < stop ? p : length;
 }
 
 // The end byte of a placement D in a group G of size s: the byte at the smaller of the
@@ -214,10 +214,10 @@ void read_group_entries(const uint8_t* bytes, uint64_t length,
                         std::vector<ClipGroupEntry>& entries) {
     uint64_t p = 0;
     uint64_t f = 0;
-    for (uint64_t i = next_byte_at(bytes, 7, length - 6, 0x2C); i < length - 6;
-         i = next_byte_at(bytes, i + 1, length - 6, 0x2C)) {
-        p = i - 7;  // P + 14 <= length
-        if (bytes[p] != 0x5A || bytes[p + 8] != 0x26) continue;
+    const uint64_t stop = length - 13;  // P + 14 <= length
+    TypedMarks marks(bytes, length, 0x262C, stop);
+    for (uint64_t q = marks.next(0); q < stop; q = marks.next(q + 1)) {
+        p = q;
         const uint64_t end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
         if (end > length) continue;
         f = end;
@@ -267,10 +267,10 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
                          std::vector<ClipGroupContent>& contents) {
     uint64_t p = 0;
     uint64_t f = 0;
-    for (uint64_t i = next_byte_at(bytes, 8, length - 5, 0x24); i < length - 5;
-         i = next_byte_at(bytes, i + 1, length - 5, 0x24)) {
-        p = i - 8;  // P + 14 <= length
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28) continue;
+    const uint64_t stop = length - 13;  // P + 14 <= length
+    TypedMarks marks(bytes, length, 0x2428, stop);
+    for (uint64_t q = marks.next(0); q < stop; q = marks.next(q + 1)) {
+        p = q;
         const uint64_t end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
         if (end > length) continue;
         f = end;
@@ -454,9 +454,10 @@ void read_region_name_list(const uint8_t* bytes, uint64_t length,
     out.clear();
     if (length <= 9) return;
     uint64_t e = 0;
-    // Straight to the positions whose content-type low byte fits (positions up to length - 10).
-    uint64_t p = next_type_low(bytes, 0, length - 9, 0x32);
-    for (; p + 10 <= length; p = next_type_low(bytes, p + 1, length - 9, 0x32)) {
+    // Straight to the 0x2632 markers (positions up to length - 10).
+    TypedMarks marks(bytes, length, 0x2632, length - 9);
+    uint64_t p = marks.next(0);
+    for (; p + 10 <= length; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A) continue;
         const uint64_t end = block_end_at(bytes, length, p, length, 0x2632);
         if (end == 0 || le32(bytes + p + 3) <= 7) continue;

@@ -8,6 +8,7 @@
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
+#include "readers/marker_walk.h"
 #include "readers/printable_text.h"
 #include "readers/session_memo.h"
 #include "readers/strip_records.h"
@@ -60,8 +61,8 @@ bool path_end_1028(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& 
 bool search_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
     if (!bytes || length <= 9) return false;
     const uint64_t scan_end = positions_below(length, 9);
-    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x28); p < scan_end;
-         p = next_type_low(bytes, p + 1, scan_end, 0x28)) {
+    TypedMarks marks(bytes, length, 0x1028, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
         uint64_t t = 0;
         if (!path_end_1028(bytes, length, p, t)) continue;
@@ -105,8 +106,8 @@ int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint
                   uint64_t after_child) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0xA2); p < scan_end;
-         p = next_type_low(bytes, p + 1, scan_end, 0xA2)) {
+    TypedMarks marks(bytes, length, 0x20A2, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20))
             continue;
         const uint64_t size = le32(bytes + p + 3);
@@ -126,8 +127,8 @@ int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint
 int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x55); p < scan_end;
-         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x55)) {
+    TypedMarks marks(bytes, length, 0x2055, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20)) continue;
         if (le32(bytes + p + 3) != 31 || p + 38 > length) continue;
         const uint8_t v = bytes[p + 29];
@@ -174,8 +175,8 @@ int32_t read_flag_20a2_b(const uint8_t* bytes, uint64_t length) {
 int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 8, 0x27); p < scan_end;
-         p = next_type_byte(bytes, p + 1, scan_end, 8, 0x27)) {
+    TypedMarks marks(bytes, length, 0x270A, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x0A, 0x27)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size <= 7 || !fits(length, p, 9 + size)) continue;
@@ -188,8 +189,8 @@ void read_value_block(const uint8_t* bytes, uint64_t length,
                       std::map<std::string, std::string>& plugin_id_names) {
     if (!bytes) return;
     const uint64_t scan_end = positions_below(length, 10);
-    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x17); p < scan_end;
-         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x17)) {
+    TypedMarks marks(bytes, length, 0x1017, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x17, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 14 || s > 4000 || !fits(length, p, 9 + s)) continue;
@@ -219,8 +220,8 @@ int read_records_2104(const uint8_t* bytes, uint64_t length,
 
     size_t k = 0;
     const uint64_t scan_end = positions_below(length, 18);
-    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x15); p < scan_end;
-         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x15)) {
+    TypedMarks marks(bytes, length, 0x2015, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x15, 0x20)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
@@ -270,8 +271,8 @@ int read_records_2104(const uint8_t* bytes, uint64_t length,
 void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
     if (!bytes) return;
     const uint64_t scan_end = positions_below(length, 10);
-    for (uint64_t p = next_type_byte(bytes, 0, scan_end, 7, 0x1A); p < scan_end;
-         p = next_type_byte(bytes, p + 1, scan_end, 7, 0x1A)) {
+    TypedMarks marks(bytes, length, 0x251A, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1A, 0x25)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 73 || s > 152 || !fits(length, p, 9 + s)) continue;
@@ -293,8 +294,8 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     };
     std::vector<Item> items;
     const uint64_t item_scan_end = positions_below(length, 22);
-    for (uint64_t p = next_type_byte(bytes, 0, item_scan_end, 7, 0x14); p < item_scan_end;
-         p = next_type_byte(bytes, p + 1, item_scan_end, 7, 0x14)) {
+    TypedMarks marks(bytes, length, 0x1014, item_scan_end);
+    for (uint64_t p = marks.next(0); p < item_scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x14, 0x10)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;
@@ -324,8 +325,8 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     // Pass 2: each channel block (0x261c) links the items whose identifier it holds to the
     // strip whose fader lies inside it.
     const uint64_t channel_scan_end = positions_below(length, 18);
-    for (uint64_t p = next_type_byte(bytes, 0, channel_scan_end, 7, 0x1C); p < channel_scan_end;
-         p = next_type_byte(bytes, p + 1, channel_scan_end, 7, 0x1C)) {
+    TypedMarks channels(bytes, length, 0x261C, channel_scan_end);
+    for (uint64_t p = channels.next(0); p < channel_scan_end; p = channels.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1C, 0x26)) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || !fits(length, p, 7 + size)) continue;

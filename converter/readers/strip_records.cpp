@@ -5,6 +5,7 @@
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
+#include "readers/marker_walk.h"
 
 namespace {
 
@@ -65,17 +66,15 @@ void read_row_modes(const uint8_t* bytes, uint64_t length, const StripListEntry&
     }
 }
 
-// The positions p with p + `room` <= length whose content-type low byte (at p + 7) is `low`, in
+// The positions p with p + `room` <= length holding a block marker and content type `type`, in
 // order: a scan for one content type tests a header only there. `room` is at least 9.
 template <typename Visit>
-void for_each_type_low(const uint8_t* bytes, uint64_t length, uint64_t room, uint8_t low,
-                       Visit visit) {
+void for_each_type_mark(const uint8_t* bytes, uint64_t length, uint64_t room, uint16_t type,
+                        Visit visit) {
     if (length < room) return;
     const uint64_t end = length - room + 1;
-    for_each_byte_at(bytes, 7, end + 7, low, [&](uint64_t q) {
-        visit(q - 7);
-        return true;
-    });
+    TypedMarks marks(bytes, length, type, end);
+    for (uint64_t p = marks.next(0); p < end; p = marks.next(p + 1)) visit(p);
 }
 
 }  // namespace
@@ -86,7 +85,7 @@ void read_track_routing(const uint8_t* bytes, uint64_t length,
     if (!bytes || length < 10) return;
 
     std::vector<ViewState> records;
-    for_each_type_low(bytes, length, 10, 0x15, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, 10, 0x2015, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x15, 0x20)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s == 0 || !fits(length, p, 7 + s)) return;
@@ -125,7 +124,7 @@ void read_records_2502(const uint8_t* bytes, uint64_t length,
     if (!bytes) return;
 
     std::vector<uint64_t> blocks;
-    for_each_type_low(bytes, length, 9, 0x02, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, 9, 0x2502, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x02, 0x25)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s > 152 && fits(length, p, 7 + s)) blocks.push_back(p);
@@ -167,7 +166,7 @@ void read_records_2502(const uint8_t* bytes, uint64_t length,
 void read_records_261c(const uint8_t* bytes, uint64_t length,
                        const std::vector<StripListEntry>& rows, std::set<std::string>& out) {
     if (!bytes) return;
-    for_each_type_low(bytes, length, 10, 0x1C, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, 10, 0x261C, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x1C, 0x26)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s == 0 || !fits(length, p, 7 + s)) return;
@@ -193,7 +192,7 @@ void read_records_261c(const uint8_t* bytes, uint64_t length,
 void read_records_2514(const uint8_t* bytes, uint64_t length,
                        const std::vector<StripListEntry>& rows, std::map<int, uint32_t>& out) {
     if (!bytes) return;
-    for_each_type_low(bytes, length, 14, 0x14, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, 14, 0x2514, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x14, 0x25)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s <= 12 || !fits(length, p, 7 + s)) return;

@@ -5,6 +5,7 @@
 
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
+#include "readers/marker_walk.h"
 
 namespace {
 
@@ -88,11 +89,8 @@ void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
     uint64_t budget = 2 * length + 65536;
     TempoMap list;
     const uint64_t scan_end = length - 87;  // positions p with p + 88 <= length
-    for (uint64_t p = 0; p < scan_end; ++p) {
-        // Straight to the next position whose content-type high byte (at P+8) fits.
-        p = next_byte_at(bytes, p + 8, scan_end + 8, 0x20) - 8;
-        if (p >= scan_end) break;
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x28) continue;
+    TypedMarks marks(bytes, length, 0x2028, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);
@@ -122,11 +120,8 @@ void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
 void read_meter_events(const uint8_t* bytes, uint64_t length, std::vector<MeterEvent>& out) {
     if (length < 32) return;
     const uint64_t scan_end = length - 31;  // positions p with p + 32 <= length
-    for (uint64_t p = 0; p < scan_end; ++p) {
-        // Straight to the next position whose content-type high byte (at P+8) fits.
-        p = next_byte_at(bytes, p + 8, scan_end + 8, 0x20) - 8;
-        if (p >= scan_end) break;
-        if (bytes[p] != 0x5A || bytes[p + 7] != 0x29) continue;
+    TypedMarks marks(bytes, length, 0x2029, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);

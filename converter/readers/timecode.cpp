@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "loader/byte_reader.h"
+#include "readers/marker_walk.h"
 #include "loader/byte_scan.h"
 
 namespace {
@@ -57,8 +58,8 @@ uint32_t read_timecode_rate(const uint8_t* bytes, uint64_t length, int32_t* rate
     if (rate_code) *rate_code = -1;
     if (length <= 9) return 0;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x4D); p < scan_end;
-         p = next_type_low(bytes, p + 1, scan_end, 0x4D)) {
+    TypedMarks marks(bytes, length, 0x204D, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (!is_204d_at(bytes, p) || u32_at(bytes, length, p + 3) < 22) continue;
         // The rate code at P+9 and the start at P+18 to P+21 must lie in the buffer.
         if (!fits(length, p + 18, 4)) continue;
@@ -73,8 +74,8 @@ int32_t read_value_204d(const uint8_t* bytes, uint64_t length, int32_t* code, ui
     if (frames) *frames = 0;
     if (length < 10) return 0;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x4D); p < scan_end;
-         p = next_type_low(bytes, p + 1, scan_end, 0x4D)) {
+    TypedMarks marks(bytes, length, 0x204D, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (!is_204d_at(bytes, p)) continue;
         const uint32_t size = u32_at(bytes, length, p + 3);
         if (size <= 21) continue;
@@ -120,8 +121,8 @@ void read_session_start(const uint8_t* bytes, uint64_t length, BbtValue& nudge, 
     found = 0;
     if (length <= 9) return;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x66); p < scan_end;
-         p = next_type_low(bytes, p + 1, scan_end, 0x66)) {
+    TypedMarks marks(bytes, length, 0x2066, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A || bytes[p + 8] != 0x20) continue;
         const uint32_t s = le32(bytes + p + 3);
         if (s < 24 || s > 4000 || p + 9 + s > length) continue;
@@ -156,8 +157,8 @@ double read_video_frame_rate(const uint8_t* bytes, uint64_t length) {
                                     47.952, 48.0, 50.0, 59.94, 60.0};
     if (length <= 9) return 0.0;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    for (uint64_t p = next_type_low(bytes, 0, scan_end, 0x19); p < scan_end;
-         p = next_type_low(bytes, p + 1, scan_end, 0x19)) {
+    TypedMarks marks(bytes, length, 0x2519, scan_end);
+    for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A || bytes[p + 8] != 0x25) continue;
         const uint32_t size = le32(bytes + p + 3);
         if (size < 12 || p + 9 + static_cast<uint64_t>(size) > length) continue;

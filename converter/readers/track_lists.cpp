@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "readers/marker_walk.h"
 #include "readers/session_memo.h"
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
@@ -31,9 +32,8 @@ std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, uint16_t t
     // Straight to the next position whose content-type low byte fits (positions up to
     // len - 10).
     const uint64_t scan_to = len - 9;
-    const uint8_t low = static_cast<uint8_t>(type & 0xFF);
-    for (uint64_t p = next_type_low(b, 0, scan_to, low); p < scan_to;
-         p = next_type_low(b, p + 1, scan_to, low))
+    TypedMarks marks(b, len, type, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1))
         if (block_at(b, len, p, len, type, BlockEnd::may_equal_limit, h)) out.push_back(p);
     return out;
 }
@@ -234,8 +234,8 @@ static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::
     // Straight to the next position whose content-type low byte fits (positions up to
     // length - 10).
     const uint64_t scan_to = length - 9;
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x19); p < scan_to && !found;
-         p = next_type_low(bytes, p + 1, scan_to, 0x19))
+    TypedMarks marks(bytes, length, 0x2519, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to && !found; p = marks.next(p + 1))
         found = block_at(bytes, length, p, length, 0x2519, BlockEnd::may_equal_limit, list);
     if (!found) return;
     const uint64_t e = list.end();
@@ -287,8 +287,8 @@ bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
     BlockHeader h;
     bool found = false;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x0c); p < scan_to && !found;
-         p = next_type_low(bytes, p + 1, scan_to, 0x0c))
+    TypedMarks marks(bytes, length, 0x210C, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to && !found; p = marks.next(p + 1))
         found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
                 h.size > 5;
     if (!found) return false;
@@ -325,12 +325,12 @@ std::string read_master_name(const uint8_t* bytes, uint64_t length) {
     if (!bytes || length <= 17) return std::string();
     std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
     const uint64_t marks_to = scan_end(length, 9);
-    for (uint64_t m = next_type_low(bytes, 0, marks_to, 0x19); m < marks_to;
-         m = next_type_low(bytes, m + 1, marks_to, 0x19))
+    TypedMarks names(bytes, length, 0x2619, marks_to);
+    for (uint64_t m = names.next(0); m < marks_to; m = names.next(m + 1))
         if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x1D); p < scan_to;
-         p = next_type_low(bytes, p + 1, scan_to, 0x1D)) {
+    TypedMarks marks(bytes, length, 0x261D, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
         const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
         if (e > length || p + 21 >= e) continue;
@@ -380,8 +380,8 @@ static void read_named_index_lists_202a_once(const uint8_t* bytes, uint64_t leng
     // Straight to the next position whose content-type low byte fits (positions up to
     // length - 10).
     const uint64_t scan_to = length - 9;
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x2a); p < scan_to;
-         p = next_type_low(bytes, p + 1, scan_to, 0x2a)) {
+    TypedMarks marks(bytes, length, 0x202A, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!block_at(bytes, length, p, length, 0x202a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t size = h.size;
         if (size < 18) continue;
@@ -459,8 +459,8 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
                       int* before_zero) {
     if (!bytes || length < 18) return;
     const uint64_t scan_to = scan_end(length, 18);
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x57); p < scan_to;
-         p = next_type_low(bytes, p + 1, scan_to, 0x57)) {
+    TypedMarks marks(bytes, length, 0x1057, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t n = le32(bytes + p + 9);
         if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
@@ -509,8 +509,8 @@ void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
                             std::vector<MidiGroupStart>& out) {
     if (!bytes || length < 10) return;
     const uint64_t scan_to = scan_end(length, 10);
-    for (uint64_t p = next_type_low(bytes, 0, scan_to, 0x57); p < scan_to;
-         p = next_type_low(bytes, p + 1, scan_to, 0x57)) {
+    TypedMarks marks(bytes, length, 0x1057, scan_to);
+    for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
         if (s < 12 || s > 400000 || p + 9 + s > length) continue;

@@ -1,0 +1,129 @@
+// The markers by content type: a reader looking for blocks of one type visits the walk's
+// positions of that type while a memo of the buffer lives, and searches the bytes otherwise.
+// Both must give every position holding a marker and that type, in order, below the bound,
+// whether the reader steps on by one, jumps over blocks or starts again from the front.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "readers/marker_walk.h"
+#include "readers/session_memo.h"
+#include "support/corpus_sessions.h"
+
+namespace {
+
+using testsupport::Bytes;
+
+uint16_t type_at(const Bytes& b, uint64_t p) {
+    return static_cast<uint16_t>(b[p + 7] | b[p + 8] << 8);
+}
+
+// Every position holding a marker and a type, by type.
+std::map<uint16_t, std::vector<uint64_t>> markers_by_type(const Bytes& b) {
+    std::map<uint16_t, std::vector<uint64_t>> out;
+    for (uint64_t p = 0; p + 9 <= b.size(); ++p)
+        if (b[p] == 0x5A) out[type_at(b, p)].push_back(p);
+    return out;
+}
+
+std::vector<uint64_t> below(const std::vector<uint64_t>& all, uint64_t end) {
+    std::vector<uint64_t> out;
+    for (const uint64_t p : all)
+        if (p < end) out.push_back(p);
+    return out;
+}
+
+// The positions TypedMarks gives stepping on by one past each.
+std::vector<uint64_t> stepped(const Bytes& b, uint16_t type, uint64_t end) {
+    std::vector<uint64_t> out;
+    TypedMarks marks(b.data(), b.size(), type, end);
+    for (uint64_t p = marks.next(0); p < end; p = marks.next(p + 1)) out.push_back(p);
+    return out;
+}
+
+void put_header(Bytes& b, uint64_t p, uint16_t content_type) {
+    b[p] = 0x5A;
+    b[p + 7] = static_cast<uint8_t>(content_type & 0xFF);
+    b[p + 8] = static_cast<uint8_t>(content_type >> 8);
+}
+
+TEST(TypedMarks, MemoAndPlainSearchGiveTheSamePositions) {
+    // Crafted: one type at several places, a byte of the type without a marker, a marker
+    // whose high type byte differs, the clip-level records the walk leaves out, a marker
+    // inside another's header, and a type in the buffer's last two bytes.
+    Bytes crafted(240, 0);
+    for (const uint64_t p : {0, 30, 31, 90, 150}) put_header(crafted, p, 0x2519);
+    crafted[60 + 7] = 0x19;
+    crafted[60 + 8] = 0x25;  // no marker
+    put_header(crafted, 70, 0x2619);
+    put_header(crafted, 100, 0x2628);
+    put_header(crafted, 110, 0x104F);
+    put_header(crafted, 120, 0x1050);
+    put_header(crafted, 130, 0x2629);
+    put_header(crafted, 231, 0x2519);  // its type ends at the last byte
+    crafted[235] = 0x5A;               // too near the end to hold a type
+    std::vector<Bytes> buffers = {crafted};
+    for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx",
+                             "TempoTimeKeySig.ptx"}) {
+        buffers.push_back(testsupport::loaded_corpus_bytes(name));
+        ASSERT_FALSE(buffers.back().empty()) << name;
+    }
+    for (const Bytes& whole : buffers) {
+        for (const uint64_t size : {uint64_t{whole.size()}, uint64_t{whole.size() - 1},
+                                    uint64_t{whole.size() / 2 + 3}}) {
+            const Bytes b(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            // Every type that has a marker, and one that has none.
+            std::map<uint16_t, std::vector<uint64_t>> by_type = markers_by_type(b);
+            by_type[0x7777];
+            const std::vector<uint64_t> ends = {b.size() - 8, b.size() - 9, b.size() / 3};
+            auto check = [&](const char* how) {
+                for (const uint64_t end : ends)
+                    for (const auto& [type, all] : by_type)
+                        EXPECT_EQ(stepped(b, type, end), below(all, end))
+                            << how << ", size " << size << " end " << end << " type " << type;
+            };
+            check("no memo");
+            const SessionMemo memo(b.data(), b.size());
+            check("memo");
+        }
+    }
+}
+
+TEST(TypedMarks, JumpsAheadAndStartsAgainAsThePlainSearchDoes) {
+    const Bytes b = testsupport::loaded_corpus_bytes("TestPTX.ptx");
+    ASSERT_FALSE(b.empty());
+    const uint64_t end = b.size() - 8;
+    // The session's most frequent indexed type, so there is something to jump over.
+    uint16_t type = 0;
+    std::vector<uint64_t> all;
+    for (const auto& [t, positions] : markers_by_type(b))
+        if (!is_clip_record_type(t) && positions.size() > all.size()) {
+            type = t;
+            all = positions;
+        }
+    ASSERT_GE(all.size(), 4u);
+    // Jumps of various lengths, then back to the front, then to a point in the middle.
+    auto walk = [&] {
+        std::vector<uint64_t> out;
+        TypedMarks marks(b.data(), b.size(), type, end);
+        uint64_t jump = 1;
+        for (uint64_t p = marks.next(0); p < end; p = marks.next(p + jump)) {
+            out.push_back(p);
+            jump = jump * 7 % 500 + 1;
+        }
+        out.push_back(marks.next(0));
+        out.push_back(marks.next(b.size() / 2));
+        out.push_back(marks.next(0));
+        return out;
+    };
+    const std::vector<uint64_t> plain = walk();
+    ASSERT_GE(plain.size(), 4u);
+    EXPECT_EQ(plain[plain.size() - 3], all.front());
+    EXPECT_EQ(plain.back(), all.front());
+    const SessionMemo memo(b.data(), b.size());
+    EXPECT_EQ(walk(), plain);
+}
+
+}  // namespace
