@@ -69,6 +69,10 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
         const uint64_t n = bytes[p];
         if (n < 3 || n > 40 || !fits(length, p + 4, n)) return;
         const uint8_t* at = bytes + p + 4;
+        // Neither kind at all: no text of this length is marked on both sides, and it does not
+        // begin with "Bus ".
+        const bool bus_text = n >= 4 && std::memcmp(at, "Bus ", 4) == 0;
+        if (!bus_text && !(both_lengths >> n & 1)) return;
         if (!is_printable_byte(at[0]) || !printable_run(at, n)) return;
         if (std::memchr(at, '.', static_cast<size_t>(n))) return;
         const std::string_view view(reinterpret_cast<const char*>(at), static_cast<size_t>(n));

@@ -15,25 +15,22 @@ const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
     if (kept.filled) return &kept.value;
     kept.filled = true;
     MarkerWalk& walk = kept.value;
-    uint64_t next_group = 0;  // a MIDI clip group starts at or after it
     std::vector<std::pair<uint16_t, uint64_t>> typed;  // (content type, position)
-    // The markers at positions p with p + 9 <= length.
+    // The markers at positions p with p + 9 <= length. Nearly all are clip-level records, for
+    // which only the header's end counts.
     const uint64_t end = length >= 9 ? length - 8 : 0;
+    uint64_t furthest = 0;
     for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
-        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
-        const uint16_t type = le16(bytes + p + 7);
-        if (!is_clip_record_type(type)) typed.emplace_back(type, p);
         if (p + 10 <= length && bytes[p + 2] == 0) {
             const uint32_t size = le32(bytes + p + 3);
             const uint64_t block_end = p + 7 + uint64_t{size};
-            if (size != 0 && block_end <= length && block_end > walk.furthest_header_end)
-                walk.furthest_header_end = block_end;
+            if (size != 0 && block_end <= length && block_end > furthest) furthest = block_end;
         }
-        // Only a 0x1057 block starts a group; at any other marker the next one may.
-        if (p >= next_group && p + 13 < length && le16(bytes + p + 7) == 0x1057)
-            next_group = count_console_midi_group(bytes, length, p, walk.console_midi_groups);
+        const uint16_t type = le16(bytes + p + 7);
+        if (!is_clip_record_type(type)) typed.emplace_back(type, p);
         return true;
     });
+    walk.furthest_header_end = furthest;
     // By type, each type's positions still ascending.
     std::sort(typed.begin(), typed.end());
     walk.positions.reserve(typed.size());
@@ -43,8 +40,21 @@ const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
             walk.starts.push_back(static_cast<uint32_t>(walk.positions.size()));
         }
         walk.positions.push_back(p);
+        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
     }
     walk.starts.push_back(static_cast<uint32_t>(walk.positions.size()));
+    std::sort(walk.mixer_marks.begin(), walk.mixer_marks.end());
+    // Only a 0x1057 block starts a MIDI clip group; at any other marker the next one may.
+    const auto k = std::lower_bound(walk.types.begin(), walk.types.end(), uint16_t{0x1057});
+    if (k != walk.types.end() && *k == 0x1057) {
+        const size_t slot = static_cast<size_t>(k - walk.types.begin());
+        uint64_t next_group = 0;  // a group starts at or after it
+        for (uint32_t i = walk.starts[slot]; i < walk.starts[slot + 1]; ++i) {
+            const uint64_t p = walk.positions[i];
+            if (p >= next_group && p + 13 < length)
+                next_group = count_console_midi_group(bytes, length, p, walk.console_midi_groups);
+        }
+    }
     return &kept.value;
 }
 
