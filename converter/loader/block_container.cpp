@@ -28,12 +28,11 @@ BlockStorage* storage_of(const SessionBlock* first, uint32_t at) {
     return reinterpret_cast<BlockStorage*>(const_cast<SessionBlock*>(first - at)) - 1;
 }
 
-// A storage for `count` blocks, held once.
+// A storage for `count` blocks, held once; the caller constructs every block in it.
 BlockStorage* new_storage(size_t count) {
     void* raw = ::operator new(sizeof(BlockStorage) + count * sizeof(SessionBlock));
     BlockStorage* s = new (raw) BlockStorage;
     s->count = count;
-    std::uninitialized_default_construct_n(s->blocks(), count);
     return s;
 }
 
@@ -91,15 +90,15 @@ SessionBlock& SessionBlock::operator=(SessionBlock&& other) noexcept {
 
 namespace {
 
-// The header tests of the tree parse. Fills type, size and content type of `out` (a
-// SessionBlock, or a node of the walk below).
-template <class Block>
-bool parse_header(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                  ByteOrder order, Block& out) {
+// The header tests of the tree parse, in the byte order `le` names. Fills type, size and
+// content type of `out` (a SessionBlock, or a node of the walk below).
+template <bool le, class Block>
+inline __attribute__((always_inline)) bool parse_header(const uint8_t* bytes, uint64_t length,
+                                                        uint64_t position, uint64_t limit,
+                                                        Block& out) {
     if (position >= length || length - position <= 8) return false;  // position+8 < length
     const uint8_t* p = bytes + position;
     if (p[0] != kBlockMarker) return false;
-    const bool le = order == ByteOrder::little;
     const uint16_t type = le ? le16(p + 1) : be16(p + 1);
     const uint32_t size = le ? le32(p + 3) : be32(p + 3);
     if (type > 255 || size == 0) return false;
@@ -174,7 +173,7 @@ struct BlockTreeBuilder {
         if (root.count != 0) {
             BlockStorage* const storage = new_storage(done.size());
             SessionBlock* const all = storage->blocks();
-            for (size_t k = 0; k < done.size(); ++k) set(all[k], done[k], all);
+            for (size_t k = 0; k < done.size(); ++k) set(*new (all + k) SessionBlock, done[k], all);
             set(block, root, all);
             block.children.at_ |= BlockChildren::kHolds;  // the storage's first hold
         } else {
@@ -220,11 +219,13 @@ void skip_to_marker(const uint8_t* bytes, Frame& f) {
 
 }  // namespace
 
-bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                 SessionBlock& out, ByteOrder order) {
+namespace {
+
+template <bool le>
+bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
+                    SessionBlock& out) {
     Node root;
-    if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
-    if (!bytes || !parse_header(bytes, length, position, limit, order, root)) return false;
+    if (!parse_header<le>(bytes, length, position, limit, root)) return false;
     BlockTreeBuilder& tree = tree_builder();
     if (!may_have_children(root, limit, 0)) {
         tree.make(root, out);
@@ -244,7 +245,7 @@ bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint6
             if (!f.searching) continue;
             const uint64_t at = f.block.position() + f.i;
             Node child;
-            if (parse_header(bytes, length, at, f.block.end(), order, child)) {
+            if (parse_header<le>(bytes, length, at, f.block.end(), child)) {
                 const uint64_t child_limit = f.block.end();
                 // A child without a marker byte after its own has no children: it is finished
                 // at once, without a search of its own (which would begin with this look).
@@ -277,6 +278,16 @@ bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint6
         tree.found.push_back(finished);
         advance(parent, uint64_t{finished.size} + kBlockHeaderSize);
     }
+}
+
+}  // namespace
+
+bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
+                 SessionBlock& out, ByteOrder order) {
+    if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
+    if (!bytes) return false;
+    return order == ByteOrder::little ? parse_block_in<true>(bytes, length, position, limit, out)
+                                      : parse_block_in<false>(bytes, length, position, limit, out);
 }
 
 std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,

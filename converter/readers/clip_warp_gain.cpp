@@ -111,8 +111,10 @@ void read_warp_maps(const uint8_t* bytes, uint64_t length,
                     std::map<std::string, std::vector<WarpPoint>>& maps,
                     std::map<std::string, double>* origins, std::set<std::string>* sample_maps) {
     if (length < 21) return;
-    const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
+    // Without a map block no clip has a map: the clips are not looked for.
     const std::vector<uint64_t> warps = content_positions(bytes, length, 0x2636);
+    if (warps.empty()) return;
+    const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
 
     for (uint64_t i : clips) {
         if (i + 13 >= length) break;  // content positions run from 7 while i != length - 13
