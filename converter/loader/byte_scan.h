@@ -70,24 +70,36 @@ inline uint64_t next_type_low(const uint8_t* bytes, uint64_t from, uint64_t scan
 }
 
 // Calls take(p), in ascending order, for every position p with four bytes inside the buffer
-// whose byte is nonzero and is followed by three zero bytes: the u32 lengths from 1 to 255.
-// Sixty-four bytes are looked at together: a mask of their zero bytes gives the positions among
-// the first 61 that have that shape, and only those are handed on.
+// whose byte lies in [lo, hi] (1 <= lo <= hi) and is followed by three zero bytes: the u32
+// lengths from lo to hi. Sixty-four bytes are looked at together: masks of their zero bytes and
+// of their bytes in the range give the positions among the first 61 that have that shape, and
+// only those are handed on.
 template <class Take>
-inline void for_each_short_length(const uint8_t* bytes, uint64_t length, Take&& take) {
+inline void for_each_short_length_between(const uint8_t* bytes, uint64_t length, uint8_t lo,
+                                          uint8_t hi, Take&& take) {
     uint64_t from = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    auto zero_mask = [&](const uint8_t* p) {
-        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero))));
+    const __m128i low = _mm_set1_epi8(static_cast<char>(lo));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
+    // Bit k: byte k is zero; and bit k: byte k lies in [lo, hi] (minus lo, it is at most hi - lo).
+    auto masks = [&](const uint8_t* p, uint64_t& z, uint64_t& in) {
+        z = 0;
+        in = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            const __m128i over = _mm_subs_epu8(_mm_sub_epi8(v, low), span);
+            z |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))))
+                 << (16 * k);
+            in |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero))))
+                  << (16 * k);
+        }
     };
     constexpr uint64_t kFirst61 = (uint64_t{1} << 61) - 1;
     for (; length >= 64 && from <= length - 64; from += 61) {
-        const uint8_t* p = bytes + from;
-        const uint64_t z = zero_mask(p) | (zero_mask(p + 16) << 16) | (zero_mask(p + 32) << 32) |
-                           (zero_mask(p + 48) << 48);
-        uint64_t shape = ~z & (z >> 1) & (z >> 2) & (z >> 3) & kFirst61;
+        uint64_t z = 0, in = 0;
+        masks(bytes + from, z, in);
+        uint64_t shape = in & (z >> 1) & (z >> 2) & (z >> 3) & kFirst61;
         while (shape) {
             take(from + static_cast<uint64_t>(__builtin_ctzll(shape)));
             shape &= shape - 1;
@@ -101,12 +113,20 @@ inline void for_each_short_length(const uint8_t* bytes, uint64_t length, Take&& 
         const uint64_t z = ~(((w & kLow7) + kLow7) | w | kLow7);
         uint64_t shape = ~z & (z >> 8) & (z >> 16) & (z >> 24) & 0x8080808080ULL;
         while (shape) {
-            take(from + static_cast<uint64_t>(__builtin_ctzll(shape) >> 3));
+            const uint64_t p = from + static_cast<uint64_t>(__builtin_ctzll(shape) >> 3);
+            if (bytes[p] >= lo && bytes[p] <= hi) take(p);
             shape &= shape - 1;
         }
     }
 #endif
     for (; length >= 4 && from <= length - 4; ++from)
-        if (bytes[from] != 0 && bytes[from + 1] == 0 && bytes[from + 2] == 0 && bytes[from + 3] == 0)
+        if (bytes[from] >= lo && bytes[from] <= hi && bytes[from + 1] == 0 && bytes[from + 2] == 0 &&
+            bytes[from + 3] == 0)
             take(from);
+}
+
+// for_each_short_length_between for every length from 1 to 255.
+template <class Take>
+inline void for_each_short_length(const uint8_t* bytes, uint64_t length, Take&& take) {
+    for_each_short_length_between(bytes, length, 1, 255, take);
 }

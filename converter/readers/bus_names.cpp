@@ -65,7 +65,7 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
     // that does not begin with "Bus ", and a "Bus " text, kept to pair the numbered labels.
     std::vector<std::string_view> found;
     std::unordered_set<std::string_view> bus_texts;
-    for_each_short_length(bytes, length, [&](uint64_t p) {
+    for_each_short_length_between(bytes, length, 3, 40, [&](uint64_t p) {
         const uint64_t n = bytes[p];
         if (n < 3 || n > 40 || !fits(length, p + 4, n)) return;
         const uint8_t* at = bytes + p + 4;

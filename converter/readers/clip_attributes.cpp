@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint64_t kMaxEditSetText = 1024;
 
-// The content type bytes at P+7, P+8 equal `type` (little-endian).
-bool type_at(const uint8_t* bytes, uint64_t length, uint64_t p, uint16_t type) {
-    return fits(length, p + 7, 2) && bytes[p + 7] == (type & 0xFF) && bytes[p + 8] == (type >> 8);
-}
-
 // A block for the ARA scan: marker, zero high byte of the block type, size above 1, end not
 // past `limit`, content type `type`. `end` receives P+7+size.
 bool ara_block_at(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t limit, uint16_t type,

@@ -84,8 +84,9 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
         if (it != first_index.end()) out.push_back({p, it->second});
     };
     if (longest < 256) {
-        // Every wanted length is then a nonzero low byte followed by three zero bytes.
-        for_each_short_length(bytes, length, take);
+        // Every wanted length is then a low byte from 1 to the longest followed by three zero
+        // bytes (names are not empty, so the longest is at least 1).
+        for_each_short_length_between(bytes, length, 1, static_cast<uint8_t>(longest), take);
         return out;
     }
     for (uint64_t p = 0; fits(length, p, 4); ++p) {

@@ -39,6 +39,30 @@ TEST(ShortLengthScan, FindsTheSamePositionsAsATestOfEach) {
         }
 }
 
+TEST(ShortLengthScan, OnlyLengthsInTheRangeAskedFor) {
+    struct Range {
+        uint8_t lo, hi;
+    } ranges[] = {{1, 255}, {3, 40}, {1, 1}, {40, 40}, {200, 255}, {255, 255}, {1, 64}};
+    std::mt19937 random(5);
+    for (const Range& r : ranges)
+        for (size_t size = 0; size <= 200; size += 3)
+            for (int round = 0; round < 6; ++round) {
+                // Lengths near both ends of the range and right outside it, and other bytes.
+                std::vector<uint8_t> b(size);
+                const uint8_t near[] = {r.lo, r.hi, static_cast<uint8_t>(r.lo - 1),
+                                        static_cast<uint8_t>(r.hi + 1), 0x80};
+                for (uint8_t& c : b)
+                    c = random() % 3 == 0 ? near[random() % 5] : 0;
+                std::vector<uint64_t> want;
+                for (const uint64_t p : every_position(b))
+                    if (b[p] >= r.lo && b[p] <= r.hi) want.push_back(p);
+                std::vector<uint64_t> seen;
+                for_each_short_length_between(b.data(), b.size(), r.lo, r.hi,
+                                              [&](uint64_t p) { seen.push_back(p); });
+                ASSERT_EQ(seen, want) << int(r.lo) << "-" << int(r.hi) << " size " << size;
+            }
+}
+
 TEST(ShortLengthScan, LengthsAtTheEdges) {
     struct Case {
         size_t size;
