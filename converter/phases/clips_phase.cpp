@@ -288,10 +288,6 @@ bool recognised_fade(const PlaylistPlacements& q, size_t j, size_t fade_count) {
     return is_fade_reference(q, j) && q.region_index[j] < fade_count;
 }
 
-PlacementKey entry_key(const PlaylistPlacements& q, size_t j) {
-    return PlacementKey{q.region_index[j], q.raw_position[j]};
-}
-
 // A playlist's entries by placement key (group entries left out): the keys sorted, each once,
 // and the entries of each key in entry order, entries[first[k] .. first[k + 1]).
 struct EntriesByKey {
@@ -307,27 +303,37 @@ struct EntriesByKey {
 };
 
 EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
-    EntriesByKey by;
-    std::vector<PlacementKey>& keys = by.keys;
-    keys.reserve(n);
+    // The entries sorted by key and, within a key, by entry: each key's run then holds its
+    // entries in entry order, and every entry's key is known without a search.
+    struct Keyed {
+        uint32_t region;
+        uint64_t position;
+        size_t entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(n);
     for (size_t j = 0; j < n; ++j)
-        if (!is_group_entry(q, j)) keys.push_back(entry_key(q, j));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    const size_t k_count = keys.size();
+        if (!is_group_entry(q, j)) keyed.push_back({q.region_index[j], q.raw_position[j], j});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.region != b.region) return a.region < b.region;
+        if (a.position != b.position) return a.position < b.position;
+        return a.entry < b.entry;
+    });
 
+    EntriesByKey by;
     by.key_of.assign(n, kNoKey);
-    by.first.assign(k_count + 1, 0);
     by.entries.assign(n, 0);
-    for (size_t j = 0; j < n; ++j) {
-        if (is_group_entry(q, j)) continue;
-        by.key_of[j] = by.index_of(entry_key(q, j));
-        ++by.first[by.key_of[j] + 1];
+    by.first.push_back(0);
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const Keyed& e = keyed[i];
+        if (by.keys.empty() || by.keys.back() != PlacementKey{e.region, e.position}) {
+            if (!by.keys.empty()) by.first.push_back(i);
+            by.keys.emplace_back(e.region, e.position);
+        }
+        by.key_of[e.entry] = by.keys.size() - 1;
+        by.entries[i] = e.entry;
     }
-    for (size_t k = 0; k < k_count; ++k) by.first[k + 1] += by.first[k];
-    std::vector<size_t> fill(by.first.begin(), by.first.end() - 1);
-    for (size_t j = 0; j < n; ++j)
-        if (by.key_of[j] != kNoKey) by.entries[fill[by.key_of[j]]++] = j;
+    if (!by.keys.empty()) by.first.push_back(keyed.size());
     return by;
 }
 
