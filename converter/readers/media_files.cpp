@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/marker_walk.h"
 #include "readers/printable_text.h"
 
@@ -312,13 +313,15 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
         std::string text;
     };
     std::vector<Text> texts;
-    for (uint64_t o = 0; o + 4 < area; ++o) {
-        const uint64_t n = le32(bytes + o);
-        if (n < 2 || n > 64 || o + 4 + n > area || !printable_run(bytes + o + 4, n)) continue;
+    // The u32 lengths from 2 to 64 (a text needs at least one byte after its length, so the
+    // last four positions hold none).
+    for_each_short_length_between(bytes, area, 2, 64, [&](uint64_t o) {
+        const uint64_t n = bytes[o];
+        if (o + 4 + n > area || !printable_run(bytes + o + 4, n)) return;
         std::string text = text_of(bytes + o + 4, n);
-        if (looks_like_path_or_file(text)) continue;
+        if (looks_like_path_or_file(text)) return;
         texts.push_back({o, o + 4 + n, std::move(text)});
-    }
+    });
     const std::unordered_set<std::string> wanted(known.begin(), known.end());
     size_t anchor = texts.size();
     for (size_t i = 0; i < texts.size(); ++i)
