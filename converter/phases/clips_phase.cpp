@@ -303,37 +303,37 @@ struct EntriesByKey {
 };
 
 EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
-    // The entries sorted by key and, within a key, by entry: each key's run then holds its
-    // entries in entry order, and every entry's key is known without a search.
-    struct Keyed {
-        uint32_t region;
-        uint64_t position;
-        size_t entry;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(n);
-    for (size_t j = 0; j < n; ++j)
-        if (!is_group_entry(q, j)) keyed.push_back({q.region_index[j], q.raw_position[j], j});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.region != b.region) return a.region < b.region;
-        if (a.position != b.position) return a.position < b.position;
-        return a.entry < b.entry;
-    });
-
+    // The entries (group entries left out) sorted by key and, within a key, by entry: each
+    // key's run then holds its entries in entry order, and every entry's key is known without a
+    // search.
     EntriesByKey by;
     by.key_of.assign(n, kNoKey);
     by.entries.assign(n, 0);
+    size_t m = 0;
+    for (size_t j = 0; j < n; ++j)
+        if (!is_group_entry(q, j)) by.entries[m++] = j;
+    const auto sorted_end = by.entries.begin() + static_cast<std::ptrdiff_t>(m);
+    std::sort(by.entries.begin(), sorted_end, [&q](size_t a, size_t b) {
+        if (q.region_index[a] != q.region_index[b]) return q.region_index[a] < q.region_index[b];
+        if (q.raw_position[a] != q.raw_position[b]) return q.raw_position[a] < q.raw_position[b];
+        return a < b;
+    });
+    auto same_key = [&q](size_t a, size_t b) {
+        return q.region_index[a] == q.region_index[b] && q.raw_position[a] == q.raw_position[b];
+    };
+    size_t k_count = 0;
+    for (size_t i = 0; i < m; ++i)
+        if (i == 0 || !same_key(by.entries[i - 1], by.entries[i])) ++k_count;
+    by.keys.reserve(k_count);
+    by.first.reserve(k_count + 1);
     by.first.push_back(0);
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        const Keyed& e = keyed[i];
-        if (by.keys.empty() || by.keys.back() != PlacementKey{e.region, e.position}) {
-            if (!by.keys.empty()) by.first.push_back(i);
-            by.keys.emplace_back(e.region, e.position);
-        }
-        by.key_of[e.entry] = by.keys.size() - 1;
-        by.entries[i] = e.entry;
+    for (size_t i = 0; i < m; ++i) {
+        const size_t j = by.entries[i];
+        if (i != 0 && !same_key(by.entries[i - 1], j)) by.first.push_back(i);
+        if (by.first.size() > by.keys.size()) by.keys.emplace_back(q.region_index[j], q.raw_position[j]);
+        by.key_of[j] = by.keys.size() - 1;
     }
-    if (!by.keys.empty()) by.first.push_back(keyed.size());
+    if (m != 0) by.first.push_back(m);
     return by;
 }
 
