@@ -159,6 +159,7 @@ signals:
     void libraryCurrentChanged();
 
 private:
+    void foldersToggled(const char* what, const QString& name, const char* frames);
     // What the model's roles read.
     int libraryPathQueueCount(const std::string& path) const override;
     bool libraryStemAmbiguous(const std::string& loweredStem) const override {

@@ -21,15 +21,6 @@ QString root_slashes(const std::string& root) {
     return r;
 }
 
-void perf_toggle_line(const char* what, const QString& name, const QElapsedTimer& timer,
-                      long calls_before, long misses_before) {
-    if (!perfOn()) return;
-    std::fprintf(stderr, "PERF %s %s: %lld ms, %ld folderPlace calls, %ld worked out\n", what,
-                 name.toLocal8Bit().constData(), static_cast<long long>(timer.elapsed()),
-                 g_placeCalls - calls_before, g_placeMisses - misses_before);
-    std::fflush(stderr);
-}
-
 }  // namespace
 
 bool Library::anyHeaderClosed(const FolderPlace& place) const {
@@ -52,24 +43,29 @@ bool Library::isHeaderCollapsed(const QString& header) const { return lib_.close
 void Library::toggleFolder(const QString& folder) {
     QSet<QString>& set = lib_.allExpanded ? lib_.closedFolders : lib_.openFolders;
     if (!set.remove(folder)) set.insert(folder);
-    QElapsedTimer timer;
-    timer.start();
-    const long calls = g_placeCalls, misses = g_placeMisses;
-    ++lib_.folderRev;
-    emit foldersChanged();
-    perf_toggle_line("toggleFolder", folder, timer, calls, misses);
-    perfFrames("folder");
+    foldersToggled("toggleFolder", folder, "folder");
 }
 
 void Library::toggleHeader(const QString& header) {
     if (!lib_.closedHeaders.remove(header)) lib_.closedHeaders.insert(header);
+    foldersToggled("toggleHeader", header, "header");
+}
+
+// The view hears of a folder or header opened or closed; with the timing marks on, how long
+// that took and how many folder places it worked out.
+void Library::foldersToggled(const char* what, const QString& name, const char* frames) {
     QElapsedTimer timer;
     timer.start();
     const long calls = g_placeCalls, misses = g_placeMisses;
     ++lib_.folderRev;
     emit foldersChanged();
-    perf_toggle_line("toggleHeader", header, timer, calls, misses);
-    perfFrames("header");
+    if (perfOn()) {
+        std::fprintf(stderr, "PERF %s %s: %lld ms, %ld folderPlace calls, %ld worked out\n", what,
+                     name.toLocal8Bit().constData(), static_cast<long long>(timer.elapsed()),
+                     g_placeCalls - calls, g_placeMisses - misses);
+        std::fflush(stderr);
+    }
+    perfFrames(frames);
 }
 
 void Library::setAllExpanded(bool v) {
