@@ -164,15 +164,16 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
     if (length < 23) return;
     uint64_t budget = work_budget(length);
     const uint64_t stop = length - 6;  // the 0x4F at P+7, P + 14 <= length
-    for (uint64_t i = next_byte_at(bytes, 16, stop, 0x4F); i < stop && budget > 0;
-         i = next_byte_at(bytes, i + 1, stop, 0x4F)) {
+    if (budget == 0) return;
+    // The 0x4F bytes are common (every placement has one): taken from masks of many bytes.
+    for_each_byte_at(bytes, 16, stop, 0x4F, [&](uint64_t i) {
         const uint64_t p = i - 7;
-        if (bytes[p] != 0x5A || bytes[p + 2] != 0) continue;
+        if (bytes[p] != 0x5A || bytes[p + 2] != 0) return true;
         const uint32_t size = le32(bytes + p + 3);
-        if (size <= 15) continue;
+        if (size <= 15) return true;
         const uint64_t end = p + 7 + static_cast<uint64_t>(size);
-        if (end > length || p + 18 >= end) continue;
-        if (bytes[p + 7] != 0x4F || bytes[p + 8] != 0x10) continue;
+        if (end > length || p + 18 >= end) return true;
+        if (bytes[p + 7] != 0x4F || bytes[p + 8] != 0x10) return true;
 
         // Every position tried costs one unit of the budget. The positions up to the next
         // marker byte fail at once: they are paid for together and stepped over.
@@ -204,7 +205,8 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
             out.push_back(tag);
             break;
         }
-    }
+        return budget > 0;
+    });
 }
 
 namespace {
