@@ -51,6 +51,8 @@ class DataFiles;
 class Checks;
 class History;
 class QueueEditing;
+class QueueSettingsEdits;
+class RowSettings;
 class ReportCache;
 class QueueIntake;
 class RunJournal;
@@ -266,7 +268,7 @@ public:
     bool reaperDirIsDefault() const;
 
     // The loads of the constructor, each owned by its concern.
-    void loadConfig() override;
+    void loadConfig();
     void saveConfig();
     void checkLastRunEnded();
     void loadSeeds();
@@ -558,7 +560,7 @@ public slots:
     bool hasCopiedSettings() const;
     QString copiedSettingsText() const;
     QString rowOverride(int row, const QString& key) const;
-    QString overridesText(int row) const override;
+    QString overridesText(int row) const;
     bool rowDestOverridden(int row) const;
     int rowOverrideCount(int row) const;
     QStringList presetNames(bool row) const;
@@ -1044,16 +1046,10 @@ private:
 public:
     // The settings part of an undo snapshot: the queue settings and the configuration text.
     using SettingsSnap = UndoSettings;
-    // The whole settings, for an undo snapshot.
-    SettingsSnap settingsSnap() const;
-    // One settings change as one undo step: begin before the change, end after the save.
-    void beginSettingsEdit();
-    void endSettingsEdit();
-    // Ends an edit of settings the queue's rows read: saves, ends the undo step, and tells the
-    // rows and the interface.
-    void endQueueSettingsEdit();
     // Undo and redo put the settings of a snapshot back (tab, theme, tour and converter stay).
     void restoreSettings(const SettingsSnap& snap);
+    // The queue's settings this facade forwards to.
+    QueueSettingsEdits& queueSettings() const;
     // The strip's setters: a switch written "true"/"false", a number as decimal text.
     void setFlag(const std::string& key, bool on);
     void setInt(const std::string& key, int value);
@@ -1071,11 +1067,6 @@ public:
     bool queueSaveWaitingForTest() const;
     void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
     void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
-
-private:
-    // Copies the fields the queue keeps outside the settings' store into a store (the
-    // settings' mirror of them).
-    void copyMirroredFields(vadodo::Config& config) const override;
 
 
     // ---- problem reports, feedback and mail ----
@@ -1172,13 +1163,10 @@ public:
 
 private:
     void restoreHidden(const std::vector<std::string>& list);
-    // Removes the rows (ascending, valid) from the last to the first, one notification each.
-    bool rowHasOwn(int row) const;
-    // Pins, destination and report folder of the rows replaced; then the queue follows.
-    void putOwnSettings(const QList<int>& rows, const std::map<std::string, std::string>& pins,
-                        const std::string& dest, const std::string& report);
-    void ownSettingsChanged();
 
+public:
+    // The rows' own settings and presets this facade forwards to.
+    RowSettings& rowSettings() const;
 
     // ---- the hidden list and the scan times, which the library concern fills ----
 public:

@@ -6,6 +6,7 @@
 #include "runs/runs.h"
 
 #include "editing/queue_editing.h"
+#include "editing/queue_settings_edits.h"
 
 const QList<int>& Backend::queueMarks() const { return editing_->marks(); }
 
@@ -66,10 +67,11 @@ bool Backend::bulkQueueChange() const { return queue_->bulkChange(); }
 void Backend::beginBulk() { queue_->beginBulk(); }
 void Backend::endBulk() { queue_->endBulk(); }
 
-// The queue's editing: its signals come out of the facade.
+// The queue's editing and the queue's settings: their signals come out of the facade.
 void Backend::wireEditing() {
     connect(editing_, &QueueEditing::rowRevealed, this, &Backend::rowRevealed);
     connect(editing_, &QueueEditing::rowUpdated, this, &Backend::rowUpdated);
     connect(editing_, &QueueEditing::renameRequested, this, &Backend::renameRequested);
     connect(editing_, &QueueEditing::settingsChanged, this, &Backend::settingsChanged);
+    connect(&queueSettings(), &QueueSettingsEdits::settingsChanged, this, &Backend::settingsChanged);
 }

@@ -1,45 +1,13 @@
-// The facade's side of the settings: the queue's fields the settings file holds, the edits of the queue's settings, and the settings' values passed on.
+// The facade's side of the settings: the settings' values and the queue's settings passed on.
 #include "backend/backend.h"
-#include "common/data_file_rules.h"
-#include "common/report_cache.h"
-#include "common/run_lock.h"
-#include "common/undo_history.h"
-#include "library/library.h"
-#include "settings/settings_files.h"
-#include "queue/session_queue.h"
+#include "compose/owners.h"
+#include "editing/queue_settings_edits.h"
 #include "settings/settings.h"
-
-#include <QDir>
-
-#include "platform.h"
-
 
 // ---- The settings file ----------------------------------------------------
 
-// The settings read the file; the queue's fields are taken from it, and the library takes its own.
-void Backend::loadConfig() {
-    settings_->load();
-    const vadodo::Config& config = settings_->config();
-
-    vadodo::QueueSettings& qs = queue_->doc().settings;
-    qs.dest_mode = Settings::leadingInt(config.get("dest.mode", "1"));
-    qs.media_mode = 1;
-    if (qs.dest_mode >= 0 && qs.dest_mode <= 2) qs.media_mode = settings_->copyForMode(qs.dest_mode) ? 1 : 0;
-    qs.dest_path = config.get("dest.path");
-    qs.suffix = config.get("output.suffix");
-
-    qs.share_audio = config.get_bool("media.share_audio", true);
-    library_->load();
-}
-
-void Backend::copyMirroredFields(vadodo::Config& c) const {
-    const vadodo::QueueSettings& qs = queue_->doc().settings;
-    c.set_bool("media.copy", qs.media_mode == 1);
-    c.set_bool("media.share_audio", qs.share_audio);
-    c.set("dest.mode", std::to_string(qs.dest_mode));
-    c.set("dest.path", qs.dest_path);
-    c.set("output.suffix", qs.suffix);
-}
+// The settings read the file; the queue and the library take their fields from it.
+void Backend::loadConfig() { owners_.loadConfig(); }
 
 void Backend::saveConfig() { settings_->save(); }
 
@@ -50,35 +18,9 @@ const std::vector<Preset>& Backend::presets() const { return settings_->presets(
 
 // ---- Settings edits as undo steps -----------------------------------------
 
-Backend::SettingsSnap Backend::settingsSnap() const {
-    SettingsSnap snap;
-    snap.settings = queue_->doc().settings;
-    settings_->snapInto(snap);
-    return snap;
-}
+QueueSettingsEdits& Backend::queueSettings() const { return *owners_.queueSettings; }
 
-void Backend::beginSettingsEdit() { settings_->beginEdit(); }
-
-void Backend::endSettingsEdit() { settings_->endEdit(); }
-
-void Backend::endQueueSettingsEdit() {
-    saveConfig();
-    endSettingsEdit();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    emit settingsChanged();
-    queue_->announce();
-}
-
-// Only the strip moves; every other key keeps the value it has now.
-void Backend::restoreSettings(const SettingsSnap& snap) {
-    queue_->doc().settings = snap.settings;
-    settings_->restoreStrip(snap);
-    saveConfig();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    emit settingsChanged();
-}
+void Backend::restoreSettings(const SettingsSnap& snap) { queueSettings().restore(snap); }
 
 // ---- The strip ------------------------------------------------------------
 
@@ -130,22 +72,11 @@ void Backend::setCommentsMode(int v) { setInt("comments.mode", v); }
 int Backend::bypassedMode() const { return settings_->number("fx.bypassed"); }
 void Backend::setBypassedMode(int v) { setInt("fx.bypassed", v); }
 
-// The two strip settings kept in the queue's settings: both feed every row's name or shares.
-bool Backend::shareAudio() const { return queue_->doc().settings.share_audio; }
-void Backend::setShareAudio(bool v) {
-    if (converting()) return;
-    beginSettingsEdit();
-    queue_->doc().settings.share_audio = v;
-    endQueueSettingsEdit();
-}
-
-QString Backend::nameSuffix() const { return QString::fromStdString(queue_->doc().settings.suffix); }
-void Backend::setNameSuffix(const QString& v) {
-    if (converting()) return;
-    beginSettingsEdit();
-    queue_->doc().settings.suffix = v.toStdString();
-    endQueueSettingsEdit();
-}
+// The two strip settings kept in the queue's settings.
+bool Backend::shareAudio() const { return queueSettings().shareAudio(); }
+void Backend::setShareAudio(bool v) { queueSettings().setShareAudio(v); }
+QString Backend::nameSuffix() const { return queueSettings().nameSuffix(); }
+void Backend::setNameSuffix(const QString& v) { queueSettings().setNameSuffix(v); }
 
 // ---- Interface settings: no undo step, not held back by a run --------------
 
@@ -165,14 +96,7 @@ bool Backend::firstBoot() const { return settings_->firstBoot(); }
 
 // ---- Restore defaults, reset and the changed-settings line -----------------
 
-void Backend::restoreDefaults() {
-    if (converting()) return;
-    beginSettingsEdit();
-    settings_->clearToDefaults();
-    queue_->doc().settings.share_audio = true;
-    queue_->doc().settings.suffix.clear();
-    endQueueSettingsEdit();
-}
+void Backend::restoreDefaults() { queueSettings().restoreDefaults(); }
 
 void Backend::resetFlagged() { settings_->resetFlagged(); }
 

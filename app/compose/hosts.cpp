@@ -13,6 +13,7 @@
 #include "compose/owners.h"
 #include "compose/unowned.h"
 #include "editing/queue_editing.h"
+#include "editing/row_settings.h"
 #include "history/history.h"
 #include "platform.h"
 #include "runs/runs.h"
@@ -46,7 +47,7 @@ QString QueueHost::rowCounts(const std::string& sessionPath) const { return o.ow
 QString QueueHost::mediaBytesTextOf(const std::string& path) {
     return bytes_text(o.owners.editing->mediaBytesKnown(path));
 }
-QString QueueHost::overridesText(int row) const { return o.unowned().overridesText(row); }
+QString QueueHost::overridesText(int row) const { return o.owners.rowSettings->overridesText(row); }
 bool QueueHost::queueMarked(int row) const { return o.owners.editing->marked(row); }
 std::int32_t QueueHost::converterBuild() const { return std::int32_t(o.owners.runs->converter().build); }
 // Lines the last load could not use are written back after the rows; a failed write is told

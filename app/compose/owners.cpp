@@ -12,6 +12,8 @@
 #include "compose/hosts.h"
 #include "compose/unowned.h"
 #include "editing/queue_editing.h"
+#include "editing/queue_settings_edits.h"
+#include "editing/row_settings.h"
 #include "library/library.h"
 #include "library/library_state.h"
 #include "queue/queue_intake.h"
@@ -56,6 +58,8 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     library_ = std::make_unique<Library>(*settings_, *undo_, hosts_->libraryQueue);
     editing_ = std::make_unique<QueueEditing>(queue_.get(), runLock_.get(), undo_.get(), editingHooks(),
                                               settings_.get());
+    queueSettings_ = std::make_unique<QueueSettingsEdits>(*queue_, *settings_, *runLock_);
+    rowSettings_ = std::make_unique<RowSettings>(*queue_, *editing_, *settings_, *queueSettings_, *runLock_, *undo_);
     runs_ = std::make_unique<Runs>(dataDir, *runLock_, &hosts_->runQueue, &hosts_->runHistory, &hosts_->run);
     shell_ = std::make_unique<Shell>(data);
     service_ = std::make_unique<Service>(data, &hosts_->service);
@@ -65,6 +69,8 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     queue = queue_.get();
     intake = intake_.get();
     editing = editing_.get();
+    queueSettings = queueSettings_.get();
+    rowSettings = rowSettings_.get();
     settings = settings_.get();
     library = library_.get();
     runs = runs_.get();
@@ -91,6 +97,8 @@ Owners::~Owners() {
     history_.reset();
     service_.reset();
     shell_.reset();
+    rowSettings_.reset();
+    queueSettings_.reset();
     editing_.reset();
     library_.reset();
     settings_.reset();
@@ -111,6 +119,12 @@ QueueEditingHooks Owners::editingHooks() {
         if (runs) runs->reweighRun();
     };
     return hooks;
+}
+
+void Owners::loadConfig() {
+    settings->load();
+    queueSettings->takeConfig();
+    library->load();
 }
 
 void Owners::endRuns() {
@@ -156,10 +170,8 @@ void Owners::start(Unowned& rest, QObject& facade) {
     // history's (each owner adds its own); one hook puts a step back.
     undo->addPart([&rest](UndoSnapshot& s) { rest.snapUndoPart(s); });
     undo->setRestore([&rest](const UndoSnapshot& step, UndoHistory::Step way) { rest.restoreUndoStep(step, way); });
-    // Each save of vantrel.cfg carries the fields the queue keeps outside it.
-    settings->addMirror([&rest](vadodo::Config& c) { rest.copyMirroredFields(c); });
 
-    rest.loadConfig();
+    loadConfig();
     windowIni_ = std::make_unique<WindowIniKeeper>(*dataFiles, QString::fromStdString(dataDir));
     service->checkLastRunEnded();
     library->startFirstScan();

@@ -16,6 +16,8 @@ class Library;
 class ProblemReports;
 class QueueEditing;
 class QueueIntake;
+class QueueSettingsEdits;
+class RowSettings;
 struct QueueEditingHooks;
 class ReportCache;
 class RunLock;
@@ -48,6 +50,8 @@ public:
     // folded in, the first save of a new configuration and REAPER's projects folder.
     // `facade` bounds the connections made to `rest`.
     void start(Unowned& rest, QObject& facade);
+    // vantrel.cfg read by the settings, then the queue's fields and the library's taken from it.
+    void loadConfig();
     // Ends the runs now (the facade's teardown, while what their reports reach still lives).
     void endRuns();
     // What a quit saves: the queue's pending autosave and what the writer holds.
@@ -64,6 +68,8 @@ public:
     SessionQueue* queue = nullptr;
     QueueIntake* intake = nullptr;
     QueueEditing* editing = nullptr;
+    QueueSettingsEdits* queueSettings = nullptr;
+    RowSettings* rowSettings = nullptr;
     Settings* settings = nullptr;
     Library* library = nullptr;
     Runs* runs = nullptr;
@@ -90,6 +96,8 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Library> library_;
     std::unique_ptr<QueueEditing> editing_;
+    std::unique_ptr<QueueSettingsEdits> queueSettings_;
+    std::unique_ptr<RowSettings> rowSettings_;
     std::unique_ptr<Runs> runs_;
     std::unique_ptr<Shell> shell_;
     std::unique_ptr<Service> service_;

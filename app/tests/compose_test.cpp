@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "history/history.h"
 #include "runs/runs.h"
 #include "queue/session_queue.h"
+#include "settings/setting_keys.h"
 #include "settings/settings.h"
 #include "queue/queue_intake.h"
 #include "support/fake_converter.h"
@@ -36,26 +38,16 @@ struct UnownedLog final : compose::Unowned {
     explicit UnownedLog(compose::Owners& o) : owners(o) {}
     compose::Owners& owners;
     std::vector<std::string> log;
+    std::map<std::string, std::string> texts;  // the last text written of each file, by name
     void note(std::string line) const { const_cast<UnownedLog*>(this)->log.push_back(std::move(line)); }
 
-    QString overridesText(int row) const override {
-        note("overridesText " + std::to_string(row));
-        return {};
-    }
     void retireRow(int row, const std::string& written) override {
         note("retireRow " + std::to_string(row) + " " + written);
     }
     void dropConvertedRow(int row) override { note("dropConvertedRow " + std::to_string(row)); }
-    void copyMirroredFields(vadodo::Config&) const override { note("copyMirroredFields"); }
     void snapUndoPart(UndoSnapshot&) const override { note("snapUndoPart"); }
     void restoreUndoStep(const UndoSnapshot&, UndoHistory::Step way) override {
         note(way == UndoHistory::Step::undo ? "restore undo" : "restore redo");
-    }
-    // As the facade does: the settings read vantrel.cfg, then the queue and the library take
-    // their fields.
-    void loadConfig() override {
-        note("loadConfig");
-        owners.settings->load();
     }
 };
 
@@ -63,8 +55,10 @@ struct UnownedLog final : compose::Unowned {
 // at once and on no disk.
 void log_data_files(compose::Owners& owners, UnownedLog& rest) {
     owners.dataFiles->setReadSeenForTest([&rest](const std::string& name) { rest.note("read " + name); });
-    owners.dataFiles->setWriteForTest([&rest](const std::string& path, const std::string&) {
-        rest.note("write " + path.substr(path.rfind('/') + 1));
+    owners.dataFiles->setWriteForTest([&rest](const std::string& path, const std::string& text) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        rest.note("write " + name);
+        rest.texts[name] = text;
         return std::string();
     });
 }
@@ -99,16 +93,19 @@ TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
     Composed c;
     c.owners.start(c.rest, c.facade);
     const std::vector<std::string> want = {
-        "loadConfig",
         "read vantrel.cfg",
         "read presets.tsv",
         "read conversions.tsv",
         "read conversions.journal",
         "read queue.tsv",
-        "copyMirroredFields",
         "write vantrel.cfg",
     };
     EXPECT_EQ(c.rest.log, want);
+    // The first save carries the fields the queue keeps outside the settings' store.
+    const vadodo::Config saved = vadodo::Config::parse(c.rest.texts["vantrel.cfg"]);
+    EXPECT_EQ(saved.get("dest.mode"), "1");
+    EXPECT_EQ(saved.get("media.share_audio"), "true");
+    EXPECT_TRUE(saved.has("output.suffix"));
 }
 
 // Each host answers from its owner where one owns the answer, and hands the rest on under the
@@ -143,7 +140,6 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
              return c.owners.dataFiles->dataNotice().toStdString();
          },
          "x"},
-        {"pins", [&] { h.queue.overridesText(2); return c.rest.log.back(); }, "overridesText 2"},
         {"retired row", [&] { h.runHistory.retireRow(2, "/p/c.rpp"); return c.rest.log.back(); }, "retireRow 2 /p/c.rpp"},
         {"dropped row", [&] { h.runQueue.dropConvertedRow(1); return c.rest.log.back(); }, "dropConvertedRow 1"},
         {"row checked again", [&] { h.run.schedulePreflight(0); return std::to_string(c.owners.checks->pending()); }, "1"},
@@ -176,9 +172,12 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     h.runQueue.failRow(3, "outside");
     EXPECT_EQ(h.runHistory.recordBasisOf(2).session, "/s/c.ptx");
     EXPECT_TRUE(h.runHistory.recordBasisOf(3).session.empty());
+    // A row's pins are told by the rows' settings, against the strip's value.
+    c.owners.queue->doc().rows[2].overrides = {{"fades.plain", "true"}};
+    EXPECT_EQ(h.queue.overridesText(2), overrideLabel(QStringLiteral("fades.plain")) + QStringLiteral(": on (global off)"));
+    EXPECT_EQ(h.queue.overridesText(3), QString());
     // Only the undo step the mark took asked for the facade's part of it.
-    const std::vector<std::string> step = {"copyMirroredFields", "snapUndoPart"};
-    EXPECT_EQ(c.rest.log, step);
+    EXPECT_EQ(c.rest.log, std::vector<std::string>{"snapUndoPart"});
 }
 
 // The problem reports read the history's records, marks and selection, the runs' last run and
@@ -247,12 +246,7 @@ TEST(Composition, UndoStepsReachThePartWithoutAnOwnerAndTheQuitSavesTheQueue) {
     auto facade = std::make_unique<QObject>();
     owners.start(rest, *facade);
     rest.log.clear();
-    const auto undo_lines = [&] {
-        std::vector<std::string> out;
-        for (const std::string& line : rest.log)
-            if (line != "copyMirroredFields") out.push_back(line);  // the settings' own part
-        return out;
-    };
+    const auto undo_lines = [&] { return rest.log; };
 
     owners.undo->push();
     EXPECT_EQ(undo_lines(), std::vector<std::string>{"snapUndoPart"});

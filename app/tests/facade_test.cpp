@@ -19,6 +19,8 @@
 #include "common/undo_history.h"
 #include "runs/runs.h"
 #include "editing/queue_editing.h"
+#include "editing/queue_settings_edits.h"
+#include "editing/row_settings.h"
 #include "queue/queue_intake.h"
 #include "queue/session_queue.h"
 #include "checks/checks.h"
@@ -73,6 +75,7 @@ const Owner kOwners[] = {
     {"data files", [](Backend& b) -> QObject* { return &b.dataFiles(); }},
     {"checks", [](Backend& b) -> QObject* { return &b.checks(); }},
     {"problem reports", [](Backend& b) -> QObject* { return &b.problemReports(); }},
+    {"queue settings", [](Backend& b) -> QObject* { return &b.queueSettings(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -197,6 +200,18 @@ TEST(Facade, ReadsEachOwnersValues) {
          [](Backend& b) {
              b.library().setLibraryViewForTest(std::vector<vadodo::SessionEntry>(2));
              b.library().setLibraryCurrent(1);
+         },
+         1},
+        {"shareAudio", [](Backend& b) { b.queueSettings().setShareAudio(false); }, false},
+        {"nameSuffix", [](Backend& b) { b.queueSettings().setNameSuffix(QStringLiteral("_v2")); }, QStringLiteral("_v2")},
+        {"hasCopiedSettings", [](Backend& b) { quiet_rows(b); b.rowSettings().copyRowSettings(1); }, true},
+        // Only the own destinations go: the row with its own report folder stays custom.
+        {"customRowCount",
+         [](Backend& b) {
+             quiet_rows(b);
+             b.sessionQueue().doc().rows[0].report_dir_override = "/r";
+             b.sessionQueue().doc().rows[1].dest_override = "/d";
+             b.rowSettings().resetAllOverrides();
          },
          1},
         {"preflightPending", [](Backend& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},

@@ -1,7 +1,8 @@
-// Settings (vantrel.cfg: loading, migrations, setters, edits as undo steps, defaults and the
-// changed-settings line), the saved queue (queue.tsv: its exact form, restoring rows and
-// verdicts, the autosave, writes that never touch the old file in place), the queue list
-// model with the session details, and the video files of a session.
+// Settings through the whole application (vantrel.cfg: loading, migrations, setters, edits as
+// undo steps; the queue's fields and Restore defaults built alone are in row_settings_test),
+// the saved queue (queue.tsv: its exact form, restoring rows and verdicts, the autosave, writes
+// that never touch the old file in place), the queue list model with the session details, and
+// the video files of a session.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -112,43 +113,6 @@ TEST(SettingsFile, LoadDropsOldKeysKeepsUnknownOnesAndTheSaveWritesTheMigration)
     EXPECT_EQ(read_file(cfg_path()), written);
 }
 
-TEST(SettingsFile, CopyMediaChoicesPerMode) {
-    struct Case {
-        const char* name;
-        const char* cfg;
-        bool reaper, beside, folder;
-        int media_mode;  // the queue's copy-media flag for the stored destination mode
-    } cases[] = {
-        {"defaults (first start)", "", true, false, true, 0},
-        {"old file, per-mode keys ignored",
-         "media.copy.reaper = false\nmedia.copy.beside = true\nmedia.copy.folder = false\ndest.mode = 0\n",
-         true, false, true, 1},
-        {"legacy choice seeds all three",
-         "media.copy.rev = 2\nmedia.copy_set = true\nmedia.copy = false\ndest.mode = 2\n", false, false,
-         false, 0},
-        {"legacy seed only without per-mode keys",
-         "media.copy.rev = 2\nmedia.copy_set = true\nmedia.copy = false\nmedia.copy.beside = true\n",
-         true, true, true, 1},
-        {"beside off whatever media.copy says",
-         "media.copy.rev = 2\ndest.mode = 1\nmedia.copy.beside = false\nmedia.copy = true\n", true, false,
-         true, 0},
-        {"mode outside 0..2 keeps copying on",
-         "media.copy.rev = 2\ndest.mode = 7\nmedia.copy.reaper = false\nmedia.copy.beside = false\n"
-         "media.copy.folder = false\n",
-         false, false, false, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(cfg_path());
-        if (*c.cfg) write_file(cfg_path(), c.cfg);
-        auto b = started();
-        EXPECT_EQ(b->copyForMode(0), c.reaper);
-        EXPECT_EQ(b->copyForMode(1), c.beside);
-        EXPECT_EQ(b->copyForMode(2), c.folder);
-        EXPECT_EQ(b->queue().settings.media_mode, c.media_mode);
-    }
-}
-
 TEST(SettingsFile, FirstStartDefaults) {
     auto b = started();
     EXPECT_TRUE(b->firstBoot());
@@ -204,35 +168,6 @@ TEST(Setters, StripSwitchesWriteTrueAndFalse) {
     EXPECT_EQ(b->nameSuffix(), " (REAPER)");
     EXPECT_FALSE(b->shareAudio());
     EXPECT_EQ(b->queueRev(), rev + 2);
-}
-
-TEST(Setters, RestoreDefaultsClearsTheStripOnly) {
-    write_file(cfg_path(),
-               "media.copy.rev = 2\ncontent.no_click = true\nfx.prefer_clap = true\ncomments.mode = 2\n"
-               "color.no_clip = true\nmedia.share_audio = false\noutput.reveal_folder = false\n"
-               "notify.on_finish = false\noutput.suffix = _rpp\nclips.pt_theme = 2\ndest.mode = 2\n"
-               "dest.path = /out\nmedia.copy.folder = false\nlibrary.sort = 1\nui.theme = light\n"
-               "converter.path = /opt/sesquin\n");
-    auto b = started();
-    QSignalSpy queue_changed(b.get(), &Backend::queueChanged);
-    const std::uint32_t rev = b->queueRev();
-    b->restoreDefaults();
-    const QStringList lines = cfg_lines();
-    for (const QString& l : lines) {
-        EXPECT_FALSE(l.startsWith("content.no_click ")) << l.toStdString();
-        EXPECT_FALSE(l.startsWith("fx.prefer_clap ")) << l.toStdString();
-        EXPECT_FALSE(l.startsWith("comments.mode ")) << l.toStdString();
-        EXPECT_FALSE(l.startsWith("color.no_clip ")) << l.toStdString();
-    }
-    for (const char* kept : {"media.share_audio = true", "output.reveal_folder = true", "notify.on_finish = true",
-                             "output.suffix = ", "clips.pt_theme = 2", "dest.mode = 2", "dest.path = /out",
-                             "media.copy.folder = false", "library.sort = 1", "ui.theme = light",
-                             "converter.path = /opt/sesquin"})
-        EXPECT_TRUE(lines.contains(QString::fromUtf8(kept))) << kept;
-    EXPECT_TRUE(b->queue().settings.share_audio);
-    EXPECT_TRUE(b->queue().settings.suffix.empty());
-    EXPECT_GT(b->queueRev(), rev);
-    EXPECT_GE(queue_changed.count(), 1);
 }
 
 TEST(Setters, WordsOfKeysAndValues) {
@@ -299,37 +234,6 @@ TEST(SettingsEdits, AnEditThatChangedNothingTakesItsStepBackAndKeepsRedo) {
     EXPECT_EQ(undo.size(), 2u);
     ASSERT_EQ(redo.size(), 1u);
     EXPECT_EQ(redo[0].id, 9);
-}
-
-TEST(SettingsEdits, WritingASettingsOwnValueLeavesTheHistoryAlone) {
-    auto b = started();
-    b->setCommentsMode(0);     // absent reads 0, but writing "0" is a change of the text
-    b->undoStackForTest().resize(1);
-    b->redoStackForTest().push_back({});
-    QSignalSpy queue_changed(b.get(), &Backend::queueChanged);
-    b->setCommentsMode(0);     // now the same text: no step
-    b->setShareAudio(true);    // kept in the queue's settings, already on
-    b->setNameSuffix(QString());
-    EXPECT_EQ(b->undoStackForTest().size(), 1u);
-    EXPECT_EQ(b->redoStackForTest().size(), 1u);
-    EXPECT_GE(queue_changed.count(), 1);  // the taken-back step is announced
-}
-
-TEST(SettingsEdits, UndoOfSettingsKeepsTabThemeTourAndConverter) {
-    write_file(cfg_path(), "ui.view = 1\nconverter.path = /a\n");
-    auto b = started();
-    const Backend::SettingsSnap before = b->settingsSnap();
-    b->setNoClick(true);
-    b->setThemeMode(QStringLiteral("light"));
-    b->setTourSeen(true);
-    b->setStartView(0);
-    b->restoreSettings(before);
-    EXPECT_FALSE(b->noClick());
-    EXPECT_EQ(b->themeMode(), "light");
-    EXPECT_TRUE(b->tourSeen());
-    EXPECT_EQ(b->startView(), 0);
-    EXPECT_TRUE(cfg_lines().contains("converter.path = /a"));
-    EXPECT_FALSE(cfg_lines().contains("content.no_click = true"));
 }
 
 // An app-wide setting changed after a strip edit keeps its new value through the edit's undo
