@@ -56,7 +56,7 @@ Backend::Backend(compose::Owners& owners, QObject* parent)
     wireQueue();
     wireLibrary();
     wireEditing();
-    connect(undo_, &UndoHistory::changed, this, &Backend::queueChanged);
+    wireUndo();
     connect(settings_, &Settings::settingsChanged, this, &Backend::settingsChanged);
     connect(settings_, &Settings::presetsChanged, this, &Backend::presetsChanged);
     wireRuns();

@@ -66,6 +66,7 @@ class Library;
 class ProblemReports;
 namespace compose {
 class Owners;
+class UndoSteps;
 }
 namespace desktop_platform {
 struct DesktopCall;
@@ -785,7 +786,7 @@ public:
     QString rowCounts(const std::string& sessionPath) const;
     // A converted row (its project written at `written`, UTF-8) becomes a history record and
     // leaves the queue.
-    void retireRow(int row, const std::string& written) override;
+    void retireRow(int row, const std::string& written);
     // Marks the row failed (state 5) with its message; callers save and signal.
     void failRow(int row, const QString& message);
     // Adds a history record of a failed conversion of the row; the row stays queued.
@@ -892,12 +893,8 @@ private:
 
     // The owners this facade forwards to (made, wired and started by compose::Owners).
     compose::Owners& owners_;
-    // What the composition asks of the parts without an owner (compose::Unowned): the undo
-    // step's part of the queue, a step put back,
-    // the running check and its timer stopped, rows the intake added.
-    void snapUndoPart(UndoSnapshot& s) const override;
-    void restoreUndoStep(const UndoSnapshot& step, UndoHistory::Step way) override;
     // The owners' signals passed on under the facade's names, one concern each.
+    void wireUndo();
     void wireQueue();
     void wireEditing();
     void wireRuns();
@@ -1097,7 +1094,6 @@ public:
     Runs& runs() const { return *runs_; }
 
     // What the runs read and hand off (RunQueue, RunHistory, RunHost).
-    void dropConvertedRow(int row) override;
     void stopChecksForRun();
 
 private:
@@ -1115,6 +1111,8 @@ public:
     // The shared objects the owners read: the run lock, the undo history, the report cache.
     RunLock& runLock() const { return *runLock_; }
     UndoHistory& undoHistory() const { return *undo_; }
+    // The steps put back across the owners.
+    compose::UndoSteps& undoSteps() const;
     ReportCache& reportCache() const { return *reports_; }
     // The settings this facade forwards to.
     Settings& settings() const { return *settings_; }
@@ -1236,11 +1234,6 @@ public:
     // proposed file and answers the chosen one ("" for a cancel).
     using SaveChooser = std::function<QString(const QString& proposed)>;
     void setSaveChooserForTest(SaveChooser chooser);
-
-private:
-    int rowEditRunId_ = 0;  // the run that was the latest one when the row edit opened
-    // Puts the row edit's copy back field by field on the rows still queued, found by serial.
-    void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
 
     // ---- developer logo tools ----
 public:

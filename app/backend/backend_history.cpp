@@ -53,23 +53,7 @@ QString Backend::newProblemId() const { return History::newProblemId(); }
 
 RowRecordBasis Backend::recordBasisOf(int row) const { return owners_.hosts().runHistory.recordBasisOf(row); }
 
-void Backend::retireRow(int row, const std::string& written) {
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
-    recordConverted(recordBasisOf(row), written);
-
-    queue_->model().beginRemoveRow(row);
-    queue_->doc().remove_at(row);
-    queue_->model().endRemoveRow();
-    // A converted row cannot come back: the undo history ends here, and the save of the queue
-    // without the row is asked at once (written beside the interface, not 600 ms later); a
-    // quit writes what the writer still holds, so a quit straight after never brings it back.
-    clearUndoHistory();
-    queue_->stopAutosave();
-    saveQueueSoon();
-
-    libraryModel()->refreshQueueMarks();
-    runs_->announce(Runs::kAnnounceQueue | Runs::kAnnounceConversions | Runs::kAnnounceSelection);
-}
+void Backend::retireRow(int row, const std::string& written) { owners_.hosts().runHistory.retireRow(row, written); }
 
 void Backend::recordConverted(const RowRecordBasis& basis, const std::string& written) {
     owners_.hosts().runHistory.recordConverted(basis, written);

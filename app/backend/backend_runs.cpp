@@ -1,5 +1,5 @@
-// Runs: forwards to the runs' owner and passes its signals on; and the hand-offs the runs are
-// given (the queue, the history and the rest), until their owners take them.
+// Runs: forwards to the runs' owner and passes its signals on; what the runs hand off to the
+// queue, the history and the rest is the hand-offs' (compose/hosts.h).
 #include "backend/backend.h"
 #include "runs/runs.h"
 #include "common/report_cache.h"
@@ -47,18 +47,6 @@ void Backend::resyncRun() { runs_->resyncRun(); }
 void Backend::onProcFinished(int exitCode, QProcess::ExitStatus status) { runs_->onProcFinished(exitCode, status); }
 void Backend::onCopyDone(bool ok, const QString& error, int bytesWritten) { runs_->onCopyDone(ok, error, bytesWritten); }
 void Backend::onProcTimeout() { runs_->onProcTimeout(); }
-
-// ---- the queue's side ----
-
-
-void Backend::dropConvertedRow(int row) {
-    if (row < 0 || row >= int(queue_->doc().rows.size())) return;
-    queue_->model().beginRemoveRow(row);
-    queue_->doc().remove_at(row);
-    queue_->model().endRemoveRow();
-    clearUndoHistory();
-    libraryModel()->refreshQueueMarks();
-}
 
 // ---- test hooks ----
 

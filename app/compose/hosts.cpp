@@ -11,6 +11,7 @@
 #include "common/run_lock.h"
 #include "common/text_helpers.h"
 #include "compose/owners.h"
+#include "common/undo_history.h"
 #include "compose/unowned.h"
 #include "editing/queue_editing.h"
 #include "editing/row_settings.h"
@@ -26,6 +27,15 @@ namespace {
 RecordBasis history_basis(const RowRecordBasis& b) { return {b.session, b.name, b.reportDir}; }
 
 bool in_queue(const SessionQueue& q, int row) { return row >= 0 && row < int(q.queue().rows.size()); }
+
+// A row leaves the queue for good: it cannot come back, so the undo history ends here.
+void remove_for_good(Owners& o, int row) {
+    SessionQueue& q = *o.queue;
+    q.model().beginRemoveRow(row);
+    q.doc().remove_at(row);
+    q.model().endRemoveRow();
+    o.undo->clear();
+}
 
 }  // namespace
 
@@ -122,7 +132,12 @@ vadodo::Queue& RunQueueHost::runQueue() { return o.owners.queue->doc(); }
 void RunQueueHost::rowStateShown(int row) { o.owners.queue->model().verdictChanged(row); }
 void RunQueueHost::allRowsShown() { o.owners.queue->model().allRowsChanged(); }
 void RunQueueHost::failRow(int row, const QString& message) { o.owners.queue->failRow(row, message); }
-void RunQueueHost::dropConvertedRow(int row) { o.unowned().dropConvertedRow(row); }
+// The journal's converted row, whose record the history already holds.
+void RunQueueHost::dropConvertedRow(int row) {
+    if (!in_queue(*o.owners.queue, row)) return;
+    remove_for_good(o.owners, row);
+    o.owners.library->libraryModel()->refreshQueueMarks();
+}
 void RunQueueHost::saveQueueSoon() const { o.owners.queue->saveSoon(); }
 bool RunQueueHost::saveQueue() const { return o.owners.queue->save(); }
 int RunQueueHost::countCollisions() const { return o.owners.queue->collisionCount(); }
@@ -144,7 +159,19 @@ RowRecordBasis RunHistoryHost::recordBasisOf(int row) const {
     basis.out = q.queue().resolve_out(std::uint64_t(row));
     return basis;
 }
-void RunHistoryHost::retireRow(int row, const std::string& written) { o.unowned().retireRow(row, written); }
+void RunHistoryHost::retireRow(int row, const std::string& written) {
+    Owners& w = o.owners;
+    if (!in_queue(*w.queue, row)) return;
+    recordConverted(recordBasisOf(row), written);
+    remove_for_good(w, row);
+    // The save of the queue without the row is asked at once (written beside the interface,
+    // not at the autosave's delay); a quit writes what the writer still holds, so a quit
+    // straight after never brings the row back.
+    w.queue->stopAutosave();
+    w.queue->saveSoon();
+    w.library->libraryModel()->refreshQueueMarks();
+    w.runs->announce(Runs::kAnnounceQueue | Runs::kAnnounceConversions | Runs::kAnnounceSelection);
+}
 void RunHistoryHost::recordConverted(const RowRecordBasis& basis, const std::string& written) {
     RunFacts& run = o.owners.runs->facts();
     o.owners.history->recordConverted(

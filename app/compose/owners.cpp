@@ -10,6 +10,7 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "compose/hosts.h"
+#include "compose/undo_steps.h"
 #include "compose/unowned.h"
 #include "editing/queue_editing.h"
 #include "editing/queue_settings_edits.h"
@@ -79,6 +80,8 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     history = history_.get();
     checks = checks_.get();
     problemReports = problemReports_.get();
+    undoSteps_ = std::make_unique<UndoSteps>(hosts_->over);
+    undoSteps = undoSteps_.get();
 
     // The checks follow the queue: rows removed, moved or replaced rebuild the rows waiting; a
     // row that came in is checked; the rows' destinations changed retry the failed rows.
@@ -91,6 +94,8 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
 
 Owners::~Owners() {
     endRuns();
+    undoSteps = nullptr;
+    undoSteps_.reset();
     windowIni_.reset();
     problemReports_.reset();
     checks_.reset();
@@ -118,6 +123,7 @@ QueueEditingHooks Owners::editingHooks() {
     hooks.mediaSized = [this] {
         if (runs) runs->reweighRun();
     };
+    hooks.latestRunId = [this] { return runs ? runs->facts().runId : 0; };
     return hooks;
 }
 
@@ -166,10 +172,8 @@ void Owners::start(Unowned& rest, QObject& facade) {
         return [journal, what, applied = runs->journalApplied()] { journal->saved(what, applied); };
     });
 
-    // Each undo step holds the queue's part beside the settings', the library's and the
-    // history's (each owner adds its own); one hook puts a step back.
-    undo->addPart([&rest](UndoSnapshot& s) { rest.snapUndoPart(s); });
-    undo->setRestore([&rest](const UndoSnapshot& step, UndoHistory::Step way) { rest.restoreUndoStep(step, way); });
+    // Each owner adds its own part of an undo step; one hook puts a step back.
+    undo->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) { undoSteps->restore(step, way); });
 
     loadConfig();
     windowIni_ = std::make_unique<WindowIniKeeper>(*dataFiles, QString::fromStdString(dataDir));

@@ -33,6 +33,7 @@ namespace compose {
 
 struct Hosts;
 class Unowned;
+class UndoSteps;
 
 class Owners {
 public:
@@ -78,6 +79,8 @@ public:
     History* history = nullptr;
     Checks* checks = nullptr;
     ProblemReports* problemReports = nullptr;
+    // The restore hook of the undo history, over every owner a step touches.
+    UndoSteps* undoSteps = nullptr;
 
     // The hosts, for the facade's members that answer what a host answers.
     Hosts& hosts() { return *hosts_; }
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<ProblemReports> problemReports_;
     // Made at start, gone before the other owners: window.ini through the data files.
     std::unique_ptr<WindowIniKeeper> windowIni_;
+    std::unique_ptr<UndoSteps> undoSteps_;
 };
 
 // Ready-made reports of a developer's sweep, beside the build tree (developer builds only).

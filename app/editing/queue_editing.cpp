@@ -17,7 +17,13 @@ QList<int> sorted(QList<int> rows) {
 
 QueueEditing::QueueEditing(SessionQueue* queue, const RunLock* lock, UndoHistory* undo, Hooks hooks,
                            Settings* settings, QObject* parent)
-    : QObject(parent), queue_(queue), lock_(lock), undo_(undo), hooks_(std::move(hooks)), settings_(settings) {}
+    : QObject(parent), queue_(queue), lock_(lock), undo_(undo), hooks_(std::move(hooks)), settings_(settings) {
+    if (undo_)
+        undo_->addPart([this](UndoSnapshot& s) {
+            queue_->takeUndoPart(s);
+            s.marks = marks_;
+        });
+}
 
 void QueueEditing::queuedMarksMoved() const {
     if (hooks_.queuedMarksMoved) hooks_.queuedMarksMoved();

@@ -34,15 +34,18 @@ struct QueueEditingHooks {
     std::function<bool(const std::string& loweredPath, long long& mtime)> scannedModTime;
     // Media sizes worked out beside the interface have come in.
     std::function<void()> mediaSized;
+    // The number of the latest run (0 before any): the session settings window's cancel tells
+    // by it whether a run went on while the window was open.
+    std::function<int()> latestRunId;
 };
 
 class QueueEditing : public QObject {
     Q_OBJECT
 public:
     using Hooks = QueueEditingHooks;
-    // Edits read the run lock and take one undo step before a change. The destination's
-    // mode, folder and Copy media are saved through `settings`; without it they stay as
-    // they are.
+    // Edits read the run lock and take one undo step before a change; each step holds the
+    // queue's rows and settings and the marks. The destination's mode, folder and Copy media
+    // are saved through `settings`; without it they stay as they are.
     QueueEditing(SessionQueue* queue, const RunLock* lock, UndoHistory* undo, Hooks hooks,
                  Settings* settings = nullptr, QObject* parent = nullptr);
 
@@ -131,6 +134,19 @@ public:
     void setRowName(int row, const QString& name);
     void requestRename(int row);
 
+    // A step's rows and marks put back (marks outside the rows dropped, no current row).
+    void restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
+    // A gesture holds its edits to one undo step; its end settles the copies it made, its
+    // cancel undoes it and leaves nothing to redo.
+    void beginGesture();
+    void endGesture();
+    void cancelGesture();
+    // The session settings window: its open copies the rows and marks; its cancel drops the
+    // steps taken since and puts the copy back, whole while no run went on, else only the
+    // window's fields on the rows still queued.
+    void beginRowEdit();
+    void cancelRowEdit();
+
     // The destination: where REAPER's folder came from (empty unless the mode is REAPER's),
     // the sentence describing a mode, and the one in force.
     QString destSource() const;
@@ -208,6 +224,8 @@ private:
     // Rows were removed, moved or replaced: the queue tells those who keep rows by index.
     void tellReindexed() const;
     void failRow(int row, const QString& message);
+    // Puts the row edit's copy back field by field on the rows still queued, found by serial.
+    void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
     // One batch of media sizes at a time: what is asked while it runs goes in the next.
     void startMediaSizing();
     void sizeWaitingMedia();
@@ -223,6 +241,7 @@ private:
     QString filter_;
     int viewFirst_ = 0;
     int viewLast_ = -1;
+    int rowEditRunId_ = 0;  // the latest run when the row edit opened
 
     std::map<std::string, long long> mediaBytesCache_;  // by audio folder, ASCII case folded
     struct MediaSizing {

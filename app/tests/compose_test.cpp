@@ -1,6 +1,6 @@
 // The composition: the start-up's order, the hosts answering from the owners or handing the
-// rest on, and the undo hooks, over a stand-in that records what is asked of the part without
-// an owner.
+// rest on, a row leaving the queue for good, the undo steps put back in their order and the
+// quit, over a stand-in that records what is asked of the part without an owner.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,8 +20,10 @@
 #include "common/undo_history.h"
 #include "compose/hosts.h"
 #include "compose/owners.h"
+#include "compose/undo_steps.h"
 #include "compose/unowned.h"
 #include "editing/queue_editing.h"
+#include "editing/queue_settings_edits.h"
 #include "history/history.h"
 #include "runs/runs.h"
 #include "queue/session_queue.h"
@@ -40,15 +42,6 @@ struct UnownedLog final : compose::Unowned {
     std::vector<std::string> log;
     std::map<std::string, std::string> texts;  // the last text written of each file, by name
     void note(std::string line) const { const_cast<UnownedLog*>(this)->log.push_back(std::move(line)); }
-
-    void retireRow(int row, const std::string& written) override {
-        note("retireRow " + std::to_string(row) + " " + written);
-    }
-    void dropConvertedRow(int row) override { note("dropConvertedRow " + std::to_string(row)); }
-    void snapUndoPart(UndoSnapshot&) const override { note("snapUndoPart"); }
-    void restoreUndoStep(const UndoSnapshot&, UndoHistory::Step way) override {
-        note(way == UndoHistory::Step::undo ? "restore undo" : "restore redo");
-    }
 };
 
 // The data files' reads and writes go into the same log, under the file's name; a write lands
@@ -140,8 +133,6 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
              return c.owners.dataFiles->dataNotice().toStdString();
          },
          "x"},
-        {"retired row", [&] { h.runHistory.retireRow(2, "/p/c.rpp"); return c.rest.log.back(); }, "retireRow 2 /p/c.rpp"},
-        {"dropped row", [&] { h.runQueue.dropConvertedRow(1); return c.rest.log.back(); }, "dropConvertedRow 1"},
         {"row checked again", [&] { h.run.schedulePreflight(0); return std::to_string(c.owners.checks->pending()); }, "1"},
         {"checks stop", [&] { h.run.stopChecksForRun(); return std::to_string(c.owners.checks->pending()); }, "0"},
         {"journal read", [&] { std::string t; h.run.readDataFile("journal", 10, t); return c.rest.log.back(); },
@@ -176,8 +167,58 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     c.owners.queue->doc().rows[2].overrides = {{"fades.plain", "true"}};
     EXPECT_EQ(h.queue.overridesText(2), overrideLabel(QStringLiteral("fades.plain")) + QStringLiteral(": on (global off)"));
     EXPECT_EQ(h.queue.overridesText(3), QString());
-    // Only the undo step the mark took asked for the facade's part of it.
-    EXPECT_EQ(c.rest.log, std::vector<std::string>{"snapUndoPart"});
+    // The undo step the mark took is the owners' own: nothing was asked of the facade.
+    EXPECT_TRUE(c.rest.log.empty());
+    EXPECT_EQ(c.owners.undo->state().undoStack.size(), 1u);
+    EXPECT_EQ(c.owners.undo->state().undoStack.back().rows.size(), 3u) << "the step holds the queue's rows";
+}
+// A row a run converted (retired: its record made here) or the journal recorded (dropped: its
+// record is already there) leaves the queue for good: the undo history ends, the library's
+// marks follow, and a retired row's queue is saved at once. A row outside the queue is left
+// alone.
+TEST(Composition, ARowLeavesTheQueueForGood) {
+    struct Case {
+        const char* what;
+        bool retire;
+        int row;
+        std::vector<std::string> left;
+        int records;
+        int queueSaves;
+    };
+    const std::vector<Case> cases = {
+        {"retired", true, 1, {"/s/a.ptx", "/s/c.ptx"}, 1, 1},
+        {"retired last", true, 2, {"/s/a.ptx", "/s/b.ptx"}, 1, 1},
+        {"dropped", false, 0, {"/s/b.ptx", "/s/c.ptx"}, 0, 0},
+        {"retired outside", true, 3, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"}, 0, 0},
+        {"dropped outside", false, -1, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"}, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Composed c;
+        c.start();
+        compose::Hosts& h = c.owners.hosts();
+        c.owners.queue->doc().rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx"), row_of("/s/c.ptx")};
+        c.owners.queue->bumpQueueRev();
+        c.owners.undo->push();
+        c.rest.log.clear();
+        QSignalSpy told(c.owners.runs, &Runs::conversionsChanged);
+        QSignalSpy removed(&c.owners.queue->model(), &QAbstractItemModel::rowsRemoved);
+
+        if (k.retire)
+            h.runHistory.retireRow(k.row, "/p/x/x.rpp");
+        else
+            h.runQueue.dropConvertedRow(k.row);
+
+        std::vector<std::string> left;
+        for (const vadodo::QueueRow& r : c.owners.queue->queue().rows) left.push_back(r.path);
+        EXPECT_EQ(left, k.left);
+        const bool gone = left.size() < 3;
+        EXPECT_EQ(removed.count(), gone ? 1 : 0);
+        EXPECT_EQ(c.owners.undo->canUndo(), !gone) << "a row gone for good ends the undo history";
+        EXPECT_EQ(c.owners.history->model().rowCount(), k.records);
+        EXPECT_EQ(int(std::count(c.rest.log.begin(), c.rest.log.end(), "write queue.tsv")), k.queueSaves);
+        EXPECT_EQ(told.count(), k.records) << "the run tells of the record it made";
+    }
 }
 
 // The problem reports read the history's records, marks and selection, the runs' last run and
@@ -237,27 +278,85 @@ TEST(Composition, RowsTheIntakeAddsAreHandedOn) {
     EXPECT_EQ(c.owners.checks->pending(), 2) << "each row added waits for its check";
 }
 
-// The undo history takes the facade's part of each step and puts steps back through it, each
-// way named; the quit's save reaches the facade's part only while the facade lives.
-TEST(Composition, UndoStepsReachThePartWithoutAnOwnerAndTheQuitSavesTheQueue) {
+// Each owner takes its own part of a step; the step comes back through the owners in the
+// order its way needs: on the way back the presets, the hidden sessions and the history's
+// records before the rows and the settings, on the way forth the rows and the settings first.
+// Once it is back the conversions and the view are told, in that order.
+TEST(Composition, UndoStepsComeBackInTheOrderOfTheirWay) {
+    Composed c;
+    c.start();
+    c.owners.queue->doc().rows = {row_of("/s/a.ptx")};
+    c.owners.queue->bumpQueueRev();
+    // A step that differs from now in every part an owner puts back.
+    UndoSnapshot step = c.owners.undo->take();
+    step.rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx")};
+    step.marks = {1};
+    Preset preset;
+    preset.name = "P";
+    step.presets = {preset};
+    step.hidden = {"/s/h.ptx"};
+    Conversion record;
+    record.name = "Song";
+    step.conversions = {record};
+    step.view = 2;
+    step.drawer = true;
+    c.owners.undo->undoSteps().push_back(step);
+
+    // The rows put back, and what the facade is told, join the log of the files written.
+    QObject::connect(&c.owners.queue->model(), &QAbstractItemModel::rowsInserted, [&] { c.rest.note("rows"); });
+    QObject::connect(&c.owners.queue->model(), &QAbstractItemModel::rowsRemoved, [&] { c.rest.note("rows"); });
+    QObject::connect(c.owners.undoSteps, &compose::UndoSteps::conversionsChanged, [&] { c.rest.note("conversions told"); });
+    QObject::connect(c.owners.undoSteps, &compose::UndoSteps::viewRestored, [&] { c.rest.note("view told"); });
+    QObject::connect(c.owners.queueSettings, &QueueSettingsEdits::settingsChanged, [&] { c.rest.note("settings"); });
+    const auto lines = [&] { return c.rest.log; };
+
+    ASSERT_TRUE(c.owners.undo->undo());
+    const std::vector<std::string> back = {
+        "write presets.tsv",      // the presets
+        "write vantrel.cfg",      // the hidden sessions
+        "write conversions.tsv",  // the records
+        "rows",
+        "write vantrel.cfg",  // the settings
+        "settings",
+        "conversions told",
+        "view told",
+    };
+    EXPECT_EQ(lines(), back);
+    EXPECT_EQ(c.owners.queue->queue().rows.size(), 2u);
+    EXPECT_EQ(c.owners.editing->marks(), QList<int>{1});
+    EXPECT_EQ(c.owners.history->model().rowCount(), 1);
+    EXPECT_EQ(c.owners.settings->viewNow(), 2);
+    EXPECT_TRUE(c.owners.settings->drawerNow());
+
+    c.rest.log.clear();
+    ASSERT_TRUE(c.owners.undo->redo());
+    const std::vector<std::string> forth = {
+        "rows",
+        "write vantrel.cfg",
+        "settings",
+        "write presets.tsv",
+        "write vantrel.cfg",
+        "write conversions.tsv",
+        "conversions told",
+        "view told",
+    };
+    EXPECT_EQ(lines(), forth);
+    EXPECT_EQ(c.owners.queue->queue().rows.size(), 1u);
+    EXPECT_TRUE(c.owners.editing->marks().isEmpty());
+    EXPECT_EQ(c.owners.history->model().rowCount(), 0);
+    EXPECT_EQ(c.owners.settings->viewNow(), 0);
+    EXPECT_FALSE(c.owners.settings->drawerNow());
+}
+
+// A quit saves the queue whose autosave is waiting, once; nothing once the facade is gone.
+TEST(Composition, TheQuitSavesTheQueueWhileTheFacadeLives) {
     compose::Owners owners(vantrel_test::home().toStdString() + "/data");
     UnownedLog rest(owners);
     log_data_files(owners, rest);
     auto facade = std::make_unique<QObject>();
     owners.start(rest, *facade);
     rest.log.clear();
-    const auto undo_lines = [&] { return rest.log; };
 
-    owners.undo->push();
-    EXPECT_EQ(undo_lines(), std::vector<std::string>{"snapUndoPart"});
-    rest.log.clear();
-    ASSERT_TRUE(owners.undo->undo());
-    ASSERT_TRUE(owners.undo->redo());
-    const std::vector<std::string> ways = {"snapUndoPart", "restore undo", "snapUndoPart", "restore redo"};
-    EXPECT_EQ(undo_lines(), ways);
-
-    // A quit saves the queue whose autosave is waiting, once; nothing once the facade is gone.
-    rest.log.clear();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
     EXPECT_TRUE(rest.log.empty()) << "nothing waited for its save";
     owners.queue->noteChanged();

@@ -24,6 +24,7 @@
 #include "queue/queue_intake.h"
 #include "queue/session_queue.h"
 #include "checks/checks.h"
+#include "compose/undo_steps.h"
 #include "history/history.h"
 #include "library/library.h"
 #include "service/problem_reports.h"
@@ -76,6 +77,7 @@ const Owner kOwners[] = {
     {"checks", [](Backend& b) -> QObject* { return &b.checks(); }},
     {"problem reports", [](Backend& b) -> QObject* { return &b.problemReports(); }},
     {"queue settings", [](Backend& b) -> QObject* { return &b.queueSettings(); }},
+    {"undo steps", [](Backend& b) -> QObject* { return &b.undoSteps(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
@@ -148,6 +150,23 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"supportEmail", [](Backend&) {}, QStringLiteral("support@vantrel.com")},
         {"contactEmail", [](Backend&) {}, QStringLiteral("hello@vantrel.com")},
         {"canUndo", [](Backend& b) { b.undoHistory().push(); }, true},
+        // A step put back brings back the view and the drawer it was taken with.
+        {"viewNow",
+         [](Backend& b) {
+             b.settings().setViewNow(2);
+             b.undoHistory().push();
+             b.settings().setViewNow(0);
+             b.undoHistory().undo();
+         },
+         2},
+        {"drawerNow",
+         [](Backend& b) {
+             b.settings().setDrawerNow(true);
+             b.undoHistory().push();
+             b.settings().setDrawerNow(false);
+             b.undoHistory().undo();
+         },
+         true},
         // A stopped run's media copy ends: the stop is complete.
         {"cancelling",
          [](Backend& b) {

@@ -1,12 +1,15 @@
 // The queue's edits built over a queue alone: removing (marked rows under a filter, by
 // keyboard, the duplicates), moving with the marks following, plain copies and the refusals of
-// a plan of copies, sorting and renaming, each one undo step. The edits wired to the checks
+// a plan of copies, sorting and renaming, each one undo step; a step's rows put back, gestures,
+// and the session settings window's cancel with and without a run since it opened. The edits wired to the checks
 // and the undo history of the application: editing_test.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,18 @@ struct Edits {
     SessionQueue& q = *s.queue;
     RunLock lock;
     UndoHistory undo{lock};
-    QueueEditing e{&q, &lock, &undo, QueueEditing::Hooks{}};
+    int latestRun = 0;  // the runs' latest number, as the session settings window reads it
+    QueueEditing e{&q, &lock, &undo, hooks()};
+
+    // A step comes back as the composition brings back the queue's part of it.
+    Edits() {
+        undo.setRestore([this](const UndoSnapshot& step, UndoHistory::Step) { e.restoreSnapshot(step.rows, step.marks); });
+    }
+    QueueEditing::Hooks hooks() {
+        QueueEditing::Hooks h;
+        h.latestRunId = [this] { return latestRun; };
+        return h;
+    }
 
     // One ticked row per stem, for the session "/s/<stem>.ptx" (a stem holding "/" is taken
     // as the whole path).
@@ -200,6 +214,115 @@ TEST(Editing, RemoveDuplicatesKeepsTheFirstWithTheBulkFlagUpForOneTurn) {
     const std::size_t steps = undo_steps(b);
     b.e.removeDuplicates();
     EXPECT_EQ(undo_steps(b), steps) << "nothing to drop, no step";
+}
+
+// The queue brought to a snapshot of another shape: the model hears insertions, removals,
+// moves or one reset, and the rows end equal to the snapshot.
+TEST(Editing, RestoreAfterRowsChangedKeepsTheModelWhole) {
+    struct Case {
+        Names now, snapshot;
+        int inserted, removed, moved, resets;
+    };
+    const std::vector<Case> cases = {
+        {{"A", "B", "C", "D"}, {"A", "C"}, 0, 2, 0, 0},            // rows vanished
+        {{"A", "C"}, {"A", "B", "C", "D"}, 2, 0, 0, 0},            // rows came back
+        {{"A", "B", "C"}, {"C", "A", "B"}, 0, 0, 1, 0},            // a move undone
+        {{"A", "B", "C", "D"}, {"X", "B"}, 0, 0, 0, 1},            // neither: one reset
+        {{"A"}, {"Y", "Z", "A", "W"}, 3, 0, 0, 0},
+        {{"A", "B"}, {}, 0, 2, 0, 0},
+        {{"A", "B"}, {"B", "X", "Y"}, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Edits scratch;
+        scratch.put_rows(c.snapshot);
+        Edits b;
+        b.put_rows(c.now);
+        QueueModel& model = b.q.model();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        b.e.restoreSnapshot(scratch.q.doc().rows, {0, 1, 7});
+        EXPECT_EQ(b.names(), c.snapshot);
+        EXPECT_EQ(model.rowCount(), int(c.snapshot.size()));
+        EXPECT_EQ(inserted.count(), c.inserted);
+        EXPECT_EQ(removed.count(), c.removed);
+        EXPECT_EQ(moved.count(), c.moved);
+        EXPECT_EQ(reset.count(), c.resets);
+        for (int m : b.e.marks()) EXPECT_LT(m, int(c.snapshot.size())) << "marks stay inside the queue";
+    }
+}
+
+TEST(Editing, AGestureIsOneStepAndItsCancelLeavesNothingToRedo) {
+    Edits b;
+    b.put_rows({"A", "B", "C"});
+    b.e.beginGesture();
+    b.e.moveRow(0, 2);
+    b.e.moveRow(0, 1);
+    b.e.endGesture();
+    EXPECT_EQ(undo_steps(b), 1u);
+    b.undo.undo();
+    EXPECT_EQ(b.names(), (Names{"A", "B", "C"}));
+
+    b.e.beginGesture();
+    b.e.duplicatePlan({1, 1}, {QStringLiteral("B 2"), QStringLiteral("B 3")}, {QString(), QString()});
+    EXPECT_EQ(b.q.doc().rows.size(), 5u);
+    b.e.cancelGesture();
+    EXPECT_EQ(b.names(), (Names{"A", "B", "C"}));
+    EXPECT_FALSE(b.undo.canRedo());
+    EXPECT_FALSE(b.undo.held());
+}
+
+// The session settings window's cancel drops the steps taken while it was open. With no run
+// since it opened the queue comes back exactly as copied, a row removed meanwhile included;
+// once a run went on (the runs' latest number moved, or one is going on) only the window's
+// fields go back on the rows still queued: a row the run took stays gone, the run's states
+// stay, and the marks follow their rows.
+TEST(Editing, RowEditCancelPutsTheCopyBackWholeOnlyWhileNoRunWentOn) {
+    struct Case {
+        const char* what;
+        bool runSince, converting;
+        Names left;
+        vadodo::RowState stateOfB;
+        std::vector<int> marks;
+    };
+    const std::vector<Case> cases = {
+        {"no run", false, false, {"A", "B", "C"}, vadodo::RowState::pending, {2}},
+        {"a run since", true, false, {"B", "C"}, vadodo::RowState::ready, {1}},
+        {"a run going on", false, true, {"B", "C"}, vadodo::RowState::ready, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Edits b;
+        b.put_rows({"A", "B", "C"});
+        b.e.setMarked(2, true);
+        const std::size_t steps = undo_steps(b);
+
+        b.e.beginRowEdit();
+        b.e.setRowDestination(1, QStringLiteral("/elsewhere"));
+        b.q.doc().rows[1].state = int(vadodo::RowState::ready);
+        if (c.runSince || c.converting) {
+            b.q.doc().remove_at(0);  // converted: gone for good
+            b.q.bumpQueueRev();
+            b.latestRun += c.runSince ? 1 : 0;
+            b.lock.setConverting(c.converting);
+        } else {
+            b.e.removeRow(0);
+        }
+        b.e.cancelRowEdit();
+
+        EXPECT_EQ(b.names(), c.left);
+        EXPECT_EQ(undo_steps(b), steps) << "the window's steps are dropped";
+        const auto& rows = b.q.doc().rows;
+        const auto at = std::find_if(rows.begin(), rows.end(), [](const vadodo::QueueRow& r) { return r.stem == "B"; });
+        ASSERT_NE(at, rows.end());
+        EXPECT_EQ(at->dest_override, "");
+        EXPECT_EQ(at->state, int(c.stateOfB));
+        EXPECT_EQ(marks(b), c.marks);
+        b.e.cancelRowEdit();  // not open: nothing
+        EXPECT_EQ(b.names(), c.left);
+    }
 }
 
 }  // namespace

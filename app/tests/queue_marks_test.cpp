@@ -24,7 +24,7 @@ struct Editing {
     RunLock lock;
     UndoHistory undo{lock};
     int marksMoved = 0;
-    QueueEditing e{&q, &lock, &undo, QueueEditing::Hooks{[this] { ++marksMoved; }, {}, {}}};
+    QueueEditing e{&q, &lock, &undo, QueueEditing::Hooks{[this] { ++marksMoved; }, {}, {}, {}}};
 
     // Ticked rows of the given session paths, appended directly.
     void put_rows(const std::vector<std::string>& paths) {

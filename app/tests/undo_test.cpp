@@ -1,7 +1,8 @@
-// Undo and redo: the redo history after a new edit, the row bound, moves shown for an undone
-// sort, restores of a queue that changed shape under a model tester, gestures, the session
-// settings window's cancel, the read state of conversions and files brought back from the
-// trash.
+// Undo and redo across the application: the redo history after a new edit, the row bound,
+// moves shown for an undone sort, the session settings window's cancel of pinned settings, the
+// read state of conversions and files brought back from the trash. The queue's own share (a
+// step's rows put back under a model tester, gestures, the window's cancel with and without a
+// run) is tested on the queue's editing alone: queue_edits_test.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -26,13 +27,6 @@ using vantrel_test::row_names;
 using Names = std::vector<std::string>;
 
 std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack.size(); }
-
-std::vector<vadodo::QueueRow> rows_of(const Names& stems) {
-    vantrel_test::WholeApp scratch;
-    scratch.queueForTest().rows.clear();
-    put_rows(scratch, stems);
-    return scratch.queueForTest().rows;
-}
 
 TEST(Undo, NewEditAfterUndoEmptiesRedo) {
     vantrel_test::WholeApp b;
@@ -85,62 +79,6 @@ TEST(Undo, ALargeQueueLeavesOneStepUnderTheRowBound) {
     EXPECT_TRUE(b.queueForTest().rows[0].checked);
     EXPECT_FALSE(b.queueForTest().rows[1].checked);
     EXPECT_FALSE(b.canUndo());
-}
-
-// The queue brought to a snapshot of another shape: the model hears insertions, removals,
-// moves or one reset, and the rows end equal to the snapshot.
-TEST(Undo, RestoreAfterRowsChangedKeepsTheModelWhole) {
-    struct Case {
-        Names now, snapshot;
-        int inserted, removed, moved, resets;
-    };
-    const std::vector<Case> cases = {
-        {{"A", "B", "C", "D"}, {"A", "C"}, 0, 2, 0, 0},            // rows vanished
-        {{"A", "C"}, {"A", "B", "C", "D"}, 2, 0, 0, 0},            // rows came back
-        {{"A", "B", "C"}, {"C", "A", "B"}, 0, 0, 1, 0},            // a move undone
-        {{"A", "B", "C", "D"}, {"X", "B"}, 0, 0, 0, 1},            // neither: one reset
-        {{"A"}, {"Y", "Z", "A", "W"}, 3, 0, 0, 0},
-        {{"A", "B"}, {}, 0, 2, 0, 0},
-        {{"A", "B"}, {"B", "X", "Y"}, 0, 0, 0, 1},
-    };
-    for (const Case& c : cases) {
-        vantrel_test::WholeApp b;
-        put_rows(b, c.now);
-        QueueModel& model = b.queueModelForTest();
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
-        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        b.restoreSnapshot(rows_of(c.snapshot), {0, 1, 7});
-        EXPECT_EQ(row_names(b), c.snapshot);
-        EXPECT_EQ(model.rowCount(), int(c.snapshot.size()));
-        EXPECT_EQ(inserted.count(), c.inserted);
-        EXPECT_EQ(removed.count(), c.removed);
-        EXPECT_EQ(moved.count(), c.moved);
-        EXPECT_EQ(reset.count(), c.resets);
-        for (int m : b.queueMarks()) EXPECT_LT(m, int(c.snapshot.size())) << "marks stay inside the queue";
-    }
-}
-
-TEST(Undo, AGestureIsOneStepAndItsCancelLeavesNothingToRedo) {
-    vantrel_test::WholeApp b;
-    put_rows(b, {"A", "B", "C"});
-    b.beginGesture();
-    b.moveRow(0, 2);
-    b.moveRow(0, 1);
-    b.endGesture();
-    EXPECT_EQ(undo_steps(b), 1u);
-    b.undo();
-    EXPECT_EQ(row_names(b), (Names{"A", "B", "C"}));
-
-    b.beginGesture();
-    b.duplicatePlan({1, 1}, {QStringLiteral("B 2"), QStringLiteral("B 3")}, {QString(), QString()});
-    EXPECT_EQ(b.queueForTest().rows.size(), 5u);
-    b.cancelGesture();
-    EXPECT_EQ(row_names(b), (Names{"A", "B", "C"}));
-    EXPECT_FALSE(b.canRedo());
-    EXPECT_FALSE(b.undoHeld());
 }
 
 TEST(Undo, CancelRowEditDropsItsStepsAndPutsTheRowBack) {

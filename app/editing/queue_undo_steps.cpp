@@ -1,0 +1,79 @@
+// The queue's side of undo: a step's rows and marks put back, gestures that hold several edits
+// to one step, and the session settings window's cancel.
+#include "editing/queue_editing.h"
+
+// ---- Putting the rows back ----
+
+void QueueEditing::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
+    queue_->putBackRows(rows);
+    const std::vector<vadodo::QueueRow>& now = queue_->doc().rows;
+    marks_.clear();
+    for (int r : marks)
+        if (r >= 0 && r < int(now.size())) marks_ << r;
+    current_ = -1;
+    queue_->noteReindexed();
+    queue_->tellRowsPutBack();
+    queuedMarksMoved();
+}
+
+// ---- Gestures ----
+
+void QueueEditing::beginGesture() {
+    undo_->push();
+    undo_->setHeld(true);
+}
+
+void QueueEditing::endGesture() {
+    undo_->setHeld(false);
+    const std::vector<int> settled = queue_->settleProvisional();
+    for (int r : settled) queue_->wantCheck(r);
+    if (!settled.empty()) queuedMarksMoved();
+    queue_->save();
+    queue_->announce();
+}
+
+void QueueEditing::cancelGesture() {
+    undo_->setHeld(false);
+    undo_->undo();
+    undo_->clearRedo();
+    queue_->announce();
+}
+
+// ---- The session settings window ----
+
+void QueueEditing::beginRowEdit() {
+    queue_->giveRowSerials();
+    rowEditRunId_ = hooks_.latestRunId ? hooks_.latestRunId() : 0;
+    undo_->openRowEdit(queue_->doc().rows, marks_);
+}
+
+void QueueEditing::cancelRowEdit() {
+    if (!undo_->rowEditOpen()) return;
+    std::vector<vadodo::QueueRow> rows;
+    QList<int> marks;
+    undo_->closeRowEdit(rows, marks);
+    // Once a run has gone on since the copy was taken, the queue is no longer the copied one:
+    // converted rows have left it for good and the others moved on in their states.
+    const int latest = hooks_.latestRunId ? hooks_.latestRunId() : 0;
+    if (lock_->converting() || latest != rowEditRunId_)
+        restoreRowEditByIdentity(rows, marks);
+    else
+        restoreSnapshot(rows, marks);
+    queue_->bumpQueueRev();
+    queue_->model().runChanged_();
+    queue_->announce();
+}
+
+// Only what the settings window edits goes back, on each copied row that is still queued; a
+// row that converted and left stays gone, and the run's states stay as they are.
+void QueueEditing::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
+    const std::vector<int> where = queue_->putBackRowEdits(rows);
+    marks_.clear();
+    for (int m : marks) {
+        if (m < 0 || m >= int(rows.size())) continue;
+        if (where[std::size_t(m)] >= 0) marks_ << where[std::size_t(m)];
+    }
+    queue_->model().marksChanged_();
+    checkDestinations();
+    queue_->save();
+}
