@@ -234,4 +234,15 @@ TEST(WriteItemColor, WritesOrCounts) {
     EXPECT_EQ(item_color_line(0xFFFFFFFFu), "      COLOR 4294967295 R\n");
 }
 
+TEST(WriteItemColor, EveryDigitCount) {
+    const uint32_t words[] = {0u, 7u, 10u, 99u, 100u, 1000u, 65535u, 1000000u,
+                              33292332u, 999999999u, 1000000000u, 4294967295u};
+    for (uint32_t word : words) {
+        const std::string expected = "      COLOR " + std::to_string(word) + " R\n";
+        EXPECT_EQ(item_color_line(word), expected);
+        char line[32];
+        EXPECT_EQ(std::string(line, put_item_color_line(line, word)), expected);
+    }
+}
+
 }  // namespace

@@ -27,3 +27,50 @@ TEST(RppQuote, ChoosesTheFirstFreeQuote) {
     };
     for (const auto& c : cases) EXPECT_EQ(rpp_quote(c.in), c.out) << c.in;
 }
+
+TEST(RppQuote, EveryPlaceOfANameIsLookedAt) {
+    // One character at each place of names of every length up to past two words: the quote
+    // choice and the replacements must see it wherever it sits. The plain writer takes only
+    // printable ASCII and gives the same token.
+    struct Case {
+        char c;
+        char quote;        // the quote the token takes
+        char written;      // what the character becomes inside it
+        bool plain;        // put_plain_rpp_quote writes it
+    } cases[] = {
+        {'x', '"', 'x', true},    {'"', '\'', '"', true},  {'\'', '"', '\'', true},
+        {'`', '"', '`', true},    {'\t', '"', ' ', false}, {'\n', '"', ' ', false},
+        {'\0', '"', ' ', false},
+    };
+    for (const Case& c : cases)
+        for (size_t size = 1; size <= 20; ++size)
+            for (size_t at = 0; at < size; ++at) {
+                std::string name(size, 'n');
+                name[at] = c.c;
+                std::string expected(1, c.quote);
+                expected += std::string(size, 'n');
+                expected[1 + at] = c.written;
+                expected += c.quote;
+                EXPECT_EQ(rpp_quote(name), expected) << size << " " << at << " " << int(c.c);
+                char buffer[32];
+                char* const end = put_plain_rpp_quote(buffer, name);
+                if (c.plain) {
+                    ASSERT_NE(end, nullptr) << size << " " << at;
+                    EXPECT_EQ(std::string(buffer, end), expected) << size << " " << at;
+                } else {
+                    EXPECT_EQ(end, nullptr) << size << " " << at << " " << int(c.c);
+                }
+            }
+    // A byte from 0x80 up takes the project-text rule at any place: not plain.
+    for (size_t size = 1; size <= 20; ++size)
+        for (size_t at = 0; at < size; ++at) {
+            std::string name(size, 'n');
+            name[at] = '\xFF';
+            char buffer[32];
+            EXPECT_EQ(put_plain_rpp_quote(buffer, name), nullptr) << size << " " << at;
+            EXPECT_NE(rpp_quote(name).find("\xEF\xBF\xBD"), std::string::npos) << size << " " << at;
+        }
+    char buffer[8];
+    EXPECT_EQ(std::string(buffer, put_plain_rpp_quote(buffer, "")), "\"\"");
+    EXPECT_EQ(put_plain_rpp_quote(buffer, "abcdef", 5), nullptr);  // longer than the cut
+}

@@ -260,6 +260,44 @@ std::string item_text(::Run& run, const ClipItem& clip, int lane, int lane_count
     return testsupport::file_text(out);
 }
 
+// Items written as a list are gathered into few writes: the text must be each item's own, in
+// order, across every point where the gathered text goes out, with the same counts.
+TEST(ItemColour, ItemListWritesWhatEachItemWrites) {
+    std::vector<ClipItem> clips;
+    for (int i = 0; i < 400; ++i) {
+        ClipItem clip = clip_of(i % 3 == 0 ? -2 : 20 + i % 40, i % 2 ? "Take.wav" : "Other.wav",
+                                i * 0.75);
+        clip.name = "Take " + std::to_string(i) + (i % 7 == 0 ? " \"quoted\"" : "");
+        clip.muted = i % 5 == 0;
+        clips.push_back(clip);
+    }
+    const auto written = [&clips](bool as_list, Counts& counts, int& items) {
+        ::Run run;
+        MixerTables tables;
+        apply(run, tables, RunFacts{});
+        const ItemColourTrack track = guitar_track(&tables);
+        std::FILE* out = std::tmpfile();
+        if (as_list) {
+            write_audio_items(run, out, {}, 1, 2, &track);
+            write_audio_items(run, out, clips, 1, 2, &track);
+        } else {
+            for (const ClipItem& clip : clips) write_audio_item(run, out, clip, 1, 2, &track);
+        }
+        counts = counts_now(run);
+        items = run.stats.items_written;
+        return testsupport::file_text(out);
+    };
+    Counts each_counts, list_counts;
+    int each_items = 0, list_items = 0;
+    const std::string each = written(false, each_counts, each_items);
+    const std::string listed = written(true, list_counts, list_items);
+    EXPECT_GT(each.size(), 3u * 32 * 1024);  // several gathered writes and a last part
+    EXPECT_EQ(listed, each);
+    EXPECT_EQ(list_counts, each_counts);
+    EXPECT_EQ(list_items, 400);
+    EXPECT_EQ(each_items, 400);
+}
+
 TEST(ItemColour, ColourLineFollowsSourceOffset) {
     ::Run run;
     MixerTables tables;  // what the tracks phase hands the writer

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "util/number_text.h"
 
@@ -131,6 +132,44 @@ TEST(NumberText, IntegersAsPrintfWritesThem) {
         std::snprintf(buffer, sizeof buffer, "%lld", v);
         EXPECT_EQ(s, buffer);
     }
+}
+
+
+TEST(NumberText, PutFormsWritePrintfTextWithinTheirRoom) {
+    // Each put_ form writes into a heap block of exactly kNumberRoom characters (the sanitized
+    // build catches a write past it) and must give printf's text at every precision it takes.
+    const double values[] = {0.0, -0.0, 0.5, -2.5, 1.0 / 3.0, 5e-11, 0.00000000005, 1e-7,
+                             0.0208333333333, 3.09375, 86400.0, 123456789012.0,
+                             4503599627370495.5, 9007199254740993.0, 1e300, -1e300,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    std::vector<char> room(kNumberRoom);
+    const auto put_text = [&room](char* end) { return std::string(room.data(), end); };
+    for (double v : values)
+        for (int p = 0; p <= 17; ++p) {
+            EXPECT_EQ(put_text(put_fixed(room.data(), v, p)), printed("%.*f", p, v)) << v << " " << p;
+            EXPECT_EQ(put_text(put_general(room.data(), v, p)), printed("%.*g", p, v))
+                << v << " " << p;
+            EXPECT_EQ(put_text(put_general_whole(room.data(), v, p)), printed("%.*g", p, v))
+                << v << " " << p;
+        }
+    for (long long v : {0LL, -7LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%lld", v);
+        EXPECT_EQ(put_text(put_int(room.data(), v)), buffer);
+    }
+    // Written one after another, each text starts where the one before ended.
+    char* at = room.data();
+    at = put_fixed(at, 3.09375, 10);
+    *at++ = ' ';
+    at = put_fixed(at, -0.0, 6);
+    *at++ = ' ';
+    at = put_general_whole(at, 2.0);
+    EXPECT_EQ(put_text(at), "3.0937500000 -0.000000 2");
 }
 
 }  // namespace

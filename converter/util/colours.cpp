@@ -156,24 +156,41 @@ uint32_t theme_color_swap(uint32_t c, int32_t& dark_measured, int32_t& dark_deri
 namespace {
 
 // Writes the item colour line for `word` into `line` (room for 32 bytes) and returns its
-// length; the number is the plain decimal of the word.
+// length; the number is the plain decimal of the word, its digits made two at a time.
 size_t format_item_color_line(uint32_t word, char* line) {
     static const char kHead[] = "      COLOR ";
     static const char kTail[] = " R\n";
+    static constexpr char kTwoDigits[201] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     std::memcpy(line, kHead, sizeof kHead - 1);
+    // At most ten digits, ending ten characters into the buffer: copied as ten characters (a
+    // fixed size), the tail then written over what follows them.
+    char digits[20] = {};
+    char* const digits_end = digits + 10;
+    char* d = digits_end;
+    for (; word >= 100; word /= 100) {
+        d -= 2;
+        std::memcpy(d, kTwoDigits + 2 * (word % 100), 2);
+    }
+    if (word >= 10) {
+        d -= 2;
+        std::memcpy(d, kTwoDigits + 2 * word, 2);
+    } else {
+        *--d = static_cast<char>('0' + word);
+    }
+    const size_t count = static_cast<size_t>(digits_end - d);
     char* at = line + (sizeof kHead - 1);
-    char digits[10];
-    size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + word % 10);
-        word /= 10;
-    } while (word != 0);
-    while (count > 0) *at++ = digits[--count];
+    std::memcpy(at, d, 10);
+    at += count;
     std::memcpy(at, kTail, sizeof kTail - 1);
     return static_cast<size_t>(at - line) + (sizeof kTail - 1);
 }
 
 }  // namespace
+
+char* put_item_color_line(char* at, uint32_t word) { return at + format_item_color_line(word, at); }
 
 std::string item_color_line(uint32_t word) {
     char line[32];

@@ -44,6 +44,8 @@ uint32_t theme_color_swap(uint32_t c, int32_t& dark_measured, int32_t& dark_deri
 
 // The item colour line "      COLOR %lu R\n" for a colour word.
 std::string item_color_line(uint32_t word);
+// The same line written at `at` (room for 32 characters); returns its end.
+char* put_item_color_line(char* at, uint32_t word);
 // Writes the item colour line, or under `no_clip_colors` only counts the colour that was
 // left out.
 void write_item_color(std::FILE* out, uint32_t word, bool no_clip_colors,

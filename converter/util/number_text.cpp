@@ -11,7 +11,7 @@ namespace {
 
 // Room for any double in fixed notation with up to 17 decimals (309 integer digits, sign,
 // point); to_chars reports a shortfall and printf then writes the text instead.
-constexpr size_t kRoom = 352;
+constexpr size_t kRoom = kNumberRoom;
 
 void append_chars(std::string& out, double value, std::chars_format format, int precision,
                   const char* printf_format) {
@@ -31,6 +31,17 @@ void append_chars(std::string& out, double value, std::chars_format format, int 
     std::snprintf(big.data(), big.size(), printf_format, precision, value);
     big.pop_back();
     out += big;
+}
+
+// As append_chars, written at `at` with kRoom characters of room: enough for every value at up
+// to 17 decimals or digits.
+char* put_chars(char* at, double value, std::chars_format format, int precision,
+                const char* printf_format) {
+    const std::to_chars_result r = std::to_chars(at, at + kRoom, value, format, precision);
+    if (r.ec == std::errc()) return r.ptr;
+    const int n = std::snprintf(at, kRoom, printf_format, precision, value);
+    if (n <= 0) return at;
+    return at + (static_cast<size_t>(n) < kRoom ? static_cast<size_t>(n) : kRoom - 1);
 }
 
 // The eight decimal digits of x < 10^8, leading zeros included, as a word whose bytes in memory
@@ -87,12 +98,14 @@ bool exact_scaled(uint64_t bits, int decimals, unsigned __int128& n) {
     return true;
 }
 
-// "%.*f" for a finite value below 2^52 and up to 17 decimals, from |value| * 10^d rounded to a
-// whole number. Most of a project's numbers (positions, lengths, offsets) take this path,
-// several times cheaper than the general formatter. Returns false, writing nothing, for any
-// other value.
-bool append_fixed_exact(std::string& out, double value, int decimals) {
-    static constexpr uint64_t kPow10[18] = {1ull,
+constexpr char kTwoDigits[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The number of decimal digits of x (1 for 0).
+inline int digit_count(uint64_t x) {
+    static constexpr uint64_t kPow10[20] = {1ull,
                                             10ull,
                                             100ull,
                                             1000ull,
@@ -109,66 +122,37 @@ bool append_fixed_exact(std::string& out, double value, int decimals) {
                                             100000000000000ull,
                                             1000000000000000ull,
                                             10000000000000000ull,
-                                            100000000000000000ull};
-    if (decimals < 0 || decimals > 17) return false;
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    const bool negative = (bits >> 63) != 0;
-    unsigned __int128 n;  // |value| * 10^d rounded half to even
-    // Most values first, in doubles: the product t = |value| * 10^d (10^d is exact) is the
-    // exact one rounded to nearest, and below 2^52 every k + 1/2 is a double. Rounding keeps
-    // order, so t below k + 1/2 means the exact product is below it too, and t above means
-    // above: only a t of exactly k + 1/2 needs the exact product. NaN fails the first test.
-    static constexpr double kPow10d[18] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    const double t = std::fabs(value) * kPow10d[decimals];
-    const bool in_doubles = t < 0x1p52;
-    const int64_t k = in_doubles ? static_cast<int64_t>(t) : 0;
-    const double fraction = t - static_cast<double>(k);  // exact
-    if (in_doubles && fraction < 0.5) {
-        n = static_cast<uint64_t>(k);
-    } else if (in_doubles && fraction > 0.5) {
-        n = static_cast<uint64_t>(k) + 1;
-    } else if (!exact_scaled(bits, decimals, n)) {
-        return false;
-    }
-    const uint64_t scale = kPow10[decimals];
-    uint64_t whole, part;
-    if ((n >> 64) == 0) {
-        const uint64_t n64 = static_cast<uint64_t>(n);
-        whole = n64 / scale;
-        part = n64 % scale;
-    } else {
-        whole = static_cast<uint64_t>(n / scale);
-        part = static_cast<uint64_t>(n % scale);
-    }
-    // Written from the end back. The decimals are exactly `decimals` digits (part <
-    // 10^decimals), leading zeros included, made eight at a time and the last one or two from
-    // a table: a last group of fewer also writes zeros into the room before it, which the point
-    // and the whole part then cover.
-    static constexpr char kTwoDigits[201] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char buffer[64];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    int left = decimals;
-    for (; left >= 8; left -= 8) {
-        const uint64_t digits = eight_digits(static_cast<uint32_t>(part % 100000000));
-        part /= 100000000;
-        p -= 8;
-        std::memcpy(p, &digits, 8);
-    }
-    if (left > 2) {
-        const uint64_t digits = eight_digits(static_cast<uint32_t>(part));
-        std::memcpy(p - 8, &digits, 8);
-        p -= left;
-    } else if (left > 0) {
-        std::memcpy(p - 2, kTwoDigits + 2 * part, 2);
-        p -= left;
-    }
-    if (decimals > 0) *--p = '.';
+                                            100000000000000000ull,
+                                            1000000000000000000ull,
+                                            10000000000000000000ull};
+    // log10(2^bits) from below, then one step up where x reaches the next power.
+    const uint64_t y = x | 1;  // 0 has the one digit of 1
+    const int bits = 64 - __builtin_clzll(y);
+    const int t = (bits * 1233) >> 12;
+    return t + 1 - (y < kPow10[t] ? 1 : 0);
+}
+
+// The `count` (1 to 7) digits of x < 10^count, leading zeros included, as a word whose first
+// `count` bytes in memory are their text and whose other bytes are zero.
+inline uint64_t last_digits(uint32_t x, int count) {
+    const uint64_t v = eight_digits(x);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return v << (8 * (8 - count));
+#else
+    return v >> (8 * (8 - count));
+#endif
+}
+
+// Writes "-"? whole "." part, the part as exactly `decimals` (0 to 17) digits, leading zeros
+// included, at `at`, front to back; returns the end. A first group of fewer than eight
+// decimals is stored as eight bytes, its zeros written over by the groups that follow or left
+// in the room past the end: the room needed is the text and 8 more.
+__attribute__((always_inline)) inline char* put_whole_and_part(char* at, uint64_t whole,
+                                                               uint64_t part, int decimals,
+                                                               bool negative) {
+    if (negative) *at++ = '-';
+    char* p = at + digit_count(whole);
+    at = p;
     for (; whole >= 100; whole /= 100) {
         p -= 2;
         std::memcpy(p, kTwoDigits + 2 * (whole % 100), 2);
@@ -179,16 +163,145 @@ bool append_fixed_exact(std::string& out, double value, int decimals) {
     } else {
         *--p = static_cast<char>('0' + whole);
     }
-    if (negative) *--p = '-';
-    out.append(p, static_cast<size_t>(end - p));
-    return true;
+    if (decimals == 0) return at;
+    *at++ = '.';
+    const int groups = decimals / 8;
+    const int left = decimals % 8;
+    static constexpr uint64_t kGroupScale[3] = {1ull, 100000000ull, 10000000000000000ull};
+    uint64_t rest = part % kGroupScale[groups];
+    if (left > 2) {
+        const uint64_t digits = last_digits(static_cast<uint32_t>(part / kGroupScale[groups]), left);
+        std::memcpy(at, &digits, 8);
+        at += left;
+    } else if (left > 0) {
+        // One or two digits from the table: the second of a pair, or both.
+        const uint64_t high = part / kGroupScale[groups];
+        std::memcpy(at, kTwoDigits + 2 * high + (2 - left), 2);
+        at += left;
+    }
+    if (groups == 2) {
+        const uint64_t digits = eight_digits(static_cast<uint32_t>(rest / 100000000));
+        std::memcpy(at, &digits, 8);
+        at += 8;
+        rest %= 100000000;
+    }
+    if (groups >= 1) {
+        const uint64_t digits = eight_digits(static_cast<uint32_t>(rest));
+        std::memcpy(at, &digits, 8);
+        at += 8;
+    }
+    return at;
+}
+
+constexpr uint64_t kPow10[18] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull,
+                                 100000000000000000ull};
+
+// put_fixed_exact for the values the doubles cannot settle: |value| * 10^d worked out exactly.
+__attribute__((noinline)) char* put_fixed_exact_slow(char* at, double value, int decimals) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    unsigned __int128 n;  // |value| * 10^d rounded half to even
+    if (!exact_scaled(bits, decimals, n)) return nullptr;
+    const uint64_t scale = kPow10[decimals];
+    uint64_t whole, part;
+    if ((n >> 64) == 0) {
+        const uint64_t n64 = static_cast<uint64_t>(n);
+        whole = n64 / scale;
+        part = n64 % scale;
+    } else {
+        whole = static_cast<uint64_t>(n / scale);
+        part = static_cast<uint64_t>(n % scale);
+    }
+    return put_whole_and_part(at, whole, part, decimals, (bits >> 63) != 0);
+}
+
+// "%.*f" for a finite value below 2^52 and up to 17 decimals, from |value| * 10^d rounded to a
+// whole number, written at `at` (room for 44 characters). Most of a project's numbers
+// (positions, lengths, offsets) take this path, several times cheaper than the general
+// formatter. Returns the end of the text, or null, writing nothing, for any other value.
+__attribute__((always_inline)) inline char* put_fixed_exact(char* at, double value, int decimals) {
+    if (decimals < 0 || decimals > 17) return nullptr;
+    // Most values first, in doubles: the product t = |value| * 10^d (10^d is exact) is the
+    // exact one rounded to nearest, and below 2^52 every k + 1/2 is a double. Rounding keeps
+    // order, so t below k + 1/2 means the exact product is below it too, and t above means
+    // above: only a t of exactly k + 1/2 needs the exact product. NaN fails the first test.
+    static constexpr double kPow10d[18] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    const double t = std::fabs(value) * kPow10d[decimals];
+    if (t < 0x1p52) {
+        const int64_t k = static_cast<int64_t>(t);
+        const double fraction = t - static_cast<double>(k);  // exact
+        if (fraction != 0.5) {
+            const uint64_t n = static_cast<uint64_t>(k) + (fraction > 0.5 ? 1 : 0);
+            const uint64_t scale = kPow10[decimals];
+            return put_whole_and_part(at, n / scale, n % scale, decimals, std::signbit(value));
+        }
+    }
+    return put_fixed_exact_slow(at, value, decimals);
+}
+
+// True for a whole number "%.<digits>g" writes as plain digits: below 10^digits (and 10^15,
+// where every double is still exact as a long long); -0 keeps its sign through the formatter.
+bool whole_below_power(double value, int digits) {
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double bound = kPowers[digits < 0 ? 0 : digits > 15 ? 15 : digits];
+    return value > -bound && value < bound && value == std::trunc(value) &&
+           !(value == 0.0 && std::signbit(value));
 }
 
 }  // namespace
 
+char* put_fixed(char* at, double value, int decimals) {
+    // The project's own decimals (positions and lengths, rates, pitch and lane heights) are
+    // each worked out with their scale known to the compiler.
+    char* end;
+    switch (decimals) {
+        case 10: end = put_fixed_exact(at, value, 10); break;
+        case 9: end = put_fixed_exact(at, value, 9); break;
+        case 6: end = put_fixed_exact(at, value, 6); break;
+        default: end = put_fixed_exact(at, value, decimals); break;
+    }
+    if (end) return end;
+    return put_chars(at, value, std::chars_format::fixed, decimals, "%.*f");
+}
+
+char* put_general(char* at, double value, int digits) {
+    return put_chars(at, value, std::chars_format::general, digits, "%.*g");
+}
+
+char* put_int(char* at, long long value) {
+    return std::to_chars(at, at + 24, value).ptr;
+}
+
+char* put_general_whole(char* at, double value, int digits) {
+    if (whole_below_power(value, digits)) return put_int(at, static_cast<long long>(value));
+    return put_general(at, value, digits);
+}
+
 void append_fixed(std::string& out, double value, int decimals) {
-    if (append_fixed_exact(out, value, decimals)) return;
-    append_chars(out, value, std::chars_format::fixed, decimals, "%.*f");
+    if (decimals < 0 || decimals > 17) {
+        append_chars(out, value, std::chars_format::fixed, decimals, "%.*f");
+        return;
+    }
+    char buffer[kRoom];
+    out.append(buffer, static_cast<size_t>(put_fixed(buffer, value, decimals) - buffer));
 }
 
 void append_general(std::string& out, double value, int digits) {
@@ -197,20 +310,12 @@ void append_general(std::string& out, double value, int digits) {
 
 void append_int(std::string& out, long long value) {
     char buffer[24];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+    out.append(buffer, static_cast<size_t>(put_int(buffer, value) - buffer));
 }
 
 void append_general_whole(std::string& out, double value, int digits) {
-    // Below 10^digits (and 10^15, where every double is still exact as a long long) "%g" writes
-    // a whole number's digits; -0 keeps its sign through the formatter.
-    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double bound = kPowers[digits < 0 ? 0 : digits > 15 ? 15 : digits];
-    if (value > -bound && value < bound && value == std::trunc(value) &&
-        !(value == 0.0 && std::signbit(value))) {
+    if (whole_below_power(value, digits))
         append_int(out, static_cast<long long>(value));
-        return;
-    }
-    append_general(out, value, digits);
+    else
+        append_general(out, value, digits);
 }

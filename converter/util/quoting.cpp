@@ -62,18 +62,31 @@ AsciiScan scan_ascii(const char* from, size_t size) {
         sq |= has_byte(word, '\'');
         bq |= has_byte(word, '`');
     };
-    size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-        uint64_t word;
-        std::memcpy(&word, from + at, 8);
-        add(word);
-    }
-    if (at < size) {
-        char tail[8] = {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'};  // the rest padded with 'a'
-        for (size_t k = 0; at + k < size; ++k) tail[k] = from[at + k];
-        uint64_t word;
-        std::memcpy(&word, tail, 8);
-        add(word);
+    // Eight bytes at a time, the last eight read again where the text does not end on a word;
+    // a shorter text is read as overlapping pieces padded with 'a'. A byte read twice changes
+    // no flag.
+    if (size >= 8) {
+        size_t at = 0;
+        for (; at + 8 <= size; at += 8) {
+            uint64_t word;
+            std::memcpy(&word, from + at, 8);
+            add(word);
+        }
+        if (at < size) {
+            uint64_t word;
+            std::memcpy(&word, from + size - 8, 8);
+            add(word);
+        }
+    } else if (size >= 4) {
+        uint32_t low, high;
+        std::memcpy(&low, from, 4);
+        std::memcpy(&high, from + size - 4, 4);
+        add(low | (static_cast<uint64_t>(high) << 32));
+    } else if (size > 0) {
+        const uint64_t a = static_cast<unsigned char>(from[0]);
+        const uint64_t b = static_cast<unsigned char>(from[size / 2]);
+        const uint64_t c = static_cast<unsigned char>(from[size - 1]);
+        add(a | (b << 8) | (c << 16) | 0x6161616161000000ull);
     }
     scan.plain = bad == 0;
     scan.double_quote = dq != 0;
@@ -82,7 +95,31 @@ AsciiScan scan_ascii(const char* from, size_t size) {
     return scan;
 }
 
+// The plain text quoted at `to`: the quote character is the first of ", ', ` the text does not
+// hold, and the text holding all three has its double quotes replaced.
+char* put_plain_quoted(char* to, const std::string& text, const AsciiScan& scan) {
+    char q = '"';
+    if (scan.double_quote) {
+        if (!scan.single_quote) q = '\'';
+        else if (!scan.back_quote) q = '`';
+    }
+    *to++ = q;
+    if (!text.empty()) std::memcpy(to, text.data(), text.size());
+    if (scan.double_quote && scan.single_quote && scan.back_quote)
+        for (size_t k = 0; k < text.size(); ++k)
+            if (to[k] == q) to[k] = '_';
+    to += text.size();
+    *to++ = q;
+    return to;
+}
+
 }  // namespace
+
+char* put_plain_rpp_quote(char* to, const std::string& text, size_t max_bytes) {
+    if (text.size() > max_bytes) return nullptr;
+    const AsciiScan scan = scan_ascii(text.data(), text.size());
+    return scan.plain ? put_plain_quoted(to, text, scan) : nullptr;
+}
 
 void append_rpp_quote(std::string& out, const std::string& text, size_t max_bytes) {
     if (text.size() <= max_bytes) {
@@ -90,18 +127,9 @@ void append_rpp_quote(std::string& out, const std::string& text, size_t max_byte
         // character itself can need replacing.
         const AsciiScan scan = scan_ascii(text.data(), text.size());
         if (scan.plain) {
-            char q = '"';
-            if (scan.double_quote) {
-                if (!scan.single_quote) q = '\'';
-                else if (!scan.back_quote) q = '`';
-            }
             const size_t at = out.size();
-            out.resize(at + text.size() + 2, q);
-            char* const to = out.data() + at + 1;
-            if (!text.empty()) std::memcpy(to, text.data(), text.size());
-            if (scan.double_quote && scan.single_quote && scan.back_quote)
-                for (size_t k = 0; k < text.size(); ++k)
-                    if (to[k] == q) to[k] = '_';
+            out.resize(at + text.size() + 2);
+            put_plain_quoted(out.data() + at, text, scan);
             return;
         }
     }

@@ -14,3 +14,7 @@ std::string rpp_quote(const std::string& text, size_t max_bytes = kMaxProjectNam
 // The same token appended to `out`.
 void append_rpp_quote(std::string& out, const std::string& text,
                       size_t max_bytes = kMaxProjectName);
+// The same token written at `to` (room for text.size() + 2 characters) when the text is
+// printable ASCII of at most `max_bytes`, the common case; returns its end. Null, writing
+// nothing, for any other text, which append_rpp_quote then takes.
+char* put_plain_rpp_quote(char* to, const std::string& text, size_t max_bytes = kMaxProjectName);

@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/clip_item.h"
 #include "model/run.h"
@@ -36,13 +38,14 @@ void append_stretch_markers(std::string& text, const ClipItem& clip) {
     text += '\n';
 }
 
-// The media path quoted for the project. Items cycle through a session's few files: the quoted
-// text of each path is kept in a slot picked by the path's place in memory (the lookup's cache
-// keeps it there) and used again while the slot still holds that same path.
-void append_quoted_media_path(std::string& text, const std::string& media) {
+// The item's source block, "<SOURCE WAVE" with the media path quoted for the project. Items
+// cycle through a session's few files: the text of each path is kept in a slot picked by the
+// path's place in memory (the lookup's cache keeps it there) and used again while the slot
+// still holds that same path.
+void append_source_block(std::string& text, const std::string& media) {
     struct Quoted {
         std::string path;
-        std::string quoted;
+        std::string block;
         bool filled = false;
     };
     // Made at the first item, so a run that writes none does not pay for it.
@@ -51,58 +54,75 @@ void append_quoted_media_path(std::string& text, const std::string& media) {
     Quoted& slot = (*recent)[(reinterpret_cast<uintptr_t>(&media) >> 4) % recent->size()];
     if (!slot.filled || slot.path != media) {
         slot.path = media;
-        slot.quoted.clear();
-        append_rpp_quote(slot.quoted, media, kMaxProjectPath);
+        slot.block = "      <SOURCE WAVE\n        FILE ";
+        append_rpp_quote(slot.block, media, kMaxProjectPath);
+        slot.block += "\n      >\n";
         slot.filled = true;
     }
-    text += slot.quoted;
+    text += slot.block;
 }
 
-}  // namespace
+// Copies a text of known length at `at` and returns its end.
+template <size_t N>
+char* put(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + (N - 1);
+}
 
-void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, int lane_count,
-                      const ItemColourTrack* colours, const AraEdits* ara) {
+// Room for the item's lines up to its name: eight numbers, the fade lines, the colour line,
+// the name and the words.
+constexpr size_t kHeadRoom = 8 * kNumberRoom + kItemFadeLinesRoom + 32 + kMaxProjectName + 2 + 512;
+
+// Appends the ITEM block of `clip` to `text` and counts it.
+void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int lane, int lane_count,
+                       const ItemColourTrack* colours, const AraEdits* ara) {
     RunStats& stats = run.stats;
 
     const double snap =
         clip.sync_offset > 0 && clip.sync_offset < clip.length ? clip.sync_offset : 0.0;
     if (clip.sync_offset > 0) ++stats.clips_sync_point;
-    // One buffer for all items: its capacity carries over, so an item's lines are built without
-    // allocating and written in one call.
-    static thread_local std::string text;
-    text = "    <ITEM\n      POSITION ";
-    append_fixed(text, clip.start, 10);
-    text += "\n      SNAPOFFS ";
-    append_general_whole(text, snap, 10);
-    text += "\n      LENGTH ";
-    append_fixed(text, clip.length, 10);
-    text += '\n';
-    const ItemFades fades = append_item_fade_lines(run, text, clip);
-    text += clip.muted ? "      MUTE 1 0\n" : "      MUTE 0 0\n";
+    // The lines up to the name are made in one buffer and appended at once.
+    char head[kHeadRoom];
+    char* at = put(head, "    <ITEM\n      POSITION ");
+    at = put_fixed(at, clip.start, 10);
+    at = put(at, "\n      SNAPOFFS ");
+    at = put_general_whole(at, snap, 10);
+    at = put(at, "\n      LENGTH ");
+    at = put_fixed(at, clip.length, 10);
+    *at++ = '\n';
+    ItemFades fades;
+    at = put_item_fade_lines(run, at, clip, fades);
+    at = clip.muted ? put(at, "      MUTE 1 0\n") : put(at, "      MUTE 0 0\n");
     if (clip.locked) {
-        text += "      LOCK 1\n";
+        at = put(at, "      LOCK 1\n");
         ++stats.clips_locked;
     }
-    text += "      SOFFS ";
-    append_fixed(text, clip.offset, 10);
-    text += '\n';
-    append_audio_item_colour(run, text, clip, lane, colours);
+    at = put(at, "      SOFFS ");
+    at = put_fixed(at, clip.offset, 10);
+    *at++ = '\n';
+    at = put_audio_item_colour(run, at, clip, lane, colours);
 
     if (lane_count > 0) {
-        text += "      YPOS ";
-        append_fixed(text, static_cast<double>(lane) / lane_count, 6);
-        text += ' ';
-        append_fixed(text, 1.0 / lane_count, 6);
-        text += " 2\n";
+        at = put(at, "      YPOS ");
+        at = put_fixed(at, static_cast<double>(lane) / lane_count, 6);
+        *at++ = ' ';
+        at = put_fixed(at, 1.0 / lane_count, 6);
+        at = put(at, " 2\n");
     }
     const bool marker_stretch = clip.stretch_markers.size() > 2;
-    text += "      PLAYRATE ";
-    append_fixed(text, marker_stretch ? 1.0 : clip.play_rate, 9);
-    text += " 1 ";
-    append_fixed(text, clip.pitch, 6);
-    text += " -1 0 0.0025\n      CHANMODE 0\n      NAME ";
-    append_rpp_quote(text, clip.name);
-    text += '\n';
+    at = put(at, "      PLAYRATE ");
+    at = put_fixed(at, marker_stretch ? 1.0 : clip.play_rate, 9);
+    at = put(at, " 1 ");
+    at = put_fixed(at, clip.pitch, 6);
+    at = put(at, " -1 0 0.0025\n      CHANMODE 0\n      NAME ");
+    if (char* const quoted = put_plain_rpp_quote(at, clip.name)) {
+        *quoted = '\n';
+        text.append(head, static_cast<size_t>(quoted + 1 - head));
+    } else {
+        text.append(head, static_cast<size_t>(at - head));
+        append_rpp_quote(text, clip.name);
+        text += '\n';
+    }
     if (marker_stretch) append_stretch_markers(text, clip);
     if (clip.has_gain || clip.channel_side != 0 || clip.polarity) {
         text += "      VOLPAN ";
@@ -123,14 +143,40 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
     if (ara && melodyne_item_lines(run, *ara, clip, media,
                                    static_cast<unsigned long>(stats.items_written), melodyne))
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
-    text += "      <SOURCE WAVE\n        FILE ";
-    append_quoted_media_path(text, media);
-    text += "\n      >\n";
+    append_source_block(text, media);
     const std::string take_fx =
         item_take_fx_text(run, clip, melodyne.take_fx_entry,
                           static_cast<unsigned long>(stats.items_written));
-    text.append(take_fx.c_str());  // as far as a C text goes
+    if (!take_fx.empty()) text.append(take_fx.c_str());  // as far as a C text goes
     text += "    >\n";
-    std::fwrite(text.data(), 1, text.size(), out);
     ++stats.items_written;
+}
+
+}  // namespace
+
+void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, int lane_count,
+                      const ItemColourTrack* colours, const AraEdits* ara) {
+    // One buffer for all items: its capacity carries over, so an item's lines are built without
+    // allocating and written in one call.
+    static thread_local std::string text;
+    text.clear();
+    append_audio_item(run, text, clip, lane, lane_count, colours, ara);
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane,
+                       int lane_count, const ItemColourTrack* colours, const AraEdits* ara) {
+    // The items are gathered in one buffer (its capacity carries over) and written a few dozen
+    // at a time.
+    constexpr size_t kBatch = 32 * 1024;
+    static thread_local std::string text;
+    text.clear();
+    for (const ClipItem& clip : clips) {
+        append_audio_item(run, text, clip, lane, lane_count, colours, ara);
+        if (text.size() >= kBatch) {
+            std::fwrite(text.data(), 1, text.size(), out);
+            text.clear();
+        }
+    }
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 struct Run;
 
@@ -17,3 +18,8 @@ struct ItemColourTrack;
 // `ara` the session's ARA edit sets (null: no Melodyne on the item).
 void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane = 0, int lane_count = 0,
                       const ItemColourTrack* colours = nullptr, const AraEdits* ara = nullptr);
+// The ITEM blocks of `clips`, in order, as write_audio_item writes each, gathered into few
+// writes.
+void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane = 0,
+                       int lane_count = 0, const ItemColourTrack* colours = nullptr,
+                       const AraEdits* ara = nullptr);

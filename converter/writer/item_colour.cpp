@@ -1,5 +1,7 @@
 #include "writer/item_colour.h"
 
+#include <cstdio>
+
 #include "model/clip_item.h"
 #include "model/run.h"
 #include "model/session_model.h"
@@ -159,14 +161,24 @@ uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemC
     return coding_colour(run, clip, *track);
 }
 
-void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip, int lane,
-                              const ItemColourTrack* track) {
+char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
+                            const ItemColourTrack* track) {
     const bool dump = track && track->dump_clip_colours >= 0 ? track->dump_clip_colours == 1
                                                              : environment_has("PTX_DUMP_CLIPCOL");
     if (dump)
         std::fprintf(stderr, "CLIPCOL %d | %s | %s\n", static_cast<int>(clip.color_index),
                      track ? track->name.c_str() : "", clip.name.c_str());
     const uint32_t word = audio_item_colour(run, clip, lane, track);
-    if (word != 0)
-        append_item_color(text, word, run.settings.no_clip_colors, run.stats.clip_colors_suppressed);
+    if (word == 0) return at;
+    if (run.settings.no_clip_colors) {
+        ++run.stats.clip_colors_suppressed;
+        return at;
+    }
+    return put_item_color_line(at, word);
+}
+
+void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip, int lane,
+                              const ItemColourTrack* track) {
+    char line[32];
+    text.append(line, static_cast<size_t>(put_audio_item_colour(run, line, clip, lane, track) - line));
 }

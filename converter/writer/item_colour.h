@@ -48,3 +48,7 @@ uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemC
 // it), after the PTX_DUMP_CLIPCOL line to standard error when that environment variable is set.
 void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip, int lane,
                               const ItemColourTrack* track);
+// The same line written at `at` (room for 32 characters); returns its end (`at` when the item
+// gets no line).
+char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
+                            const ItemColourTrack* track);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -89,9 +90,9 @@ ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip) 
     return fades;
 }
 
-ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& clip) {
+char* put_item_fade_lines(Run& run, char* at, const ClipItem& clip, ItemFades& fades) {
     RunStats& stats = run.stats;
-    ItemFades fades;
+    fades = ItemFades{};
     fades.in_drawn = side_drawn(clip.fade_in_exact, clip.fade_in_len, clip.fade_in_exact_len, clip.length);
     fades.out_drawn =
         side_drawn(clip.fade_out_exact, clip.fade_out_len, clip.fade_out_exact_len, clip.length);
@@ -103,28 +104,44 @@ ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& cl
             ++stats.fades_inexact;
     }
     const double zero = 0.0;
-    text += "      LOOP 0\n      ALLTAKES 0\n";
-    const auto fade_line = [&text](const char* word, double shape, double length, double curve) {
-        text += word;
+    const auto put = [&at](const char* text, size_t size) {
+        std::memcpy(at, text, size);
+        at += size;
+    };
+    static constexpr char kLoop[] = "      LOOP 0\n      ALLTAKES 0\n";
+    put(kLoop, sizeof kLoop - 1);
+    const auto fade_line = [&](const char* word, size_t word_size, double shape, double length,
+                               double curve) {
+        put(word, word_size);
         const auto plus_zero = [](double v) { return v == 0.0 && !std::signbit(v); };
         if (plus_zero(shape) && plus_zero(length) && plus_zero(curve)) {
-            text += "0 0.0000000000 0 0 0 0 0\n";  // no fade, most items: the same text
+            static constexpr char kNone[] = "0 0.0000000000 0 0 0 0 0\n";  // no fade, most items
+            put(kNone, sizeof kNone - 1);
             return;
         }
-        append_general_whole(text, shape);
-        text += ' ';
-        append_fixed(text, length, 10);
-        text += " 0 ";
-        append_general_whole(text, shape);
-        text += " 0 ";
-        append_general_whole(text, curve);
-        text += " 0\n";
+        at = put_general_whole(at, shape);
+        *at++ = ' ';
+        at = put_fixed(at, length, 10);
+        put(" 0 ", 3);
+        at = put_general_whole(at, shape);
+        put(" 0 ", 3);
+        at = put_general_whole(at, curve);
+        put(" 0\n", 3);
     };
-    fade_line("      FADEIN ", fades.in_drawn ? zero : clip.fade_in_shape,
+    static constexpr char kIn[] = "      FADEIN ";
+    static constexpr char kOut[] = "      FADEOUT ";
+    fade_line(kIn, sizeof kIn - 1, fades.in_drawn ? zero : clip.fade_in_shape,
               fades.in_drawn ? zero : clip.fade_in_len, fades.in_drawn ? zero : clip.fade_in_curve);
-    fade_line("      FADEOUT ", fades.out_drawn ? zero : clip.fade_out_shape,
+    fade_line(kOut, sizeof kOut - 1, fades.out_drawn ? zero : clip.fade_out_shape,
               fades.out_drawn ? zero : clip.fade_out_len,
               fades.out_drawn ? zero : clip.fade_out_curve);
+    return at;
+}
+
+ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& clip) {
+    ItemFades fades;
+    char lines[kItemFadeLinesRoom];
+    text.append(lines, static_cast<size_t>(put_item_fade_lines(run, lines, clip, fades) - lines));
     return fades;
 }
 
