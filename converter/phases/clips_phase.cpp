@@ -121,7 +121,9 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
             track_keys.clear();
             if (track_clips)
                 for (const auto& clip : *track_clips) track_keys.push_back(clip_key(clip));
-            std::sort(track_keys.begin(), track_keys.end());
+            // Clips mostly come in key order already.
+            if (!std::is_sorted(track_keys.begin(), track_keys.end()))
+                std::sort(track_keys.begin(), track_keys.end());
         }
         return !std::binary_search(track_keys.begin(), track_keys.end(),
                                    PlacementKey{q.region_index[j], q.raw_position[j]});
@@ -307,9 +309,35 @@ EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
     // key's run then holds its entries in entry order, and every entry's key is known without a
     // search.
     EntriesByKey by;
+    // Most playlists list their entries in key order, each key once: the keys are then already
+    // sorted and unique, each key holds the one entry that gave it, and nothing is sorted.
+    const auto key_of_entry = [&q](size_t j) { return PlacementKey{q.region_index[j], q.raw_position[j]}; };
+    bool in_key_order = true;
+    size_t m = 0;
+    for (size_t j = 0, last = 0; j < n && in_key_order; ++j) {
+        if (is_group_entry(q, j)) continue;
+        if (m != 0 && !(key_of_entry(last) < key_of_entry(j))) in_key_order = false;
+        last = j;
+        ++m;
+    }
+    if (in_key_order) {
+        by.key_of.assign(n, kNoKey);
+        by.entries.assign(n, 0);
+        by.keys.reserve(m);
+        by.first.reserve(m + 1);
+        for (size_t j = 0; j < n; ++j) {
+            if (is_group_entry(q, j)) continue;
+            by.key_of[j] = by.keys.size();
+            by.entries[by.keys.size()] = j;
+            by.first.push_back(by.keys.size());
+            by.keys.push_back(key_of_entry(j));
+        }
+        by.first.push_back(by.keys.size());
+        return by;
+    }
     by.key_of.assign(n, kNoKey);
     by.entries.assign(n, 0);
-    size_t m = 0;
+    m = 0;
     for (size_t j = 0; j < n; ++j)
         if (!is_group_entry(q, j)) by.entries[m++] = j;
     const auto sorted_end = by.entries.begin() + static_cast<std::ptrdiff_t>(m);
@@ -450,9 +478,14 @@ ClipMatches match_clips(const PlaylistPlacements& q, const EntriesByKey& by, Key
     m.matched.assign(clips.size(), 0);
     m.clip_index.assign(clips.size(), kNoKey);
     std::vector<size_t> seen(by.keys.size(), 0);
+    // Clips mostly come in the order of their keys: the key after the previous clip's is tried
+    // before the search.
+    size_t next = 0;
     for (size_t i = 0; i < clips.size(); ++i) {
         const PlacementKey key = clip_key(clips[i]);
-        const size_t own = by.index_of(key);
+        const size_t own =
+            next < by.keys.size() && by.keys[next] == key ? next : by.index_of(key);
+        next = own + 1;
         m.clip_index[i] = own;
         // The nth clip of a key goes with the nth entry of that key.
         if (!keep_fade_clips && own != kNoKey && is_fade_clip(q, by, f, own, seen[own]++, fade_count)) {

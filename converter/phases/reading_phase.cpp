@@ -214,7 +214,9 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
 
         if (!last_clips) last_clips = &model.clips_by_track[index];
         std::vector<ClipItem>& clips = *last_clips;
-        ClipItem clip;
+        // Made in its place in the list (room for all of the track's clips is reserved above).
+        const size_t seq = clips.size();
+        ClipItem& clip = clips.emplace_back();
         clip.region_index = region.index;
         clip.placement_pos = region.start;
         clip.start = static_cast<double>(region.start);
@@ -239,10 +241,9 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
         clip.file_key = names.key;
         clip.muted = region.placement_flag;
         clip.whole_file = !ends_with_dash_digits(clip.name) && region.offset <= 63;
-        clip.placement_seq = static_cast<int64_t>(clips.size());
+        clip.placement_seq = static_cast<int64_t>(seq);
         if (syncs_agree && region.index < sync_offsets.size() && sync_offsets[region.index] != 0)
             clip.sync_offset = static_cast<double>(sync_offsets[region.index]) / rate;
-        clips.push_back(std::move(clip));
     }
     set_aside_placements_for_closing_notes(notes_rate, placements, placements.size(), for_notes);
     placements.swap(for_notes);
