@@ -62,6 +62,53 @@ void append_source_block(std::string& text, const std::string& media) {
     text += slot.block;
 }
 
+// The sources of the items of one list: per audio file name, the media path found for it,
+// whether that lies in the audio folder, and the item's source block. A slot is picked by the
+// name's length and last eight bytes (where a session's file names differ: "Take_03.wav"), and
+// the three after it, and used again while it holds the same name; the list's clips keep the
+// names alive meanwhile.
+struct ListSources {
+    struct Slot {
+        const std::string* name = nullptr;
+        const std::string* media = nullptr;
+        bool in_audio_dir = false;
+        std::string block;
+    };
+    std::array<Slot, 64> slots;
+
+    const Slot& of(Run& run, const std::string& name) {
+        uint64_t tail = 0;
+        if (name.size() >= 8)
+            std::memcpy(&tail, name.data() + name.size() - 8, 8);
+        else
+            for (const char c : name) tail = (tail << 8) | static_cast<unsigned char>(c);
+        const uint64_t mixed = (tail ^ (name.size() * 0xFF51AFD7ED558CCDull)) * 0x9E3779B97F4A7C15ull;
+        // Four slots in a row are tried: a name takes the first free one, or the last.
+        const size_t first = static_cast<size_t>(mixed >> 58);
+        size_t pick = first;
+        for (size_t k = 0; k < 4; ++k) {
+            Slot& slot = slots[(first + k) % slots.size()];
+            if (!slot.name) {
+                pick = (first + k) % slots.size();
+                break;
+            }
+            if (slot.name == &name || *slot.name == name) return slot;
+            pick = (first + k) % slots.size();
+        }
+        Slot& slot = slots[pick];
+        const std::string& media = find_media_file(run.media, name);
+        const std::string& audio_dir = run.media.audio_dir;
+        slot.name = &name;
+        slot.media = &media;
+        slot.in_audio_dir = media.size() > audio_dir.size() &&
+                            media.compare(0, audio_dir.size(), audio_dir) == 0 &&
+                            media[audio_dir.size()] == '/';
+        slot.block.clear();
+        append_source_block(slot.block, media);
+        return slot;
+    }
+};
+
 // Copies a text of known length at `at` and returns its end.
 template <size_t N>
 char* put(char* at, const char (&text)[N]) {
@@ -75,7 +122,7 @@ constexpr size_t kHeadRoom = 8 * kNumberRoom + kItemFadeLinesRoom + 32 + kMaxPro
 
 // Appends the ITEM block of `clip` to `text` and counts it.
 void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int lane, int lane_count,
-                       const ItemColourTrack* colours, const AraEdits* ara) {
+                       const ItemColourTrack* colours, const AraEdits* ara, ListSources& sources) {
     RunStats& stats = run.stats;
 
     const double snap =
@@ -133,21 +180,20 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     }
     append_take_volume_envelope(run, text, clip, fades);
 
-    const std::string& media = find_media_file(run.media, clip.file_name);
-    const std::string& audio_dir = run.media.audio_dir;
-    const bool in_audio_dir = media.size() > audio_dir.size() &&
-                              media.compare(0, audio_dir.size(), audio_dir) == 0 &&
-                              media[audio_dir.size()] == '/';
-    if (!in_audio_dir) ++stats.clips_outside_audio_dir;
+    const ListSources::Slot& source = sources.of(run, clip.file_name);
+    if (!source.in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
-    if (ara && melodyne_item_lines(run, *ara, clip, media,
+    if (ara && melodyne_item_lines(run, *ara, clip, *source.media,
                                    static_cast<unsigned long>(stats.items_written), melodyne))
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
-    append_source_block(text, media);
-    const std::string take_fx =
-        item_take_fx_text(run, clip, melodyne.take_fx_entry,
-                          static_cast<unsigned long>(stats.items_written));
-    if (!take_fx.empty()) text.append(take_fx.c_str());  // as far as a C text goes
+    text += source.block;
+    // Most items have neither Clip Effects nor Melodyne: no take FX.
+    if (!clip.clip_effects.empty() || !melodyne.take_fx_entry.empty()) {
+        const std::string take_fx =
+            item_take_fx_text(run, clip, melodyne.take_fx_entry,
+                              static_cast<unsigned long>(stats.items_written));
+        text.append(take_fx.c_str());  // as far as a C text goes
+    }
     text += "    >\n";
     ++stats.items_written;
 }
@@ -160,7 +206,8 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
     // allocating and written in one call.
     static thread_local std::string text;
     text.clear();
-    append_audio_item(run, text, clip, lane, lane_count, colours, ara);
+    ListSources sources;
+    append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
@@ -171,8 +218,9 @@ void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& cl
     constexpr size_t kBatch = 32 * 1024;
     static thread_local std::string text;
     text.clear();
+    ListSources sources;
     for (const ClipItem& clip : clips) {
-        append_audio_item(run, text, clip, lane, lane_count, colours, ara);
+        append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
         if (text.size() >= kBatch) {
             std::fwrite(text.data(), 1, text.size(), out);
             text.clear();
