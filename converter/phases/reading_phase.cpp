@@ -152,8 +152,8 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     }
 
     // Placements cycle through a session's few audio files: each file's base name and match
-    // key are kept in a slot picked by the file name's hash and used again while the slot
-    // holds that same name.
+    // key are kept in a slot picked by the file name's hash (of its end, where the names of a
+    // session's files differ) and used again while the slot holds that same name.
     struct FileNames {
         const SharedText* file = nullptr;
         SharedText base, key;  // shared by every clip of the file
@@ -231,7 +231,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
         }
         clip.name = region.name;
         FileNames& names =
-            recent_files[std::hash<std::string>{}(region.file_name) % recent_files.size()];
+            recent_files[static_cast<size_t>(tail_hash(region.file_name) >> 58)];
         if (!names.file || *names.file != region.file_name) {
             names.file = &region.file_name;
             names.base = path_basename(region.file_name);

@@ -111,3 +111,12 @@ void append_double_bytes(std::string& bytes, double value) {
     std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
 }
+
+uint64_t tail_hash(const std::string& text) {
+    uint64_t tail = 0;
+    if (text.size() >= 8)
+        std::memcpy(&tail, text.data() + text.size() - 8, 8);
+    else
+        for (const char c : text) tail = (tail << 8) | static_cast<unsigned char>(c);
+    return (tail ^ (text.size() * 0xFF51AFD7ED558CCDull)) * 0x9E3779B97F4A7C15ull;
+}

@@ -2,6 +2,7 @@
 // keys for plug-in and file names, cutting names at their parenthesised parts, hex and the byte
 // image of a double. Character classes are the "C" locale's: only ASCII letters change case.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Every byte lower-cased (ASCII letters only).
@@ -31,3 +32,6 @@ std::string join_with(const std::string& text, const char* suffix);
 std::string hex_to_bytes(const std::string& text);
 // Appends the eight bytes of the IEEE 754 image of `value`, least significant byte first.
 void append_double_bytes(std::string& bytes, double value);
+// A quick hash of a text from its length and last eight bytes, for the small caches of names
+// that differ near their end (numbered takes and their files); equal texts hash alike.
+uint64_t tail_hash(const std::string& text);

@@ -13,6 +13,7 @@
 #include "readers/media_files.h"
 #include "util/number_text.h"
 #include "util/quoting.h"
+#include "util/text_util.h"
 #include "writer/ara_blocks.h"
 #include "writer/item_colour.h"
 #include "writer/item_take_envelope.h"
@@ -77,12 +78,7 @@ struct ListSources {
     std::array<Slot, 64> slots;
 
     const Slot& of(Run& run, const std::string& name) {
-        uint64_t tail = 0;
-        if (name.size() >= 8)
-            std::memcpy(&tail, name.data() + name.size() - 8, 8);
-        else
-            for (const char c : name) tail = (tail << 8) | static_cast<unsigned char>(c);
-        const uint64_t mixed = (tail ^ (name.size() * 0xFF51AFD7ED558CCDull)) * 0x9E3779B97F4A7C15ull;
+        const uint64_t mixed = tail_hash(name);
         // Four slots in a row are tried: a name takes the first free one, or the last.
         const size_t first = static_cast<size_t>(mixed >> 58);
         size_t pick = first;
@@ -157,10 +153,13 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
         at = put(at, " 2\n");
     }
     const bool marker_stretch = clip.stretch_markers.size() > 2;
+    // Most items play at rate 1 without a pitch shift: those two numbers are known texts.
     at = put(at, "      PLAYRATE ");
-    at = put_fixed(at, marker_stretch ? 1.0 : clip.play_rate, 9);
+    const double rate = marker_stretch ? 1.0 : clip.play_rate;
+    at = rate == 1.0 ? put(at, "1.000000000") : put_fixed(at, rate, 9);
     at = put(at, " 1 ");
-    at = put_fixed(at, clip.pitch, 6);
+    at = clip.pitch == 0.0 && !std::signbit(clip.pitch) ? put(at, "0.000000")
+                                                       : put_fixed(at, clip.pitch, 6);
     at = put(at, " -1 0 0.0025\n      CHANMODE 0\n      NAME ");
     if (char* const quoted = put_plain_rpp_quote(at, clip.name)) {
         *quoted = '\n';
