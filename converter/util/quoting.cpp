@@ -51,7 +51,7 @@ uint64_t has_byte(uint64_t word, unsigned char c) {
     return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
-AsciiScan scan_ascii(const char* from, size_t size) {
+__attribute__((always_inline)) inline AsciiScan scan_ascii(const char* from, size_t size) {
     AsciiScan scan;
     uint64_t bad = 0, dq = 0, sq = 0, bq = 0;
     const auto add = [&](uint64_t word) {
@@ -95,6 +95,27 @@ AsciiScan scan_ascii(const char* from, size_t size) {
     return scan;
 }
 
+// Copies `size` bytes; a name of up to a few words is copied as overlapping words, which write
+// nothing outside [to, to + size).
+inline void copy_short(char* to, const char* from, size_t size) {
+    if (size >= 8 && size <= 32) {
+        for (size_t at = 0; at + 8 < size; at += 8) std::memcpy(to + at, from + at, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        uint32_t low, high;
+        std::memcpy(&low, from, 4);
+        std::memcpy(&high, from + size - 4, 4);
+        std::memcpy(to, &low, 4);
+        std::memcpy(to + size - 4, &high, 4);
+    } else if (size > 0 && size < 4) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    } else if (size > 32) {
+        std::memcpy(to, from, size);
+    }
+}
+
 // The plain text quoted at `to`: the quote character is the first of ", ', ` the text does not
 // hold, and the text holding all three has its double quotes replaced.
 char* put_plain_quoted(char* to, const std::string& text, const AsciiScan& scan) {
@@ -104,7 +125,7 @@ char* put_plain_quoted(char* to, const std::string& text, const AsciiScan& scan)
         else if (!scan.back_quote) q = '`';
     }
     *to++ = q;
-    if (!text.empty()) std::memcpy(to, text.data(), text.size());
+    copy_short(to, text.data(), text.size());
     if (scan.double_quote && scan.single_quote && scan.back_quote)
         for (size_t k = 0; k < text.size(); ++k)
             if (to[k] == q) to[k] = '_';

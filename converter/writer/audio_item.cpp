@@ -177,7 +177,10 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
         append_general_whole(text, clip.channel_side);
         text += clip.polarity ? " -1 -1\n" : " 1 -1\n";
     }
-    append_take_volume_envelope(run, text, clip, fades);
+    // The take envelope carries a drawn fade or a gain line of two or more points; most items
+    // have neither.
+    if (fades.in_drawn || fades.out_drawn || clip.gain_line.size() >= 2)
+        append_take_volume_envelope(run, text, clip, fades);
 
     const ListSources::Slot& source = sources.of(run, clip.file_name);
     if (!source.in_audio_dir) ++stats.clips_outside_audio_dir;
