@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
     // The owners, the facade over them, then the start-up (the files read, the journal folded).
     compose::Owners owners(data.toStdString());
     Backend backend(owners);
-    owners.start(backend, backend);
+    owners.start(backend);
     quitting_backend = &backend;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -47,11 +47,12 @@ Backend::Backend(compose::Owners& owners, QObject* parent)
       editing_(owners.editing),
       history_(owners.history),
       service_(owners.service),
+      problemReports_(owners.problemReports),
       shell_(owners.shell),
+      checks_(owners.checks),
+      dataFiles_(owners.dataFiles),
       runs_(owners.runs) {
     // The owners' signals come out of this object under the same names.
-    dataFiles_ = owners.dataFiles;
-    checks_ = owners.checks;
     connect(dataFiles_, &DataFiles::dataNoticeChanged, this, &Backend::dataNoticeChanged);
     wireQueue();
     wireLibrary();
@@ -62,6 +63,7 @@ Backend::Backend(compose::Owners& owners, QObject* parent)
     wireRuns();
     wireShell();
     wireService();
+    wireProblemReports();
     wireHistory();
     wireChecks();
 }

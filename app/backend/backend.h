@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "appstate.h"
-#include "compose/unowned.h"
 #include "common/data_file_writer.h"
 #include "common/conversion.h"
 #include "common/seeded_report.h"
@@ -41,7 +40,7 @@
 #include "runs/run_hand_offs.h"
 #include "common/undo_state.h"
 #include "history/conversions_model.h"
-#include "library/library_model.h"
+#include "library/library_view.h"
 #include "queue/queue_model.h"
 #include "platform/trash_platform.h"
 #include "queue.h"
@@ -63,6 +62,7 @@ class Settings;
 class UndoHistory;
 class Shell;
 class Library;
+class LibraryModel;
 class ProblemReports;
 namespace compose {
 class Owners;
@@ -74,10 +74,11 @@ struct DesktopCall;
 
 
 // Made over the owners (compose::Owners), which main.cpp makes, wires and starts; it holds
-// pointers to them. The owners' hosts are adapters over the owners, which ask it only what has
-// no owner yet (compose::Unowned).
-class Backend : public QObject, public compose::Unowned {
+// pointers to them and forwards to them. No owner sees it.
+class Backend : public QObject {
     Q_OBJECT
+    // The library's model is a property; only the generated code needs its whole type.
+    Q_MOC_INCLUDE("library/library_model.h")
     // notify settingsChanged
     Q_PROPERTY(QString destSource READ destSource NOTIFY settingsChanged)
     Q_PROPERTY(QString suffixPreview READ suffixPreview NOTIFY settingsChanged)
@@ -1072,9 +1073,9 @@ public:
     ProblemReports& problemReports() const { return *problemReports_; }
 
 private:
-    // Taken from the owners and its signals passed on as the facade is made (after owners_).
-    ProblemReports* wireProblemReports();
-    ProblemReports* problemReports_ = wireProblemReports();
+    // Its signals passed on as the facade is made.
+    void wireProblemReports();
+    ProblemReports* problemReports_ = nullptr;
 
     // ---- runs ----
 public:

@@ -1,5 +1,6 @@
 // The facade's side of the session library: every member forwards to the library.
 #include "backend/backend.h"
+#include "library/library_model.h"
 
 #include "library/library.h"
 

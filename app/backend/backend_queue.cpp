@@ -2,6 +2,7 @@
 // library session's rows) and the copy of the marked or ticked paths; adding itself is the
 // queue's intake.
 #include "backend/backend.h"
+#include "library/library_model.h"
 #include "queue/session_queue.h"
 #include "editing/queue_editing.h"
 

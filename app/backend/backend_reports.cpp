@@ -3,11 +3,9 @@
 #include "compose/owners.h"
 #include "service/problem_reports.h"
 
-ProblemReports* Backend::wireProblemReports() {
-    ProblemReports* reports = owners_.problemReports;
-    connect(reports, &ProblemReports::problemReportSent, this, &Backend::problemReportSent);
-    connect(reports, &ProblemReports::messageSent, this, &Backend::messageSent);
-    return reports;
+void Backend::wireProblemReports() {
+    connect(problemReports_, &ProblemReports::problemReportSent, this, &Backend::problemReportSent);
+    connect(problemReports_, &ProblemReports::messageSent, this, &Backend::messageSent);
 }
 
 QStringList Backend::runProblemIds() const { return problemReports_->runProblemIds(); }

@@ -12,7 +12,6 @@
 #include "common/text_helpers.h"
 #include "compose/owners.h"
 #include "common/undo_history.h"
-#include "compose/unowned.h"
 #include "editing/queue_editing.h"
 #include "editing/row_settings.h"
 #include "history/history.h"

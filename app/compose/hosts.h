@@ -1,6 +1,5 @@
 // The owners' hosts: small adapters over the owners, each implementing one narrow interface an
-// owner declares. What they cannot answer from an owner yet they ask of the part without an
-// owner (compose::Unowned).
+// owner declares.
 #pragma once
 
 #include "checks/checks_host.h"
@@ -16,14 +15,11 @@
 namespace compose {
 
 class Owners;
-class Unowned;
 
-// What every adapter stands on: the owners, and the part without an owner once it is given.
+// What every adapter stands on: the owners.
 struct Over {
     explicit Over(Owners& o) : owners(o) {}
     Owners& owners;
-    Unowned* rest = nullptr;
-    Unowned& unowned() const { return *rest; }
 };
 
 struct LibraryQueueHost final : Library::Host {

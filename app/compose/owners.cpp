@@ -11,7 +11,6 @@
 #include "common/undo_history.h"
 #include "compose/hosts.h"
 #include "compose/undo_steps.h"
-#include "compose/unowned.h"
 #include "editing/queue_editing.h"
 #include "editing/queue_settings_edits.h"
 #include "editing/row_settings.h"
@@ -151,8 +150,7 @@ void loadSeedReports([[maybe_unused]] ReportCache& reports) {
 #endif
 }
 
-void Owners::start(Unowned& rest, QObject& facade) {
-    hosts_->over.rest = &rest;
+void Owners::start(QObject& facade) {
 
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, &facade, [this] { saveBeforeQuit(); });

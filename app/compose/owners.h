@@ -32,7 +32,6 @@ class WindowIniKeeper;
 namespace compose {
 
 struct Hosts;
-class Unowned;
 class UndoSteps;
 
 class Owners {
@@ -45,12 +44,12 @@ public:
     Owners(const Owners&) = delete;
     Owners& operator=(const Owners&) = delete;
 
-    // Gives the owners' hosts the part without an owner, connects the owners to each other,
+    // Connects the owners to each other
     // and runs the start-up: the settings, window.ini, the last run's marker, the first scan,
     // the seed reports, the presets, the history, the run journal, the queue, the journal
     // folded in, the first save of a new configuration and REAPER's projects folder.
-    // `facade` bounds the connections made to `rest`.
-    void start(Unowned& rest, QObject& facade);
+    // `facade` bounds the connections made at start (the quit's save).
+    void start(QObject& facade);
     // vantrel.cfg read by the settings, then the queue's fields and the library's taken from it.
     void loadConfig();
     // Ends the runs now (the facade's teardown, while what their reports reach still lives).

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "library/library_model.h"
 #include "support/whole_app.h"
 #include "shell/single_instance.h"
 #include "support/fake_converter.h"

@@ -1,6 +1,6 @@
 // The composition: the start-up's order, the hosts answering from the owners or handing the
-// rest on, a row leaving the queue for good, the undo steps put back in their order and the
-// quit, over a stand-in that records what is asked of the part without an owner.
+// rest on to the data files, a row leaving the queue for good, the undo steps put back in their
+// order and the quit, over a log of the data files' reads and writes.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,7 +21,6 @@
 #include "compose/hosts.h"
 #include "compose/owners.h"
 #include "compose/undo_steps.h"
-#include "compose/unowned.h"
 #include "editing/queue_editing.h"
 #include "editing/queue_settings_edits.h"
 #include "history/history.h"
@@ -36,34 +35,34 @@
 namespace {
 
 // Records each call; the data files, all missing, log what is read and written beside them.
-struct UnownedLog final : compose::Unowned {
-    explicit UnownedLog(compose::Owners& o) : owners(o) {}
+struct FilesLog {
+    explicit FilesLog(compose::Owners& o) : owners(o) {}
     compose::Owners& owners;
     std::vector<std::string> log;
     std::map<std::string, std::string> texts;  // the last text written of each file, by name
-    void note(std::string line) const { const_cast<UnownedLog*>(this)->log.push_back(std::move(line)); }
+    void note(std::string line) const { const_cast<FilesLog*>(this)->log.push_back(std::move(line)); }
 };
 
 // The data files' reads and writes go into the same log, under the file's name; a write lands
 // at once and on no disk.
-void log_data_files(compose::Owners& owners, UnownedLog& rest) {
-    owners.dataFiles->setReadSeenForTest([&rest](const std::string& name) { rest.note("read " + name); });
-    owners.dataFiles->setWriteForTest([&rest](const std::string& path, const std::string& text) {
+void log_data_files(compose::Owners& owners, FilesLog& files) {
+    owners.dataFiles->setReadSeenForTest([&files](const std::string& name) { files.note("read " + name); });
+    owners.dataFiles->setWriteForTest([&files](const std::string& path, const std::string& text) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        rest.note("write " + name);
-        rest.texts[name] = text;
+        files.note("write " + name);
+        files.texts[name] = text;
         return std::string();
     });
 }
 
 struct Composed {
-    Composed() : owners(vantrel_test::home().toStdString() + "/data"), rest(owners) { log_data_files(owners, rest); }
+    Composed() : owners(vantrel_test::home().toStdString() + "/data"), files(owners) { log_data_files(owners, files); }
     void start() {
-        owners.start(rest, facade);
-        rest.log.clear();
+        owners.start(facade);
+        files.log.clear();
     }
     compose::Owners owners;
-    UnownedLog rest;
+    FilesLog files;
     QObject facade;
 };
 
@@ -84,7 +83,7 @@ vadodo::QueueRow row_of(const std::string& path, bool provisional = false) {
 // library's fields.
 TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
     Composed c;
-    c.owners.start(c.rest, c.facade);
+    c.owners.start(c.facade);
     const std::vector<std::string> want = {
         "read vantrel.cfg",
         "read presets.tsv",
@@ -93,15 +92,15 @@ TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
         "read queue.tsv",
         "write vantrel.cfg",
     };
-    EXPECT_EQ(c.rest.log, want);
+    EXPECT_EQ(c.files.log, want);
     // The first save carries the fields the queue keeps outside the settings' store.
-    const vadodo::Config saved = vadodo::Config::parse(c.rest.texts["vantrel.cfg"]);
+    const vadodo::Config saved = vadodo::Config::parse(c.files.texts["vantrel.cfg"]);
     EXPECT_EQ(saved.get("dest.mode"), "1");
     EXPECT_EQ(saved.get("media.share_audio"), "true");
     EXPECT_TRUE(saved.has("output.suffix"));
 }
 
-// Each host answers from its owner where one owns the answer, and hands the rest on under the
+// Each host answers from its owner where one owns the answer, and hands the files on under the
 // file name or the row it concerns.
 TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     Composed c;
@@ -116,16 +115,16 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
         std::string want;
     };
     const std::vector<Case> handed = {
-        {"queue.tsv now", [&] { h.queue.writeQueueFile("x"); return c.rest.log.back(); }, "write queue.tsv"},
-        {"queue.tsv soon", [&] { h.queue.writeQueueFileSoon("x"); return c.rest.log.back(); }, "write queue.tsv"},
-        {"history read", [&] { std::string t; h.historyFiles.readHistoryText(t); return c.rest.log.back(); },
+        {"queue.tsv now", [&] { h.queue.writeQueueFile("x"); return c.files.log.back(); }, "write queue.tsv"},
+        {"queue.tsv soon", [&] { h.queue.writeQueueFileSoon("x"); return c.files.log.back(); }, "write queue.tsv"},
+        {"history read", [&] { std::string t; h.historyFiles.readHistoryText(t); return c.files.log.back(); },
          "read conversions.tsv"},
-        {"history now", [&] { h.historyFiles.writeHistoryText("x"); return c.rest.log.back(); }, "write conversions.tsv"},
-        {"history soon", [&] { h.historyFiles.writeHistoryTextSoon([] { return std::string(); }); return c.rest.log.back(); },
+        {"history now", [&] { h.historyFiles.writeHistoryText("x"); return c.files.log.back(); }, "write conversions.tsv"},
+        {"history soon", [&] { h.historyFiles.writeHistoryTextSoon([] { return std::string(); }); return c.files.log.back(); },
          "write conversions.tsv"},
         {"history lines kept", [&] { h.historyFiles.keepHistoryLines("x", 1); return c.owners.dataFiles->dataNotice().toStdString(); },
          "1 line of conversions.tsv could not be read. It is kept in the file as it is."},
-        {"settings file", [&] { h.settingsFiles.write("presets.tsv", "x"); return c.rest.log.back(); }, "write presets.tsv"},
+        {"settings file", [&] { h.settingsFiles.write("presets.tsv", "x"); return c.files.log.back(); }, "write presets.tsv"},
         {"settings notice",
          [&] {
              c.owners.dataFiles->dismissDataNotice();
@@ -135,13 +134,13 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
          "x"},
         {"row checked again", [&] { h.run.schedulePreflight(0); return std::to_string(c.owners.checks->pending()); }, "1"},
         {"checks stop", [&] { h.run.stopChecksForRun(); return std::to_string(c.owners.checks->pending()); }, "0"},
-        {"journal read", [&] { std::string t; h.run.readDataFile("journal", 10, t); return c.rest.log.back(); },
+        {"journal read", [&] { std::string t; h.run.readDataFile("journal", 10, t); return c.files.log.back(); },
          "read journal"},
     };
     for (const Case& k : handed) EXPECT_EQ(k.ask(), k.want) << k.what;
 
     // The owners' answers.
-    c.rest.log.clear();
+    c.files.log.clear();
     EXPECT_FALSE(h.service.converting());
     c.owners.runLock->setConverting(true);
     EXPECT_TRUE(h.service.converting());
@@ -168,7 +167,7 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     EXPECT_EQ(h.queue.overridesText(2), overrideLabel(QStringLiteral("fades.plain")) + QStringLiteral(": on (global off)"));
     EXPECT_EQ(h.queue.overridesText(3), QString());
     // The undo step the mark took is the owners' own: nothing was asked of the facade.
-    EXPECT_TRUE(c.rest.log.empty());
+    EXPECT_TRUE(c.files.log.empty());
     EXPECT_EQ(c.owners.undo->state().undoStack.size(), 1u);
     EXPECT_EQ(c.owners.undo->state().undoStack.back().rows.size(), 3u) << "the step holds the queue's rows";
 }
@@ -200,7 +199,7 @@ TEST(Composition, ARowLeavesTheQueueForGood) {
         c.owners.queue->doc().rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx"), row_of("/s/c.ptx")};
         c.owners.queue->bumpQueueRev();
         c.owners.undo->push();
-        c.rest.log.clear();
+        c.files.log.clear();
         QSignalSpy told(c.owners.runs, &Runs::conversionsChanged);
         QSignalSpy removed(&c.owners.queue->model(), &QAbstractItemModel::rowsRemoved);
 
@@ -216,7 +215,7 @@ TEST(Composition, ARowLeavesTheQueueForGood) {
         EXPECT_EQ(removed.count(), gone ? 1 : 0);
         EXPECT_EQ(c.owners.undo->canUndo(), !gone) << "a row gone for good ends the undo history";
         EXPECT_EQ(c.owners.history->model().rowCount(), k.records);
-        EXPECT_EQ(int(std::count(c.rest.log.begin(), c.rest.log.end(), "write queue.tsv")), k.queueSaves);
+        EXPECT_EQ(int(std::count(c.files.log.begin(), c.files.log.end(), "write queue.tsv")), k.queueSaves);
         EXPECT_EQ(told.count(), k.records) << "the run tells of the record it made";
     }
 }
@@ -254,12 +253,12 @@ TEST(Composition, TheProblemReportsHostAnswersFromTheHistoryTheRunsAndTheSetting
 
     QSignalSpy changed(&history, &History::conversionsChanged);
     QSignalSpy selection(&history, &History::selectionChanged);
-    c.rest.log.clear();
+    c.files.log.clear();
     h.markProblemsSent({"p0", "p2"}, QStringLiteral("2026-02-03"));
     EXPECT_EQ(h.unsentProblemIds(7), QStringList{"p1"});
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(selection.count(), 1);
-    EXPECT_NE(std::find(c.rest.log.begin(), c.rest.log.end(), "write conversions.tsv"), c.rest.log.end());
+    EXPECT_NE(std::find(c.files.log.begin(), c.files.log.end(), "write conversions.tsv"), c.files.log.end());
 }
 
 // Rows the intake adds are checked: the queue asks for each one's check, once, and the checks
@@ -303,12 +302,12 @@ TEST(Composition, UndoStepsComeBackInTheOrderOfTheirWay) {
     c.owners.undo->undoSteps().push_back(step);
 
     // The rows put back, and what the facade is told, join the log of the files written.
-    QObject::connect(&c.owners.queue->model(), &QAbstractItemModel::rowsInserted, [&] { c.rest.note("rows"); });
-    QObject::connect(&c.owners.queue->model(), &QAbstractItemModel::rowsRemoved, [&] { c.rest.note("rows"); });
-    QObject::connect(c.owners.undoSteps, &compose::UndoSteps::conversionsChanged, [&] { c.rest.note("conversions told"); });
-    QObject::connect(c.owners.undoSteps, &compose::UndoSteps::viewRestored, [&] { c.rest.note("view told"); });
-    QObject::connect(c.owners.queueSettings, &QueueSettingsEdits::settingsChanged, [&] { c.rest.note("settings"); });
-    const auto lines = [&] { return c.rest.log; };
+    QObject::connect(&c.owners.queue->model(), &QAbstractItemModel::rowsInserted, [&] { c.files.note("rows"); });
+    QObject::connect(&c.owners.queue->model(), &QAbstractItemModel::rowsRemoved, [&] { c.files.note("rows"); });
+    QObject::connect(c.owners.undoSteps, &compose::UndoSteps::conversionsChanged, [&] { c.files.note("conversions told"); });
+    QObject::connect(c.owners.undoSteps, &compose::UndoSteps::viewRestored, [&] { c.files.note("view told"); });
+    QObject::connect(c.owners.queueSettings, &QueueSettingsEdits::settingsChanged, [&] { c.files.note("settings"); });
+    const auto lines = [&] { return c.files.log; };
 
     ASSERT_TRUE(c.owners.undo->undo());
     const std::vector<std::string> back = {
@@ -328,7 +327,7 @@ TEST(Composition, UndoStepsComeBackInTheOrderOfTheirWay) {
     EXPECT_EQ(c.owners.settings->viewNow(), 2);
     EXPECT_TRUE(c.owners.settings->drawerNow());
 
-    c.rest.log.clear();
+    c.files.log.clear();
     ASSERT_TRUE(c.owners.undo->redo());
     const std::vector<std::string> forth = {
         "rows",
@@ -351,20 +350,20 @@ TEST(Composition, UndoStepsComeBackInTheOrderOfTheirWay) {
 // A quit saves the queue whose autosave is waiting, once; nothing once the facade is gone.
 TEST(Composition, TheQuitSavesTheQueueWhileTheFacadeLives) {
     compose::Owners owners(vantrel_test::home().toStdString() + "/data");
-    UnownedLog rest(owners);
-    log_data_files(owners, rest);
+    FilesLog files(owners);
+    log_data_files(owners, files);
     auto facade = std::make_unique<QObject>();
-    owners.start(rest, *facade);
-    rest.log.clear();
+    owners.start(*facade);
+    files.log.clear();
 
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-    EXPECT_TRUE(rest.log.empty()) << "nothing waited for its save";
+    EXPECT_TRUE(files.log.empty()) << "nothing waited for its save";
     owners.queue->noteChanged();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-    EXPECT_EQ(rest.log, std::vector<std::string>{"write queue.tsv"});
+    EXPECT_EQ(files.log, std::vector<std::string>{"write queue.tsv"});
     EXPECT_FALSE(owners.queue->saveWaiting());
     facade.reset();
     owners.queue->noteChanged();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-    EXPECT_EQ(rest.log, std::vector<std::string>{"write queue.tsv"});
+    EXPECT_EQ(files.log, std::vector<std::string>{"write queue.tsv"});
 }

@@ -21,7 +21,7 @@ struct WholeAppOwners {
 class WholeApp : private WholeAppOwners, public Backend {
 public:
     explicit WholeApp(QObject* parent = nullptr) : Backend(wholeAppOwners, parent) {
-        wholeAppOwners.start(*this, *this);
+        wholeAppOwners.start(*this);
     }
     compose::Owners& owners() { return wholeAppOwners; }
 };
