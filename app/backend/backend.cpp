@@ -1,37 +1,15 @@
-// Backend's construction, data folder, timers and teardown, and the members of the start-up
-// and of the published shell values.
+// Backend's construction and teardown, the data folder's paths, and the start-up and shell values
+// passed on.
 #include "backend/backend.h"
-#include "runs/runs.h"
+
+#include <QFileInfo>
+
+#include "common/app_version.h"
 #include "common/data_file_rules.h"
-#include "common/report_cache.h"
-#include "common/run_lock.h"
-#include "common/undo_history.h"
+#include "common/text_helpers.h"
 #include "compose/data_folder.h"
 #include "compose/owners.h"
-#include "common/data_file_rules.h"
-#include "queue/session_queue.h"
 #include "settings/settings.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
-#include <QWindow>
-
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
-#include "platform.h"
-#include "platform/shell_platform.h"
-#include "common/app_version.h"
-#include "common/text_helpers.h"
-#include "library/library.h"
 #include "shell/shell.h"
 
 Backend::Backend(compose::Owners& owners, QObject* parent)
@@ -95,43 +73,16 @@ int Backend::textScaleNow() const { return shell_->textScaleNow(); }
 
 bool Backend::takeReopenAppSettings() { return shell_->takeReopenAppSettings(); }
 
-namespace {
-
-// Ticks of the restart watchdog, for the whole process.
-int g_restart_ticks = 0;
-
-// Ends a quitting process whose event loop does not stop: modal windows are closed and the
-// loop is asked to end again on every tick; the sixth tick ends the process.
-void restart_watchdog_tick() {
-    if (++g_restart_ticks > 5) {
-        std::fputs("RESTART the event loop did not stop; ending the process\n", stderr);
-        std::fflush(stderr);
-        std::_Exit(0);
-    }
-    for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (w->isVisible() && w->modality() != Qt::NonModal) w->close();
-    QCoreApplication::exit(0);
-}
-
-}  // namespace
-
+// A copy of the program started with the app settings to open again, once what is pending is
+// saved; this one then quits.
 bool Backend::startRestartedCopy() {
     if (converting()) return false;
-    saveConfig();
-    saveQueue();
-    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                                 {QStringLiteral("--reopen-app-settings")});
-    std::fprintf(stderr, "RESTART new copy %s\n", started ? "started" : "did NOT start");
-    std::fflush(stderr);
-    if (!started) return false;
-    stopBackgroundCheck();
-    QCoreApplication* app = QCoreApplication::instance();
-    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
-    auto* watchdog = new QTimer(app);
-    watchdog->setInterval(250);
-    QObject::connect(watchdog, &QTimer::timeout, app, restart_watchdog_tick);
-    watchdog->start();
-    return true;
+    return shell_->startRestartedCopy(
+        [this] {
+            saveConfig();
+            saveQueue();
+        },
+        [this] { stopBackgroundCheck(); });
 }
 
 void Backend::raiseWindow() { shell_->raiseWindow(); }

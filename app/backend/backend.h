@@ -1024,7 +1024,6 @@ public:
 
 private:
     // The same session path as the queue compares it: ASCII letters folded.
-    bool rowMatchesPath(int row, const std::string& foldedPath) const;
     // Removes one row, keeping the marks and the current row on their sessions.
     void removeOneRow(int row);
 

@@ -71,6 +71,8 @@ void Backend::endBulk() { queue_->endBulk(); }
 void Backend::wireEditing() {
     connect(editing_, &QueueEditing::rowRevealed, this, &Backend::rowRevealed);
     connect(editing_, &QueueEditing::rowUpdated, this, &Backend::rowUpdated);
+    connect(editing_, &QueueEditing::rowNudged, this, &Backend::rowNudged);
+    connect(editing_, &QueueEditing::copiesShown, this, &Backend::copiesShown);
     connect(editing_, &QueueEditing::renameRequested, this, &Backend::renameRequested);
     connect(editing_, &QueueEditing::settingsChanged, this, &Backend::settingsChanged);
     connect(&queueSettings(), &QueueSettingsEdits::settingsChanged, this, &Backend::settingsChanged);

@@ -134,6 +134,15 @@ public:
     void setRowName(int row, const QString& name);
     void requestRename(int row);
 
+    // A library session's rows: a click adds it when it has no row (the answer is true: the
+    // caller adds it), shows its rows when it has several, nudges a row it cannot take away
+    // (a run converts, or the row has its own name or destination) and otherwise takes its
+    // one row away as an undo step. Show marks the session's rows and tells the first.
+    bool toggleSession(const std::string& path);
+    void revealSession(const std::string& path);
+    // The marked rows' session paths (else the ticked rows'), one a line, onto the clipboard.
+    void copyCheckedPaths() const;
+
     // A step's rows and marks put back (marks outside the rows dropped, no current row).
     void restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
     // A gesture holds its edits to one undo step; its end settles the copies it made, its
@@ -208,6 +217,8 @@ public:
 
 signals:
     void rowRevealed(int i);
+    void rowNudged(int i);
+    void copiesShown(int first);
     void rowUpdated(int i);
     void renameRequested(int row);
     void settingsChanged();
@@ -220,6 +231,8 @@ private:
     void refreshMarks(const QList<int>& before);
     // The rows removed from the last one up, one notification each.
     void removeRowsFromEnd(const QList<int>& rows);
+    // The rows of the session (its path folded as the queue compares them).
+    QList<int> rowsOfSession(const std::string& path) const;
     void queuedMarksMoved() const;
     // Rows were removed, moved or replaced: the queue tells those who keep rows by index.
     void tellReindexed() const;

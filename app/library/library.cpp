@@ -344,6 +344,42 @@ std::vector<std::string> Library::headerAncestors(const std::string& groupFolder
     return folderPlace(groupFolder).ancestors;
 }
 
+QString Library::sessionAt(int viewIndex) const {
+    const auto& view = libraryView();
+    if (viewIndex < 0 || viewIndex >= int(view.size())) return {};
+    return QString::fromStdString(view[std::size_t(viewIndex)].path);
+}
+
+QStringList Library::sessionsOfGroup(const QString& groupPath) const {
+    const std::string group = groupPath.toStdString();
+    QStringList paths;
+    for (const vadodo::SessionEntry& e : libraryView())
+        if (!e.hidden && vadodo::project_dir_of(e.dir) == group) paths << QString::fromStdString(e.path);
+    return paths;
+}
+
+QStringList Library::sessionsUnderHeader(const QString& header) const {
+    const std::string wanted = lower(header.toStdString());
+    QStringList paths;
+    if (wanted.empty()) return paths;
+    for (const vadodo::SessionEntry& e : libraryView()) {
+        if (e.hidden) continue;
+        for (const std::string& a : headerAncestors(vadodo::project_dir_of(e.dir))) {
+            if (lower(a) != wanted) continue;
+            paths << QString::fromStdString(e.path);
+            break;
+        }
+    }
+    return paths;
+}
+
+QStringList Library::shownSessions() const {
+    QStringList paths;
+    for (const vadodo::SessionEntry& e : libraryView())
+        if (!e.hidden) paths << QString::fromStdString(e.path);
+    return paths;
+}
+
 // ---- The view ---------------------------------------------------------------
 
 void Library::rebuildLibraryViewSoon() {

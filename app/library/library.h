@@ -77,6 +77,13 @@ public:
     LibraryModel* libraryModel() const;
     // The rows of the library list.
     const std::vector<vadodo::SessionEntry>& libraryView() const;
+    // What a press on the list queues: the session of a row ("" outside the list), the shown
+    // sessions of a folder group or below a header (named as its folder is, ASCII case
+    // folded), every shown session.
+    QString sessionAt(int viewIndex) const;
+    QStringList sessionsOfGroup(const QString& groupPath) const;
+    QStringList sessionsUnderHeader(const QString& header) const;
+    QStringList shownSessions() const;
 
     // ---- the scan ----
     void scanLibrary();

@@ -192,6 +192,15 @@ void QueueIntake::addUrls(const QList<QUrl>& urls) {
     if (!noSessions.isEmpty()) emit sessionsRefused(noSessions, QStringLiteral("noSessions"));
 }
 
+void QueueIntake::addUnqueuedInBackground(const QStringList& paths) {
+    if (lock_.queueLocked() || sorting_) return;
+    const std::set<std::string> queued = queue_.doc().queued_paths();
+    QStringList fresh;
+    for (const QString& p : paths)
+        if (!queued.count(lower(p.toStdString()))) fresh << p;
+    addInBackground(fresh);
+}
+
 // Thousands of files read here would hold the window.
 void QueueIntake::addInBackground(const QStringList& paths) {
     if (lock_.queueLocked() || sorting_ || paths.isEmpty()) return;

@@ -52,6 +52,8 @@ public:
     // The sessions of many paths read on a worker thread, then queued in one step; a call
     // while that runs adds nothing.
     void addInBackground(const QStringList& paths);
+    // The same for those of the paths not queued yet; refused while the queue is locked.
+    void addUnqueuedInBackground(const QStringList& paths);
     bool sortingInBackground() const { return sorting_; }
     // Whether every path is a file already queued.
     bool allQueued(const QStringList& paths) const;

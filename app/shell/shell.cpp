@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 
@@ -69,6 +72,43 @@ bool Shell::takeReopenAppSettings() {
     const bool was = reopenAppSettings_;
     reopenAppSettings_ = false;
     return was;
+}
+
+namespace {
+
+// Ticks of the restart watchdog, for the whole process.
+int g_restart_ticks = 0;
+
+// Ends a quitting process whose event loop does not stop: modal windows are closed and the
+// loop is asked to end again on every tick; the sixth tick ends the process.
+void restart_watchdog_tick() {
+    if (++g_restart_ticks > 5) {
+        std::fputs("RESTART the event loop did not stop; ending the process\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->modality() != Qt::NonModal) w->close();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+bool Shell::startRestartedCopy(const std::function<void()>& save, const std::function<void()>& stop) {
+    save();
+    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                                 {QStringLiteral("--reopen-app-settings")});
+    std::fprintf(stderr, "RESTART new copy %s\n", started ? "started" : "did NOT start");
+    std::fflush(stderr);
+    if (!started) return false;
+    stop();
+    QCoreApplication* app = QCoreApplication::instance();
+    QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
+    auto* watchdog = new QTimer(app);
+    watchdog->setInterval(250);
+    QObject::connect(watchdog, &QTimer::timeout, app, restart_watchdog_tick);
+    watchdog->start();
+    return true;
 }
 
 void Shell::setUiDark(bool on) {

@@ -39,6 +39,10 @@ public:
     bool startSettingsOpen() const { return startSettingsOpen_; }
     void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
     bool takeReopenAppSettings();
+    // Starts a copy of this program that opens the app settings again ("--reopen-app-settings"),
+    // `save` first; when it started, `stop` ends the work under way and this process quits (a
+    // loop that does not stop is ended after a few ticks). False when the copy did not start.
+    bool startRestartedCopy(const std::function<void()>& save, const std::function<void()>& stop);
 
     // The text size the program started with (QT_SCALE_FACTOR as a percentage, 100 without).
     int textScaleNow() const { return textScaleNow_; }

@@ -326,3 +326,58 @@ TEST(Editing, RowEditCancelPutsTheCopyBackWholeOnlyWhileNoRunWentOn) {
 }
 
 }  // namespace
+
+// A library session pressed: added when it has no row, its rows shown when it has several, a
+// row it cannot take away nudged, else its one row taken away as one step; nothing while a run
+// holds the queue. The session's path is compared with ASCII case folded.
+TEST(Editing, ALibrarySessionPressedAddsShowsNudgesOrTakesItsRowAway) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::string pressed;
+        bool ownName = false;  // the first row has a rename of its own
+        bool converting = false, paused = false;
+        bool add;
+        Names left;
+        int nudged, shown;  // the row told, -1 none
+        std::vector<int> marks;
+        std::size_t steps;
+    };
+    const std::vector<Case> cases = {
+        {"no row", {"A"}, "/s/B.ptx", false, false, false, true, {"A"}, -1, -1, {}, 0},
+        {"one row", {"A", "B"}, "/S/b.PTX", false, false, false, false, {"A"}, -1, -1, {}, 1},
+        {"several rows", {"A", "B", "C", "B"}, "/s/B.ptx", false, false, false, false, {"A", "B", "C", "B"}, -1, 1, {1, 3}, 1},
+        {"renamed row", {"B"}, "/s/B.ptx", true, false, false, false, {"Renamed"}, 0, -1, {}, 0},
+        {"paused run", {"B"}, "/s/B.ptx", false, true, true, false, {"B"}, 0, -1, {}, 0},
+        {"run going", {"B"}, "/s/B.ptx", false, true, false, false, {"B"}, -1, -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edits b;
+        b.put_rows(c.rows);
+        if (c.ownName) b.q.doc().rows[0].name_override = "Renamed";
+        b.lock.setConverting(c.converting);
+        b.lock.setPaused(c.paused);
+        QSignalSpy nudged(&b.e, &QueueEditing::rowNudged);
+        QSignalSpy shown(&b.e, &QueueEditing::copiesShown);
+        EXPECT_EQ(b.e.toggleSession(c.pressed), c.add);
+        EXPECT_EQ(b.names(), c.left);
+        EXPECT_EQ(nudged.isEmpty() ? -1 : nudged.first().first().toInt(), c.nudged);
+        EXPECT_EQ(shown.isEmpty() ? -1 : shown.first().first().toInt(), c.shown);
+        EXPECT_EQ(marks(b), c.marks);
+        EXPECT_EQ(undo_steps(b), c.steps);
+    }
+}
+
+// Shown again while its rows are already the marks: no new step, the first row still told.
+TEST(Editing, ShowingASessionsRowsTwiceTakesOneStep) {
+    Edits b;
+    b.put_rows({"B", "A", "B"});
+    QSignalSpy shown(&b.e, &QueueEditing::copiesShown);
+    b.e.revealSession("/s/B.ptx");
+    b.e.revealSession("/s/B.ptx");
+    b.e.revealSession("/s/X.ptx");
+    EXPECT_EQ(shown.count(), 2);
+    EXPECT_EQ(marks(b), (std::vector<int>{0, 2}));
+    EXPECT_EQ(undo_steps(b), 1u);
+}
