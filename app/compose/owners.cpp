@@ -89,6 +89,8 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     QObject::connect(&rows, &QueueRowEvents::checkWanted, checks, &Checks::schedule);
     QObject::connect(&rows, &QueueRowEvents::checkDropped, checks, &Checks::unschedule);
     QObject::connect(&rows, &QueueRowEvents::destinationsChanged, checks, &Checks::retryFailedRows);
+    // The running marker follows the runs at once.
+    QObject::connect(runLock, &RunLock::changed, service, &Service::activityChanged);
 }
 
 Owners::~Owners() {

@@ -107,6 +107,10 @@ void Service::heartbeat() {
     safe_file::write(dataDir_ + QStringLiteral("/running.json"), vantrel::marker_content(word), true);
 }
 
+void Service::activityChanged() {
+    if (heartbeatTimer_.isActive()) heartbeat();
+}
+
 void Service::removeRunningMarker() {
     heartbeatTimer_.stop();
     QFile::remove(dataDir_ + QStringLiteral("/running.json"));

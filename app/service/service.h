@@ -59,6 +59,10 @@ public:
     // ---- the program and its vendor ----
     static int appBuildNumber() { return 308; }
     static bool usageFeature() { return true; }
+    // A run started, paused or ended: the running marker says so now, not at the next
+    // heartbeat, so a program killed in the first seconds of a run is known to have been
+    // converting. Nothing before the marker is made at start or once it is removed at quit.
+    void activityChanged();
     static QString appBuild();
     static QString websiteUrl();
     static QString licenseFilesDir();

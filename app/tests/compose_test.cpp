@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QObject>
 #include <QSignalSpy>
 
@@ -25,6 +26,7 @@
 #include "editing/queue_settings_edits.h"
 #include "history/history.h"
 #include "runs/runs.h"
+#include "service/service.h"
 #include "queue/session_queue.h"
 #include "settings/setting_keys.h"
 #include "settings/settings.h"
@@ -366,4 +368,28 @@ TEST(Composition, TheQuitSavesTheQueueWhileTheFacadeLives) {
     owners.queue->noteChanged();
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
     EXPECT_EQ(files.log, std::vector<std::string>{"write queue.tsv"});
+}
+
+// The running marker says what the program does as soon as a run starts or ends, not at the
+// next heartbeat; before the start made it, and once a quit removed it, nothing writes it.
+TEST(Composition, TheRunningMarkerFollowsTheRunsAtOnce) {
+    const QString data = vantrel_test::home() + QStringLiteral("/data");
+    QDir().mkpath(data);
+    const QString marker = data + QStringLiteral("/running.json");
+    QFile::remove(marker);
+    compose::Owners owners(data.toStdString());
+    owners.runLock->setConverting(true);
+    EXPECT_FALSE(QFile::exists(marker)) << "written before the start read the last one";
+    owners.runLock->setConverting(false);
+    QObject facade;
+    owners.start(facade);
+    EXPECT_TRUE(vantrel_test::read_file(marker).contains("idle"));
+    owners.runLock->setConverting(true);
+    EXPECT_TRUE(vantrel_test::read_file(marker).contains("converting"));
+    owners.runLock->setConverting(false);
+    EXPECT_TRUE(vantrel_test::read_file(marker).contains("idle"));
+    owners.runLock->setConverting(true);
+    owners.service->removeRunningMarker();
+    owners.runLock->setConverting(false);
+    EXPECT_FALSE(QFile::exists(marker)) << "written again after the quit removed it";
 }
