@@ -103,28 +103,17 @@ constexpr char kTwoDigits[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// 10^0 to 10^19: every power of ten a uint64_t holds.
+constexpr uint64_t kPow10[20] = {
+    1ull, 10ull, 100ull, 1000ull,
+    10000ull, 100000ull, 1000000ull, 10000000ull,
+    100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
+    10000000000000000ull, 100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull,
+};
+
 // The number of decimal digits of x (1 for 0).
 inline int digit_count(uint64_t x) {
-    static constexpr uint64_t kPow10[20] = {1ull,
-                                            10ull,
-                                            100ull,
-                                            1000ull,
-                                            10000ull,
-                                            100000ull,
-                                            1000000ull,
-                                            10000000ull,
-                                            100000000ull,
-                                            1000000000ull,
-                                            10000000000ull,
-                                            100000000000ull,
-                                            1000000000000ull,
-                                            10000000000000ull,
-                                            100000000000000ull,
-                                            1000000000000000ull,
-                                            10000000000000000ull,
-                                            100000000000000000ull,
-                                            1000000000000000000ull,
-                                            10000000000000000000ull};
     // log10(2^bits) from below, then one step up where x reaches the next power.
     const uint64_t y = x | 1;  // 0 has the one digit of 1
     const int bits = 64 - __builtin_clzll(y);
@@ -192,25 +181,6 @@ __attribute__((always_inline)) inline char* put_whole_and_part(char* at, uint64_
     }
     return at;
 }
-
-constexpr uint64_t kPow10[18] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull,
-                                 10000000000000000ull,
-                                 100000000000000000ull};
 
 // put_fixed_exact for the values the doubles cannot settle: |value| * 10^d worked out exactly.
 __attribute__((noinline)) char* put_fixed_exact_slow(char* at, double value, int decimals) {
