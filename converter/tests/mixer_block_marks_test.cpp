@@ -14,6 +14,7 @@
 namespace {
 
 using testsupport::Bytes;
+using testsupport::set_marker;
 
 bool wanted(const Bytes& b, uint64_t p) {
     return b[p] == 0x5A &&
@@ -45,27 +46,21 @@ std::vector<uint64_t> expected(const Bytes& b, uint64_t end) {
     return out;
 }
 
-void put_header(Bytes& b, uint64_t p, uint16_t content_type) {
-    b[p] = 0x5A;
-    b[p + 7] = static_cast<uint8_t>(content_type & 0xFF);
-    b[p + 8] = static_cast<uint8_t>(content_type >> 8);
-}
-
 TEST(MixerBlockMarks, MemoAndPlainSearchVisitTheSameMarks) {
     // A crafted buffer: wanted types, the left-out clip and region types, other types, a mark
     // whose type lies in the last byte, and markers right before the end.
     Bytes crafted(200, 0);
-    put_header(crafted, 0, 0x2619);
-    put_header(crafted, 10, 0x2628);
-    put_header(crafted, 20, 0x2629);
-    put_header(crafted, 30, 0x251a);
-    put_header(crafted, 40, 0x1057);
-    put_header(crafted, 70, 0x1038);
-    put_header(crafted, 80, 0x1138);
-    put_header(crafted, 50, 0x2627);
+    set_marker(crafted, 0, 0x2619);
+    set_marker(crafted, 10, 0x2628);
+    set_marker(crafted, 20, 0x2629);
+    set_marker(crafted, 30, 0x251a);
+    set_marker(crafted, 40, 0x1057);
+    set_marker(crafted, 70, 0x1038);
+    set_marker(crafted, 80, 0x1138);
+    set_marker(crafted, 50, 0x2627);
     crafted[60] = 0x5A;  // a marker next to another one
-    put_header(crafted, 61, 0x261b);
-    put_header(crafted, 191, 0x2620);  // its type ends at the last byte
+    set_marker(crafted, 61, 0x261b);
+    set_marker(crafted, 191, 0x2620);  // its type ends at the last byte
     crafted[195] = 0x5A;               // too near the end to hold a type
     std::vector<Bytes> buffers = {crafted};
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx",

@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::Bytes;
+using testsupport::set_marker;
 
 uint16_t type_at(const Bytes& b, uint64_t p) {
     return static_cast<uint16_t>(b[p + 7] | b[p + 8] << 8);
@@ -43,26 +44,20 @@ std::vector<uint64_t> stepped(const Bytes& b, uint16_t type, uint64_t end) {
     return out;
 }
 
-void put_header(Bytes& b, uint64_t p, uint16_t content_type) {
-    b[p] = 0x5A;
-    b[p + 7] = static_cast<uint8_t>(content_type & 0xFF);
-    b[p + 8] = static_cast<uint8_t>(content_type >> 8);
-}
-
 TEST(TypedMarks, MemoAndPlainSearchGiveTheSamePositions) {
     // Crafted: one type at several places, a byte of the type without a marker, a marker
     // whose high type byte differs, the clip-level records the walk leaves out, a marker
     // inside another's header, and a type in the buffer's last two bytes.
     Bytes crafted(240, 0);
-    for (const uint64_t p : {0, 30, 31, 90, 150}) put_header(crafted, p, 0x2519);
+    for (const uint64_t p : {0, 30, 31, 90, 150}) set_marker(crafted, p, 0x2519);
     crafted[60 + 7] = 0x19;
     crafted[60 + 8] = 0x25;  // no marker
-    put_header(crafted, 70, 0x2619);
-    put_header(crafted, 100, 0x2628);
-    put_header(crafted, 110, 0x104F);
-    put_header(crafted, 120, 0x1050);
-    put_header(crafted, 130, 0x2629);
-    put_header(crafted, 231, 0x2519);  // its type ends at the last byte
+    set_marker(crafted, 70, 0x2619);
+    set_marker(crafted, 100, 0x2628);
+    set_marker(crafted, 110, 0x104F);
+    set_marker(crafted, 120, 0x1050);
+    set_marker(crafted, 130, 0x2629);
+    set_marker(crafted, 231, 0x2519);  // its type ends at the last byte
     crafted[235] = 0x5A;               // too near the end to hold a type
     std::vector<Bytes> buffers = {crafted};
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx",

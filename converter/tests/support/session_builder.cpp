@@ -31,6 +31,12 @@ void set_u32(Bytes& out, size_t pos, uint32_t v) {
     for (int k = 0; k < 4; ++k) out.at(pos + k) = static_cast<uint8_t>(v >> (8 * k));
 }
 
+void set_marker(Bytes& out, size_t pos, uint16_t content_type) {
+    out.at(pos) = 0x5A;
+    out.at(pos + 7) = static_cast<uint8_t>(content_type & 0xFF);
+    out.at(pos + 8) = static_cast<uint8_t>(content_type >> 8);
+}
+
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());

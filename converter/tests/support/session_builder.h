@@ -42,6 +42,10 @@ void put_zeros(Bytes& out, size_t n);
 void put_text(Bytes& out, std::string_view s);  // u32 length, then the bytes (no terminator)
 // Overwrites 4 bytes at `pos` (which must lie inside `out`).
 void set_u32(Bytes& out, size_t pos, uint32_t v);
+// Overwrites the marker (0x5A at `pos`) and the content type (at pos + 7) of a block header,
+// leaving its type and size as they are: for crafted buffers whose markers overlap, which a
+// tree of blocks cannot hold.
+void set_marker(Bytes& out, size_t pos, uint16_t content_type);
 
 // ---- Byte strings for payloads --------------------------------------------------------------
 Bytes cat(std::initializer_list<Bytes> parts);       // the parts one after another
