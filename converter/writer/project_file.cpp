@@ -162,6 +162,8 @@ bool open_project_file(const std::string& output_option, const std::string& sess
         say_could_not_write(chosen, error, !out.reserved && is_regular_file(chosen));
         return false;
     }
+    // A large project goes out in a few dozen writes, not thousands of small ones.
+    std::setvbuf(out.stream, nullptr, _IOFBF, 1 << 20);
     return true;
 }
 
