@@ -9,33 +9,19 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "editing/queue_editing.h"
 #include "settings/settings.h"
 #include "support/queue_stand_in.h"
+#include "support/settings_files_stand_in.h"
 #include "support/test_env.h"
 
 using vantrel_test::write_home_file;
 using vantrel_test::home_path;
 
 namespace {
-
-// The data folder's files in memory, for the settings.
-struct Files : Settings::Files {
-    std::map<std::string, std::string> text;
-    bool read(const std::string& name, unsigned long long, std::string& out) override {
-        const auto it = text.find(name);
-        if (it == text.end()) return false;
-        out = it->second;
-        return true;
-    }
-    void write(const std::string& name, const std::string& t) override { text[name] = t; }
-    void keepLines(const std::string&, const std::string&, int) override {}
-    void notice(const std::string&, const QString&) override {}
-};
 
 // The queue's editing over a queue alone and settings of its own, with no checks behind it.
 struct Dest {
@@ -44,7 +30,7 @@ struct Dest {
     SessionQueue& q = *s.queue;
     RunLock lock;
     UndoHistory undo{lock};
-    Files files;
+    vantrel_test::SettingsFilesStandIn files;
     Settings settings{files, lock, undo};
     QueueEditing e{&q, &lock, &undo, QueueEditing::Hooks{}, &settings};
 

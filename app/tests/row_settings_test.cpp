@@ -18,24 +18,11 @@
 #include "editing/row_settings.h"
 #include "settings/settings.h"
 #include "support/queue_stand_in.h"
+#include "support/settings_files_stand_in.h"
 
 namespace {
 
 using Pins = std::map<std::string, std::string>;
-
-// The data folder's files in memory.
-struct Files : Settings::Files {
-    std::map<std::string, std::string> text;
-    bool read(const std::string& name, unsigned long long, std::string& out) override {
-        const auto it = text.find(name);
-        if (it == text.end()) return false;
-        out = it->second;
-        return true;
-    }
-    void write(const std::string& name, const std::string& t) override { text[name] = t; }
-    void keepLines(const std::string&, const std::string&, int) override {}
-    void notice(const std::string&, const QString&) override {}
-};
 
 // The rows' settings over a queue alone. An undo step holds the queue's rows and the marks
 // beside the settings' own part, and puts the rows, the settings and the presets back.
@@ -74,7 +61,7 @@ struct Rig {
 
     vantrel_test::StandAloneQueue s;
     SessionQueue& q = *s.queue;
-    Files files;
+    vantrel_test::SettingsFilesStandIn files;
     RunLock lock;
     UndoHistory undo{lock};
     Settings settings{files, lock, undo};
