@@ -7,7 +7,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,70 +27,25 @@
 #include "service/service.h"
 #include "support/https_test_server.h"
 #include "support/problem_reports_stand_in.h"
+#include "support/report_test_helpers.h"
 #include "support/test_env.h"
+#include "support/url_catcher.h"
 
+using vantrel_test::answer;
 using vantrel_test::CapturedRequest;
+using vantrel_test::desktop;
 using vantrel_test::HttpsTestServer;
+using vantrel_test::kUnreachable;
+using vantrel_test::masked;
+using vantrel_test::read_all;
+using vantrel_test::record;
 using vantrel_test::Route;
+using vantrel_test::today;
+using vantrel_test::UrlCatcher;
+using vantrel_test::write_file;
 using StandIn = vantrel_test::ProblemReportsStandIn;
 
-// Catches what is handed to the desktop's mail handler.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 namespace {
-
-const QString kUnreachable =
-    QStringLiteral("vantrel.com could not be reached. Check the connection and try again.");
-
-QString write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-    return path;
-}
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// The text with its "yyyy-MM-dd HH:mm -- " line start replaced, so texts made a minute
-// apart compare equal.
-QString masked(QString text) {
-    static const QRegularExpression when(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d -- "),
-                                         QRegularExpression::MultilineOption);
-    return text.replace(when, QStringLiteral("<when> -- "));
-}
-
-Route answer(int status, const QByteArray& body) {
-    Route r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-Conversion record(const QString& name, const QString& id, const QString& problem, int run = 1) {
-    Conversion c;
-    c.name = name;
-    c.problemId = id;
-    c.problem = problem;
-    c.runId = run;
-    c.ok = false;
-    c.severity = 2;
-    c.when = QStringLiteral("2025-03-01 10:00");
-    return c;
-}
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-QString desktop() { return vantrel_test::home() + QStringLiteral("/Desktop"); }
 
 class ProblemReportsTest : public ::testing::Test {
 protected:
@@ -645,5 +599,3 @@ TEST_F(ProblemReportsTest, WriteReportFilePutsTheTextOnTheDesktop) {
 }
 
 }  // namespace
-
-#include "problem_reports_test.moc"

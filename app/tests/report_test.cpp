@@ -5,11 +5,8 @@
 // time). The reports' own cases are in problem_reports_test.cpp.
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -23,61 +20,22 @@
 #include "support/whole_app.h"
 #include "service/report_text.h"
 #include "support/https_test_server.h"
+#include "support/report_test_helpers.h"
 #include "support/test_env.h"
+#include "support/url_catcher.h"
 
+using vantrel_test::answer;
 using vantrel_test::CapturedRequest;
+using vantrel_test::desktop;
 using vantrel_test::HttpsTestServer;
+using vantrel_test::read_all;
+using vantrel_test::record;
 using vantrel_test::Route;
-
-// Catches what the application hands to the desktop's URL handlers.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
+using vantrel_test::today;
+using vantrel_test::UrlCatcher;
+using vantrel_test::write_file;
 
 namespace {
-
-const QString kUnreachable =
-    QStringLiteral("vantrel.com could not be reached. Check the connection and try again.");
-
-QString write_file(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-    return path;
-}
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-Route answer(int status, const QByteArray& body) {
-    Route r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
-Conversion record(const QString& name, const QString& id, const QString& problem, int run = 1) {
-    Conversion c;
-    c.name = name;
-    c.problemId = id;
-    c.problem = problem;
-    c.runId = run;
-    c.ok = false;
-    c.severity = 2;
-    c.when = QStringLiteral("2025-03-01 10:00");
-    return c;
-}
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-QString desktop() { return vantrel_test::home() + QStringLiteral("/Desktop"); }
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -203,5 +161,3 @@ TEST_F(ReportTest, FeedbackAttachesTheHistorysMarkedOrSelectedConversions) {
 }
 
 }  // namespace
-
-#include "report_test.moc"
