@@ -477,8 +477,10 @@ TestCase {
         compare(backend.markedConversionCount, 5)
         filter.text = "a"
         compare(backend.markedConversionCount, 0, "typing empties the marks")
-        filter.text = "ta"
-        compare(backend.conversionCount, 2) // Beta and Delta
+        // By their time: a short word could also be found in the test folder's random name,
+        // which every record's output path holds.
+        filter.text = "17:2"
+        compare(backend.conversionCount, 2) // Delta and Epsilon
         // The link fades out while every row is marked and back in once the marks are gone; it
         // takes clicks again as soon as it shows.
         tryVerify(function() { return child("selectAll").live }, 5000, "Select all shows again")
