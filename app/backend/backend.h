@@ -35,7 +35,7 @@
 #include "common/data_file_writer.h"
 #include "common/conversion.h"
 #include "common/seeded_report.h"
-#include "service/service.h"
+#include "service/update_manifest.h"
 #include "settings/settings_edit.h"
 #include "runs/run_hand_offs.h"
 #include "common/undo_state.h"
@@ -64,6 +64,9 @@ class Shell;
 class Library;
 class LibraryModel;
 class ProblemReports;
+class QNetworkAccessManager;
+class QSslConfiguration;
+class Service;
 namespace compose {
 class Owners;
 class UndoSteps;
