@@ -294,6 +294,16 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
                                                  ByteOrder order, uint64_t start) {
     std::vector<SessionBlock> blocks;
     if (!bytes) return blocks;
+    // The working lists grow to what the largest block's tree needs. Sized once from the
+    // session's length (a large session holds a block for every 35 bytes or so, at most some
+    // hundred thousand of them children of one block), they are not copied again and again as
+    // they grow, each copy onto pages of its own. Room never written to is never made resident.
+    {
+        constexpr uint64_t kMostReserved = uint64_t{1} << 21;  // blocks: 48 MiB of room
+        BlockTreeBuilder& tree = tree_builder();
+        tree.done.reserve(static_cast<size_t>(std::min(length / 16, kMostReserved)));
+        tree.found.reserve(static_cast<size_t>(std::min(length / 32, kMostReserved)));
+    }
     for (uint64_t pos = start; pos < length;) {
         // Bytes that are not a marker cannot start a block: go straight to the next marker.
         const void* hit = std::memchr(bytes + pos, kBlockMarker, static_cast<size_t>(length - pos));
