@@ -44,10 +44,9 @@ bool bounded_text(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t 
 
 // ---- Sync offsets ----------------------------------------------------------------------------
 
-static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
-                       std::vector<std::string>* names) {
-    out.clear();
-    if (names) names->clear();
+// Calls take(value, name, name_length) for each region entry of the sync-offset lists, in order.
+template <class Take>
+static void for_each_sync_offset(const uint8_t* bytes, uint64_t length, Take&& take) {
     if (length < 14) return;
     // The lists' markers, P + 14 <= length, in order.
     const uint64_t stop = length - 13;
@@ -79,10 +78,12 @@ static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::v
                 continue;
             }
             uint64_t value = 0;
-            std::string name;
+            const char* name = nullptr;
+            size_t name_length = 0;
             uint64_t n = le32(bytes + c + 18);
             if (bytes[c + 9] == 0x5A && n < 256 && c + 27 + n < x) {
-                name.assign(reinterpret_cast<const char*>(bytes + c + 22), static_cast<size_t>(n));
+                name = reinterpret_cast<const char*>(bytes + c + 22);
+                name_length = static_cast<size_t>(n);
                 // The three-field numbers after the name: the sync field sits between the
                 // offset (width in the high nibble at E2+1) and the length; its width is the low
                 // nibble at E2+2.
@@ -92,8 +93,7 @@ static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::v
                 if (w >= 1 && w <= 5 && skip <= 5 && e2 + 5 + skip + w <= x)
                     value = le_n(bytes + e2 + 5 + skip, w);
             }
-            out.push_back(value);
-            if (names) names->push_back(std::move(name));
+            take(value, name, name_length);
             c = x;
         }
         if (e + 13 < length)
@@ -101,6 +101,16 @@ static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::v
         else
             break;
     }
+}
+
+static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
+                                   std::vector<std::string>* names) {
+    out.clear();
+    if (names) names->clear();
+    for_each_sync_offset(bytes, length, [&](uint64_t value, const char* name, size_t name_length) {
+        out.push_back(value);
+        if (names) names->emplace_back(name ? name : "", name_length);
+    });
 }
 
 namespace {
@@ -120,17 +130,12 @@ const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) 
     if (!memo) return nullptr;
     Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
     if (!kept.filled) {
-        std::vector<std::string> names;
-        read_sync_offsets_once(bytes, length, kept.value.offsets, &names);
-        kept.value.offsets.shrink_to_fit();
-        size_t total = 0;
-        for (const std::string& name : names) total += name.size();
-        kept.value.names.reserve(total);
-        kept.value.name_ends.reserve(names.size());
-        for (const std::string& name : names) {
-            kept.value.names += name;
-            kept.value.name_ends.push_back(static_cast<uint32_t>(kept.value.names.size()));
-        }
+        KeptSyncOffsets& k = kept.value;
+        for_each_sync_offset(bytes, length, [&k](uint64_t value, const char* name, size_t name_length) {
+            k.offsets.push_back(value);
+            if (name) k.names.append(name, name_length);
+            k.name_ends.push_back(static_cast<uint32_t>(k.names.size()));
+        });
         kept.filled = true;
     }
     return &kept.value;
