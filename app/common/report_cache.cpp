@@ -53,6 +53,11 @@ void ReportCache::keepRestoredCounts(const std::string& sessionPath, const QStri
     restoredCounts_[report_key(sessionPath)] = counts;
 }
 
+void ReportCache::keepRestoredCounts(std::vector<std::pair<std::string, QString>> byKey) {
+    restoredCounts_.reserve(restoredCounts_.size() + byKey.size());
+    for (auto& [key, counts] : byKey) restoredCounts_[std::move(key)] = std::move(counts);
+}
+
 void ReportCache::forget(const std::string& sessionPath, bool counts) {
     const std::string key = report_key(sessionPath);
     reports_.erase(key);

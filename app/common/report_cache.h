@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "common/seeded_report.h"
 
@@ -25,6 +27,8 @@ public:
     QString counts(const std::string& sessionPath) const;
     // The counts text queue.tsv kept for a restored row.
     void keepRestoredCounts(const std::string& sessionPath, const QString& counts);
+    // The same for many rows, each by its report_key, in row order (a later row's counts win).
+    void keepRestoredCounts(std::vector<std::pair<std::string, QString>> byKey);
     // Drops the session's own report and stamp; with `counts` also its restored counts.
     void forget(const std::string& sessionPath, bool counts = false);
     // Stores every report of a folder of seed reports under its session's stem.

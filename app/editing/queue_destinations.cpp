@@ -358,6 +358,7 @@ void QueueEditing::sizeMediaLater(const std::string& path) {
 
 void QueueEditing::sizeRestoredMediaLater(std::vector<std::string> paths) {
     if (paths.empty()) return;
+    mediaSizing_.waiting.reserve(mediaSizing_.waiting.size() + paths.size());
     for (std::string& path : paths) mediaSizing_.waiting.emplace_back(std::string(), std::move(path));
     startMediaSizing();
 }

@@ -9,6 +9,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -271,6 +272,11 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
 // A window opened on a row keeps finding it when rows before it leave the queue (converted
 // rows leave during a run).
 void SessionQueue::giveRowSerials() {
+    // Rows none of which has a serial yet (a queue restored at start) are numbered in order.
+    if (std::all_of(doc_.rows.begin(), doc_.rows.end(), [](const vadodo::QueueRow& r) { return r.serial == 0; })) {
+        for (vadodo::QueueRow& r : doc_.rows) r.serial = std::uint64_t(++nextSerial_);
+        return;
+    }
     std::unordered_set<std::uint64_t> seen;
     seen.reserve(doc_.rows.size());
     for (vadodo::QueueRow& r : doc_.rows) {
@@ -344,6 +350,28 @@ void SessionQueue::saveBeforeQuit() {
 
 // ---- queue.tsv read back ----
 
+// Every row of the file comes back (nothing was queued before and the journal took none): the
+// rows are moved into the queue, and the counts of their verdicts made ready, in parts at once.
+void SessionQueue::takeWholeRestore(std::vector<queue_file::RestoredRow>& rows, ReportCache& reports,
+                                    Restored& out) {
+    const std::size_t n = rows.size();
+    doc_.rows.resize(n);
+    const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
+    std::vector<std::vector<std::pair<std::string, QString>>> counts(parts);
+    vadodo::run_in_parts(parts, [&](unsigned p) {
+        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+            queue_file::RestoredRow& r = rows[i];
+            if (r.verdict) counts[p].emplace_back(report_key(r.row.path), QString::fromStdString(r.counts));
+            doc_.rows[i] = std::move(r.row);
+        }
+    });
+    for (auto& part : counts) {
+        out.kept += int(part.size());
+        reports.keepRestoredCounts(std::move(part));
+    }
+    out.made = int(n);
+}
+
 SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32_t build, ReportCache& reports,
                                              std::multiset<std::string>& gone,
                                              std::function<void(int row)> stale) {
@@ -356,26 +384,33 @@ SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32
     out.held = true;
 
     const std::size_t first = doc_.rows.size();
-    std::set<std::string> queued_before;
-    for (const vadodo::QueueRow& row : doc_.rows) queued_before.insert(lower(row.path));
-    doc_.rows.reserve(first + read.rows.size());
-    for (queue_file::RestoredRow& r : read.rows) {
-        if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
-        // Converted before the last end, with the history told only by the journal.
-        if (!gone.empty()) {
-            const auto it = gone.find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
-            if (it != gone.end()) {
-                gone.erase(it);
-                continue;
+    if (first == 0 && gone.empty()) {
+        takeWholeRestore(read.rows, reports, out);
+    } else {
+        std::set<std::string> queued_before;
+        for (const vadodo::QueueRow& row : doc_.rows) queued_before.insert(lower(row.path));
+        doc_.rows.reserve(first + read.rows.size());
+        for (queue_file::RestoredRow& r : read.rows) {
+            if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
+            // Converted before the last end, with the history told only by the journal.
+            if (!gone.empty()) {
+                const auto it = gone.find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
+                if (it != gone.end()) {
+                    gone.erase(it);
+                    continue;
+                }
             }
+            if (r.verdict) {
+                reports.keepRestoredCounts(r.row.path, QString::fromStdString(r.counts));
+                ++out.kept;
+            }
+            doc_.rows.push_back(std::move(r.row));
+            ++out.made;
         }
-        if (r.verdict) {
-            reports.keepRestoredCounts(r.row.path, QString::fromStdString(r.counts));
-            ++out.kept;
-        }
-        doc_.rows.push_back(std::move(r.row));
-        ++out.made;
     }
+    // What the read left behind (a large list of emptied rows) is freed off the window's thread.
+    if (read.rows.size() >= kRowsPerPart)
+        (void)QtConcurrent::run([rows = std::move(read.rows)]() mutable { std::vector<queue_file::RestoredRow>().swap(rows); });
     std::fprintf(stderr, "queue: %d rows restored, %d verdicts kept, %d to check (converter build %d)\n",
                  out.made, out.kept, out.made - out.kept, static_cast<int>(build));
     std::fflush(stderr);
@@ -385,15 +420,29 @@ SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32
     // No file is looked at here, before the first frame: a kept verdict stands until the
     // worker finds its session file changed, the other rows wait for their checks.
     giveRowSerials();
-    std::vector<StampedRow> stamped;
-    out.sessions.reserve(doc_.rows.size() - first);
-    for (std::size_t i = first; i < doc_.rows.size(); ++i) {
-        const vadodo::QueueRow& r = doc_.rows[i];
-        out.sessions.push_back(r.path);
-        if (r.session_mtime != 0 && holds_verdict(r))
-            stamped.push_back({r.serial, r.path, r.session_size, r.session_mtime});
-        else
-            out.toCheck.push_back(int(i));
+    // The restored rows' sessions, and which rows wait for a check and which have a stamp to
+    // compare, worked out in parts at once and put together in row order.
+    const std::size_t restored = doc_.rows.size() - first;
+    const unsigned parts = vadodo::parts_for(restored, kRowsPerPart);
+    out.sessions.resize(restored);
+    std::vector<std::vector<StampedRow>> stamped_parts(parts);
+    std::vector<std::vector<int>> check_parts(parts);
+    vadodo::run_in_parts(parts, [&](unsigned p) {
+        for (std::size_t i = first + restored * p / parts; i < first + restored * (p + 1) / parts; ++i) {
+            const vadodo::QueueRow& r = doc_.rows[i];
+            out.sessions[i - first] = r.path;
+            if (r.session_mtime != 0 && holds_verdict(r))
+                stamped_parts[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
+            else
+                check_parts[p].push_back(int(i));
+        }
+    });
+    std::vector<StampedRow> stamped = std::move(stamped_parts[0]);
+    out.toCheck = std::move(check_parts[0]);
+    for (unsigned p = 1; p < parts; ++p) {
+        stamped.insert(stamped.end(), std::make_move_iterator(stamped_parts[p].begin()),
+                       std::make_move_iterator(stamped_parts[p].end()));
+        out.toCheck.insert(out.toCheck.end(), check_parts[p].begin(), check_parts[p].end());
     }
     checkStampsLater(std::move(stamped), std::move(stale));
     return out;

@@ -17,6 +17,7 @@
 
 #include "queue.h"
 #include "queue/collision_cache.h"
+#include "queue/queue_file.h"
 #include "queue/queue_model.h"
 #include "queue/session_queue_host.h"
 #include "queue/queue_row_events.h"
@@ -180,6 +181,9 @@ private:
         long long mtime;
     };
     void checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale);
+    // A restore's rows are handled in parts of at least this many, each on a thread of its own.
+    static constexpr std::size_t kRowsPerPart = 16384;
+    void takeWholeRestore(std::vector<queue_file::RestoredRow>& rows, ReportCache& reports, Restored& out);
     // What is worked out of the whole queue, kept for one revision and row count; each part
     // is walked when first read.
     struct Stamp {

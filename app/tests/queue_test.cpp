@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/report_cache.h"
+#include "queue/queue_file.h"
 #include "support/queue_stand_in.h"
 #include "support/test_env.h"
 
@@ -268,6 +270,58 @@ TEST(RowSerials, EveryRowGetsOneOfItsOwn) {
     EXPECT_EQ(q.rowOfSerial(a), -1);
     EXPECT_EQ(q.rowOfSerial(c), 1);
     EXPECT_EQ(q.rowOfSerial(0), -1);
+}
+
+// A long queue.tsv read back into an empty queue (its rows taken in parts at once) gives the
+// queue, the kept counts, the rows to check and the sessions that the same file gives row by
+// row, as when the journal names a converted row (here one the file does not hold).
+TEST(QueueRestore, AWholeFileInPartsIsTheFileRowByRow) {
+    std::string text;
+    std::set<std::string> paths;
+    for (int i = 0; i < 70000; ++i) {
+        const std::string path = "/s/" + std::to_string(i % 45000) + ".ptx";  // some queued twice
+        paths.insert(path);
+        switch (i % 4) {
+        case 0: text += path + "\t1\t\t\t\t\t2\t\t1700000000\t" + std::to_string(i) + "\t" + std::to_string(i) + " tracks\t308\n"; break;
+        case 1: text += path + "\t0\tName " + std::to_string(i) + "\t/d\t\t\t3\tLook\t0\t0\t1 track\t308\n"; break;
+        case 2: text += path + "\t1\t\t\t\t\t2\t\t1\t2\t9 tracks\t307\n"; break;  // another build's verdict
+        case 3: text += path + "\t1\t\t\t\n"; break;
+        }
+    }
+    struct Restore {
+        StandAloneQueue s;
+        ReportCache reports;
+        SessionQueue::Restored got;
+        std::vector<int> stale;
+    };
+    auto restore = [&](Restore& r, std::multiset<std::string> gone) {
+        r.got = r.s.queue->restore(text, 308, r.reports, gone, [&r](int row) { r.stale.push_back(row); });
+    };
+    Restore whole, by_row;
+    restore(whole, {});
+    restore(by_row, {"/s/none.ptx\x1f\x1f"});
+
+    ASSERT_EQ(whole.got.made, 70000);
+    EXPECT_EQ(whole.got.made, by_row.got.made);
+    EXPECT_EQ(whole.got.kept, by_row.got.kept);
+    EXPECT_EQ(whole.got.kept, 35000);
+    EXPECT_EQ(whole.got.toCheck, by_row.got.toCheck);
+    EXPECT_EQ(whole.got.sessions, by_row.got.sessions);
+    const std::vector<vadodo::QueueRow>& a = whole.s.queue->doc().rows;
+    const std::vector<vadodo::QueueRow>& b = by_row.s.queue->doc().rows;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(queue_file::queue_line(a[i], "", 308), queue_file::queue_line(b[i], "", 308)) << i;
+        ASSERT_EQ(a[i].serial, b[i].serial) << i;
+        ASSERT_EQ(a[i].stem, b[i].stem) << i;
+    }
+    std::set<std::uint64_t> serials;
+    for (const vadodo::QueueRow& r : a) serials.insert(r.serial);
+    EXPECT_EQ(serials.size(), a.size());
+    // The last verdict of a session queued twice gives its counts.
+    for (const std::string& path : paths)
+        ASSERT_EQ(whole.reports.counts(path), by_row.reports.counts(path)) << path;
+    EXPECT_EQ(whole.reports.counts("/s/4.ptx"), QStringLiteral("45004 tracks"));
 }
 
 // ---- The line under a row ----------------------------------------------------
