@@ -152,10 +152,10 @@ void fields_of(std::string_view line, LineFields& out) {
 }
 
 // The row of a line's fields (at least 5): what restore_row gives for the same fields.
-void restore_fields(const LineFields& l, std::int32_t converter_build, RestoredRow& r) {
+void restore_fields(const LineFields& l, std::int32_t converter_build, vadodo::QueueRow& row, char& verdict,
+                    std::string& counts) {
     const std::size_t n = l.count;
     const std::string_view* f = l.f;
-    vadodo::QueueRow& row = r.row;
     row.path = path_of_field(f[0]);
     std::string tidied = tidy_path(row.path);
     if (tidied.size() != row.path.size()) row.path = std::move(tidied);
@@ -175,12 +175,12 @@ void restore_fields(const LineFields& l, std::int32_t converter_build, RestoredR
     const bool has_counts = n >= 11 && !trimmed(f[10]).empty();
     const std::int64_t state = n > 6 ? number_or_zero(f[6]) : 0;
     if (build_holds && has_counts && (state == 2 || state == 3)) {
-        r.verdict = true;
+        verdict = 1;
         row.state = static_cast<std::int32_t>(state);
         row.note = f[7];
         row.session_mtime = number_or_zero(f[8]);
         row.session_size = number_or_zero(f[9]);
-        r.counts = trimmed(f[10]);
+        counts = trimmed(f[10]);
     }
 }
 
@@ -191,11 +191,12 @@ bool line_is_utf8(std::string_view line) {
     return true;
 }
 
-// The lines of one piece of the file, restored in place: `out` holds a default row for
-// every line feed of the piece (and one for a last line without it); the rows come in file
-// order at its start, and the count used is returned. The unusable lines go to `unusable`.
-std::size_t restore_piece(std::string_view text, std::int32_t converter_build, RestoredRow* out,
-                          std::string& unusable, int& unusable_count) {
+// The lines of one piece of the file, restored in place: `rows`, `verdict` and `counts` hold a
+// default slot for every line feed of the piece (and one for a last line without it); the rows
+// come in file order at their start, and the count used is returned. The unusable lines go to
+// `unusable`.
+std::size_t restore_piece(std::string_view text, std::int32_t converter_build, vadodo::QueueRow* rows,
+                          char* verdict, std::string* counts, std::string& unusable, int& unusable_count) {
     std::size_t used = 0;
     LineFields fields;
     for (std::size_t start = 0; start < text.size() || (start == 0 && text.empty());) {
@@ -208,7 +209,8 @@ std::size_t restore_piece(std::string_view text, std::int32_t converter_build, R
         fields.count = 0;
         if (line_is_utf8(bare)) fields_of(bare, fields);
         if (fields.count >= 5) {
-            restore_fields(fields, converter_build, out[used++]);
+            restore_fields(fields, converter_build, rows[used], verdict[used], counts[used]);
+            ++used;
         } else {
             // Kept as it was instead.
             unusable.append(line);
@@ -304,7 +306,9 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
     fields.count = f.size();
     for (std::size_t i = 0; i < f.size() && i < 12; ++i) fields.f[i] = f[i];
     RestoredRow r;
-    restore_fields(fields, converter_build, r);
+    char verdict = 0;
+    restore_fields(fields, converter_build, r.row, verdict, r.counts);
+    r.verdict = verdict != 0;
     return r;
 }
 
@@ -332,21 +336,30 @@ RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_b
         first[i + 1] = first[i] + lines;
     }
     all.rows.resize(first.back());
+    all.verdict.assign(first.back(), 0);
+    all.counts.resize(first.back());
     std::vector<std::size_t> used(pieces.size(), 0);
     std::vector<std::string> unusable(pieces.size());
     std::vector<int> unusable_count(pieces.size(), 0);
     vadodo::run_in_parts(unsigned(pieces.size()), [&](unsigned i) {
-        used[i] = restore_piece(pieces[i], converter_build, all.rows.data() + first[i], unusable[i], unusable_count[i]);
+        used[i] = restore_piece(pieces[i], converter_build, all.rows.data() + first[i], all.verdict.data() + first[i],
+                                all.counts.data() + first[i], unusable[i], unusable_count[i]);
     });
 
-    std::size_t to = used[0];
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        if (to != first[i])
-            std::move(all.rows.begin() + std::ptrdiff_t(first[i]), all.rows.begin() + std::ptrdiff_t(first[i] + used[i]),
-                      all.rows.begin() + std::ptrdiff_t(to));
-        to += used[i];
-    }
-    all.rows.erase(all.rows.begin() + std::ptrdiff_t(to), all.rows.end());
+    // Each piece's run of slots moved up behind the one before it.
+    auto close_up = [&](auto& list) {
+        std::size_t to = used[0];
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            if (to != first[i])
+                std::move(list.begin() + std::ptrdiff_t(first[i]), list.begin() + std::ptrdiff_t(first[i] + used[i]),
+                          list.begin() + std::ptrdiff_t(to));
+            to += used[i];
+        }
+        list.erase(list.begin() + std::ptrdiff_t(to), list.end());
+    };
+    close_up(all.rows);
+    close_up(all.verdict);
+    close_up(all.counts);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         all.unusable += unusable[i];
         all.unusableCount += unusable_count[i];

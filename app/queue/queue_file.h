@@ -57,7 +57,9 @@ RestoredRow restore_row(const std::vector<std::string>& fields, std::int32_t con
 // kMinPiece bytes at least.
 constexpr std::size_t kMinPiece = 256 * 1024;
 struct RestoredQueue {
-    std::vector<RestoredRow> rows;
+    std::vector<vadodo::QueueRow> rows;  // as restore_row gives them
+    std::vector<char> verdict;           // by row: the verdict came back
+    std::vector<std::string> counts;     // by row: its counts text, when it did
     std::string unusable;
     int unusableCount = 0;
 };

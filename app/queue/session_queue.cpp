@@ -351,19 +351,16 @@ void SessionQueue::saveBeforeQuit() {
 // ---- queue.tsv read back ----
 
 // Every row of the file comes back (nothing was queued before and the journal took none): the
-// rows are moved into the queue, and the counts of their verdicts made ready, in parts at once.
-void SessionQueue::takeWholeRestore(std::vector<queue_file::RestoredRow>& rows, ReportCache& reports,
-                                    Restored& out) {
-    const std::size_t n = rows.size();
-    doc_.rows.resize(n);
+// rows become the queue's, and the counts of their verdicts are made ready in parts at once.
+void SessionQueue::takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out) {
+    doc_.rows.swap(read.rows);
+    const std::size_t n = doc_.rows.size();
     const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
     std::vector<std::vector<std::pair<std::string, QString>>> counts(parts);
     vadodo::run_in_parts(parts, [&](unsigned p) {
-        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
-            queue_file::RestoredRow& r = rows[i];
-            if (r.verdict) counts[p].emplace_back(report_key(r.row.path), QString::fromStdString(r.counts));
-            doc_.rows[i] = std::move(r.row);
-        }
+        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
+            if (read.verdict[i])
+                counts[p].emplace_back(report_key(doc_.rows[i].path), QString::fromStdString(read.counts[i]));
     });
     for (auto& part : counts) {
         out.kept += int(part.size());
@@ -385,32 +382,37 @@ SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32
 
     const std::size_t first = doc_.rows.size();
     if (first == 0 && gone.empty()) {
-        takeWholeRestore(read.rows, reports, out);
+        takeWholeRestore(read, reports, out);
     } else {
         std::set<std::string> queued_before;
         for (const vadodo::QueueRow& row : doc_.rows) queued_before.insert(lower(row.path));
         doc_.rows.reserve(first + read.rows.size());
-        for (queue_file::RestoredRow& r : read.rows) {
-            if (!queued_before.empty() && queued_before.count(lower(r.row.path))) continue;
+        for (std::size_t i = 0; i < read.rows.size(); ++i) {
+            vadodo::QueueRow& row = read.rows[i];
+            if (!queued_before.empty() && queued_before.count(lower(row.path))) continue;
             // Converted before the last end, with the history told only by the journal.
             if (!gone.empty()) {
-                const auto it = gone.find(r.row.path + '\x1f' + r.row.name_override + '\x1f' + r.row.dest_override);
+                const auto it = gone.find(row.path + '\x1f' + row.name_override + '\x1f' + row.dest_override);
                 if (it != gone.end()) {
                     gone.erase(it);
                     continue;
                 }
             }
-            if (r.verdict) {
-                reports.keepRestoredCounts(r.row.path, QString::fromStdString(r.counts));
+            if (read.verdict[i]) {
+                reports.keepRestoredCounts(row.path, QString::fromStdString(read.counts[i]));
                 ++out.kept;
             }
-            doc_.rows.push_back(std::move(r.row));
+            doc_.rows.push_back(std::move(row));
             ++out.made;
         }
     }
-    // What the read left behind (a large list of emptied rows) is freed off the window's thread.
-    if (read.rows.size() >= kRowsPerPart)
-        (void)QtConcurrent::run([rows = std::move(read.rows)]() mutable { std::vector<queue_file::RestoredRow>().swap(rows); });
+    // What the read left behind (a large list of emptied rows, the counts' texts) is freed off
+    // the window's thread.
+    if (read.counts.size() >= kRowsPerPart)
+        (void)QtConcurrent::run([left = std::move(read)]() mutable {
+            std::vector<vadodo::QueueRow>().swap(left.rows);
+            std::vector<std::string>().swap(left.counts);
+        });
     std::fprintf(stderr, "queue: %d rows restored, %d verdicts kept, %d to check (converter build %d)\n",
                  out.made, out.kept, out.made - out.kept, static_cast<int>(build));
     std::fflush(stderr);

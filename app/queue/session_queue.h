@@ -183,7 +183,7 @@ private:
     void checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale);
     // A restore's rows are handled in parts of at least this many, each on a thread of its own.
     static constexpr std::size_t kRowsPerPart = 16384;
-    void takeWholeRestore(std::vector<queue_file::RestoredRow>& rows, ReportCache& reports, Restored& out);
+    void takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out);
     // What is worked out of the whole queue, kept for one revision and row count; each part
     // is walked when first read.
     struct Stamp {

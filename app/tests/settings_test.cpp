@@ -459,11 +459,11 @@ TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
         ASSERT_EQ(got.rows.size(), one.lines.size()) << parts;
         for (std::size_t i = 0; i < got.rows.size(); ++i) {
             const queue_file::RestoredRow want = queue_file::restore_row(one.lines[i], 308);
-            EXPECT_EQ(queue_file::queue_line(got.rows[i].row, got.rows[i].counts, 308),
+            EXPECT_EQ(queue_file::queue_line(got.rows[i], got.counts[i], 308),
                       queue_file::queue_line(want.row, want.counts, 308))
                 << parts << " row " << i;
-            EXPECT_EQ(got.rows[i].verdict, want.verdict) << parts << " row " << i;
-            EXPECT_EQ(got.rows[i].row.stem, want.row.stem) << parts << " row " << i;
+            EXPECT_EQ(got.verdict[i] != 0, want.verdict) << parts << " row " << i;
+            EXPECT_EQ(got.rows[i].stem, want.row.stem) << parts << " row " << i;
         }
         EXPECT_EQ(got.unusable, one.unusable) << parts;
         EXPECT_EQ(got.unusableCount, one.unusableCount) << parts;
@@ -472,14 +472,14 @@ TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
     EXPECT_EQ(one.unusableCount, 10);
     // What those two lines restore.
     const queue_file::RestoredQueue got = queue_file::restore_queue_file(text, 308, 3);
-    const vadodo::QueueRow& pad = got.rows[got.rows.size() - 3].row;
+    const vadodo::QueueRow& pad = got.rows[got.rows.size() - 3];
     EXPECT_EQ(pad.path, "/s/pad.ptx");
     EXPECT_EQ(pad.overrides, (std::map<std::string, std::string>{{"output.suffix", " v=2"}}));
     EXPECT_EQ(pad.state, 2);
     EXPECT_EQ(pad.session_mtime, 1700000000);
     EXPECT_EQ(pad.session_size, 5);
-    EXPECT_EQ(got.rows[got.rows.size() - 3].counts, "3 tracks");
-    const vadodo::QueueRow& tab = got.rows[got.rows.size() - 2].row;
+    EXPECT_EQ(got.counts[got.counts.size() - 3], "3 tracks");
+    const vadodo::QueueRow& tab = got.rows[got.rows.size() - 2];
     EXPECT_EQ(tab.path, "/s/tab\tin\\name.ptx");
     EXPECT_EQ(tab.name_override, "Own");
     EXPECT_EQ(tab.report_dir_override, "/r");
