@@ -53,9 +53,12 @@ void ReportCache::keepRestoredCounts(const std::string& sessionPath, const QStri
     restoredCounts_[report_key(sessionPath)] = counts;
 }
 
-void ReportCache::keepRestoredCounts(std::vector<std::pair<std::string, QString>> byKey) {
-    restoredCounts_.reserve(restoredCounts_.size() + byKey.size());
-    for (auto& [key, counts] : byKey) restoredCounts_[std::move(key)] = std::move(counts);
+void ReportCache::keepRestoredCounts(std::vector<std::vector<std::pair<std::string, QString>>> parts) {
+    std::size_t total = restoredCounts_.size();
+    for (const auto& part : parts) total += part.size();
+    restoredCounts_.reserve(total);
+    for (auto& part : parts)
+        for (auto& [key, counts] : part) restoredCounts_[std::move(key)] = std::move(counts);
 }
 
 void ReportCache::forget(const std::string& sessionPath, bool counts) {

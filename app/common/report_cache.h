@@ -27,8 +27,9 @@ public:
     QString counts(const std::string& sessionPath) const;
     // The counts text queue.tsv kept for a restored row.
     void keepRestoredCounts(const std::string& sessionPath, const QString& counts);
-    // The same for many rows, each by its report_key, in row order (a later row's counts win).
-    void keepRestoredCounts(std::vector<std::pair<std::string, QString>> byKey);
+    // The same for many rows, each by its report_key, in row order, part after part (a later
+    // row's counts win).
+    void keepRestoredCounts(std::vector<std::vector<std::pair<std::string, QString>>> parts);
     // Drops the session's own report and stamp; with `counts` also its restored counts.
     void forget(const std::string& sessionPath, bool counts = false);
     // Stores every report of a folder of seed reports under its session's stem.

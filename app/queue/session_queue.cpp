@@ -362,10 +362,8 @@ void SessionQueue::takeWholeRestore(queue_file::RestoredQueue& read, ReportCache
             if (read.verdict[i])
                 counts[p].emplace_back(report_key(doc_.rows[i].path), QString::fromStdString(read.counts[i]));
     });
-    for (auto& part : counts) {
-        out.kept += int(part.size());
-        reports.keepRestoredCounts(std::move(part));
-    }
+    for (const auto& part : counts) out.kept += int(part.size());
+    reports.keepRestoredCounts(std::move(counts));
     out.made = int(n);
 }
 

@@ -17,13 +17,15 @@
 
 #include "queue.h"
 #include "queue/collision_cache.h"
-#include "queue/queue_file.h"
 #include "queue/queue_model.h"
 #include "queue/session_queue_host.h"
 #include "queue/queue_row_events.h"
 
 class ReportCache;
 struct UndoSnapshot;
+namespace queue_file {
+struct RestoredQueue;
+}
 
 class SessionQueue : public QObject, public QueueModel::Source {
     Q_OBJECT
