@@ -254,31 +254,38 @@ struct LowerEqual {
 }  // namespace
 
 std::vector<Collision> Queue::collisions() const {
-    // The rows' outputs are worked out in parts at once (the costly bit of a long queue), with
-    // the hash of each. Then each part looks for the repeats among the outputs whose hash falls
-    // to it (the rows of one output always meet in one part), and the repeats come together
-    // in row order.
-    std::vector<std::string> outputs(rows.size());
+    // Each row's output is worked out in parts at once (the costly bit of a long queue) and only
+    // its hash kept, so a long queue's outputs are never all held. Then each part takes the rows
+    // whose hash falls to it (the rows of one output always meet in one part) and works out an
+    // output again only for a row whose hash an earlier row has; the repeats come together in
+    // row order.
     std::vector<std::size_t> hashes(rows.size(), 0);
     const unsigned parts = parts_for(rows.size(), 8192);
     const auto counted = [this](std::size_t i) { return rows[i].checked && !rows[i].provisional; };
-    run_in_parts(parts, [this, &outputs, &hashes, &counted, parts](unsigned part) {
+    run_in_parts(parts, [this, &hashes, &counted, parts](unsigned part) {
         const std::size_t from = rows.size() * part / parts, to = rows.size() * (part + 1) / parts;
         for (std::size_t i = from; i < to; ++i)
-            if (counted(i)) {
-                outputs[i] = resolve_out(i);
-                hashes[i] = LowerHash{}(outputs[i]);
-            }
+            if (counted(i)) hashes[i] = LowerHash{}(resolve_out(i));
     });
     std::vector<std::vector<Collision>> found(parts);
-    run_in_parts(parts, [this, &outputs, &hashes, &counted, &found, parts](unsigned part) {
-        std::unordered_map<std::string_view, std::uint64_t, LowerHash, LowerEqual> first;
-        first.reserve(rows.size() / parts + 1);
+    run_in_parts(parts, [this, &hashes, &counted, &found, parts](unsigned part) {
+        std::unordered_map<std::size_t, std::uint64_t> first;  // by hash: the first row of it
+        std::unordered_map<std::uint64_t, std::string> first_output;
+        // Outputs whose hash an earlier, different output has: by output, the first row of it.
+        std::unordered_map<std::string, std::uint64_t, LowerHash, LowerEqual> clashing;
         for (std::uint64_t i = 0; i < rows.size(); ++i) {
             if (hashes[i] % parts != part || !counted(i)) continue;
-            const auto [it, inserted] = first.emplace(std::string_view(outputs[i]), i);
-            // A later row's output is in no map: it can be moved out.
-            if (!inserted) found[part].push_back(Collision{it->second, i, std::move(outputs[i])});
+            const auto [it, inserted] = first.emplace(hashes[i], i);
+            if (inserted) continue;
+            std::string output = resolve_out(i);
+            auto seen = first_output.find(it->second);
+            if (seen == first_output.end()) seen = first_output.emplace(it->second, resolve_out(it->second)).first;
+            if (LowerEqual{}(output, seen->second)) {
+                found[part].push_back(Collision{it->second, i, std::move(output)});
+                continue;
+            }
+            const auto [other, first_of_it] = clashing.emplace(output, i);
+            if (!first_of_it) found[part].push_back(Collision{other->second, i, std::move(output)});
         }
     });
     std::vector<Collision> out;
