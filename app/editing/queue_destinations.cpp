@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "common/failure_reason.h"
@@ -356,10 +357,15 @@ void QueueEditing::sizeMediaLater(const std::string& path) {
     startMediaSizing();
 }
 
+// A restored queue's sessions are kept as the list they came in (a long one is not copied
+// before the first frame).
 void QueueEditing::sizeRestoredMediaLater(std::vector<std::string> paths) {
     if (paths.empty()) return;
-    mediaSizing_.waiting.reserve(mediaSizing_.waiting.size() + paths.size());
-    for (std::string& path : paths) mediaSizing_.waiting.emplace_back(std::string(), std::move(path));
+    std::vector<std::string>& restored = mediaSizing_.restored;
+    if (restored.empty())
+        restored.swap(paths);
+    else
+        restored.insert(restored.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
     startMediaSizing();
 }
 
@@ -372,8 +378,10 @@ void QueueEditing::startMediaSizing() {
 
 void QueueEditing::sizeWaitingMedia() {
     std::vector<std::pair<std::string, std::string>> batch;
+    std::vector<std::string> restored;
     batch.swap(mediaSizing_.waiting);
-    if (batch.empty()) {
+    restored.swap(mediaSizing_.restored);
+    if (batch.empty() && restored.empty()) {
         mediaSizing_.busy = false;
         return;
     }
@@ -390,16 +398,17 @@ void QueueEditing::sizeWaitingMedia() {
         queue_->announceShownOnly();
         sizeWaitingMedia();
     });
-    watcher->setFuture(QtConcurrent::run([batch = std::move(batch)] {
+    watcher->setFuture(QtConcurrent::run([batch = std::move(batch), restored = std::move(restored)] {
         MediaSizes sizes;
-        sizes.reserve(batch.size());
+        sizes.reserve(batch.size() + restored.size());
         std::set<std::string> seen;
-        for (const auto& [asked_key, session] : batch) {
-            std::string key = asked_key.empty() ? media_key(session) : asked_key;
-            if (!seen.insert(key).second) continue;  // a folder several rows share is walked once
+        const auto size = [&sizes, &seen](std::string key, const std::string& session) {
+            if (!seen.insert(key).second) return;  // a folder several rows share is walked once
             const long long bytes = media_bytes_of(session);
             sizes.emplace_back(std::move(key), bytes);
-        }
+        };
+        for (const auto& [asked_key, session] : batch) size(asked_key.empty() ? media_key(session) : asked_key, session);
+        for (const std::string& session : restored) size(media_key(session), session);
         return sizes;
     }));
 }

@@ -260,6 +260,7 @@ private:
     struct MediaSizing {
         std::set<std::string> asked;                               // audio folder keys not known yet
         std::vector<std::pair<std::string, std::string>> waiting;  // key ("" when not worked out), a session of it
+        std::vector<std::string> restored;                         // sessions of a restored queue, taken whole
         bool busy = false;
     } mediaSizing_;
 };
