@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -301,22 +302,27 @@ int main(int argc, char** argv) {
     single_instance::listen(server);
     shell_platform::mark_running();
 
-    // The owners, the facade over them, then the start-up (the files read, the journal folded).
+    // The owners, the facade over them, the engine, then the start-up (the files read, the
+    // journal folded). The window's types are compiled while queue.tsv's lines are made rows on
+    // other threads; the window itself is made once the rows are in.
     compose::Owners owners(data.toStdString());
     Backend backend(owners);
-    owners.start(backend);
-    quitting_backend = &backend;
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("backend"), &backend);
+    register_image_providers(engine);
+    const QUrl main_qml(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml"));
+    std::unique_ptr<QQmlComponent> window_types;
+    owners.start(backend, [&] { window_types = std::make_unique<QQmlComponent>(&engine, main_qml); });
+    quitting_backend = &backend;
 
     if (args.settingsOpen) backend.setStartSettingsOpen(true);
     if (args.reopenAppSettings) backend.setReopenAppSettings(true);
     QStringList unreadable;
     const QStringList paths = single_instance::paths_in(args.paths, &unreadable);
 
-    register_image_providers(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml")));
+    engine.load(main_qml);
+    window_types.reset();
     if (!paths.isEmpty() || !unreadable.isEmpty()) add_paths(backend, paths, unreadable, false);
 
     QObject* root = engine.rootObjects().value(0);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <future>
+
 #include "checks/checks.h"
 #include "common/data_file_rules.h"
 #include "common/data_files.h"
@@ -11,11 +13,13 @@
 #include "common/undo_history.h"
 #include "compose/hosts.h"
 #include "compose/undo_steps.h"
+#include "parallel_parts.h"
 #include "editing/queue_editing.h"
 #include "editing/queue_settings_edits.h"
 #include "editing/row_settings.h"
 #include "library/library.h"
 #include "library/library_state.h"
+#include "queue/queue_file.h"
 #include "queue/queue_intake.h"
 #include "history/history.h"
 #include "queue/session_queue.h"
@@ -152,7 +156,7 @@ void loadSeedReports([[maybe_unused]] ReportCache& reports) {
 #endif
 }
 
-void Owners::start(QObject& facade) {
+void Owners::start(QObject& facade, const std::function<void()>& meanwhile) {
 
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, &facade, [this] { saveBeforeQuit(); });
@@ -183,7 +187,7 @@ void Owners::start(QObject& facade) {
     settings->loadPresets();
     runs->facts().runId = history->load();
     runs->readJournal();
-    loadQueue();
+    loadQueue(meanwhile);
     runs->foldJournal();
     if (settings->firstBoot()) settings->save();
     const ReaperFolder reaper = find_reaper_folder();
@@ -193,15 +197,27 @@ void Owners::start(QObject& facade) {
 // Every saved line comes back as a row of its own, so several rows of one session (with their
 // own names, destinations and pins) survive a restart. Lines whose session was already queued
 // before this load are skipped.
-void Owners::loadQueue() {
+void Owners::loadQueue(const std::function<void()>& meanwhile) {
+    const auto run_meanwhile = [&meanwhile] {
+        if (meanwhile) meanwhile();
+    };
     std::string text;
-    if (!dataFiles->read("queue.tsv", data_files::kQueueMaxBytes, text)) return;
     // The verdicts hold only for the converter that gave them: its build is asked first,
     // unless the file holds nothing to restore.
-    if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return;
+    if (!dataFiles->read("queue.tsv", data_files::kQueueMaxBytes, text) ||
+        text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) {
+        run_meanwhile();
+        return;
+    }
     runs->probeConverter();
     const std::int32_t build = std::int32_t(runs->converter().build);
-    SessionQueue::Restored read = queue->restore(text, build, *reports, runs->journalGone(),
+    // The lines are made rows on other threads, which touch nothing but the text; the rows
+    // become the queue's here.
+    std::future<queue_file::RestoredQueue> lines = std::async(std::launch::async, [&text, build] {
+        return queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece));
+    });
+    run_meanwhile();
+    SessionQueue::Restored read = queue->restore(lines.get(), build, *reports, runs->journalGone(),
                                                  [this](int row) { queue->wantCheck(row, true); });
     dataFiles->keepLines("queue.tsv", read.unusable, read.unusableCount);
     if (!read.held) return;

@@ -4,6 +4,8 @@
 // with it, then starts it; a test of one concern makes only that owner.
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 #include <memory>
@@ -48,8 +50,10 @@ public:
     // and runs the start-up: the settings, window.ini, the last run's marker, the first scan,
     // the seed reports, the presets, the history, the run journal, the queue, the journal
     // folded in, the first save of a new configuration and REAPER's projects folder.
-    // `facade` bounds the connections made at start (the quit's save).
-    void start(QObject& facade);
+    // `facade` bounds the connections made at start (the quit's save). `meanwhile`, when given,
+    // runs once on this thread while queue.tsv's lines are made rows on others (the window's
+    // types are compiled then).
+    void start(QObject& facade, const std::function<void()>& meanwhile = {});
     // vantrel.cfg read by the settings, then the queue's fields and the library's taken from it.
     void loadConfig();
     // Ends the runs now (the facade's teardown, while what their reports reach still lives).
@@ -57,8 +61,8 @@ public:
     // What a quit saves: the queue's pending autosave and what the writer holds.
     void saveBeforeQuit();
     // queue.tsv read back (start does it, after the history and the run journal), with the
-    // verdicts that still hold.
-    void loadQueue();
+    // verdicts that still hold. `meanwhile` as for start.
+    void loadQueue(const std::function<void()>& meanwhile = {});
 
     const std::string dataDir;
     DataFiles* dataFiles = nullptr;

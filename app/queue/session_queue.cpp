@@ -370,9 +370,14 @@ void SessionQueue::takeWholeRestore(queue_file::RestoredQueue& read, ReportCache
 SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32_t build, ReportCache& reports,
                                              std::multiset<std::string>& gone,
                                              std::function<void(int row)> stale) {
+    return restore(queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece)),
+                   build, reports, gone, std::move(stale));
+}
+
+SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std::int32_t build, ReportCache& reports,
+                                             std::multiset<std::string>& gone,
+                                             std::function<void(int row)> stale) {
     Restored out;
-    queue_file::RestoredQueue read =
-        queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece));
     out.unusable = std::move(read.unusable);
     out.unusableCount = read.unusableCount;
     if (read.rows.empty()) return out;

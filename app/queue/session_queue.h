@@ -124,6 +124,10 @@ public:
     };
     Restored restore(const std::string& text, std::int32_t build, ReportCache& reports,
                      std::multiset<std::string>& gone, std::function<void(int row)> stale);
+    // The same, for a file whose lines were already made rows (queue_file::restore_queue_file
+    // with that build).
+    Restored restore(queue_file::RestoredQueue read, std::int32_t build, ReportCache& reports,
+                     std::multiset<std::string>& gone, std::function<void(int row)> stale);
 
     // Undo and redo. takeUndoPart: the rows and the queue settings into a snapshot.
     // putBackRows: a snapshot's rows put back; the same rows in another order are moved into

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QSignalSpy>
 
@@ -27,6 +28,7 @@
 #include "history/history.h"
 #include "runs/runs.h"
 #include "service/service.h"
+#include "queue/queue_file.h"
 #include "queue/session_queue.h"
 #include "settings/setting_keys.h"
 #include "settings/settings.h"
@@ -100,6 +102,46 @@ TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
     EXPECT_EQ(saved.get("dest.mode"), "1");
     EXPECT_EQ(saved.get("media.share_audio"), "true");
     EXPECT_TRUE(saved.has("output.suffix"));
+}
+
+// The window's types are compiled while queue.tsv's lines are made rows: what the start runs
+// meanwhile runs once, straight after the file is read and before its rows are the queue's,
+// whether the file is missing, blank or holds rows.
+TEST(Composition, WhatRunsMeanwhileRunsOnceWhileTheQueueFileIsRead) {
+    const std::string two_rows =
+        queue_file::queue_line(row_of("/s/a.ptx"), "", 0) + queue_file::queue_line(row_of("/s/b.ptx"), "", 0);
+    struct Case {
+        const char* what;
+        const char* text;  // nullptr: no file
+        std::size_t rows;
+    };
+    const Case cases[] = {{"no file", nullptr, 0}, {"a blank file", " \n\n", 0}, {"two rows", two_rows.c_str(), 2}};
+    int n = 0;
+    for (const Case& k : cases) {
+        const QString data = vantrel_test::home() + QStringLiteral("/meanwhile-%1").arg(n++);
+        QDir().mkpath(data);
+        if (k.text) {
+            QFile f(data + QStringLiteral("/queue.tsv"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << k.what;
+            f.write(k.text);
+        }
+        compose::Owners owners(data.toStdString());
+        FilesLog files(owners);
+        log_data_files(owners, files);
+        QObject facade;
+        std::size_t rows_meanwhile = 99;
+        owners.start(facade, [&] {
+            files.note("meanwhile");
+            rows_meanwhile = owners.queue->doc().rows.size();
+        });
+        EXPECT_EQ(std::count(files.log.begin(), files.log.end(), "meanwhile"), 1) << k.what;
+        const auto read = std::find(files.log.begin(), files.log.end(), "read queue.tsv");
+        ASSERT_NE(read, files.log.end()) << k.what;
+        ASSERT_NE(read + 1, files.log.end()) << k.what;
+        EXPECT_EQ(*(read + 1), "meanwhile") << k.what;
+        EXPECT_EQ(rows_meanwhile, 0u) << k.what;
+        EXPECT_EQ(owners.queue->doc().rows.size(), k.rows) << k.what;
+    }
 }
 
 // Each host answers from its owner where one owns the answer, and hands the files on under the
