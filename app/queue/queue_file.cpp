@@ -315,6 +315,26 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
 // The rows are made in place: every piece's line feeds are counted first, one slot a line is
 // made for the whole file, and each piece fills its own run of slots, so no row is moved from
 // a piece's list into the whole one; slots of blank and unusable lines are closed up after.
+namespace {
+
+// A list's room for `n` slots made resident in `parts` at once before the slots are made in it:
+// otherwise the first touch of a long queue's pages (some 13,000 of them at 200,000 rows) is
+// all the one thread's that makes the slots.
+template <class T>
+void make_room_in_parts(std::vector<T>& list, std::size_t n, unsigned parts) {
+    list.reserve(n);
+    if (parts < 2) return;
+    volatile unsigned char* const room = reinterpret_cast<unsigned char*>(list.data());
+    const std::size_t bytes = n * sizeof(T);
+    vadodo::run_in_parts(parts, [room, bytes, parts](unsigned p) {
+        const std::size_t from = bytes * p / parts, to = bytes * (p + 1) / parts;
+        for (std::size_t at = from; at < to; at += 4096) room[at] = 0;
+        if (to > from) room[to - 1] = 0;
+    });
+}
+
+}  // namespace
+
 RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts) {
     parts = std::max(1u, parts);
     std::vector<std::string_view> pieces;
@@ -335,6 +355,8 @@ RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_b
         const std::size_t lines = std::size_t(std::count(p.begin(), p.end(), '\n')) + (p.back() != '\n');
         first[i + 1] = first[i] + lines;
     }
+    make_room_in_parts(all.rows, first.back(), unsigned(pieces.size()));
+    make_room_in_parts(all.counts, first.back(), unsigned(pieces.size()));
     all.rows.resize(first.back());
     all.verdict.assign(first.back(), 0);
     all.counts.resize(first.back());
