@@ -54,11 +54,27 @@ void ReportCache::keepRestoredCounts(const std::string& sessionPath, const QStri
 }
 
 void ReportCache::keepRestoredCounts(std::vector<std::vector<std::pair<std::string, QString>>> parts) {
-    std::size_t total = restoredCounts_.size();
+    keepRestoredCounts(restoredCountsOf(std::move(parts)));
+}
+
+ReportCache::RestoredCounts ReportCache::restoredCountsOf(
+    std::vector<std::vector<std::pair<std::string, QString>>> parts) {
+    std::size_t total = 0;
     for (const auto& part : parts) total += part.size();
-    restoredCounts_.reserve(total);
+    RestoredCounts table;
+    table.reserve(total);
     for (auto& part : parts)
-        for (auto& [key, counts] : part) restoredCounts_[std::move(key)] = std::move(counts);
+        for (auto& [key, counts] : part) table[std::move(key)] = std::move(counts);
+    return table;
+}
+
+void ReportCache::keepRestoredCounts(RestoredCounts counts) {
+    if (restoredCounts_.empty()) {
+        restoredCounts_.swap(counts);
+        return;
+    }
+    restoredCounts_.reserve(restoredCounts_.size() + counts.size());
+    for (auto& [key, text] : counts) restoredCounts_[key] = std::move(text);
 }
 
 void ReportCache::forget(const std::string& sessionPath, bool counts) {

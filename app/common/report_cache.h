@@ -30,6 +30,13 @@ public:
     // The same for many rows, each by its report_key, in row order, part after part (a later
     // row's counts win).
     void keepRestoredCounts(std::vector<std::vector<std::pair<std::string, QString>>> parts);
+    // Restored counts by report_key, made ready to be kept whole.
+    using RestoredCounts = std::unordered_map<std::string, QString>;
+    // The table of such parts (as for keepRestoredCounts). It touches no cache: it may be made
+    // on any thread.
+    static RestoredCounts restoredCountsOf(std::vector<std::vector<std::pair<std::string, QString>>> parts);
+    // A table kept whole: a cache that kept none takes it as it is; else its counts win.
+    void keepRestoredCounts(RestoredCounts counts);
     // Drops the session's own report and stamp; with `counts` also its restored counts.
     void forget(const std::string& sessionPath, bool counts = false);
     // Stores every report of a folder of seed reports under its session's stem.

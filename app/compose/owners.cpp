@@ -211,14 +211,25 @@ void Owners::loadQueue(const std::function<void()>& meanwhile) {
     }
     runs->probeConverter();
     const std::int32_t build = std::int32_t(runs->converter().build);
-    // The lines are made rows on other threads, which touch nothing but the text; the rows
-    // become the queue's here.
-    std::future<queue_file::RestoredQueue> lines = std::async(std::launch::async, [&text, build] {
-        return queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece));
+    // The lines are made rows on other threads, which touch nothing but the text (and, when the
+    // rows will be the whole queue, key their counts for the report cache); the rows become the
+    // queue's here.
+    struct Read {
+        queue_file::RestoredQueue rows;
+        KeptCounts counts;
+    };
+    const bool whole = queue->takesWholeFile(runs->journalGone());
+    std::future<Read> lines = std::async(std::launch::async, [&text, build, whole] {
+        Read read{queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece)),
+                  {}};
+        if (whole) read.counts = SessionQueue::keptCountsOf(read.rows);
+        return read;
     });
     run_meanwhile();
-    SessionQueue::Restored read = queue->restore(lines.get(), build, *reports, runs->journalGone(),
-                                                 [this](int row) { queue->wantCheck(row, true); });
+    Read lines_read = lines.get();
+    SessionQueue::Restored read =
+        queue->restore(std::move(lines_read.rows), build, *reports, runs->journalGone(),
+                       [this](int row) { queue->wantCheck(row, true); }, whole ? &lines_read.counts : nullptr);
     dataFiles->keepLines("queue.tsv", read.unusable, read.unusableCount);
     if (!read.held) return;
     for (int row : read.toCheck) queue->wantCheck(row, true);

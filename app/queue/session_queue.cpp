@@ -350,21 +350,29 @@ void SessionQueue::saveBeforeQuit() {
 
 // ---- queue.tsv read back ----
 
-// Every row of the file comes back (nothing was queued before and the journal took none): the
-// rows become the queue's, and the counts of their verdicts are made ready in parts at once.
-void SessionQueue::takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out) {
-    doc_.rows.swap(read.rows);
-    const std::size_t n = doc_.rows.size();
+KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) {
+    const std::size_t n = read.rows.size();
     const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
     std::vector<std::vector<std::pair<std::string, QString>>> counts(parts);
     vadodo::run_in_parts(parts, [&](unsigned p) {
         for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
             if (read.verdict[i])
-                counts[p].emplace_back(report_key(doc_.rows[i].path), QString::fromStdString(read.counts[i]));
+                counts[p].emplace_back(report_key(read.rows[i].path), QString::fromStdString(read.counts[i]));
     });
-    for (const auto& part : counts) out.kept += int(part.size());
-    reports.keepRestoredCounts(std::move(counts));
-    out.made = int(n);
+    return ReportCache::restoredCountsOf(std::move(counts));
+}
+
+// Every row of the file comes back (nothing was queued before and the journal took none): the
+// rows become the queue's, with the counts of their verdicts (made ready in parts at once).
+void SessionQueue::takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out,
+                                    KeptCounts* counted) {
+    out.kept = int(std::count_if(read.verdict.begin(), read.verdict.end(), [](char v) { return v != 0; }));
+    if (counted)
+        reports.keepRestoredCounts(std::move(*counted));
+    else
+        reports.keepRestoredCounts(keptCountsOf(read));
+    doc_.rows.swap(read.rows);
+    out.made = int(doc_.rows.size());
 }
 
 SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32_t build, ReportCache& reports,
@@ -375,8 +383,8 @@ SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32
 }
 
 SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std::int32_t build, ReportCache& reports,
-                                             std::multiset<std::string>& gone,
-                                             std::function<void(int row)> stale) {
+                                             std::multiset<std::string>& gone, std::function<void(int row)> stale,
+                                             KeptCounts* counted) {
     Restored out;
     out.unusable = std::move(read.unusable);
     out.unusableCount = read.unusableCount;
@@ -384,8 +392,8 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
     out.held = true;
 
     const std::size_t first = doc_.rows.size();
-    if (first == 0 && gone.empty()) {
-        takeWholeRestore(read, reports, out);
+    if (takesWholeFile(gone)) {
+        takeWholeRestore(read, reports, out, counted);
     } else {
         std::set<std::string> queued_before;
         for (const vadodo::QueueRow& row : doc_.rows) queued_before.insert(lower(row.path));

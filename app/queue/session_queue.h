@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "queue.h"
@@ -23,6 +24,8 @@
 
 class ReportCache;
 struct UndoSnapshot;
+// Restored counts by report_key, as ReportCache keeps them whole (its RestoredCounts).
+using KeptCounts = std::unordered_map<std::string, QString>;
 namespace queue_file {
 struct RestoredQueue;
 }
@@ -125,9 +128,17 @@ public:
     Restored restore(const std::string& text, std::int32_t build, ReportCache& reports,
                      std::multiset<std::string>& gone, std::function<void(int row)> stale);
     // The same, for a file whose lines were already made rows (queue_file::restore_queue_file
-    // with that build).
+    // with that build). `counted`, when given, holds keptCountsOf(read), made beforehand for a
+    // restore that takes the whole file.
     Restored restore(queue_file::RestoredQueue read, std::int32_t build, ReportCache& reports,
-                     std::multiset<std::string>& gone, std::function<void(int row)> stale);
+                     std::multiset<std::string>& gone, std::function<void(int row)> stale,
+                     KeptCounts* counted = nullptr);
+    // Whether a restore now takes the whole file as it is: nothing is queued and the journal
+    // took no row.
+    bool takesWholeFile(const std::multiset<std::string>& gone) const { return doc_.rows.empty() && gone.empty(); }
+    // The counts of the read rows' verdicts, keyed for the report cache, worked out in parts at
+    // once. It touches no queue: it may be made on any thread.
+    static KeptCounts keptCountsOf(const queue_file::RestoredQueue& read);
 
     // Undo and redo. takeUndoPart: the rows and the queue settings into a snapshot.
     // putBackRows: a snapshot's rows put back; the same rows in another order are moved into
@@ -189,7 +200,8 @@ private:
     void checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale);
     // A restore's rows are handled in parts of at least this many, each on a thread of its own.
     static constexpr std::size_t kRowsPerPart = 16384;
-    void takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out);
+    void takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out,
+                          KeptCounts* counted);
     // What is worked out of the whole queue, kept for one revision and row count; each part
     // is walked when first read.
     struct Stamp {

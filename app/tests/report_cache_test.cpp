@@ -81,3 +81,25 @@ TEST(VerdictCache, OwnReportThenKeptCountsThenSeedOfTheStem) {
 }
 
 }  // namespace
+
+// Restored counts kept as a table: a cache that kept none takes it as it is; one that kept some
+// keeps those the table does not name, and the table's win; a later row's counts in the parts
+// win over an earlier one's.
+TEST(VerdictCache, ATableOfRestoredCountsKeptWhole) {
+    const std::string a = "/s/A.ptx", b = "/s/B.ptx", c = "/s/C.ptx";
+    ReportCache empty;
+    empty.keepRestoredCounts(ReportCache::restoredCountsOf(
+        {{{report_key(a), QStringLiteral("1")}, {report_key(b), QStringLiteral("2")}},
+         {{report_key(a), QStringLiteral("3")}}}));
+    EXPECT_EQ(empty.counts(a), QStringLiteral("3"));
+    EXPECT_EQ(empty.counts(b), QStringLiteral("2"));
+    EXPECT_EQ(empty.counts(c), QString());
+
+    ReportCache kept;
+    kept.keepRestoredCounts(b, QStringLiteral("old b"));
+    kept.keepRestoredCounts(c, QStringLiteral("old c"));
+    kept.keepRestoredCounts(ReportCache::restoredCountsOf({{{report_key(b), QStringLiteral("new b")}}}));
+    EXPECT_EQ(kept.counts(b), QStringLiteral("new b"));
+    EXPECT_EQ(kept.counts(c), QStringLiteral("old c"));
+    EXPECT_EQ(kept.counts(a), QString());
+}
