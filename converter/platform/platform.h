@@ -1,6 +1,7 @@
 // The converter's operating-system layer: the only place with OS-specific calls.
 // One implementation file per system (platform_linux.cpp, platform_windows.cpp).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,13 @@
 // size to the largest list freed so far, and the later lists then take room from the heap that
 // stays taken.) Does nothing where the allocator has no such setting.
 void settle_allocator();
+
+// Asks for large (2 MiB) pages for the whole 2 MiB pages that lie inside [p, p + bytes), so
+// that filling a large list takes one page fault per 2 MiB instead of one per 4 KiB. A large
+// page is made resident whole on its first touch: only for room that is written whole before
+// long. Ranges holding no whole large page are left as they are. Does nothing where the system
+// has no such request.
+void advise_large_pages(void* p, size_t bytes);
 
 // The null device that a check run writes its project text to ("NUL" on Windows).
 const char* null_device_path();

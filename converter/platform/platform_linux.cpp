@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <strings.h>
 #include <vector>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -21,6 +22,21 @@ void settle_allocator() {
 #if defined(__GLIBC__)
     constexpr int kOwnPagesFrom = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
+}
+
+void advise_large_pages(void* p, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    if (!p || bytes < kLargePage || start > UINTPTR_MAX - bytes) return;
+    const uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    // Only a hint: where it is refused (large pages turned off), the pages stay small.
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
 #endif
 }
 

@@ -199,4 +199,6 @@ bool replace_file(const std::string& from, const std::string& to) {
 void keep_running_past_file_size_limit() {}
 
 void settle_allocator() {}
+
+void advise_large_pages(void*, size_t) {}
 #endif

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <sys/mman.h>
 
 #include "model/options.h"
 #include "platform/platform.h"
@@ -43,4 +48,55 @@ TEST(Platform, EnvironmentAndPauseDefault) {
     EXPECT_FALSE(environment_has("SESQUIN_TEST_EMPTY"));
     EXPECT_FALSE(pause_on_exit_default());  // the help text promises: off on Linux
     EXPECT_EQ(version_text(), "1.0.2");
+}
+
+namespace {
+
+// Whether the mapping that holds `at` is marked for large pages ("hg" in its VmFlags).
+bool marked_for_large_pages(uintptr_t at) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            inside = at >= from && at < to;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line.find(" hg") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(Platform, LargePagesAskedOnlyForWholeInteriorPages) {
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "no large pages on this system";
+    constexpr size_t kLarge = size_t{2} << 20;
+    constexpr size_t kRoom = 5 * kLarge;
+    void* mapped = mmap(nullptr, kRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (base + kLarge - 1) & ~uintptr_t{kLarge - 1};  // 3 whole pages after
+    auto* bytes = static_cast<uint8_t*>(mapped);
+    for (size_t k = 0; k < kRoom; k += 4096) bytes[k] = static_cast<uint8_t>(k >> 12);
+
+    // From just before one large page to just past the next: those two pages only.
+    advise_large_pages(reinterpret_cast<void*>(aligned - 100), 2 * kLarge + 200);
+    EXPECT_TRUE(marked_for_large_pages(aligned));
+    EXPECT_TRUE(marked_for_large_pages(aligned + 2 * kLarge - 1));
+    EXPECT_FALSE(marked_for_large_pages(aligned - 1));
+    EXPECT_FALSE(marked_for_large_pages(aligned + 2 * kLarge));
+    // A range just short of a whole large page asks for nothing.
+    advise_large_pages(reinterpret_cast<void*>(aligned + 2 * kLarge), kLarge - 1);
+    advise_large_pages(reinterpret_cast<void*>(aligned + 2 * kLarge + 1), kLarge);
+    EXPECT_FALSE(marked_for_large_pages(aligned + 2 * kLarge));
+    advise_large_pages(nullptr, 4 * kLarge);
+
+    // What the memory held is kept.
+    bool kept = true;
+    for (size_t k = 0; k < kRoom; k += 4096) kept = kept && bytes[k] == static_cast<uint8_t>(k >> 12);
+    EXPECT_TRUE(kept);
+    munmap(mapped, kRoom);
 }
