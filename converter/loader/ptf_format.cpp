@@ -53,6 +53,9 @@ int read_session_file(const std::string& path, std::vector<uint8_t>& out) {
         rc = PTFFormat::kTooLarge;
     } else {
         try {
+            // The room is taken before it is first written, so its large pages can be asked for.
+            out.reserve(static_cast<size_t>(size));
+            advise_large_pages(out.data(), static_cast<size_t>(size));
             out.resize(static_cast<size_t>(size));
         } catch (const std::bad_alloc&) {
             rc = PTFFormat::kOutOfMemory;

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "loader/ptf_format.h"
 #include "phases/closing_notes.h"
+#include "platform/platform.h"
 #include "phases/name_matching.h"
 #include "model/run.h"
 #include "plugins/catalog.h"
@@ -149,6 +150,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     for (const auto& [index, count] : clip_counts) {
         std::vector<ClipItem>& clips = model.clips_by_track[index];
         clips.reserve(clips.size() + count);
+        advise_large_pages(clips.data() + clips.size(), count * sizeof(ClipItem));
     }
 
     // Placements cycle through a session's few audio files: each file's base name and match
@@ -183,9 +185,12 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     for (size_t i = 0; i < placements.size(); ++i) {
         if (i >= kLeastFreed && 2 * i >= placements.size()) {
             set_aside_placements_for_closing_notes(notes_rate, placements, i, for_notes);
-            std::vector<TrackRegionRecord> rest(
-                std::make_move_iterator(placements.begin() + static_cast<std::ptrdiff_t>(i)),
-                std::make_move_iterator(placements.end()));
+            std::vector<TrackRegionRecord> rest;
+            rest.reserve(placements.size() - i);
+            advise_large_pages(rest.data(), (placements.size() - i) * sizeof(TrackRegionRecord));
+            rest.insert(rest.end(),
+                        std::make_move_iterator(placements.begin() + static_cast<std::ptrdiff_t>(i)),
+                        std::make_move_iterator(placements.end()));
             placements.swap(rest);
             std::vector<TrackRegionRecord>().swap(rest);
             for (FileNames& names : recent_files) names.file = nullptr;  // they named freed ones

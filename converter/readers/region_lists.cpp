@@ -9,6 +9,7 @@
 #include "loader/ptf_format.h"
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
+#include "platform/platform.h"
 #include "readers/tempo_map.h"
 #include "readers/tempo_readers.h"
 
@@ -113,8 +114,11 @@ public:
         audio_regions();
         // Most sessions place each audio region about once: room for that many placements (and
         // the tracks' placeholders) from the start spares a large list its last doubling, when
-        // the old and the new storage are both held. Room never filled is never touched.
+        // the old and the new storage are both held. Room never filled is never touched:
+        // large pages are asked for only where the one placement per region goes.
         out_.audio_placements.reserve(out_.audio_regions.size() + 1024);
+        advise_large_pages(out_.audio_placements.data() + out_.audio_placements.size(),
+                           out_.audio_regions.size() * sizeof(TrackRegionRecord));
         audio_track_names();
         strip_kinds();
         midi_track_names();
@@ -139,6 +143,8 @@ private:
                 if (is_type(c, 0x1008, 0x2629)) ++count;
         }
         out_.audio_regions.reserve(out_.audio_regions.size() + count);
+        advise_large_pages(out_.audio_regions.data() + out_.audio_regions.size(),
+                           count * sizeof(RegionRecord));
         uint32_t counter = 0;
         for (const SessionBlock& top : top_) {
             if (!is_type(top, 0x100b, 0x262a)) continue;
