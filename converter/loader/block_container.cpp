@@ -7,6 +7,8 @@
 #include <set>
 #include <tuple>
 
+#include "platform/platform.h"
+
 
 const SessionBlock* SessionBlock::first_child(uint16_t type) const {
     for (const SessionBlock& c : children)
@@ -30,7 +32,9 @@ BlockStorage* storage_of(const SessionBlock* first, uint32_t at) {
 
 // A storage for `count` blocks, held once; the caller constructs every block in it.
 BlockStorage* new_storage(size_t count) {
-    void* raw = ::operator new(sizeof(BlockStorage) + count * sizeof(SessionBlock));
+    const size_t bytes = sizeof(BlockStorage) + count * sizeof(SessionBlock);
+    void* raw = ::operator new(bytes);
+    advise_large_pages(raw, bytes);  // every block in it is written at once
     BlockStorage* s = new (raw) BlockStorage;
     s->count = count;
     return s;
@@ -144,6 +148,26 @@ struct BlockTreeBuilder {
     std::vector<Node> found;
     std::vector<Node> done;
 
+    // `found` and `done` are reserved for far more than most sessions fill, and filled from
+    // the front. Large pages are asked for a step ahead of the filling, so the room filled
+    // takes few page faults and the room never reached stays untouched.
+    struct Advised {
+        const Node* base = nullptr;
+        size_t upto = 0;  // nodes from the front
+    };
+    Advised found_advised, done_advised;
+    static void advise_ahead(std::vector<Node>& list, Advised& advised, size_t needed) {
+        if (list.data() == advised.base && needed <= advised.upto) return;
+        constexpr size_t kStep = (size_t{2} << 20) / sizeof(Node);
+        advised.base = list.data();
+        advised.upto = std::min(list.capacity(), needed + kStep);
+        advise_large_pages(list.data(), advised.upto * sizeof(Node));
+    }
+    void add_found(const Node& n) {
+        advise_ahead(found, found_advised, found.size() + 1);
+        found.push_back(n);
+    }
+
     // Moves the children found for `f` to the end of `done`.
     void finish(Frame& f) {
         Node& b = f.block;
@@ -151,6 +175,7 @@ struct BlockTreeBuilder {
         b.first = static_cast<uint32_t>(done.size());
         if (b.count == 0) return;
         const auto first = found.begin() + static_cast<std::ptrdiff_t>(f.first_found);
+        advise_ahead(done, done_advised, done.size() + b.count);
         done.insert(done.end(), first, found.end());
         found.erase(first, found.end());
     }
@@ -255,7 +280,7 @@ bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, ui
                                         static_cast<size_t>(child.size - 1));
                 if (!inner) {
                     child.first = static_cast<uint32_t>(tree.done.size());
-                    tree.found.push_back(child);
+                    tree.add_found(child);
                     advance(f, uint64_t{child.size} + kBlockHeaderSize);
                     continue;
                 }
@@ -275,7 +300,7 @@ bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, ui
             return true;
         }
         Frame& parent = stack.back();
-        tree.found.push_back(finished);
+        tree.add_found(finished);
         advance(parent, uint64_t{finished.size} + kBlockHeaderSize);
     }
 }
@@ -303,6 +328,8 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
         BlockTreeBuilder& tree = tree_builder();
         tree.done.reserve(static_cast<size_t>(std::min(length / 16, kMostReserved)));
         tree.found.reserve(static_cast<size_t>(std::min(length / 32, kMostReserved)));
+        tree.found_advised = {};
+        tree.done_advised = {};
     }
     for (uint64_t pos = start; pos < length;) {
         // Bytes that are not a marker cannot start a block: go straight to the next marker.
@@ -322,6 +349,8 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
     std::vector<Frame>().swap(tree.stack);
     std::vector<Node>().swap(tree.found);
     std::vector<Node>().swap(tree.done);
+    tree.found_advised = {};
+    tree.done_advised = {};
     return blocks;
 }
 
