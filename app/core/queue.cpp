@@ -255,26 +255,27 @@ struct LowerEqual {
 
 std::vector<Collision> Queue::collisions() const {
     // Each row's output is worked out in parts at once (the costly bit of a long queue) and only
-    // its hash kept, so a long queue's outputs are never all held. Then each part takes the rows
-    // whose hash falls to it (the rows of one output always meet in one part) and works out an
-    // output again only for a row whose hash an earlier row has; the repeats come together in
-    // row order.
+    // its hash kept, so a long queue's outputs are never all held; a counted row's hash has its
+    // lowest bit set and 0 marks a row not counted, so the later walks read that list alone, not
+    // the rows. Then each part takes the rows whose hash falls to it (the rows of one output
+    // always meet in one part) and works out an output again only for a row whose hash an
+    // earlier row has; the repeats come together in row order.
     std::vector<std::size_t> hashes(rows.size(), 0);
     const unsigned parts = parts_for(rows.size(), 8192);
-    const auto counted = [this](std::size_t i) { return rows[i].checked && !rows[i].provisional; };
-    run_in_parts(parts, [this, &hashes, &counted, parts](unsigned part) {
+    run_in_parts(parts, [this, &hashes, parts](unsigned part) {
         const std::size_t from = rows.size() * part / parts, to = rows.size() * (part + 1) / parts;
         for (std::size_t i = from; i < to; ++i)
-            if (counted(i)) hashes[i] = LowerHash{}(resolve_out(i));
+            if (rows[i].checked && !rows[i].provisional) hashes[i] = LowerHash{}(resolve_out(i)) | 1;
     });
     std::vector<std::vector<Collision>> found(parts);
-    run_in_parts(parts, [this, &hashes, &counted, &found, parts](unsigned part) {
+    run_in_parts(parts, [this, &hashes, &found, parts](unsigned part) {
         std::unordered_map<std::size_t, std::uint64_t> first;  // by hash: the first row of it
+        first.reserve(rows.size() / parts + 1);
         std::unordered_map<std::uint64_t, std::string> first_output;
         // Outputs whose hash an earlier, different output has: by output, the first row of it.
         std::unordered_map<std::string, std::uint64_t, LowerHash, LowerEqual> clashing;
         for (std::uint64_t i = 0; i < rows.size(); ++i) {
-            if (hashes[i] % parts != part || !counted(i)) continue;
+            if (hashes[i] == 0 || (hashes[i] >> 1) % parts != part) continue;
             const auto [it, inserted] = first.emplace(hashes[i], i);
             if (inserted) continue;
             std::string output = resolve_out(i);
