@@ -434,35 +434,34 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
     // worker finds its session file changed, the other rows wait for their checks.
     giveRowSerials();
     // The restored rows' sessions, and which rows wait for a check and which have a stamp to
-    // compare, worked out in parts at once and put together in row order.
+    // compare, worked out in parts at once. The rows to check are put together in row order;
+    // the stamped rows go to the check part by part, as they are.
     const std::size_t restored = doc_.rows.size() - first;
     const unsigned parts = vadodo::parts_for(restored, kRowsPerPart);
     out.sessions.resize(restored);
-    std::vector<std::vector<StampedRow>> stamped_parts(parts);
+    std::vector<std::vector<StampedRow>> stamped(parts);
     std::vector<std::vector<int>> check_parts(parts);
     vadodo::run_in_parts(parts, [&](unsigned p) {
-        for (std::size_t i = first + restored * p / parts; i < first + restored * (p + 1) / parts; ++i) {
+        const std::size_t from = first + restored * p / parts, to = first + restored * (p + 1) / parts;
+        stamped[p].reserve(to - from);  // room never filled is never touched
+        for (std::size_t i = from; i < to; ++i) {
             const vadodo::QueueRow& r = doc_.rows[i];
             out.sessions[i - first] = r.path;
             if (r.session_mtime != 0 && holds_verdict(r))
-                stamped_parts[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
+                stamped[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
             else
                 check_parts[p].push_back(int(i));
         }
     });
-    std::vector<StampedRow> stamped = std::move(stamped_parts[0]);
     out.toCheck = std::move(check_parts[0]);
-    for (unsigned p = 1; p < parts; ++p) {
-        stamped.insert(stamped.end(), std::make_move_iterator(stamped_parts[p].begin()),
-                       std::make_move_iterator(stamped_parts[p].end()));
-        out.toCheck.insert(out.toCheck.end(), check_parts[p].begin(), check_parts[p].end());
-    }
+    for (unsigned p = 1; p < parts; ++p) out.toCheck.insert(out.toCheck.end(), check_parts[p].begin(), check_parts[p].end());
     checkStampsLater(std::move(stamped), std::move(stale));
     return out;
 }
 
-void SessionQueue::checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale) {
-    if (rows.empty()) return;
+void SessionQueue::checkStampsLater(std::vector<std::vector<StampedRow>> rows, std::function<void(int row)> stale) {
+    if (std::all_of(rows.begin(), rows.end(), [](const std::vector<StampedRow>& part) { return part.empty(); }))
+        return;
     auto* watcher = new QFutureWatcher<std::vector<std::uint64_t>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, stale = std::move(stale)] {
         const std::vector<std::uint64_t> changed = watcher->result();
@@ -479,11 +478,12 @@ void SessionQueue::checkStampsLater(std::vector<StampedRow> rows, std::function<
     });
     watcher->setFuture(QtConcurrent::run([rows = std::move(rows)] {
         std::vector<std::uint64_t> changed;
-        for (const StampedRow& r : rows) {
-            long long size = -1, mtime = -1;
-            if (!vadodo::file_stat(r.path, size, mtime) || size != r.size || mtime != r.mtime)
-                changed.push_back(r.serial);
-        }
+        for (const std::vector<StampedRow>& part : rows)
+            for (const StampedRow& r : part) {
+                long long size = -1, mtime = -1;
+                if (!vadodo::file_stat(r.path, size, mtime) || size != r.size || mtime != r.mtime)
+                    changed.push_back(r.serial);
+            }
         return changed;
     }));
 }

@@ -197,7 +197,9 @@ private:
         long long size;
         long long mtime;
     };
-    void checkStampsLater(std::vector<StampedRow> rows, std::function<void(int row)> stale);
+    // The rows' session files looked at on another thread, in parts as given; `stale` is told
+    // each row (still holding its verdict) whose file changed since its stamp.
+    void checkStampsLater(std::vector<std::vector<StampedRow>> rows, std::function<void(int row)> stale);
     // A restore's rows are handled in parts of at least this many, each on a thread of its own.
     static constexpr std::size_t kRowsPerPart = 16384;
     void takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out,
