@@ -99,36 +99,36 @@ Item {
             color: "transparent"
             border.width: 1
             border.color: btn.ink
-            Repeater {
-                model: [[4, 6], [7, 6], [10, 3.5]]
-                Rectangle {
-                    required property var modelData
-                    x: 2.5
-                    y: modelData[0]
-                    width: modelData[1]
-                    height: 1
-                    color: btn.ink
-                }
-            }
+            // The page's three lines, drawn as they are (a row makes four buttons: no Repeater
+            // and model for each).
+            Rectangle { x: 2.5; y: 4; width: 6; height: 1; color: btn.ink }
+            Rectangle { x: 2.5; y: 7; width: 6; height: 1; color: btn.ink }
+            Rectangle { x: 2.5; y: 10; width: 3.5; height: 1; color: btn.ink }
         }
         Item {
             anchors.centerIn: parent
             visible: btn.copies
             width: 13
             height: 13
-            Repeater {
-                model: [0, 4]
-                Rectangle {
-                    required property var modelData
-                    x: modelData
-                    y: 4 - modelData
-                    width: 9
-                    height: 9
-                    radius: 1.5
-                    color: "transparent"
-                    border.width: 1
-                    border.color: btn.ink
-                }
+            Rectangle {
+                x: 0
+                y: 4
+                width: 9
+                height: 9
+                radius: 1.5
+                color: "transparent"
+                border.width: 1
+                border.color: btn.ink
+            }
+            Rectangle {
+                x: 4
+                y: 0
+                width: 9
+                height: 9
+                radius: 1.5
+                color: "transparent"
+                border.width: 1
+                border.color: btn.ink
             }
         }
         MouseArea {
@@ -279,10 +279,12 @@ Item {
                     anchors.centerIn: parent
                     columns: 2
                     spacing: 3
-                    Repeater {
-                        model: 6
-                        Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
-                    }
+                    Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
+                    Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
+                    Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
+                    Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
+                    Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
+                    Rectangle { width: 2.5; height: 2.5; radius: 1.25; color: Theme.textFaint }
                 }
                 MouseArea {
                     id: grip
