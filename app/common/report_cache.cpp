@@ -53,10 +53,6 @@ void ReportCache::keepRestoredCounts(const std::string& sessionPath, const QStri
     restoredCounts_[report_key(sessionPath)] = counts;
 }
 
-void ReportCache::keepRestoredCounts(std::vector<std::vector<std::pair<std::string, QString>>> parts) {
-    keepRestoredCounts(restoredCountsOf(std::move(parts)));
-}
-
 ReportCache::RestoredCounts ReportCache::restoredCountsOf(
     std::vector<std::vector<std::pair<std::string, QString>>> parts) {
     std::size_t total = 0;

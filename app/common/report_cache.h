@@ -27,13 +27,10 @@ public:
     QString counts(const std::string& sessionPath) const;
     // The counts text queue.tsv kept for a restored row.
     void keepRestoredCounts(const std::string& sessionPath, const QString& counts);
-    // The same for many rows, each by its report_key, in row order, part after part (a later
-    // row's counts win).
-    void keepRestoredCounts(std::vector<std::vector<std::pair<std::string, QString>>> parts);
     // Restored counts by report_key, made ready to be kept whole.
     using RestoredCounts = std::unordered_map<std::string, QString>;
-    // The table of such parts (as for keepRestoredCounts). It touches no cache: it may be made
-    // on any thread.
+    // The table of many rows' counts, each by its report_key, in row order, part after part (a
+    // later row's counts win). It touches no cache: it may be made on any thread.
     static RestoredCounts restoredCountsOf(std::vector<std::vector<std::pair<std::string, QString>>> parts);
     // A table kept whole: a cache that kept none takes it as it is; else its counts win.
     void keepRestoredCounts(RestoredCounts counts);

@@ -312,9 +312,6 @@ RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converte
     return r;
 }
 
-// The rows are made in place: every piece's line feeds are counted first, one slot a line is
-// made for the whole file, and each piece fills its own run of slots, so no row is moved from
-// a piece's list into the whole one; slots of blank and unusable lines are closed up after.
 namespace {
 
 // A list's room for `n` slots made resident in `parts` at once before the slots are made in it:
@@ -335,6 +332,9 @@ void make_room_in_parts(std::vector<T>& list, std::size_t n, unsigned parts) {
 
 }  // namespace
 
+// The rows are made in place: every piece's line feeds are counted first, one slot a line is
+// made for the whole file, and each piece fills its own run of slots, so no row is moved from
+// a piece's list into the whole one; slots of blank and unusable lines are closed up after.
 RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_build, unsigned parts) {
     parts = std::max(1u, parts);
     std::vector<std::string_view> pieces;
