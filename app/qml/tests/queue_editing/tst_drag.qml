@@ -38,13 +38,21 @@ TestCase {
     }
     function cleanupTestCase() { win.destroy() }
     function init() {
-        list.jumpToRow(0)
-        backend.clearQueueMarks()
-        backend.queueCurrent = -1
-        // The pointer rests in the middle of the list: no edge pull.
+        // The pointer rests in the middle of the list (no edge pull) and the last test's drag
+        // has ended before the list goes back to its top.
         var mid = list.mapToGlobal(list.width / 2, list.height / 2)
         driver.pointer = Qt.point(mid.x, mid.y)
-        tryVerify(function() { return list.itemAtIndex(0) !== null && list.itemAtIndex(6) !== null })
+        tryCompare(list, "dragRow", null)
+        backend.clearQueueMarks()
+        backend.queueCurrent = -1
+        list.jumpToRow(0)
+        // On a busy machine a move the last test left (a row sliding to its place) may still
+        // shift the view: the top is asked for again until its rows stand there.
+        tryVerify(function() {
+            if (list.itemAtIndex(0) === null)
+                list.jumpToRow(0)
+            return list.itemAtIndex(0) !== null && list.itemAtIndex(6) !== null
+        }, 10000, "the list's top rows are shown")
     }
 
     function gripArea(row) {
