@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "loader/large_room.h"
 #include "platform/platform.h"
 
 
@@ -33,7 +34,7 @@ BlockStorage* storage_of(const SessionBlock* first, uint32_t at) {
 // A storage for `count` blocks, held once; the caller constructs every block in it.
 BlockStorage* new_storage(size_t count) {
     const size_t bytes = sizeof(BlockStorage) + count * sizeof(SessionBlock);
-    void* raw = ::operator new(bytes);
+    void* raw = allocate_room(bytes);
     advise_large_pages(raw, bytes);  // every block in it is written at once
     BlockStorage* s = new (raw) BlockStorage;
     s->count = count;
@@ -42,8 +43,9 @@ BlockStorage* new_storage(size_t count) {
 
 void free_storage(BlockStorage* s) {
     std::destroy_n(s->blocks(), s->count);  // blocks inside hold nothing
+    const size_t bytes = sizeof(BlockStorage) + s->count * sizeof(SessionBlock);
     s->~BlockStorage();
-    ::operator delete(s);
+    free_room(s, bytes);
 }
 
 }  // namespace
@@ -145,8 +147,9 @@ struct BlockTreeBuilder {
     };
 
     std::vector<Frame> stack;
-    std::vector<Node> found;
-    std::vector<Node> done;
+    using Nodes = std::vector<Node, RoomAllocator<Node>>;
+    Nodes found;
+    Nodes done;
 
     // `found` and `done` are reserved for far more than most sessions fill, and filled from
     // the front. Large pages are asked for a step ahead of the filling, so the room filled
@@ -156,7 +159,7 @@ struct BlockTreeBuilder {
         size_t upto = 0;  // nodes from the front
     };
     Advised found_advised, done_advised;
-    static void advise_ahead(std::vector<Node>& list, Advised& advised, size_t needed) {
+    static void advise_ahead(Nodes& list, Advised& advised, size_t needed) {
         if (list.data() == advised.base && needed <= advised.upto) return;
         constexpr size_t kStep = (size_t{2} << 20) / sizeof(Node);
         advised.base = list.data();
@@ -347,8 +350,8 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
     // The working lists, as large as the largest block needed, are not kept past the walk.
     BlockTreeBuilder& tree = tree_builder();
     std::vector<Frame>().swap(tree.stack);
-    std::vector<Node>().swap(tree.found);
-    std::vector<Node>().swap(tree.done);
+    BlockTreeBuilder::Nodes().swap(tree.found);
+    BlockTreeBuilder::Nodes().swap(tree.done);
     tree.found_advised = {};
     tree.done_advised = {};
     return blocks;

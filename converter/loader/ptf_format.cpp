@@ -35,8 +35,8 @@ bool known_cipher(uint8_t kind) { return kind == kCipherOld || kind == kCipherNe
 // looked at first, so a file that is no session, or one far larger than any session, is
 // refused before anything more is read. Only regular files are read: a folder or a pipe would fail or
 // block.
-int read_session_file(const std::string& path, std::vector<uint8_t>& out) {
-    std::vector<uint8_t>().swap(out);
+int read_session_file(const std::string& path, SessionBytes& out) {
+    SessionBytes().swap(out);
     if (!is_regular_file(path)) return PTFFormat::kNotDecrypted;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return PTFFormat::kNotDecrypted;
@@ -71,14 +71,14 @@ int read_session_file(const std::string& path, std::vector<uint8_t>& out) {
             rc = PTFFormat::kNotDecrypted;
     }
     std::fclose(f);
-    if (rc != PTFFormat::kLoaded) std::vector<uint8_t>().swap(out);
+    if (rc != PTFFormat::kLoaded) SessionBytes().swap(out);
     return rc;
 }
 
 }  // namespace
 
 void PTFFormat::clear() {
-    std::vector<uint8_t>().swap(bytes_);
+    SessionBytes().swap(bytes_);
     std::vector<SessionBlock>().swap(tree_);
     has_tree_ = false;
     lists_later_ = false;

@@ -22,6 +22,10 @@
 #include <vector>
 
 #include "loader/block_container.h"
+#include "loader/large_room.h"
+
+// A session's bytes, in room that takes large pages for all but its tail.
+using SessionBytes = std::vector<uint8_t, RoomAllocator<uint8_t>>;
 
 class PTFFormat {
 public:
@@ -145,7 +149,7 @@ private:
     int load_read_bytes(int64_t target_rate);
     int unxor_after_read(int read_result);
 
-    std::vector<uint8_t> bytes_;
+    SessionBytes bytes_;
     int64_t rate_ = 0;
     uint8_t version_ = 0;
     bool big_endian_ = false;

@@ -338,6 +338,18 @@ TEST(LoaderFaults, TruncatedSessionStillLoads) {
     EXPECT_EQ(p.session_rate(), 44100);
 }
 
+TEST(LoaderMemory, ALargeSessionsBytesBeginOnALargePage) {
+    // Bytes that begin anywhere else lose up to a large page of their front to small pages.
+    // The same session, with 3 MiB of padding after it, reads the same.
+    PTFFormat small, large;
+    Bytes raw = corpus_bytes("RegionTest.ptx");
+    ASSERT_EQ(load_bytes(small, raw), 0);
+    raw.resize(size_t{3} << 20);
+    ASSERT_EQ(load_bytes(large, raw), 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(large.bytes()) % (uintptr_t{2} << 20), 0u);
+    EXPECT_EQ(region_lines(large), region_lines(small));
+}
+
 TEST(LoaderFaults, HostileSizeFieldIsNotABlock) {
     // The audio-file list's size at 1464 claims 4 GiB: the list is not a block, so the
     // declared count is never read and the load goes through with no audio files.
