@@ -49,17 +49,19 @@ else
   echo "no floor program ($shared/bench/floor/floor.cc): its wall time is left out"
 fi
 
-# The median of the wall times, in ms, of `runs` runs of the command.
-median_wall_ms() {
-  local walls=() start end
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    walls+=($(( (end - start) / 1000000 )))
-  done
-  printf '%s\n' "${walls[@]}" | sort -n | awk '{a[NR]=$1} END {
+# The median of a list of wall times in ms.
+median() {
+  printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {
     if (NR % 2) print a[(NR + 1) / 2]; else print int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'
+}
+
+# The wall time of one run of the command, in ms.
+wall_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
 }
 
 for shape in $shapes; do
@@ -79,16 +81,34 @@ for shape in $shapes; do
   /usr/bin/time -v "${convert[@]}" >/dev/null 2>"$work/time.txt"
   peak_kib="$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$work/time.txt")"
 
-  wall_ms="$(median_wall_ms "${convert[@]}")"
   project_bytes="$(stat -c %s "$project")"
+  rm -f "$work"/*.rpp "$work"/*-vantrel-report.txt
+
+  # Paired rounds: the converter, then the floor, each writing a project of the same size under a
+  # name that is free, as a first conversion does; each run's file is checked and removed before
+  # the next, so no run pays for the ones before it.
+  walls=() floor_walls=()
+  for _ in $(seq "$runs"); do
+    walls+=("$(wall_ms "${convert[@]}")")
+    if [ "$(stat -c %s "$project" 2>/dev/null)" != "$project_bytes" ]; then
+      echo "the converter did not write its project of $project_bytes bytes" >&2
+      exit 1
+    fi
+    rm -f "$project" "$work"/*-vantrel-report.txt
+    if [ -n "$floor" ]; then
+      floor_walls+=("$(wall_ms "$floor" "$session" "$project_bytes" "$work/floor.out")")
+      rm -f "$work/floor.out"
+    fi
+  done
+  wall_ms="$(median "${walls[@]}")"
 
   echo "session $tracks x $clips: $(stat -c %s "$session") bytes, project $project_bytes bytes"
   awk -v n="$instructions" 'BEGIN { printf "  instructions: %.1f M (callgrind)\n", n / 1e6 }'
   awk -v k="$peak_kib" 'BEGIN { printf "  peak resident: %.1f MiB\n", k / 1024 }'
   if [ -n "$floor" ]; then
-    floor_ms="$(median_wall_ms "$floor" "$session" "$project_bytes" "$work/floor.out")"
+    floor_ms="$(median "${floor_walls[@]}")"
     awk -v w="$wall_ms" -v f="$floor_ms" -v r="$runs" 'BEGIN {
-      printf "  wall: median %d ms of %d runs; floor %d ms (%.1f x)\n", w, r, f, (f > 0 ? w / f : 0) }'
+      printf "  wall: median %d ms of %d paired runs; floor %d ms (%.1f x)\n", w, r, f, (f > 0 ? w / f : 0) }'
   else
     echo "  wall: median $wall_ms ms of $runs runs"
   fi
