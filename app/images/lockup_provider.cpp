@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -111,10 +112,41 @@ QImage halveTo(QImage image, const QSize& target) {
     return image;
 }
 
+// The plain lockup's resource, read once: the mark is a bitmap, taken out of the SVG, decoded
+// and scaled by the renders, so the SVG renderer draws only the outlines. The resource is the
+// same for every picture, so it is read and its bitmap decoded once, by whichever thread asks
+// first (the others wait for it).
+struct DecodedLockup {
+    QString outlines;  // the SVG text without the mark
+    QImage mark;       // premultiplied; null when the SVG has none
+    QRectF markRect;   // where the mark lies, in design units
+};
+
+const DecodedLockup& decodedLockup() {
+    static const DecodedLockup lockup = [] {
+        DecodedLockup d;
+        d.outlines = QString::fromUtf8(readResource(kLockupPath));
+        const QRegularExpressionMatch m = markPattern().match(d.outlines);
+        if (m.hasMatch()) {
+            d.mark = QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()), "PNG")
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            d.markRect = QRectF(number(m.captured(2)), number(m.captured(3)),
+                                number(m.captured(4)), number(m.captured(5)));
+            d.outlines.remove(m.capturedStart(0), m.capturedLength(0));
+        }
+        return d;
+    }();
+    return lockup;
+}
+
 }  // namespace
 
 LockupImageProvider::LockupImageProvider(bool withTagline)
-    : QQuickImageProvider(QQuickImageProvider::Image), withTagline(withTagline) {}
+    : QQuickImageProvider(QQuickImageProvider::Image), withTagline(withTagline) {
+    // The first picture is asked for while the window's first frame is made: the mark is
+    // decoded before that, on a worker, while the window's types are still being compiled.
+    QThreadPool::globalInstance()->start([] { decodedLockup(); });
+}
 
 LockupImageProvider::~LockupImageProvider() = default;
 
@@ -143,7 +175,8 @@ double LockupImageProvider::tagRatio() {
 }
 
 QImage LockupImageProvider::render(const QString& ink, const QSize& requestedSize) {
-    QString text = QString::fromUtf8(readResource(kLockupPath));
+    const DecodedLockup& lockup = decodedLockup();
+    const QString& text = lockup.outlines;
     const double a = aspect();
     if (text.isEmpty() || !(a > 0)) return QImage();
 
@@ -159,18 +192,9 @@ QImage LockupImageProvider::render(const QString& ink, const QSize& requestedSiz
     w = std::clamp(w, 1, kMaxWidth);
     h = std::clamp(h, 1, kMaxLockupHeight);
 
-    // The mark is a bitmap: taken out of the SVG and scaled here, so the SVG renderer draws
-    // only the outlines.
     const double vh = viewH(text);
-    QImage mark;
-    QRectF markRect;
-    const QRegularExpressionMatch m = markPattern().match(text);
-    if (m.hasMatch()) {
-        mark = QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()), "PNG");
-        markRect = QRectF(number(m.captured(2)), number(m.captured(3)), number(m.captured(4)),
-                          number(m.captured(5)));
-        text.remove(m.capturedStart(0), m.capturedLength(0));
-    }
+    const QImage& mark = lockup.mark;
+    const QRectF& markRect = lockup.markRect;
 
     QImage image = renderSvg(text.toUtf8(), QSize(w, h));
     if (image.isNull()) image = transparentImage(QSize(w, h));
