@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -27,6 +29,23 @@ namespace vadodo::os {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1048576;
+
+// Asks for large (2 MiB) pages over the whole large pages inside [p, p + bytes): room that is
+// written whole at once then takes a fault per large page instead of one per small page. Only
+// a hint; nothing where the system has no such request.
+void advise_large_pages(void* p, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+    if (!p || bytes < kLargePage || start > UINTPTR_MAX - bytes) return;
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 bool write_all(int fd, const unsigned char* p, std::size_t n) {
     while (n > 0) {
@@ -192,10 +211,29 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     // Back to blocking reads for a plain file; the size may still grow while reading.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
+    // The bytes go straight into the result, whose room (a long queue's file is tens of MB) takes
+    // large pages where the system has them: each small page would be a fault of its own.
+    const auto too_big = [&] {
+        reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+        ::close(fd);
+        out.clear();
+        return ReadEnd::TooBig;
+    };
+    const std::size_t expected = static_cast<std::size_t>(st.st_size);
+    out.reserve(expected);
+    advise_large_pages(out.data(), out.capacity());
+    out.resize(expected);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == out.size()) {
+            // The file grew while it was read: room for more, up to one byte past the limit.
+            if (have > max_bytes) return too_big();
+            constexpr std::size_t kStep = 65536;
+            std::size_t next = have + kStep;
+            if (max_bytes < next) next = static_cast<std::size_t>(max_bytes) + 1;
+            out.resize(next);
+        }
+        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             reason = std::strerror(errno);
@@ -204,14 +242,10 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
             return ReadEnd::Failed;
         }
         if (n == 0) break;
-        if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
-            reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
-            ::close(fd);
-            out.clear();
-            return ReadEnd::TooBig;
-        }
-        out.append(buf, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
+        if (have > max_bytes) return too_big();
     }
+    out.resize(have);
     ::close(fd);
     return ReadEnd::Read;
 }

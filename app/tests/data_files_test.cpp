@@ -126,6 +126,35 @@ TEST(DataFiles, ManyPresetsLoadUpToACapAndAllStayInTheFile) {
     EXPECT_EQ(read_file(data_file(QStringLiteral("presets.tsv"))).count('\n'), 6000);
 }
 
+// A file is read whole into room of its own size: empty, small, past one read's chunk, large
+// enough for large pages; at the cap exactly and one byte past it; and a file whose size the
+// system reports as 0 although it has text (as /proc's do).
+TEST(DataFiles, AFileIsReadWholeUpToItsCap) {
+    struct Case {
+        size_t size;
+        long long cap_less;  // the cap: the size minus this
+        vadodo::ReadStatus status;
+    };
+    const size_t large = (size_t{3} << 20) + 7;
+    for (const Case c : {Case{0, 0, vadodo::ReadStatus::ok}, Case{1, -5, vadodo::ReadStatus::ok},
+                         Case{65537, 0, vadodo::ReadStatus::ok}, Case{large, -1, vadodo::ReadStatus::ok},
+                         Case{large, 0, vadodo::ReadStatus::ok}, Case{large, 1, vadodo::ReadStatus::too_big}}) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, cap " + std::to_string(c.size - c.cap_less));
+        std::string text(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i) text[i] = char('a' + (i * 7 + i / 4096) % 26);
+        const QString path = home() + QStringLiteral("/read-me.txt");
+        write_file(path, QByteArray::fromStdString(text));
+        std::string got = "left over";
+        const vadodo::ReadResult r = vadodo::read_file_capped(
+            path.toStdString(), got, static_cast<unsigned long long>(static_cast<long long>(c.size) - c.cap_less));
+        EXPECT_EQ(r.status, c.status) << r.reason;
+        EXPECT_EQ(got, r.ok() ? text : std::string());
+    }
+    std::string status;
+    ASSERT_TRUE(vadodo::read_file_capped("/proc/self/status", status, 1 << 20).ok());
+    EXPECT_NE(status.find("Name:"), std::string::npos) << status;
+}
+
 // A record's report path naming a device or a FIFO is refused without a wait, at start and when
 // the record is looked at.
 TEST(DataFiles, HistoryPathsNamingDevicesOrFifosNeverBlock) {
