@@ -264,7 +264,7 @@ std::string item_text(::Run& run, const ClipItem& clip, int lane, int lane_count
 // order, across every point where the gathered text goes out, with the same counts.
 TEST(ItemColour, ItemListWritesWhatEachItemWrites) {
     std::vector<ClipItem> clips;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         ClipItem clip = clip_of(i % 3 == 0 ? -2 : 20 + i % 40, i % 2 ? "Take.wav" : "Other.wav",
                                 i * 0.75);
         clip.name = "Take " + std::to_string(i) + (i % 7 == 0 ? " \"quoted\"" : "");
@@ -291,11 +291,11 @@ TEST(ItemColour, ItemListWritesWhatEachItemWrites) {
     int each_items = 0, list_items = 0;
     const std::string each = written(false, each_counts, each_items);
     const std::string listed = written(true, list_counts, list_items);
-    EXPECT_GT(each.size(), 3u * 32 * 1024);  // several gathered writes and a last part
+    EXPECT_GT(each.size(), size_t{3} << 20);  // several gathered writes and a last part
     EXPECT_EQ(listed, each);
     EXPECT_EQ(list_counts, each_counts);
-    EXPECT_EQ(list_items, 400);
-    EXPECT_EQ(each_items, 400);
+    EXPECT_EQ(list_items, 8000);
+    EXPECT_EQ(each_items, 8000);
 }
 
 TEST(ItemColour, ColourLineFollowsSourceOffset) {

@@ -15,7 +15,6 @@
 
 #include "model/api_result.h"
 #include "model/options.h"
-#include "model/run.h"
 #include "cli/convert_session.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
@@ -242,25 +241,6 @@ TEST(OutputName, ANameIsTakenByCreatingIt) {
     std::fclose(f);
     EXPECT_EQ(create_new_file(dir.file("no/such/folder/x.rpp"), result), nullptr);
     EXPECT_EQ(result, CreateResult::failed);
-}
-
-TEST(OutputName, TheProjectGoesOutInLargeWrites) {
-    // Half a megabyte of project text stays in the stream's own buffer: nothing reaches the
-    // temporary file before the close, which then moves every byte onto the project's name.
-    TempDir dir;
-    ProjectFile file;
-    ASSERT_TRUE(open_project_file(dir.file("Song.rpp"), dir.file("Song.ptx"), false, false, file));
-    const std::string line = "      POSITION 1.0000000000\n";
-    std::string text;
-    while (text.size() < 512 * 1024) text += line;
-    for (size_t at = 0; at < text.size(); at += line.size())
-        ASSERT_EQ(std::fwrite(text.data() + at, 1, line.size(), file.stream), line.size());
-    struct stat written {};
-    ASSERT_EQ(::stat(file.temp_path.c_str(), &written), 0);
-    EXPECT_EQ(written.st_size, 0);
-    ::Run run;
-    ASSERT_TRUE(close_project_file(run, file));
-    EXPECT_EQ(read_text(dir.file("Song.rpp")), text);
 }
 
 TEST(OutputName, AFolderThatCannotBeWrittenInFailsTheRun) {

@@ -215,9 +215,9 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
 
 void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane,
                        int lane_count, const ItemColourTrack* colours, const AraEdits* ara) {
-    // The items are gathered in one buffer (its capacity carries over) and written a few dozen
-    // at a time.
-    constexpr size_t kBatch = 32 * 1024;
+    // The items are gathered in one buffer (its capacity carries over) and written a megabyte at a
+    // time: a write that large goes from the buffer to the file without a copy into the stream's.
+    constexpr size_t kBatch = size_t{1} << 20;
     static thread_local std::string text;
     text.clear();
     ListSources sources;

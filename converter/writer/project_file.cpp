@@ -90,13 +90,7 @@ std::string unwritable_project_name(const std::string& path) {
 
 bool open_project_file(const std::string& output_option, const std::string& session_path,
                        bool overwrite, bool check, ProjectFile& out) {
-    if (out.stream) std::fclose(out.stream);
-    out.stream = nullptr;
-    out.path.clear();
-    out.null_device = false;
-    out.temp_path.clear();
-    out.reserved = false;
-    out.buffer.reset();
+    out = ProjectFile{};
     const std::string path =
         output_option.empty() ? default_project_path(session_path) : output_option;
 
@@ -168,11 +162,6 @@ bool open_project_file(const std::string& output_option, const std::string& sess
         say_could_not_write(chosen, error, !out.reserved && is_regular_file(chosen));
         return false;
     }
-    // A large project goes out in a few dozen writes, not thousands of small ones. The buffer is
-    // given: a stream asked for a size without one keeps its own small buffer.
-    constexpr size_t kBufferSize = 1 << 20;
-    out.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    std::setvbuf(out.stream, out.buffer.get(), _IOFBF, kBufferSize);
     return true;
 }
 

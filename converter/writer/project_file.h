@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 struct Run;
@@ -35,15 +34,6 @@ struct ProjectFile {
     bool null_device = false;
     std::string temp_path;      // where the text goes until it is complete
     bool reserved = false;      // `path` was created new (empty) to take the name
-    std::unique_ptr<char[]> buffer;  // the stream's buffer, kept until the stream is closed
-
-    ProjectFile() = default;
-    ProjectFile(const ProjectFile&) = delete;
-    ProjectFile& operator=(const ProjectFile&) = delete;
-    // A stream still open here (a write that threw) is closed before its buffer goes.
-    ~ProjectFile() {
-        if (stream) std::fclose(stream);
-    }
 };
 
 // Why a project name cannot be written at all, or empty when it can: a name with a session's
