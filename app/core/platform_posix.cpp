@@ -203,22 +203,18 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         ::close(fd);
         return ReadEnd::NotAFile;
     }
-    if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
-        reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
-        ::close(fd);
-        return ReadEnd::TooBig;
-    }
-    // Back to blocking reads for a plain file; the size may still grow while reading.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    // The bytes go straight into the result, whose room (a long queue's file is tens of MB) takes
-    // large pages where the system has them: each small page would be a fault of its own.
     const auto too_big = [&] {
         reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
         ::close(fd);
         out.clear();
         return ReadEnd::TooBig;
     };
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_big();
+    // Back to blocking reads for a plain file; the size may still grow while reading.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The bytes go straight into the result, whose room (a long queue's file is tens of MB) takes
+    // large pages where the system has them: each small page would be a fault of its own.
     const std::size_t expected = static_cast<std::size_t>(st.st_size);
     out.reserve(expected);
     advise_large_pages(out.data(), out.capacity());
@@ -227,7 +223,6 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     for (;;) {
         if (have == out.size()) {
             // The file grew while it was read: room for more, up to one byte past the limit.
-            if (have > max_bytes) return too_big();
             constexpr std::size_t kStep = 65536;
             std::size_t next = have + kStep;
             if (max_bytes < next) next = static_cast<std::size_t>(max_bytes) + 1;
