@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # A run driven as a user drives it, in a real X window (Xvfb, the xcb platform) with xdotool:
 # four large sessions handed over at launch and checked, a click on Convert starts the run; the
-# window is closed while a later session converts and "Stop and quit" is pressed. What finished
-# stays converted: after a new start its rows are gone and their records are there, the stopped
-# row is back in the queue with nothing of its project left, the rows left keep the verdicts
-# their checks gave them, and a second Convert writes exactly one project per session. A last
-# close with nothing running quits at once and leaves an empty queue.
+# window is closed while the second session converts and "Stop and quit" is pressed. What
+# finished stays converted: after a new start its row is gone and its record is there, the
+# stopped row is back in the queue with nothing of its project left, the rows left keep the
+# verdicts their checks gave them, and a second Convert writes exactly one project per session.
+# A last close with nothing running quits at once and leaves an empty queue.
+#
+# The converter is the real one. A large session converts in well under a second, so the
+# second session's converter, once its project is written, is held from ending for as long as
+# this script holds a lock: the close and the stop land while that row is still converting
+# however busy the machine is, and the stop has a whole project to take back.
 #   convert_window_test.sh VANTREL MAKE_LARGE_SESSION
 set -euo pipefail
 vantrel=$1
@@ -21,6 +26,23 @@ source "$here/support/window_test_lib.sh"
 history=$HOME/.config/vantrel/conversions.tsv
 printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' > "$cfg"
 printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\n' >> "$cfg"
+
+# The real converter beside vantrel, behind a script that holds the end of the first run's
+# conversion of L2 (never its check) until the lock on $hold_lock is let go.
+hold_lock=$base/hold.lock
+held=$base/held
+cat > "$base/held-converter" <<HOLD
+#!/bin/bash
+"$(cd "$(dirname "$vantrel")" && pwd)/sesquin" "\$@"
+rc=\$?
+case " \$* " in *" --check "*) exit \$rc ;; esac
+case " \$* " in *"/L2/Large.ptx "*) mkdir "$held" 2>/dev/null && flock "$hold_lock" true ;; esac
+exit \$rc
+HOLD
+chmod +x "$base/held-converter"
+printf 'converter.path = %s\n' "$base/held-converter" >> "$cfg"
+exec 9>"$hold_lock"
+flock 9
 
 # Four sessions of 200 tracks each, so a row takes long enough to close the window during it.
 "$make_large" "$base/made/L1" >/dev/null
@@ -38,7 +60,8 @@ greenish() {
 raised='#282830'
 
 launch() {
-  launch_vantrel "$@"
+  # vantrel and its converters never hold the lock's descriptor: only this script does.
+  launch_vantrel "$@" 9>&-
   # The Convert key sits at the bottom bar's right end.
   kx=$((X + WIDTH - 150))
   ky=$((Y + HEIGHT - 62))
@@ -71,14 +94,17 @@ checked() { [ "$(awk -F'\t' '($7 == 2 || $7 == 3) && $11 != ""' "$queue" 2>/dev/
 wait_for "the four rows' verdicts in the saved queue" checked
 xdotool mousemove "$kx" "$ky" click 1
 wait_for "the first session to be converted and leave the queue" first_done
+wait_for "the second session's project to be written" test -d "$held"
 python3 "$here/support/wm_close.py" "$wid"
 wait_for "the question about the running conversions" quit_dialog_up
 # "Stop and quit", the left of the dialog's two keys.
 xdotool mousemove $((cx - 10)) $((cy + 45)) click 1
 wait_exit "vantrel to quit after Stop and quit"
 
+exec 9>&-
+# Only the first session's project is left: the held row's, written whole, was taken back.
 done_first=$(projects)
-[ "$done_first" -ge 1 ] && [ "$done_first" -lt 4 ] || fail "$done_first projects after the stop"
+[ "$done_first" -eq 1 ] || fail "$done_first projects after the stop"
 [ "$(project_dirs)" -eq "$done_first" ] || fail "the stopped row left its project folder behind"
 [ "$(recorded)" -eq "$done_first" ] || fail "$(recorded) records for $done_first projects"
 [ "$(queued)" -eq $((4 - done_first)) ] || fail "$(queued) rows saved, $((4 - done_first)) expected"
