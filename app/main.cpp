@@ -231,6 +231,7 @@ int shot_delay_ms() {
 
 int main(int argc, char** argv) {
     perfClockStart();
+    vadodo::widen_heap_growth();
     QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
     QQuickStyle::setStyle(QStringLiteral("VantrelStyle"));
     if (!QFile::exists(QStringLiteral(":/qt/qml/VantrelStyle/ToolTip.qml")))

@@ -31,6 +31,8 @@ bool is_absolute(const std::string& p) {
 
 // ---- System ---------------------------------------------------------------
 
+void widen_heap_growth() { os::widen_heap_growth(); }
+
 bool running_on_windows() {
 #ifdef _WIN32
     return true;

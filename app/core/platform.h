@@ -220,6 +220,11 @@ private:
 // devices and anything missing.
 bool is_regular_file(const std::string& path);
 
+// Lets the heaps of the threads that make many small blocks at once (the queue's restore at
+// start) grow without a system call per page, where the C library would make one. Called
+// first thing in main, before any thread is made.
+void widen_heap_growth();
+
 // ---- Directory listings ---------------------------------------------------
 
 // Listing limits used by the application. Every listing may hold up to

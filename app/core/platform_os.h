@@ -31,6 +31,8 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
 std::string last_error_text();
 // Sleeps this thread.
 void pause_ms(int ms);
+// See vadodo::widen_heap_growth (platform.h).
+void widen_heap_growth();
 
 // Opens a regular file for reading without ever waiting on the open: a FIFO,
 // a device or a folder is refused (null, and nothing is read).

@@ -4,6 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -171,6 +174,18 @@ bool regular_file(const std::string& path) {
 void pause_ms(int ms) {
     struct timespec t {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (::nanosleep(&t, &t) != 0 && errno == EINTR) {}
+}
+
+// The C library makes a thread's heap writable one page at a time as it grows, each step a
+// call that holds the process's address space alone (every other thread's first touch of a
+// page waits on it). With a pad, each heap is made with 32 MiB of writable room and the first
+// thread's grows in steps of that size; as much is kept at a heap's top when memory is given
+// back. Room is address space: a page is memory only once it is written. Setting the pad also
+// holds the size from which a block is mapped on its own at the library's 128 KiB.
+void widen_heap_growth() {
+#if defined(__GLIBC__)
+    ::mallopt(M_TOP_PAD, 32 << 20);
+#endif
 }
 
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,

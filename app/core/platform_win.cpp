@@ -92,6 +92,9 @@ std::string last_error_text() {
 
 void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
+// The system heap commits its own room as it grows: nothing to ask.
+void widen_heap_growth() {}
+
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
                      std::string& reason, bool follow_links) {
     out.clear();
