@@ -5,16 +5,23 @@
 #include "queue/queue_intake.h"
 #include "queue/session_queue.h"
 
+#include <utility>
+
 // The queue's signals come out of the facade; a change announced on the facade is saved too,
 // and a paused run follows edits.
 void Backend::wireQueue() {
-    connect(queue_, &SessionQueue::queueChanged, this, &Backend::queueChanged);
+    // The queue counts its own changes as it announces them; the facade's handler below counts
+    // only the ones announced on the facade, so each change is told once.
+    connect(queue_, &SessionQueue::queueChanged, this, [this] {
+        queueCountedItself_ = true;
+        emit queueChanged();
+    });
     connect(queue_, &SessionQueue::bulkQueueChangeChanged, this, &Backend::bulkQueueChangeChanged);
     connect(intake_, &QueueIntake::olderSessionsRefused, this, &Backend::olderSessionsRefused);
     connect(intake_, &QueueIntake::sessionsRefused, this, &Backend::sessionsRefused);
     connect(intake_, &QueueIntake::handedOverShown, this, &Backend::handedOverShown);
     connect(this, &Backend::queueChanged, this, [this] {
-        queue_->noteChanged();
+        if (!std::exchange(queueCountedItself_, false)) queue_->noteChanged();
         if (converting() && paused()) resyncRun();
     });
 }

@@ -238,7 +238,7 @@ void Owners::loadQueue(const std::function<void()>& meanwhile) {
     // What was just read is what the file holds: the load itself asks for no save (one of
     // 50,000 rows would be made and written before the first frame). A save already waiting
     // for rows added before the load still comes.
-    queue->announceShownOnly();
+    queue->announceRestored();
 }
 
 // The autosave waits 600 ms after a change; a quit inside that time saves the queue instead,

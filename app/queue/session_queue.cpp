@@ -62,6 +62,14 @@ void SessionQueue::announceShownOnly() {
     if (!save_waiting) saveTimer_.stop();
 }
 
+void SessionQueue::announceRestored() {
+    const std::uint64_t before = told_;
+    announceShownOnly();
+    if (told_ != before + 1) return;
+    for (Stamp* s : {&counts_.custom, &counts_.verdicts})
+        if (s->valid && s->rev == rev_ && s->rows == doc_.rows.size() && s->told == before) s->told = told_;
+}
+
 // ---- Counts of one revision ----
 
 bool SessionQueue::stale(Stamp& s, bool told) const {
@@ -430,29 +438,61 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
 
     bumpQueueRev();
     model_.resetAll();
+    // A queue restored whole is numbered in the pass below; rows added to others are numbered
+    // here, among the rows there were.
+    const bool whole = first == 0;
+    if (!whole) giveRowSerials();
     // No file is looked at here, before the first frame: a kept verdict stands until the
     // worker finds its session file changed, the other rows wait for their checks.
-    giveRowSerials();
     // The restored rows' sessions, and which rows wait for a check and which have a stamp to
     // compare, worked out in parts at once. The rows to check are put together in row order;
-    // the stamped rows go to the check part by part, as they are.
+    // the stamped rows go to the check part by part, as they are. A whole queue's tallies, the
+    // first things the window reads (a walk of every row each), are counted in the same pass.
     const std::size_t restored = doc_.rows.size() - first;
     const unsigned parts = vadodo::parts_for(restored, kRowsPerPart);
     out.sessions.resize(restored);
     std::vector<std::vector<StampedRow>> stamped(parts);
     std::vector<std::vector<int>> check_parts(parts);
+    struct Tally {
+        int live = 0, checked = 0, custom = 0, attention = 0, attentionTicked = 0;
+    };
+    std::vector<Tally> tallies(parts);
+    const std::uint64_t serial_base = std::uint64_t(nextSerial_);
     vadodo::run_in_parts(parts, [&](unsigned p) {
         const std::size_t from = first + restored * p / parts, to = first + restored * (p + 1) / parts;
         stamped[p].reserve(to - from);  // room never filled is never touched
+        Tally& t = tallies[p];
         for (std::size_t i = from; i < to; ++i) {
-            const vadodo::QueueRow& r = doc_.rows[i];
+            vadodo::QueueRow& r = doc_.rows[i];
+            if (whole) r.serial = serial_base + i + 1;
             out.sessions[i - first] = r.path;
             if (r.session_mtime != 0 && holds_verdict(r))
                 stamped[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
             else
                 check_parts[p].push_back(int(i));
+            if (!r.provisional) {
+                ++t.live;
+                t.checked += r.checked;
+                t.custom += !r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty();
+            }
+            if (r.state == std::int32_t(vadodo::RowState::attention)) {
+                ++t.attention;
+                t.attentionTicked += r.checked;
+            }
         }
     });
+    if (whole) {
+        nextSerial_ += int(restored);
+        counts_.live = counts_.checked = counts_.customRows = counts_.attention = counts_.attentionTicked = 0;
+        for (const Tally& t : tallies) {
+            counts_.live += t.live;
+            counts_.checked += t.checked;
+            counts_.customRows += t.custom;
+            counts_.attention += t.attention;
+            counts_.attentionTicked += t.attentionTicked;
+        }
+        for (Stamp* s : {&counts_.tally, &counts_.custom, &counts_.verdicts}) *s = {true, rev_, doc_.rows.size(), told_};
+    }
     out.toCheck = std::move(check_parts[0]);
     for (unsigned p = 1; p < parts; ++p) out.toCheck.insert(out.toCheck.end(), check_parts[p].begin(), check_parts[p].end());
     checkStampsLater(std::move(stamped), std::move(stale));

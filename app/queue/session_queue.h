@@ -59,6 +59,9 @@ public:
     // and queue.tsv saved 600 ms from now unless a save already waits.
     void noteChanged();
     void announceShownOnly();
+    // announceShownOnly for the rows a restore just put in: the tallies counted with them stay
+    // counted, unless something else changed while the news went round.
+    void announceRestored();
 
     // Counts of one revision (provisional copies are not counted).
     int liveCount() const;

@@ -283,7 +283,9 @@ TEST(QueueRestore, AWholeFileInPartsIsTheFileRowByRow) {
         paths.insert(path);
         switch (i % 4) {
         case 0: text += path + "\t1\t\t\t\t\t2\t\t1700000000\t" + std::to_string(i) + "\t" + std::to_string(i) + " tracks\t308\n"; break;
-        case 1: text += path + "\t0\tName " + std::to_string(i) + "\t/d\t\t\t3\tLook\t0\t0\t1 track\t308\n"; break;
+        case 1:  // a look, ticked on every other such line
+            text += path + (i % 8 == 1 ? "\t1" : "\t0") + "\tName " + std::to_string(i) + "\t/d\t\t\t3\tLook\t0\t0\t1 track\t308\n";
+            break;
         case 2: text += path + "\t1\t\t\t\t\t2\t\t1\t2\t9 tracks\t307\n"; break;  // another build's verdict
         case 3: text += path + "\t1\t\t\t\n"; break;
         }
@@ -318,6 +320,48 @@ TEST(QueueRestore, AWholeFileInPartsIsTheFileRowByRow) {
     std::set<std::uint64_t> serials;
     for (const vadodo::QueueRow& r : a) serials.insert(r.serial);
     EXPECT_EQ(serials.size(), a.size());
+    // The tallies the window reads first come with the rows: reading them walks none, and
+    // they are what a walk of the rows gives, also once a row is added.
+    const auto tallies = [](const SessionQueue& q) {
+        return std::vector<int>{q.liveCount(), q.checkedCount(), q.attentionRowCount(), q.attentionCount(),
+                                q.customRowCount()};
+    };
+    const auto walked = [](const SessionQueue& q) {
+        std::vector<int> t(5, 0);
+        for (const vadodo::QueueRow& r : q.queue().rows) {
+            t[0] += !r.provisional;
+            t[1] += !r.provisional && r.checked;
+            t[2] += r.state == int(vadodo::RowState::attention);
+            t[3] += r.state == int(vadodo::RowState::attention) && r.checked;
+            t[4] += !r.provisional && (!r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty());
+        }
+        return t;
+    };
+    for (Restore* r : {&whole, &by_row}) {
+        SessionQueue& q = *r->s.queue;
+        const int walks = q.countWalksForTest();
+        q.announceRestored();  // the news of the restored rows keeps what was counted with them
+        EXPECT_EQ(tallies(q), walked(q));
+        EXPECT_EQ(q.countWalksForTest(), walks);
+    }
+    // A verdict that arrives before the news is counted: what came with the rows went stale.
+    {
+        Restore late;
+        restore(late, {});
+        SessionQueue& q = *late.s.queue;
+        q.doc().rows[0].state = int(vadodo::RowState::attention);
+        q.announce();
+        q.announceRestored();
+        EXPECT_EQ(tallies(q), walked(q));
+        EXPECT_EQ(q.attentionRowCount(), 17501);
+    }
+    EXPECT_EQ(tallies(*whole.s.queue), (std::vector<int>{70000, 61250, 17500, 8750, 17500}));
+    put_rows(*whole.s.queue, {"/s/new.ptx"});
+    EXPECT_EQ(tallies(*whole.s.queue), walked(*whole.s.queue));
+    // The added row is numbered after the restored ones.
+    const int added = whole.s.queue->rowSerial(70000);
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(serials.count(std::uint64_t(added)), 0u);
     // The last verdict of a session queued twice gives its counts.
     for (const std::string& path : paths)
         ASSERT_EQ(whole.reports.counts(path), by_row.reports.counts(path)) << path;
