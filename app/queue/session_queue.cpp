@@ -30,6 +30,37 @@ bool holds_verdict(const vadodo::QueueRow& row) {
            row.state == static_cast<std::int32_t>(vadodo::RowState::attention);
 }
 
+// What the queue's tallies count of its rows (a provisional copy is not live): one rule for the
+// walks of a revision and for the pass of a restore.
+struct RowTally {
+    int live = 0, checked = 0, custom = 0, attention = 0, attentionTicked = 0;
+
+    void add(const vadodo::QueueRow& r) {
+        if (!r.provisional) {
+            ++live;
+            checked += r.checked;
+            custom += !r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty();
+        }
+        if (r.state == std::int32_t(vadodo::RowState::attention)) {
+            ++attention;
+            attentionTicked += r.checked;
+        }
+    }
+    void add(const RowTally& t) {
+        live += t.live;
+        checked += t.checked;
+        custom += t.custom;
+        attention += t.attention;
+        attentionTicked += t.attentionTicked;
+    }
+};
+
+RowTally tally_of(const std::vector<vadodo::QueueRow>& rows) {
+    RowTally t;
+    for (const vadodo::QueueRow& r : rows) t.add(r);
+    return t;
+}
+
 }  // namespace
 
 SessionQueue::SessionQueue(Host* host, std::string file, QObject* parent)
@@ -81,8 +112,9 @@ bool SessionQueue::stale(Stamp& s, bool told) const {
 
 int SessionQueue::liveCount() const {
     if (stale(counts_.tally)) {
-        counts_.live = doc_.live_count();
-        counts_.checked = doc_.checked_count();
+        const RowTally t = tally_of(doc_.rows);
+        counts_.live = t.live;
+        counts_.checked = t.checked;
     }
     return counts_.live;
 }
@@ -123,13 +155,9 @@ int SessionQueue::nextCollisionRow(int after) const {
 
 int SessionQueue::attentionRowCount() const {
     if (stale(counts_.verdicts, true)) {
-        counts_.attention = 0;
-        counts_.attentionTicked = 0;
-        for (const vadodo::QueueRow& r : doc_.rows) {
-            if (r.state != std::int32_t(vadodo::RowState::attention)) continue;
-            ++counts_.attention;
-            counts_.attentionTicked += r.checked;
-        }
+        const RowTally t = tally_of(doc_.rows);
+        counts_.attention = t.attention;
+        counts_.attentionTicked = t.attentionTicked;
     }
     return counts_.attention;
 }
@@ -140,12 +168,7 @@ int SessionQueue::attentionCount() const {
 }
 
 int SessionQueue::customRowCount() const {
-    if (stale(counts_.custom, true)) {
-        counts_.customRows = 0;
-        for (const vadodo::QueueRow& r : doc_.rows)
-            counts_.customRows += !r.provisional && (!r.overrides.empty() || !r.dest_override.empty() ||
-                                                     !r.report_dir_override.empty());
-    }
+    if (stale(counts_.custom, true)) counts_.customRows = tally_of(doc_.rows).custom;
     return counts_.customRows;
 }
 
@@ -453,15 +476,11 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
     out.sessions.resize(restored);
     std::vector<std::vector<StampedRow>> stamped(parts);
     std::vector<std::vector<int>> check_parts(parts);
-    struct Tally {
-        int live = 0, checked = 0, custom = 0, attention = 0, attentionTicked = 0;
-    };
-    std::vector<Tally> tallies(parts);
+    std::vector<RowTally> tallies(parts);
     const std::uint64_t serial_base = std::uint64_t(nextSerial_);
     vadodo::run_in_parts(parts, [&](unsigned p) {
         const std::size_t from = first + restored * p / parts, to = first + restored * (p + 1) / parts;
         stamped[p].reserve(to - from);  // room never filled is never touched
-        Tally& t = tallies[p];
         for (std::size_t i = from; i < to; ++i) {
             vadodo::QueueRow& r = doc_.rows[i];
             if (whole) r.serial = serial_base + i + 1;
@@ -470,27 +489,18 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
                 stamped[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
             else
                 check_parts[p].push_back(int(i));
-            if (!r.provisional) {
-                ++t.live;
-                t.checked += r.checked;
-                t.custom += !r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty();
-            }
-            if (r.state == std::int32_t(vadodo::RowState::attention)) {
-                ++t.attention;
-                t.attentionTicked += r.checked;
-            }
+            tallies[p].add(r);
         }
     });
     if (whole) {
         nextSerial_ += int(restored);
-        counts_.live = counts_.checked = counts_.customRows = counts_.attention = counts_.attentionTicked = 0;
-        for (const Tally& t : tallies) {
-            counts_.live += t.live;
-            counts_.checked += t.checked;
-            counts_.customRows += t.custom;
-            counts_.attention += t.attention;
-            counts_.attentionTicked += t.attentionTicked;
-        }
+        RowTally t;
+        for (const RowTally& part : tallies) t.add(part);
+        counts_.live = t.live;
+        counts_.checked = t.checked;
+        counts_.customRows = t.custom;
+        counts_.attention = t.attention;
+        counts_.attentionTicked = t.attentionTicked;
         for (Stamp* s : {&counts_.tally, &counts_.custom, &counts_.verdicts}) *s = {true, rev_, doc_.rows.size(), told_};
     }
     out.toCheck = std::move(check_parts[0]);
