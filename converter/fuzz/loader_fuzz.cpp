@@ -220,7 +220,8 @@ void scan_all(const uint8_t* bytes, uint64_t length, ByteOrder order) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PTFFormat loaded;
     loaded.load_bytes(data, size, 48000);
-    if (loaded.bytes() && loaded.session_rate() > 0 && loaded.session_rate() != 48000)
+    if (loaded.bytes() && loaded.session_rate() > 0 && loaded.session_rate() != 48000 &&
+        !loaded.retarget_later_lists(loaded.session_rate()))
         loaded.load_bytes(data, size, loaded.session_rate());
     // The fallback lists are decoded on first use: asked for here, so every input goes through
     // them as well as through the region decoder.

@@ -264,6 +264,12 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
     return rc;
 }
 
+bool PTFFormat::retarget_later_lists(int64_t target_rate) {
+    if (!lists_later_) return false;
+    lists_rate_ = target_rate;
+    return true;
+}
+
 void PTFFormat::read_later_lists() const {
     if (!lists_later_) return;
     lists_later_ = false;

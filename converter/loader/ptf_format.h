@@ -107,6 +107,12 @@ public:
     // empty.
     int load_bytes(const uint8_t* data, uint64_t size, int64_t target_rate);
 
+    // After a load that went through: makes `target_rate` the rate the fallback lists are scaled
+    // to, as a load at that rate would have, without reading the file again. True when the lists
+    // were still left for later (every little-endian session); false when they were decoded
+    // with the load (a big-endian one), which then needs a load at that rate.
+    bool retarget_later_lists(int64_t target_rate);
+
     // Only decrypts the file: afterwards the bytes, their length and the version byte are set
     // (version 0 when none is found), or everything is empty. Returns 0 or -1.
     int unxor(const std::string& path);

@@ -47,10 +47,12 @@ std::vector<std::string> track_lines(const std::vector<PTFFormat::Track>& tracks
     return out;
 }
 
-// Loads as the converter does: at 48000, then again at the session's own rate.
+// Loads as the converter does: at 48000, then takes the session's own rate for the lists (a
+// big-endian session, whose lists came with the load, is loaded again at that rate).
 int load_at_own_rate(PTFFormat& p, const std::string& path) {
     int rc = p.load(path, 48000);
-    if (rc == 0 && p.session_rate() > 0 && p.session_rate() != 48000)
+    if (rc == 0 && p.session_rate() > 0 && p.session_rate() != 48000 &&
+        !p.retarget_later_lists(p.session_rate()))
         rc = p.load(path, p.session_rate());
     return rc;
 }
@@ -250,6 +252,41 @@ TEST(LoaderCorpus, PositionsAreScaledExactlyToTheTargetRate) {
     EXPECT_EQ(p.regions()[0].file.length, 6432796);
     EXPECT_EQ(p.audio_files()[0].length, 5910132);
     EXPECT_EQ(p.tracks()[4].region.start, 1034013);  // 950000 * 48000 / 44100
+}
+
+// Taking another rate after the load gives the lists a load at that rate gives, without the
+// file being read again; a session whose lists came with the load says so and keeps them.
+TEST(LoaderCorpus, ARateTakenAfterTheLoadIsALoadAtThatRate) {
+    struct Case {
+        const char* file;
+        int64_t rate;
+        bool retargeted;
+    };
+    for (const Case& c : std::vector<Case>{{"RegionTest.ptx", 44100, true},
+                                           {"TempoTimeKeySig.ptx", 44100, true},
+                                           {"TestPTX.ptx", 44100, true},
+                                           {"RegionTest.ptx", 96000, true},
+                                           {"Fa_16_48.pts", 44100, false}}) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.rate));
+        PTFFormat direct;
+        ASSERT_EQ(direct.load(corpus_file(c.file), c.rate), 0);
+        PTFFormat taken;
+        ASSERT_EQ(taken.load(corpus_file(c.file), 48000), 0);
+        ASSERT_EQ(taken.retarget_later_lists(c.rate), c.retargeted);
+        if (!c.retargeted) {
+            PTFFormat at_48000;
+            ASSERT_EQ(at_48000.load(corpus_file(c.file), 48000), 0);
+            EXPECT_EQ(region_lines(taken), region_lines(at_48000));  // kept as loaded
+            continue;
+        }
+        EXPECT_EQ(region_lines(taken), region_lines(direct));
+        EXPECT_EQ(track_lines(taken.tracks()), track_lines(direct.tracks()));
+        EXPECT_EQ(track_lines(taken.midi_tracks()), track_lines(direct.midi_tracks()));
+        EXPECT_EQ(taken.midi_regions().size(), direct.midi_regions().size());
+        // Once decoded, the lists keep their rate.
+        EXPECT_FALSE(taken.retarget_later_lists(48000));
+        EXPECT_EQ(region_lines(taken), region_lines(direct));
+    }
 }
 
 // ---- Patched copies of RegionTest.ptx ------------------------------------------------------

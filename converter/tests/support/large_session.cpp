@@ -19,6 +19,7 @@ std::string numbered(const char* format, int n) {
 
 SessionSpec large_session_spec(const LargeSessionShape& shape) {
     SessionSpec spec;
+    spec.rate = static_cast<uint32_t>(shape.rate);
     const int files = shape.audio_files > 0 ? shape.audio_files : 1;
     // Every file is long enough for the clips taken from it at their offsets.
     const int offsets = 8;

@@ -17,6 +17,7 @@ struct LargeSessionShape {
     int fade_every = 4;       // a fade group after every `fade_every` clips (0: none)
     int clip_length = 1000;   // samples
     int clip_spacing = 1500;  // samples between clip starts on a track
+    int rate = 48000;         // the session's sample rate, in Hz
 };
 
 // The session's blocks: audio files "Src01.wav"..., regions "T001_C0001"..., tracks

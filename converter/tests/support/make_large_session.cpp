@@ -3,7 +3,7 @@
 // change the shape, for comparing builds over sessions of other sizes.
 //
 //   make_large_session [--tracks N] [--clips M] <folder> [tracks=N] [clips=N] [files=N]
-//                      [fade-every=N] [length=N] [spacing=N]
+//                      [fade-every=N] [length=N] [spacing=N] [rate=N]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +18,14 @@ const char kUsage[] =
     "usage: make_large_session <folder>\n"
     "       make_large_session --tracks N --clips M <folder>\n"
     "       make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N]\n"
-    "                          [length=N] [spacing=N]\n"
+    "                          [length=N] [spacing=N] [rate=N]\n"
     "Writes a large Pro Tools session for timing the converter: <folder>/Large.ptx with 200\n"
     "tracks of 300 clips each and its silent WAV files. The folder is made when it does not\n"
     "exist. --tracks N and --clips M make N tracks of M clips each. The words after the\n"
     "folder change the shape too: the tracks, the clips on each track,\n"
     "the audio files the clips take turns on, a fade group after every N clips (0: none), and\n"
-    "each clip's length and the distance between clip starts, in samples. At most 65535 clips.\n";
+    "each clip's length and the distance between clip starts, in samples, and the session's\n"
+    "sample rate in Hz (48000 unless given). At most 65535 clips.\n";
 
 // Reads one `name=N` word into the shape; false when the word is not one of them or N is not a
 // whole number in range.
@@ -41,6 +42,7 @@ bool read_shape_word(const char* word, testsupport::LargeSessionShape& shape) {
         {"fade-every", &testsupport::LargeSessionShape::fade_every, 0},
         {"length", &testsupport::LargeSessionShape::clip_length, 1},
         {"spacing", &testsupport::LargeSessionShape::clip_spacing, 0},
+        {"rate", &testsupport::LargeSessionShape::rate, 8000},
     };
     const char* eq = std::strchr(word, '=');
     if (!eq || eq[1] == '\0') return false;
