@@ -27,9 +27,10 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 # The application's QML and real-window tests again in an optimised build, where runs, timers
 # and animations go at full speed: each test decides for itself when a timed rule runs out and
-# waits for the state it checks, so the answer must be the same. Only what those tests run is
-# built.
-release_targets=(vantrel sesquin make_demo_session make_large_session)
+# waits for the state it checks, so the answer must be the same. With them the converter's
+# platform tests, whose allocator settings only the C library's own allocator (not the
+# sanitizers') takes. Only what those tests run is built.
+release_targets=(vantrel sesquin make_demo_session make_large_session platform_test)
 for area in app/qml/tests/*/; do
   release_targets+=("vantrel_qml_$(basename "$area")_test")
 done
@@ -39,7 +40,8 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSESQUIN_SHARED_CORE=ON "${launcher[@]}"
 cmake --build build/release -j "$jobs" --target "${release_targets[@]}"
-ctest --test-dir build/release --output-on-failure -j "$jobs" -R '^vantrel_(qml_.*|.*_window)_test$'
+ctest --test-dir build/release --output-on-failure -j "$jobs" \
+  -R '^(vantrel_(qml_.*|.*_window)_test|Platform\..*)$'
 if [ "$(ls -la "$corpus")" != "$corpus_before" ]; then
   echo "a test wrote into $corpus:"
   diff <(echo "$corpus_before") <(ls -la "$corpus") || true

@@ -132,9 +132,10 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     model.clip_lists_in_step = syncs_agree;
 
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
-    // last doubling would leave up to half of a large list's room allocated and unused.
-    // A track's placements mostly come one after another: the count of the last track asked
-    // is kept at hand.
+    // last doubling would leave up to half of a large list's room allocated and unused. It is
+    // sized when its first clip is made, so the lists take their room in the order they are
+    // filled. A track's placements mostly come one after another: the count of the last track
+    // asked is kept at hand.
     std::map<uint16_t, size_t> clip_counts;
     size_t* last_count = nullptr;
     uint16_t last_count_index = 0;
@@ -147,11 +148,20 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
         }
         ++*last_count;
     }
-    for (const auto& [index, count] : clip_counts) {
-        std::vector<ClipItem>& clips = model.clips_by_track[index];
-        clips.reserve(clips.size() + count);
-        advise_large_pages(clips.data() + clips.size(), count * sizeof(ClipItem));
-    }
+    // Lists too small for pages of their own (a session of many tracks) are carved from the
+    // heap: that room gets large pages, as each list is written whole once made.
+    size_t small_lists = 0;
+    for (const auto& [index, count] : clip_counts)
+        if (count * sizeof(ClipItem) < kListBytesWithOwnPages)
+            small_lists += count * sizeof(ClipItem) + 2 * sizeof(size_t);  // and the heap's head
+    ready_large_pages_for_small_lists(small_lists);
+    auto reserve_clips = [&clip_counts](std::vector<ClipItem>& clips, uint16_t index) {
+        const auto found = clip_counts.find(index);
+        if (found == clip_counts.end()) return;
+        clips.reserve(clips.size() + found->second);
+        advise_large_pages(clips.data() + clips.size(), found->second * sizeof(ClipItem));
+        clip_counts.erase(found);
+    };
 
     // Placements cycle through a session's few audio files: each file's base name and match
     // key are kept in a slot picked by the file name's hash (of its end, where the names of a
@@ -217,9 +227,12 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
             continue;
         }
 
-        if (!last_clips) last_clips = &model.clips_by_track[index];
+        if (!last_clips) {
+            last_clips = &model.clips_by_track[index];
+            reserve_clips(*last_clips, index);
+        }
         std::vector<ClipItem>& clips = *last_clips;
-        // Made in its place in the list (room for all of the track's clips is reserved above).
+        // Made in its place in the list (room for all of the track's clips was reserved).
         const size_t seq = clips.size();
         ClipItem& clip = clips.emplace_back();
         clip.region_index = region.index;
@@ -250,6 +263,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
         if (syncs_agree && region.index < sync_offsets.size() && sync_offsets[region.index] != 0)
             clip.sync_offset = static_cast<double>(sync_offsets[region.index]) / rate;
     }
+    end_large_pages_for_small_lists();
     set_aside_placements_for_closing_notes(notes_rate, placements, placements.size(), for_notes);
     placements.swap(for_notes);
     std::sort(model.track_order.begin(), model.track_order.end());

@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+// Lists of this many bytes or more get pages of their own from the allocator (settle_allocator);
+// smaller ones are carved from its heap.
+constexpr size_t kListBytesWithOwnPages = 256 * 1024;
+
 // Sets the memory allocator up for a conversion, whose largest lists (clip records, decoded
 // regions, the block tree) come and go one after another: each list of 256 KiB or more gets
 // pages of its own, which go back to the system when it is freed. (glibc otherwise raises that
@@ -19,6 +23,18 @@ void settle_allocator();
 // long. Ranges holding no whole large page are left as they are. Does nothing where the system
 // has no such request.
 void advise_large_pages(void* p, size_t bytes);
+
+// Readies large pages for many lists smaller than kListBytesWithOwnPages (carved from the
+// allocator's heap, where no large page is free of the allocator's own writes) that are about
+// to be made one after another, `bytes` in all, each written whole soon after it is made: the
+// heap's next `bytes` (at most some 28 MiB of them) get large pages, so the lists take one page
+// fault per 2 MiB instead of one per 4 KiB. Nothing is made resident before it is touched.
+// Less than two large pages' worth is left as it is. Does nothing where the allocator or the
+// system has no such setting.
+void ready_large_pages_for_small_lists(size_t bytes);
+// Ends what ready_large_pages_for_small_lists began, once those lists are made: the heap's
+// free room at its top goes back to the system again as it is freed.
+void end_large_pages_for_small_lists();
 
 // The null device that a check run writes its project text to ("NUL" on Windows).
 const char* null_device_path();

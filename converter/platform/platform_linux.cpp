@@ -20,8 +20,37 @@
 
 void settle_allocator() {
 #if defined(__GLIBC__)
-    constexpr int kOwnPagesFrom = 256 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
+#endif
+}
+
+void ready_large_pages_for_small_lists(size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kLargePage = size_t{2} << 20;
+    // The C library takes no threshold for pages of their own above 32 MiB.
+    constexpr size_t kMostRoom = size_t{28} << 20;
+    if (bytes < 2 * kLargePage) return;
+    // A block of that size is taken from the top of the heap (not from pages of its own), its
+    // whole large pages are asked for, and it goes back to the heap without the heap handing
+    // its room back to the system: the lists made next are carved from that room. Only the
+    // block's head is written here; its pages are made resident as the lists are written.
+    const size_t room = std::min(bytes, kMostRoom) + kLargePage;
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(room + kLargePage)) == 0) return;
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(room + kLargePage));
+    if (void* block = std::malloc(room)) {
+        advise_large_pages(block, room);
+        std::free(block);
+    }
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
+#else
+    (void)bytes;
+#endif
+}
+
+void end_large_pages_for_small_lists() {
+#if defined(__GLIBC__)
+    constexpr int kHeapTopKept = 128 * 1024;  // the C library's own default
+    mallopt(M_TRIM_THRESHOLD, kHeapTopKept);
 #endif
 }
 

@@ -201,4 +201,8 @@ void keep_running_past_file_size_limit() {}
 void settle_allocator() {}
 
 void advise_large_pages(void*, size_t) {}
+
+void ready_large_pages_for_small_lists(size_t) {}
+
+void end_large_pages_for_small_lists() {}
 #endif

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -68,7 +70,57 @@ bool marked_for_large_pages(uintptr_t at) {
     return false;
 }
 
+// The process's resident memory in KiB (VmRSS).
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
 }  // namespace
+
+// Many lists too small for pages of their own, made one after another once readied: they lie
+// in room marked for large pages, nothing was made resident before they were written, and the
+// heap gives the room back once they are freed. (The sanitizers' allocator keeps a heap of its
+// own, so only an optimised build sees this.)
+TEST(Platform, SmallListsMadeOnceReadiedTakeLargePages) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator has a heap of its own";
+#endif
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "no large pages on this system";
+    constexpr size_t kList = 100 * 1024;  // under kListBytesWithOwnPages
+    constexpr size_t kLists = 120;        // some 12 MB
+    static_assert(kList < kListBytesWithOwnPages);
+
+    std::vector<std::unique_ptr<uint8_t[]>> lists;
+    lists.reserve(kLists);  // nothing else is made among the lists
+    const long before = resident_kib();
+    ready_large_pages_for_small_lists(kLists * (kList + 16));
+    const long readied = resident_kib();
+    EXPECT_LT(readied - before, 1024) << "room made resident before it was written";
+
+    for (size_t n = 0; n < kLists; ++n) {
+        lists.emplace_back(new uint8_t[kList]);
+        for (size_t k = 0; k < kList; ++k) lists.back()[k] = static_cast<uint8_t>(n + k);
+    }
+    end_large_pages_for_small_lists();
+    size_t marked = 0;
+    for (const auto& list : lists)
+        if (marked_for_large_pages(reinterpret_cast<uintptr_t>(list.get()))) ++marked;
+    // All but those at the ends of the room (the large pages it only partly holds).
+    EXPECT_GE(marked, kLists * 3 / 4);
+    bool kept = true;
+    for (size_t n = 0; n < kLists; ++n)
+        for (size_t k = 0; k < kList; k += 4096) kept = kept && lists[n][k] == static_cast<uint8_t>(n + k);
+    EXPECT_TRUE(kept);
+
+    const long filled = resident_kib();
+    lists.clear();
+    EXPECT_LT(resident_kib(), filled - 8 * 1024) << "the freed room stayed with the heap";
+}
 
 TEST(Platform, LargePagesAskedOnlyForWholeInteriorPages) {
     if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
