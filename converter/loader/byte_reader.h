@@ -24,6 +24,13 @@ inline bool fits(uint64_t length, uint64_t pos, uint64_t width) {
     return pos <= length && width <= length - pos;
 }
 
+// True when `count` blocks, each at least its 7-byte header (marker, type, size), can lie
+// between `pos` and `end`: a stored count of child blocks beyond that cannot be right, however
+// long a list a session holds.
+inline bool blocks_can_fit(uint64_t count, uint64_t pos, uint64_t end) {
+    return pos <= end && count <= (end - pos) / 7;
+}
+
 inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t le32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |

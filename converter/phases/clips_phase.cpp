@@ -283,7 +283,9 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
     }
 }
 
-constexpr size_t kNoKey = static_cast<size_t>(-1);
+// Keys and entries are counted in 32 bits (a playlist stores its entry count so): the lists of
+// a long track's playlist then take half the room.
+constexpr uint32_t kNoKey = UINT32_MAX;
 
 // True when entry `j` is a fade reference to one of the session's fades.
 bool recognised_fade(const PlaylistPlacements& q, size_t j, size_t fade_count) {
@@ -291,16 +293,40 @@ bool recognised_fade(const PlaylistPlacements& q, size_t j, size_t fade_count) {
 }
 
 // A playlist's entries by placement key (group entries left out): the keys sorted, each once,
-// and the entries of each key in entry order, entries[first[k] .. first[k + 1]).
+// and the entries of each key in entry order, entries[first[k] .. first[k + 1]). A playlist
+// that lists its entries in key order, each key once (most do), keeps no list of keys: key k
+// is then its one entry's, read from the placement records.
 struct EntriesByKey {
-    std::vector<PlacementKey> keys;
-    std::vector<size_t> key_of;  // per entry; kNoKey for a group entry
-    std::vector<size_t> first;
-    std::vector<size_t> entries;
+    const PlaylistPlacements* records = nullptr;
+    bool one_entry_per_key = false;  // keys taken from the records
+    std::vector<PlacementKey> keys;  // otherwise
+    std::vector<uint32_t> key_of;    // per entry; kNoKey for a group entry
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> entries;
 
+    size_t key_count() const { return first.empty() ? 0 : first.size() - 1; }
+    PlacementKey key(size_t k) const {
+        if (!one_entry_per_key) return keys[k];
+        const size_t j = entries[k];
+        return {records->region_index[j], records->raw_position[j]};
+    }
+    // The first key not below `key`.
+    size_t lower_bound(const PlacementKey& key) const {
+        size_t low = 0, count = key_count();
+        while (count > 0) {
+            const size_t half = count / 2;
+            if (this->key(low + half) < key) {
+                low += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return low;
+    }
     size_t index_of(const PlacementKey& key) const {
-        const auto it = std::lower_bound(keys.begin(), keys.end(), key);
-        return it != keys.end() && *it == key ? static_cast<size_t>(it - keys.begin()) : kNoKey;
+        const size_t k = lower_bound(key);
+        return k < key_count() && this->key(k) == key ? k : size_t{kNoKey};
     }
 };
 
@@ -309,6 +335,7 @@ EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
     // key's run then holds its entries in entry order, and every entry's key is known without a
     // search.
     EntriesByKey by;
+    by.records = &q;
     // Most playlists list their entries in key order, each key once: the keys are then already
     // sorted and unique, each key holds the one entry that gave it, and nothing is sorted.
     const auto key_of_entry = [&q](size_t j) { return PlacementKey{q.region_index[j], q.raw_position[j]}; };
@@ -321,27 +348,27 @@ EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
         ++m;
     }
     if (in_key_order) {
+        by.one_entry_per_key = true;
         by.key_of.assign(n, kNoKey);
         by.entries.assign(n, 0);
-        by.keys.reserve(m);
         by.first.reserve(m + 1);
+        uint32_t k = 0;
         for (size_t j = 0; j < n; ++j) {
             if (is_group_entry(q, j)) continue;
-            by.key_of[j] = by.keys.size();
-            by.entries[by.keys.size()] = j;
-            by.first.push_back(by.keys.size());
-            by.keys.push_back(key_of_entry(j));
+            by.key_of[j] = k;
+            by.entries[k] = static_cast<uint32_t>(j);
+            by.first.push_back(k++);
         }
-        by.first.push_back(by.keys.size());
+        by.first.push_back(k);
         return by;
     }
     by.key_of.assign(n, kNoKey);
     by.entries.assign(n, 0);
     m = 0;
     for (size_t j = 0; j < n; ++j)
-        if (!is_group_entry(q, j)) by.entries[m++] = j;
+        if (!is_group_entry(q, j)) by.entries[m++] = static_cast<uint32_t>(j);
     const auto sorted_end = by.entries.begin() + static_cast<std::ptrdiff_t>(m);
-    std::sort(by.entries.begin(), sorted_end, [&q](size_t a, size_t b) {
+    std::sort(by.entries.begin(), sorted_end, [&q](uint32_t a, uint32_t b) {
         if (q.region_index[a] != q.region_index[b]) return q.region_index[a] < q.region_index[b];
         if (q.raw_position[a] != q.raw_position[b]) return q.raw_position[a] < q.raw_position[b];
         return a < b;
@@ -357,23 +384,33 @@ EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
     by.first.push_back(0);
     for (size_t i = 0; i < m; ++i) {
         const size_t j = by.entries[i];
-        if (i != 0 && !same_key(by.entries[i - 1], j)) by.first.push_back(i);
+        if (i != 0 && !same_key(by.entries[i - 1], j)) by.first.push_back(static_cast<uint32_t>(i));
         if (by.first.size() > by.keys.size()) by.keys.emplace_back(q.region_index[j], q.raw_position[j]);
-        by.key_of[j] = by.keys.size() - 1;
+        by.key_of[j] = static_cast<uint32_t>(by.keys.size() - 1);
     }
-    if (m != 0) by.first.push_back(m);
+    if (m != 0) by.first.push_back(static_cast<uint32_t>(m));
+    if (by.first.empty()) by.first.push_back(0);
     return by;
 }
 
 // What the entries of each key say, and the clip entries left per region, one slot per region
 // of the keys (the keys are sorted by region first, so a key's slot is found once).
 struct KeyFacts {
-    std::vector<char> fade_ref, clip_key_seen, layer1, layer2, locked, has_colour;
+    // Per key, what its entries say, a bit each.
+    enum Fact : uint8_t {
+        fade_ref = 1,
+        clip_key_seen = 2,
+        layer1 = 4,
+        layer2 = 8,
+        locked = 16,
+        has_colour = 32,
+    };
+    std::vector<uint8_t> facts;
     std::vector<int> counts;
     std::vector<int32_t> colours;
     std::vector<uint32_t> regions;
     std::vector<int> region_left;
-    std::vector<size_t> region_slot;
+    std::vector<uint32_t> region_slot;
     bool any_counted = false;
 
     // The entries left of `region`, through key `k` when it has one; a region no key holds
@@ -389,39 +426,39 @@ struct KeyFacts {
 
 KeyFacts key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by,
                    size_t fade_count, RunStats& stats) {
-    const size_t k_count = by.keys.size();
+    const size_t k_count = by.key_count();
     KeyFacts f;
-    for (auto* v : {&f.fade_ref, &f.clip_key_seen, &f.layer1, &f.layer2, &f.locked, &f.has_colour})
-        v->assign(k_count, 0);
+    f.facts.assign(k_count, 0);
     f.counts.assign(k_count, 0);
     f.colours.assign(k_count, 0);
     f.region_slot.assign(k_count, 0);
     for (size_t k = 0; k < k_count; ++k) {
-        if (k == 0 || by.keys[k].first != by.keys[k - 1].first) {
-            f.regions.push_back(by.keys[k].first);
+        const uint32_t region = by.key(k).first;
+        if (k == 0 || region != f.regions.back()) {
+            f.regions.push_back(region);
             f.region_left.push_back(0);
         }
-        f.region_slot[k] = f.regions.size() - 1;
+        f.region_slot[k] = static_cast<uint32_t>(f.regions.size() - 1);
     }
     for (size_t j = 0; j < n; ++j) {
-        const size_t k = by.key_of[j];
+        const uint32_t k = by.key_of[j];
         if (k == kNoKey) continue;
         if (recognised_fade(q, j, fade_count)) {
-            f.fade_ref[k] = 1;
+            f.facts[k] |= KeyFacts::fade_ref;
             continue;
         }
-        f.clip_key_seen[k] = 1;
+        f.facts[k] |= KeyFacts::clip_key_seen;
         if (!is_clip_entry(q, j)) continue;
-        if (q.byte_24[j] == 1) f.layer1[k] = 1;
-        if (q.byte_24[j] == 2) f.layer2[k] = 1;
+        if (q.byte_24[j] == 1) f.facts[k] |= KeyFacts::layer1;
+        if (q.byte_24[j] == 2) f.facts[k] |= KeyFacts::layer2;
         ++f.counts[k];
         ++f.region_left[f.region_slot[k]];
         f.any_counted = true;
-        if (q.locked[j]) f.locked[k] = 1;
+        if (q.locked[j]) f.facts[k] |= KeyFacts::locked;
         const int32_t colour = static_cast<int32_t>(q.value[j]);
-        if (colour != -2 && !f.has_colour[k]) {
+        if (colour != -2 && !(f.facts[k] & KeyFacts::has_colour)) {
             f.colours[k] = colour;
-            f.has_colour[k] = 1;
+            f.facts[k] |= KeyFacts::has_colour;
             ++stats.colored_placements;
         }
     }
@@ -431,15 +468,15 @@ KeyFacts key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by
 // Per clip: a fade clip, matched to an entry, and its own key (kNoKey when none).
 struct ClipMatches {
     std::vector<char> fade_clip, matched;
-    std::vector<size_t> clip_index;
+    std::vector<uint32_t> clip_index;
 };
 
 // True when the clip at `i`, the nth of its key `own`, is a fade clip: its key is only a fade
 // reference, or is both and its entry is the fade.
 bool is_fade_clip(const PlaylistPlacements& q, const EntriesByKey& by, const KeyFacts& f,
                   size_t own, size_t nth, size_t fade_count) {
-    const bool in_fr = f.fade_ref[own] != 0;
-    const bool in_cl = f.clip_key_seen[own] != 0;
+    const bool in_fr = (f.facts[own] & KeyFacts::fade_ref) != 0;
+    const bool in_cl = (f.facts[own] & KeyFacts::clip_key_seen) != 0;
     const size_t listed = by.first[own + 1] - by.first[own];
     const bool flagged = nth < listed && recognised_fade(q, by.entries[by.first[own] + nth], fade_count);
     return (in_fr && !in_cl) || (in_fr && in_cl && flagged);
@@ -452,14 +489,11 @@ bool nearest_key_with_entries(const EntriesByKey& by, const KeyFacts& f, const P
     const uint64_t from = pos >= 64 ? pos - 64 : 0;
     uint64_t best = 65;
     bool have = false;
-    for (size_t k = static_cast<size_t>(
-             std::lower_bound(by.keys.begin(), by.keys.end(), PlacementKey{key.first, from}) -
-             by.keys.begin());
-         k < by.keys.size() && by.keys[k].first == key.first && by.keys[k].second <= pos + 64;
-         ++k) {
+    for (size_t k = by.lower_bound(PlacementKey{key.first, from}); k < by.key_count(); ++k) {
+        const PlacementKey near = by.key(k);
+        if (near.first != key.first || near.second > pos + 64) break;
         if (f.counts[k] <= 0) continue;
-        const uint64_t distance =
-            by.keys[k].second > pos ? by.keys[k].second - pos : pos - by.keys[k].second;
+        const uint64_t distance = near.second > pos ? near.second - pos : pos - near.second;
         if (distance < 65 && distance < best) {
             best = distance;
             match = k;
@@ -477,16 +511,16 @@ ClipMatches match_clips(const PlaylistPlacements& q, const EntriesByKey& by, Key
     m.fade_clip.assign(clips.size(), 0);
     m.matched.assign(clips.size(), 0);
     m.clip_index.assign(clips.size(), kNoKey);
-    std::vector<size_t> seen(by.keys.size(), 0);
+    std::vector<uint32_t> seen(by.key_count(), 0);
     // Clips mostly come in the order of their keys: the key after the previous clip's is tried
     // before the search.
     size_t next = 0;
     for (size_t i = 0; i < clips.size(); ++i) {
         const PlacementKey key = clip_key(clips[i]);
         const size_t own =
-            next < by.keys.size() && by.keys[next] == key ? next : by.index_of(key);
+            next < by.key_count() && by.key(next) == key ? next : by.index_of(key);
         next = own + 1;
-        m.clip_index[i] = own;
+        m.clip_index[i] = static_cast<uint32_t>(own);
         // The nth clip of a key goes with the nth entry of that key.
         if (!keep_fade_clips && own != kNoKey && is_fade_clip(q, by, f, own, seen[own]++, fade_count)) {
             m.fade_clip[i] = 1;
@@ -511,13 +545,14 @@ ClipMatches match_clips(const PlaylistPlacements& q, const EntriesByKey& by, Key
 // places a clip.
 void bind_entry_facts(const ClipsWork& work, const PlaylistPlacements& q, size_t n,
                       const EntriesByKey& by, const KeyFacts& f, size_t k,
-                      std::vector<size_t>& next_entry, ClipItem& clip) {
-    clip.layer_over_next = k != kNoKey && f.layer1[k] ? 1 : 0;
-    clip.layer_over_prev = k != kNoKey && f.layer2[k] ? 1 : 0;
-    if (k != kNoKey && f.has_colour[k]) clip.color_index = f.colours[k];
-    clip.locked = k != kNoKey && f.locked[k] ? 1 : 0;
+                      std::vector<uint32_t>& next_entry, ClipItem& clip) {
+    const uint8_t facts = k != kNoKey ? f.facts[k] : 0;
+    clip.layer_over_next = facts & KeyFacts::layer1 ? 1 : 0;
+    clip.layer_over_prev = facts & KeyFacts::layer2 ? 1 : 0;
+    if (facts & KeyFacts::has_colour) clip.color_index = f.colours[k];
+    clip.locked = facts & KeyFacts::locked ? 1 : 0;
     if (k == kNoKey) return;
-    size_t& at = next_entry[k];
+    uint32_t& at = next_entry[k];
     while (at < by.first[k + 1] &&
            (!is_clip_entry(q, by.entries[at]) || is_fade_reference(q, by.entries[at])))
         ++at;
@@ -535,7 +570,7 @@ void keep_survivors(const ClipsWork& work, const PlaylistPlacements& q, size_t n
                     const EntriesByKey& by, KeyFacts& f, const ClipMatches& m,
                     std::vector<ClipItem>& clips, RunStats& stats) {
     size_t kept = 0;
-    std::vector<size_t> next_entry(by.first.begin(), by.first.end() - 1);
+    std::vector<uint32_t> next_entry(by.first.begin(), by.first.end() - 1);
     int deleted = 0;
     for (size_t i = 0; i < clips.size(); ++i) {
         if (m.fade_clip[i]) {
@@ -571,9 +606,10 @@ void apply_entry_facts(Run& run, const ClipsWork& work, SessionModel& model, boo
         if (!q) continue;
         const size_t n = entry_count(*q);
         if (n == 0) continue;
-        const EntriesByKey by = entries_by_key(*q, n);
+        EntriesByKey by = entries_by_key(*q, n);
         KeyFacts facts = key_facts(*q, n, by, fade_count, stats);
         if (!facts.any_counted) continue;
+        std::vector<uint32_t>().swap(by.key_of);  // the facts were its last reader
         auto found = model.clips_by_track.find(model.track_order[t]);
         if (found == model.clips_by_track.end()) continue;
         std::vector<ClipItem>& clips = found->second;

@@ -52,9 +52,11 @@ bool walk_playlist(const uint8_t* bytes, uint64_t length, uint64_t p, Walk& w, u
     if (n < 1 || n > 64 || p + 18 + n > length) return false;
     for (uint64_t i = 0; i < n; ++i)
         if (!printable(bytes[p + 13 + i])) return false;
+    // A long track (a dialogue edit) holds tens of thousands of groups: the count is held only
+    // to what the bytes can hold.
     const uint32_t count = le32(bytes + p + 13 + n);
-    if (count >= 20001) return false;
     uint64_t g = p + 17 + n;
+    if (!blocks_can_fit(count, g, length)) return false;
     if (count != 0 && p + 26 + n > length) return false;
     for (uint32_t k = 0; k < count; ++k) {
         if (budget == 0) return false;
@@ -291,7 +293,7 @@ void read_group_contents(const uint8_t* bytes, uint64_t length,
             continue;
         }
         const uint32_t count = le32(bytes + q + 13 + n);
-        if (count > 20000) {
+        if (!blocks_can_fit(count, q + 17 + n, f)) {
             ++q;
             continue;
         }

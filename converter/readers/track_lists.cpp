@@ -465,7 +465,7 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
         const uint64_t n = le32(bytes + p + 9);
         if (n < 1 || n > 64 || p + 18 + n > length || !printable_run(bytes + p + 13, n)) continue;
         const uint32_t count = le32(bytes + p + 13 + n);
-        if (count > 20000 || count == 0) continue;
+        if (count == 0 || !blocks_can_fit(count, p + 17 + n, length)) continue;
         uint64_t c = p + 17 + n;
         if (p + 26 + n > length) continue;
         TrackInfo info;

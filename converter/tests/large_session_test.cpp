@@ -158,4 +158,27 @@ TEST(LargeSession, FourTimesTheSessionTakesAtMostAboutFourTimesAsLong) {
     EXPECT_EQ(item_count(project), static_cast<size_t>(large.tracks) * large.clips_per_track);
 }
 
+// A long dialogue edit: one track of more clips than the short tracks of most sessions hold.
+// Its playlist is read like any other, so each clip keeps what only the playlist holds (its
+// colour here) and the track's timebase comes from its record, not from a guess.
+TEST(LargeSession, ALongTracksPlaylistIsRead) {
+    testsupport::TempDir dir;
+    testsupport::LargeSessionShape shape;
+    shape.tracks = 1;
+    shape.clips_per_track = 20500;
+    shape.fade_every = 0;
+    ASSERT_TRUE(testsupport::write_large_session(dir.file("Long.ptx"), shape));
+    const Timing t = timed_convert(dir.file("Long.ptx"), dir.file("Long.rpp"));
+    ASSERT_EQ(t.rc, 0) << t.console;
+    EXPECT_EQ(t.console.find("holds no timebase records"), std::string::npos) << t.console;
+
+    const std::string project = read_text(dir.file("Long.rpp"));
+    ASSERT_EQ(item_count(project), 20500u);
+    size_t coloured = 0;
+    for (size_t at = project.find("\n      COLOR "); at != std::string::npos;
+         at = project.find("\n      COLOR ", at + 1))
+        ++coloured;
+    EXPECT_EQ(coloured, 20500u);
+}
+
 }  // namespace

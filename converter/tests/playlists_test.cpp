@@ -167,7 +167,11 @@ TEST(Playlists, WalkRules) {
         {"name not printable", {playlist_block("G\x01r", {group_block(clip)}, 1)}, 0, 0, 0},
         {"name above 64 bytes", {playlist_block(std::string(65, 'a'), {group_block(clip)}, 1)}, 0,
          0, 0},
-        {"count of 20001", {playlist_block("Gtr", {}, 1, 20001)}, 0, 0, 0},
+        {"a count of more groups than the bytes hold", {playlist_block("Gtr", {}, 1, 20001)}, 0,
+         0, 0},
+        // A long dialogue track: every one of its groups is read.
+        {"25000 groups", {playlist_block("Gtr", std::vector<BlockNode>(25000, group_block(clip)), 1)},
+         1, 0, 25000},
     };
     for (const Case& c : cases) {
         const Bytes b = session_of(c.blocks);
@@ -218,12 +222,12 @@ TEST(Playlists, PlacementFields) {
     const PlaylistPlacements& r = recs[0];
     EXPECT_EQ(r.region_index, (std::vector<uint32_t>{7, 3, 2}));
     EXPECT_EQ(r.value, (std::vector<uint32_t>{42, 0xFFFFFFFEu, 0xFFFFFFFEu}));
-    EXPECT_EQ(r.end_byte_zero, (std::vector<uint32_t>{1, 0, 1}));
-    EXPECT_EQ(r.end_byte_set, (std::vector<uint32_t>{0, 1, 0}));
-    EXPECT_EQ(r.byte_24, (std::vector<uint32_t>{1, 3, 3}));
-    EXPECT_EQ(r.flag_27, (std::vector<uint32_t>{0, 0, 1}));
-    EXPECT_EQ(r.byte_9, (std::vector<uint32_t>{1, 0, 0}));
-    EXPECT_EQ(r.locked, (std::vector<uint32_t>{0, 0, 1}));
+    EXPECT_EQ(r.end_byte_zero, (std::vector<uint8_t>{1, 0, 1}));
+    EXPECT_EQ(r.end_byte_set, (std::vector<uint8_t>{0, 1, 0}));
+    EXPECT_EQ(r.byte_24, (std::vector<uint8_t>{1, 3, 3}));
+    EXPECT_EQ(r.flag_27, (std::vector<uint8_t>{0, 0, 1}));
+    EXPECT_EQ(r.byte_9, (std::vector<uint8_t>{1, 0, 0}));
+    EXPECT_EQ(r.locked, (std::vector<uint8_t>{0, 0, 1}));
     // The flag byte of a tick position is not part of the number.
     EXPECT_EQ(r.raw_position, (std::vector<uint64_t>{kZero + 960000, kZero + 1920000, kZero}));
 }
