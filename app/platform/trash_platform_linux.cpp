@@ -94,7 +94,7 @@ Move move_to_trash(const QString& path) {
     const QByteArray tmp = QFile::encodeName(
         infoDir + QStringLiteral("/.vantrel-%1.tmp").arg(QCoreApplication::applicationPid()));
     ::unlink(tmp.constData());
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return result;
     const bool written = write_all(fd, info) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {

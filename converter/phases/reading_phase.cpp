@@ -154,7 +154,13 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     for (const auto& [index, count] : clip_counts)
         if (count * sizeof(ClipItem) < kListBytesWithOwnPages)
             small_lists += count * sizeof(ClipItem) + 2 * sizeof(size_t);  // and the heap's head
-    ready_large_pages_for_small_lists(small_lists);
+    // However the loop below ends, the heap goes back to giving its top's room to the system.
+    struct SmallListsOnLargePages {
+        explicit SmallListsOnLargePages(size_t bytes) { ready_large_pages_for_small_lists(bytes); }
+        ~SmallListsOnLargePages() { end_large_pages_for_small_lists(); }
+        SmallListsOnLargePages(const SmallListsOnLargePages&) = delete;
+        SmallListsOnLargePages& operator=(const SmallListsOnLargePages&) = delete;
+    } large_pages(small_lists);
     auto reserve_clips = [&clip_counts](std::vector<ClipItem>& clips, uint16_t index) {
         const auto found = clip_counts.find(index);
         if (found == clip_counts.end()) return;
@@ -263,7 +269,6 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
         if (syncs_agree && region.index < sync_offsets.size() && sync_offsets[region.index] != 0)
             clip.sync_offset = static_cast<double>(sync_offsets[region.index]) / rate;
     }
-    end_large_pages_for_small_lists();
     set_aside_placements_for_closing_notes(notes_rate, placements, placements.size(), for_notes);
     placements.swap(for_notes);
     std::sort(model.track_order.begin(), model.track_order.end());

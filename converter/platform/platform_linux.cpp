@@ -161,7 +161,7 @@ int64_t open_file_size(std::FILE* file) {
 std::FILE* create_new_file(const std::string& path, CreateResult& result) {
     result = CreateResult::failed;
     if (path.empty()) return nullptr;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) result = CreateResult::exists;
         return nullptr;
