@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 inline constexpr size_t kLargePageBytes = size_t{2} << 20;
 
@@ -36,4 +37,25 @@ struct RoomAllocator {
     void deallocate(T* p, size_t n) { free_room(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const RoomAllocator<U>&) const { return true; }
+};
+
+// The same room, whose elements a vector's resize leaves unset instead of zeroing them first:
+// for bytes that are written whole at once (a file read into them).
+template <class T>
+struct UnfilledRoomAllocator : RoomAllocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledRoomAllocator<U>;
+    };
+    UnfilledRoomAllocator() = default;
+    template <class U>
+    UnfilledRoomAllocator(const UnfilledRoomAllocator<U>&) {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };

@@ -53,7 +53,8 @@ int read_session_file(const std::string& path, SessionBytes& out) {
         rc = PTFFormat::kTooLarge;
     } else {
         try {
-            // The room is taken before it is first written, so its large pages can be asked for.
+            // The room is taken before it is first written, so its large pages can be asked for;
+            // it is not zeroed first, as the file's bytes fill it whole or it is dropped.
             out.reserve(static_cast<size_t>(size));
             advise_large_pages(out.data(), static_cast<size_t>(size));
             out.resize(static_cast<size_t>(size));

@@ -25,7 +25,7 @@
 #include "loader/large_room.h"
 
 // A session's bytes, in room that takes large pages for all but its tail.
-using SessionBytes = std::vector<uint8_t, RoomAllocator<uint8_t>>;
+using SessionBytes = std::vector<uint8_t, UnfilledRoomAllocator<uint8_t>>;
 
 class PTFFormat {
 public:
