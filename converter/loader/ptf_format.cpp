@@ -265,6 +265,13 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
     return rc;
 }
 
+int PTFFormat::load_at_own_rate(const std::string& path) {
+    int rc = load(path, 48000);
+    const int64_t own = rate_;
+    if (rc == kLoaded && own > 0 && own != 48000 && !retarget_later_lists(own)) rc = load(path, own);
+    return rc;
+}
+
 bool PTFFormat::retarget_later_lists(int64_t target_rate) {
     if (!lists_later_) return false;
     lists_rate_ = target_rate;

@@ -107,6 +107,11 @@ public:
     // empty.
     int load_bytes(const uint8_t* data, uint64_t size, int64_t target_rate);
 
+    // Loads at 48000 Hz, then gives the fallback lists the session's own rate (their stored
+    // values), as the converter reads a session: the file is read once, unless its lists came
+    // with the load (a big-endian session), which is then loaded again at that rate.
+    int load_at_own_rate(const std::string& path);
+
     // After a load that went through: makes `target_rate` the rate the fallback lists are scaled
     // to, as a load at that rate would have, without reading the file again. True when the lists
     // were still left for later (every little-endian session); false when they were decoded

@@ -147,16 +147,11 @@ void refuse_damaged_session(Run& run, const char* path, const DamageVerdict& dam
 
 bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf) {
     const char* path = session_path.c_str();
-    int rc = ptf.load(session_path, 48000);
+    int rc = ptf.load_at_own_rate(session_path);
     if (rc == PTFFormat::kVersionRefused) {
         ptf.allow_unknown_version = true;
-        rc = ptf.load(session_path, 48000);
+        rc = ptf.load_at_own_rate(session_path);
     }
-    // A session at another rate keeps its lists at its own rate: the lists are not decoded
-    // yet, so only their rate is changed; the file is read and parsed once.
-    if (rc == 0 && ptf.session_rate() > 0 && ptf.session_rate() != 48000 &&
-        !ptf.retarget_later_lists(ptf.session_rate()))
-        rc = ptf.load(session_path, ptf.session_rate());
 
     FILE* f = open_session_file(session_path);
     if (!f) {

@@ -47,16 +47,6 @@ std::vector<std::string> track_lines(const std::vector<PTFFormat::Track>& tracks
     return out;
 }
 
-// Loads as the converter does: at 48000, then takes the session's own rate for the lists (a
-// big-endian session, whose lists came with the load, is loaded again at that rate).
-int load_at_own_rate(PTFFormat& p, const std::string& path) {
-    int rc = p.load(path, 48000);
-    if (rc == 0 && p.session_rate() > 0 && p.session_rate() != 48000 &&
-        !p.retarget_later_lists(p.session_rate()))
-        rc = p.load(path, p.session_rate());
-    return rc;
-}
-
 Bytes corpus_bytes(const char* name) { return testsupport::read_file(corpus_file(name)); }
 
 int load_bytes(PTFFormat& p, const Bytes& raw) { return p.load_bytes(raw.data(), raw.size(), 48000); }
@@ -96,7 +86,7 @@ TEST(LoaderCorpus, EverySessionLoadsWithItsVersionRateFilesAndDigest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file(c.file)), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file(c.file)), 0);
         EXPECT_EQ(p.length(), c.bytes);
         EXPECT_EQ(p.version(), c.version);
         EXPECT_EQ(p.session_rate(), c.rate);
@@ -126,7 +116,7 @@ TEST(LoaderCorpus, FallbackListsAtTheSessionsOwnRate) {
     {
         SCOPED_TRACE("RegionTest.ptx");
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file("RegionTest.ptx")), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file("RegionTest.ptx")), 0);
         EXPECT_EQ(region_lines(p),
                   (std::vector<std::string>{
                       "0 region_name_region (0 region_name_WAV.wav) 0/5910132",
@@ -143,7 +133,7 @@ TEST(LoaderCorpus, FallbackListsAtTheSessionsOwnRate) {
     {
         SCOPED_TRACE("TestPTX.ptx");
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file("TestPTX.ptx")), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file("TestPTX.ptx")), 0);
         EXPECT_EQ(region_lines(p),
                   (std::vector<std::string>{"0 monoTone (1 monoTone.1.aif) 0/480000",
                                             "1 monoTone (0 monoTone.wav) 0/480000",
@@ -186,7 +176,7 @@ TEST(LoaderCorpus, FallbackListsAtTheSessionsOwnRate) {
     {
         SCOPED_TRACE("goodplaylists2.ptf");
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file("goodplaylists2.ptf")), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file("goodplaylists2.ptf")), 0);
         EXPECT_EQ(region_lines(p),
                   (std::vector<std::string>{"0 24000 (0 24000.wav) 0/24000",
                                             "1 24000-01 (0 24000.wav) 1000/23000",
@@ -203,7 +193,7 @@ TEST(LoaderCorpus, FallbackListsAtTheSessionsOwnRate) {
     {
         SCOPED_TRACE("Fa_16_48.pts");
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file("Fa_16_48.pts")), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file("Fa_16_48.pts")), 0);
         // The region's length is 24000 only when the width nibbles are read in big-endian order.
         EXPECT_EQ(region_lines(p), (std::vector<std::string>{"0 24000 (0 24000.aif) 0/24000"}));
         std::vector<std::string> want;
@@ -216,7 +206,7 @@ TEST(LoaderCorpus, FallbackListsAtTheSessionsOwnRate) {
     {
         SCOPED_TRACE("TempoTimeKeySig.ptx");
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file("TempoTimeKeySig.ptx")), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file("TempoTimeKeySig.ptx")), 0);
         EXPECT_EQ(p.regions().size(), 7u);
         ASSERT_EQ(p.tracks().size(), 14u);
         // Exact positions, also above 2^24 where single-precision scaling would round them.
@@ -234,7 +224,7 @@ TEST(LoaderCorpus, FallbackListsAtTheSessionsOwnRate) {
     {
         SCOPED_TRACE("MetadataFields.ptx");
         PTFFormat p;
-        ASSERT_EQ(load_at_own_rate(p, corpus_file("MetadataFields.ptx")), 0);
+        ASSERT_EQ(p.load_at_own_rate(corpus_file("MetadataFields.ptx")), 0);
         EXPECT_TRUE(p.regions().empty());
         EXPECT_TRUE(p.tracks().empty());
         EXPECT_TRUE(p.midi_regions().empty());
