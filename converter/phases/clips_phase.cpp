@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ranges>
 #include <unordered_map>
 #include <utility>
 
@@ -313,9 +312,17 @@ struct EntriesByKey {
     }
     // The first key not below `key`.
     size_t lower_bound(const PlacementKey& key) const {
-        const auto ks = std::views::iota(size_t{0}, key_count());
-        const auto at = std::ranges::lower_bound(ks, key, {}, [this](size_t k) { return this->key(k); });
-        return static_cast<size_t>(at - ks.begin());
+        size_t low = 0, count = key_count();
+        while (count > 0) {
+            const size_t half = count / 2;
+            if (this->key(low + half) < key) {
+                low += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return low;
     }
     size_t index_of(const PlacementKey& key) const {
         const size_t k = lower_bound(key);
