@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Sesquin
 import "mock"
+import "mock/clicks.js" as Clicks
 
 // The start-up windows' rules that need no clock: which release notes an upgrade shows, one
 // problem window per run, the restart for a new text size, the App settings key, the update's
@@ -159,7 +160,7 @@ TestCase {
         update.check()
         tryCompare(update, "state", "newer")
         update.state = "ready"
-        mouseClick(findChild(update.contentItem, "installUpdate"))
+        Clicks.whenPlaced(testCase, findChild(update.contentItem, "installUpdate"))
         compare(win.closes, row.started ? 1 : 0)
         compare(win.confirmedAtClose, row.started, "the window closes without the quit question")
         tryCompare(update, "visible", !row.started)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Sesquin
 import "mock"
+import "mock/clicks.js" as Clicks
 
 // The update window through the real Backend against a loopback HTTPS server: the quiet check
 // with newer, current, skipped, failing and malformed answers and what each does to the Help
@@ -100,7 +101,7 @@ TestCase {
         tryCompare(update, "state", "failed", 10000)
         verify(findChild(update.contentItem, "updateMessage").text !== "", "the reason is shown")
         testRig.serveRelease("1.0.3", "")
-        mouseClick(findChild(update.contentItem, "tryAgain"))
+        Clicks.whenPlaced(testCase, findChild(update.contentItem, "tryAgain"))
         tryCompare(update, "state", "newer", 10000)
         compare(findChild(update.contentItem, "updateNotes").text, "Sessions with many playlists open faster.")
         compare(update.title, "vantrel 1.0.3 is available")
@@ -126,7 +127,7 @@ TestCase {
         var update = seq.updateDialog
         update.check()
         tryCompare(update, "state", "newer", 10000)
-        mouseClick(findChild(update.contentItem, "skipVersion"))
+        Clicks.whenPlaced(testCase, findChild(update.contentItem, "skipVersion"))
         tryCompare(update, "visible", false)
         compare(backend.skippedVersion(), "1.0.3")
     }
@@ -136,12 +137,12 @@ TestCase {
         var update = seq.updateDialog
         update.check()
         tryCompare(update, "state", "newer", 10000)
-        mouseClick(findChild(update.contentItem, "downloadUpdate"))
+        Clicks.whenPlaced(testCase, findChild(update.contentItem, "downloadUpdate"))
         compare(update.state, "terms", "the agreement changed: it comes first")
         var accept = findChild(update.contentItem, "acceptTerms")
         tryCompare(update, "termsText", "The license agreement, version 1.1.", 10000)
         verify(accept.enabled)
-        mouseClick(accept)
+        Clicks.whenPlaced(testCase, accept)
         tryCompare(update, "state", "ready", 15000)
         verify(findChild(update.contentItem, "installUpdate").enabled)
         verify(!backend.updateNeedsTerms, "the agreement is accepted")
@@ -186,7 +187,7 @@ TestCase {
         verify(findChild(update.contentItem, "cancelDownload").visible)
         verify(!findChild(update.contentItem, "updateClose").visible, "no way out but Cancel while it runs")
         tryVerify(function() { return testRig.requestsTo("/dl/installer") > 0 }, 10000)
-        mouseClick(findChild(update.contentItem, "cancelDownload"))
+        Clicks.whenPlaced(testCase, findChild(update.contentItem, "cancelDownload"))
         compare(update.state, "newer")
         wait(300)
         compare(update.state, "newer", "the cancelled download reports nothing")
