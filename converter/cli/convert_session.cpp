@@ -4,6 +4,7 @@
 
 #include "util/console.h"
 #include "loader/ptf_format.h"
+#include "phases/byte_scans.h"
 #include "phases/clips_phase.h"
 #include "phases/closing_notes.h"
 #include "report/finish.h"
@@ -86,6 +87,8 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     notify_progress(0, "reading");
     PTFFormat ptf;  // lives until the run ends
     if (!open_session(run, options.session_path, ptf)) return 1;
+    // Scans of the bytes alone go on beside the reading phase; the phases take their results.
+    ByteScansAhead scans(ptf.bytes(), ptf.length());
 
     // Reading phase: region lists, audio-file list and saved-by text come first here.
     SessionModel model;  // the phases' containers, destroyed on every way out
@@ -96,12 +99,12 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     report_session_damage(run, damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
-    if (!read_session_tracks(run, ptf, options, model)) return 0;
+    if (!read_session_tracks(run, ptf, options, scans, model)) return 0;
     keep_placements_for_closing_notes(ptf, model);  // the clips now hold what the rest reads
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.
-    run_clips_phase(run, ptf.bytes(), ptf.length(), options, model);
+    run_clips_phase(run, ptf.bytes(), ptf.length(), options, scans.results(), model);
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.

@@ -121,11 +121,9 @@ void apply_warp_stretch(Run& run, const ClipsWork& work,
     }
 }
 
-void apply_clip_pitch(Run& run, const uint8_t* bytes, uint64_t length,
+void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
     RunStats& stats = run.stats;
-    std::map<std::string, double> pitch;
-    read_clip_pitch(bytes, length, pitch);
     if (pitch.empty()) return;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {

@@ -16,8 +16,8 @@ struct Run;
 void apply_warp_stretch(Run& run, const ClipsWork& work,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
-// Each clip takes its pitch shift in semitones by name.
-void apply_clip_pitch(Run& run, const uint8_t* bytes, uint64_t length,
+// Each clip takes its pitch shift in semitones by name, from read_clip_pitch's `pitch`.
+void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // A track whose clips follow each other at one common rate other than 1 gets that rate on its

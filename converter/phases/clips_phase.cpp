@@ -10,6 +10,7 @@
 #include "model/options.h"
 #include "phases/clip_gain_effects.h"
 #include "phases/clip_groups.h"
+#include "phases/byte_scans.h"
 #include "phases/clip_stretch.h"
 #include "phases/fades.h"
 #include "phases/name_matching.h"
@@ -914,11 +915,9 @@ void note_loop_not_written(Run& run, const std::string& track, const ClipItem& c
     ++stats.loops_not_written;
 }
 
-// Step 20: loops written out, or named as not written.
-void write_out_loops(Run& run, ClipsWork& work, SessionModel& model) {
+// Step 20: loops written out, or named as not written, from the placements' loop records.
+void write_out_loops(Run& run, std::vector<PlacementTag> tags, ClipsWork& work, SessionModel& model) {
     RunStats& stats = run.stats;
-    std::vector<PlacementTag> tags;
-    read_clip_records_104f(work.bytes, work.length, tags);
     std::multimap<uint64_t, size_t> by_key;
     for (size_t i = 0; i < tags.size(); ++i) by_key.insert({tags[i].key, i});
     std::vector<char> used(tags.size(), 0);
@@ -1229,7 +1228,7 @@ void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double ra
 }
 
 void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
-                     SessionModel& model) {
+                     ByteScans& scans, SessionModel& model) {
     ClipsWork work;
     work.bytes = bytes;
     work.length = length;
@@ -1265,7 +1264,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
 
     // Steps 2 to 5: playlists, pairing, timebases, positions.
     read_clip_lists(bytes, length, work.playlists, &work.child_counts);
-    read_clip_records(bytes, length, work.placements);
+    work.placements = std::move(scans.placements);
     pair_tracks_with_playlists(work, model);
     decide_timebases(run, work, model);
     place_on_timeline(run, work, model);
@@ -1295,7 +1294,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     link_melodyne_documents(run, bytes, length, run.session_path, options.no_ara, model.clips_by_track,
                             model.ara);
     apply_warp_stretch(run, work, model.clips_by_track);
-    apply_clip_pitch(run, bytes, length, model.clips_by_track);
+    apply_clip_pitch(run, scans.pitch, model.clips_by_track);
 
     // Step 18: the clips as placed.
     for (auto& [track, clips] : model.clips_by_track) {
@@ -1308,7 +1307,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
 
     // Steps 19 to 22: one stretch for a whole track, loops, overlaps, loops by length.
     apply_common_stretch(run, work, model, options.no_stretch);
-    write_out_loops(run, work, model);
+    write_out_loops(run, std::move(scans.loop_records), work, model);
     for (auto& [track, clips] : model.clips_by_track) {
         if (work.entry_order_tracks.count(track))
             resolve_overlaps_entry_order(run, clips, work.rate);

@@ -19,6 +19,7 @@
 #include "readers/tempo_map.h"
 
 struct Run;
+struct ByteScans;
 
 struct ConvertOptions;
 
@@ -64,9 +65,10 @@ struct ClipsWork {
     std::vector<LoopLength> loop_length_tags;
 };
 
-// Runs the whole clips stage over the model's first clips.
+// Runs the whole clips stage over the model's first clips; the placement records, the loop
+// records and the clips' pitch come from `scans`.
 void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
-                     SessionModel& model);
+                     ByteScans& scans, SessionModel& model);
 
 // A stored tick position (10^12 + ticks, at its full stored width) in seconds; positions
 // stored before tick 0 give 0.

@@ -33,6 +33,7 @@
 #include "readers/track_lists.h"
 #include "util/text_util.h"
 #include "readers/block_lists.h"
+#include "phases/byte_scans.h"
 
 void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
@@ -515,7 +516,8 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
 
 }  // namespace
 
-bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
+bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
+                         ByteScansAhead& scans, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
@@ -528,8 +530,7 @@ bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& o
     collect_midi_chunks(bytes, length, model.midi_chunks);
     if (options.dump_cc) dump_controller_chunks(model.midi_chunks);
 
-    std::vector<std::string> buses;
-    read_bus_names(bytes, length, buses);
+    std::vector<std::string> buses = std::move(scans.results().bus_names);
     for (auto& bus : buses)
         if (std::find(model.track_names.begin(), model.track_names.end(), bus) ==
             model.track_names.end())

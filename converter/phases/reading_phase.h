@@ -15,6 +15,7 @@
 #include "readers/region_lists.h"
 
 struct Run;
+class ByteScansAhead;
 
 class PTFFormat;
 struct ChannelRecord;
@@ -26,9 +27,11 @@ struct SavedBy;
 // Session rate, region lists, audio-file folders, saved-by text and colour theme.
 void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
 
-// Tempo and tempo map, track-name table, bus names, the --list listing, sync offsets and the
-// first tracks and clips. Returns false when the run ends here (--list printed its table).
-bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
+// Tempo and tempo map, track-name table, bus names (from `scans`), the --list listing, sync
+// offsets and the first tracks and clips. Returns false when the run ends here (--list printed
+// its table).
+bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
+                         ByteScansAhead& scans, SessionModel& model);
 
 // The track-name table: the name scan's table (from the placements' track names), replaced by
 // the strip rows' names when those are all present, all different and differ from it.

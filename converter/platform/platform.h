@@ -36,6 +36,18 @@ void ready_large_pages_for_small_lists(size_t bytes);
 // free room at its top goes back to the system again as it is freed.
 void end_large_pages_for_small_lists();
 
+// A stream for a large file that is written on a thread of its own while its next bytes are
+// made: it takes `file` (open for writing) over, and what is written to it goes into the file
+// in blocks of a megabyte, in order. Closing the stream writes what is left and closes `file`;
+// a write the file did not take fails a later write, the flush of the close or the close
+// itself, with the system's error number. Returns `file` itself, to be written as it is, where
+// the system offers no such stream or no thread could be started.
+std::FILE* write_in_background(std::FILE* file);
+// Writes `text` to `out` and gives back an empty string to fill next. On a stream of
+// write_in_background the text itself goes to the writing thread, after what the stream holds,
+// without a copy, and the string given back is one already written, with its room.
+std::string write_handing_over(std::FILE* out, std::string text);
+
 // The null device that a check run writes its project text to ("NUL" on Windows).
 const char* null_device_path();
 

@@ -205,4 +205,12 @@ void advise_large_pages(void*, size_t) {}
 void ready_large_pages_for_small_lists(size_t) {}
 
 void end_large_pages_for_small_lists() {}
+// Windows writes the project on the converting thread.
+std::FILE* write_in_background(std::FILE* file) { return file; }
+
+std::string write_handing_over(std::FILE* out, std::string text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+    text.clear();
+    return text;
+}
 #endif

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <iterator>
 
 #include "model/options.h"
 #include "platform/platform.h"
@@ -151,4 +155,125 @@ TEST(Platform, LargePagesAskedOnlyForWholeInteriorPages) {
     for (size_t k = 0; k < kRoom; k += 4096) kept = kept && bytes[k] == static_cast<uint8_t>(k >> 12);
     EXPECT_TRUE(kept);
     munmap(mapped, kRoom);
+}
+
+namespace {
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Text of `bytes` bytes that shows where each part of it came from.
+std::string numbered_text(size_t bytes, char tag) {
+    std::string text;
+    for (size_t line = 0; text.size() < bytes; ++line)
+        text += std::string(1, tag) + std::to_string(line) + "\n";
+    text.resize(bytes);
+    return text;
+}
+
+}  // namespace
+
+// Small writes through the stream's own buffer, single writes larger than a block and whole
+// texts handed over without a copy, mixed: the file holds every byte in the order written,
+// however the writes fall across the blocks.
+TEST(Platform, ABackgroundStreamWritesEveryByteInOrder) {
+    testsupport::TempDir dir;
+    struct Step {
+        char how;  // 's' small writes, 'w' one fwrite, 'h' handed over
+        size_t bytes;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {},
+        {{'s', 10}},
+        {{'h', 5}},
+        {{'s', 3u << 20}},
+        {{'w', (1u << 20) - 1}, {'w', 1}, {'w', (1u << 20) + 1}},
+        {{'s', 700}, {'h', 1u << 20}, {'s', 5}, {'h', (1u << 20) + 300}, {'w', 4u << 20}, {'h', 0},
+         {'s', 9000}},
+        {{'h', 1u << 20}, {'h', 1u << 20}, {'h', 1u << 20}, {'h', 1u << 20}, {'h', 1u << 20}},
+    };
+    int n = 0;
+    for (const auto& steps : cases) {
+        SCOPED_TRACE(n);
+        const std::string path = dir.file("out" + std::to_string(n++));
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("head\n", file);  // written before the stream takes the file over
+        std::FILE* out = write_in_background(file);
+        ASSERT_NE(out, nullptr);
+        std::string expected = "head\n";
+        std::string handed;
+        char tag = 'a';
+        for (const Step& step : steps) {
+            const std::string text = numbered_text(step.bytes, tag++);
+            expected += text;
+            if (step.how == 's') {
+                for (size_t at = 0; at < text.size(); at += 37)
+                    ASSERT_GE(std::fputs(text.substr(at, 37).c_str(), out), 0);
+            } else if (step.how == 'w') {
+                ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), out), text.size());
+            } else {
+                handed.assign(text);
+                handed = write_handing_over(out, std::move(handed));
+                EXPECT_TRUE(handed.empty()) << "an emptied text comes back";
+            }
+        }
+        EXPECT_FALSE(std::ferror(out));
+        ASSERT_EQ(std::fclose(out), 0);
+        const std::string back = file_text(path);
+        ASSERT_EQ(back.size(), expected.size());
+        EXPECT_TRUE(back == expected) << "the bytes differ";
+    }
+}
+
+// A file that takes no more (a full drive, the file-size limit) fails the close with the
+// system's error number, whether the bytes went through the stream's buffer or were handed
+// over, and the writes after the failure are refused with the same number.
+TEST(Platform, ABackgroundStreamReportsTheFilesFailure) {
+    keep_running_past_file_size_limit();
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        bool size_limit;  // else /dev/full
+        bool hand_over;
+        int error;
+    };
+    const Case cases[] = {
+        {"a full drive, written", false, false, ENOSPC},
+        {"a full drive, handed over", false, true, ENOSPC},
+        {"the size limit, written", true, false, EFBIG},
+        {"the size limit, handed over", true, true, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::FILE* file = std::fopen(c.size_limit ? dir.file(c.name).c_str() : "/dev/full", "wb");
+        ASSERT_NE(file, nullptr);
+        if (c.size_limit) {
+            rlimit small = saved;
+            small.rlim_cur = 64 * 1024;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        std::FILE* out = write_in_background(file);
+        const std::string text = numbered_text(3u << 20, 'x');
+        if (c.hand_over)
+            write_handing_over(out, text);
+        else
+            std::fwrite(text.data(), 1, text.size(), out);
+        // The failure comes back by the time the writer has met it: at the latest, at the close.
+        bool refused = false;
+        for (int i = 0; i < 64 && !refused; ++i)
+            refused = std::fwrite(text.data(), 1, text.size(), out) != text.size() ||
+                      std::fflush(out) != 0;
+        errno = 0;
+        const int closed = std::fclose(out);
+        const int error = errno;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(closed, EOF);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(refused) << "later writes are refused once the file took no more";
+    }
 }

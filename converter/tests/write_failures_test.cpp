@@ -18,6 +18,7 @@
 #include "cli/convert_session.h"
 #include "phases/text_file_output.h"
 #include "support/console_capture.h"
+#include "support/large_session.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -58,29 +59,41 @@ bool ends_with(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
+// A sample session's small project, and a built session's project of several megabytes whose
+// writing goes on in the background while the drive runs out under it.
 TEST(WriteFailures, AFullDriveKeepsTheEarlierProject) {
-    SmallDrive drive(64);
-    if (!drive.mounted() && ::geteuid() != 0) GTEST_SKIP() << "only the super-user mounts the drive";
-    ASSERT_TRUE(drive.mounted()) << "the super-user could not mount the drive";
-    const std::string out = drive.file("T.rpp");
-    const std::string earlier = "<REAPER_PROJECT 0.1 \"7.0\" 0\n>\n";
-    std::ofstream(out, std::ios::binary) << earlier;
-    drive.fill(60 * 1024);
+    testsupport::TempDir built;
+    testsupport::LargeSessionShape shape;
+    shape.tracks = 20;
+    shape.clips_per_track = 300;  // a project of some 2.7 MB
+    ASSERT_TRUE(testsupport::write_large_session(built.file("Built.ptx"), shape));
+    const std::string sessions[] = {testsupport::corpus_file("TempoTimeKeySig.ptx"),
+                                    built.file("Built.ptx")};
+    for (const std::string& session : sessions) {
+        SCOPED_TRACE(session);
+        SmallDrive drive(64);
+        if (!drive.mounted() && ::geteuid() != 0) GTEST_SKIP() << "only the super-user mounts the drive";
+        ASSERT_TRUE(drive.mounted()) << "the super-user could not mount the drive";
+        const std::string out = drive.file("T.rpp");
+        const std::string earlier = "<REAPER_PROJECT 0.1 \"7.0\" 0\n>\n";
+        std::ofstream(out, std::ios::binary) << earlier;
+        drive.fill(60 * 1024);
 
-    testsupport::ConsoleCapture quiet;
-    ConvertOptions options;
-    options.session_path = testsupport::corpus_file("TempoTimeKeySig.ptx");
-    options.output_path = out;
-    options.overwrite = true;
-    ApiResult result;
-    EXPECT_EQ(convert_session(options, &result, nullptr), 1);
-    EXPECT_TRUE(ends_with(result.console_text,
-                          "\nCould not write " + out +
-                              " (no space left on the drive; the earlier file is kept unchanged)\n"))
-        << result.console_text;
-    EXPECT_EQ(result.console_text.find("Wrote:"), std::string::npos);
-    EXPECT_EQ(read_text(out), earlier);
-    EXPECT_EQ(drive.names(), (std::vector<std::string>{"T.rpp", "filler"}));
+        testsupport::ConsoleCapture quiet;
+        ConvertOptions options;
+        options.session_path = session;
+        options.output_path = out;
+        options.overwrite = true;
+        ApiResult result;
+        EXPECT_EQ(convert_session(options, &result, nullptr), 1);
+        EXPECT_TRUE(ends_with(result.console_text,
+                              "\nCould not write " + out +
+                                  " (no space left on the drive; the earlier file is kept unchanged)\n"))
+            << result.console_text;
+        EXPECT_EQ(result.console_text.find("Wrote:"), std::string::npos);
+        EXPECT_EQ(read_text(out), earlier);
+        EXPECT_EQ(drive.names(), (std::vector<std::string>{"T.rpp", "filler"}));
+    }
 }
 
 TEST(WriteFailures, AFullDriveKeepsTheEarlierTextFile) {

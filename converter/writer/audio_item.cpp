@@ -10,6 +10,7 @@
 
 #include "model/clip_item.h"
 #include "model/run.h"
+#include "platform/platform.h"
 #include "readers/media_files.h"
 #include "util/number_text.h"
 #include "util/quoting.h"
@@ -215,18 +216,16 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
 
 void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane,
                        int lane_count, const ItemColourTrack* colours, const AraEdits* ara) {
-    // The items are gathered in one buffer (its capacity carries over) and written a megabyte at a
-    // time: a write that large goes from the buffer to the file without a copy into the stream's.
+    // The items are gathered a megabyte at a time and handed to the stream whole: a project
+    // written in the background takes the text itself, without a copy, and gives back an
+    // emptied one with its room.
     constexpr size_t kBatch = size_t{1} << 20;
     static thread_local std::string text;
     text.clear();
     ListSources sources;
     for (const ClipItem& clip : clips) {
         append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
-        if (text.size() >= kBatch) {
-            std::fwrite(text.data(), 1, text.size(), out);
-            text.clear();
-        }
+        if (text.size() >= kBatch) text = write_handing_over(out, std::move(text));
     }
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+    if (!text.empty()) text = write_handing_over(out, std::move(text));
 }

@@ -1,0 +1,39 @@
+#include "phases/byte_scans.h"
+
+#include <system_error>
+
+#include "readers/bus_names.h"
+#include "readers/clip_warp_gain.h"
+
+namespace {
+
+ByteScans scan_bytes(const uint8_t* bytes, uint64_t length) {
+    ByteScans scans;
+    read_bus_names(bytes, length, scans.bus_names);
+    read_clip_records(bytes, length, scans.placements);
+    read_clip_pitch(bytes, length, scans.pitch);
+    read_clip_records_104f(bytes, length, scans.loop_records);
+    return scans;
+}
+
+}  // namespace
+
+ByteScansAhead::ByteScansAhead(const uint8_t* bytes, uint64_t length) {
+    try {
+        pending_ = std::async(std::launch::async, scan_bytes, bytes, length);
+    } catch (const std::system_error&) {
+        pending_ = std::async(std::launch::deferred, scan_bytes, bytes, length);
+    }
+}
+
+ByteScansAhead::~ByteScansAhead() {
+    if (pending_.valid()) pending_.wait();
+}
+
+ByteScans& ByteScansAhead::results() {
+    if (!taken_) {
+        results_ = pending_.get();
+        taken_ = true;
+    }
+    return results_;
+}

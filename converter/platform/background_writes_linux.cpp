@@ -1,0 +1,242 @@
+// Writing a large file on a thread of its own (Linux): the stream's bytes go over in blocks of
+// about a megabyte, and a writer thread puts each block into the file while the next is filled.
+#ifndef _WIN32
+#include "platform/platform.h"
+
+#if defined(__GLIBC__)
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kBlockBytes = size_t{1} << 20;
+// Blocks written or waiting to be, at most: the writer never lags more than this behind.
+constexpr size_t kMostQueued = 2;
+
+class BackgroundWrites {
+public:
+    BackgroundWrites(std::FILE* file, int fd) : file_(file), fd_(fd) {}
+
+    void start() { writer_ = std::thread([this] { write_blocks(); }); }
+
+    // Stops a writer that was given nothing, when the stream could not be made.
+    void stop_unused() {
+        {
+            std::lock_guard<std::mutex> held(lock_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+    }
+
+    // The stream's bytes, gathered into a block of their own. Returns the writer's error, 0
+    // while there is none.
+    int take_bytes(const char* bytes, size_t size) {
+        if (const int error = current_error()) return error;
+        while (size > 0) {
+            const size_t room = kBlockBytes - std::min(kBlockBytes, filling_.size());
+            const size_t take = std::min(size, room);
+            filling_.append(bytes, take);
+            bytes += take;
+            size -= take;
+            if (filling_.size() >= kBlockBytes) {
+                if (const int error = queue(std::move(filling_), filling_)) return error;
+            }
+        }
+        return 0;
+    }
+
+    // A whole text, after what the stream gathered so far: queued as it is, and an empty string
+    // with room given back.
+    std::string take_text(std::string text) {
+        std::string next;
+        if (!filling_.empty()) queue(std::move(filling_), filling_);
+        queue(std::move(text), next);
+        return next;
+    }
+
+    // Writes what is left, ends the writer and closes the file: the first error of any of it.
+    int finish() {
+        if (!filling_.empty()) queue(std::move(filling_), filling_);
+        {
+            std::unique_lock<std::mutex> held(lock_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+        int failure = error_;
+        errno = 0;
+        if (std::fclose(file_) != 0 && failure == 0) failure = errno ? errno : EIO;
+        return failure;
+    }
+
+private:
+    int current_error() {
+        std::lock_guard<std::mutex> held(lock_);
+        return error_;
+    }
+
+    // Hands `block` to the writer once fewer than kMostQueued blocks wait, and puts a written
+    // one (emptied, its room kept) or a new one into `next`. Returns the writer's error.
+    int queue(std::string&& block, std::string& next) {
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [&] { return queued_.size() + writing_ < kMostQueued; });
+        queued_.push_back(std::move(block));
+        changed_.notify_all();
+        if (!written_.empty()) {
+            next = std::move(written_.back());
+            written_.pop_back();
+        } else {
+            next = std::string();
+        }
+        return error_;
+    }
+
+    // Every byte of the block; errno set when the file takes no more.
+    bool write_whole(const std::string& block) {
+        const char* p = block.data();
+        size_t left = block.size();
+        while (left > 0) {
+            const ssize_t put = ::write(fd_, p, left);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (put == 0) {
+                errno = EIO;
+                return false;
+            }
+            p += put;
+            left -= static_cast<size_t>(put);
+        }
+        return true;
+    }
+
+    void write_blocks() {
+        std::unique_lock<std::mutex> held(lock_);
+        for (;;) {
+            changed_.wait(held, [&] { return !queued_.empty() || ending_; });
+            if (queued_.empty()) return;
+            std::string block = std::move(queued_.front());
+            queued_.pop_front();
+            writing_ = 1;
+            const bool failed_before = error_ != 0;
+            held.unlock();
+            int failure = 0;
+            if (!failed_before && !write_whole(block)) failure = errno ? errno : EIO;
+            block.clear();
+            held.lock();
+            writing_ = 0;
+            if (failure && error_ == 0) error_ = failure;  // later blocks are dropped
+            written_.push_back(std::move(block));
+            changed_.notify_all();
+        }
+    }
+
+    std::FILE* const file_;  // owned: closed once every block is written
+    const int fd_;
+    std::string filling_;    // the stream's bytes not yet queued (the converting thread's)
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::string> queued_;  // in file order
+    size_t writing_ = 0;              // 1 while the writer writes a block
+    std::vector<std::string> written_;
+    bool ending_ = false;
+    int error_ = 0;  // the first write error
+    std::thread writer_;
+};
+
+// The background streams open now, to find a stream's writes by its FILE.
+std::mutex open_lock;
+std::vector<std::pair<std::FILE*, BackgroundWrites*>> open_streams;
+
+BackgroundWrites* writes_of(std::FILE* stream) {
+    std::lock_guard<std::mutex> held(open_lock);
+    for (const auto& [f, w] : open_streams)
+        if (f == stream) return w;
+    return nullptr;
+}
+
+ssize_t write_to_blocks(void* cookie, const char* bytes, size_t size) {
+    if (const int error = static_cast<BackgroundWrites*>(cookie)->take_bytes(bytes, size)) {
+        errno = error;
+        return 0;  // a cookie stream's write reports an error as 0 bytes taken
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int close_blocks(void* cookie) {
+    std::unique_ptr<BackgroundWrites> writes(static_cast<BackgroundWrites*>(cookie));
+    {
+        std::lock_guard<std::mutex> held(open_lock);
+        open_streams.erase(std::remove_if(open_streams.begin(), open_streams.end(),
+                                          [&](const auto& e) { return e.second == writes.get(); }),
+                           open_streams.end());
+    }
+    const int failure = writes->finish();
+    if (failure == 0) return 0;
+    errno = failure;
+    return EOF;
+}
+
+}  // namespace
+
+std::FILE* write_in_background(std::FILE* file) {
+    if (!file) return file;
+    // What the stream holds so far goes first, straight into the file.
+    if (std::fflush(file) != 0 || std::ferror(file)) return file;
+    const int fd = fileno(file);
+    if (fd < 0) return file;
+    auto writes = std::make_unique<BackgroundWrites>(file, fd);
+    try {
+        writes->start();
+    } catch (const std::system_error&) {
+        return file;  // no thread to be had: the file is written as it is
+    }
+    const cookie_io_functions_t functions{nullptr, write_to_blocks, nullptr, close_blocks};
+    std::FILE* stream = fopencookie(writes.get(), "wb", functions);
+    if (!stream) {
+        writes->stop_unused();
+        return file;
+    }
+    {
+        std::lock_guard<std::mutex> held(open_lock);
+        open_streams.emplace_back(stream, writes.get());
+    }
+    writes.release();  // the stream's close ends it
+    return stream;
+}
+
+std::string write_handing_over(std::FILE* out, std::string text) {
+    BackgroundWrites* writes = writes_of(out);
+    if (!writes || std::fflush(out) != 0) {
+        if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+        text.clear();
+        return text;
+    }
+    return writes->take_text(std::move(text));
+}
+
+#else
+
+std::FILE* write_in_background(std::FILE* file) { return file; }
+
+std::string write_handing_over(std::FILE* out, std::string text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+    text.clear();
+    return text;
+}
+
+#endif
+#endif
