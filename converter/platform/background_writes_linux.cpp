@@ -1,5 +1,5 @@
-// Writing a large file on a thread of its own (Linux): the stream's bytes go over in blocks of
-// about a megabyte, and a writer thread puts each block into the file while the next is filled.
+// Writing a large file on a thread of its own (Linux): the stream's bytes go over in blocks, and
+// a writer thread puts them into the file while the next ones are filled.
 #ifndef _WIN32
 #include "platform/platform.h"
 
@@ -19,9 +19,15 @@
 
 namespace {
 
-constexpr size_t kBlockBytes = size_t{1} << 20;
-// Blocks written or waiting to be, at most: the writer never lags more than this behind.
-constexpr size_t kMostQueued = 2;
+// The stream's own bytes go to the writer in blocks of this size.
+constexpr size_t kBlockBytes = size_t{256} << 10;
+// The writer wakes once this much waits for it (or at the end), and writes it all.
+constexpr size_t kWakeBytes = size_t{512} << 10;
+// Bytes written or waiting to be, at most: the converting thread waits while the writer lags
+// this far behind.
+constexpr size_t kMostQueued = size_t{1} << 20;
+// Written blocks kept for their room, at most; the others are freed.
+constexpr size_t kKeptBlocks = 8;
 
 class BackgroundWrites {
 public:
@@ -86,13 +92,14 @@ private:
         return error_;
     }
 
-    // Hands `block` to the writer once fewer than kMostQueued blocks wait, and puts a written
-    // one (emptied, its room kept) or a new one into `next`. Returns the writer's error.
+    // Hands `block` to the writer once less than kMostQueued waits, and puts a written one
+    // (emptied, its room kept) or a new one into `next`. Returns the writer's error.
     int queue(std::string&& block, std::string& next) {
         std::unique_lock<std::mutex> held(lock_);
-        changed_.wait(held, [&] { return queued_.size() + writing_ < kMostQueued; });
+        changed_.wait(held, [&] { return queued_bytes_ + writing_bytes_ < kMostQueued; });
+        queued_bytes_ += block.size();
         queued_.push_back(std::move(block));
-        changed_.notify_all();
+        if (queued_bytes_ >= kWakeBytes) changed_.notify_all();
         if (!written_.empty()) {
             next = std::move(written_.back());
             written_.pop_back();
@@ -123,22 +130,28 @@ private:
     }
 
     void write_blocks() {
+        std::deque<std::string> batch;
         std::unique_lock<std::mutex> held(lock_);
         for (;;) {
-            changed_.wait(held, [&] { return !queued_.empty() || ending_; });
+            changed_.wait(held, [&] { return queued_bytes_ >= kWakeBytes || ending_; });
             if (queued_.empty()) return;
-            std::string block = std::move(queued_.front());
-            queued_.pop_front();
-            writing_ = 1;
+            batch.swap(queued_);
+            writing_bytes_ = queued_bytes_;
+            queued_bytes_ = 0;
             const bool failed_before = error_ != 0;
             held.unlock();
             int failure = 0;
-            if (!failed_before && !write_whole(block)) failure = errno ? errno : EIO;
-            block.clear();
+            for (std::string& block : batch) {
+                if (!failed_before && failure == 0 && !write_whole(block))
+                    failure = errno ? errno : EIO;
+                block.clear();
+            }
             held.lock();
-            writing_ = 0;
+            writing_bytes_ = 0;
             if (failure && error_ == 0) error_ = failure;  // later blocks are dropped
-            written_.push_back(std::move(block));
+            for (std::string& block : batch)
+                if (written_.size() < kKeptBlocks) written_.push_back(std::move(block));
+            batch.clear();
             changed_.notify_all();
         }
     }
@@ -150,7 +163,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::string> queued_;  // in file order
-    size_t writing_ = 0;              // 1 while the writer writes a block
+    size_t queued_bytes_ = 0;
+    size_t writing_bytes_ = 0;        // of the batch the writer writes now
     std::vector<std::string> written_;
     bool ending_ = false;
     int error_ = 0;  // the first write error

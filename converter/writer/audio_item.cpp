@@ -216,10 +216,10 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
 
 void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane,
                        int lane_count, const ItemColourTrack* colours, const AraEdits* ara) {
-    // The items are gathered a megabyte at a time and handed to the stream whole: a project
-    // written in the background takes the text itself, without a copy, and gives back an
-    // emptied one with its room.
-    constexpr size_t kBatch = size_t{1} << 20;
+    // The items are gathered a quarter of a megabyte at a time and handed to the stream whole:
+    // a project written in the background takes the text itself, without a copy, and gives back
+    // an emptied one with its room.
+    constexpr size_t kBatch = size_t{256} << 10;
     static thread_local std::string text;
     text.clear();
     ListSources sources;
