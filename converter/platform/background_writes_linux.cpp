@@ -95,6 +95,7 @@ private:
     // Hands `block` to the writer once less than kMostQueued waits, and puts a written one
     // (emptied, its room kept) or a new one into `next`. Returns the writer's error.
     int queue(std::string&& block, std::string& next) {
+        const size_t room = block.capacity();
         std::unique_lock<std::mutex> held(lock_);
         changed_.wait(held, [&] { return queued_bytes_ + writing_bytes_ < kMostQueued; });
         queued_bytes_ += block.size();
@@ -104,7 +105,9 @@ private:
             next = std::move(written_.back());
             written_.pop_back();
         } else {
+            // As much room as the block had, so that filling it copies nothing as it grows.
             next = std::string();
+            next.reserve(room);
         }
         return error_;
     }
