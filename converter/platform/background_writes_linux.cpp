@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +133,17 @@ private:
         return true;
     }
 
+    // Asks the system to start putting what is written on the drive, a few megabytes at a time,
+    // without waiting for it: the file system then lays out the file's blocks here, beside the
+    // converting thread, and not all at once when the finished file takes its name.
+    void start_writeback() {
+        constexpr uint64_t kWritebackStep = uint64_t{4} << 20;
+        if (written_bytes_ - started_bytes_ < kWritebackStep) return;
+        sync_file_range(fd_, static_cast<off64_t>(started_bytes_),
+                        static_cast<off64_t>(written_bytes_ - started_bytes_), SYNC_FILE_RANGE_WRITE);
+        started_bytes_ = written_bytes_;
+    }
+
     void write_blocks() {
         std::deque<std::string> batch;
         std::unique_lock<std::mutex> held(lock_);
@@ -147,8 +159,10 @@ private:
             for (std::string& block : batch) {
                 if (!failed_before && failure == 0 && !write_whole(block))
                     failure = errno ? errno : EIO;
+                written_bytes_ += block.size();
                 block.clear();
             }
+            start_writeback();
             held.lock();
             writing_bytes_ = 0;
             if (failure && error_ == 0) error_ = failure;  // later blocks are dropped
@@ -161,6 +175,8 @@ private:
 
     std::FILE* const file_;  // owned: closed once every block is written
     const int fd_;
+    uint64_t written_bytes_ = 0;  // the writer's own
+    uint64_t started_bytes_ = 0;  // of those, put on their way to the drive
     std::string filling_;    // the stream's bytes not yet queued (the converting thread's)
 
     std::mutex lock_;
