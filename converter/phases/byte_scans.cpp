@@ -1,5 +1,6 @@
 #include "phases/byte_scans.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "readers/bus_names.h"
@@ -27,7 +28,9 @@ ByteScansAhead::ByteScansAhead(const uint8_t* bytes, uint64_t length) {
 }
 
 ByteScansAhead::~ByteScansAhead() {
-    if (pending_.valid()) pending_.wait();
+    // Scans that never started (no thread could be had) are not made only to be dropped.
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+        pending_.wait();
 }
 
 ByteScans& ByteScansAhead::results() {

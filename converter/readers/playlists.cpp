@@ -76,6 +76,28 @@ bool walk_playlist(const uint8_t* bytes, uint64_t length, uint64_t p, Walk& w, u
     return true;
 }
 
+// The group count the playlist at P stores, 0 when its header cannot be read.
+uint32_t stored_group_count(const uint8_t* bytes, uint64_t length, uint64_t p) {
+    const uint64_t n = le32(bytes + p + 9);
+    if (n < 1 || n > 64 || p + 18 + n > length) return 0;
+    return le32(bytes + p + 13 + n);
+}
+
+// Playlists of more groups than this have their placement lists sized before they are filled.
+constexpr uint32_t kPlacementsSizedFirst = 4096;
+
+void reserve_placements(PlaylistPlacements& rec, size_t groups) {
+    rec.region_index.reserve(groups);
+    rec.value.reserve(groups);
+    rec.end_byte_zero.reserve(groups);
+    rec.end_byte_set.reserve(groups);
+    rec.byte_24.reserve(groups);
+    rec.flag_27.reserve(groups);
+    rec.byte_9.reserve(groups);
+    rec.locked.reserve(groups);
+    rec.raw_position.reserve(groups);
+}
+
 bool playlist_candidate(const uint8_t* bytes, uint64_t p) {
     return bytes[p] == 0x5A && bytes[p + 7] == 0x52 && bytes[p + 8] == 0x10;
 }
@@ -134,6 +156,13 @@ void read_clip_records(const uint8_t* bytes, uint64_t length,
          p = next_playlist_candidate(bytes, length, p + 1)) {
         rec = PlaylistPlacements();
         Walk w;
+        // A long track's playlist fills its lists once, sized by a first walk over its groups
+        // (on a budget of its own), instead of growing them step by step, a copy at each step.
+        if (stored_group_count(bytes, length, p) > kPlacementsSizedFirst) {
+            uint64_t probe_budget = budget;
+            if (walk_playlist(bytes, length, p, w, probe_budget, [](uint64_t, uint32_t) {}))
+                reserve_placements(rec, w.count);
+        }
         const bool ok = walk_playlist(bytes, length, p, w, budget, [&](uint64_t g, uint32_t s) {
             if (g + 36 > length) return;
             const uint64_t d = g + 9;
