@@ -18,6 +18,8 @@
 #include "writer/writing_phase.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
+#include "readers/clip_attributes.h"
+#include "readers/marker_walk.h"
 #include "readers/session_memo.h"
 #include "util/text_util.h"
 #include "report/console_summary.h"
@@ -92,9 +94,15 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     // Reading phase: region lists, audio-file list and saved-by text come first here.
     SessionModel model;  // the phases' containers, destroyed on every way out
-    const SessionMemo memo(ptf.bytes(), ptf.length());  // the bytes stay as they are
+    SessionMemo memo(ptf.bytes(), ptf.length());  // the bytes stay as they are
+    // The marker walk reads the bytes alone: it is made beside the reading phase, which takes
+    // it from the memo.
+    start_marker_walk(memo);
     read_session_facts(run, ptf, options, model);
     ptf.release_region_lists();  // the region lists now live in the model
+    // So is the sync-offset list, which the first tracks take: made once the region lists'
+    // decoding, the reading phase's largest, has given its room back.
+    start_sync_offsets_read(memo);
     const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
     report_session_damage(run, damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in

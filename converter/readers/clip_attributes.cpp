@@ -124,18 +124,23 @@ struct KeptSyncOffsets {
     bool names_kept = true;           // false once they were released
 };
 
+KeptSyncOffsets read_kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
+    KeptSyncOffsets k;
+    for_each_sync_offset(bytes, length, [&k](uint64_t value, const char* name, size_t name_length) {
+        k.offsets.push_back(value);
+        if (name) k.names.append(name, name_length);
+        k.name_ends.push_back(static_cast<uint32_t>(k.names.size()));
+    });
+    return k;
+}
+
 // The list read once per session; nullptr without a memo for these bytes.
 const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
     SessionMemo* const memo = SessionMemo::of(bytes, length);
     if (!memo) return nullptr;
     Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
     if (!kept.filled) {
-        KeptSyncOffsets& k = kept.value;
-        for_each_sync_offset(bytes, length, [&k](uint64_t value, const char* name, size_t name_length) {
-            k.offsets.push_back(value);
-            if (name) k.names.append(name, name_length);
-            k.name_ends.push_back(static_cast<uint32_t>(k.names.size()));
-        });
+        kept.value = read_kept_sync_offsets(bytes, length);
         kept.filled = true;
     }
     return &kept.value;
@@ -159,6 +164,10 @@ void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64
         names->push_back(kept->names.substr(begin, end - begin));
         begin = end;
     }
+}
+
+void start_sync_offsets_read(SessionMemo& memo) {
+    memo.fill_ahead<KeptSyncOffsets>(MemoSlot::sync_offsets, read_kept_sync_offsets);
 }
 
 const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length) {

@@ -15,6 +15,7 @@
 
 #include "readers/ara_edit_set.h"
 
+class SessionMemo;
 struct RegionRecord;
 
 // One breakpoint of a clip gain line.
@@ -58,6 +59,8 @@ void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64
 // (valid while the memo lives), so a caller that only reads them need not copy them; null
 // without a memo.
 const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length);
+// Starts reading that list from the memo's buffer on a thread of its own, for the memo to keep.
+void start_sync_offsets_read(SessionMemo& memo);
 
 // Lets the session's memo give up the entries' names, which only the check below needs, once it
 // has been made: a later ask for the names reads them from the bytes again.

@@ -8,13 +8,10 @@
 #include "readers/midi_readers.h"
 #include "readers/session_memo.h"
 
-const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
-    if (!memo) return nullptr;
-    Memoized<MarkerWalk>& kept = memo->slot<MarkerWalk>(MemoSlot::marker_walk);
-    if (kept.filled) return &kept.value;
-    kept.filled = true;
-    MarkerWalk& walk = kept.value;
+namespace {
+
+MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
+    MarkerWalk walk;
     std::vector<std::pair<uint16_t, uint64_t>> typed;  // (content type, position)
     // The markers at positions p with p + 9 <= length. Nearly all are clip-level records, for
     // which only the header's end counts.
@@ -55,7 +52,23 @@ const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
                 next_group = count_console_midi_group(bytes, length, p, walk.console_midi_groups);
         }
     }
+    return walk;
+}
+
+}  // namespace
+
+const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
+    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    if (!memo) return nullptr;
+    Memoized<MarkerWalk>& kept = memo->slot<MarkerWalk>(MemoSlot::marker_walk);
+    if (kept.filled) return &kept.value;
+    kept.value = walk_markers(bytes, length);
+    kept.filled = true;
     return &kept.value;
+}
+
+void start_marker_walk(SessionMemo& memo) {
+    memo.fill_ahead<MarkerWalk>(MemoSlot::marker_walk, walk_markers);
 }
 
 TypedMarks::TypedMarks(const uint8_t* bytes, uint64_t length, uint16_t type, uint64_t end)

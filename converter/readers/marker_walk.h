@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class SessionMemo;
+
 struct MarkerWalk {
     // Every position p with p + 9 <= length, a block marker at p and at p + 7 a content type
     // 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order.
@@ -34,6 +36,8 @@ struct MarkerWalk {
 
 // The walk of exactly this buffer, made on first use; null when no memo of it is alive.
 const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length);
+// Starts the walk of the memo's buffer on a thread of its own, for marker_walk to take.
+void start_marker_walk(SessionMemo& memo);
 
 // The content types written once or more for every clip (the clip and region records and the
 // placements), which hold nearly all of a large session's markers. The walk leaves them out of

@@ -3,11 +3,18 @@
 // While a SessionMemo lives (on this thread), those readers decode exactly its buffer once and
 // hand out copies of that result; on any other buffer, or with no memo alive, they decode as
 // always. The buffer must not change while the memo lives.
+//
+// A reader of the bytes alone may have its result made ahead, on a thread of its own, while the
+// memo's thread does other work (fill_ahead): the first use of its slot waits for it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <utility>
 
 // One slot per memoized reader.
 enum class MemoSlot : uint8_t {
@@ -38,17 +45,49 @@ public:
     // The live memo of exactly this buffer, or null.
     static SessionMemo* of(const uint8_t* bytes, uint64_t length);
 
-    // The slot's kept result, made empty on first use. One slot always holds one type.
+    // The slot's kept result, made empty on first use. One slot always holds one type. A
+    // result being made ahead is waited for here, and kept filled (what failed in the making
+    // is thrown here instead).
     template <typename T>
     Memoized<T>& slot(MemoSlot which) {
+        std::function<void()>& pending = pending_[static_cast<size_t>(which)];
+        if (pending) std::exchange(pending, nullptr)();
+        return held<T>(which);
+    }
+
+    // Starts make(bytes, length), which returns the slot's whole result and reads nothing but
+    // the buffer, on a thread of its own; the slot must still be unfilled. Where no thread can
+    // be had nothing starts, and the reader makes its result on first use as ever. The memo's
+    // end waits for a result never asked for.
+    template <typename T, typename Make>
+    void fill_ahead(MemoSlot which, Make make) {
+        std::shared_ptr<std::future<T>> made;
+        try {
+            made = std::make_shared<std::future<T>>(
+                std::async(std::launch::async, make, bytes_, length_));
+        } catch (const std::system_error&) {
+            return;
+        }
+        pending_[static_cast<size_t>(which)] = [this, which, made] {
+            T value = made->get();
+            Memoized<T>& kept = held<T>(which);
+            kept.value = std::move(value);
+            kept.filled = true;
+        };
+    }
+
+private:
+    template <typename T>
+    Memoized<T>& held(MemoSlot which) {
         std::shared_ptr<void>& held = slots_[static_cast<size_t>(which)];
         if (!held) held = std::make_shared<Memoized<T>>();
         return *static_cast<Memoized<T>*>(held.get());
     }
 
-private:
     const uint8_t* bytes_;
     uint64_t length_;
     std::array<std::shared_ptr<void>, static_cast<size_t>(MemoSlot::count)> slots_;
+    // Results being made ahead, by slot: each keeps its result in the slot when called.
+    std::array<std::function<void()>, static_cast<size_t>(MemoSlot::count)> pending_;
     SessionMemo* outer_;
 };

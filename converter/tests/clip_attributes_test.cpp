@@ -143,13 +143,16 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
         {"one region more", {{0, "Kick"}, {1, "Snare"}, {2, "Hat"}, {3, "Tom"}}, false},
         {"no regions", {}, false},
     };
-    // Read directly, through a memo of the session as a conversion reads it, and through a
-    // memo that has let the names go (they are read from the bytes again).
-    enum class Reading { direct, memo, memo_without_names };
-    for (const Reading reading : {Reading::direct, Reading::memo, Reading::memo_without_names}) {
+    // Read directly, through a memo of the session as a conversion reads it (the list read on
+    // first use, or on a thread of its own beforehand), and through a memo that has let the
+    // names go (they are read from the bytes again).
+    enum class Reading { direct, memo, memo_read_ahead, memo_without_names };
+    for (const Reading reading : {Reading::direct, Reading::memo, Reading::memo_read_ahead,
+                                  Reading::memo_without_names}) {
         const bool with_memo = reading != Reading::direct;
         std::unique_ptr<SessionMemo> memo;
         if (with_memo) memo = std::make_unique<SessionMemo>(s.data(), s.size());
+        if (reading == Reading::memo_read_ahead) start_sync_offsets_read(*memo);
         if (reading == Reading::memo_without_names) {
             EXPECT_TRUE(sync_offsets_in_step(s.data(), s.size(), {}) == false);  // fills the memo
             release_sync_offset_names(s.data(), s.size());
@@ -162,6 +165,7 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (reading == Reading::memo                 ? " (memo)"
+                                                : reading == Reading::memo_read_ahead    ? " (memo, read ahead)"
                                                 : reading == Reading::memo_without_names ? " (memo without names)"
                                                                                         : ""));
             std::vector<RegionRecord> regions;

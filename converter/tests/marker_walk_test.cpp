@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "phases/session_opening.h"
+#include "readers/marker_walk.h"
 #include "readers/midi_readers.h"
 #include "readers/session_memo.h"
 #include "support/corpus_sessions.h"
@@ -87,12 +88,17 @@ TEST(MarkerWalk, MemoAndEachReadersOwnWalkFindTheSame) {
             SCOPED_TRACE(size);
             const Bytes b(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
             const Found plain = read_all(b);
-            const SessionMemo memo(b.data(), b.size());
-            const Found walked = read_all(b);
-            EXPECT_EQ(walked.damage.kind, plain.damage.kind);
-            EXPECT_EQ(walked.damage.trailing, plain.damage.trailing);
-            EXPECT_EQ(walked.damage.at, plain.damage.at);
-            EXPECT_EQ(walked.groups, plain.groups);
+            // The memo's walk made on first use, and made on a thread of its own beforehand.
+            for (const bool ahead : {false, true}) {
+                SCOPED_TRACE(ahead ? "walked ahead" : "walked on first use");
+                SessionMemo memo(b.data(), b.size());
+                if (ahead) start_marker_walk(memo);
+                const Found walked = read_all(b);
+                EXPECT_EQ(walked.damage.kind, plain.damage.kind);
+                EXPECT_EQ(walked.damage.trailing, plain.damage.trailing);
+                EXPECT_EQ(walked.damage.at, plain.damage.at);
+                EXPECT_EQ(walked.groups, plain.groups);
+            }
         }
     }
 }
