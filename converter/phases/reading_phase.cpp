@@ -195,22 +195,23 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
     bool have_last = false;
     // The placements are read once, in order, and then serve only the closing notes. Each time
     // half of what is left has been read, that half is freed (what the notes need of it set
-    // aside): the list no longer holds its whole room while the clips fill theirs.
+    // aside): the list no longer holds its whole room while the clips fill theirs. What is left
+    // moves to the front of the list's own room, and the room behind it goes back to the system
+    // (a list made for it would be pages to take anew); where the system takes no room back, the
+    // list is made anew at its size.
     std::vector<TrackRegionRecord>& placements = model.regions.audio_placements;
     std::vector<TrackRegionRecord> for_notes;
     constexpr size_t kLeastFreed = 4096;
     for (size_t i = 0; i < placements.size(); ++i) {
         if (i >= kLeastFreed && 2 * i >= placements.size()) {
             set_aside_placements_for_closing_notes(notes_rate, placements, i, for_notes);
-            std::vector<TrackRegionRecord> rest;
-            rest.reserve(placements.size() - i);
-            advise_large_pages(rest.data(), (placements.size() - i) * sizeof(TrackRegionRecord));
-            rest.insert(rest.end(),
-                        std::make_move_iterator(placements.begin() + static_cast<std::ptrdiff_t>(i)),
-                        std::make_move_iterator(placements.end()));
-            placements.swap(rest);
-            std::vector<TrackRegionRecord>().swap(rest);
-            for (FileNames& names : recent_files) names.file = nullptr;  // they named freed ones
+            const auto read_end = placements.begin() + static_cast<std::ptrdiff_t>(i);
+            std::move(read_end, placements.end(), placements.begin());  // i >= what is left
+            placements.erase(placements.end() - static_cast<std::ptrdiff_t>(i), placements.end());
+            if (!give_back_room(placements.data() + placements.size(),
+                                (placements.capacity() - placements.size()) * sizeof(TrackRegionRecord)))
+                placements.shrink_to_fit();
+            for (FileNames& names : recent_files) names.file = nullptr;  // they named moved ones
             i = 0;
         }
         const TrackRegionRecord& placement = placements[i];

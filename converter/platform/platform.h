@@ -24,6 +24,12 @@ void settle_allocator();
 // has no such request.
 void advise_large_pages(void* p, size_t bytes);
 
+// Gives the pages that lie wholly inside [p, p + bytes) back to the system while the room stays
+// where it is: a list's room past its last element, once nothing lives there. A page touched
+// again later comes back zeroed. Returns false where the system has no such request; the
+// pages then stay as they are.
+bool give_back_room(void* p, size_t bytes);
+
 // Readies large pages for many lists smaller than kListBytesWithOwnPages (carved from the
 // allocator's heap, where no large page is free of the allocator's own writes) that are about
 // to be made one after another, `bytes` in all, each written whole soon after it is made: the

@@ -69,6 +69,16 @@ void advise_large_pages(void* p, size_t bytes) {
 #endif
 }
 
+bool give_back_room(void* p, size_t bytes) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    if (!p || page == 0 || start > UINTPTR_MAX - bytes) return true;
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t last = (start + bytes) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    return true;
+}
+
 const char* null_device_path() { return "/dev/null"; }
 
 std::string program_folder(const std::string& argv0) {

@@ -202,6 +202,8 @@ void settle_allocator() {}
 
 void advise_large_pages(void*, size_t) {}
 
+bool give_back_room(void*, size_t) { return false; }
+
 void ready_large_pages_for_small_lists(size_t) {}
 
 void end_large_pages_for_small_lists() {}

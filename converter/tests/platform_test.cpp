@@ -10,6 +10,7 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <iterator>
@@ -155,6 +156,48 @@ TEST(Platform, LargePagesAskedOnlyForWholeInteriorPages) {
     for (size_t k = 0; k < kRoom; k += 4096) kept = kept && bytes[k] == static_cast<uint8_t>(k >> 12);
     EXPECT_TRUE(kept);
     munmap(mapped, kRoom);
+}
+
+// Room given back: the pages wholly inside the range leave the process and read as zeros when
+// touched again; the part pages at either end keep every byte, and so does a range that holds
+// no whole page.
+TEST(Platform, RoomGivenBackLeavesOnlyItsWholePages) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    constexpr size_t kPages = 16;
+    struct Case {
+        const char* what;
+        size_t from, bytes;       // the range given back, from the room's start
+        size_t first, last;       // the pages that leave: [first, last)
+    };
+    const Case cases[] = {
+        {"from inside the first page to inside the last", 100, kPages * page - 200, 1, kPages - 1},
+        {"exactly four whole pages", 2 * page, 4 * page, 2, 6},
+        {"a range inside one page", page + 10, page - 20, 0, 0},
+        {"nothing", 3 * page, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        void* mapped =
+            mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        auto* bytes = static_cast<uint8_t*>(mapped);
+        for (size_t k = 0; k < kPages * page; ++k) bytes[k] = static_cast<uint8_t>(k % 251 + 1);
+        EXPECT_TRUE(give_back_room(bytes + c.from, c.bytes));
+        std::vector<unsigned char> resident(kPages);
+        ASSERT_EQ(mincore(mapped, kPages * page, resident.data()), 0);
+        for (size_t k = 0; k < kPages; ++k) {
+            const bool left = k >= c.first && k < c.last;
+            EXPECT_EQ((resident[k] & 1) == 0, left) << "page " << k;
+        }
+        bool as_before = true;
+        for (size_t k = 0; k < kPages * page; ++k) {
+            const bool left = k / page >= c.first && k / page < c.last;
+            as_before = as_before && bytes[k] == (left ? 0 : static_cast<uint8_t>(k % 251 + 1));
+        }
+        EXPECT_TRUE(as_before);
+        munmap(mapped, kPages * page);
+    }
+    EXPECT_TRUE(give_back_room(nullptr, 4 * page));
 }
 
 namespace {
