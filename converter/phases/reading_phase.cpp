@@ -21,7 +21,6 @@
 #include "plugins/trim_state.h"
 #include "readers/automation_lanes.h"
 #include "loader/block_container.h"
-#include "readers/bus_names.h"
 #include "readers/channel_records.h"
 #include "readers/midi_readers.h"
 #include "readers/mixer_strips.h"
