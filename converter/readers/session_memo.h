@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -56,9 +57,9 @@ public:
     }
 
     // Starts make(bytes, length), which returns the slot's whole result and reads nothing but
-    // the buffer, on a thread of its own; the slot must still be unfilled. Where no thread can
-    // be had nothing starts, and the reader makes its result on first use as ever. The memo's
-    // end waits for a result never asked for.
+    // the buffer, on a thread of its own; the slot must still be unfilled. Where no thread (or no
+    // room for its start) can be had nothing starts, and the reader makes its result on first
+    // use as ever. The memo's end waits for a result never asked for.
     template <typename T, typename Make>
     void fill_ahead(MemoSlot which, Make make) {
         std::shared_ptr<std::future<T>> made;
@@ -66,6 +67,8 @@ public:
             made = std::make_shared<std::future<T>>(
                 std::async(std::launch::async, make, bytes_, length_));
         } catch (const std::system_error&) {
+            return;
+        } catch (const std::bad_alloc&) {
             return;
         }
         pending_[static_cast<size_t>(which)] = [this, which, made] {
