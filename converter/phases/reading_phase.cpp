@@ -148,19 +148,25 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double 
         }
         ++*last_count;
     }
-    // Lists too small for pages of their own (a session of many tracks) are carved from the
-    // heap: that room gets large pages, as each list is written whole once made.
-    size_t small_lists = 0;
-    for (const auto& [index, count] : clip_counts)
-        if (count * sizeof(ClipItem) < kListBytesWithOwnPages)
-            small_lists += count * sizeof(ClipItem) + 2 * sizeof(size_t);  // and the heap's head
-    // However the loop below ends, the heap goes back to giving its top's room to the system.
-    struct SmallListsOnLargePages {
-        explicit SmallListsOnLargePages(size_t bytes) { ready_large_pages_for_small_lists(bytes); }
-        ~SmallListsOnLargePages() { end_large_pages_for_small_lists(); }
-        SmallListsOnLargePages(const SmallListsOnLargePages&) = delete;
-        SmallListsOnLargePages& operator=(const SmallListsOnLargePages&) = delete;
-    } large_pages(small_lists);
+    // The lists are carved from room of the heap that gets large pages, as each list is written
+    // whole once made: those too small for pages of their own (a session of many tracks), and
+    // the large ones too where all of them fit that room (a few long tracks).
+    size_t small_lists = 0, all_lists = 0, largest_list = 0;
+    for (const auto& [index, count] : clip_counts) {
+        const size_t list = count * sizeof(ClipItem) + 2 * sizeof(size_t);  // and the heap's head
+        if (count * sizeof(ClipItem) < kListBytesWithOwnPages) small_lists += list;
+        all_lists += list;
+        largest_list = std::max(largest_list, list);
+    }
+    // However the loop below ends, the allocator goes back to its settings for the rest.
+    struct ListsOnLargePages {
+        ListsOnLargePages(size_t small, size_t all, size_t largest) {
+            ready_large_pages_for_lists(small, all, largest);
+        }
+        ~ListsOnLargePages() { end_large_pages_for_lists(); }
+        ListsOnLargePages(const ListsOnLargePages&) = delete;
+        ListsOnLargePages& operator=(const ListsOnLargePages&) = delete;
+    } large_pages(small_lists, all_lists, largest_list);
     auto reserve_clips = [&clip_counts](std::vector<ClipItem>& clips, uint16_t index) {
         const auto found = clip_counts.find(index);
         if (found == clip_counts.end()) return;

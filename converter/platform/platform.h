@@ -30,17 +30,20 @@ void advise_large_pages(void* p, size_t bytes);
 // pages then stay as they are.
 bool give_back_room(void* p, size_t bytes);
 
-// Readies large pages for many lists smaller than kListBytesWithOwnPages (carved from the
-// allocator's heap, where no large page is free of the allocator's own writes) that are about
-// to be made one after another, `bytes` in all, each written whole soon after it is made: the
-// heap's next `bytes` (at most some 28 MiB of them) get large pages, so the lists take one page
-// fault per 2 MiB instead of one per 4 KiB. Nothing is made resident before it is touched.
-// Less than two large pages' worth is left as it is. Does nothing where the allocator or the
-// system has no such setting.
-void ready_large_pages_for_small_lists(size_t bytes);
-// Ends what ready_large_pages_for_small_lists began, once those lists are made: the heap's
-// free room at its top goes back to the system again as it is freed.
-void end_large_pages_for_small_lists();
+// Readies large pages for lists that are about to be made one after another, each written
+// whole soon after it is made: `small` bytes of lists smaller than kListBytesWithOwnPages, and
+// `all` bytes of lists in all, the largest of them `largest` bytes. The heap's next room (at
+// most some 28 MiB of it) gets large pages, so the lists carved from it take one page fault per
+// 2 MiB instead of one per 4 KiB; nothing is made resident before it is touched. Where all the
+// lists fit that room, the large ones too are carved from it until end_large_pages_for_lists:
+// with pages of their own, a large list's two ends (up to 2 MiB each, where no whole large page
+// lies) stay on small pages. Otherwise only the small ones are, and only when they come to two
+// large pages or more. Does nothing where the allocator or the system has no such setting.
+void ready_large_pages_for_lists(size_t small, size_t all, size_t largest);
+// Ends what ready_large_pages_for_lists began, once those lists are made: lists of
+// kListBytesWithOwnPages or more get pages of their own again, and the heap's free room at its
+// top goes back to the system again as it is freed.
+void end_large_pages_for_lists();
 
 // A stream for a large file that is written on a thread of its own while its next bytes are
 // made: it takes `file` (open for writing) over, and what is written to it goes into the file

@@ -24,11 +24,13 @@ void settle_allocator() {
 #endif
 }
 
-void ready_large_pages_for_small_lists(size_t bytes) {
+void ready_large_pages_for_lists(size_t small, size_t all, size_t largest) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     constexpr size_t kLargePage = size_t{2} << 20;
     // The C library takes no threshold for pages of their own above 32 MiB.
     constexpr size_t kMostRoom = size_t{28} << 20;
+    const bool all_fit = all <= kMostRoom && largest <= all;
+    const size_t bytes = all_fit ? all : small;
     if (bytes < 2 * kLargePage) return;
     // A block of that size is taken from the top of the heap (not from pages of its own), its
     // whole large pages are asked for, and it goes back to the heap without the heap handing
@@ -41,15 +43,21 @@ void ready_large_pages_for_small_lists(size_t bytes) {
         advise_large_pages(block, room);
         std::free(block);
     }
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
+    // Where they all fit, lists of up to the largest's size are carved from it as well.
+    const size_t own_pages_from = all_fit ? std::max(kListBytesWithOwnPages, largest + 4096)
+                                          : kListBytesWithOwnPages;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(own_pages_from));
 #else
-    (void)bytes;
+    (void)small;
+    (void)all;
+    (void)largest;
 #endif
 }
 
-void end_large_pages_for_small_lists() {
+void end_large_pages_for_lists() {
 #if defined(__GLIBC__)
     constexpr int kHeapTopKept = 128 * 1024;  // the C library's own default
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
     mallopt(M_TRIM_THRESHOLD, kHeapTopKept);
 #endif
 }

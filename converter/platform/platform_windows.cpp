@@ -204,9 +204,9 @@ void advise_large_pages(void*, size_t) {}
 
 bool give_back_room(void*, size_t) { return false; }
 
-void ready_large_pages_for_small_lists(size_t) {}
+void ready_large_pages_for_lists(size_t, size_t, size_t) {}
 
-void end_large_pages_for_small_lists() {}
+void end_large_pages_for_lists() {}
 // Windows writes the project on the converting thread.
 std::FILE* write_in_background(std::FILE* file) { return file; }
 

@@ -103,7 +103,7 @@ TEST(Platform, SmallListsMadeOnceReadiedTakeLargePages) {
     std::vector<std::unique_ptr<uint8_t[]>> lists;
     lists.reserve(kLists);  // nothing else is made among the lists
     const long before = resident_kib();
-    ready_large_pages_for_small_lists(kLists * (kList + 16));
+    ready_large_pages_for_lists(kLists * (kList + 16), kLists * (kList + 16), kList + 16);
     const long readied = resident_kib();
     EXPECT_LT(readied - before, 1024) << "room made resident before it was written";
 
@@ -111,7 +111,7 @@ TEST(Platform, SmallListsMadeOnceReadiedTakeLargePages) {
         lists.emplace_back(new uint8_t[kList]);
         for (size_t k = 0; k < kList; ++k) lists.back()[k] = static_cast<uint8_t>(n + k);
     }
-    end_large_pages_for_small_lists();
+    end_large_pages_for_lists();
     size_t marked = 0;
     for (const auto& list : lists)
         if (marked_for_large_pages(reinterpret_cast<uintptr_t>(list.get()))) ++marked;
@@ -125,6 +125,59 @@ TEST(Platform, SmallListsMadeOnceReadiedTakeLargePages) {
     const long filled = resident_kib();
     lists.clear();
     EXPECT_LT(resident_kib(), filled - 8 * 1024) << "the freed room stayed with the heap";
+}
+
+// Lists of pages of their own size and more, readied with the rest: where they all fit the
+// room they are carved from it, on its large pages, and once it ends such a list gets pages of
+// its own again; where they do not all fit, they get pages of their own from the start.
+TEST(Platform, LargeListsReadiedTogetherAreCarvedFromTheRoomWhenTheyAllFit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator has a heap of its own";
+#endif
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "no large pages on this system";
+    constexpr size_t kList = 3 << 20;  // well over kListBytesWithOwnPages
+    // Whether `at` lies in the heap rather than in a mapping of its own.
+    auto in_heap = [](const void* at) {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        const auto p = reinterpret_cast<uintptr_t>(at);
+        while (std::getline(maps, line)) {
+            unsigned long from = 0, to = 0;
+            if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && p >= from && p < to)
+                return line.find("[heap]") != std::string::npos;
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        size_t lists;
+        bool carved;
+    };
+    // The lists that do not fit come first: the heap may keep the room of freed lists, which a
+    // later list that size is carved from.
+    for (const Case c : {Case{"twelve lists, 36 MiB", 12, false}, Case{"four lists, 12 MiB", 4, true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<uint8_t[]>> lists;
+        lists.reserve(c.lists);
+        ready_large_pages_for_lists(0, c.lists * (kList + 16), kList + 16);
+        for (size_t n = 0; n < c.lists; ++n) {
+            lists.emplace_back(new uint8_t[kList]);
+            for (size_t k = 0; k < kList; k += 4096) lists.back()[k] = static_cast<uint8_t>(n);
+        }
+        end_large_pages_for_lists();
+        size_t carved = 0, marked = 0;
+        for (const auto& list : lists) {
+            if (in_heap(list.get())) ++carved;
+            if (marked_for_large_pages(reinterpret_cast<uintptr_t>(list.get()) + kList / 2)) ++marked;
+        }
+        EXPECT_EQ(carved, c.carved ? c.lists : 0);
+        // All but one at an end of the room (the large page it only partly holds).
+        if (c.carved) EXPECT_GE(marked, c.lists - 1);
+        // Once the room is ended, a list that size has pages of its own again.
+        const std::unique_ptr<uint8_t[]> after(new uint8_t[kList]);
+        EXPECT_FALSE(in_heap(after.get()));
+    }
 }
 
 TEST(Platform, LargePagesAskedOnlyForWholeInteriorPages) {
