@@ -1,10 +1,10 @@
 #include "phases/byte_scans.h"
 
 #include <chrono>
-#include <system_error>
 
 #include "readers/bus_names.h"
 #include "readers/clip_warp_gain.h"
+#include "util/ahead.h"
 
 namespace {
 
@@ -19,17 +19,13 @@ ByteScans scan_bytes(const uint8_t* bytes, uint64_t length) {
 
 }  // namespace
 
-ByteScansAhead::ByteScansAhead(const uint8_t* bytes, uint64_t length) {
-    try {
-        pending_ = std::async(std::launch::async, scan_bytes, bytes, length);
-    } catch (const std::system_error&) {
-        pending_ = std::async(std::launch::deferred, scan_bytes, bytes, length);
-    }
-}
+ByteScansAhead::ByteScansAhead(const uint8_t* bytes, uint64_t length)
+    : pending_(start_ahead(scan_bytes, bytes, length)) {}
 
 ByteScansAhead::~ByteScansAhead() {
     // Scans that never started (no thread could be had) are not made only to be dropped.
-    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+    if (pending_.valid() &&
+        pending_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
         pending_.wait();
 }
 

@@ -14,8 +14,9 @@
 #include <future>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <utility>
+
+#include "util/ahead.h"
 
 // One slot per memoized reader.
 enum class MemoSlot : uint8_t {
@@ -58,25 +59,23 @@ public:
 
     // Starts make(bytes, length), which returns the slot's whole result and reads nothing but
     // the buffer, on a thread of its own; the slot must still be unfilled. Where no thread (or no
-    // room for its start) can be had nothing starts, and the reader makes its result on first
-    // use as ever. The memo's end waits for a result never asked for.
+    // room for its start) can be had, the result is made at the slot's first use, as the reader
+    // would make it. The memo's end waits for a result never asked for.
     template <typename T, typename Make>
     void fill_ahead(MemoSlot which, Make make) {
-        std::shared_ptr<std::future<T>> made;
+        std::function<void()> keep;
         try {
-            made = std::make_shared<std::future<T>>(
-                std::async(std::launch::async, make, bytes_, length_));
-        } catch (const std::system_error&) {
-            return;
+            auto made = std::make_shared<std::future<T>>(start_ahead(make, bytes_, length_));
+            keep = [this, which, made] {
+                T value = made->get();
+                Memoized<T>& kept = held<T>(which);
+                kept.value = std::move(value);
+                kept.filled = true;
+            };
         } catch (const std::bad_alloc&) {
-            return;
+            return;  // the reader makes its result on first use as ever
         }
-        pending_[static_cast<size_t>(which)] = [this, which, made] {
-            T value = made->get();
-            Memoized<T>& kept = held<T>(which);
-            kept.value = std::move(value);
-            kept.filled = true;
-        };
+        pending_[static_cast<size_t>(which)] = std::move(keep);
     }
 
 private:
