@@ -67,8 +67,8 @@ public:
     // with room given back.
     std::string take_text(std::string text) {
         std::string next;
-        if (!filling_.empty()) queue(std::move(filling_), filling_);
-        queue(std::move(text), next);
+        if (!filling_.empty()) queue(std::move(filling_), filling_, Room::least);
+        queue(std::move(text), next, Room::most);
         return next;
     }
 
@@ -93,9 +93,15 @@ private:
         return error_;
     }
 
+    // Which written block to hand back: the stream's own bytes take the one with the least
+    // room, a whole text the one with the most, and never less than it had. Texts are gathered
+    // to a block's size before they are handed over; one given back a small block would copy
+    // itself into new pages at every step of its growth.
+    enum class Room { least, most };
+
     // Hands `block` to the writer once less than kMostQueued waits, and puts a written one
     // (emptied, its room kept) or a new one into `next`. Returns the writer's error.
-    int queue(std::string&& block, std::string& next) {
+    int queue(std::string&& block, std::string& next, Room pick = Room::least) {
         const size_t room = block.capacity();
         std::unique_lock<std::mutex> held(lock_);
         changed_.wait(held, [&] { return queued_bytes_ + writing_bytes_ < kMostQueued; });
@@ -103,8 +109,14 @@ private:
         queued_.push_back(std::move(block));
         if (queued_bytes_ >= kWakeBytes) changed_.notify_all();
         if (!written_.empty()) {
-            next = std::move(written_.back());
-            written_.pop_back();
+            auto chosen = written_.begin();
+            for (auto it = written_.begin(); it != written_.end(); ++it)
+                if (pick == Room::most ? it->capacity() > chosen->capacity()
+                                       : it->capacity() < chosen->capacity())
+                    chosen = it;
+            next = std::move(*chosen);
+            written_.erase(chosen);
+            if (pick == Room::most && next.capacity() < room) next.reserve(room);
         } else {
             // As much room as the block had, so that filling it copies nothing as it grows.
             next = std::string();

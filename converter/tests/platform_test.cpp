@@ -324,6 +324,44 @@ TEST(Platform, ABackgroundStreamWritesEveryByteInOrder) {
     }
 }
 
+// Texts handed over between the stream's own small writes, as the items of track after track
+// are: each comes back with at least the room it went with, so the next one is gathered without
+// growing into new room, whatever blocks the writer had written by then.
+TEST(Platform, ATextHandedOverComesBackWithItsRoom) {
+    testsupport::TempDir dir;
+    const size_t text_sizes[] = {129300, 300 << 10, 20000};
+    for (const size_t size : text_sizes) {
+        SCOPED_TRACE(size);
+        const std::string path = dir.file("out" + std::to_string(size));
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::FILE* out = write_in_background(file);
+        ASSERT_NE(out, nullptr);
+        const std::string head = numbered_text(371, 'h');
+        const std::string item = numbered_text(431, 'i');
+        std::string text;
+        std::string expected;
+        size_t grown = 0;
+        for (int track = 0; track < 200; ++track) {
+            ASSERT_GE(std::fputs(head.c_str(), out), 0);
+            expected += head;
+            while (text.size() < size) {
+                const size_t room = text.capacity();
+                text += item;
+                if (track > 0 && text.capacity() != room) ++grown;
+            }
+            expected += text;
+            const size_t room = text.capacity();
+            text = write_handing_over(out, std::move(text));
+            EXPECT_TRUE(text.empty());
+            EXPECT_GE(text.capacity(), room) << "track " << track;
+        }
+        EXPECT_EQ(grown, 0u) << "texts after the first grew into new room";
+        ASSERT_EQ(std::fclose(out), 0);
+        EXPECT_TRUE(file_text(path) == expected) << "the bytes differ";
+    }
+}
+
 // A file that takes no more (a full drive, the file-size limit) fails the close with the
 // system's error number, whether the bytes went through the stream's buffer or were handed
 // over, and the writes after the failure are refused with the same number.
