@@ -47,7 +47,7 @@ void end_large_pages_for_lists();
 
 // A stream for a large file that is written on a thread of its own while its next bytes are
 // made: it takes `file` (open for writing) over, and what is written to it goes into the file
-// in blocks, in order, with at most a megabyte waiting at any time. Closing the stream writes
+// in blocks, in order, with at most two megabytes waiting at any time. Closing the stream writes
 // what is left and closes `file`; a write the file did not take fails a later write, the flush
 // of the close or the close itself, with the system's error number. Returns `file` itself, to
 // be written as it is, where the system offers no such stream or no thread could be started.
