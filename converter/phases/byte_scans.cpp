@@ -20,7 +20,7 @@ ByteScans scan_bytes(const uint8_t* bytes, uint64_t length) {
 }  // namespace
 
 ByteScansAhead::ByteScansAhead(const uint8_t* bytes, uint64_t length)
-    : pending_(start_ahead(scan_bytes, bytes, length)) {}
+    : pending_(start_ahead_on_bytes(scan_bytes, bytes, length)) {}
 
 ByteScansAhead::~ByteScansAhead() {
     // Scans that never started (no thread could be had) are not made only to be dropped.

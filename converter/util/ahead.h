@@ -1,6 +1,7 @@
 // Work started on a thread of its own, for its result to be taken later.
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <new>
 #include <system_error>
@@ -17,4 +18,17 @@ auto start_ahead(Fn&& fn, Args&&... args) {
     } catch (const std::bad_alloc&) {
     }
     return std::async(std::launch::deferred, std::forward<Fn>(fn), std::forward<Args>(args)...);
+}
+
+// A session of fewer decrypted bytes than this is read on the one thread: starting a thread
+// takes longer than any of its readings (a few hundred microseconds each here).
+constexpr uint64_t kBytesWorthAThread = uint64_t{1} << 20;
+
+// start_ahead for a reading of a session's bytes, which for a session smaller than
+// kBytesWorthAThread is left to its first use.
+template <typename Fn>
+auto start_ahead_on_bytes(Fn&& fn, const uint8_t* bytes, uint64_t length) {
+    if (length < kBytesWorthAThread)
+        return std::async(std::launch::deferred, std::forward<Fn>(fn), bytes, length);
+    return start_ahead(std::forward<Fn>(fn), bytes, length);
 }

@@ -162,8 +162,6 @@ bool open_project_file(const std::string& output_option, const std::string& sess
         say_could_not_write(chosen, error, !out.reserved && is_regular_file(chosen));
         return false;
     }
-    // Tens of megabytes go into the file while the next tracks are written.
-    out.stream = write_in_background(out.stream);
     return true;
 }
 

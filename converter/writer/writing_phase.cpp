@@ -5,12 +5,14 @@
 #include "loader/ptf_format.h"
 #include "phases/folder_pass.h"
 #include "phases/routing_prepass.h"
+#include "platform/platform.h"
 #include "model/run.h"
 #include "writer/project_file.h"
 #include "writer/project_header.h"
 #include "writer/ara_blocks.h"
 #include "writer/track_block.h"
 #include "writer/track_mixer.h"
+#include "util/ahead.h"
 #include "util/c_numeric_locale.h"
 #include "writer/master_bus_pass.h"
 #include "writer/receives.h"
@@ -23,6 +25,9 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     if (!open_project_file(options.output_path, options.session_path, options.overwrite,
                            options.check_only, file))
         return false;
+    // The project of a large session (tens of megabytes) goes into the file on a thread of its
+    // own while the next tracks are written; a small one is written as it is made.
+    if (ptf.length() >= kBytesWorthAThread) file.stream = write_in_background(file.stream);
     run.stats.output_path_in_use = file.path;
 
     const CNumericLocale c_numbers;  // "." decimals whatever the locale
