@@ -23,7 +23,8 @@ ByteScansAhead::ByteScansAhead(const uint8_t* bytes, uint64_t length)
     : pending_(start_ahead_on_bytes(scan_bytes, bytes, length)) {}
 
 ByteScansAhead::~ByteScansAhead() {
-    // Scans that never started (no thread could be had) are not made only to be dropped.
+    // Scans that never started (a session too small for a thread, or no thread to be had) are
+    // not made only to be dropped.
     if (pending_.valid() &&
         pending_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
         pending_.wait();

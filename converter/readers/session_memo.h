@@ -65,7 +65,8 @@ public:
     void fill_ahead(MemoSlot which, Make make) {
         std::function<void()> keep;
         try {
-            auto made = std::make_shared<std::future<T>>(start_ahead_on_bytes(make, bytes_, length_));
+            auto made =
+                std::make_shared<std::future<T>>(start_ahead_on_bytes(make, bytes_, length_));
             keep = [this, which, made] {
                 T value = made->get();
                 Memoized<T>& kept = held<T>(which);
