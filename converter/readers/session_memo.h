@@ -58,9 +58,10 @@ public:
     }
 
     // Starts make(bytes, length), which returns the slot's whole result and reads nothing but
-    // the buffer, on a thread of its own; the slot must still be unfilled. Where no thread (or no
-    // room for its start) can be had, the result is made at the slot's first use, as the reader
-    // would make it. The memo's end waits for a result never asked for.
+    // the buffer, on a thread of its own; the slot must still be unfilled. For a session too
+    // small to be worth a thread (start_ahead_on_bytes), or where no thread (or no room for its
+    // start) can be had, the result is made at the slot's first use, as the reader would make
+    // it. The memo's end waits for a result never asked for.
     template <typename T, typename Make>
     void fill_ahead(MemoSlot which, Make make) {
         std::function<void()> keep;

@@ -38,30 +38,9 @@ std::vector<uint8_t> session_of(uint64_t size) {
     return bytes;
 }
 
+// The result is made once and kept in its slot: on a thread of its own from a session's size
+// worth a thread, on the memo's own thread at the first use below it.
 TEST(SessionMemo, AResultMadeAheadIsTheSlotsOnItsFirstUse) {
-    for (const uint64_t size : kSizes) {
-        SCOPED_TRACE(size);
-        const std::vector<uint8_t> bytes = session_of(size);
-        makings = 0;
-        made_on = std::thread::id();
-        SessionMemo memo(bytes.data(), bytes.size());
-        memo.fill_ahead<std::vector<uint64_t>>(MemoSlot::sync_offsets, byte_sum);
-        Memoized<std::vector<uint64_t>>& kept =
-            memo.slot<std::vector<uint64_t>>(MemoSlot::sync_offsets);
-        ASSERT_TRUE(kept.filled);
-        EXPECT_EQ(kept.value, byte_sum(bytes.data(), bytes.size()));
-        --makings;  // the expected value's own making
-        // Later uses find the same result, made once.
-        EXPECT_EQ(&memo.slot<std::vector<uint64_t>>(MemoSlot::sync_offsets), &kept);
-        EXPECT_EQ(makings.load(), 1);
-        // Other slots are untouched.
-        EXPECT_FALSE(memo.slot<std::vector<uint64_t>>(MemoSlot::block_list).filled);
-    }
-}
-
-// Where the result is made: on a thread of its own from a session's size worth a thread, on the
-// memo's own thread at the first use below it.
-TEST(SessionMemo, OnlyASessionWorthAThreadHasItsResultMadeOnOne) {
     for (const uint64_t size : kSizes) {
         SCOPED_TRACE(size);
         const std::vector<uint8_t> bytes = session_of(size);
@@ -71,8 +50,17 @@ TEST(SessionMemo, OnlyASessionWorthAThreadHasItsResultMadeOnOne) {
         memo.fill_ahead<std::vector<uint64_t>>(MemoSlot::sync_offsets, byte_sum);
         const bool small = size < kBytesWorthAThread;
         if (small) EXPECT_EQ(makings.load(), 0) << "nothing is made before its first use";
-        ASSERT_TRUE(memo.slot<std::vector<uint64_t>>(MemoSlot::sync_offsets).filled);
+        Memoized<std::vector<uint64_t>>& kept =
+            memo.slot<std::vector<uint64_t>>(MemoSlot::sync_offsets);
+        ASSERT_TRUE(kept.filled);
         EXPECT_EQ(made_on == std::this_thread::get_id(), small);
+        EXPECT_EQ(kept.value, byte_sum(bytes.data(), bytes.size()));
+        --makings;  // the expected value's own making
+        // Later uses find the same result, made once.
+        EXPECT_EQ(&memo.slot<std::vector<uint64_t>>(MemoSlot::sync_offsets), &kept);
+        EXPECT_EQ(makings.load(), 1);
+        // Other slots are untouched.
+        EXPECT_FALSE(memo.slot<std::vector<uint64_t>>(MemoSlot::block_list).filled);
     }
 }
 
