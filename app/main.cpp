@@ -231,6 +231,7 @@ int shot_delay_ms() {
 
 int main(int argc, char** argv) {
     perfClockStart();
+    shell_platform::route_messages_to_stderr();
     vadodo::widen_heap_growth();
     QQuickStyle::setFallbackStyle(QStringLiteral("Basic"));
     QQuickStyle::setStyle(QStringLiteral("VantrelStyle"));

@@ -13,6 +13,12 @@ namespace shell_platform {
 // before the application object exists.
 void set_taskbar_identity();
 
+// Where the program's messages (Qt's warnings, the QML engine's errors) go when it was started
+// from a console or with its standard error redirected: Windows sends them to the debugger
+// unless a console window is attached, so there they are written to the standard error when
+// it is a file or a pipe. Nothing elsewhere. Called before the application object exists.
+void route_messages_to_stderr();
+
 // Marks, for other programs, that an instance runs; held until the process ends.
 void mark_running();
 

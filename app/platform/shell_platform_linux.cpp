@@ -15,6 +15,8 @@ namespace shell_platform {
 
 void set_taskbar_identity() { QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); }
 
+void route_messages_to_stderr() {}
+
 void mark_running() {
     const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QDir(dir).exists()) return;

@@ -2,7 +2,10 @@
 // main window raised and described through user32.
 #include "platform/shell_platform.h"
 
+#include <QString>
 #include <QWindow>
+
+#include <cstdio>
 
 #include <windows.h>
 
@@ -15,6 +18,20 @@ void set_taskbar_identity() {
     auto set_id = reinterpret_cast<SetId>(
         reinterpret_cast<void*>(::GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
     if (set_id) set_id(L"VantrelAudio.vantrel");
+}
+
+void route_messages_to_stderr() {
+    if (::GetConsoleWindow()) return;  // Qt writes to the console itself
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    const DWORD type = ::GetFileType(err);
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR) return;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        const QByteArray line = qFormatLogMessage(type, context, text).toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        if (type == QtFatalMsg) std::abort();
+    });
 }
 
 void mark_running() {

@@ -29,6 +29,7 @@
 #include "service/release_notes.h"
 #include "service/update_manifest.h"
 #include "service/usage_summary.h"
+#include "platform/platform_names.h"
 #include "platform/private_files.h"
 #include "updateverify/updateverify.h"
 
@@ -531,7 +532,7 @@ QJsonObject Service::usageEnvelope() const {
                        {QStringLiteral("install"), cfg_text(host_, "usage.install")},
                        {QStringLiteral("app"), app_version()},
                        {QStringLiteral("app_build"), appBuildNumber()},
-                       {QStringLiteral("os"), QStringLiteral("linux")},
+                       {QStringLiteral("os"), platform_names::usage_os()},
                        {QStringLiteral("os_version"), QSysInfo::productVersion()}};
 }
 

@@ -73,7 +73,7 @@ TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
         {"a folder, saved over", [](const QString& p) { QDir().mkpath(p + QStringLiteral("/inside")); }, false,
          QStringLiteral("it is a folder")},
         {"a link, saved over",
-         [&](const QString& p) { ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(p).constData()), 0); },
+         [&](const QString& p) { ASSERT_TRUE(vantrel_test::make_symlink(victim, p)); },
          false, QStringLiteral("it is a symbolic link")},
     };
     for (const Case& c : cases) {

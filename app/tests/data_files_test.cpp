@@ -25,7 +25,7 @@ using namespace vantrel_test;
 
 namespace {
 
-QString data_dir() { return home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 QString data_file(const QString& name) { return data_dir() + u'/' + name; }
 
 QStringList set_aside(const QString& name) {

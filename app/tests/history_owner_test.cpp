@@ -92,7 +92,7 @@ TEST(ConvertedRecord, FailedMoveKeepsTheReport) {
     for (const Case& c : {Case{"a folder in the report's place", false},
                           Case{"a write-protected report folder", true}}) {
         SCOPED_TRACE(c.name);
-        if (c.read_only_folder && geteuid() == 0) continue;  // permissions do not bind root
+        if (c.read_only_folder && !vantrel_test::permissions_bind()) continue;
         QDir(vantrel_test::home()).removeRecursively();
         QDir().mkpath(vantrel_test::home());
         HistoryStandIn host;

@@ -30,7 +30,7 @@ using namespace vantrel_test;
 
 namespace {
 
-QString data_dir() { return home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 QString journal_path() { return data_dir() + QStringLiteral("/conversions.journal"); }
 
 // A built session in a folder of its own: `<sessions>/<name>/<name>.ptx`.

@@ -28,7 +28,7 @@ using vantrel_test::read_file;
 
 namespace {
 
-QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
 QString marker_path() { return data_dir() + QStringLiteral("/running.json"); }
 

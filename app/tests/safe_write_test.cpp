@@ -28,7 +28,7 @@ using namespace vantrel_test;
 
 namespace {
 
-QString data_dir() { return home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 QString data_file(const QString& name) { return data_dir() + u'/' + name; }
 QByteArray enc(const QString& path) { return QFile::encodeName(path); }
 

@@ -17,8 +17,6 @@
 #include "support/queue_rows.h"
 #include "support/test_env.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using vantrel_test::put_rows;

@@ -39,7 +39,7 @@ using vantrel_test::write_file;
 
 namespace {
 
-QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 QString cfg_path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }
 QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
 

@@ -40,7 +40,7 @@ using vantrel_test::write_file;
 
 namespace {
 
-QString data_dir() { return vantrel_test::home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 
 // The service's settings as the program keeps them: vantrel.cfg of the data folder, read at
 // the start and written whole at each save; no run and no library scan going on.

@@ -11,6 +11,12 @@
 #include <QTest>
 #include <QThread>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace vantrel_test {
 
 void set_private_home(const QString& dir) {
@@ -22,9 +28,44 @@ void set_private_home(const QString& dir) {
     qputenv("HOME", home_dir.toLocal8Bit());
     qputenv("TMPDIR", tmp_dir.toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", run_dir.toLocal8Bit());
+#ifdef _WIN32
+    const QString appdata = home_dir + QStringLiteral("/AppData/Roaming");
+    QDir().mkpath(appdata);
+    qputenv("USERPROFILE", QDir::toNativeSeparators(home_dir).toLocal8Bit());
+    qputenv("APPDATA", QDir::toNativeSeparators(appdata).toLocal8Bit());
+    qputenv("TEMP", QDir::toNativeSeparators(tmp_dir).toLocal8Bit());
+    qputenv("TMP", QDir::toNativeSeparators(tmp_dir).toLocal8Bit());
+#endif
 }
 
 QString home() { return qEnvironmentVariable("HOME"); }
+
+QString data_dir() {
+#ifdef _WIN32
+    return QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA")) + QStringLiteral("/vantrel");
+#else
+    return home() + QStringLiteral("/.config/vantrel");
+#endif
+}
+
+bool make_symlink(const QString& target, const QString& link) {
+#ifdef _WIN32
+    const DWORD folder = QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    return ::CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
+                                 reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                                 folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */) != 0;
+#else
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+#endif
+}
+
+bool permissions_bind() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
 
 QString sesquin_path() { return QStringLiteral(SESQUIN_BINARY); }
 QString vantrel_path() { return QStringLiteral(VANTREL_BINARY); }
@@ -35,7 +76,7 @@ QString shared_dir() {
 }
 
 void quiet_program_config() {
-    const QString cfg = home() + QStringLiteral("/.config/vantrel/vantrel.cfg");
+    const QString cfg = data_dir() + QStringLiteral("/vantrel.cfg");
     const QList<QByteArray> ours = {"updates.on_launch = false", "usage.asked = true",
                                     "service.base = https://127.0.0.1:9"};
     QByteArray text = QFileInfo::exists(cfg) ? read_file(cfg) : QByteArray("# vantrel configuration\n#\n");

@@ -7,13 +7,27 @@
 
 #include <functional>
 
+#include "support/qt_text.h"
+
 namespace vantrel_test {
 
-// Points HOME, TMPDIR and XDG_RUNTIME_DIR (mode 0700) at folders inside `dir`, creating them.
+// Points HOME, TMPDIR and XDG_RUNTIME_DIR (mode 0700) at folders inside `dir`, creating them;
+// on Windows also USERPROFILE, APPDATA (inside the home), TEMP and TMP.
 void set_private_home(const QString& dir);
 
 // The current test's private HOME.
 QString home();
+
+// The current test's vantrel data folder: `<home>/.config/vantrel`, or `%APPDATA%/vantrel` on
+// Windows.
+QString data_dir();
+
+// A symbolic link at `link` to `target`; false when the system would not make one.
+bool make_symlink(const QString& target, const QString& link);
+
+// Whether a folder's missing write permission stops this process (not for root; not on
+// Windows, where a folder's read-only mark does not bind what is written inside it).
+bool permissions_bind();
 
 // Paths of the programs built in this tree.
 QString sesquin_path();

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the application's Windows test programs under Wine: each beside the Qt DLLs of the
+# deployed folder (with Qt's test library and the offscreen platform added), in a Wine prefix
+# of its own, with its own HOME, TMPDIR and XDG_RUNTIME_DIR. Every program must pass.
+#
+#   scripts/windows-app-tests.sh DEPLOYED_FOLDER QT_WINDOWS_DIR WORK_FOLDER TEST_EXE...
+set -euo pipefail
+if [ $# -lt 4 ]; then
+  echo "usage: $0 DEPLOYED_FOLDER QT_WINDOWS_DIR WORK_FOLDER TEST_EXE..." >&2
+  exit 2
+fi
+deployed=$(realpath "$1")
+qt=$(realpath "$2")
+mkdir -p "$3"
+work=$(realpath "$3")
+shift 3
+
+wine_cmd=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1 || true)
+wineserver_cmd=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -n 1 || true)
+[ -n "$wine_cmd" ] || { echo "windows-app-tests: wine is not installed" >&2; exit 1; }
+
+# The test folder: the deployed program's DLLs, plugins and QML modules (linked, not copied),
+# Qt's test library and the offscreen platform, and the test programs.
+bin="$work/bin"
+rm -rf "$bin"
+mkdir -p "$bin/plugins/platforms"
+cp -al "$deployed/." "$bin/"
+cp "$qt/bin/Qt6Test.dll" "$bin/"
+cp "$qt/plugins/platforms/qoffscreen.dll" "$bin/plugins/platforms/"
+for t in "$@"; do cp "$t" "$bin/"; done
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+export LC_ALL=C.UTF-8
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX="$work/wineprefix"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine_cmd" wineboot -i >/dev/null 2>&1 || true
+  "$wineserver_cmd" -w || true
+fi
+
+failed=0
+for t in "$@"; do
+  name=$(basename "$t")
+  home="$work/home/${name%.exe}"
+  rm -rf "$home"
+  mkdir -p "$home/home" "$home/tmp" "$home/run"
+  log="$work/${name%.exe}.log"
+  if HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
+     timeout 600 "$wine_cmd" "$bin/$name" --gtest_brief=1 >"$log" 2>&1; then
+    echo "  ok    $name ($(grep -c '^\[       OK \]' "$log" 2>/dev/null || true) passed; $(sed -n 's/^\[  PASSED  \] //p' "$log"))"
+  else
+    failed=$((failed + 1))
+    echo "  FAIL  $name"
+    sed -n '/\[  FAILED  \]\|Failure\|error\|Expected\|Which is\|Value of/p' "$log" | head -40 | sed 's/^/        /'
+  fi
+done
+"$wineserver_cmd" -k 2>/dev/null || true
+[ "$failed" -eq 0 ] || { echo "windows-app-tests: $failed program(s) failed"; exit 1; }
+echo "windows-app-tests: all $# programs passed"
