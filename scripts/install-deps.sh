@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages this tree needs. Safe to run again.
 #   scripts/install-deps.sh run    what building and running sesquin and vantrel needs
-#   scripts/install-deps.sh        that and everything the tests and the Windows cross-build need
+#   scripts/install-deps.sh        that and everything the tests and the Windows cross-build need,
+#                                  Qt for Windows among them (see the end of this file)
 set -euo pipefail
 what=${1:-all}
 case "$what" in
@@ -37,7 +38,7 @@ test_packages=(
   libgtest-dev libgmock-dev qml6-module-qttest
   clang libclang-rt-14-dev
   zlib1g-dev
-  g++-mingw-w64-x86-64-posix wine64 wine
+  g++-mingw-w64-x86-64-posix wine64 wine xz-utils
   dbus-daemon xvfb xauth xdotool openssl python3 woff2 libgl1-mesa-dri imagemagick
   time valgrind
 )
@@ -64,15 +65,41 @@ if [ "$what" = all ]; then
   fi
 fi
 
+# Qt for Windows, for the Windows build of vantrel: the archives in ../shared/qt-windows
+# (or $SESQUIN_SHARED/qt-windows) unpacked when their checksums match, otherwise built from
+# Debian's sources by scripts/build-qt-windows.sh (about an hour). Both go to the cache folder
+# outside the checkout that the test command reads ($VANTREL_QT_WINDOWS, by default
+# ~/.cache/vantrel-qt); a tree already there is kept.
+qt_windows() {
+  local root shared cache tree
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  shared=${SESQUIN_SHARED:-$root/../shared}/qt-windows
+  cache=${VANTREL_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel-qt}
+  tree="$cache/6.8.2"
+  if [ -f "$tree/win/.done" ] && [ -f "$tree/host/.done" ]; then return 0; fi
+  if [ -f "$shared/SHA256SUMS" ] && (cd "$shared" && sha256sum --quiet -c SHA256SUMS); then
+    echo "install-deps: unpacking Qt for Windows from $shared"
+    rm -rf "$tree/win" "$tree/host"
+    mkdir -p "$tree"
+    tar -xJf "$shared/qt-6.8.2-win-mingw64.tar.xz" -C "$tree"
+    tar -xJf "$shared/qt-6.8.2-host-linux.tar.xz" -C "$tree"
+    touch "$tree/win/.done" "$tree/host/.done"
+  else
+    echo "install-deps: no usable Qt for Windows in $shared; building it from Debian's sources"
+    bash "$root/scripts/build-qt-windows.sh" "$cache"
+  fi
+}
+
 packages=("${run_packages[@]}")
 [ "$what" = all ] && packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
 fi
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >/dev/null
+[ "$what" = all ] && qt_windows
+exit 0

@@ -54,14 +54,25 @@ if command -v xvfb-run >/dev/null 2>&1; then
   bash scripts/ui-shots.sh build/test
 fi
 
-# The Windows program: cross-built with MinGW-w64 (static, with its manifest), then run under
-# Wine beside the Linux build on the same command lines and compared; the core library's
-# portable tests run under Wine too.
+# The Windows programs: cross-built with MinGW-w64 against Qt for Windows (unpacked or built by
+# the install step), sesquin.exe static with its manifest and vantrel.exe beside the Qt DLLs.
+# sesquin.exe runs under Wine beside the Linux build on the same command lines and is compared;
+# the core library's and the application's Windows test programs run under Wine; the deployed
+# vantrel.exe walks the main road in a real X window under Wine, beside the Linux program.
+windows_start=$(date +%s)
+qt_windows=${VANTREL_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel-qt}/6.8.2
 cmake -S . -B build/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_PREFIX_PATH="$qt_windows/win" -DQT_HOST_PATH="$qt_windows/host" "${launcher[@]}"
 cmake --build build/win -j "$jobs"
+bash scripts/deploy-windows.sh build/win "$qt_windows/win" "$qt_windows/host"
 bash scripts/windows-e2e.sh build/test/converter/sesquin build/win/converter/sesquin.exe build/win/e2e \
   build/win/app/core/vadodo_*_test.exe
+bash scripts/windows-app-tests.sh build/win/vantrel "$qt_windows/win" build/win/app-tests \
+  build/win/app/vantrel_*_test.exe
+bash scripts/windows-app-e2e.sh build/win/vantrel build/release/app/vantrel \
+  build/release/converter/tests/make_demo_session build/win/app-e2e build/shots/windows
+echo "windows stage: $(( $(date +%s) - windows_start )) s"
 
 # Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions.
 fuzz_seconds=${FUZZ_SECONDS:-60}

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The Windows program on the main road, under Wine in a real X window (Xvfb) driven with
+# xdotool, beside the Linux program doing the same:
+#   - vantrel.exe starts from its deployed folder and draws its first frame (a picture of the
+#     main window in each look goes to SHOTS_FOLDER);
+#   - its data folder is %APPDATA%\vantrel;
+#   - a session handed on its command line is queued;
+#   - Ctrl+Return converts it through the sesquin.exe beside it;
+#   - the project and report are on disk and byte for byte the Linux program's for the same
+#     session, once the session's own folder is written the same way in both;
+#   - closing the window quits in order (running.json removed), and the next start finds the
+#     conversion in its history and offers no crash report.
+#
+#   scripts/windows-app-e2e.sh DEPLOYED_FOLDER LINUX_VANTREL MAKE_DEMO_SESSION WORK_FOLDER SHOTS_FOLDER
+#
+# The renderer under Wine is Qt Quick's OpenGL one (QSG_RHI_BACKEND=opengl: Wine's OpenGL over
+# Mesa's software rasteriser); the Linux program draws with the software scene graph as its
+# real-window tests do. Each program has its own HOME, TMPDIR and XDG_RUNTIME_DIR, and Wine
+# its own WINEPREFIX.
+set -euo pipefail
+if [ $# -lt 5 ]; then
+  echo "usage: $0 DEPLOYED_FOLDER LINUX_VANTREL MAKE_DEMO_SESSION WORK_FOLDER SHOTS_FOLDER" >&2
+  exit 2
+fi
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "windows-app-e2e: $tool is not installed" >&2; exit 1; }
+done
+if [ -z "${WINDOWS_APP_E2E_IN_XVFB:-}" ]; then
+  exec env WINDOWS_APP_E2E_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
+fi
+deployed=$(realpath "$1")
+linux_vantrel=$(realpath "$2")
+make_demo=$(realpath "$3")
+mkdir -p "$4" "$5"
+work=$(realpath "$4")
+shots=$(realpath "$5")
+wait_s=${WINDOWS_APP_E2E_WAIT_S:-180}
+
+wine_cmd=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1 || true)
+wineserver_cmd=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -n 1 || true)
+[ -n "$wine_cmd" ] || { echo "windows-app-e2e: wine is not installed" >&2; exit 1; }
+
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  WINEPREFIX="$work/wineprefix" "$wineserver_cmd" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+
+passed=0
+pass() { passed=$((passed + 1)); echo "  ok    $1"; }
+fail() {
+  echo "  FAIL  $1" >&2
+  import -window root "$shots/failed.png" 2>/dev/null || true
+  [ -f "$log" ] && tail -30 "$log" | sed 's/^/        /' >&2
+  exit 1
+}
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq $((wait_s * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+window_up() { wid=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | head -1); [ -n "$wid" ]; }
+
+# ---- the two homes, one session each ---------------------------------------------------------
+rm -rf "$work/linux" "$work/windows" "$work/results"
+mkdir -p "$work/results"
+for side in linux windows; do
+  mkdir -p "$work/$side/home" "$work/$side/tmp" "$work/$side/run" "$work/$side/sessions"
+  chmod 700 "$work/$side/run"
+  "$make_demo" "$work/$side/sessions/Demo" >/dev/null
+done
+quiet_cfg() {
+  printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n'
+  printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\nui.theme = %s\n' "$1"
+}
+
+# ---- Wine --------------------------------------------------------------------------------------
+export WINEPREFIX="$work/wineprefix"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" LC_ALL=C.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine_cmd" wineboot -i >/dev/null 2>&1 || true
+  "$wineserver_cmd" -w || true
+fi
+win_user=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -1)
+appdata="$WINEPREFIX/drive_c/users/$win_user/AppData/Roaming"
+win_data="$appdata/vantrel"
+rm -rf "$win_data"
+mkdir -p "$win_data"
+session_win=$("$wine_cmd" winepath -w "$work/windows/sessions/Demo/Demo.ptx" 2>/dev/null | tr -d '\r')
+
+start_windows() {
+  log="$work/windows/vantrel-$1.log"
+  ( cd "$deployed" && HOME="$work/windows/home" TMPDIR="$work/windows/tmp" XDG_RUNTIME_DIR="$work/windows/run" \
+      QSG_RHI_BACKEND=opengl PTX_OPEN=1 exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
+  pid=$!
+  wait_for "the Windows window ($1)" window_up
+}
+close_and_wait() {
+  xdotool windowclose "$wid" 2>/dev/null || xdotool key --window "$wid" ctrl+q
+  wait_for "the program to end ($1)" exited
+  wait "$pid" || fail "vantrel.exe ended with status $? ($1)"
+  pid=
+}
+
+# 1. First start, dark look, with the session on the command line: queued, in %APPDATA%\vantrel.
+quiet_cfg dark > "$win_data/vantrel.cfg"
+start_windows first "$session_win"
+queued() { grep -q 'Demo.ptx' "$win_data/queue.tsv" 2>/dev/null; }
+wait_for "the session handed on the command line in %APPDATA%\\vantrel\\queue.tsv" queued
+pass "starts under Wine and queues its command line's session in %APPDATA%\\vantrel"
+sleep_frames() { wait_for "a drawn frame" drawn; }
+drawn() {
+  import -window "$wid" "$shots/main-dark.png" 2>/dev/null || return 1
+  # Not a blank window: the picture has more than a handful of colours.
+  [ "$(convert "$shots/main-dark.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
+}
+sleep_frames
+pass "first frame drawn (build/shots picture main-dark.png)"
+grep -q 'sizing border yes' "$log" || fail "the main window's style has no sizing border"
+pass "the main window has the sizing border ($(grep -o 'window style [0-9a-f]*' "$log" | head -1))"
+
+# 2. Convert it through sesquin.exe.
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" 2>/dev/null || true
+converted() { grep -q 'Demo' "$win_data/conversions.tsv" 2>/dev/null && [ -n "$(find "$work/windows/sessions" -name '*.rpp' | head -1)" ]; }
+for _ in 1 2 3; do
+  xdotool key --window "$wid" ctrl+Return 2>/dev/null || true
+  for _ in $(seq 100); do converted && break; sleep 0.1; done
+  converted && break
+done
+wait_for "the conversion's project and its record in conversions.tsv" converted
+pass "Ctrl+Return converted it through sesquin.exe: $(cd "$work/windows/sessions" && find . -name '*.rpp' | head -1)"
+
+# 3. An orderly end: the window closed, running.json gone.
+close_and_wait "close"
+[ ! -e "$win_data/running.json" ] || fail "running.json left behind by an orderly quit"
+pass "closing the window quits in order (running.json removed)"
+
+# 4. The next start, light look: the history holds the conversion; no crash report offered.
+sed -i 's/^ui.theme = .*/ui.theme = light/' "$win_data/vantrel.cfg"
+start_windows second
+drawn_light() {
+  import -window "$wid" "$shots/main-light.png" 2>/dev/null || return 1
+  [ "$(convert "$shots/main-light.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
+}
+wait_for "the light look's first frame" drawn_light
+grep -q 'Demo' "$win_data/conversions.tsv" || fail "the history lost the conversion over a restart"
+# A crash report would be offered with the marker of the last run still there.
+if grep -qi 'crash\|ended unexpectedly' "$log"; then fail "the second start offered a crash report"; fi
+close_and_wait "second close"
+pass "after a restart the history holds it and no crash report is offered (main-light.png)"
+
+# ---- the Linux program on the same road --------------------------------------------------------
+lin_data="$work/linux/home/.config/vantrel"
+mkdir -p "$lin_data"
+quiet_cfg dark > "$lin_data/vantrel.cfg"
+log="$work/linux/vantrel.log"
+HOME="$work/linux/home" TMPDIR="$work/linux/tmp" XDG_RUNTIME_DIR="$work/linux/run" \
+  QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$linux_vantrel" "$work/linux/sessions/Demo/Demo.ptx" >"$log" 2>&1 &
+pid=$!
+wait_for "the Linux window" window_up
+lin_converted() { grep -q 'Demo' "$lin_data/conversions.tsv" 2>/dev/null && [ -n "$(find "$work/linux/sessions" -name '*.rpp' | head -1)" ]; }
+for _ in 1 2 3; do
+  xdotool key --window "$wid" ctrl+Return 2>/dev/null || true
+  for _ in $(seq 100); do lin_converted && break; sleep 0.1; done
+  lin_converted && break
+done
+wait_for "the Linux conversion" lin_converted
+close_and_wait "Linux close"
+
+# ---- the same files, byte for byte -------------------------------------------------------------
+# Paths are the one difference the platforms make: the Windows program names Z:\...\windows\...
+# where the Linux one names /.../linux/...; both are turned into <session>.
+normalise() {
+  sed -e 's#Z:\\#/#g' -e 's#\\#/#g' -e "s#$work/windows/sessions#<session>#g" \
+      -e "s#$work/linux/sessions#<session>#g" "$1"
+}
+compared=0
+while IFS= read -r rel; do
+  a="$work/linux/sessions/$rel"
+  b="$work/windows/sessions/$rel"
+  [ -f "$b" ] || fail "the Windows program did not write $rel"
+  if cmp -s "$a" "$b"; then compared=$((compared + 1)); continue; fi
+  if ! diff <(normalise "$a") <(normalise "$b") >"$work/results/$(basename "$rel").diff"; then
+    fail "$rel differs (see $work/results/$(basename "$rel").diff)"
+  fi
+  compared=$((compared + 1))
+done < <(cd "$work/linux/sessions" && find . -type f \( -name '*.rpp' -o -name '*-report.txt' \) | sort)
+[ "$compared" -ge 2 ] || fail "expected a project and a report on each side, compared $compared files"
+pass "project and report byte-identical to the Linux program's, paths normalised ($compared files)"
+echo "windows-app-e2e: all $passed checks passed"
