@@ -25,7 +25,7 @@ run_packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
-  qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-settings
+  qt6-shadertools-dev qml6-module-qt-labs-settings
   qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
   libssl-dev
 )

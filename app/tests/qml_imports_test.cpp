@@ -78,6 +78,16 @@ TEST(QmlImports, EveryImportOfTheInterfaceResolves) {
         EXPECT_EQ(import_error(engine, module).toStdString(), "") << file.toStdString();
 }
 
+TEST(QmlImports, NoImportOfAModuleTheWindowsQtLacks) {
+    // The Windows build's Qt has no Qt5Compat modules: an import of one resolves here and
+    // leaves a blank window there.
+    const auto imports = imports_below(QStringLiteral(VANTREL_SOURCE_DIR "/app/qml"));
+    ASSERT_TRUE(imports.count(QStringLiteral("QtQuick.Dialogs")));  // the walk found the files
+    for (const auto& [module, file] : imports)
+        EXPECT_FALSE(module.startsWith(QStringLiteral("Qt5Compat")))
+            << module.toStdString() << " in " << file.toStdString();
+}
+
 TEST(QmlImports, QtsFileAndFolderDialogsLoad) {
     // Their own QML imports modules the interface does not name (Qt.labs.folderlistmodel).
     Engine engine;

@@ -2,7 +2,6 @@ import QtQuick
 import Sesquin
 import QtQuick.Shapes
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects as GE
 
 // The logo mark: one of the three snail drawings in a square of `size` px, alone or on a
 // plate (seven shapes, four finishes, the drawn leaf), with an optional outline ring, or with a
@@ -10,9 +9,9 @@ import Qt5Compat.GraphicalEffects as GE
 // `preset` when one is given and the Theme's logo settings otherwise; setting one property on
 // the mark replaces that binding alone.
 //
-// Qt 6.4 has no MultiEffect, per-corner rectangle radii or curve renderer: masks are
-// ThresholdMask effects, the plate faces are Shape paths with four arcs, and the mark's own
-// layer is multisampled so those paths are smooth.
+// Qt 6.4 has no MultiEffect, per-corner rectangle radii or curve renderer: masks are this
+// module's ThresholdMask effect, the plate faces are Shape paths with four arcs, and the mark's
+// own layer is multisampled so those paths are smooth.
 Item {
     id: mark
 
@@ -385,6 +384,7 @@ Item {
             anchors.fill: parent
             visible: false
             layer.enabled: true
+            layer.smooth: true
             color: mark.flatColor
             gradient: mark.finish >= 1 ? shellGrad : null
             Gradient {
@@ -407,12 +407,13 @@ Item {
             anchors.fill: parent
             visible: false
             layer.enabled: true
+            layer.smooth: true
             source: mark.inShell ? "qrc:/logos/draft" + mark.draft + "-fill.png" : ""
             sourceSize: Qt.size(mark.decodeSide(width), mark.decodeSide(width))
             smooth: true
             mipmap: true
         }
-        GE.ThresholdMask {
+        ThresholdMask {
             anchors.fill: parent
             source: shellColor
             maskSource: shellMask
@@ -435,6 +436,7 @@ Item {
             anchors.fill: parent
             visible: false
             layer.enabled: true
+            layer.smooth: true
             color: mark.outlineColor
         }
         Image {
@@ -443,6 +445,7 @@ Item {
             anchors.fill: parent
             visible: false
             layer.enabled: true
+            layer.smooth: true
             source: mark.draft > 0 && mark.outline > 0
                     ? "qrc:/logos/draft" + mark.draft + "-outline-"
                       + (mark.outlineMode === 1 ? "all" : "out") + mark.outline + ".png"
@@ -451,7 +454,7 @@ Item {
             smooth: true
             mipmap: true
         }
-        GE.ThresholdMask {
+        ThresholdMask {
             objectName: "ringEffect"
             anchors.fill: parent
             // A ring picture that did not load masks everything away: no ring, no stray fill.
@@ -498,7 +501,8 @@ Item {
         height: draftPlate.height
         clip: true
         layer.enabled: mark.head
-        layer.effect: GE.ThresholdMask {
+        layer.smooth: true
+        layer.effect: ThresholdMask {
             maskSource: leafMask
             threshold: 0.4
             spread: 0.2
@@ -526,6 +530,7 @@ Item {
                     anchors.fill: parent
                     visible: false
                     layer.enabled: mark.head
+                    layer.smooth: true
                     color: mark.outlineColor
                 }
                 Image {
@@ -533,6 +538,7 @@ Item {
                     anchors.fill: parent
                     visible: false
                     layer.enabled: mark.head
+                    layer.smooth: true
                     source: mark.head && mark.outline > 0
                             ? "qrc:/logos/draft" + mark.draft + "-outline-out" + mark.outline + ".png"
                             : ""
@@ -540,7 +546,7 @@ Item {
                     smooth: true
                     mipmap: true
                 }
-                GE.ThresholdMask {
+                ThresholdMask {
                     anchors.fill: parent
                     visible: headRingMask.status === Image.Ready
                     source: headRingFill
@@ -584,7 +590,8 @@ Item {
         height: draftPlate.height
         clip: true
         layer.enabled: mark.lockCrop
-        layer.effect: GE.ThresholdMask {
+        layer.smooth: true
+        layer.effect: ThresholdMask {
             maskSource: leafMask
             threshold: 0.4
             spread: 0.2

@@ -1,6 +1,5 @@
 import QtQuick
 import Sesquin
-import Qt5Compat.GraphicalEffects as GE
 
 // The converter's name in the brand's teal: a 45-degree gradient from the word's top-left
 // corner to its bottom-right corner, deep at both ends and lighter a little before the middle,
@@ -32,6 +31,7 @@ Item {
         bottomPadding: root.tail
         visible: false
         layer.enabled: true
+        layer.smooth: true
     }
 
     // A horizontal gradient on a square turned 45 degrees: its edges pass through the box's
@@ -43,6 +43,7 @@ Item {
         visible: false
         clip: true
         layer.enabled: true
+        layer.smooth: true
         Rectangle {
             readonly property real side: (ramp.width + ramp.height) / Math.SQRT2
             width: side
@@ -67,7 +68,7 @@ Item {
         color: root.middle
     }
 
-    GE.ThresholdMask {
+    ThresholdMask {
         objectName: "gradientWord"
         visible: root.shaders
         width: word.width
