@@ -28,6 +28,7 @@ done
 if [ -z "${WINDOWS_APP_E2E_IN_XVFB:-}" ]; then
   exec env WINDOWS_APP_E2E_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
 fi
+root=$(cd "$(dirname "$0")/.." && pwd)
 deployed=$(realpath "$1")
 linux_vantrel=$(realpath "$2")
 make_demo=$(realpath "$3")
@@ -101,8 +102,15 @@ start_windows() {
   pid=$!
   wait_for "the Windows window ($1)" window_up
 }
+# Ctrl+Return as typed on the keyboard, into the focused window (a grey Convert while the
+# session is still being checked takes the next press).
+press_convert() {
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key ctrl+Return 2>/dev/null || true
+}
 close_and_wait() {
-  xdotool windowclose "$wid" 2>/dev/null || xdotool key --window "$wid" ctrl+q
+  # As a window manager's close button does (WM_DELETE_WINDOW); Wine hands it on as WM_CLOSE.
+  python3 "$root/app/tests/support/wm_close.py" "$wid"
   wait_for "the program to end ($1)" exited
   wait "$pid" || fail "vantrel.exe ended with status $? ($1)"
   pid=
@@ -126,10 +134,13 @@ grep -q 'sizing border yes' "$log" || fail "the main window's style has no sizin
 pass "the main window has the sizing border ($(grep -o 'window style [0-9a-f]*' "$log" | head -1))"
 
 # 2. Convert it through sesquin.exe.
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" 2>/dev/null || true
-converted() { grep -q 'Demo' "$win_data/conversions.tsv" 2>/dev/null && [ -n "$(find "$work/windows/sessions" -name '*.rpp' | head -1)" ]; }
+# Converted, and the run over: the record is in the history and the row has left the queue.
+converted() {
+  grep -q 'Demo' "$win_data/conversions.tsv" 2>/dev/null && ! grep -q 'Demo.ptx' "$win_data/queue.tsv" 2>/dev/null &&
+    [ -n "$(find "$work/windows/sessions" -name '*.rpp' | head -1)" ]
+}
 for _ in 1 2 3; do
-  xdotool key --window "$wid" ctrl+Return 2>/dev/null || true
+  press_convert
   for _ in $(seq 100); do converted && break; sleep 0.1; done
   converted && break
 done
@@ -164,9 +175,12 @@ HOME="$work/linux/home" TMPDIR="$work/linux/tmp" XDG_RUNTIME_DIR="$work/linux/ru
   QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software "$linux_vantrel" "$work/linux/sessions/Demo/Demo.ptx" >"$log" 2>&1 &
 pid=$!
 wait_for "the Linux window" window_up
-lin_converted() { grep -q 'Demo' "$lin_data/conversions.tsv" 2>/dev/null && [ -n "$(find "$work/linux/sessions" -name '*.rpp' | head -1)" ]; }
+lin_converted() {
+  grep -q 'Demo' "$lin_data/conversions.tsv" 2>/dev/null && ! grep -q 'Demo.ptx' "$lin_data/queue.tsv" 2>/dev/null &&
+    [ -n "$(find "$work/linux/sessions" -name '*.rpp' | head -1)" ]
+}
 for _ in 1 2 3; do
-  xdotool key --window "$wid" ctrl+Return 2>/dev/null || true
+  press_convert
   for _ in $(seq 100); do lin_converted && break; sleep 0.1; done
   lin_converted && break
 done
