@@ -29,6 +29,7 @@
 #include "common/safe_file.h"
 #include "shell/single_instance.h"
 #include "shell/startup_env.h"
+#include "common/data_file_rules.h"
 #include "images/appicon_provider.h"
 #include "images/lockup_provider.h"
 #include "images/wash_provider.h"
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
     // login that holds it takes the paths when it can be reached; else this one says so and
     // ends, having written nothing there.
     const QString data = compose::settleDataFolder();
+    QString lockNotice;
     switch (single_instance::claim_data_folder(data, handed, &problem)) {
     case single_instance::Claim::handedOver:
         return 0;
@@ -278,10 +280,8 @@ int main(int argc, char** argv) {
         say_and_end(problem);
         return 1;
     case single_instance::Claim::mine:
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "vantrel: %s Going on without it.\n", problem.toLocal8Bit().constData());
-            std::fflush(stderr);
-        }
+        // Told with the data files' notices once their keeper is made.
+        lockNotice = problem;
         break;
     }
 
@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     // journal folded). The window's types are compiled while queue.tsv's lines are made rows on
     // other threads; the window itself is made once the rows are in.
     compose::Owners owners(data.toStdString());
+    if (!lockNotice.isEmpty()) owners.dataFiles->addNotice("lock", lockNotice);
     Backend backend(owners);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/data_files.h"
+#include "platform/private_files.h"
 #include "platform.h"
 
 namespace {
@@ -67,9 +68,14 @@ bool DataFiles::read(const std::string& name, unsigned long long maxBytes, std::
     if (readSeen_) readSeen_(name);
     const std::string path = dir_ + "/" + name;
     const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse);
-    if (r.ok()) return true;
     if (r.status == vadodo::ReadStatus::missing) return false;
-    setAside(name, r.reason);
+    // Only a file of this user's alone is taken in: one another user made, or one with a
+    // second name elsewhere, is set aside as a file that cannot be read.
+    const QString notOwn = private_files::not_own_file(q(path));
+    if (r.ok() && notOwn.isEmpty()) return true;
+    text.clear();
+    text.shrink_to_fit();
+    setAside(name, notOwn.isEmpty() ? r.reason : notOwn.toStdString());
     return false;
 }
 

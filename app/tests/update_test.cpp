@@ -60,6 +60,11 @@ public:
     bool converting() const override { return false; }
     bool scanning() const override { return false; }
     QString converterPath() const override { return {}; }
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override {
+        return vadodo::read_file_capped((data_dir() + QLatin1Char('/')).toStdString() + name, text, maxBytes,
+                                        vadodo::Links::refuse)
+            .ok();
+    }
 
 private:
     static QString path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }
