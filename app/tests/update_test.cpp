@@ -24,6 +24,7 @@
 
 #include "appstate.h"
 #include "service/service.h"
+#include "platform.h"
 #include "platform/private_files.h"
 #include "service/crash_marker.h"
 #include "service/release_notes.h"
