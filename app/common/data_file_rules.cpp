@@ -77,10 +77,13 @@ std::string DataFiles::writeOut(const std::string& path, const std::string& text
     const std::string reason = write_ ? write_(path, text) : write_private(path, text);
     const std::string name = path.size() > dir_.size() ? path.substr(dir_.size() + 1) : path;
     if (!keptElsewhere(name)) return reason;
-    if (reason.empty())
+    if (reason.empty()) {
         dropCopies(name);
-    else
+    } else {
         writeCopy(name, text);
+        std::lock_guard<std::mutex> hold(copiesLock_);
+        lastReason_ = reason;
+    }
     return reason;
 }
 
@@ -121,10 +124,18 @@ QString DataFiles::failedSaveText(const std::string& name, const std::string& re
 }
 
 QString DataFiles::unsavedAtQuit() const {
+    // A file whose copy stands for it is not saved in the data folder, whether or not the
+    // outcome of its last save has come back to this thread yet.
+    std::set<std::string> unsaved;
+    {
+        std::lock_guard<std::mutex> hold(copiesLock_);
+        for (const auto& [name, copy] : copies_) unsaved.insert(name);
+    }
+    for (const auto& [name, state] : files_)
+        if (state.failing) unsaved.insert(name);
     QStringList kept;
     QStringList lost;
-    for (const auto& [name, state] : files_) {
-        if (!state.failing) continue;
+    for (const std::string& name : unsaved) {
         const std::string copy = copyOf(name);
         const QString what = name == "conversions.tsv" ? QStringLiteral("The history (conversions.tsv)")
                              : name == "queue.tsv"     ? QStringLiteral("The queue (queue.tsv)")
@@ -139,9 +150,14 @@ QString DataFiles::unsavedAtQuit() const {
     if (kept.isEmpty() && lost.isEmpty()) return {};
     QString reason;
     for (const auto& [name, state] : files_)
-        if (state.failing && reason.isEmpty()) reason = q(state.reason);
-    return QStringLiteral("vantrel could not save its files in %1 (%2).")
-               .arg(QDir::toNativeSeparators(q(dir_)), reason) +
+        if (!state.reason.empty() && unsaved.count(name) && reason.isEmpty()) reason = q(state.reason);
+    {
+        std::lock_guard<std::mutex> hold(copiesLock_);
+        if (reason.isEmpty() && !lastReason_.empty()) reason = q(lastReason_);
+    }
+    return QStringLiteral("vantrel could not save its files in %1%2.")
+               .arg(QDir::toNativeSeparators(q(dir_)),
+                    reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)) +
            QLatin1Char(' ') + (kept + lost).join(QLatin1Char(' ')) +
            QStringLiteral(" To keep everything in the data folder, make it writable (or free some space) and "
                           "start vantrel again.");

@@ -127,6 +127,7 @@ private:
     mutable std::mutex copiesLock_;
     std::map<std::string, std::string> copies_;  // name -> the copy standing for it
     std::set<std::string> readFromCopy_;
+    std::string lastReason_;  // why the last save that made a copy failed
     std::map<std::string, FileState> files_;
     std::vector<std::pair<std::string, QString>> notices_;
     std::vector<std::pair<std::string, std::function<void()>>> retries_;
