@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "common/data_files.h"
 #include "shell/startup_env.h"
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
@@ -151,4 +152,25 @@ TEST(StartFiles, WhatIsNotThisUsersPlainFileIsSetAsideAndTheStartGoesOn) {
             if (now.exists()) EXPECT_TRUE(now.isFile() && !now.isSymLink());
         }
     EXPECT_GE(cases, 6);
+}
+
+// The text size is read before the application exists under the configuration's own cap: a
+// vantrel.cfg past it is not read at all (the settings then set it aside), so an outsized file
+// costs nothing there.
+TEST(StartFiles, TheTextSizeIsNotReadFromAConfigurationPastItsCap) {
+    ASSERT_TRUE(QDir().mkpath(data_dir()));
+    const QByteArray line = "ui.text_scale = 150\n";
+    QByteArray big = line;
+    big += QByteArray(int(data_files::kConfigMaxBytes), '#');
+    big += '\n';
+    for (const QByteArray& text : {line, big}) {
+        SCOPED_TRACE(text.size());
+        write_file(data_dir() + QStringLiteral("/vantrel.cfg"), text);
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("VANTREL_TEXT_SCALE");
+        startup_env::prepare();
+        EXPECT_EQ(qEnvironmentVariable("QT_SCALE_FACTOR"), text == line ? QStringLiteral("1.5") : QString());
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("VANTREL_TEXT_SCALE");
+    }
 }
