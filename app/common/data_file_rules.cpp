@@ -60,6 +60,11 @@ DataFiles::DataFiles(std::string dir, QObject* parent)
     writer_.setWrite([this](const std::string& path, const std::string& text) { return writeOut(path, text); });
 }
 
+void DataFiles::setWriteForTest(Write w) {
+    writer_.flush();
+    write_ = std::move(w);
+}
+
 bool DataFiles::keptElsewhere(const std::string& name) { return name == "conversions.tsv" || name == "queue.tsv"; }
 
 std::string DataFiles::copyOf(const std::string& name) const {

@@ -80,9 +80,6 @@ public:
     // runtime folder), read back at the next start in place of the older file in the data
     // folder and removed by the first save there that lands.
     static bool keptElsewhere(const std::string& name);
-    // Where the copies of this data folder's files go ("" for none), and a test's own.
-    const std::vector<std::string>& copyFolders() const { return copyFolders_; }
-    void setCopyFoldersForTest(std::vector<std::string> folders) { copyFolders_ = std::move(folders); }
     // The copy that now stands for `name` (its path), "" when the data folder's file does.
     std::string copyOf(const std::string& name) const;
     // What a quit should tell: the files whose newest save did not land in the data folder,
@@ -92,7 +89,8 @@ public:
     // then due.
     bool readFromCopy(const std::string& name) const;
 
-    void setWriteForTest(Write w) { write_ = std::move(w); }
+    // Saves still waiting on the writer's thread are written first: that thread reads it too.
+    void setWriteForTest(Write w);
     // Told the name of each file read, in tests.
     void setReadSeenForTest(std::function<void(const std::string& name)> seen) { readSeen_ = std::move(seen); }
     bool heldForTest(const std::string& name) const;
@@ -123,7 +121,7 @@ private:
     void retry();
 
     std::string dir_;
-    std::vector<std::string> copyFolders_;
+    std::vector<std::string> copyFolders_;  // where the history's and the queue's copies may go
     mutable std::mutex copiesLock_;
     std::map<std::string, std::string> copies_;  // name -> the copy standing for it
     std::set<std::string> readFromCopy_;
