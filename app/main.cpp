@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLocalServer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -29,6 +30,7 @@
 #include "common/safe_file.h"
 #include "shell/single_instance.h"
 #include "shell/startup_env.h"
+#include "common/data_file_rules.h"
 #include "images/appicon_provider.h"
 #include "images/lockup_provider.h"
 #include "images/wash_provider.h"
@@ -72,6 +74,26 @@ void say_and_end(const QString& problem) {
     std::fflush(stderr);
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QMessageBox::critical(nullptr, QStringLiteral("vantrel"), problem);
+}
+
+// A quit while the data folder cannot be written says what was not saved there and where it
+// is instead; asked in a window (not after a request to end from the system), the user may
+// have vantrel try again, after making the folder writable, before it ends.
+void tell_unsaved(compose::Owners& owners, bool quit_by_signal) {
+    QString unsaved = owners.unsavedAtQuit(false);
+    const bool ask = !quit_by_signal && QGuiApplication::platformName() != QLatin1String("offscreen");
+    while (!unsaved.isEmpty()) {
+        std::fprintf(stderr, "vantrel: %s\n", unsaved.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (!ask) return;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("vantrel"), unsaved);
+        QPushButton* again = box.addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+        box.setDefaultButton(again);
+        box.exec();
+        if (box.clickedButton() != again) return;
+        unsaved = owners.unsavedAtQuit(true);
+    }
 }
 
 // The image providers the interface asks for ("wash", "lockup", "lockuptag", "appicon") are
@@ -271,6 +293,7 @@ int main(int argc, char** argv) {
     // login that holds it takes the paths when it can be reached; else this one says so and
     // ends, having written nothing there.
     const QString data = compose::settleDataFolder();
+    QString lockNotice;
     switch (single_instance::claim_data_folder(data, handed, &problem)) {
     case single_instance::Claim::handedOver:
         return 0;
@@ -279,10 +302,8 @@ int main(int argc, char** argv) {
         say_and_end(problem);
         return 1;
     case single_instance::Claim::mine:
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "vantrel: %s Going on without it.\n", problem.toLocal8Bit().constData());
-            std::fflush(stderr);
-        }
+        // Told with the data files' notices once their keeper is made.
+        lockNotice = problem;
         break;
     }
 
@@ -290,7 +311,9 @@ int main(int argc, char** argv) {
     // "Stop and quit" does: nothing is lost and the next start offers no problem report.
     static Backend* quitting_backend = nullptr;
     static QObject* quitting_window = nullptr;
+    static bool quit_by_signal = false;
     quit_signals::install([] {
+        quit_by_signal = true;
         if (quitting_backend) quitting_backend->prepareQuit();
         if (auto* window = qobject_cast<QWindow*>(quitting_window)) {
             window->setProperty("quitConfirmed", true);
@@ -308,6 +331,7 @@ int main(int argc, char** argv) {
     // journal folded). The window's types are compiled while queue.tsv's lines are made rows on
     // other threads; the window itself is made once the rows are in.
     compose::Owners owners(data.toStdString());
+    if (!lockNotice.isEmpty()) owners.dataFiles->addNotice("lock", lockNotice);
     Backend backend(owners);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -369,6 +393,7 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     quitting_backend = nullptr;
     quitting_window = nullptr;
+    tell_unsaved(owners, quit_by_signal);
     // ---- library rail: the window's pictures ----
     // The software renderer frees the texture of a picture whose window went away only when
     // it draws its next frame: the window goes first and one last frame lets its pictures go.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts vantrel on many damaged variants of each data file and checks that nothing the files
 held is lost: every record of the damaged file is afterwards in the file, or in the copy set
-aside beside it. Also the start with 1.2 million presets. Prints the figures.
+aside beside it. Also the start with 1.2 million presets, and the peak memory of a start with each
+data file outsized (100 MB), which must stay within about twice the file's cap. Prints the figures.
 
     scripts/data-file-damage.py build/test/app/vantrel [variants-per-file]
 """
@@ -132,6 +133,60 @@ def run_case(name, kind, data, base):
     crashed = code not in (0,)
     return crashed, lost, took, code, err
 
+CAPS_MB = {"vantrel.cfg": 4, "queue.tsv": 64, "presets.tsv": 256, "conversions.tsv": 256}
+
+def outsized(name, shape, mb=100):
+    """A data file of `mb` MB: lines no loader can use, or (conversions.tsv) small whole records."""
+    n = mb * 1048576
+    if shape == "records":
+        out, size, i = [], 0, 0
+        while size < n:
+            line = f"{i}\t2026-01-01 10:00\tP{i}\t/s/P{i}.ptx\t/o/P{i}/P{i}.rpp\t/o/P{i}\t\tsum {i}\t1\t0\t0\t\t\t\t\n"
+            out.append(line)
+            size += len(line)
+            i += 1
+        return "".join(out).encode()
+    if name == "vantrel.cfg":
+        return b"".join(f"key.number{i} = value {i}\n".encode() for i in range(n // 24))
+    return (b"x" * 99 + b"\n") * (n // 100)
+
+def peak_mb(name, data, base):
+    """The peak resident memory of one start with `data` at `name`, in MB."""
+    home = tempfile.mkdtemp(prefix="mem-")
+    d = os.path.join(home, ".config", "vantrel")
+    os.makedirs(d)
+    for n, content in base.items():
+        open(os.path.join(d, n), "wb").write(content)
+    if data is not None:
+        open(os.path.join(d, name), "wb").write(data)
+    run = os.path.join(home, "run"); os.makedirs(run, mode=0o700)
+    env = dict(os.environ, HOME=home, TMPDIR=home, XDG_RUNTIME_DIR=run, QT_QPA_PLATFORM="offscreen",
+               QT_QUICK_BACKEND="software", PTX_SHOT=os.path.join(home, "shot.png"), PTX_SHOT_MS="2500",
+               ASAN_OPTIONS="detect_leaks=0")
+    # Measured by /usr/bin/time: a child forked from this process would count the pages of the
+    # big text held here until its exec.
+    p = subprocess.run(["/usr/bin/time", "-v", VANTREL], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, timeout=300)
+    shutil.rmtree(home, ignore_errors=True)
+    kb = [l for l in p.stderr.decode(errors="replace").splitlines() if "Maximum resident set size" in l]
+    return (int(kb[-1].split()[-1]) / 1024.0 if kb else float("nan")), p.returncode
+
+def memory(base):
+    """Reading an outsized data file costs at most about twice its cap over a plain start."""
+    plain, _ = peak_mb("queue.tsv", None, base)
+    print(f"plain start: {plain:.0f} MB")
+    over = []
+    for name, shape in [("vantrel.cfg", "lines"), ("conversions.tsv", "lines"), ("conversions.tsv", "records"),
+                        ("queue.tsv", "lines"), ("presets.tsv", "lines")]:
+        peak, code = peak_mb(name, outsized(name, shape), base)
+        limit = 2 * CAPS_MB[name]
+        extra = peak - plain
+        flag = "" if extra <= limit * 1.1 + 16 else f"  OVER {limit} MB"
+        print(f"100 MB {name} ({shape}): exit {code}, peak {peak:.0f} MB, {extra:.0f} MB over a plain start{flag}")
+        if flag or code != 0:
+            over.append((name, shape))
+    return over
+
 def main():
     base = good_files(tempfile.mkdtemp(prefix="dmg-sessions-"))
     variants = [(name,) + damage(base[name]) for name in base for _ in range(PER_FILE)]
@@ -152,7 +207,8 @@ def main():
     big = "".join(f"strip\tP{i}\tfx.skip_missing=1\t\t\n" for i in range(1200000)).encode()
     crashed, lost, took, code, err = run_case("presets.tsv", "many", big, base)
     print(f"1.2 million presets: exit {code}, lost {len(lost)}, {took:.1f} s")
-    return 0 if not failures and not crashed and not lost else 1
+    over = memory(base)
+    return 0 if not failures and not crashed and not lost and not over else 1
 
 if __name__ == "__main__":
     sys.exit(main())

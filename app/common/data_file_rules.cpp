@@ -1,8 +1,11 @@
 #include "common/data_file_rules.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -10,17 +13,159 @@
 #include <memory>
 
 #include "common/data_files.h"
+#include "platform/private_files.h"
 #include "platform.h"
 
 namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+
+// The folders a copy of this data folder's history and queue may go to while the data folder
+// cannot be written: under the user's cache folder (kept across restarts of the computer),
+// else in the runtime folder (kept until the user logs out); one folder per data folder.
+std::vector<std::string> copy_folders(const std::string& dir) {
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(dir), QCryptographicHash::Sha256).toHex().left(16));
+    std::vector<std::string> out;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) out.push_back((cache + QStringLiteral("/vantrel-unsaved/") + key).toStdString());
+    const QString runtime = private_files::private_root();
+    if (!runtime.isEmpty()) out.push_back((runtime + QStringLiteral("/unsaved-") + key).toStdString());
+    return out;
+}
+
+// The folder made (its parent too), this user's only; false when it cannot be.
+bool make_copy_folder(const std::string& folder) {
+    const QString dir = q(folder);
+    const QString parent = QFileInfo(dir).path();
+    if (!QDir().mkpath(QFileInfo(parent).path())) return false;
+    return private_files::make_private_folder(parent) && private_files::make_private_folder(dir);
+}
+
+std::string write_private(const std::string& path, const std::string& text) {
+    vadodo::WriteOptions options;
+    options.private_file = true;
+    const vadodo::WriteResult r = vadodo::write_file_safely(path, text, options);
+    if (r.ok()) return std::string();
+    return r.reason.empty() ? std::string("write failed") : r.reason;
+}
+
 }  // namespace
 
-DataFiles::DataFiles(std::string dir, QObject* parent) : QObject(parent), dir_(std::move(dir)) {
+DataFiles::DataFiles(std::string dir, QObject* parent)
+    : QObject(parent), dir_(std::move(dir)), copyFolders_(copy_folders(dir_)) {
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &DataFiles::retry);
+    writer_.setWrite([this](const std::string& path, const std::string& text) { return writeOut(path, text); });
+}
+
+void DataFiles::setWriteForTest(Write w) {
+    writer_.flush();
+    write_ = std::move(w);
+}
+
+bool DataFiles::keptElsewhere(const std::string& name) { return name == "conversions.tsv" || name == "queue.tsv"; }
+
+std::string DataFiles::copyOf(const std::string& name) const {
+    std::lock_guard<std::mutex> hold(copiesLock_);
+    const auto it = copies_.find(name);
+    return it == copies_.end() ? std::string() : it->second;
+}
+
+bool DataFiles::readFromCopy(const std::string& name) const {
+    std::lock_guard<std::mutex> hold(copiesLock_);
+    return readFromCopy_.count(name) != 0;
+}
+
+std::string DataFiles::writeOut(const std::string& path, const std::string& text) {
+    const std::string reason = write_ ? write_(path, text) : write_private(path, text);
+    const std::string name = path.size() > dir_.size() ? path.substr(dir_.size() + 1) : path;
+    if (!keptElsewhere(name)) return reason;
+    if (reason.empty()) {
+        dropCopies(name);
+    } else {
+        writeCopy(name, text);
+        std::lock_guard<std::mutex> hold(copiesLock_);
+        lastReason_ = reason;
+    }
+    return reason;
+}
+
+std::string DataFiles::writeCopy(const std::string& name, const std::string& text) {
+    std::lock_guard<std::mutex> hold(copiesLock_);
+    for (const std::string& folder : copyFolders_) {
+        const std::string path = folder + "/" + name;
+        if (!make_copy_folder(folder) || !write_private(path, text).empty()) continue;
+        // One copy stands for the file: one left in another folder by an earlier save goes.
+        const auto was = copies_.find(name);
+        if (was != copies_.end() && was->second != path &&
+            vadodo::what_is_at(was->second) == vadodo::NameIs::plain_file)
+            vadodo::RealFileOps().remove_file(was->second);
+        copies_[name] = path;
+        return path;
+    }
+    return {};
+}
+
+void DataFiles::dropCopies(const std::string& name) {
+    std::lock_guard<std::mutex> hold(copiesLock_);
+    const auto it = copies_.find(name);
+    if (it == copies_.end()) return;
+    // The data folder holds all the copy did, and more: the copy would only be older.
+    if (vadodo::what_is_at(it->second) == vadodo::NameIs::plain_file) vadodo::RealFileOps().remove_file(it->second);
+    copies_.erase(it);
+    readFromCopy_.erase(name);
+}
+
+QString DataFiles::failedSaveText(const std::string& name, const std::string& reason) const {
+    QString text = QStringLiteral("Could not save %1 (%2). vantrel keeps what you changed and tries again.")
+                       .arg(q(name), q(reason));
+    const std::string copy = copyOf(name);
+    if (!copy.empty())
+        text += QStringLiteral(" Until then a copy is kept in %1, and vantrel reads it back when it starts.")
+                    .arg(QDir::toNativeSeparators(q(copy)));
+    return text;
+}
+
+QString DataFiles::unsavedAtQuit() const {
+    // A file whose copy stands for it is not saved in the data folder, whether or not the
+    // outcome of its last save has come back to this thread yet.
+    std::set<std::string> unsaved;
+    {
+        std::lock_guard<std::mutex> hold(copiesLock_);
+        for (const auto& [name, copy] : copies_) unsaved.insert(name);
+    }
+    for (const auto& [name, state] : files_)
+        if (state.failing) unsaved.insert(name);
+    QStringList kept;
+    QStringList lost;
+    for (const std::string& name : unsaved) {
+        const std::string copy = copyOf(name);
+        const QString what = name == "conversions.tsv" ? QStringLiteral("The history (conversions.tsv)")
+                             : name == "queue.tsv"     ? QStringLiteral("The queue (queue.tsv)")
+                                                       : q(name);
+        if (!copy.empty())
+            kept << QStringLiteral("%1 is saved in %2 instead; vantrel reads it back from there when it starts.")
+                        .arg(what, QDir::toNativeSeparators(q(copy)));
+        else
+            lost << QStringLiteral("%1 could not be saved anywhere else: what changed in it since its last save "
+                                   "is lost when vantrel quits.").arg(what);
+    }
+    if (kept.isEmpty() && lost.isEmpty()) return {};
+    QString reason;
+    for (const auto& [name, state] : files_)
+        if (!state.reason.empty() && unsaved.count(name) && reason.isEmpty()) reason = q(state.reason);
+    {
+        std::lock_guard<std::mutex> hold(copiesLock_);
+        if (reason.isEmpty() && !lastReason_.empty()) reason = q(lastReason_);
+    }
+    return QStringLiteral("vantrel could not save its files in %1%2.")
+               .arg(QDir::toNativeSeparators(q(dir_)),
+                    reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)) +
+           QLatin1Char(' ') + (kept + lost).join(QLatin1Char(' ')) +
+           QStringLiteral(" To keep everything in the data folder, make it writable (or free some space) and "
+                          "start vantrel again.");
 }
 
 DataFiles::~DataFiles() = default;
@@ -66,10 +211,37 @@ void DataFiles::dropNotice(const std::string& key) {
 bool DataFiles::read(const std::string& name, unsigned long long maxBytes, std::string& text) {
     if (readSeen_) readSeen_(name);
     const std::string path = dir_ + "/" + name;
+    // A copy kept elsewhere is newer than the file here: the save that made it did not land
+    // here, and the first one that does removes it. It is read under the same rules; one that
+    // cannot be read is left as it is and the file here is read instead.
+    if (keptElsewhere(name))
+        for (const std::string& folder : copyFolders_) {
+            const std::string copy = folder + "/" + name;
+            if (!vadodo::read_file_capped(copy, text, maxBytes, vadodo::Links::refuse).ok() ||
+                !private_files::not_own_file(q(copy)).isEmpty()) {
+                text.clear();
+                continue;
+            }
+            {
+                std::lock_guard<std::mutex> hold(copiesLock_);
+                copies_[name] = copy;
+                readFromCopy_.insert(name);
+            }
+            addNotice("copy:" + name,
+                      QStringLiteral("vantrel read %1 from the copy it kept in %2, because its last save in %3 "
+                                     "could not be made.")
+                          .arg(q(name), QDir::toNativeSeparators(q(folder)), QDir::toNativeSeparators(q(dir_))));
+            return true;
+        }
     const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse);
-    if (r.ok()) return true;
     if (r.status == vadodo::ReadStatus::missing) return false;
-    setAside(name, r.reason);
+    // Only a file of this user's alone is taken in: one another user made, or one with a
+    // second name elsewhere, is set aside as a file that cannot be read.
+    const QString notOwn = private_files::not_own_file(q(path));
+    if (r.ok() && notOwn.isEmpty()) return true;
+    text.clear();
+    text.shrink_to_fit();
+    setAside(name, notOwn.isEmpty() ? r.reason : notOwn.toStdString());
     return false;
 }
 
@@ -139,7 +311,7 @@ bool DataFiles::write(const std::string& name, const std::string& text) {
     std::string whole = state.keptLines.empty() ? text : text + state.keptLines;
     std::string reason;
     if (write_) {
-        reason = write_(path, whole);
+        reason = writeOut(path, whole);
     } else {
         // Through the writer, so a save of this file still waiting there never lands after
         // this one; it is on disk on return.
@@ -183,13 +355,22 @@ bool DataFiles::saveDone(const std::string& name, std::uint64_t serial, const st
             state.failing = false;
             dropNotice("save:" + name);
         }
+        dropNotice("copy:" + name);
         return true;
     }
+    state.reason = reason;
+    // Told once (a notice the user put away stays away); the text changes when where its
+    // copy is does.
+    const QString told = failedSaveText(name, reason);
     if (!state.failing) {
         state.failing = true;
-        addNotice("save:" + name,
-                  QStringLiteral("Could not save %1 (%2). vantrel keeps what you changed and tries again.")
-                      .arg(q(name), q(reason)));
+        addNotice("save:" + name, told);
+    } else {
+        for (auto& [key, text] : notices_)
+            if (key == "save:" + name && text != told) {
+                text = told;
+                emit dataNoticeChanged();
+            }
     }
     if (!retryTimer_.isActive()) {
         retryTimer_.setInterval(retryMs_);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +74,23 @@ public:
     // them for this folder's own files, are removed.
     void removeWriteLeftovers() const;
 
-    void setWriteForTest(Write w) { write_ = std::move(w); }
+    // The history and the queue are what a user cannot make again: while a save of either
+    // cannot be made in the data folder, each save also writes a copy in a folder of this
+    // user's elsewhere (under the cache folder, or, when that cannot be written either, the
+    // runtime folder), read back at the next start in place of the older file in the data
+    // folder and removed by the first save there that lands.
+    static bool keptElsewhere(const std::string& name);
+    // The copy that now stands for `name` (its path), "" when the data folder's file does.
+    std::string copyOf(const std::string& name) const;
+    // What a quit should tell: the files whose newest save did not land in the data folder,
+    // with where their copies are (or that there is none); empty when everything is saved.
+    QString unsavedAtQuit() const;
+    // Whether the file read at start was the copy kept elsewhere: a save in the data folder is
+    // then due.
+    bool readFromCopy(const std::string& name) const;
+
+    // Saves still waiting on the writer's thread are written first: that thread reads it too.
+    void setWriteForTest(Write w);
     // Told the name of each file read, in tests.
     void setReadSeenForTest(std::function<void(const std::string& name)> seen) { readSeen_ = std::move(seen); }
     bool heldForTest(const std::string& name) const;
@@ -88,14 +106,26 @@ private:
         bool failing = false;      // its last save failed; the user was told once
         std::string keptLines;     // lines the loader could not use, written back after the rest
         std::uint64_t serial = 0;  // the newest save asked; only its outcome counts
+        std::string reason;        // why its last save failed
     };
     bool saveDone(const std::string& name, std::uint64_t serial, const std::string& reason);
+    // Writes one file (through the test's writer when one is given), and keeps or drops the
+    // copy elsewhere by the outcome; runs on either thread.
+    std::string writeOut(const std::string& path, const std::string& text);
+    std::string writeCopy(const std::string& name, const std::string& text);
+    void dropCopies(const std::string& name);
+    QString failedSaveText(const std::string& name, const std::string& reason) const;
     std::string setAsideName(const std::string& name) const;
     // False when something that is not a plain file is there and could not be moved.
     bool setAsideWhatIsNotAFile(const std::string& name);
     void retry();
 
     std::string dir_;
+    std::vector<std::string> copyFolders_;  // where the history's and the queue's copies may go
+    mutable std::mutex copiesLock_;
+    std::map<std::string, std::string> copies_;  // name -> the copy standing for it
+    std::set<std::string> readFromCopy_;
+    std::string lastReason_;  // why the last save that made a copy failed
     std::map<std::string, FileState> files_;
     std::vector<std::pair<std::string, QString>> notices_;
     std::vector<std::pair<std::string, std::function<void()>>> retries_;

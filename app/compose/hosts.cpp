@@ -104,6 +104,9 @@ void ServiceHost::saveSettings() { o.owners.settings->save(); }
 bool ServiceHost::converting() const { return o.owners.runLock->converting(); }
 bool ServiceHost::scanning() const { return o.owners.library->scanning(); }
 QString ServiceHost::converterPath() const { return o.owners.runs->converterPath(); }
+bool ServiceHost::readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) {
+    return o.owners.dataFiles->read(name, maxBytes, text);
+}
 
 // ---- what the problem reports read of the history, the run, the settings and the desktop ----
 

@@ -63,6 +63,7 @@ struct ServiceHost final : Service::Host {
     bool converting() const override;
     bool scanning() const override;
     QString converterPath() const override;
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override;
     const Over& o;
 };
 

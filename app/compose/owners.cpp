@@ -189,6 +189,10 @@ void Owners::start(QObject& facade, const std::function<void()>& meanwhile) {
     runs->readJournal();
     loadQueue(meanwhile);
     runs->foldJournal();
+    // Read from the copy kept while the data folder could not be written: saved there again,
+    // and the copy goes once the save lands.
+    if (dataFiles->readFromCopy("conversions.tsv")) history->save();
+    if (dataFiles->readFromCopy("queue.tsv")) queue->save();
     if (settings->firstBoot()) settings->save();
     const ReaperFolder reaper = find_reaper_folder();
     queue->setReaperFolder(reaper.dir, reaper.guessed);
@@ -246,6 +250,15 @@ void Owners::loadQueue(const std::function<void()>& meanwhile) {
 void Owners::saveBeforeQuit() {
     queue->saveBeforeQuit();
     dataFiles->flush();
+}
+
+QString Owners::unsavedAtQuit(bool again) {
+    if (again) {
+        history->save();
+        queue->save();
+        dataFiles->flush();
+    }
+    return dataFiles->unsavedAtQuit();
 }
 
 }  // namespace compose

@@ -60,6 +60,10 @@ public:
     void endRuns();
     // What a quit saves: the queue's pending autosave and what the writer holds.
     void saveBeforeQuit();
+    // What a quit must tell the user: the files whose newest save did not land in the data
+    // folder and where their copies are; empty when everything is saved there. `again` first
+    // saves the history and the queue once more.
+    QString unsavedAtQuit(bool again);
     // queue.tsv read back (start does it, after the history and the run journal), with the
     // verdicts that still hold. `meanwhile` as for start.
     void loadQueue(const std::function<void()>& meanwhile = {});

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
 
 #include "common/data_files.h"
@@ -83,46 +84,52 @@ bool write_conversions_file(const std::string& path, const std::vector<Conversio
     return vadodo::write_file_safely(path, conversions_text(records), options).ok();
 }
 
-LoadedConversions parse_conversions_text(const std::string& text) {
-    LoadedConversions out;
-    vadodo::for_each_line(text, [&](const std::string& bytes) {
-        if (bytes.empty()) return;
-        const QStringList f = data_files::tab_fields(bytes);
-        if (f.size() < 11) {
-            out.unusable += bytes;
-            out.unusable += '\n';
-            ++out.unusableCount;
-            return;
-        }
-        Conversion c;
-        c.runId = int_field(f[0]);
-        c.when = f[1];
-        c.name = f[2];
-        c.source = f[3];
-        c.output = f[4];
-        c.folder = f[5];
-        c.report = f[6];
-        c.summary = f[7];
-        c.ok = f[8] == QLatin1String("1");
-        c.severity = int_field(f[9]);
-        c.unread = f[10] == QLatin1String("1");
-        if (f.size() >= 15) {
-            c.problem = f[11];
-            c.detail = f[12];
-            c.problemSent = f[13];
-            c.problemId = f[14];
-        }
-        c.exists = exists_at(c.output);
-        c.reportExists = exists_at(c.report);
-        if (c.runId > out.maxRunId) out.maxRunId = c.runId;
-        out.records.push_back(std::move(c));
-    });
-    return out;
+namespace {
+
+// The record of one line; false when the line makes none.
+bool record_of(const std::string& bytes, Conversion& c) {
+    const QStringList f = data_files::tab_fields(bytes);
+    if (f.size() < 11) return false;
+    c.runId = int_field(f[0]);
+    c.when = f[1];
+    c.name = f[2];
+    c.source = f[3];
+    c.output = f[4];
+    c.folder = f[5];
+    c.report = f[6];
+    c.summary = f[7];
+    c.ok = f[8] == QLatin1String("1");
+    c.severity = int_field(f[9]);
+    c.unread = f[10] == QLatin1String("1");
+    if (f.size() >= 15) {
+        c.problem = f[11];
+        c.detail = f[12];
+        c.problemSent = f[13];
+        c.problemId = f[14];
+    }
+    c.exists = exists_at(c.output);
+    c.reportExists = exists_at(c.report);
+    return true;
 }
 
-void complete_summaries(std::vector<Conversion>& records, int max_reads) {
+template <class Loaded>
+void keep_unusable(Loaded& out, const std::string& bytes) {
+    out.unusable += bytes;
+    out.unusable += '\n';
+    ++out.unusableCount;
+}
+
+// A record never lacks a line, so the lines are room enough for them all.
+std::size_t lines_in(const std::string& text) {
+    std::size_t n = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    if (!text.empty() && text.back() != '\n') ++n;
+    return n;
+}
+
+template <class It>
+void complete_from(It first, It last, int max_reads) {
     int attempts = 0;
-    for (auto it = records.rbegin(); it != records.rend() && attempts < max_reads; ++it) {
+    for (auto it = first; it != last && attempts < max_reads; ++it) {
         Conversion& c = *it;
         if (c.severity != 1 || !c.ok || c.summary.contains(QChar(0x001F)) || !c.reportExists)
             continue;
@@ -132,6 +139,46 @@ void complete_summaries(std::vector<Conversion>& records, int max_reads) {
         const SeededReport r = parse_report_text(text);
         if (!r.look.isEmpty()) c.summary += QChar(0x001F) + r.look.first();
     }
+}
+
+}  // namespace
+
+LoadedConversions parse_conversions_text(const std::string& text) {
+    LoadedConversions out;
+    out.records.reserve(lines_in(text));
+    vadodo::for_each_line(text, [&](const std::string& bytes) {
+        if (bytes.empty()) return;
+        Conversion c;
+        if (!record_of(bytes, c)) return keep_unusable(out, bytes);
+        if (c.runId > out.maxRunId) out.maxRunId = c.runId;
+        out.records.push_back(std::move(c));
+    });
+    return out;
+}
+
+LoadedHistory parse_conversions_oldest_first(const std::string& text) {
+    LoadedHistory out;
+    // Room for a record per line, made once: a page of it costs memory only once a record is
+    // put there, so lines that make no record cost nothing. Put in file order (the newest
+    // first), then turned round in place.
+    out.oldestFirst.reserve(qsizetype(lines_in(text)));
+    vadodo::for_each_line(text, [&](const std::string& bytes) {
+        if (bytes.empty()) return;
+        Conversion c;
+        if (!record_of(bytes, c)) return keep_unusable(out, bytes);
+        if (c.runId > out.maxRunId) out.maxRunId = c.runId;
+        out.oldestFirst.push_back(std::move(c));
+    });
+    std::reverse(out.oldestFirst.begin(), out.oldestFirst.end());
+    return out;
+}
+
+void complete_summaries_oldest_first(QList<Conversion>& records, int max_reads) {
+    complete_from(records.begin(), records.end(), max_reads);
+}
+
+void complete_summaries(std::vector<Conversion>& records, int max_reads) {
+    complete_from(records.rbegin(), records.rend(), max_reads);
 }
 
 bool read_conversions_file(const std::string& path, LoadedConversions& out) {

@@ -30,9 +30,23 @@ struct LoadedConversions {
 // `exists` and `reportExists` are taken from the disk.
 LoadedConversions parse_conversions_text(const std::string& text);
 
+struct LoadedHistory {
+    QList<Conversion> oldestFirst;  // the file's order turned round, as the history keeps it
+    int maxRunId = 0;
+    std::string unusable;
+    int unusableCount = 0;
+};
+
+// The same rules, read straight into the order the history keeps with its room made once: at
+// its peak a load holds the file's text and the records, never a second list of them, nor the
+// room of a list growing.
+LoadedHistory parse_conversions_oldest_first(const std::string& text);
+
 // A converted severity-1 record without a reason gets the first "needs a look" line of its
 // report, walking from the last record back; at most `max_reads` reports are read.
 void complete_summaries(std::vector<Conversion>& records, int max_reads = 300);
+// The same for records kept oldest first (the walk is the same one: the oldest first).
+void complete_summaries_oldest_first(QList<Conversion>& records, int max_reads = 300);
 
 // Reads the file (false when it cannot be read), then completes the summaries.
 bool read_conversions_file(const std::string& path, LoadedConversions& out);

@@ -115,6 +115,11 @@ void ConversionsModel::loadAll(std::vector<Conversion> records) {
     rebuild_();
 }
 
+void ConversionsModel::loadOldestFirst(QList<Conversion> records) {
+    records_ = std::move(records);
+    rebuild_();
+}
+
 const Conversion* ConversionsModel::byProblemId(const QString& id) const {
     if (id.isEmpty()) return nullptr;
     for (const Conversion& c : records())

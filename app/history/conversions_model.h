@@ -74,6 +74,8 @@ public:
     void add(const Conversion& c);
     // Replaces every record; rebuilds the shown list.
     void loadAll(std::vector<Conversion> records);
+    // The same for records already oldest first: taken over as they are.
+    void loadOldestFirst(QList<Conversion> records);
     // The first record with this problem id; null for an empty id or none. Valid until the
     // records next change.
     const Conversion* byProblemId(const QString& id) const;

@@ -115,10 +115,11 @@ History::History(Host& host, ReportCache& reports, UndoHistory& undo, QObject* p
 int History::load() {
     std::string text;
     if (!host_.readHistoryText(text)) return 0;
-    LoadedConversions loaded = parse_conversions_text(text);
-    complete_summaries(loaded.records);
+    LoadedHistory loaded = parse_conversions_oldest_first(text);
+    std::string().swap(text);  // its room goes before the records are taken in
+    complete_summaries_oldest_first(loaded.oldestFirst);
     host_.keepHistoryLines(loaded.unusable, loaded.unusableCount);
-    model_.loadAll(std::move(loaded.records));
+    model_.loadOldestFirst(std::move(loaded.oldestFirst));
     return loaded.maxRunId;
 }
 

@@ -23,6 +23,11 @@ QString private_root(QString* problem = nullptr);
 // Whether `path` is a local socket (or named pipe) that this user made.
 bool own_socket(const QString& path);
 
+// Why the plain file at `path` is not this user's alone, in plain words ("it belongs to another
+// user", "it has a second name (a hard link)"); empty when it is, or when no plain file is
+// there (the reader tells of those itself).
+QString not_own_file(const QString& path);
+
 // Whether `path` names a plain file that is the very file `handle` has open.
 bool same_file(const QFile& handle, const QString& path);
 

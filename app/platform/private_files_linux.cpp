@@ -53,6 +53,14 @@ bool own_socket(const QString& path) {
     return S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+QString not_own_file(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (st.st_uid != ::geteuid()) return QStringLiteral("it belongs to another user");
+    if (st.st_nlink != 1) return QStringLiteral("it has a second name (a hard link)");
+    return {};
+}
+
 bool same_file(const QFile& handle, const QString& path) {
     struct stat held {};
     struct stat named {};

@@ -30,6 +30,20 @@ QString private_root(QString* problem) {
 // Named pipes carry no owner that a path shows; the pipe's name holds the user's name.
 bool own_socket(const QString&) { return true; }
 
+// A file of the user's own profile folder; a second name is the one thing a path shows.
+QString not_own_file(const QString& path) {
+    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!ok || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) return {};
+    if (info.nNumberOfLinks != 1) return QStringLiteral("it has a second name (a hard link)");
+    return {};
+}
+
 bool same_file(const QFile& handle, const QString& path) {
     const intptr_t os = _get_osfhandle(handle.handle());
     if (os == -1) return false;

@@ -35,6 +35,9 @@
 
 namespace {
 
+// The running marker is a few bytes; anything past this is not one.
+constexpr unsigned long long kMarkerMaxBytes = 1048576ULL;
+
 // The vendor's web site, and the default base of its service.
 constexpr char kWebsite[] = "https://vantrel.com";
 
@@ -72,12 +75,11 @@ void Service::setTestSslConfiguration(const QSslConfiguration& config) { state_.
 // ---- the running marker ----
 
 void Service::checkLastRunEnded() {
-    const QString path = dataDir_ + QStringLiteral("/running.json");
-    QFile marker(path);
-    if (marker.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = marker.read(4096);
-        marker.close();
-        const QString word = vantrel::marker_word(bytes);
+    // Read as every data file is: a FIFO, a device or a link there is set aside unread (a FIFO
+    // opened as a file would wait for a writer for ever), and the start goes on.
+    std::string bytes;
+    if (host_->readDataFile("running.json", kMarkerMaxBytes, bytes)) {
+        const QString word = vantrel::marker_word(QByteArray::fromStdString(bytes.substr(0, 4096)));
         if (usageShare() && !cfg_text(host_, "usage.install").isEmpty()) {
             QJsonObject event = usageEnvelope();
             event.insert(QStringLiteral("event"), QStringLiteral("app-ended-unexpectedly"));

@@ -38,6 +38,10 @@ public:
         virtual bool scanning() const = 0;
         // The converter program a run would start.
         virtual QString converterPath() const = 0;
+        // Reads a file of the data folder under the data files' rules (only a plain file of
+        // this user's, at most `maxBytes`; anything else set aside and told). False when it is
+        // missing or was set aside.
+        virtual bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) = 0;
 
     protected:
         ~Host() = default;

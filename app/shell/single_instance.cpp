@@ -160,6 +160,8 @@ Claim claim_data_folder(const QString& folder, const QByteArray& bytes, QString*
         QString why;
         switch (instance_lock::take(folder, mine, &holder, &why)) {
         case instance_lock::Outcome::taken:
+            // A stray file set aside on the way is told as the data files tell theirs.
+            if (problem) *problem = why;
             return Claim::mine;
         case instance_lock::Outcome::unavailable:
             // A file system without locks (or a folder that cannot be made) must not keep the

@@ -78,14 +78,15 @@ enum class Claim {
     mine,        // this process holds the folder's lock (or the folder gives none: it goes on)
     handedOver,  // another vantrel holds it and took the paths
     inUse,       // another vantrel holds it and cannot be reached
-    refused,     // the lock file is a link or not this user's plain file
+    refused,     // the lock file is not this user's plain file and could not be set aside
 };
 
 // Takes the data folder's lock for this process (holding it until the process ends) and
 // writes this instance's socket name in it. When another process holds it, the paths go to
 // the socket that process wrote, tried for up to `attempts` times 200 ms apart (it may be
 // starting, or ending before a restart); nothing in the folder is written then. `problem`
-// says why, for inUse and refused.
+// says why, for inUse and refused; for mine, what the user should know (a stray file at the
+// lock's name set aside, or a folder that gives no lock).
 Claim claim_data_folder(const QString& folder, const QByteArray& bytes, QString* problem, int attempts = 25);
 
 // Listens on the name, for this user only, after removing a stale entry. False when listening

@@ -90,6 +90,7 @@ TEST(Composition, StartsInTheOrderTheStartUpNeeds) {
     c.owners.start(c.facade);
     const std::vector<std::string> want = {
         "read vantrel.cfg",
+        "read running.json",
         "read presets.tsv",
         "read conversions.tsv",
         "read conversions.journal",

@@ -175,9 +175,12 @@ TEST(DataFiles, AFailedSaveIsToldOnceRetriedAndClearedWhenItLands) {
     files.writeSoon("queue.tsv", [] { return std::string("two\n"); });
     newest = "two\n";
     EXPECT_EQ(notice.count(), 1);
+    // The queue is kept in a copy elsewhere meanwhile, and the notice says where.
+    ASSERT_FALSE(files.copyOf("queue.tsv").empty());
     EXPECT_EQ(files.dataNotice(),
               QStringLiteral("Could not save queue.tsv (No space left on device). vantrel keeps what you changed and "
-                             "tries again."));
+                             "tries again. Until then a copy is kept in %1, and vantrel reads it back when it starts.")
+                  .arg(QString::fromStdString(files.copyOf("queue.tsv"))));
     ASSERT_TRUE(wait_until([&] { return retried >= 2; }, 20000));  // still failing: tried again
     EXPECT_EQ(notice.count(), 1);
     answer.clear();

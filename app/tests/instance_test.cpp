@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "shell/single_instance.h"
@@ -288,32 +292,105 @@ TEST(ScreenshotHook, SavesTheWindowAndTheIconBesideIt) {
 }
 
 // The data folder's lock: the first taker holds it and writes its socket name; a second taker
-// finds it held and reads that name; a lock file that is a link (symbolic or hard) is never
-// opened through, and what it points at stays as it was.
-TEST(DataFolderLock, HeldOnceWithItsHoldersNameAndNeverThroughALink) {
+// finds it held and reads that name.
+TEST(DataFolderLock, HeldOnceWithItsHoldersName) {
     const QString folder = vantrel_test::home() + QStringLiteral("/data");
     ASSERT_TRUE(QDir().mkpath(folder));
     QString holder, problem;
     EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/a/instance"), &holder, &problem),
               instance_lock::Outcome::taken);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/a/instance\n"));
     EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/b/instance"), &holder, &problem),
               instance_lock::Outcome::held);
     EXPECT_EQ(holder, QStringLiteral("/run/a/instance"));
     EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/a/instance\n"));
+}
 
+// What is at the lock's name but is not a plain file of this user's alone is never opened
+// through: it is set aside, the notice says why in plain words, and a lock of the program's own
+// is taken. What a link or a second name points at stays as it was; a FIFO is never read.
+TEST(DataFolderLock, AStrayFileAtItsNameIsSetAsideAndTheLockTaken) {
+    struct Case {
+        const char* what;
+        const char* reason;
+        bool root;  // only the super-user can plant it
+    };
+    const Case cases[] = {
+        {"symbolic link", "it is a symbolic link", false},
+        {"second name", "it has a second name (a hard link)", false},
+        {"FIFO", "it is not a plain file", false},
+        {"device", "it is not a plain file", true},
+        {"folder", "it is a folder", false},
+        {"other user", "it belongs to another user", true},
+    };
     const QString victim = vantrel_test::home() + QStringLiteral("/victim.txt");
     vantrel_test::write_file(victim, "private");
-    for (const bool hard : {false, true}) {
-        const QString other = vantrel_test::home() + (hard ? QStringLiteral("/hard") : QStringLiteral("/soft"));
-        ASSERT_TRUE(QDir().mkpath(other));
-        const QByteArray lock = QFile::encodeName(other + QStringLiteral("/vantrel.lock"));
-        const QByteArray target = QFile::encodeName(victim);
-        ASSERT_EQ(hard ? ::link(target.constData(), lock.constData()) : ::symlink(target.constData(), lock.constData()), 0);
-        problem.clear();
-        EXPECT_EQ(instance_lock::take(other, QStringLiteral("/run/c/instance"), &holder, &problem),
-                  instance_lock::Outcome::unsafe) << hard;
-        EXPECT_TRUE(problem.contains(QStringLiteral("vantrel.lock"))) << problem.toStdString();
-        EXPECT_EQ(read_file(victim), QByteArray("private")) << hard;
+    const QByteArray target = QFile::encodeName(victim);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.root && geteuid() != 0) continue;
+        const QString folder = vantrel_test::home() + QLatin1Char('/') + QString::fromLatin1(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray lock = QFile::encodeName(folder + QStringLiteral("/vantrel.lock"));
+        const QString kind = QString::fromLatin1(c.what);
+        int fifo = -1;
+        if (kind == QStringLiteral("symbolic link")) {
+            ASSERT_EQ(::symlink(target.constData(), lock.constData()), 0);
+        } else if (kind == QStringLiteral("second name")) {
+            ASSERT_EQ(::link(target.constData(), lock.constData()), 0);
+        } else if (kind == QStringLiteral("FIFO")) {
+            // Held open with bytes in it: an open by the lock never waits, and a read would show.
+            ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+            fifo = ::open(lock.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(fifo, 0);
+            ASSERT_EQ(::write(fifo, "x\n", 2), 2);
+        } else if (kind == QStringLiteral("device")) {
+            ASSERT_EQ(::mknod(lock.constData(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        } else if (kind == QStringLiteral("folder")) {
+            ASSERT_TRUE(QDir().mkpath(QFile::decodeName(lock) + QStringLiteral("/inside")));
+        } else {
+            vantrel_test::write_file(QFile::decodeName(lock), "/run/someone/else\n");
+            ASSERT_EQ(::chown(lock.constData(), 65534, 65534), 0);
+        }
+        QString holder, problem;
+        EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/c/instance"), &holder, &problem),
+                  instance_lock::Outcome::taken);
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("vantrel.lock.unreadable-*")},
+                                                         QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << problem.toStdString();
+        EXPECT_EQ(problem, QStringLiteral("vantrel could not use vantrel.lock (%1). The file was set aside as %2 in %3, "
+                                          "and vantrel made a new one.")
+                               .arg(QLatin1String(c.reason), aside.first(), QDir::toNativeSeparators(folder)));
+        struct stat st {};
+        ASSERT_EQ(::lstat(lock.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1);
+        EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/c/instance\n"));
+        EXPECT_EQ(read_file(victim), QByteArray("private"));
+        if (fifo >= 0) {
+            int waiting = -1;
+            EXPECT_EQ(::ioctl(fifo, FIONREAD, &waiting), 0);
+            EXPECT_EQ(waiting, 2) << "the FIFO was read";
+            ::close(fifo);
+        }
     }
+}
+
+// Another user's lock that its window holds is that window's: it is left alone and found held.
+TEST(DataFolderLock, AnotherUsersHeldLockIsLeftAlone) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the super-user can give a file to another user";
+    const QString folder = vantrel_test::home() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray lock = QFile::encodeName(folder + QStringLiteral("/vantrel.lock"));
+    vantrel_test::write_file(QFile::decodeName(lock), "/run/other/instance\n");
+    ASSERT_EQ(::chown(lock.constData(), 65534, 65534), 0);
+    const int held = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    QString holder, problem;
+    EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/c/instance"), &holder, &problem),
+              instance_lock::Outcome::held);
+    EXPECT_EQ(holder, QStringLiteral("/run/other/instance"));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("vantrel.lock.unreadable-*")}, QDir::AllEntries).isEmpty());
+    ::close(held);
 }

@@ -221,15 +221,27 @@ TEST(Lifecycle, OneWindowPerDataFolder) {
     EXPECT_EQ(snapshot(data_dir()), before);
     ::close(held);
 
-    // A lock file that is a link is never opened through: the launch refuses, the target
-    // stays as it was.
+    // A lock file that is a link is never opened through: it is set aside with the data
+    // notice, the window starts, and the target stays as it was.
     const QString victim = vantrel_test::home() + QStringLiteral("/victim.txt");
     vantrel_test::write_file(victim, "mine");
     QFile::remove(data_dir() + QStringLiteral("/vantrel.lock"));
     ASSERT_TRUE(QFile::link(victim, data_dir() + QStringLiteral("/vantrel.lock")));
-    EXPECT_EQ(second({}, &err), 1);
-    EXPECT_TRUE(err.contains("vantrel.lock")) << err.toStdString();
+    QProcess shot;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PTX_SHOT"), vantrel_test::home() + QStringLiteral("/shot.png"));
+    env.insert(QStringLiteral("PTX_SHOT_MS"), QStringLiteral("300"));
+    shot.setProcessEnvironment(env);
+    shot.start(vantrel_test::vantrel_path(), {});
+    ASSERT_TRUE(shot.waitForFinished(kNeverCame));
+    EXPECT_EQ(shot.exitCode(), 0);
+    err = shot.readAllStandardError();
+    EXPECT_TRUE(err.contains("DATA vantrel could not use vantrel.lock (it is a symbolic link). The file was set aside as "
+                             "vantrel.lock.unreadable-"))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("Too many levels")) << err.toStdString();
     EXPECT_EQ(read_file(victim), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo(data_dir() + QStringLiteral("/vantrel.lock")).isSymLink());
 }
 
 // Sessions given on the command line or handed over by a later launch are in queue.tsv the

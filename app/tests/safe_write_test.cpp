@@ -135,7 +135,13 @@ TEST(DataFolderLinks, NoDataFileIsWrittenThroughALink) {
             ASSERT_EQ(::lstat(enc(at).constData(), &now), 0);
             EXPECT_NE(now.st_ino, victim.inode);
             const bool link_at_name = c.plant == Plant::symlink_before_start || c.plant == Plant::symlink_while_running;
-            if (link_at_name) {
+            if (c.plant == Plant::hard_link) {
+                // A file with a second name is not this user's alone: set aside unread, and told.
+                const QStringList aside = set_aside(name);
+                ASSERT_EQ(aside.size(), 1) << notice.toStdString();
+                EXPECT_TRUE(notice.contains(QStringLiteral("it has a second name (a hard link)"))) << notice.toStdString();
+                EXPECT_TRUE(notice.contains(aside[0])) << notice.toStdString();
+            } else if (link_at_name) {
                 // The link itself is moved aside for the user to see, and the user is told.
                 const QStringList aside = set_aside(name);
                 ASSERT_EQ(aside.size(), 1) << notice.toStdString();

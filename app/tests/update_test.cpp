@@ -24,6 +24,7 @@
 
 #include "appstate.h"
 #include "service/service.h"
+#include "platform.h"
 #include "platform/private_files.h"
 #include "service/crash_marker.h"
 #include "service/release_notes.h"
@@ -60,6 +61,11 @@ public:
     bool converting() const override { return false; }
     bool scanning() const override { return false; }
     QString converterPath() const override { return {}; }
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override {
+        return vadodo::read_file_capped((data_dir() + QLatin1Char('/')).toStdString() + name, text, maxBytes,
+                                        vadodo::Links::refuse)
+            .ok();
+    }
 
 private:
     static QString path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }

@@ -13,6 +13,7 @@
 #include "service/service.h"
 #include "support/test_env.h"
 #include "appstate.h"
+#include "platform.h"
 
 namespace vantrel_test {
 
@@ -31,6 +32,11 @@ struct ProblemReportsStandIn : Service::Host, ProblemReports::Host {
     }
     bool converting() const override { return false; }
     bool scanning() const override { return false; }
+    bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override {
+        return vadodo::read_file_capped((dataDir() + QLatin1Char('/')).toStdString() + name, text, maxBytes,
+                                        vadodo::Links::refuse)
+            .ok();
+    }
 
     // ---- the problem reports' host ----
     const Conversion* recordByProblemId(const QString& id) const override {
