@@ -54,6 +54,11 @@ void Runs::finishConvert() {
     const unsigned pending = std::exchange(announcePending_, 0u);
     if (pending & kAnnounceSaveQueue) queue_->saveQueueSoon();
     hangTimer_.stop();
+    // The copies of groups none of whose rows converted (some failed before their turn) go.
+    std::vector<std::string> unused;
+    for (const auto& [media, group] : run_.groupCopies)
+        if (!group.converted) unused.push_back(media);
+    for (const std::string& media : unused) removeGroupCopies(media);
     lock_.setConverting(false);
     run_.progress = 1.0;
     queue_->allRowsShown();
