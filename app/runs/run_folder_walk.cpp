@@ -40,7 +40,7 @@ bool must_refuse(const run_folders::Opened& opened) {
 }
 
 QString refusal_text(const run_folders::Opened& opened, const std::vector<Kind>& kinds) {
-    const std::size_t at = opened.level < 0 ? 0 : std::size_t(opened.level);
+    const std::size_t at = std::size_t(opened.level + 1);
     const QString kind = kind_words(kinds.empty() ? Kind::project : kinds[std::min(at, kinds.size() - 1)]);
     const QString name = shown(opened.at);
     switch (opened.refusal) {
