@@ -15,6 +15,7 @@ namespace {
 
 struct Handles {
     std::vector<HANDLE> all;  // the chosen folder and every level below it, outermost first
+    std::string path;         // the path walked to the innermost
     ~Handles() {
         for (HANDLE h : all) CloseHandle(h);
     }
@@ -112,6 +113,7 @@ Opened open_below(const std::string& chosen, const std::vector<std::string>& lev
         if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return refused(o, Refusal::link, path, level);
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return refused(o, Refusal::not_folder, path, level);
     }
+    handles->path = path;
     o.held = handles;
     o.device = info.dwVolumeSerialNumber;
     o.node = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -126,19 +128,9 @@ bool still_there(const Opened& opened, const std::string& chosen, const std::vec
 
 bool remove_in(const Opened& opened, const std::string& name) {
     if (!opened.ok() || !opened.held || !plain_name(name)) return false;
-    // The levels are held: the path still leads through them.
-    std::string path;
-    {
-        const auto* handles = static_cast<const Handles*>(opened.held.get());
-        if (handles->all.empty()) return false;
-        wchar_t buffer[32768];
-        const DWORD n = GetFinalPathNameByHandleW(handles->all.back(), buffer, DWORD(sizeof buffer / sizeof buffer[0]),
-                                                  FILE_NAME_NORMALIZED);
-        if (n == 0 || n >= sizeof buffer / sizeof buffer[0]) return false;
-        const int len = WideCharToMultiByte(CP_UTF8, 0, buffer, int(n), nullptr, 0, nullptr, nullptr);
-        path.resize(std::size_t(len > 0 ? len : 0));
-        if (len > 0) WideCharToMultiByte(CP_UTF8, 0, buffer, int(n), &path[0], len, nullptr, nullptr);
-    }
+    // The levels are held and none can be renamed: the path walked still leads through them.
+    const auto* handles = static_cast<const Handles*>(opened.held.get());
+    const std::string& path = handles->path;
     const std::wstring file = wide(joined(path, name));
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;

@@ -203,10 +203,16 @@ void Runs::beginCopyGroup() {
         const std::atomic<bool>* abort = &run_.copyAbort;
         std::shared_ptr<const MediaFolder> checked;
         if (folder->opened.ok()) checked = std::move(folder);
-        QThread* thread = QThread::create([this, plan = std::move(plan), done, abort, checked] {
-            AbortableOps ops(abort, checked);
-            TickSink sink(done, abort);
-            const vadodo::PlaceResult result = vadodo::place_media(plan, ops, &sink);
+        QThread* thread = QThread::create([this, plan = std::move(plan), done, abort, checked]() mutable {
+            vadodo::PlaceResult result;
+            {
+                AbortableOps ops(abort, checked);
+                TickSink sink(done, abort);
+                result = vadodo::place_media(plan, ops, &sink);
+            }
+            // Let go of the folder before the report: what is removed after a failure must not
+            // find it held open.
+            checked.reset();
             QMetaObject::invokeMethod(this, "onCopyDone", Qt::QueuedConnection, Q_ARG(bool, result.ok),
                                       Q_ARG(QString, QString::fromStdString(result.error)),
                                       Q_ARG(int, int(result.files_copied)));
