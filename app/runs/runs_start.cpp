@@ -172,8 +172,11 @@ void Runs::handRows() {
         std::string audio;
         if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
         const std::string out = doc().resolve_out(std::uint64_t(row));
+        // The converter is handed the very path whose folders the relay opens by handle: no
+        // "." or ".." the system would resolve through a link where the check did not.
+        const QString project = run_output::clean(q(out));
         std::vector<std::string> args = vadodo::converter_args(
-            host_->config(), doc().settings, u(native(r.path)), u(native(out)),
+            host_->config(), doc().settings, u(native(r.path)), u(QDir::toNativeSeparators(project)),
             audio.empty() ? std::string() : u(native(audio)), r.overrides);
         vadodo::drop_unlisted_flags(args, conv_.help);
         RelayJob job;
@@ -189,7 +192,7 @@ void Runs::handRows() {
         job.exe = conv_.exe;
         for (const std::string& a : args) job.args.append(q(a));
         job.separateChannels = progress_lines;
-        job.project = run_output::clean(q(out));
+        job.project = project;
         job.destination = run_output::clean(q(doc().resolve_dir(std::uint64_t(row))));
         job.reportDir = run_output::clean(q(r.report_dir_override));
         if (journal_) {
