@@ -728,3 +728,27 @@ TEST(RunFolders, AFailedRowLeavesNothingItMade) {
         }
     }
 }
+
+// A project folder swapped for a link after its check, while the converter writes: what was
+// written through the link counts for nothing, and the row says its folder was replaced.
+TEST(RunFolders, AFolderReplacedWhileConvertingIsNotRecorded) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    rig.setConverter(conv);
+    const QString dest = home() + QStringLiteral("/out");
+    QDir().mkpath(dest);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("S"), QStringLiteral("swap"));
+    rig.queue.add(session);
+    rig.queue.doc.rows[0].dest_override = u(dest);
+    ASSERT_TRUE(run_to_end(rig));
+
+    ASSERT_TRUE(QFileInfo(dest + QStringLiteral("/S")).isSymLink()) << "the converter did not swap the folder";
+    const int row = queue_index_of(rig, session);
+    ASSERT_GE(row, 0) << "the row was recorded as converted";
+    EXPECT_EQ(rig.queue.doc.rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+    EXPECT_TRUE(q(rig.queue.doc.rows[std::size_t(row)].note)
+                    .startsWith(QStringLiteral("The project folder \u201cS\u201d was replaced while the converter wrote")))
+        << rig.queue.doc.rows[std::size_t(row)].note;
+    EXPECT_TRUE(rig.history.records.empty());
+    EXPECT_EQ(rig.runs.lastRunMade(), 0);
+}
