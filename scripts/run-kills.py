@@ -36,7 +36,7 @@ rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 78)
 WAIT_S = 120  # a busy machine is slow, never wrong
 AIMED = 3      # of every 4 kills, this many wait for a converter to be running
 LANDED_SHARE = 0.5  # the least share of all kills that must land while a converter runs
-LARGE_PER_BATCH = 2
+LARGE_PER_BATCH = 4
 
 
 def fields(path):
@@ -92,18 +92,38 @@ def children(pid):
     return [int(p) for p in out.split()]
 
 
-def converting(child):
-    # A child converting a session: its command line names a project ("-o"), unlike the --help
-    # and --version calls.
+def converting(child, sessions=None):
+    # A child converting a session (one of `sessions` when given): its command line names a
+    # project ("-o"), unlike the --help and --version calls.
     try:
         with open(f"/proc/{child}/cmdline", "rb") as f:
-            return b"\0-o\0" in f.read()
+            args = f.read().split(b"\0")
     except OSError:
         return False
+    return b"-o" in args and (sessions is None or any(a.decode(errors="replace") in sessions for a in args))
 
 
 def converters(pid):
     return [c for c in children(pid) if converting(c)]
+
+
+def converter_started(proc, queued, wanted):
+    # Looked for every millisecond: a small session's whole conversion is over in a few. Gives
+    # the children seen with a converter among them (of one of the `wanted` sessions when any
+    # is given), or none once the saved queue is empty (the run is done).
+    end = time.time() + WAIT_S
+    looks = 0
+    while time.time() < end:
+        found = children(proc.pid)
+        if any(converting(c, wanted or None) for c in found):
+            return found
+        if proc.poll() is not None:
+            raise SystemExit("run-kills: vantrel ended while waiting for a converter to run")
+        looks += 1
+        if looks % 50 == 0 and not queued():
+            return []
+        time.sleep(0.001)
+    raise SystemExit("run-kills: gave up waiting for a converter to run")
 
 
 def main():
@@ -122,6 +142,7 @@ def main():
                QT_QUICK_BACKEND="software", ASAN_OPTIONS="detect_leaks=0")
     sessions_root = os.path.join(home, "sessions")
     sessions = []  # every session made, in order
+    large_sessions = set()
     made = 0
     # One large session, made once and copied: its conversion lasts long enough to be caught.
     large = os.path.join(base, "large")
@@ -137,6 +158,7 @@ def main():
             if i in large_at:
                 shutil.copytree(large, folder)
                 os.rename(os.path.join(folder, "Large.ptx"), os.path.join(folder, f"K{made}.ptx"))
+                large_sessions.add(os.path.join(folder, f"K{made}.ptx"))
             else:
                 subprocess.run([MAKE_DEMO, folder], check=True, stdout=subprocess.DEVNULL)
                 os.rename(os.path.join(folder, "Demo.ptx"), os.path.join(folder, f"K{made}.ptx"))
@@ -253,13 +275,17 @@ def main():
         subprocess.run(["xdotool", "mousemove", "10", "10"])
         if kills % 4 < AIMED:
             # During a conversion: once a converter runs (or the queue is done before one was
-            # seen), a moment later.
-            wait_for("a converter to run", lambda: converters(proc.pid) or not queued(), proc)
-            time.sleep(rng.uniform(0, 0.05))
+            # seen), a large session's while one is queued. A small session converts in a few
+            # milliseconds in a fast build, so its converter is killed at once; a large one's at
+            # a moment within its conversion.
+            victims = converter_started(proc, queued, large_sessions & queued())
+            if any(converting(c, large_sessions) for c in victims):
+                time.sleep(rng.uniform(0, 0.015))
+                victims = children(proc.pid)
         else:
             # Somewhere in the run: a converted row takes about a tenth of a second here.
             time.sleep(rng.uniform(0, 0.12 * max(1, len(queued()))))
-        victims = children(proc.pid)
+            victims = children(proc.pid)
         kills_mid_row += any(converting(c) for c in victims)
         # The window and its converter end together, as the converter ends with its window.
         proc.send_signal(signal.SIGKILL)
