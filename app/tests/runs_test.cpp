@@ -1,6 +1,8 @@
 // The runs' owner alone, over stand-ins for the queue, the history and the rest: finding the
 // converter and learning what it offers, what each row's ending comes to, the command line, a
-// hung converter, a run's progress lines and time left, and pause and cancel without a run.
+// hung converter, a run's progress lines and time left, pause and cancel without a run, and the
+// folders a run writes into: a planted link or another user's folder never entered, a failed
+// row's files and media copies taken back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
