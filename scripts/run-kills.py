@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """Kills vantrel (SIGKILL, its converter with it) at random moments while it converts a queue of
-22 to 50 built sessions, in a real X window (Xvfb, xdotool: Convert is clicked as a user clicks
-it), starts it again and checks what the disk holds once its window is up:
+22 to 50 built sessions (a few of them large ones, whose conversion takes a while), in a real X
+window (Xvfb, xdotool: Convert is clicked as a user clicks it), starts it again and checks what
+the disk holds once its window is up:
   - no session has a second project ("Name (1).rpp"),
   - no session is both in queue.tsv and converted in conversions.tsv,
   - every project on the disk has its record in conversions.tsv.
 A queue that is done is followed by a fresh one. A converter killed half way leaves an empty
 claim of its project and the ".tmp" it was writing; what later runs make of such a session is
-counted apart. Prints the figures; fails when one of the others is not 0.
+counted apart. Three kills in four wait for a converter to be running and land a moment
+later, the rest at any moment of the run; at least half of all kills must land while a
+converter runs (a fast build ends a run before a kill at a random moment comes). Prints the
+figures, how many kills landed during a conversion among them; fails when one of the others is
+not 0 or too few kills landed during a conversion.
 
     scripts/run-kills.py VANTREL MAKE_DEMO_SESSION [kills] [seed]
+
+make_large_session is taken from beside MAKE_DEMO_SESSION.
 """
 import os, random, re, shutil, signal, subprocess, sys, tempfile, time
 
@@ -23,9 +30,13 @@ if not os.environ.get("RUN_KILLS_IN_XVFB"):
 
 VANTREL = os.path.abspath(sys.argv[1])
 MAKE_DEMO = os.path.abspath(sys.argv[2])
+MAKE_LARGE = os.path.join(os.path.dirname(MAKE_DEMO), "make_large_session")
 KILLS = int(sys.argv[3]) if len(sys.argv) > 3 else 150
 rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 78)
 WAIT_S = 120  # a busy machine is slow, never wrong
+AIMED = 3      # of every 4 kills, this many wait for a converter to be running
+LANDED_SHARE = 0.5  # the least share of all kills that must land while a converter runs
+LARGE_PER_BATCH = 4
 
 
 def fields(path):
@@ -62,11 +73,57 @@ def greenish(c):
 
 
 def children(pid):
+    # The kernel's own list where it keeps one: read in well under a millisecond, so a short
+    # conversion is not missed between two looks.
+    found, listed = [], False
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/children") as f:
+                found += [int(p) for p in f.read().split()]
+            listed = True
+    except OSError:
+        pass
+    if listed:
+        return found
     try:
         out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout
     except OSError:
         return []
     return [int(p) for p in out.split()]
+
+
+def converting(child, sessions=None):
+    # A child converting a session (one of `sessions` when given): its command line names a
+    # project ("-o"), unlike the --help and --version calls.
+    try:
+        with open(f"/proc/{child}/cmdline", "rb") as f:
+            args = f.read().split(b"\0")
+    except OSError:
+        return False
+    return b"-o" in args and (sessions is None or any(a.decode(errors="replace") in sessions for a in args))
+
+
+def converters(pid):
+    return [c for c in children(pid) if converting(c)]
+
+
+def converter_started(proc, queued, wanted):
+    # Looked for every millisecond: a small session's whole conversion is over in a few. Gives
+    # the children seen with a converter among them (of one of the `wanted` sessions when any
+    # is given), or none once the saved queue is empty (the run is done).
+    end = time.time() + WAIT_S
+    looks = 0
+    while time.time() < end:
+        found = children(proc.pid)
+        if any(converting(c, wanted or None) for c in found):
+            return found
+        if proc.poll() is not None:
+            raise SystemExit("run-kills: vantrel ended while waiting for a converter to run")
+        looks += 1
+        if looks % 50 == 0 and not queued():
+            return []
+        time.sleep(0.001)
+    raise SystemExit("run-kills: gave up waiting for a converter to run")
 
 
 def main():
@@ -85,16 +142,27 @@ def main():
                QT_QUICK_BACKEND="software", ASAN_OPTIONS="detect_leaks=0")
     sessions_root = os.path.join(home, "sessions")
     sessions = []  # every session made, in order
+    large_sessions = set()
     made = 0
+    # One large session, made once and copied: its conversion lasts long enough to be caught.
+    large = os.path.join(base, "large")
+    subprocess.run([MAKE_LARGE, large, "tracks=60"], check=True, stdout=subprocess.DEVNULL)
 
     def new_batch():
         nonlocal made
         batch = []
-        for _ in range(rng.randint(22, 50)):
+        count = rng.randint(22, 50)
+        large_at = set(rng.sample(range(count), LARGE_PER_BATCH))
+        for i in range(count):
             folder = os.path.join(sessions_root, f"K{made}")
-            subprocess.run([MAKE_DEMO, folder], check=True, stdout=subprocess.DEVNULL)
+            if i in large_at:
+                shutil.copytree(large, folder)
+                os.rename(os.path.join(folder, "Large.ptx"), os.path.join(folder, f"K{made}.ptx"))
+                large_sessions.add(os.path.join(folder, f"K{made}.ptx"))
+            else:
+                subprocess.run([MAKE_DEMO, folder], check=True, stdout=subprocess.DEVNULL)
+                os.rename(os.path.join(folder, "Demo.ptx"), os.path.join(folder, f"K{made}.ptx"))
             session = os.path.join(folder, f"K{made}.ptx")
-            os.rename(os.path.join(folder, "Demo.ptx"), session)
             batch.append(session); made += 1
         sessions.extend(batch)
         return batch
@@ -205,10 +273,20 @@ def main():
         subprocess.run(["xdotool", "mousemove", str(kx), str(ky), "click", "1"])
         # Off the key again, so the next start sees it as it is, not under the pointer.
         subprocess.run(["xdotool", "mousemove", "10", "10"])
-        # Somewhere in the run: a converted row takes about a tenth of a second here.
-        time.sleep(rng.uniform(0, 0.12 * max(1, len(queued()))))
-        victims = children(proc.pid)
-        kills_mid_row += bool(victims)
+        if kills % 4 < AIMED:
+            # During a conversion: once a converter runs (or the queue is done before one was
+            # seen), a large session's while one is queued. A small session converts in a few
+            # milliseconds in a fast build, so its converter is killed at once; a large one's at
+            # a moment within its conversion.
+            victims = converter_started(proc, queued, large_sessions & queued())
+            if any(converting(c, large_sessions) for c in victims):
+                time.sleep(rng.uniform(0, 0.015))
+                victims = children(proc.pid)
+        else:
+            # Somewhere in the run: a converted row takes about a tenth of a second here.
+            time.sleep(rng.uniform(0, 0.12 * max(1, len(queued()))))
+            victims = children(proc.pid)
+        kills_mid_row += any(converting(c) for c in victims)
         # The window and its converter end together, as the converter ends with its window.
         proc.send_signal(signal.SIGKILL)
         for c in victims:
@@ -238,14 +316,18 @@ def main():
         proc.kill(); proc.wait()
     check("the end")
     converted = len(history()[0])
-    print(f"run-kills: kills: {kills} ({kills_mid_row} with a converter running), sessions: {len(sessions)}, "
+    landed_enough = kills_mid_row >= LANDED_SHARE * kills
+    print(f"run-kills: kills: {kills}, {kills_mid_row} of {kills} landed during a conversion "
+          f"(at least {LANDED_SHARE:.0%} must), sessions: {len(sessions)}, "
           f"converted: {converted}, sessions with a second project: {figures['second']}, "
           f"sessions both queued and converted: {figures['both']}, projects without a record: "
           f"{figures['unrecorded']}; of sessions a kill left an empty claim for ({len(claimed)}): with a "
           f"second project {after_claim['second']}, both queued and converted {after_claim['both']}, "
           f"projects without a record {after_claim['unrecorded']}; {time.time() - started:.0f} s")
     shutil.rmtree(base, ignore_errors=True)
-    return 0 if not any(figures.values()) else 1
+    if not landed_enough:
+        print(f"run-kills: only {kills_mid_row} of {kills} kills landed while a converter ran", file=sys.stderr)
+    return 0 if not any(figures.values()) and landed_enough else 1
 
 
 if __name__ == "__main__":

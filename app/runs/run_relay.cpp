@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "runs/output_cap.h"
+#include "runs/run_folder_walk.h"
 #include "runs/run_journal.h"
 #include "runs/run_output.h"
 #include "converter_args.h"
@@ -43,8 +44,8 @@ public:
         started.kind = RelayEvent::Kind::started;
         started.serial = job.serial;
         const QString folder = QFileInfo(job.project).path();
-        started.createdDirs = run_output::make_folder(folder);
-        started.before = run_output::entries_below(folder);
+        const QString refusal = openFolders(job, folder, started.createdDirs);
+        if (refusal.isEmpty()) started.before = run_output::entries_below(folder);
         // A killed converter's empty claim on the name is the next converter's to take over.
         run_output::forget_stale_claim(job.project, started.before);
         if (!job.usageFile.isEmpty()) QFile::remove(job.usageFile);
@@ -60,14 +61,17 @@ public:
             journal = shared_->journal;
         }
         shared_->cv.notify_all();
-        if (stopped) {
-            // Stopped before its converter started: it ends here, having written nothing.
+        if (stopped || !refusal.isEmpty()) {
+            // Stopped before its converter started, or refused: it ends here, having written
+            // nothing.
+            guard_.reset();
             RelayEvent ended;
             ended.kind = RelayEvent::Kind::finished;
             ended.serial = job.serial;
             ended.exitCode = -1;
-            ended.status = QProcess::CrashExit;
-            ended.stopped = true;
+            ended.status = stopped ? QProcess::CrashExit : QProcess::NormalExit;
+            ended.stopped = stopped;
+            if (!stopped) ended.refusal = refusal;
             end(std::move(ended));
             return;
         }
@@ -123,6 +127,46 @@ public:
     }
 
 private:
+    // Makes the project's folder (and the row's report folder) by handle below the folder the
+    // user chose, and holds it open while the converter writes; adds the levels made to `made`.
+    // The row's message when a level is refused, else empty.
+    QString openFolders(const RelayJob& job, const QString& folder, QStringList& made) {
+        guard_.reset();
+        if (job.destination.isEmpty()) {
+            made = run_output::make_folder(folder);
+            return {};
+        }
+        const auto walk = [&made](const QString& chosen, const QString& below,
+                                  std::vector<std::string>& levels) -> std::shared_ptr<run_folders::Opened> {
+            made += run_output::make_folder(chosen);
+            levels = run_folder_walk::levels_below(chosen, below);
+            auto opened = std::make_shared<run_folders::Opened>(
+                run_folders::open_below(chosen.toStdString(), levels, true));
+            for (const std::string& d : opened->made) made.append(run_output::clean(QString::fromStdString(d)));
+            return opened;
+        };
+        std::vector<std::string> levels;
+        auto project = walk(job.destination, folder, levels);
+        // A folder that cannot be made is left to the converter, whose "Could not write" the
+        // row turns into the write-protected folder's message; one that must not be entered is
+        // refused here.
+        const auto refused = run_folder_walk::must_refuse;
+        if (refused(*project))
+            return run_folder_walk::refusal_text(*project, std::vector<run_folder_walk::Kind>(
+                                                               levels.size() + 1, run_folder_walk::Kind::project));
+        if (!job.reportDir.isEmpty()) {
+            const QString report = run_output::clean(job.reportDir);
+            std::vector<std::string> report_levels;
+            auto opened = walk(QFileInfo(report).path(), report, report_levels);
+            if (refused(*opened)) return run_folder_walk::refusal_text(*opened, {run_folder_walk::Kind::report});
+        }
+        if (!project->ok()) return {};
+        guard_ = std::move(project);
+        guardChosen_ = job.destination.toStdString();
+        guardLevels_ = std::move(levels);
+        return {};
+    }
+
     void push(RelayEvent&& e) {
         // Output runs of one job are joined, so a talkative converter adds no events.
         std::vector<RelayEvent>& box = shared_->outbox;
@@ -204,6 +248,13 @@ private:
         if (code == 0 && status == QProcess::NormalExit && !start_failed && !stopAsked_ &&
             run_output::made_by_run(wrote_, project_, before_))
             ended.written = wrote_;
+        // The folder checked before the start must still be the one the path names: one swapped
+        // for a link meanwhile had the converter write elsewhere, and that counts for nothing.
+        if (guard_ && !stopAsked_ && !run_folders::still_there(*guard_, guardChosen_, guardLevels_)) {
+            ended.written.clear();
+            ended.refusal = run_folder_walk::replaced_text(run_folder_walk::Kind::project, QFileInfo(project_).path());
+        }
+        guard_.reset();
         if (journal_) {
             ended.journalSeq = journal_->ended(startSeq_, ended.written.toStdString());
             ended.journalRow = journalRow_;
@@ -243,6 +294,10 @@ private:
     std::shared_ptr<RunJournal> journal_;
     std::shared_ptr<const JournalRow> journalRow_;
     std::uint64_t startSeq_ = 0;
+    // The running row's project folder, held open from its check until its converter ended.
+    std::shared_ptr<run_folders::Opened> guard_;
+    std::string guardChosen_;
+    std::vector<std::string> guardLevels_;
 };
 
 std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {

@@ -31,6 +31,11 @@ struct RelayJob {
     QStringList args;
     bool separateChannels = false;  // progress lines on standard error, the rest on standard output
     QString project;                // the project asked for (clean absolute path)
+    // The folder the user chose for it (clean absolute path): the levels from there down to the
+    // project's folder are opened by handle before the converter starts, never through a link.
+    // Empty: the project's folder is made as it is named.
+    QString destination;
+    QString reportDir;              // the row's own report folder, checked the same way; empty for none
     QString usageFile;              // removed before the start; empty for none
     std::shared_ptr<const JournalRow> journal;  // the row as the journal keeps it; none for no line
 };
@@ -51,6 +56,9 @@ struct RelayEvent {
     QProcess::ExitStatus status = QProcess::NormalExit;
     bool startFailed = false;
     bool stopped = false;      // ended by stop(), not by itself
+    // Why the row was refused without its converter (a folder of its walk refused), or why what
+    // it made does not count (its folder replaced while it converted); empty otherwise.
+    QString refusal;
     std::uint64_t next = 0;    // the job started right after this one; 0 when none was
     // The project this run made: the converter ended by itself with exit 0 and its last
     // "Wrote:" line names a project file it created (not there at the start). Empty otherwise.

@@ -55,6 +55,7 @@ struct HandedRow {
     std::string key;            // the row's identity
     RowRecordBasis basis;       // what its history record needs
     QString project;            // the project asked for (clean absolute path)
+    QString destination;        // the folder chosen for it (clean absolute path)
     QString usageFile;          // the converter's usage summary, empty for none
     bool separate = false;      // progress lines come on standard error
 };
@@ -78,8 +79,18 @@ struct MediaCopyState {
     std::atomic<std::int64_t> copyDone{0};  // bytes of the current group copied so far
     std::int64_t copyTotal = 0;             // bytes the current group has to copy
     std::vector<std::string> planned;       // files the current group's copy writes
+    std::string media;                      // the current group's media folder
     QString text;                           // the progress line of the current group
     QPointer<QThread> thread;               // the running copy, until it has been deleted
+};
+
+// The files one group's media copy wrote, and how its rows ended.
+struct GroupCopies {
+    std::string chosen;               // the folder chosen for the group's projects
+    std::vector<std::string> levels;  // from there down to the media folder
+    std::vector<std::string> names;   // the files copied into it
+    int left = 0;                     // its rows still to end
+    bool converted = false;           // one of them converted
 };
 
 struct RunState {
@@ -135,6 +146,7 @@ struct RunState {
     // journal's line recording it (0 for none).
     QString endWritten;
     std::uint64_t endJournal = 0;
+    QString endRefusal;  // the relay's word on a refused row (or a folder replaced meanwhile)
 
     std::map<std::string, std::string> copiedAudioDirs;
     std::vector<vadodo::MediaShare> copyGroups;
@@ -144,12 +156,16 @@ struct RunState {
     // Files the media copies of this run wrote (UTF-8 paths); a cancel that must not sweep a
     // folder removes only these beside the row's own project and report.
     std::vector<std::string> copiedFiles;
+    // The media copies of each group of this run, by its media folder: a group whose rows all
+    // failed (none converted) leaves none of them.
+    std::map<std::string, GroupCopies> groupCopies;
 
     QStringList createdDirs;  // folders this run created for its projects and media (clean absolute paths)
     // The running row's project as it was asked for (clean absolute path), and every entry in
     // its folder when the row started: what a cancel may take and what a "Wrote:" line may name
     // are only what was not there then.
     QString rowProject;
+    QString rowDestination;  // the folder chosen for it
     QSet<QString> rowBefore;
 
     std::vector<RowOutcome> outcomes;  // one per ended row of the last run

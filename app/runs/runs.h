@@ -136,6 +136,10 @@ private:
     qint64 addRunRow(int row);
     // runs_row.cpp: following a row and its end.
     void onProcStderr(bool final);
+    void removeFailedRowFiles();
+    void endGroupRow(const std::string& session, bool converted);
+    // Removes a group's media copies and the folders made for them that are empty then.
+    void removeGroupCopies(const std::string& media);
     // runs_stop.cpp: pause, cancel, the end of a run and what a stopped run leaves.
     void resyncRunBody();
     void finishConvert();

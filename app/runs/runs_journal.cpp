@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "common/data_files.h"
+#include "platform/run_folders.h"
 #include "runs/run_output.h"
 #include "platform.h"
 
@@ -38,6 +39,12 @@ Conversion Runs::journalRecord(const JournalRow& row, const std::string& written
 std::string Runs::madeOnDisk(const JournalEntry& e) {
     const QString project = run_output::clean(q(e.project));
     if (project.isEmpty()) return {};
+    // A project folder that is a link or another user's now was not the run's to write into:
+    // nothing found through it is claimed.
+    const QString folder = QFileInfo(project).path();
+    const run_folders::Opened opened = run_folders::open_below(
+        QFileInfo(folder).path().toStdString(), {QFileInfo(folder).fileName().toStdString()}, false);
+    if (!opened.ok() || opened.missing) return {};
     QSet<QString> taken;
     for (const std::string& t : e.taken) taken.insert(q(t));
     std::string found;

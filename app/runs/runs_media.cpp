@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "common/session_videos.h"
+#include "runs/run_folder_walk.h"
+#include "runs/run_output.h"
 #include "media_place.h"
 #include "platform.h"
 
@@ -27,17 +29,41 @@ private:
     const std::atomic<bool>* abort_;
 };
 
-// The real file operations, except that a plain copy is refused once the run is stopped.
+// The media folder a group's copy writes into, as it was made and checked by handle.
+struct MediaFolder {
+    std::string chosen;
+    std::vector<std::string> levels;
+    run_folders::Opened opened;
+};
+
+// The real file operations, except that a plain copy is refused once the run is stopped, and
+// every copy is refused once the media folder's path no longer leads to the folder checked.
 class AbortableOps final : public vadodo::RealFileOps {
 public:
-    explicit AbortableOps(const std::atomic<bool>* abort) : abort_(abort) {}
+    AbortableOps(const std::atomic<bool>* abort, std::shared_ptr<const MediaFolder> folder)
+        : abort_(abort), folder_(std::move(folder)) {}
     bool copy_file(const std::string& source, const std::string& target) override {
-        if (abort_->load()) return false;
+        if (abort_->load() || !folderThere()) return false;
         return vadodo::RealFileOps::copy_file(source, target);
+    }
+    bool copy_file_progress(const std::string& source, const std::string& target, vadodo::CopySink* sink,
+                            long long done_before, long long total) override {
+        if (!folderThere()) return false;
+        return vadodo::RealFileOps::copy_file_progress(source, target, sink, done_before, total);
+    }
+    std::string last_error() const override {
+        return replaced_ ? std::string("the media folder was replaced") : vadodo::RealFileOps::last_error();
     }
 
 private:
+    bool folderThere() {
+        if (!folder_) return true;
+        replaced_ = !run_folders::still_there(folder_->opened, folder_->chosen, folder_->levels);
+        return !replaced_;
+    }
     const std::atomic<bool>* abort_;
+    std::shared_ptr<const MediaFolder> folder_;
+    bool replaced_ = false;
 };
 
 vadodo::MediaItem media_item(const std::string& source) {
@@ -71,6 +97,27 @@ void Runs::beginCopyGroup() {
         const std::string media = g.rows.size() > 1
                                       ? g.shared_dir
                                       : vadodo::media_dir_for(doc().resolve_dir(first), doc().project_name(first));
+        // The media folder is reached by handle below the folder chosen for the projects: its
+        // project folder and itself are never entered through a link or as another user's.
+        auto folder = std::make_shared<MediaFolder>();
+        folder->chosen = run_output::clean(QString::fromStdString(doc().resolve_dir(first))).toStdString();
+        folder->levels = run_folder_walk::levels_below(QString::fromStdString(folder->chosen),
+                                                       run_output::clean(QString::fromStdString(media)));
+        std::vector<run_folder_walk::Kind> kinds(folder->levels.size() + 1, run_folder_walk::Kind::project);
+        kinds.back() = run_folder_walk::Kind::media;
+        const auto refuse = [&](const run_folders::Opened& opened) {
+            const QString message = run_folder_walk::refusal_text(opened, kinds);
+            for (std::uint64_t r : g.rows)
+                if (r < doc().rows.size()) queue_->failRow(int(r), message);
+            emit queueChanged();
+        };
+        const run_folders::Opened look = run_folders::open_below(folder->chosen, folder->levels, false);
+        // A folder that cannot be opened or is no folder is met again when the copy makes it,
+        // and told in the copy's words.
+        if (run_folder_walk::must_refuse(look)) {
+            refuse(look);
+            continue;
+        }
 
         std::vector<vadodo::MediaItem> items;
         std::vector<std::string> files;
@@ -84,7 +131,7 @@ void Runs::beginCopyGroup() {
         std::vector<vadodo::ExistingFile> existing;
         std::vector<std::string> there;
         vadodo::RealDirLister media_lister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_MEDIA);
-        media_lister.list_files(media, there);
+        if (look.ok() && !look.missing) media_lister.list_files(media, there);
         for (const std::string& f : there) {
             long long size = -1, mtime = -1;
             if (vadodo::file_stat(f, size, mtime)) existing.push_back({vadodo::path_file(f), size});
@@ -114,8 +161,26 @@ void Runs::beginCopyGroup() {
         // so this asks for files to copy rather than bytes.
         if (plan.n_copy == 0) continue;
 
-        // A media folder this run creates may go again when the run is cancelled.
-        noteCreatedDirs(media);
+        // A media folder this run creates may go again when the run is cancelled. The folder
+        // chosen is made as it is named; the levels below it by handle.
+        noteCreatedDirs(folder->chosen);
+        folder->opened = run_folders::open_below(folder->chosen, folder->levels, true);
+        QStringList made;
+        for (const std::string& d : folder->opened.made) made.append(run_output::clean(QString::fromStdString(d)));
+        rememberCreatedDirs(made);
+        // One that cannot be made is left to the copy, which says so.
+        if (run_folder_walk::must_refuse(folder->opened)) {
+            refuse(folder->opened);
+            removeEmptyRunFolders(QString::fromStdString(media));
+            continue;
+        }
+        GroupCopies& copies = run_.groupCopies[media];
+        copies.chosen = folder->chosen;
+        copies.levels = folder->levels;
+        copies.names.clear();
+        copies.converted = false;
+        copies.left = int(std::count_if(g.rows.begin(), g.rows.end(), live));
+        copy_.media = media;
         copy_.planned.clear();
         for (const vadodo::PlannedItem& item : plan.items)
             if (planned_copy(item)) copy_.planned.push_back(item.dest);
@@ -136,10 +201,18 @@ void Runs::beginCopyGroup() {
         // atomics and one queued call.
         std::atomic<std::int64_t>* done = &copy_.copyDone;
         const std::atomic<bool>* abort = &run_.copyAbort;
-        QThread* thread = QThread::create([this, plan = std::move(plan), done, abort] {
-            AbortableOps ops(abort);
-            TickSink sink(done, abort);
-            const vadodo::PlaceResult result = vadodo::place_media(plan, ops, &sink);
+        std::shared_ptr<const MediaFolder> checked;
+        if (folder->opened.ok()) checked = std::move(folder);
+        QThread* thread = QThread::create([this, plan = std::move(plan), done, abort, checked]() mutable {
+            vadodo::PlaceResult result;
+            {
+                AbortableOps ops(abort, checked);
+                TickSink sink(done, abort);
+                result = vadodo::place_media(plan, ops, &sink);
+            }
+            // Let go of the folder before the report: what is removed after a failure must not
+            // find it held open.
+            checked.reset();
             QMetaObject::invokeMethod(this, "onCopyDone", Qt::QueuedConnection, Q_ARG(bool, result.ok),
                                       Q_ARG(QString, QString::fromStdString(result.error)),
                                       Q_ARG(int, int(result.files_copied)));
@@ -162,6 +235,10 @@ void Runs::onCopyDone(bool ok, const QString& error, int /*filesCopied*/) {
         run_.copyProgress = copy_.copyTotal < 1 ? 0.0 : 1.0;
         // A cancel later in this run removes exactly these beside a session's own files.
         run_.copiedFiles.insert(run_.copiedFiles.end(), copy_.planned.begin(), copy_.planned.end());
+        if (const auto it = run_.groupCopies.find(copy_.media); it != run_.groupCopies.end())
+            for (const std::string& f : copy_.planned) it->second.names.push_back(vadodo::path_file(f));
+    } else {
+        run_.groupCopies.erase(copy_.media);
     }
     copy_.planned.clear();
 

@@ -10,8 +10,11 @@
 
 #include "common/failure_reason.h"
 #include "runs/output_cap.h"
+#include "runs/run_folder_walk.h"
+#include "runs/run_output.h"
 #include "converter_args.h"
 #include "platform.h"
+#include "session_scan.h"
 
 namespace {
 
@@ -113,8 +116,14 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     const bool written = !run_.endWritten.isEmpty();
     const std::string made = u(run_.endWritten);
 
+    // The session whose media copies this row used, taken before a converted row leaves the queue.
+    const std::string session = row >= 0 ? doc().rows[std::size_t(row)].path : run_.currentBasis.session;
+    const bool refused = !run_.endRefusal.isEmpty();
+
     QString problem;
-    if (!facts_.rowWarning.empty()) {
+    if (refused) {
+        // A folder of the row's was refused or replaced: the run's own decision, no problem report.
+    } else if (!facts_.rowWarning.empty()) {
         // A session file cut short is not the application's fault: no problem report.
     } else if (!run_.rowProblemLine.empty()) {
         problem = q(run_.rowProblemLine);
@@ -163,6 +172,7 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
             announce(kAnnounceConversions | kAnnounceSelection);
         }
         if (run_.endJournal > journalApplied_) journalApplied_ = run_.endJournal;
+        endGroupRow(session, true);
     } else {
         // The converter's own reason; where it asks for a problem report, the row says that
         // one is offered.
@@ -170,7 +180,9 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         QString message = why.text.isEmpty()
                               ? QStringLiteral("The converter stopped without saying why (exit %1).").arg(exitCode)
                               : why.text;
-        if (run_.timedOut)
+        if (refused)
+            message = run_.endRefusal;
+        else if (run_.timedOut)
             message = QStringLiteral("The converter stopped responding and was stopped after 10 minutes.");
         else if (status == QProcess::CrashExit && !run_.startFailed)
             message = QStringLiteral("The converter crashed on this session.");
@@ -180,7 +192,7 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         if (why.asksForReport || run_.timedOut || (status == QProcess::CrashExit && !run_.startFailed))
             message += QLatin1Char(' ') + QLatin1String(kReportNote);
         const std::string path = row >= 0 ? doc().resolve_out(std::uint64_t(row)) : run_.currentBasis.out;
-        const bool cannot_write = message.contains(QLatin1String("Could not write"));
+        const bool cannot_write = !refused && message.contains(QLatin1String("Could not write"));
         if (cannot_write && path.size() > 240) {
             message = QStringLiteral("The name is too long. Shorten the name and convert again.");
         } else if (cannot_write && !path.empty()) {
@@ -217,6 +229,11 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
             history_->recordFailed(run_.currentBasis, message, problem, true);
         }
         ++run_.runFailed;
+        // Nothing the row made stays: the converter's files, then the media copies no other row
+        // of the run converted with, then the folders made for them. A refused row's converter
+        // never ran; its folder was not entered.
+        if (run_.endRefusal.isEmpty() || !run_.rowBefore.isEmpty()) removeFailedRowFiles();
+        endGroupRow(session, false);
         removeEmptyRunFolders(QFileInfo(run_.rowProject).path());
     }
 
@@ -228,3 +245,46 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
     startNext();
 }
 
+
+// The converter's files in a failed row's project folder that were not there when it started,
+// removed by handle below the chosen folder; none through a folder that is no longer the one
+// checked.
+void Runs::removeFailedRowFiles() {
+    if (run_.rowProject.isEmpty() || run_.rowDestination.isEmpty()) return;
+    const QStringList files = run_output::new_converter_files(run_.rowProject, run_.rowBefore);
+    if (files.isEmpty()) return;
+    const QString folder = QFileInfo(run_.rowProject).path();
+    const run_folders::Opened opened = run_folders::open_below(
+        u(run_.rowDestination), run_folder_walk::levels_below(run_.rowDestination, folder), false);
+    if (!opened.ok() || !opened.held) return;
+    for (const QString& f : files) run_folders::remove_in(opened, u(QFileInfo(f).fileName()));
+}
+
+// A row of the run ended: a group none of whose rows converted takes its media copies back once
+// its last row has ended.
+void Runs::endGroupRow(const std::string& session, bool converted) {
+    const auto media = run_.copiedAudioDirs.find(session);
+    if (media == run_.copiedAudioDirs.end()) return;
+    const auto group = run_.groupCopies.find(media->second);
+    if (group == run_.groupCopies.end()) return;
+    if (converted) group->second.converted = true;
+    if (--group->second.left > 0 || group->second.converted) return;
+    removeGroupCopies(media->second);
+}
+
+void Runs::removeGroupCopies(const std::string& media) {
+    const auto it = run_.groupCopies.find(media);
+    if (it == run_.groupCopies.end()) return;
+    const GroupCopies g = std::move(it->second);
+    run_.groupCopies.erase(it);
+    {
+        const run_folders::Opened opened = run_folders::open_below(g.chosen, g.levels, false);
+        if (opened.ok() && opened.held)
+            for (const std::string& name : g.names) run_folders::remove_in(opened, name);
+    }
+    // A cancel later in the run has nothing of them to take.
+    run_.copiedFiles.erase(std::remove_if(run_.copiedFiles.begin(), run_.copiedFiles.end(),
+                                          [&media](const std::string& f) { return vadodo::path_dir(f) == media; }),
+                           run_.copiedFiles.end());
+    removeEmptyRunFolders(q(media));
+}

@@ -97,6 +97,7 @@ void Runs::convert() {
     facts_.folder.clear();
     run_.copiedAudioDirs.clear();
     run_.copiedFiles.clear();
+    run_.groupCopies.clear();
     run_.createdDirs.clear();
     run_.outcomes.clear();
     lock_.setConverting(true);
@@ -171,8 +172,11 @@ void Runs::handRows() {
         std::string audio;
         if (auto it = run_.copiedAudioDirs.find(r.path); it != run_.copiedAudioDirs.end()) audio = it->second;
         const std::string out = doc().resolve_out(std::uint64_t(row));
+        // The converter is handed the very path whose folders the relay opens by handle: no
+        // "." or ".." the system would resolve through a link where the check did not.
+        const QString project = run_output::clean(q(out));
         std::vector<std::string> args = vadodo::converter_args(
-            host_->config(), doc().settings, u(native(r.path)), u(native(out)),
+            host_->config(), doc().settings, u(native(r.path)), u(QDir::toNativeSeparators(project)),
             audio.empty() ? std::string() : u(native(audio)), r.overrides);
         vadodo::drop_unlisted_flags(args, conv_.help);
         RelayJob job;
@@ -188,7 +192,9 @@ void Runs::handRows() {
         job.exe = conv_.exe;
         for (const std::string& a : args) job.args.append(q(a));
         job.separateChannels = progress_lines;
-        job.project = run_output::clean(q(out));
+        job.project = project;
+        job.destination = run_output::clean(q(doc().resolve_dir(std::uint64_t(row))));
+        job.reportDir = run_output::clean(q(r.report_dir_override));
         if (journal_) {
             auto journal = std::make_shared<JournalRow>();
             journal->runId = facts_.runId;
@@ -206,6 +212,7 @@ void Runs::handRows() {
         h.key = row_key(r);
         h.basis = history_->recordBasisOf(row);
         h.project = job.project;
+        h.destination = job.destination;
         h.usageFile = job.usageFile;
         h.separate = progress_lines;
         rows.push_back(std::move(h));
@@ -299,6 +306,7 @@ void Runs::onRowStarted(const RelayEvent& e, bool shown) {
     }
     rememberCreatedDirs(e.createdDirs);
     run_.rowProject = h.project;
+    run_.rowDestination = h.destination;
     run_.rowBefore = e.before;
     host_->setRunUsageFile(h.usageFile);
     host_->setUsageConverterProgram(conv_.exe);
@@ -346,9 +354,11 @@ void Runs::onRowEnded(const RelayEvent& e) {
     }
     run_.endWritten = e.written;
     run_.endJournal = e.journalSeq;
+    run_.endRefusal = e.refusal;
     onProcFinished(e.exitCode, e.status);
     run_.endWritten.clear();
     run_.endJournal = 0;
+    run_.endRefusal.clear();
 }
 
 // The queue index of the row being converted, found by its identity; -1 when it has left the

@@ -13,12 +13,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include "runs/run_output.h"
 #include "appstate.h"
 #include "media_place.h"
 #include "platform.h"
+#include "platform/run_folders.h"
+#include "session_scan.h"
 
 namespace {
 
@@ -54,6 +58,11 @@ void Runs::finishConvert() {
     const unsigned pending = std::exchange(announcePending_, 0u);
     if (pending & kAnnounceSaveQueue) queue_->saveQueueSoon();
     hangTimer_.stop();
+    // The copies of groups none of whose rows converted (some failed before their turn) go.
+    std::vector<std::string> unused;
+    for (const auto& [media, group] : run_.groupCopies)
+        if (!group.converted) unused.push_back(media);
+    for (const std::string& media : unused) removeGroupCopies(media);
     lock_.setConverting(false);
     run_.progress = 1.0;
     queue_->allRowsShown();
@@ -323,16 +332,25 @@ void Runs::removeRunOutput(const std::string& folder) {
     const auto inside = [&root](const QString& path) {
         return path == root || path.startsWith(root + u'/');
     };
+    // Each media folder is reached by handle, as its copy reached it: a folder swapped for a
+    // link meanwhile leads to nothing that is removed.
     std::vector<std::string> kept;
+    std::map<std::string, std::shared_ptr<run_folders::Opened>> opened;
     for (const std::string& f : run_.copiedFiles) {
         const QString path = run_output::clean(q(f));
-        const QFileInfo fi(path);
-        if (inside(path) && fi.isFile() && !fi.isSymLink()) {
-            QFile::remove(path);
+        const std::string media = vadodo::path_dir(f);
+        const auto group = run_.groupCopies.find(media);
+        if (!inside(path) || group == run_.groupCopies.end()) {
+            kept.push_back(f);
             continue;
         }
-        kept.push_back(f);
+        std::shared_ptr<run_folders::Opened>& folder = opened[media];
+        if (!folder)
+            folder = std::make_shared<run_folders::Opened>(
+                run_folders::open_below(group->second.chosen, group->second.levels, false));
+        if (folder->ok() && folder->held) run_folders::remove_in(*folder, vadodo::path_file(f));
     }
+    opened.clear();
     run_.copiedFiles.swap(kept);
     QStringList folders;
     for (const QString& d : run_.createdDirs)

@@ -1,16 +1,21 @@
 // The runs' owner alone, over stand-ins for the queue, the history and the rest: finding the
 // converter and learning what it offers, what each row's ending comes to, the command line, a
-// hung converter, a run's progress lines and time left, and pause and cancel without a run.
+// hung converter, a run's progress lines and time left, pause and cancel without a run, and the
+// folders a run writes into: a planted link or another user's folder never entered, a failed
+// row's files and media copies taken back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 
 #include "common/failure_reason.h"
 #include "platform/private_files.h"
+#include "platform/run_folders.h"
 #include "runs/runs.h"
 #include "appstate.h"
 #include "session_scan.h"
@@ -549,3 +555,202 @@ TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {
 }
 
 }  // namespace
+
+// ---- The folders a run writes into ----
+
+namespace {
+
+// Every entry below `dir` (links not followed) with its content or link target: a folder is
+// unchanged when this is.
+QStringList tree_of(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        QString line = path.mid(dir.size());
+        if (fi.isSymLink()) {
+            line += QStringLiteral(" -> ") + fi.symLinkTarget();
+        } else if (fi.isFile()) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                line += QStringLiteral(" = ") +
+                        QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+        }
+        out << line;
+    }
+    out.sort();
+    return out;
+}
+
+// A session "<name>" of the fake converter's `mode` with one media file in its audio folder.
+QString session_with_media(const QString& name, const QString& mode) {
+    const QString session = make_fake_session(sessions_dir(), name, mode);
+    write_file(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/") + name + QStringLiteral(".wav"),
+               QByteArray(4096, 'w'));
+    return session;
+}
+
+struct UserSeam {
+    explicit UserSeam(unsigned id) { run_folders::set_user_for_test(id); }
+    ~UserSeam() { run_folders::set_user_for_test(0); }
+};
+
+}  // namespace
+
+// A folder planted where a row's project, media or report folder goes (a link to another of the
+// user's folders, or another user's folder in a folder others can write) is never entered: the
+// row fails saying why, the other folder is as it was, and the rows beside it convert.
+TEST(RunFolders, APlantedFolderIsNeverEnteredAndTheRowSaysWhy) {
+    struct Case {
+        const char* what;
+        bool media;     // copy the media with the projects
+        bool foreign;   // the planted folder is another user's, not a link
+        const char* planted;  // below the destination ("" for the report folder)
+        const char* says;
+    };
+    const Case cases[] = {
+        {"project folder link", false, false, "A", "The project folder \u201cA\u201d is a link to another place."},
+        {"project folder link, media copied", true, false, "A",
+         "The project folder \u201cA\u201d is a link to another place."},
+        {"media folder link", true, false, "A/A-Media", "The media folder \u201cA-Media\u201d is a link to another place."},
+        {"report folder link", false, false, "", "The report folder \u201creports\u201d is a link to another place."},
+        {"another user's project folder", false, true, "A",
+         "The project folder \u201cA\u201d belongs to another user, in a folder others can write."},
+        {"another user's media folder", true, true, "A/A-Media",
+         "The media folder \u201cA-Media\u201d belongs to another user, in a folder others can write."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case on its own: a failed assertion ends only its case.
+        [&] {
+            const QString root = home() + QStringLiteral("/case%1").arg(++n);
+            const QString dest = root + QStringLiteral("/shared");
+            const QString other = root + QStringLiteral("/private");
+            QDir().mkpath(dest);
+            write_file(other + QStringLiteral("/keep.txt"), "the other folder's own file\n");
+            const QStringList other_before = tree_of(other);
+
+            const QString conv = install_fake_converter(root + QStringLiteral("/tool"));
+            Rig rig;
+            rig.setConverter(conv);
+            rig.queue.doc.settings.media_mode = c.media ? 1 : 0;
+            const QString a = session_with_media(QStringLiteral("A%1").arg(n), QStringLiteral("ok"));
+            rig.queue.add(a);
+            rig.queue.doc.rows[0].dest_override = u(dest);
+            rig.queue.doc.rows[0].name_override = "A";
+            const QString planted = QString::fromLatin1(c.planted).isEmpty()
+                                        ? root + QStringLiteral("/reports")
+                                        : dest + u'/' + QString::fromLatin1(c.planted);
+            if (QString::fromLatin1(c.planted).isEmpty()) rig.queue.doc.rows[0].report_dir_override = u(planted);
+            QDir().mkpath(QFileInfo(planted).path());
+            std::unique_ptr<UserSeam> seam;
+            if (c.foreign) {
+                // Another user's folder: made here, and this user taken to be someone else; the
+                // folder holding it is one that others can write.
+                QDir().mkpath(planted);
+                QFile::setPermissions(QFileInfo(planted).path(), QFileDevice::Permissions(0x7777));
+                seam = std::make_unique<UserSeam>(unsigned(::geteuid()) + 4242u);
+            } else {
+                ASSERT_TRUE(QFile::link(other, planted));
+            }
+
+            // Beside it, a row for a folder of its own converts as ever.
+            const QString b = session_with_media(QStringLiteral("B%1").arg(n), QStringLiteral("ok"));
+            rig.queue.add(b);
+            rig.queue.doc.rows[1].dest_override = u(root + QStringLiteral("/own"));
+            ASSERT_TRUE(run_to_end(rig));
+            seam.reset();
+
+            const int row = queue_index_of(rig, a);
+            ASSERT_GE(row, 0) << "the row was converted";
+            EXPECT_EQ(rig.queue.doc.rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+            EXPECT_TRUE(q(rig.queue.doc.rows[std::size_t(row)].note).startsWith(QString::fromUtf8(c.says)))
+                << rig.queue.doc.rows[std::size_t(row)].note;
+            EXPECT_EQ(tree_of(other), other_before);
+            if (!c.foreign) EXPECT_TRUE(QFileInfo(planted).isSymLink());
+            // Only the converter of the row beside it ran.
+            const QList<QStringList> calls = fake_conversion_calls(conv);
+            ASSERT_EQ(calls.size(), 1);
+            EXPECT_TRUE(calls[0].contains(b));
+            EXPECT_EQ(queue_index_of(rig, b), -1);
+            EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/own/B%1/B%1.rpp").arg(n)));
+        }();
+    }
+}
+
+// A row that fails takes back what it made: the converter's report and temporary, the media
+// copies made for it and the folders made for them. Copies another row converted with stay.
+TEST(RunFolders, AFailedRowLeavesNothingItMade) {
+    struct Case {
+        const char* what;
+        bool shared;  // the two rows share one copy of the audio folder
+    };
+    for (const Case& c : {Case{"copies of its own", false}, Case{"a copy shared with a converted row", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString root = home() + (c.shared ? QStringLiteral("/shared-case") : QStringLiteral("/own-case"));
+        const QString dest = root + QStringLiteral("/out");
+        QDir().mkpath(dest);
+        write_file(dest + QStringLiteral("/before.txt"), "the user's own\n");
+        const QString conv = install_fake_converter(root + QStringLiteral("/tool"));
+        Rig rig;
+        rig.setConverter(conv);
+        rig.queue.doc.settings.media_mode = 1;
+        rig.queue.doc.settings.share_audio = c.shared;
+        rig.queue.doc.settings.dest_mode = 2;
+        rig.queue.doc.settings.dest_path = u(dest);
+        // Both sessions in one folder: one audio folder.
+        const QString folder = root + QStringLiteral("/sessions/S");
+        const QString full = folder + QStringLiteral("/Full.ptx");
+        const QString ok = folder + QStringLiteral("/Fine.ptx");
+        write_file(full, fake_session_bytes(QStringLiteral("full")));
+        write_file(ok, fake_session_bytes(QStringLiteral("ok")));
+        write_file(folder + QStringLiteral("/Audio Files/take.wav"), QByteArray(256 * 1024, 't'));
+        rig.queue.add(full);
+        if (c.shared) rig.queue.add(ok);
+        ASSERT_TRUE(run_to_end(rig));
+
+        const int row = queue_index_of(rig, full);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(rig.queue.doc.rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+        ASSERT_EQ(fake_conversion_calls(conv).size(), c.shared ? 2 : 1) << "the converters ran after the copy";
+        const auto sha = [](const QByteArray& bytes) {
+            return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        };
+        const QStringList left = tree_of(dest);
+        EXPECT_TRUE(left.contains(QStringLiteral("/before.txt = ") + sha("the user's own\n")));
+        EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/Full"))) << u(left.join(u'\n'));
+        if (c.shared) {
+            EXPECT_TRUE(left.contains(QStringLiteral("/Converted Audio/take.wav = ") + sha(QByteArray(256 * 1024, 't'))));
+            EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/Fine/Fine.rpp")));
+        } else {
+            EXPECT_EQ(left.size(), 1) << u(left.join(u'\n'));
+        }
+    }
+}
+
+// A project folder swapped for a link after its check, while the converter writes: what was
+// written through the link counts for nothing, and the row says its folder was replaced.
+TEST(RunFolders, AFolderReplacedWhileConvertingIsNotRecorded) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    rig.setConverter(conv);
+    const QString dest = home() + QStringLiteral("/out");
+    QDir().mkpath(dest);
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("S"), QStringLiteral("swap"));
+    rig.queue.add(session);
+    rig.queue.doc.rows[0].dest_override = u(dest);
+    ASSERT_TRUE(run_to_end(rig));
+
+    ASSERT_TRUE(QFileInfo(dest + QStringLiteral("/S")).isSymLink()) << "the converter did not swap the folder";
+    const int row = queue_index_of(rig, session);
+    ASSERT_GE(row, 0) << "the row was recorded as converted";
+    EXPECT_EQ(rig.queue.doc.rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+    EXPECT_TRUE(q(rig.queue.doc.rows[std::size_t(row)].note)
+                    .startsWith(QStringLiteral("The project folder \u201cS\u201d was replaced while the converter wrote")))
+        << rig.queue.doc.rows[std::size_t(row)].note;
+    EXPECT_TRUE(rig.history.records.empty());
+    EXPECT_EQ(rig.runs.lastRunMade(), 0);
+}

@@ -1,0 +1,121 @@
+#include "platform/run_folders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace run_folders {
+
+namespace {
+
+unsigned user_for_test = 0;
+
+struct Fd {
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int fd;
+};
+
+uid_t this_user() { return user_for_test != 0 ? uid_t(user_for_test) : ::geteuid(); }
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// A name that would leave the folder it is looked up in is no level.
+bool plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+Opened refused(Opened o, Refusal why, const std::string& at, int level, int err = 0) {
+    o.refusal = why;
+    o.at = at;
+    o.level = level;
+    if (err != 0) o.error = std::strerror(err);
+    o.held.reset();
+    return o;
+}
+
+// What the entry `name` in the folder `dir` (whose status is `dir_st`) is, looked at without
+// following it: none when it may be entered.
+Refusal judge(int dir, const struct stat& dir_st, const std::string& name, struct stat& st) {
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Refusal::unopened;
+    if (S_ISLNK(st.st_mode)) return Refusal::link;
+    if (!S_ISDIR(st.st_mode)) return Refusal::not_folder;
+    if (st.st_uid != this_user() && (dir_st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Refusal::foreign;
+    return Refusal::none;
+}
+
+}  // namespace
+
+void set_user_for_test(unsigned id) { user_for_test = id; }
+
+Opened open_below(const std::string& chosen, const std::vector<std::string>& levels, bool make) {
+    Opened o;
+    auto cur = std::make_shared<Fd>(::open(chosen.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (cur->fd < 0 && errno == ENOENT && !make) {
+        o.missing = true;
+        return o;
+    }
+    if (cur->fd < 0) return refused(o, errno == ENOTDIR ? Refusal::not_folder : Refusal::unopened, chosen, -1, errno);
+    struct stat cur_st {};
+    if (::fstat(cur->fd, &cur_st) != 0) return refused(o, Refusal::unopened, chosen, -1, errno);
+    std::string path = chosen;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::string& name = levels[i];
+        const int level = int(i);
+        path = joined(path, name);
+        if (!plain_name(name)) return refused(o, Refusal::unopened, path, level, EINVAL);
+        if (make && ::mkdirat(cur->fd, name.c_str(), 0777) == 0) o.made.push_back(path);
+        struct stat st {};
+        Refusal why = judge(cur->fd, cur_st, name, st);
+        if (why == Refusal::unopened && errno == ENOENT && !make) {
+            o.missing = true;
+            return o;
+        }
+        if (why != Refusal::none) return refused(o, why, path, level, why == Refusal::unopened ? errno : 0);
+        auto next = std::make_shared<Fd>(
+            ::openat(cur->fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next->fd < 0)
+            return refused(o, errno == ELOOP ? Refusal::link : errno == ENOTDIR ? Refusal::not_folder : Refusal::unopened,
+                           path, level, errno);
+        struct stat opened {};
+        // The entry may have been swapped between the look and the open: what was opened is
+        // judged again, by its handle.
+        if (::fstat(next->fd, &opened) != 0) return refused(o, Refusal::unopened, path, level, errno);
+        if (opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) return refused(o, Refusal::link, path, level);
+        if (opened.st_uid != this_user() && (cur_st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return refused(o, Refusal::foreign, path, level);
+        cur = next;
+        cur_st = opened;
+    }
+    o.held = cur;
+    o.device = std::uint64_t(cur_st.st_dev);
+    o.node = std::uint64_t(cur_st.st_ino);
+    return o;
+}
+
+bool still_there(const Opened& opened, const std::string& chosen, const std::vector<std::string>& levels) {
+    if (!opened.ok() || !opened.held) return false;
+    const Opened again = open_below(chosen, levels, false);
+    return again.ok() && again.held && again.device == opened.device && again.node == opened.node;
+}
+
+bool remove_in(const Opened& opened, const std::string& name) {
+    if (!opened.ok() || !opened.held || !plain_name(name)) return false;
+    const int dir = static_cast<const Fd*>(opened.held.get())->fd;
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode)) return false;
+    return ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+}  // namespace run_folders
