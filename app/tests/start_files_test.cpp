@@ -27,7 +27,7 @@ using namespace vantrel_test;
 
 namespace {
 
-QString data_dir() { return home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 
 enum class Kind { fifo, link, device, otherOwner, secondName };
 

@@ -26,7 +26,7 @@ using namespace vantrel_test;
 
 namespace {
 
-QString data_dir() { return home() + QStringLiteral("/.config/vantrel"); }
+using vantrel_test::data_dir;
 
 // A built session in a folder of its own: `<sessions>/<name>/<name>.ptx`.
 QString demo_session(const QString& name) {
