@@ -241,6 +241,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     if (opengl_is_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The scene graph the window is drawn with, for the timing scripts' yardstick.
+    if (perfOn())
+        std::fprintf(stderr, "PERF scene graph %s\n",
+                     QQuickWindow::graphicsApi() == QSGRendererInterface::Software ? "software" : "rhi");
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon-256.png")));
     QApplication::setOrganizationName(QStringLiteral("Vantrel Audio"));
     QApplication::setApplicationName(QStringLiteral("vantrel"));
