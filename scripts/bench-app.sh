@@ -49,8 +49,11 @@ while [ $# -gt 0 ]; do
 done
 [ ${#builds[@]} -eq 0 ] && builds=("$here/build/release")
 rounds=${ROUNDS:-3}
-for b in "${builds[@]}"; do
+for i in "${!builds[@]}"; do
+  b=${builds[$i]}
   [ -x "$b/app/vantrel" ] || { echo "bench-app: no $b/app/vantrel (build the Release tree first)" >&2; exit 2; }
+  # Absolute: the converter's wrapper and the apps run in other folders.
+  builds[$i]=$(cd "$b" && pwd)
 done
 for tool in Xvfb xdotool python3 import; do
   command -v "$tool" >/dev/null || { echo "bench-app: $tool is not installed" >&2; exit 2; }

@@ -51,7 +51,6 @@ ApplicationWindow {
     readonly property alias queueTab: queueTab
     readonly property alias conversionsTab: conversionsTab
     // ---- Shortcuts and tour ----
-    readonly property alias tour: tour
     readonly property alias shortcuts: shortcuts
 
     width: 1370
@@ -603,18 +602,6 @@ ApplicationWindow {
     }
 
     // ---- Start-up windows: the self-opening windows, their order and their wiring ----
-    StartupSequence {
-        id: startup
-        objectName: "startup"
-        win: win
-        reportDialog: reportDialog
-        problemDialog: problemDialog
-    }
-    readonly property alias startup: startup
-    readonly property alias updateDialog: startup.updateDialog
-    readonly property alias whatsNewDialog: startup.whatsNewDialog
-    readonly property alias appSettings: startup.appSettings
-    readonly property alias usageSummaryDialog: startup.usageSummaryDialog
     // ---- end of the start-up windows ----
 
     // ---- Shortcuts and tour ----
@@ -625,22 +612,6 @@ ApplicationWindow {
         presetDialog: presetDialog
     }
     // The guided tour over the whole window; it asks for the pages and the drawer it shows.
-    Tour {
-        id: tour
-        objectName: "tour"
-        parent: win.contentItem
-        anchors.fill: parent
-        steps: MainTour.steps({
-            rail: libraryRail, queueTab: queueTab, conversionsTab: conversionsTab, panes: panes,
-            copyItem: bottomBar.copyItem, settingsDrawer: settingsDrawer,
-            convertItem: bottomBar.convertItem, helpBtn: helpBtn
-        }, Theme.isMac)
-        currentView: win.mainView
-        drawerOpenNow: settingsDrawer.open
-        onViewRequested: function(v) { win.mainView = v }
-        onDrawerRequested: function(open) { settingsDrawer.open = open }
-    }
-
     // ---- The quit confirmation -----------------------------------------------------------------
     Popup {
         id: quitDialog
