@@ -240,7 +240,6 @@ int main(int argc, char** argv) {
     startup_env::prepare();
 
     QApplication app(argc, argv);
-    std::fprintf(stderr, "T app %lld\n", (long long)perfClockMs());
     if (opengl_is_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon-256.png")));
     QApplication::setOrganizationName(QStringLiteral("Vantrel Audio"));
@@ -308,9 +307,7 @@ int main(int argc, char** argv) {
     // journal folded). The window's types are compiled while queue.tsv's lines are made rows on
     // other threads; the window itself is made once the rows are in.
     compose::Owners owners(data.toStdString());
-    std::fprintf(stderr, "T owners %lld\n", (long long)perfClockMs());
     Backend backend(owners);
-    std::fprintf(stderr, "T backend %lld\n", (long long)perfClockMs());
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("backend"), &backend);
@@ -319,16 +316,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<QQmlComponent> window_types;
     owners.start(backend, [&] { window_types = std::make_unique<QQmlComponent>(&engine, main_qml); });
     quitting_backend = &backend;
-    std::fprintf(stderr, "T started %lld\n", (long long)perfClockMs());
 
     if (args.settingsOpen) backend.setStartSettingsOpen(true);
     if (args.reopenAppSettings) backend.setReopenAppSettings(true);
     QStringList unreadable;
     const QStringList paths = single_instance::paths_in(args.paths, &unreadable);
 
-    std::fprintf(stderr, "T types %lld\n", (long long)perfClockMs());
     engine.load(main_qml);
-    std::fprintf(stderr, "T loaded %lld\n", (long long)perfClockMs());
     window_types.reset();
     if (!paths.isEmpty() || !unreadable.isEmpty()) add_paths(backend, paths, unreadable, false);
 
