@@ -373,6 +373,18 @@ int main(int argc, char** argv) {
     if (!root) return 1;
 
     if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+        // The scene graph the window is drawn with, told before its first frame, for the
+        // timing scripts' yardstick.
+        if (perfOn())
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [window] {
+                static bool told = false;
+                if (told) return;
+                told = true;
+                const QSGRendererInterface* ri = window->rendererInterface();
+                const bool software = ri && ri->graphicsApi() == QSGRendererInterface::Software;
+                std::fprintf(stderr, "PERF scene graph %s\n", software ? "software" : "rhi");
+                std::fflush(stderr);
+            }, Qt::DirectConnection);
         perfWatchWindow(window);
         if (qEnvironmentVariableIsSet("PTX_PERF_RUN")) perf_run(backend, window);
         if (qEnvironmentVariableIsSet("PTX_PERF_QUEUE_ALL")) perf_queue_all(backend);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Timing of vantrel with large data sets, in a real X window (Xvfb), side by side with the
 # minimal Qt Quick window of ../shared/bench/qt-list-peer (built here when missing):
-#   start       first frame with an empty queue, 5,000, 50,000 and 200,000 queued rows, each
-#               round taken in pairs with the minimal window reading the same queue.tsv; the
-#               peak resident memory of an empty start
+#   start       first frame with an empty queue, 5,000, 50,000 and 200,000 queued rows and an
+#               empty queue with a history of 5,000 records, each round taken in pairs with the
+#               minimal window reading the same queue.tsv (none for the history); the peak
+#               resident memory of an empty start. The minimal window is drawn with the scene
+#               graph vantrel chooses here (the software one without a graphics device).
 #   pulse       CPU of the window in 10 s while a pulsing dot shows: one queued row that needs
 #               a look (the warnings line's dot), a filtered queue (the bar's reason dot)
 #   idle        frames drawn and CPU used in 5 s of a settled window (empty, 5,000 rows)
@@ -12,7 +14,9 @@
 #   checks      stalls over 50 ms in 30 s while 5,000 pending rows are checked, and the CPU of
 #               the window's own threads then (the checks' converters are processes of their own)
 #   run         a run of 21 sessions through the app, with an empty history and with 5,000
-#               records, against sesquin run directly on the same files with the same arguments
+#               records, and of 21 large sessions (200 tracks of 300 clips) with 5,000 records,
+#               against sesquin run directly on the same files with the same arguments, one
+#               after the other (the round's ratio of the two is a figure of its own)
 #   library     longest stall after the scan of a 30,000-session library (from the start, and
 #               from the first frame on: the first frame's own stall is in an empty start too)
 #   queueall    longest stall when "Queue all" queues a library of 5,000 sessions
@@ -45,8 +49,11 @@ while [ $# -gt 0 ]; do
 done
 [ ${#builds[@]} -eq 0 ] && builds=("$here/build/release")
 rounds=${ROUNDS:-3}
-for b in "${builds[@]}"; do
+for i in "${!builds[@]}"; do
+  b=${builds[$i]}
   [ -x "$b/app/vantrel" ] || { echo "bench-app: no $b/app/vantrel (build the Release tree first)" >&2; exit 2; }
+  # Absolute: the converter's wrapper and the apps run in other folders.
+  builds[$i]=$(cd "$b" && pwd)
 done
 for tool in Xvfb xdotool python3 import; do
   command -v "$tool" >/dev/null || { echo "bench-app: $tool is not installed" >&2; exit 2; }
@@ -181,12 +188,55 @@ if [ ! -e "$scratch/lib5k/.config/vantrel/vantrel.cfg" ]; then
     >"$scratch/lib5k/.config/vantrel/vantrel.cfg"
 fi
 
+# What a run wrote into a set's folders (its projects, reports and the folders made for them),
+# removed; the sessions and their media stay.
+clear_run() {  # <set>
+  local d
+  for d in "$scratch/$1"/R*/; do
+    find "$d" -mindepth 1 -maxdepth 1 ! -name '*.ptx' ! -name 'Audio Files' -exec rm -rf {} +
+  done
+}
+
+# An empty queue with a history of 5,000 records.
+if [ ! -e "$scratch/h5k/.config/vantrel/conversions.tsv" ]; then
+  mkdir -p "$scratch/h5k/.config/vantrel"
+  cp "$scratch/empty/.config/vantrel/vantrel.cfg" "$scratch/h5k/.config/vantrel/"
+  python3 - "$scratch/h5k/.config/vantrel/conversions.tsv" <<'PY'
+import sys
+n = 5000
+with open(sys.argv[1], "w") as f:
+    for i in range(n):
+        f.write("\t".join([str(n // 20 - i // 20), "2024-05-01 10:00", "Old %05d" % i, "/gone/Old %05d.ptx" % i,
+                           "/gone/Old %05d/Old %05d.rpp" % (i, i), "/gone/Old %05d" % i, "", "Converted",
+                           "1", "0", "0", "", "", "", ""]) + "\n")
+PY
+fi
+
+# 21 large sessions for the run (the converter's large timing session, 200 tracks of 300
+# clips, each copy in a folder of its own with its audio files); left out when this build
+# has no make_large_session.
+large_maker="${builds[0]}/converter/tests/make_large_session"
+[ -x "$large_maker" ] || large_maker=""
+if [ -n "$large_maker" ] && [ ! -e "$scratch/.made-large" ]; then
+  rm -rf "$scratch/runL" "$scratch/large-src"
+  "$large_maker" "$scratch/large-src" >/dev/null
+  : >"$scratch/runL-sessions.txt"
+  for i in $(seq -w 0 20); do
+    mkdir -p "$scratch/runL/R$i"
+    cp -r "$scratch/large-src/." "$scratch/runL/R$i/"
+    mv "$scratch/runL/R$i/Large.ptx" "$scratch/runL/R$i/Run $i.ptx"
+    echo "$scratch/runL/R$i/Run $i.ptx" >>"$scratch/runL-sessions.txt"
+  done
+  touch "$scratch/.made-large"
+fi
+[ -n "$large_maker" ] || echo "bench-app: no make_large_session in ${builds[0]}; the large run is left out" >&2
+
 # A run home: the 21 sessions queued without verdicts and the history of `records` records.
-run_home() {  # <home> <records>
-  local home=$1 records=$2
-  rm -rf "$home" "$scratch/run"/R*/Run*/ "$scratch/run"/R*/*.rpp
-  find "$scratch/run" -mindepth 2 -type d -exec rm -rf {} + 2>/dev/null || true
-  python3 - "$home" "$scratch/run-sessions.txt" "$records" "$scratch" <<'PY'
+run_home() {  # <home> <records> <set: run, or runL for the large sessions>
+  local home=$1 records=$2 set=$3
+  rm -rf "$home"
+  clear_run "$set"
+  python3 - "$home" "$scratch/$set-sessions.txt" "$records" "$scratch" <<'PY'
 import os, sys
 home, listing, records = sys.argv[1], sys.argv[2], int(sys.argv[3])
 d = os.path.join(home, ".config", "vantrel")
@@ -338,13 +388,14 @@ one_start() {  # <program> <home name> <peak?> [-- args]  -> prints "<ms> <MiB>"
 measure_starts() {
   local set rows b out pms bms
   declare -A empty_ms
-  for set in empty q5k q50k q200k; do
-    case $set in empty) rows="empty" ;; q5k) rows="5000 rows" ;; q50k) rows="50000 rows" ;; q200k) rows="200000 rows" ;; esac
+  for set in empty q5k q50k q200k h5k; do
+    case $set in empty) rows="empty" ;; q5k) rows="5000 rows" ;; q50k) rows="50000 rows" ;; q200k) rows="200000 rows" ;;
+                 h5k) rows="5000-record history" ;; esac
     pms="-"
     if [ -n "$peer" ]; then
       local q="$scratch/$set/.config/vantrel/queue.tsv"
-      if [ -f "$q" ]; then out=$(one_start "$peer" "$set" 1 -- "$scratch/live/.config/vantrel/queue.tsv")
-      else out=$(one_start "$peer" "$set" 1); fi
+      if [ -f "$q" ]; then out=$(one_start "$peer" "$set" 1 "${peer_env[@]}" -- "$scratch/live/.config/vantrel/queue.tsv")
+      else out=$(one_start "$peer" "$set" 1 "${peer_env[@]}"); fi
       pms=${out%% *}
       record "start $rows ms" "$peer_col" "$pms"
       [ "$set" = empty ] && record "start empty peak MiB" "$peer_col" "${out##* }"
@@ -489,9 +540,9 @@ measure_checks() {  # <build> <figure>
 }
 
 # The converter's command lines of one run, captured by a wrapper named as the converter.
-capture_run_args() {  # <build> <records>
+capture_run_args() {  # <build> <records> <set>
   local home="$scratch/runhome" log="$scratch/log.$$"
-  run_home "$home" "$2"
+  run_home "$home" "$2" "$3"
   printf '#!/bin/bash\nprintf "%%s\\x1f" "$@" >>"%s"; echo >>"%s"\nexec "%s" "$@"\n' \
     "$scratch/args.txt" "$scratch/args.txt" "$1/converter/sesquin" >"$scratch/wrapper.sh"
   chmod +x "$scratch/wrapper.sh"
@@ -501,7 +552,7 @@ capture_run_args() {  # <build> <records>
   wait_line "$log" "^PERF run" 300 || true
   wait "$app_pid" 2>/dev/null || true
   # The run's conversions only, not the checks that ran before it started.
-  grep -a "\.rpp" "$scratch/args.txt" | grep -a "$scratch/run/" | grep -av -- "--check" >"$scratch/run-args.txt" || true
+  grep -a "\.rpp" "$scratch/args.txt" | grep -a "$scratch/$3/" | grep -av -- "--check" >"$scratch/run-args.txt" || true
 }
 
 # The settings drawer opened with its header's button: the longest stall from the click on,
@@ -538,16 +589,16 @@ measure_drawer() {  # <build>
   stop_app
 }
 
-measure_run() {  # <build> <records> <figure>
+measure_run() {  # <build> <records> <figure> <set: run, or runL for the large sessions>
   local log="$scratch/log.$$" home="$scratch/runhome"
-  capture_run_args "$1" "$2"
-  run_home "$home" "$2"
+  capture_run_args "$1" "$2" "$4"
+  run_home "$home" "$2" "$4"
   start_app "$1" "$home" "$log" PTX_PERF_RUN=1500
   wait_line "$log" "^PERF run" 300 || true
   local ms; ms=$(sed -n 's/^PERF run \([0-9]*\).*/\1/p' "$log" | head -1)
   wait "$app_pid" 2>/dev/null || true
   # The run wrote its projects: one for each conversion it was given.
-  local wrote; wrote=$(find "$scratch/run" -name '*.rpp' | wc -l)
+  local wrote; wrote=$(find "$scratch/$4" -name '*.rpp' | wc -l)
   record "$3 projects written" "$1" "$wrote"
   if [ -z "$ms" ] || [ "$wrote" -lt "$(wc -l <"$scratch/run-args.txt")" ] || [ "$wrote" -eq 0 ]; then
     missed "$3: the run wrote $wrote projects of $(wc -l <"$scratch/run-args.txt")"
@@ -558,8 +609,9 @@ measure_run() {  # <build> <records> <figure>
   # project's folder is made beforehand, as the app makes it before its converter starts
   # (sesquin makes no folder, and a conversion that cannot write is no baseline); a loop in
   # which any conversion failed gives no figure.
-  find "$scratch/run" -mindepth 2 -type d -exec rm -rf {} + 2>/dev/null || true
-  record "$3 sesquin ms" "$1" "$(python3 - "$scratch/run-args.txt" "$1/converter/sesquin" <<'PY'
+  clear_run "$4"
+  local loop
+  loop=$(python3 - "$scratch/run-args.txt" "$1/converter/sesquin" <<'PY'
 import os, subprocess, sys, time
 lines = [l.rstrip("\n") for l in open(sys.argv[1]) if l.strip()]
 runs = []
@@ -574,7 +626,10 @@ for args in runs:
 ms = round((time.monotonic() - t0) * 1000)
 print("-" if failed else ms)
 PY
-)"
+)
+  record "$3 sesquin ms" "$1" "$loop"
+  # The round's own ratio: the app's run and the loop ran one after the other.
+  record "$3 app / sesquin" "$1" "$(ratio "${ms:--}" "$loop")"
   record "$3 conversions" "$1" "$(wc -l <"$scratch/run-args.txt")"
 }
 
@@ -602,6 +657,21 @@ measure_queue_all() {  # <build> <figure>
   stop_app
 }
 
+# The yardstick is drawn with the scene graph vantrel chooses for itself here: the software
+# one where vantrel takes it (no graphics device), else the default.
+peer_env=()
+scene_graph="-"
+if [ -n "$peer" ]; then
+  sg_log=$(mktemp "$scratch/start-log.XXXXXX")
+  start_app "${builds[0]}" "$(fresh empty)" "$sg_log"
+  wait_line "$sg_log" "^PERF first frame [0-9]" 180 || true
+  scene_graph=$(sed -n 's/^PERF scene graph \([a-z]*\).*/\1/p' "$sg_log" | head -1)
+  stop_app
+  rm -f "$sg_log"
+  [ "$scene_graph" = software ] && peer_env=(QT_QUICK_BACKEND=software)
+  echo "bench-app: vantrel draws with the ${scene_graph:-unknown} scene graph; the minimal window too" >&2
+fi
+
 for round in $(seq 1 "$rounds"); do
   echo "bench-app: round $round of $rounds" >&2
   wants start && measure_starts
@@ -621,8 +691,9 @@ for round in $(seq 1 "$rounds"); do
     wants drawer && measure_drawer "$b"
     wants checks && measure_checks "$b" "checks 5000 pending gap ms"
     if wants run; then
-      measure_run "$b" 0 "run 21, empty history"
-      measure_run "$b" 5000 "run 21, 5000 records"
+      measure_run "$b" 0 "run 21, empty history" run
+      measure_run "$b" 5000 "run 21, 5000 records" run
+      [ -n "$large_maker" ] && measure_run "$b" 5000 "run 21 large, 5000 records" runL
     fi
     wants library && measure_library "$b" "library 30000 longest gap ms"
     wants queueall && measure_queue_all "$b" "queue all 5000"
@@ -646,4 +717,5 @@ for key in $(printf '%s\n' "${!results[@]}" | sed 's/|.*//' | sort -u | tr ' ' '
   done
   echo
 done
+echo "scene graph of vantrel and the minimal window: ${scene_graph:-unknown}"
 [ -s "$scratch/unclean-ends" ] && echo "unclean ends cleared: $(wc -l <"$scratch/unclean-ends")" || echo "unclean ends cleared: 0"

@@ -217,13 +217,14 @@ std::uint64_t RunJournal::started(const JournalRow& row, const std::string& proj
     return seq;
 }
 
-std::uint64_t RunJournal::ended(std::uint64_t started, const std::string& written) {
+std::uint64_t RunJournal::ended(std::uint64_t started, const std::string& written, bool sync) {
     std::lock_guard<std::mutex> lock(m_);
     if (!started || !open_.count(started)) return 0;
     const std::uint64_t seq = lastSeq_ + 1;
     std::string why;
     if (!journal_file::append(path_, run_journal::kHeader, run_journal::end_line(seq, started, now_text(), written),
-                              journal_file::Sync::file, data_files::kJournalMaxBytes, why)) {
+                              sync ? journal_file::Sync::file : journal_file::Sync::none, data_files::kJournalMaxBytes,
+                              why)) {
         // The start stays open: the next start looks on the disk for what the converter made.
         std::fprintf(stderr, "journal: could not write %s (%s)\n", path_.c_str(), why.c_str());
         return 0;
@@ -233,6 +234,18 @@ std::uint64_t RunJournal::ended(std::uint64_t started, const std::string& writte
     if (!written.empty()) lastMade_ = seq;
     removeIfDone();
     return written.empty() ? 0 : seq;
+}
+
+bool RunJournal::flush() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!present_) return true;
+    // Nothing appended: the file's written lines are made durable.
+    std::string why;
+    if (journal_file::append(path_, run_journal::kHeader, std::string(), journal_file::Sync::file,
+                             data_files::kJournalMaxBytes, why))
+        return true;
+    std::fprintf(stderr, "journal: could not flush %s (%s)\n", path_.c_str(), why.c_str());
+    return false;
 }
 
 void RunJournal::saved(Saved what, std::uint64_t upTo) {

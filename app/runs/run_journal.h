@@ -72,9 +72,14 @@ public:
     // A converter is about to start: the line is written (not waited for: the end's line
     // flushes it with its own). Its sequence number; 0 when the line could not be written.
     std::uint64_t started(const JournalRow& row, const std::string& project, const std::vector<std::string>& taken);
-    // The converter of `started` ended; `written` is the project it made, empty for none. The
-    // line is on the disk on return. Its sequence number (0 when not written, or for no start).
-    std::uint64_t ended(std::uint64_t started, const std::string& written);
+    // The converter of `started` ended; `written` is the project it made, empty for none. With
+    // `sync` the line is on the disk on return; without, it is written and flush() puts it
+    // there (the next converter can start meanwhile). Its sequence number (0 when not
+    // written, or for no start).
+    std::uint64_t ended(std::uint64_t started, const std::string& written, bool sync = true);
+    // Every line written so far is on the disk on return (nothing to do when the file went).
+    // False when the system refused.
+    bool flush();
     // A save of the history or of the queue that holds every ended conversion up to the line
     // `upTo` reached the disk.
     void saved(Saved what, std::uint64_t upTo);

@@ -62,6 +62,7 @@ public:
         }
         shared_->cv.notify_all();
         if (stopped || !refusal.isEmpty()) {
+            flushJournal();
             // Stopped before its converter started, or refused: it ends here, having written
             // nothing.
             guard_.reset();
@@ -105,6 +106,8 @@ public:
         });
         process_group::start_in_own_group(*proc);
         proc->start(job.exe, job.args, QIODevice::ReadWrite);
+        // The last converter's end line goes to the disk while this one runs.
+        flushJournal();
     }
 
     // Ends the running converter of job `serial` (any job for 0) and its group; `as_stop`
@@ -165,6 +168,23 @@ private:
         guardChosen_ = job.destination.toStdString();
         guardLevels_ = std::move(levels);
         return {};
+    // The journal's end line written without waiting for the disk is put there, and the events
+    // held back for it are told.
+    void flushJournal() {
+        if (!unflushed_) return;
+        const std::shared_ptr<RunJournal> journal = std::move(unflushed_);
+        journal->flush();
+        bool told = false;
+        bool idle = false;
+        {
+            std::lock_guard<std::mutex> lock(shared_->m);
+            std::vector<RelayEvent>& box = shared_->outbox;
+            told = shared_->unflushedFrom != RunRelay::Shared::kNone && shared_->unflushedFrom < box.size();
+            shared_->unflushedFrom = RunRelay::Shared::kNone;
+            idle = told && box.back().kind == RelayEvent::Kind::finished && box.back().next == 0;
+        }
+        shared_->cv.notify_all();
+        if (told && shared_->wake) shared_->wake(idle);
     }
 
     void push(RelayEvent&& e) {
@@ -179,6 +199,7 @@ private:
         } else {
             box.push_back(std::move(e));
         }
+        if (shared_->unflushedFrom != RunRelay::Shared::kNone) return;  // told once flushed
         const bool idle = box.back().kind == RelayEvent::Kind::finished && box.back().next == 0;
         if ((box.size() == 1 || idle) && shared_->wake) shared_->wake(idle);
     }
@@ -255,9 +276,12 @@ private:
             ended.refusal = run_folder_walk::replaced_text(run_folder_walk::Kind::project, QFileInfo(project_).path());
         }
         guard_.reset();
+        // The end line is written now and put on the disk before the end is told: right after
+        // the next converter has started, or at once when none follows.
         if (journal_) {
-            ended.journalSeq = journal_->ended(startSeq_, ended.written.toStdString());
+            ended.journalSeq = journal_->ended(startSeq_, ended.written.toStdString(), false);
             ended.journalRow = journalRow_;
+            unflushed_ = journal_;
         }
         journal_.reset();
         journalRow_.reset();
@@ -273,6 +297,8 @@ private:
             std::lock_guard<std::mutex> lock(shared_->m);
             shared_->running = 0;
             ended.next = RunRelay::takeUpShared(*shared_, next);
+            if (unflushed_ && next.serial && shared_->unflushedFrom == RunRelay::Shared::kNone)
+                shared_->unflushedFrom = shared_->outbox.size();
             push(std::move(ended));
         }
         shared_->cv.notify_all();
@@ -280,6 +306,8 @@ private:
         if (next.serial)
             QMetaObject::invokeMethod(this, [this, job = std::move(next)]() mutable { run(std::move(job)); },
                                       Qt::QueuedConnection);
+        else
+            flushJournal();
     }
 
     std::shared_ptr<RunRelay::Shared> shared_;
@@ -298,6 +326,7 @@ private:
     std::shared_ptr<run_folders::Opened> guard_;
     std::string guardChosen_;
     std::vector<std::string> guardLevels_;
+    std::shared_ptr<RunJournal> unflushed_;  // wrote an end line not yet on the disk
 };
 
 std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {
@@ -386,7 +415,9 @@ std::vector<std::uint64_t> RunRelay::takeBack() {
 
 void RunRelay::settle(int wait_ms) {
     std::unique_lock<std::mutex> lock(shared_->m);
-    shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return !shared_->starting; });
+    shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] {
+        return !shared_->starting && shared_->unflushedFrom == Shared::kNone;
+    });
 }
 
 bool RunRelay::stop(int wait_ms) {
@@ -394,7 +425,9 @@ bool RunRelay::stop(int wait_ms) {
     shared_->stopped = true;
     shared_->pending.clear();
     if (shared_->running) QMetaObject::invokeMethod(worker_, [w = worker_] { w->kill(0, true); }, Qt::QueuedConnection);
-    return shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return !shared_->running; });
+    return shared_->cv.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] {
+        return !shared_->running && shared_->unflushedFrom == Shared::kNone;
+    });
 }
 
 void RunRelay::setJournal(std::shared_ptr<RunJournal> journal) {
@@ -405,7 +438,16 @@ void RunRelay::setJournal(std::shared_ptr<RunJournal> journal) {
 std::vector<RelayEvent> RunRelay::take() {
     std::vector<RelayEvent> out;
     std::lock_guard<std::mutex> lock(shared_->m);
-    out.swap(shared_->outbox);
+    std::vector<RelayEvent>& box = shared_->outbox;
+    const std::size_t from = shared_->unflushedFrom;
+    if (from == Shared::kNone) {
+        out.swap(box);
+        return out;
+    }
+    // What waits for the journal's disk stays, at the front.
+    out.assign(std::make_move_iterator(box.begin()), std::make_move_iterator(box.begin() + std::ptrdiff_t(from)));
+    box.erase(box.begin(), box.begin() + std::ptrdiff_t(from));
+    shared_->unflushedFrom = 0;
     return out;
 }
 

@@ -121,6 +121,10 @@ private:
         bool stopped = false;
         std::function<void(bool idle)> wake;
         std::shared_ptr<RunJournal> journal;
+        // The outbox from this event on waits for the journal's end line to reach the disk
+        // (the next converter starts meanwhile): take() hands out only the events before it.
+        std::size_t unflushedFrom = kNone;
+        static constexpr std::size_t kNone = std::size_t(-1);
     };
     // Takes up the next job when the relay may (the lock held): its serial, or 0.
     static std::uint64_t takeUpShared(Shared& s, RelayJob& job);

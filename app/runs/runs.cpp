@@ -22,6 +22,7 @@
 namespace {
 
 constexpr qint64 kMinRowWeight = 8388608;  // 8 MiB
+constexpr int kRelayTakeMs = 20;
 
 #ifdef Q_OS_WIN
 const char* const kBesideNames[] = {"sesquin-cli.exe", "sesquin.exe"};
@@ -59,10 +60,12 @@ Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* hist
     hangTimer_.setSingleShot(true);
     hangTimer_.setInterval(600000);
     connect(&hangTimer_, &QTimer::timeout, this, &Runs::onProcTimeout);
-    // The relay's reports are taken in batches, a tenth of a second apart while converters go
-    // on (the window draws then at most as often), and at once when the relay stops to wait.
+    // The relay's reports are taken in batches while converters go on, at most kRelayTakeMs
+    // after the first of a batch came (the window draws then at most as often), and at once
+    // when the relay stops to wait. Each row's end is thus taken in while the next converter
+    // runs, not all of them after the last.
     relayTake_.setSingleShot(true);
-    relayTake_.setInterval(100);
+    relayTake_.setInterval(kRelayTakeMs);
     connect(&relayTake_, &QTimer::timeout, this, &Runs::takeRelayEvents);
     relay_ = std::make_unique<RunRelay>([this](bool idle) {
         QMetaObject::invokeMethod(this, [this, idle] {
@@ -73,6 +76,11 @@ Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* hist
         }, Qt::QueuedConnection);
     });
     relay_->setJournal(journal_);
+    // Saves that waited for the run go out when it stops or pauses.
+    connect(&lock_, &RunLock::changed, this, [this] {
+        if (announceHold_ == 0 && !savesWait() && (announcePending_ & (kAnnounceSaveQueue | kAnnounceSaveHistory)))
+            flushAnnounce();
+    });
 }
 
 // A running copy is told to stop and waited for before the state it reports to goes; the
@@ -221,11 +229,17 @@ void Runs::announce(unsigned what) {
     if (announceHold_ == 0) flushAnnounce();
 }
 
+// While converters run, the saves of the queue and of the history that the rows' ends ask for
+// wait for the run's end (or a pause): the journal has every end on the disk meanwhile, and a
+// long history is not written again for every row.
+bool Runs::savesWait() const { return lock_.converting() && !lock_.paused(); }
+
 // The saves first (each writes the state as it now stands), then the signals in the order the
 // rows' own code emitted them.
 void Runs::flushAnnounce() {
-    const unsigned what = announcePending_;
-    announcePending_ = 0;
+    constexpr unsigned kSaves = kAnnounceSaveQueue | kAnnounceSaveHistory;
+    const unsigned what = savesWait() ? announcePending_ & ~kSaves : announcePending_;
+    announcePending_ &= ~what;
     if (what & kAnnounceSaveHistory) history_->saveConversionsSoon();
     if (what & kAnnounceSaveQueue) queue_->saveQueueSoon();
     if (what & kAnnounceQueue) emit queueChanged();

@@ -161,6 +161,8 @@ private:
     void applyJournalEnd(const RelayEvent& e);
     Conversion journalRecord(const JournalRow& row, const std::string& written, const QString& when);
     void flushAnnounce();
+    // Whether the saves a run's rows ask for wait for the run's end now.
+    bool savesWait() const;
     // The queue document the run converts.
     vadodo::Queue& doc() { return queue_->runQueue(); }
 

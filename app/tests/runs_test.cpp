@@ -47,7 +47,8 @@ struct QueueStandIn final : RunQueue {
         doc.rows[std::size_t(row)].note = message.toStdString();
     }
     void dropConvertedRow(int row) override { doc.remove_at(row); }
-    void saveQueueSoon() const override {}
+    mutable int saves = 0;  // saves asked, as the queue's owner makes them
+    void saveQueueSoon() const override { ++saves; }
     bool saveQueue() const override { return true; }
     int countCollisions() const override { return 0; }
     QString unwritableWhy() const override { return {}; }
@@ -69,6 +70,8 @@ struct HistoryStandIn final : RunHistory {
     explicit HistoryStandIn(QueueStandIn& q) : queue(q) {}
     QueueStandIn& queue;
     RunFacts* facts = nullptr;
+    Runs* runs = nullptr;
+    mutable int saves = 0;  // saves asked, as the history's owner makes them
     std::vector<Conversion> records;
     SeededReport none;
     RowRecordBasis recordBasisOf(int row) const override {
@@ -79,9 +82,12 @@ struct HistoryStandIn final : RunHistory {
         b.out = queue.doc.resolve_out(std::uint64_t(row));
         return b;
     }
+    // A retired row asks for both saves, as the owners do: each is held when the runs hold it.
     void retireRow(int row, const std::string& written) override {
         recordConverted(recordBasisOf(row), written);
+        if (!runs->holdSave(Runs::kAnnounceSaveHistory)) saveConversionsSoon();
         queue.doc.remove_at(row);
+        if (!runs->holdSave(Runs::kAnnounceSaveQueue)) queue.saveQueueSoon();
     }
     void recordConverted(const RowRecordBasis& basis, const std::string& written) override {
         records.push_back(convertedRecord(basis, written, {}));
@@ -106,7 +112,7 @@ struct HistoryStandIn final : RunHistory {
     const SeededReport& seeded(const std::string&) const override { return none; }
     bool recordOf(int, const std::string&) const override { return false; }
     void addRecord(const Conversion& record) override { records.push_back(record); }
-    void saveConversionsSoon() const override {}
+    void saveConversionsSoon() const override { ++saves; }
     bool saveConversions() const override { return true; }
 };
 
@@ -139,7 +145,10 @@ struct Rig {
     HostStandIn host;
     RunLock lock;
     Runs runs;
-    Rig() : runs(data_dir(), lock, &queue, &history, &host) { history.facts = &runs.facts(); }
+    Rig() : runs(data_dir(), lock, &queue, &history, &host) {
+        history.facts = &runs.facts();
+        history.runs = &runs;
+    }
     void setConverter(const QString& path) { host.settings.set("converter.path", path.toStdString()); }
     static std::string data_dir() {
         const QString dir = home() + QStringLiteral("/data");
@@ -541,6 +550,40 @@ TEST(RunProgress, TimeLeftText) {
         s.progress = t.progress;
         EXPECT_EQ(b.etaText(), QString::fromUtf8(t.text));
     }
+}
+
+// The saves of the queue and the history that a run's rows ask for wait while converters run
+// (the journal has each end on the disk meanwhile): a long history is not written again for
+// every row. A pause and the run's end make them, once.
+TEST(RunControl, RowsSavesWaitWhileConvertersRunAndGoOutAtAPauseAndTheEnd) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    Runs& b = rig.runs;
+    rig.setConverter(conv);
+    rig.queue.add(make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    rig.queue.add(make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok")));
+    rig.queue.add(make_fake_session(sessions_dir(), QStringLiteral("H"), QStringLiteral("hang")));
+    rig.queue.add(make_fake_session(sessions_dir(), QStringLiteral("C"), QStringLiteral("ok")));
+    b.convert();
+    // The two rows before the hung one ended and were taken in; the run goes on.
+    ASSERT_TRUE(wait_until([&] { return rig.history.records.size() == 2 && b.stateForTest().startedJob != 0; }));
+    ASSERT_TRUE(b.converting());
+    EXPECT_EQ(rig.history.saves, 0);
+    EXPECT_EQ(rig.queue.saves, 0);
+
+    // A pause makes what waited.
+    b.togglePause();
+    ASSERT_TRUE(b.paused());
+    EXPECT_EQ(rig.history.saves, 1);
+    EXPECT_EQ(rig.queue.saves, 1);
+
+    // Going on, the hung row is stopped and the last row's save waits for the run's end.
+    b.togglePause();
+    b.onProcTimeout();
+    ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+    EXPECT_EQ(rig.history.records.size(), 4u);
+    EXPECT_EQ(rig.history.saves, 2);
+    EXPECT_EQ(rig.queue.saves, 2);
 }
 
 TEST(RunControl, PauseAndCancelWithoutARunChangeNothing) {

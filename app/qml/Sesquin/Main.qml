@@ -482,7 +482,8 @@ ApplicationWindow {
                         onTourRequested: tour.start()
                     }
                     // The Conversions tab is made the first time it is shown and kept from then
-                    // on; it fades in and out here, as the Queue tab does.
+                    // on; it fades in and out here, as the Queue tab does. It is given by its
+                    // file, so its types too are compiled when it is first shown.
                     Loader {
                         id: conversionsTabBody
                         anchors.fill: parent
@@ -493,12 +494,20 @@ ApplicationWindow {
                         readonly property bool wanted: win.mainView === 1
                         onWantedChanged: if (wanted) active = true
                         Component.onCompleted: if (wanted) active = true
-                        sourceComponent: ConversionsPane {
-                            listFocus: win.pane === 2 && win.mainView === 1
-                            onListPressed: win.pane = 2
-                            onReportRequested: reportDialog.get().openForConversion()
-                            onProblemReportRequested: function(ids) { problemDialog.get().openFor(ids) }
-                        }
+                        source: "conversions/ConversionsPane.qml"
+                    }
+                    Binding {
+                        target: conversionsTabBody.item
+                        when: conversionsTabBody.item !== null
+                        property: "listFocus"
+                        value: win.pane === 2 && win.mainView === 1
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Connections {
+                        target: conversionsTabBody.item
+                        function onListPressed() { win.pane = 2 }
+                        function onReportRequested() { reportDialog.get().openForConversion() }
+                        function onProblemReportRequested(ids) { problemDialog.get().openFor(ids) }
                     }
                 }
 
@@ -590,12 +599,21 @@ ApplicationWindow {
     // ---- The window's dialogs ---------------------------------------------------------------
     // Each is made the first time it opens. dialog(name) hands one out by its objectName,
     // made now if it was not yet.
-    OnFirstUse { id: aboutDialog; sourceComponent: AboutDialog { objectName: "aboutDialog" } }
-    OnFirstUse { id: legalDialog; sourceComponent: LegalDialog { objectName: "legalDialog" } }
-    OnFirstUse { id: shortcutsDialog; sourceComponent: ShortcutsDialog { objectName: "shortcutsDialog" } }
-    OnFirstUse { id: reportDialog; sourceComponent: ReportDialog { objectName: "reportDialog" } }
-    OnFirstUse { id: problemDialog; sourceComponent: ProblemReportDialog { objectName: "problemDialog" } }
-    OnFirstUse { id: presetDialog; sourceComponent: PresetDialog { objectName: "presetDialog" } }
+    // Each is given by its file, so its types too are compiled when it first opens.
+    OnFirstUse { id: aboutDialog; url: Qt.resolvedUrl("dialogs/AboutDialog.qml"); props: ({ objectName: "aboutDialog" }) }
+    OnFirstUse { id: legalDialog; url: Qt.resolvedUrl("dialogs/LegalDialog.qml"); props: ({ objectName: "legalDialog" }) }
+    OnFirstUse {
+        id: shortcutsDialog
+        url: Qt.resolvedUrl("dialogs/ShortcutsDialog.qml")
+        props: ({ objectName: "shortcutsDialog" })
+    }
+    OnFirstUse { id: reportDialog; url: Qt.resolvedUrl("dialogs/ReportDialog.qml"); props: ({ objectName: "reportDialog" }) }
+    OnFirstUse {
+        id: problemDialog
+        url: Qt.resolvedUrl("dialogs/ProblemReportDialog.qml")
+        props: ({ objectName: "problemDialog" })
+    }
+    OnFirstUse { id: presetDialog; url: Qt.resolvedUrl("dialogs/PresetDialog.qml"); props: ({ objectName: "presetDialog" }) }
     function dialog(name) {
         var all = { aboutDialog: aboutDialog, legalDialog: legalDialog, shortcutsDialog: shortcutsDialog,
                     reportDialog: reportDialog, problemDialog: problemDialog, presetDialog: presetDialog }

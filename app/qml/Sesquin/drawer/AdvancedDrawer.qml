@@ -118,17 +118,22 @@ Rectangle {
         x: Theme.s4
         y: header.height
         width: parent.width - 2 * Theme.s4
-        active: false
         // Latched: once made, the body stays through every close.
         readonly property bool wanted: drawer.open
-        onWantedChanged: if (wanted) active = true
-        Component.onCompleted: if (wanted) active = true
-        // The body's own `drawer` would shadow the id inside the component.
-        readonly property Item owner: drawer
-        sourceComponent: DrawerBody {
-            objectName: "body"
-            drawer: bodyMaker.owner
-            maxBodyHeight: bodyMaker.owner.maxBodyHeight
+        onWantedChanged: if (wanted) make()
+        Component.onCompleted: if (wanted) make()
+        // Given by its file, so its types too are compiled when the drawer first opens.
+        function make() {
+            if (source.toString() === "")
+                setSource(Qt.resolvedUrl("DrawerBody.qml"),
+                          { objectName: "body", drawer: drawer, maxBodyHeight: drawer.maxBodyHeight })
         }
+    }
+    Binding {
+        target: bodyMaker.item
+        when: bodyMaker.item !== null
+        property: "maxBodyHeight"
+        value: drawer.maxBodyHeight
+        restoreMode: Binding.RestoreNone
     }
 }

@@ -167,30 +167,35 @@ Item {
     }
 
     // ---- The pane's windows, each made when it first opens -------------------------------
+    // Each is given by its file, so its types too are compiled when it first opens.
     OnFirstUse {
         id: rowSettingsDlg
-        sourceComponent: RowSettingsDialog {
-            onPresetsRequested: function(i, n) { pane.presetsRequested(i, n) }
-            onChooseFolder: function(i) { list.pickDest(i) }
-            onChooseReportFolder: function(i) {
-                rowReportDest.forRow = i
-                rowReportDest.pick()
-            }
+        url: Qt.resolvedUrl("../dialogs/RowSettingsDialog.qml")
+    }
+    Connections {
+        target: rowSettingsDlg.item
+        function onPresetsRequested(i, n) { pane.presetsRequested(i, n) }
+        function onChooseFolder(i) { list.pickDest(i) }
+        function onChooseReportFolder(i) {
+            rowReportDest.forRow = i
+            rowReportDest.pick()
         }
     }
     OnFirstUse {
         id: previewDlg
-        sourceComponent: PreviewReportDialog {}
+        url: Qt.resolvedUrl("../dialogs/PreviewReportDialog.qml")
     }
     OnFirstUse {
         id: detailsDlg
-        sourceComponent: SessionDetailsDialog {}
+        url: Qt.resolvedUrl("../dialogs/SessionDetailsDialog.qml")
     }
     OnFirstUse {
         id: duplicateDlg
-        sourceComponent: DuplicateDialog {
-            onEditSettings: function(r, n) { rowSettingsDlg.get().openFor(r, n) }
-        }
+        url: Qt.resolvedUrl("../dialogs/DuplicateDialog.qml")
+    }
+    Connections {
+        target: duplicateDlg.item
+        function onEditSettings(r, n) { rowSettingsDlg.get().openFor(r, n) }
     }
 
     ColumnLayout {
