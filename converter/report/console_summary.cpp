@@ -91,8 +91,12 @@ void print_opening(const Run& run, const ConsoleSummaryFacts& facts, const Conve
         say("      by Pro Tools 12.5. %s is outside that.\n", saved_by.version.c_str());
         say("      Anything it could not read is named above rather than\n");
         say("      skipped silently, but please check the result against Pro\n");
-        say("      Tools before relying on it -- and send the session in\n");
-        say("      either way.\n");
+        if (may_ask_for_the_session(run)) {
+            say("      Tools before relying on it -- and send the session in\n");
+            say("      either way.\n");
+        } else {
+            say("      Tools before relying on it.\n");
+        }
     }
 
     say("\n");
@@ -182,9 +186,13 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
          "  %d of them routed bus -> aux by the aux's input\n"},
         {&RunStats::mono_legs_paired, "  %d of those matched a mono leg to its stereo pair\n"},
         {&RunStats::split_bus_sends,
-         "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
-         "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
-         "    converts to the first. Please send the session in.\n"},
+         may_ask_for_the_session(run)
+             ? "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
+               "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
+               "    converts to the first. Please send the session in.\n"
+             : "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
+               "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
+               "    converts to the first.\n"},
         {&RunStats::bypassed_fx_count, "  %d plug-in(s) carried across bypassed\n"},
         {&RunStats::master_inserts_written, "  %d insert(s) on the Master Fader carried\n"},
     });
@@ -518,8 +526,9 @@ void print_switches(const Run& run, const ConvertOptions& options) {
         say("  NOTE: %d track record(s) held a value where the color belongs\n"
             "      that is not on Pro Tools' track palette. Those tracks keep\n"
             "      REAPER's default rather than being given a color the\n"
-            "      session may not contain. Please send the session in.\n",
-            stats.track_color_off_palette);
+            "      session may not contain.%s\n",
+            stats.track_color_off_palette,
+            may_ask_for_the_session(run) ? " Please send the session in." : "");
 }
 
 void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
@@ -724,17 +733,23 @@ void print_colours(const Run& run, const ConsoleSummaryFacts& facts, const Conve
                  "      written as the palette swatch; Pro Tools draws a clip body paler\n"
                  "      than its swatch, so these read stronger in REAPER than there.\n"},
                 {&RunStats::clips_off_grid,
-                 "      WARNING: %d clip(s) carry a palette index off the known\n"
-                 "      grid. They are given a distinct color so the grouping still\n"
-                 "      transfers, but the shade is invented. Please send the\n"
-                 "      session in.\n"},
+                 may_ask_for_the_session(run)
+                     ? "      WARNING: %d clip(s) carry a palette index off the known\n"
+                       "      grid. They are given a distinct color so the grouping still\n"
+                       "      transfers, but the shade is invented. Please send the\n"
+                       "      session in.\n"
+                     : "      WARNING: %d clip(s) carry a palette index off the known\n"
+                       "      grid. They are given a distinct color so the grouping still\n"
+                       "      transfers, but the shade is invented.\n"},
             });
             if (stats.colored_placements > stats.clips_colored)
                 say("      NOTE: %d further colored placement(s) in the session matched\n"
                     "      no converted clip and were not written. Those clips take their\n"
-                    "      track's color. Nothing is missing from the audio; if a clip\n"
-                    "      you colored comes out the wrong color, send the session in.\n",
-                    stats.colored_placements - stats.clips_colored);
+                    "      track's color. Nothing is missing from the audio%s\n",
+                    stats.colored_placements - stats.clips_colored,
+                    may_ask_for_the_session(run) ? "; if a clip\n      you colored comes out "
+                                                   "the wrong color, send the session in."
+                                                 : ".");
         }
         if (run.dark_colours && (stats.dark_measured != 0 || stats.dark_derived != 0)) {
             if (options.pt_theme == 2)
@@ -769,7 +784,7 @@ void print_colours(const Run& run, const ConsoleSummaryFacts& facts, const Conve
         say("      with their own length. The length was used, because the walk to\n");
         say("      the next entry depends on it, but this session holds a variant of\n");
         say("      the clip gain table nobody has seen. The gain on those clips may\n");
-        say("      be wrong. Please send the session in.\n");
+        say("      be wrong.%s\n", may_ask_for_the_session(run) ? " Please send the session in." : "");
     }
 }
 
@@ -805,8 +820,12 @@ void print_groups(const Run& run, const ConsoleSummaryFacts& facts) {
         say("      not resolve, so nothing was written for them:\n");
         say_quoted_name_lines(stats.vca_unresolved);
         say("      Their members keep their own faders, which is what Pro Tools\n");
-        say("      shows, but the VCA's offset is NOT applied. Send this session\n");
-        say("      in -- the group points at a strip type not recognized here.\n");
+        if (may_ask_for_the_session(run)) {
+            say("      shows, but the VCA's offset is NOT applied. Send this session\n");
+            say("      in -- the group points at a strip type not recognized here.\n");
+        } else {
+            say("      shows, but the VCA's offset is NOT applied.\n");
+        }
     }
     if (stats.groups_past_32 != 0)
         say("      WARNING: %d group(s) past the first 32 were not written (REAPER\n"
@@ -967,4 +986,8 @@ void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, cons
     ConsoleSummaryFacts facts = gather_console_summary_facts(run, bytes, length, model);
     facts.version_byte = version_byte;
     print_console_summary_text(run, facts, options);
+}
+
+bool may_ask_for_the_session(const Run& run) {
+    return !run.session_incomplete && !run.session_damaged;
 }
