@@ -6,6 +6,7 @@
 #include <set>
 
 #include "util/console.h"
+#include "util/text_util.h"
 #include "model/options.h"
 #include "model/run.h"
 #include "readers/timecode.h"
@@ -437,9 +438,9 @@ void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts)
     });
     if (stats.surround_envelopes != 0)
         say("  %d surround panner automation envelope(s) written on ReaSurroundPan\n"
-            "      (%d points): position, divergence, center %% and LFE move as they\n"
+            "      (%s): position, divergence, center %% and LFE move as they\n"
             "      do in Pro Tools.\n",
-            stats.surround_envelopes, stats.surround_points);
+            stats.surround_envelopes, counted(stats.surround_points, "point").c_str());
     say_count_lines(stats, {
         {&RunStats::surround_lanes_dropped,
          "  %d surround panner automation lane(s) not written: a stereo source's\n"
@@ -538,8 +539,8 @@ void print_groups_not_linked(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
     if (stats.group_strip_mismatch) {
         say("  WARNING: group membership NOT written. Pro Tools says this session\n");
-        say("      has %d strips; this decoder found %d. Group members are stored\n",
-            stats.group_strips_stated, as_int(stats.strip_names.size()));
+        say("      has %s; this decoder found %d. Group members are stored\n",
+            counted(stats.group_strips_stated, "strip").c_str(), as_int(stats.strip_names.size()));
         say("      as POSITIONS in that list, so a mismatch means every member ID\n");
         say("      past the missing strip points at the WRONG TRACK.\n");
         if (may_ask_for_the_session(run)) {
@@ -638,7 +639,8 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
         say("      stretch %.4f on %s\n", note.second, note.first.c_str());
     say_count_lines(stats, {
         {&RunStats::alt_playlists_matched,
-         "  %d alternate playlists matched to their parent track\n"},
+         "  %d alternate playlists matched to their parent track\n", nullptr,
+         "  %d alternate playlist matched to its parent track\n"},
         {&RunStats::stereo_from_split_mono,
          "  %d Pro Tools stereo track(s) merged from split mono\n"},
     });
@@ -740,9 +742,12 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
         {&RunStats::clip_tails_silenced,
          "  %d clip tail(s) silenced under a MUTED covering clip\n"
          "    (Pro Tools renders silence there; the mute does not reveal the tail)\n"},
-        {&RunStats::fades_dropped_as_clips, "  %d fade references dropped as clips\n"},
-        {&RunStats::fades_no_edge, "  %d fades sat on no kept clip edge\n"},
-        {&RunStats::fades_not_understood, "  %d fade records not understood\n"},
+        {&RunStats::fades_dropped_as_clips, "  %d fade references dropped as clips\n", nullptr,
+         "  %d fade reference dropped as a clip\n"},
+        {&RunStats::fades_no_edge, "  %d fades sat on no kept clip edge\n", nullptr,
+         "  %d fade sat on no kept clip edge\n"},
+        {&RunStats::fades_not_understood, "  %d fade records not understood\n", nullptr,
+         "  %d fade record not understood\n"},
     });
 }
 
@@ -784,8 +789,8 @@ void print_fades_and_ramps(const Run& run, const ConvertOptions& options) {
             stats.fades_unmeasured);
     if (stats.volume_ramps_subdivided != 0)
         say("  %d volume automation ramp(s) follow Pro Tools' fader between their\n"
-            "      two breakpoints: %d points added along the way.\n",
-            stats.volume_ramps_subdivided, stats.volume_ramp_points_added);
+            "      two breakpoints: %s added along the way.\n",
+            stats.volume_ramps_subdivided, counted(stats.volume_ramp_points_added, "point").c_str());
     say_count_lines(stats, {
         {&RunStats::stretch_cross_tempo,
          "  %d stretched clip(s) cross a tempo change and follow the tempo on\n"
@@ -817,10 +822,11 @@ void print_alternate_playlists(const Run& run, const ConvertOptions& options) {
     }
     if (set_aside != 0) {
         if (options.keep_alt_takes)
-            say("  %d alternate playlists kept as lanes (--drop-alt-takes to leave them out)\n",
-                set_aside);
+            say("  %s kept as lanes (--drop-alt-takes to leave them out)\n",
+                counted(set_aside, "alternate playlist").c_str());
         else
-            say("  %d alternate playlists set aside (--drop-alt-takes was given)\n", set_aside);
+            say("  %s set aside (--drop-alt-takes was given)\n",
+                counted(set_aside, "alternate playlist").c_str());
     }
     say("\n");
 }
