@@ -47,7 +47,7 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
         const uint16_t type = le16(bytes + p + 7);
         if (is_clip_record_type(type)) return true;
         walk.positions[counts[type]++] = static_cast<uint32_t>(p);
-        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
+        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(static_cast<uint32_t>(p));
         return true;
     });
     walk.starts.push_back(total);

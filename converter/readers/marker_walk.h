@@ -28,7 +28,7 @@ inline bool is_block_header(const uint8_t* bytes, uint64_t length, uint64_t p) {
 struct MarkerWalk {
     // Every position p with a block header (is_block_header) and at p + 7 a content type
     // 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order.
-    std::vector<uint64_t> mixer_marks;
+    std::vector<uint32_t> mixer_marks;
     // The furthest end p + 7 + size of a block header (is_block_header); 0 when there is
     // none.
     uint64_t furthest_header_end = 0;

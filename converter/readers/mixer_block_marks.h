@@ -14,7 +14,7 @@
 // Every position p with a block header at p (is_block_header) and at p + 7 a content type
 // 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order; null when no
 // memo of exactly this buffer is alive.
-const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length);
+const std::vector<uint32_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length);
 
 // Calls fn(p), in ascending order, for every position p below `end` holding a block header
 // and one of those content types; `end` + 8 must not pass the buffer. Other block headers may
@@ -27,7 +27,7 @@ void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn
 
 template <typename Fn>
 void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn) {
-    if (const std::vector<uint64_t>* marks = mixer_block_marks(bytes, length)) {
+    if (const std::vector<uint32_t>* marks = mixer_block_marks(bytes, length)) {
         for (const uint64_t p : *marks) {
             if (p >= end) break;
             fn(p);
