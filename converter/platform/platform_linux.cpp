@@ -216,6 +216,10 @@ void remove_unfinished_files() {
 }
 
 bool remove_stale_temporary(const std::string& path) {
+    // Only a regular file is opened at all (a device or a pipe is never touched).
+    struct stat first;
+    if (lstat(path.c_str(), &first) != 0 || !S_ISREG(first.st_mode) || first.st_uid != geteuid())
+        return false;
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
