@@ -98,9 +98,10 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
 
     int midi = 0;
     for (const auto& track : tracks) midi += track.is_midi ? 1 : 0;
-    report_append("%s (%d audio/aux, %d instrument), %s, %s\n",
-                  counted(static_cast<long long>(tracks.size()), "track").c_str(),
-                  static_cast<int>(tracks.size()) - midi, midi,
+    // "<n> tracks (" stays as it is for every count: the application reads the track count
+    // from it.
+    report_append("%d tracks (%d audio/aux, %d instrument), %s, %s\n",
+                  static_cast<int>(tracks.size()), static_cast<int>(tracks.size()) - midi, midi,
                   counted(stats.items_written, "clip").c_str(),
                   counted(stats.midi_notes_written, "MIDI note").c_str());
     if (stats.return_tracks != 0)
