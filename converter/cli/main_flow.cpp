@@ -144,8 +144,8 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
         // refusal like any other, after the files it was making were removed on the way out.
         current_progress = nullptr;
         remove_unfinished_files();
-        say("\n  Not converted: there was not enough memory to convert this session.\n"
-            "  Close other programs and convert it again.\n");
+        say("\n  Not converted: there was not enough memory to convert this session. Close other "
+            "programs and convert it again.\n");
         return finish(1);
     }
 }

@@ -116,14 +116,24 @@ TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
         std::vector<std::string> words = {"sesquin", session, "-o", out, "--report", "--overwrite"};
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
-        struct QuietSink : PtxSink {
-            int write(const char*) override { return 0; }
-        } quiet;
+        struct KeepingSink : PtxSink {
+            std::string text;
+            int write(const char* s) override {
+                try {
+                    text += s;
+                } catch (const std::bad_alloc&) {
+                }
+                return 0;
+            }
+        } sink;
         requests = 0;
         const int rc =
-            run_sesquin(static_cast<int>(argv.size()), argv.data(), convert_session, &quiet);
+            run_sesquin(static_cast<int>(argv.size()), argv.data(), convert_session, &sink);
         const uint64_t made = requests.load();
         refuse_number = 0;
+        // A refusal says why.
+        if (rc == 1)
+            EXPECT_NE(sink.text.find("not enough memory"), std::string::npos) << sink.text;
         return std::make_pair(rc, made);
     };
     const auto [whole_rc, total] = run();
