@@ -111,9 +111,9 @@ bool same_file(const std::string& a, const std::string& b);
 bool replace_file(const std::string& from, const std::string& to);
 // True when `path` is a temporary file a stopped run of this converter left: a regular file
 // (not a link), of this user, that no running converter holds (hold_while_writing) and that
-// holds nothing or the start of a project. Removes it then; a file that fails any of these is
-// left alone.
-bool remove_stale_temporary(const std::string& path);
+// holds nothing or begins with `head` (any bytes when `head` is empty). Removes it then; a file
+// that fails any of these is left alone.
+bool remove_stale_temporary(const std::string& path, const std::string& head);
 // Marks `file`, a temporary just created, as held by this run while it is open, so that no other
 // run takes it for a stale one (an advisory lock; nothing on Windows, where an open file cannot
 // be removed).

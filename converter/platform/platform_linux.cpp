@@ -215,7 +215,7 @@ void remove_unfinished_files() {
     made_files.clear();
 }
 
-bool remove_stale_temporary(const std::string& path) {
+bool remove_stale_temporary(const std::string& path, const std::string& head) {
     // Only a regular file is opened at all (a device or a pipe is never touched).
     struct stat first;
     if (lstat(path.c_str(), &first) != 0 || !S_ISREG(first.st_mode) || first.st_uid != geteuid())
@@ -225,11 +225,10 @@ bool remove_stale_temporary(const std::string& path) {
     struct stat st;
     bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
                  flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (stale && st.st_size > 0) {
-        static const char kProjectStart[] = "<REAPER_PROJECT";
-        char head[sizeof kProjectStart - 1] = {};
-        stale = pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-                std::memcmp(head, kProjectStart, sizeof head) == 0;
+    if (stale && st.st_size > 0 && !head.empty()) {
+        std::string start(head.size(), '\0');
+        stale = pread(fd, start.data(), start.size(), 0) == static_cast<ssize_t>(start.size()) &&
+                start == head;
     }
     // Still the file just tested under that name, then removed while it is held.
     struct stat now;

@@ -1,7 +1,7 @@
 // The temporary a project is written into: opened only as a new file and never through a link
 // planted at its name; a temporary a stopped run left is cleared away by the next run writing
-// beside it, while one that another run holds, or a file that is not a project, is left
-// alone; a temporary removed while it is written is named as what is missing; and a reader of
+// beside it, while one that another run holds, or beside a project a file that is not one, is
+// left alone; a temporary removed while it is written is named as what is missing; and a reader of
 // the progress stream that goes away does not end the run halfway through its project.
 #include <gtest/gtest.h>
 
@@ -55,6 +55,7 @@ TEST(TemporaryFiles, WhatIsFoundAtTheTemporarysNameDecidesWhetherItIsTaken) {
          "P.rpp.tmp"},
         {"beside a numbered name", "P (1).rpp", "P.rpp.tmp", "stale", true, "P (1).rpp.tmp"},
         {"a file that is not a project", "P.rpp", "P.rpp.tmp", "notes", false, "P.rpp.tmp1"},
+        {"a stopped run's text file", "R.txt", "R.txt.tmp", "notes", true, "R.txt.tmp"},
         {"a link to a file", "P.rpp", "P.rpp.tmp", "link", false, "P.rpp.tmp1"},
         {"a link to nowhere", "P.rpp", "P.rpp.tmp", "dangling", false, "P.rpp.tmp1"},
         {"a folder", "P.rpp", "P.rpp.tmp", "folder", false, "P.rpp.tmp1"},
@@ -110,7 +111,7 @@ TEST(TemporaryFiles, WhatIsFoundAtTheTemporarysNameDecidesWhetherItIsTaken) {
         if (kind == "link" || kind == "dangling") {
             EXPECT_TRUE(is_link(planted));
         }
-        if (kind == "notes") {
+        if (kind == "notes" && !c.planted_removed) {
             EXPECT_EQ(testsupport::read_text(planted), "my notes\n");
         }
         if (held) {

@@ -65,20 +65,30 @@ std::string unnumbered_path(const std::string& path) {
     return path.substr(0, open - 1) + path.substr(dot);
 }
 
+// What a stale temporary of `path` must begin with to be taken for this converter's: a
+// project's first bytes beside a project; any bytes beside another file.
+std::string project_head(const std::string& path) {
+    const size_t n = path.size();
+    const bool project = n >= 4 && path[n - 4] == '.' && (path[n - 3] | 0x20) == 'r' &&
+                         (path[n - 2] | 0x20) == 'p' && (path[n - 1] | 0x20) == 'p';
+    return project ? "<REAPER_PROJECT" : "";
+}
+
 }  // namespace
 
 std::FILE* create_temp_beside(const std::string& path, std::string& temp_path) {
     // A run stopped while it wrote a project under the unnumbered name left its temporary
     // there; this run, writing beside it under a numbered name, clears it away.
     const std::string unnumbered = unnumbered_path(path);
-    if (!unnumbered.empty()) remove_stale_temporary(name_beside(unnumbered, ".tmp"));
+    const std::string head = project_head(path);
+    if (!unnumbered.empty()) remove_stale_temporary(name_beside(unnumbered, ".tmp"), head);
     constexpr int kMoreNames = 99;
     for (int n = 0; n <= kMoreNames; ++n) {
         temp_path = name_beside(path, ".tmp" + (n == 0 ? std::string() : std::to_string(n)));
         CreateResult result = CreateResult::failed;
         errno = 0;
         std::FILE* file = create_new_file(temp_path, result);
-        if (!file && result == CreateResult::exists && remove_stale_temporary(temp_path)) {
+        if (!file && result == CreateResult::exists && remove_stale_temporary(temp_path, head)) {
             errno = 0;
             file = create_new_file(temp_path, result);
         }

@@ -16,7 +16,8 @@ std::string name_beside(const std::string& path, const std::string& suffix);
 // A new temporary file beside `path`, for binary writing: name_beside(path, ".tmp"), or with
 // ".tmp1" to ".tmp99" when that name is taken by a folder or cannot be freed (an existing file
 // or folder of the name is never opened). A file of the name that a stopped run of this
-// converter left (remove_stale_temporary) is removed and its name used; so is the one left
+// converter left (remove_stale_temporary; beside a project, only one that holds nothing or the
+// start of a project) is removed and its name used; so is the one left
 // beside the unnumbered name when `path` is a numbered one ("Song (1).rpp": "Song.rpp.tmp").
 // The new file is held while it is open, so that no other run takes it for a stale one.
 // Sets `temp_path`; null, with errno saying why, when none could be created.
