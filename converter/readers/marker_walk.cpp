@@ -24,8 +24,11 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
     std::vector<uint32_t> counts(uint32_t{1} << 16, 0);
     for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
         if (!is_block_header(bytes, length, p)) return true;
-        const uint64_t block_end = p + 7 + uint64_t{le32(bytes + p + 3)};
-        if (block_end > furthest) furthest = block_end;
+        if (p + 10 <= length) {
+            const uint32_t size = le32(bytes + p + 3);
+            const uint64_t block_end = p + 7 + uint64_t{size};
+            if (size != 0 && block_end <= length && block_end > furthest) furthest = block_end;
+        }
         const uint16_t type = le16(bytes + p + 7);
         if (!is_clip_record_type(type)) ++counts[type];
         return true;

@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "loader/block_container.h"
-
 class SessionMemo;
 
-// A block header at p: the linear scans' block test (block_header_at) with the buffer's end as
-// the limit. Every reader that takes a block at a marker tests at least this; the walk keeps
-// only such positions, so bytes that merely hold the marker value cost it nothing.
+// A block header at p, with p + 9 <= length: the marker, and a block type of at most 255 (the
+// byte two on is 0). Every block a reader takes has such a header, whatever else each reader
+// asks of its size and end (some read the fields of a block cut short by the buffer's end); the
+// walk keeps only such positions, so a run of bytes that merely hold the marker value (each
+// with the marker again two bytes on) costs it nothing, and at most every other byte can be one.
 inline bool is_block_header(const uint8_t* bytes, uint64_t length, uint64_t p) {
-    BlockHeader h;
-    return block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h);
+    return p + 9 <= length && bytes[p] == 0x5A && bytes[p + 2] == 0;
 }
 
 struct MarkerWalk {
     // Every position p with a block header (is_block_header) and at p + 7 a content type
     // 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order.
     std::vector<uint32_t> mixer_marks;
-    // The furthest end p + 7 + size of a block header (is_block_header); 0 when there is
-    // none.
+    // The furthest end, within the buffer, of a block header at a position p with
+    // p + 10 <= length: a marker, 0 two bytes on and a nonzero u32 size at p + 3 (end
+    // p + 7 + size); 0 when there is none.
     uint64_t furthest_header_end = 0;
     // What read_console_midi_info gives.
     std::map<std::string, int32_t> console_midi_groups;

@@ -16,11 +16,8 @@ namespace {
 using testsupport::Bytes;
 using testsupport::set_marker;
 
-// A block header at p: marker, 0 two bytes on, a nonzero size whose end is within the buffer.
-bool header(const Bytes& b, uint64_t p) {
-    const uint64_t size = b[p + 3] | b[p + 4] << 8 | b[p + 5] << 16 | uint64_t{b[p + 6]} << 24;
-    return b[p] == 0x5A && b[p + 2] == 0 && size != 0 && p + 7 + size <= b.size();
-}
+// A block header at p: the marker, 0 two bytes on.
+bool header(const Bytes& b, uint64_t p) { return b[p] == 0x5A && b[p + 2] == 0; }
 
 bool wanted(const Bytes& b, uint64_t p) {
     return header(b, p) &&
@@ -54,8 +51,8 @@ std::vector<uint64_t> expected(const Bytes& b, uint64_t end) {
 
 TEST(MixerBlockMarks, MemoAndPlainSearchVisitTheSameMarks) {
     // A crafted buffer: wanted types, the left-out clip and region types, other types, a mark
-    // whose type lies in the last byte, markers right before the end, and wanted types whose
-    // header fails (size 0, a block type above 255, an end past the buffer).
+    // whose type lies in the last byte, markers right before the end, wanted types of size 0
+    // and ending past the buffer (both visited) and of a block type above 255 (left out).
     Bytes crafted(200, 0);
     auto block = [&](uint64_t p, uint16_t type, uint32_t size) {
         set_marker(crafted, p, type);

@@ -21,14 +21,11 @@ uint16_t type_at(const Bytes& b, uint64_t p) {
     return static_cast<uint16_t>(b[p + 7] | b[p + 8] << 8);
 }
 
-// Every position holding a block header (marker, 0 two bytes on, a nonzero size whose end is
-// within the buffer) and a type, by type.
+// Every position holding a block header (the marker, 0 two bytes on) and a type, by type.
 std::map<uint16_t, std::vector<uint64_t>> markers_by_type(const Bytes& b) {
     std::map<uint16_t, std::vector<uint64_t>> out;
     for (uint64_t p = 0; p + 9 <= b.size(); ++p) {
-        const uint64_t size = b[p + 3] | b[p + 4] << 8 | b[p + 5] << 16 | uint64_t{b[p + 6]} << 24;
-        if (b[p] == 0x5A && b[p + 2] == 0 && size != 0 && p + 7 + size <= b.size())
-            out[type_at(b, p)].push_back(p);
+        if (b[p] == 0x5A && b[p + 2] == 0) out[type_at(b, p)].push_back(p);
     }
     return out;
 }
@@ -51,8 +48,9 @@ std::vector<uint64_t> stepped(const Bytes& b, uint16_t type, uint64_t end) {
 TEST(TypedMarks, MemoAndPlainSearchGiveTheSamePositions) {
     // Crafted: one type at several places, a byte of the type without a marker, a marker
     // whose high type byte differs, the clip-level records the walk leaves out, a marker
-    // inside another's header, a type in the buffer's last two bytes, markers whose header
-    // fails (size 0, a block type above 255, an end past the buffer) and a run of marker bytes.
+    // inside another's header, a type in the buffer's last two bytes, a block of size 0 and one
+    // ending past the buffer (both kept), a block type above 255 (left out) and a run of
+    // marker bytes.
     Bytes crafted(400, 0);
     auto block = [&](uint64_t p, uint16_t type, uint32_t size) {
         set_marker(crafted, p, type);
