@@ -74,7 +74,8 @@ bash scripts/windows-app-e2e.sh build/win/vantrel build/release/app/vantrel \
   build/release/converter/tests/make_demo_session build/win/app-e2e build/shots/windows
 echo "windows stage: $(( $(date +%s) - windows_start )) s"
 
-# Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions.
+# Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions
+# and the seeds in converter/fuzz/seeds (long runs of one byte, densest block headers).
 fuzz_seconds=${FUZZ_SECONDS:-60}
 if ls converter/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -85,6 +86,7 @@ if ls converter/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
     [ -x "$target" ] || continue
     work=$(mktemp -d)
     cp "$shared"/corpus/*.pt* "$work"/ 2>/dev/null || true
+    cp converter/fuzz/seeds/* "$work"/ 2>/dev/null || true
     echo "fuzzing $(basename "$target") for ${fuzz_seconds}s"
     "$target" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 "$work"

@@ -3,6 +3,7 @@
 // platform_os.h.
 #include "platform.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -115,6 +116,8 @@ std::size_t utf8_cut(const std::string& name, std::size_t limit) {
     return cut;
 }
 
+std::atomic<TokenSource> token_source{nullptr};
+
 WriteResult write_end(WriteStatus status, std::string reason) {
     WriteResult r;
     r.status = status;
@@ -159,7 +162,8 @@ WriteResult write_file_safely(const std::string& path, const std::string& bytes,
     os::NewFileEnd made = os::NewFileEnd::Exists;
     // A name that is taken (planted, or a leftover) is never opened: another is drawn.
     for (int attempt = 0; attempt < 16 && made == os::NewFileEnd::Exists; ++attempt) {
-        tmp = safe_write_temporary_name(path, os::random_token());
+        const TokenSource source = token_source.load();
+        tmp = safe_write_temporary_name(path, source ? source() : os::random_token());
         made = os::write_new_file(tmp, bytes, mode, reason);
     }
     if (made != os::NewFileEnd::Written)
@@ -189,6 +193,8 @@ WriteResult write_file_safely(const std::string& path, const std::string& bytes,
 }
 
 std::string fresh_token() { return os::random_token(); }
+
+void set_safe_write_token_source(TokenSource source) { token_source.store(source); }
 
 NameIs what_is_at(const std::string& path) {
     switch (os::name_facts(path).kind) {

@@ -123,6 +123,12 @@ std::string safe_write_temporary_name(const std::string& path, const std::string
 // A fresh unpredictable token for a name: 16 lowercase hexadecimal digits.
 std::string fresh_token();
 
+// Where write_file_safely takes the token of its temporary's name: fresh_token while none is
+// set (null). Tests set a source of known tokens to plant something at exactly the name a
+// write takes, and set null again after.
+using TokenSource = std::string (*)();
+void set_safe_write_token_source(TokenSource source);
+
 // What is at a path, asked without following a link at the name itself.
 enum class NameIs { nothing, plain_file, link, folder, other, unknown };
 NameIs what_is_at(const std::string& path);

@@ -88,6 +88,17 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Stage 0: opening and the reading phase.
     notify_progress(0, "reading");
     PTFFormat ptf;  // lives until the run ends
+    if (path_kind(options.session_path) == PathKind::other) {
+        // There is something of the name, but not a file to read: a pipe, a socket, a device.
+        // It is never opened (a pipe would wait for a writer).
+        say("\n  Could not read: %s\n  Reason: it is not a regular file (a pipe, a socket or a "
+            "device), so it cannot be read as a session.\n",
+            options.session_path.c_str());
+        if (current_progress)
+            say("\n  Not converted: the session is not a regular file, so it cannot be read. "
+                "Choose the session file itself.\n");
+        return 1;
+    }
     if (!open_session(run, options.session_path, ptf)) return 1;
     // Scans of the bytes alone go on beside the reading phase; the phases take their results.
     ByteScansAhead scans(ptf.bytes(), ptf.length());

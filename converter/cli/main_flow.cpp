@@ -1,6 +1,7 @@
 #include "cli/main_flow.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,15 @@ void print_closing_lines(int code, StderrProgress& progress, const Run& run) {
 
 }  // namespace
 
-int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
-    StdoutSink stdout_sink;
-    SinkScope sink_scope(sink ? sink : &stdout_sink);
+namespace {
+
+int run_options(int argc, char** argv, ConvertFunction convert) {
     // Past the file-size limit a write fails and is cleaned up after, rather than ending the
     // program halfway through a file.
     keep_running_past_file_size_limit();
+    // A reader of the progress stream that goes away makes the next write to it fail, and
+    // the run goes on to finish its files.
+    keep_running_past_closed_pipe();
 
     if (!plugin_catalog_built()) init_plugin_catalog();
 
@@ -126,4 +130,22 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
         }
     }
     return finish(code);
+}
+
+}  // namespace
+
+int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
+    StdoutSink stdout_sink;
+    SinkScope sink_scope(sink ? sink : &stdout_sink);
+    try {
+        return run_options(argc, argv, convert);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out somewhere in the run (on this thread or one whose result it took): a
+        // refusal like any other, after the files it was making were removed on the way out.
+        current_progress = nullptr;
+        remove_unfinished_files();
+        say("\n  Not converted: there was not enough memory to convert this session. Close other "
+            "programs and convert it again.\n");
+        return finish(1);
+    }
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -33,9 +34,27 @@ constexpr size_t kKeptBlocks = 16;
 
 class BackgroundWrites {
 public:
-    BackgroundWrites(std::FILE* file, int fd) : file_(file), fd_(fd) {}
+    BackgroundWrites(std::FILE* file, int fd) : file_(file), fd_(fd) { written_.reserve(kKeptBlocks); }
 
-    void start() { writer_ = std::thread([this] { write_blocks(); }); }
+    // A writer that runs out of memory hands that over as the write's error, and the blocks
+    // given to it after are dropped: the file is then removed as after any failed write.
+    void start() {
+        writer_ = std::thread([this] {
+            try {
+                write_blocks();
+            } catch (const std::bad_alloc&) {
+                {
+                    std::lock_guard<std::mutex> held(lock_);
+                    if (error_ == 0) error_ = ENOMEM;
+                    writer_gone_ = true;
+                    queued_.clear();
+                    queued_bytes_ = 0;
+                    writing_bytes_ = 0;
+                }
+                changed_.notify_all();
+            }
+        });
+    }
 
     // Stops a writer that was given nothing, when the stream could not be made.
     void stop_unused() {
@@ -105,7 +124,12 @@ private:
     int queue(std::string&& block, std::string& next, Room pick = Room::least) {
         const size_t room = block.capacity();
         std::unique_lock<std::mutex> held(lock_);
-        changed_.wait(held, [&] { return queued_bytes_ + writing_bytes_ < kMostQueued; });
+        changed_.wait(held, [&] { return writer_gone_ || queued_bytes_ + writing_bytes_ < kMostQueued; });
+        if (writer_gone_) {
+            block.clear();
+            next = std::move(block);
+            return error_;
+        }
         queued_bytes_ += block.size();
         queued_.push_back(std::move(block));
         if (queued_bytes_ >= kWakeBytes) changed_.notify_all();
@@ -197,6 +221,7 @@ private:
     std::deque<std::string> queued_;  // in file order
     size_t queued_bytes_ = 0;
     size_t writing_bytes_ = 0;        // of the batch the writer writes now
+    bool writer_gone_ = false;        // the writer ran out of memory and ended
     std::vector<std::string> written_;
     bool ending_ = false;
     int error_ = 0;  // the first write error

@@ -109,6 +109,24 @@ bool same_file(const std::string& a, const std::string& b);
 // Moves the file `from` to `to`, replacing a file already at `to` in one step. False when it
 // fails, with errno saying why.
 bool replace_file(const std::string& from, const std::string& to);
+// True when `path` is a temporary file a stopped run of this converter left: a regular file
+// (not a link), of this user, that no running converter holds (hold_while_writing) and that
+// holds nothing or begins with `head` (any bytes when `head` is empty). Removes it then; a file
+// that fails any of these is left alone.
+bool remove_stale_temporary(const std::string& path, const std::string& head);
+// Marks `file`, a temporary just created, as held by this run while it is open, so that no other
+// run takes it for a stale one (an advisory lock; nothing on Windows, where an open file cannot
+// be removed).
+void hold_while_writing(std::FILE* file);
+// True when the file open as `file` has lost its last name (removed while it was written).
+bool file_was_removed(std::FILE* file);
+// The files create_new_file made in this run are noted; when the run ends early (memory ran
+// out), this removes each that still is the very file it made and is not finished: any file a
+// later step renamed into place is no longer the one noted under that name. Nothing on Windows.
+void remove_unfinished_files();
+// A write to a closed pipe (a reader of the progress stream that went away) then fails with an
+// error instead of ending the process (POSIX SIGPIPE; nothing on Windows).
+void keep_running_past_closed_pipe();
 // A write past the process's file-size limit then fails with an error (EFBIG) that the writer
 // sees and cleans up after, instead of ending the process (POSIX SIGXFSZ; nothing on Windows).
 void keep_running_past_file_size_limit();

@@ -9,8 +9,13 @@
 #include <fcntl.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
 #include <strings.h>
 #include <vector>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +181,74 @@ int64_t open_file_size(std::FILE* file) {
     if (fstat(fileno(file), &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
+namespace {
+
+struct MadeFile {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+};
+
+std::mutex made_lock;
+std::vector<MadeFile> made_files;
+
+void note_made_file(const std::string& path, int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return;
+    try {
+        std::lock_guard<std::mutex> held(made_lock);
+        made_files.push_back({path, st.st_dev, st.st_ino});
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+}  // namespace
+
+void remove_unfinished_files() {
+    std::lock_guard<std::mutex> held(made_lock);
+    for (const MadeFile& f : made_files) {
+        struct stat st;
+        if (lstat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == f.device &&
+            st.st_ino == f.inode)
+            unlink(f.path.c_str());
+    }
+    made_files.clear();
+}
+
+bool remove_stale_temporary(const std::string& path, const std::string& head) {
+    // Only a regular file is opened at all (a device or a pipe is never touched).
+    struct stat first;
+    if (lstat(path.c_str(), &first) != 0 || !S_ISREG(first.st_mode) || first.st_uid != geteuid())
+        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                 flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && st.st_size > 0 && !head.empty()) {
+        std::string start(head.size(), '\0');
+        stale = pread(fd, start.data(), start.size(), 0) == static_cast<ssize_t>(start.size()) &&
+                start == head;
+    }
+    // Still the file just tested under that name, then removed while it is held.
+    struct stat now;
+    stale = stale && lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino && unlink(path.c_str()) == 0;
+    close(fd);
+    return stale;
+}
+
+void hold_while_writing(std::FILE* file) {
+    if (file) flock(fileno(file), LOCK_EX | LOCK_NB);
+}
+
+bool file_was_removed(std::FILE* file) {
+    struct stat st;
+    return file && fstat(fileno(file), &st) == 0 && st.st_nlink == 0;
+}
+
+void keep_running_past_closed_pipe() { std::signal(SIGPIPE, SIG_IGN); }
+
 std::FILE* create_new_file(const std::string& path, CreateResult& result) {
     result = CreateResult::failed;
     if (path.empty()) return nullptr;
@@ -191,6 +264,7 @@ std::FILE* create_new_file(const std::string& path, CreateResult& result) {
         return nullptr;
     }
     result = CreateResult::created;
+    note_made_file(path, fd);
     return file;
 }
 
@@ -228,7 +302,10 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 bool replace_file(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    struct stat st;
+    if (errno == ENOENT && lstat(from.c_str(), &st) != 0) errno = EIDRM;  // `from` itself is gone
+    return false;
 }
 
 void keep_running_past_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include <cstring>
 
 namespace {
 
@@ -197,6 +198,30 @@ bool replace_file(const std::string& from, const std::string& to) {
 }
 
 void keep_running_past_file_size_limit() {}
+
+void keep_running_past_closed_pipe() {}
+
+bool remove_stale_temporary(const std::string& path, const std::string& head) {
+    // An open file cannot be removed here, so a temporary that a running converter writes
+    // refuses this; only a regular file (no reparse point) is taken.
+    const DWORD attributes = GetFileAttributesW(long_path(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return false;
+    if (std::FILE* f = head.empty() ? nullptr : _wfopen(long_path(path).c_str(), L"rb")) {
+        std::string start(head.size(), '\0');
+        const size_t got = std::fread(start.data(), 1, start.size(), f);
+        std::fclose(f);
+        if (got != 0 && (got != start.size() || start != head)) return false;
+    }
+    return DeleteFileW(long_path(path).c_str()) != 0;
+}
+
+void hold_while_writing(std::FILE*) {}
+
+bool file_was_removed(std::FILE*) { return false; }
+
+void remove_unfinished_files() {}
 
 void settle_allocator() {}
 

@@ -5,42 +5,55 @@
 
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
+#include "loader/ptf_format.h"
 #include "readers/midi_readers.h"
 #include "readers/session_memo.h"
 
 namespace {
 
+static_assert(PTFFormat::kMaxSessionBytes <= UINT32_MAX, "a position of the walk fits in 32 bits");
+
 MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
     MarkerWalk walk;
-    std::vector<std::pair<uint16_t, uint64_t>> typed;  // (content type, position)
     // The markers at positions p with p + 9 <= length. Nearly all are clip-level records, for
-    // which only the header's end counts.
+    // which only the header's end counts. The markers kept by type are counted by type on a
+    // first pass and put in place on a second, so the walk holds one position for each block
+    // header and nothing for a byte that only looks like a marker.
     const uint64_t end = length >= 9 ? length - 8 : 0;
     uint64_t furthest = 0;
+    std::vector<uint32_t> counts(uint32_t{1} << 16, 0);
     for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
-        if (p + 10 <= length && bytes[p + 2] == 0) {
+        if (!is_block_header(bytes, length, p)) return true;
+        if (p + 10 <= length) {
             const uint32_t size = le32(bytes + p + 3);
             const uint64_t block_end = p + 7 + uint64_t{size};
             if (size != 0 && block_end <= length && block_end > furthest) furthest = block_end;
         }
         const uint16_t type = le16(bytes + p + 7);
-        if (!is_clip_record_type(type)) typed.emplace_back(type, p);
+        if (!is_clip_record_type(type)) ++counts[type];
         return true;
     });
     walk.furthest_header_end = furthest;
-    // By type, each type's positions still ascending.
-    std::sort(typed.begin(), typed.end());
-    walk.positions.reserve(typed.size());
-    for (const auto& [type, p] : typed) {
-        if (walk.types.empty() || walk.types.back() != type) {
-            walk.types.push_back(type);
-            walk.starts.push_back(static_cast<uint32_t>(walk.positions.size()));
-        }
-        walk.positions.push_back(p);
-        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
+    // By type, each type's positions ascending.
+    uint32_t total = 0;
+    for (uint32_t type = 0; type < counts.size(); ++type) {
+        if (counts[type] == 0) continue;
+        walk.types.push_back(static_cast<uint16_t>(type));
+        walk.starts.push_back(total);
+        const uint32_t n = counts[type];
+        counts[type] = total;  // from here on: where the type's next position goes
+        total += n;
     }
-    walk.starts.push_back(static_cast<uint32_t>(walk.positions.size()));
-    std::sort(walk.mixer_marks.begin(), walk.mixer_marks.end());
+    walk.positions.resize(total);
+    for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
+        if (!is_block_header(bytes, length, p)) return true;
+        const uint16_t type = le16(bytes + p + 7);
+        if (is_clip_record_type(type)) return true;
+        walk.positions[counts[type]++] = static_cast<uint32_t>(p);
+        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(static_cast<uint32_t>(p));
+        return true;
+    });
+    walk.starts.push_back(total);
     // Only a 0x1057 block starts a MIDI clip group; at any other marker the next one may.
     const auto k = std::lower_bound(walk.types.begin(), walk.types.end(), uint16_t{0x1057});
     if (k != walk.types.end() && *k == 0x1057) {
@@ -99,6 +112,7 @@ uint64_t TypedMarks::next(uint64_t from) {
     const uint8_t high = static_cast<uint8_t>(type_ >> 8);
     for (uint64_t p = next_type_low(bytes_, from, last, low); p < last;
          p = next_type_low(bytes_, p + 1, last, low))
-        if (bytes_[p] == 0x5A && bytes_[p + 8] == high) return p;
+        if (bytes_[p] == 0x5A && bytes_[p + 8] == high && is_block_header(bytes_, length_, p))
+            return p;
     return end_;
 }

@@ -15,23 +15,33 @@
 
 class SessionMemo;
 
+// A block header at p, with p + 9 <= length: the marker, and a block type of at most 255 (the
+// byte two on is 0). Every block a reader takes has such a header, whatever else each reader
+// asks of its size and end (some read the fields of a block cut short by the buffer's end); the
+// walk keeps only such positions, so a run of bytes that merely hold the marker value (each
+// with the marker again two bytes on) costs it nothing, and at most every other byte can be one.
+inline bool is_block_header(const uint8_t* bytes, uint64_t length, uint64_t p) {
+    return p + 9 <= length && bytes[p] == 0x5A && bytes[p + 2] == 0;
+}
+
 struct MarkerWalk {
-    // Every position p with p + 9 <= length, a block marker at p and at p + 7 a content type
+    // Every position p with a block header (is_block_header) and at p + 7 a content type
     // 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order.
-    std::vector<uint64_t> mixer_marks;
+    std::vector<uint32_t> mixer_marks;
     // The furthest end, within the buffer, of a block header at a position p with
     // p + 10 <= length: a marker, 0 two bytes on and a nonzero u32 size at p + 3 (end
     // p + 7 + size); 0 when there is none.
     uint64_t furthest_header_end = 0;
     // What read_console_midi_info gives.
     std::map<std::string, int32_t> console_midi_groups;
-    // Every position p with p + 9 <= length and a block marker at p, by the content type at
-    // p + 7 (types ascending, positions ascending within a type), except the clip-level records
-    // (see is_clip_record_type): the positions of type types[k] are
-    // positions[starts[k] .. starts[k + 1]).
+    // Every position p with a block header (is_block_header), by the content type at p + 7
+    // (types ascending, positions ascending within a type), except the clip-level records (see
+    // is_clip_record_type): the positions of type types[k] are
+    // positions[starts[k] .. starts[k + 1]). A session is at most 1 GiB, so a position fits in
+    // 32 bits.
     std::vector<uint16_t> types;
     std::vector<uint32_t> starts;
-    std::vector<uint64_t> positions;
+    std::vector<uint32_t> positions;
 };
 
 // The walk of exactly this buffer, made on first use; null when no memo of it is alive.
@@ -47,7 +57,7 @@ inline bool is_clip_record_type(uint16_t type) {
     return type == 0x104F || type == 0x1050 || type == 0x2628 || type == 0x2629;
 }
 
-// The positions p below `end`, in ascending order, with p + 9 <= length, a block marker at p
+// The positions p below `end`, in ascending order, with a block header at p (is_block_header)
 // and content type `type` at p + 7: from the walk's markers by type while a memo of the buffer
 // lives, otherwise by searching the bytes, with the same result. Used as
 //   TypedMarks marks(bytes, length, type, end);
@@ -65,12 +75,12 @@ private:
     uint64_t end_;
     uint16_t type_;
     bool indexed_ = false;
-    const uint64_t* first_ = nullptr;  // the type's positions, when indexed
-    const uint64_t* at_ = nullptr;
-    const uint64_t* stop_ = nullptr;
+    const uint32_t* first_ = nullptr;  // the type's positions, when indexed
+    const uint32_t* at_ = nullptr;
+    const uint32_t* stop_ = nullptr;
 };
 
-// True when a block marker at p, with p + 9 <= length, is one of the mixer blocks above.
+// True when a block marker at p, with p + 9 <= length, has one of the mixer blocks' types above.
 inline bool is_mixer_mark(const uint8_t* bytes, uint64_t p) {
     return bytes[p + 8] == 0x25 ||
            (bytes[p + 8] == 0x26 && bytes[p + 7] != 0x28 && bytes[p + 7] != 0x29) ||

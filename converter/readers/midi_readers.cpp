@@ -239,7 +239,7 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
 
 uint64_t count_console_midi_group(const uint8_t* bytes, uint64_t length, uint64_t p,
                                   std::map<std::string, int32_t>& counts) {
-    if (le16(bytes + p + 7) != 0x1057) return p + 1;
+    if (le16(bytes + p + 7) != 0x1057 || !is_block_header(bytes, length, p)) return p + 1;
     const uint64_t x = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
     if (x > length) return p + 1;
     uint64_t n = le32(bytes + p + 9);

@@ -2,7 +2,7 @@
 
 #include "readers/marker_walk.h"
 
-const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length) {
+const std::vector<uint32_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length) {
     const MarkerWalk* walk = marker_walk(bytes, length);
     return walk ? &walk->mixer_marks : nullptr;
 }

@@ -11,22 +11,23 @@
 #include <cstdint>
 #include <vector>
 
-// Every position p with p + 9 <= length, a block marker at p and at p + 7 a content type
+// Every position p with a block header at p (is_block_header) and at p + 7 a content type
 // 0x25xx or 0x26xx other than 0x2628 and 0x2629, or 0x1038, in ascending order; null when no
 // memo of exactly this buffer is alive.
-const std::vector<uint64_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length);
+const std::vector<uint32_t>* mixer_block_marks(const uint8_t* bytes, uint64_t length);
 
-// Calls fn(p), in ascending order, for every position p below `end` holding a block marker
-// and one of those content types; `end` + 8 must not pass the buffer. Other marker positions
-// may be visited too: fn tests what it needs.
+// Calls fn(p), in ascending order, for every position p below `end` holding a block header
+// and one of those content types; `end` + 8 must not pass the buffer. Other block headers may
+// be visited too: fn tests what it needs.
 template <typename Fn>
 void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn);
 
 #include "loader/byte_scan.h"
+#include "readers/marker_walk.h"
 
 template <typename Fn>
 void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn&& fn) {
-    if (const std::vector<uint64_t>* marks = mixer_block_marks(bytes, length)) {
+    if (const std::vector<uint32_t>* marks = mixer_block_marks(bytes, length)) {
         for (const uint64_t p : *marks) {
             if (p >= end) break;
             fn(p);
@@ -34,5 +35,5 @@ void for_each_mixer_mark(const uint8_t* bytes, uint64_t length, uint64_t end, Fn
         return;
     }
     for (uint64_t p = next_byte_at(bytes, 0, end, 0x5A); p < end; p = next_byte_at(bytes, p + 1, end, 0x5A))
-        fn(p);
+        if (is_block_header(bytes, length, p)) fn(p);
 }

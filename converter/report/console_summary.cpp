@@ -91,19 +91,24 @@ void print_opening(const Run& run, const ConsoleSummaryFacts& facts, const Conve
         say("      by Pro Tools 12.5. %s is outside that.\n", saved_by.version.c_str());
         say("      Anything it could not read is named above rather than\n");
         say("      skipped silently, but please check the result against Pro\n");
-        say("      Tools before relying on it -- and send the session in\n");
-        say("      either way.\n");
+        if (may_ask_for_the_session(run)) {
+            say("      Tools before relying on it -- and send the session in\n");
+            say("      either way.\n");
+        } else {
+            say("      Tools before relying on it.\n");
+        }
     }
 
     say("\n");
-    say("  %d tracks, %d clips, %d MIDI notes\n", stats.output_tracks, stats.items_written,
-        stats.midi_notes_written);
+    say("  %s, %s, %s\n", counted(stats.output_tracks, "track").c_str(),
+        counted(stats.items_written, "clip").c_str(),
+        counted(stats.midi_notes_written, "MIDI note").c_str());
 }
 
 void print_midi(const RunStats& stats) {
     if (stats.midi_controller_events != 0)
-        say("  %d MIDI controller events (pitch bend, CC, aftertouch)\n",
-            stats.midi_controller_events);
+        say("  %s (pitch bend, CC, aftertouch)\n",
+            counted(stats.midi_controller_events, "MIDI controller event").c_str());
     if (stats.sysex_inside + stats.sysex_outside != 0) {
         say("  %d SysEx event(s)\n", stats.sysex_inside + stats.sysex_outside);
         if (stats.sysex_outside != 0)
@@ -121,11 +126,12 @@ void print_midi(const RunStats& stats) {
 void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
     const RunStats& stats = run.stats;
 
-    say("  %d mixer strips (faders, pans, mute)\n", facts.strips_read);
+    say("  %s (faders, pans, mute)\n", counted(facts.strips_read, "mixer strip").c_str());
     if (stats.strip_row_name_hits >= 0)
         say("  track list taken from the strip rows (name scan found %d of %d)\n",
             stats.strip_row_name_hits, as_int(stats.strip_names.size()));
-    say("  %d sends into %d return tracks\n", stats.sends_written, stats.return_tracks);
+    say("  %s into %s\n", counted(stats.sends_written, "send").c_str(),
+        counted(stats.return_tracks, "return track").c_str());
     say_count_lines(stats, {
         {&RunStats::muted_prefader_unmuted,
          "  %d muted track(s) feed a pre-fader send, and are written UNMUTED with\n"
@@ -182,9 +188,13 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
          "  %d of them routed bus -> aux by the aux's input\n"},
         {&RunStats::mono_legs_paired, "  %d of those matched a mono leg to its stereo pair\n"},
         {&RunStats::split_bus_sends,
-         "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
-         "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
-         "    converts to the first. Please send the session in.\n"},
+         may_ask_for_the_session(run)
+             ? "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
+               "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
+               "    converts to the first. Please send the session in.\n"
+             : "  NOTE: %d send(s) target a stereo bus whose two legs are taken by\n"
+               "    DIFFERENT aux tracks. Pro Tools feeds both, one leg each; this\n"
+               "    converts to the first.\n"},
         {&RunStats::bypassed_fx_count, "  %d plug-in(s) carried across bypassed\n"},
         {&RunStats::master_inserts_written, "  %d insert(s) on the Master Fader carried\n"},
     });
@@ -246,7 +256,8 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
         say_counted_comma_list(stats.keys_foreign_list);
         say("\n");
     }
-    if (stats.send_points != 0) say("  %d send automation points\n", stats.send_points);
+    if (stats.send_points != 0)
+        say("  %s\n", counted(stats.send_points, "send automation point").c_str());
     if (!stats.master_fader_written_name.empty()) {
         if (stats.master_track_senders != 0)
             say("  master fader \"%s\" carried as the track \"%s (Pro Tools master fader)\"\n",
@@ -256,8 +267,8 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
                 stats.master_fader_written_name.c_str());
     }
     if (stats.automation_points != 0)
-        say("  %d automation points across %d tracks\n", stats.automation_points,
-            stats.automated_tracks);
+        say("  %s across %s\n", counted(stats.automation_points, "automation point").c_str(),
+            counted(stats.automated_tracks, "track").c_str());
 }
 
 void print_midi_placement(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
@@ -393,20 +404,24 @@ void print_tempo(const Run& run, const ConvertOptions& options) {
 void print_clips(const Run& run) {
     const RunStats& stats = run.stats;
     say_count_lines(stats, {
-        {&RunStats::clips_pitch_shifted, "  %d clips pitch-shifted\n"},
-        {&RunStats::clips_warp_markers, "  %d clips carry elastic warp markers\n"},
+        {&RunStats::clips_pitch_shifted, "  %d clips pitch-shifted\n", nullptr,
+         "  %d clip pitch-shifted\n"},
+        {&RunStats::clips_warp_markers, "  %d clips carry elastic warp markers\n", nullptr,
+         "  %d clip carries elastic warp markers\n"},
         {&RunStats::clips_take_trims, "  %d of them are trims of a take, warped from the slice\n"},
-        {&RunStats::clips_warp_unsliced, "  %d clips carry a warp map that could not be sliced\n"},
+        {&RunStats::clips_warp_unsliced, "  %d clips carry a warp map that could not be sliced\n",
+         nullptr, "  %d clip carries a warp map that could not be sliced\n"},
     });
-    say("  %d clips stretched, %d of them read from the session\n",
-        stats.clips_stretch_other + stats.clips_stretch_read, stats.clips_stretch_read);
+    say("  %s stretched, %d of them read from the session\n",
+        counted(stats.clips_stretch_other + stats.clips_stretch_read, "clip").c_str(),
+        stats.clips_stretch_read);
     if (stats.clips_stretch_tiny != 0)
         say("      %d of those are stretched by less than 0.1%%: each is written at the\n"
             "      length Pro Tools gives the clip, so its end stays in place\n",
             stats.clips_stretch_tiny);
-    say("  %d fade-ins, %d fade-outs, %d crossfades\n", stats.fade_ins, stats.fade_outs,
-        stats.crossfades);
-    say("  %d clips given clip gain\n", stats.clips_gain);
+    say("  %s, %s, %s\n", counted(stats.fade_ins, "fade-in").c_str(),
+        counted(stats.fade_outs, "fade-out").c_str(), counted(stats.crossfades, "crossfade").c_str());
+    say("  %s given clip gain\n", counted(stats.clips_gain, "clip").c_str());
     if (stats.clips_group_gain != 0)
         say("  %d clip(s) inside a clip group given the group's own clip gain as well,\n"
             "      as Pro Tools plays it.\n",
@@ -518,8 +533,9 @@ void print_switches(const Run& run, const ConvertOptions& options) {
         say("  NOTE: %d track record(s) held a value where the color belongs\n"
             "      that is not on Pro Tools' track palette. Those tracks keep\n"
             "      REAPER's default rather than being given a color the\n"
-            "      session may not contain. Please send the session in.\n",
-            stats.track_color_off_palette);
+            "      session may not contain.%s\n",
+            stats.track_color_off_palette,
+            may_ask_for_the_session(run) ? " Please send the session in." : "");
 }
 
 void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
@@ -724,17 +740,23 @@ void print_colours(const Run& run, const ConsoleSummaryFacts& facts, const Conve
                  "      written as the palette swatch; Pro Tools draws a clip body paler\n"
                  "      than its swatch, so these read stronger in REAPER than there.\n"},
                 {&RunStats::clips_off_grid,
-                 "      WARNING: %d clip(s) carry a palette index off the known\n"
-                 "      grid. They are given a distinct color so the grouping still\n"
-                 "      transfers, but the shade is invented. Please send the\n"
-                 "      session in.\n"},
+                 may_ask_for_the_session(run)
+                     ? "      WARNING: %d clip(s) carry a palette index off the known\n"
+                       "      grid. They are given a distinct color so the grouping still\n"
+                       "      transfers, but the shade is invented. Please send the\n"
+                       "      session in.\n"
+                     : "      WARNING: %d clip(s) carry a palette index off the known\n"
+                       "      grid. They are given a distinct color so the grouping still\n"
+                       "      transfers, but the shade is invented.\n"},
             });
             if (stats.colored_placements > stats.clips_colored)
                 say("      NOTE: %d further colored placement(s) in the session matched\n"
                     "      no converted clip and were not written. Those clips take their\n"
-                    "      track's color. Nothing is missing from the audio; if a clip\n"
-                    "      you colored comes out the wrong color, send the session in.\n",
-                    stats.colored_placements - stats.clips_colored);
+                    "      track's color. Nothing is missing from the audio%s\n",
+                    stats.colored_placements - stats.clips_colored,
+                    may_ask_for_the_session(run) ? "; if a clip\n      you colored comes out "
+                                                   "the wrong color, send the session in."
+                                                 : ".");
         }
         if (run.dark_colours && (stats.dark_measured != 0 || stats.dark_derived != 0)) {
             if (options.pt_theme == 2)
@@ -761,15 +783,15 @@ void print_colours(const Run& run, const ConsoleSummaryFacts& facts, const Conve
             stats.clip_gain_envelopes);
     if (stats.clip_gain_ramps != 0)
         say("      %d clip gain ramp(s) follow Pro Tools' fader between their points:\n"
-            "      %d points added along the way.\n",
-            stats.clip_gain_ramps, stats.clip_gain_ramp_points);
+            "      %s added along the way.\n",
+            stats.clip_gain_ramps, counted(stats.clip_gain_ramp_points, "point").c_str());
     if (stats.clip_gain_count_mismatch != 0) {
         say("  WARNING: %d clip gain entr(ies) state a point count that disagrees\n",
             as_int(stats.clip_gain_count_mismatch));
         say("      with their own length. The length was used, because the walk to\n");
         say("      the next entry depends on it, but this session holds a variant of\n");
         say("      the clip gain table nobody has seen. The gain on those clips may\n");
-        say("      be wrong. Please send the session in.\n");
+        say("      be wrong.%s\n", may_ask_for_the_session(run) ? " Please send the session in." : "");
     }
 }
 
@@ -805,8 +827,12 @@ void print_groups(const Run& run, const ConsoleSummaryFacts& facts) {
         say("      not resolve, so nothing was written for them:\n");
         say_quoted_name_lines(stats.vca_unresolved);
         say("      Their members keep their own faders, which is what Pro Tools\n");
-        say("      shows, but the VCA's offset is NOT applied. Send this session\n");
-        say("      in -- the group points at a strip type not recognized here.\n");
+        if (may_ask_for_the_session(run)) {
+            say("      shows, but the VCA's offset is NOT applied. Send this session\n");
+            say("      in -- the group points at a strip type not recognized here.\n");
+        } else {
+            say("      shows, but the VCA's offset is NOT applied.\n");
+        }
     }
     if (stats.groups_past_32 != 0)
         say("      WARNING: %d group(s) past the first 32 were not written (REAPER\n"
@@ -854,10 +880,11 @@ void say_count_lines(const RunStats& stats, std::initializer_list<SummaryCountLi
     for (const SummaryCountLine& line : lines) {
         const int count = stats.*line.counter;
         if (count == 0) continue;
+        const char* text = count == 1 && line.text_for_one ? line.text_for_one : line.text;
         if (line.list)
-            say(line.text, count, (stats.*line.list).c_str());
+            say(text, count, (stats.*line.list).c_str());
         else
-            say(line.text, count);
+            say(text, count);
     }
 }
 
@@ -967,4 +994,8 @@ void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, cons
     ConsoleSummaryFacts facts = gather_console_summary_facts(run, bytes, length, model);
     facts.version_byte = version_byte;
     print_console_summary_text(run, facts, options);
+}
+
+bool may_ask_for_the_session(const Run& run) {
+    return !run.session_incomplete && !run.session_damaged;
 }

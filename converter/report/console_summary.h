@@ -88,6 +88,11 @@ struct SummaryCountLine {
     int RunStats::*counter;
     const char* text;
     std::string RunStats::*list = nullptr;
+    const char* text_for_one = nullptr;  // the text when the count is 1, where it differs
 };
 // Says the lines in their order, each whose counter is not 0.
 void say_count_lines(const RunStats& stats, std::initializer_list<SummaryCountLine> lines);
+
+// False when the damage scan found the session cut short or broken: what the tool could not
+// read is then the file's damage, and the summary does not ask for the session to be sent in.
+bool may_ask_for_the_session(const Run& run);

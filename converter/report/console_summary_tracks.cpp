@@ -6,6 +6,7 @@
 #include <set>
 
 #include "util/console.h"
+#include "util/text_util.h"
 #include "model/options.h"
 #include "model/run.h"
 #include "readers/timecode.h"
@@ -437,9 +438,9 @@ void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts)
     });
     if (stats.surround_envelopes != 0)
         say("  %d surround panner automation envelope(s) written on ReaSurroundPan\n"
-            "      (%d points): position, divergence, center %% and LFE move as they\n"
+            "      (%s): position, divergence, center %% and LFE move as they\n"
             "      do in Pro Tools.\n",
-            stats.surround_envelopes, stats.surround_points);
+            stats.surround_envelopes, counted(stats.surround_points, "point").c_str());
     say_count_lines(stats, {
         {&RunStats::surround_lanes_dropped,
          "  %d surround panner automation lane(s) not written: a stereo source's\n"
@@ -538,12 +539,16 @@ void print_groups_not_linked(const Run& run, const ConsoleSummaryFacts& facts) {
     const RunStats& stats = run.stats;
     if (stats.group_strip_mismatch) {
         say("  WARNING: group membership NOT written. Pro Tools says this session\n");
-        say("      has %d strips; this decoder found %d. Group members are stored\n",
-            stats.group_strips_stated, as_int(stats.strip_names.size()));
+        say("      has %s; this decoder found %d. Group members are stored\n",
+            counted(stats.group_strips_stated, "strip").c_str(), as_int(stats.strip_names.size()));
         say("      as POSITIONS in that list, so a mismatch means every member ID\n");
         say("      past the missing strip points at the WRONG TRACK.\n");
-        say("      Groups are named above but not applied. Send this session in --\n");
-        say("      it contains a strip type the decoder does not yet recognize.\n");
+        if (may_ask_for_the_session(run)) {
+            say("      Groups are named above but not applied. Send this session in --\n");
+            say("      it contains a strip type the decoder does not yet recognize.\n");
+        } else {
+            say("      Groups are named above but not applied.\n");
+        }
     }
     if (!stats.edit_groups.empty()) {
         say("  %d group(s) are EDIT groups and were deliberately not linked:\n",
@@ -561,8 +566,8 @@ void print_groups_not_linked(const Run& run, const ConsoleSummaryFacts& facts) {
         say_quoted_name_lines(stats.unknown_group_types);
         say("      Pro Tools groups are Mix, Edit, or both -- 01, 00 and 02.\n");
         say("      This session holds another value, so whether it links\n");
-        say("      faders is unknown and it was left alone. Please send the\n");
-        say("      session in -- this is a gap in the tool.\n");
+        say("      faders is unknown and it was left alone.%s\n",
+            may_ask_for_the_session(run) ? " Please send the\n      session in -- this is a gap in the tool." : "");
     }
     if (!facts.hardware_inserts.empty()) {
         say("  %d hardware I/O insert(s) found. These route through a physical\n",
@@ -601,7 +606,8 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
     if (facts.sync_offsets_present)
         say("  WARNING: this session has clips with sync points that could not be\n"
             "      matched to their placements; those clips may sit late by the\n"
-            "      distance to their sync point. Please send the session in.\n");
+            "      distance to their sync point.%s\n",
+            may_ask_for_the_session(run) ? " Please send the session in." : "");
     if (!facts.midi_clip_groups.empty()) {
         std::map<std::string, int> groups(facts.midi_clip_groups.begin(),
                                           facts.midi_clip_groups.end());
@@ -626,13 +632,15 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
             "      NOT in the project. On:",
             as_int(stats.group_pieces_unread));
         say_comma_list(stats.group_pieces_unread_names);
-        say("\n      Please send the session in.\n");
+        say("\n");
+        if (may_ask_for_the_session(run)) say("      Please send the session in.\n");
     }
     for (const auto& note : stats.stretch_notes)
         say("      stretch %.4f on %s\n", note.second, note.first.c_str());
     say_count_lines(stats, {
         {&RunStats::alt_playlists_matched,
-         "  %d alternate playlists matched to their parent track\n"},
+         "  %d alternate playlists matched to their parent track\n", nullptr,
+         "  %d alternate playlist matched to its parent track\n"},
         {&RunStats::stereo_from_split_mono,
          "  %d Pro Tools stereo track(s) merged from split mono\n"},
     });
@@ -648,14 +656,17 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
         say("  %d surround/multichannel strip(s) carry PAN automation that is NOT\n"
             "      written: a surround strip has no single pan, and its panner lanes\n"
             "      are not named in the session. Volume, trim and mute automation ARE\n"
-            "      carried. Please send the session: %s\n",
-            stats.surround_pan_automation_dropped, kSupportAddress);
+            "      carried.%s%s\n",
+            stats.surround_pan_automation_dropped,
+            may_ask_for_the_session(run) ? " Please send the session: " : "",
+            may_ask_for_the_session(run) ? kSupportAddress : "");
     if (!stats.strips_read_as_mono.empty()) {
         say("  WARNING: %d mixer strip(s) are neither mono nor stereo and were\n"
             "      read as mono. Level and mute are right; PAN IS NOT. This is\n"
             "      what a surround or multichannel strip looks like, which this\n"
-            "      tool does not convert. Please send the session:\n",
-            as_int(stats.strips_read_as_mono.size()));
+            "      tool does not convert.%s\n",
+            as_int(stats.strips_read_as_mono.size()),
+            may_ask_for_the_session(run) ? " Please send the session:" : " The strips:");
         say_capped_lines(stats.strips_read_as_mono, 8);
     }
     say_count_lines(stats, {
@@ -681,9 +692,11 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
             "      a name another track shares), so the click toggle leaves it in, whole.\n",
             name.c_str());
     if (stats.tracks_unmatched != 0)
-        say("  %d track(s) matched no strip row and were appended at the end --\n"
-            "      please send this session file, that should not happen\n",
-            stats.tracks_unmatched);
+        say("  %d track(s) matched no strip row and were appended at the end%s\n",
+            stats.tracks_unmatched,
+            may_ask_for_the_session(run)
+                ? " --\n      please send this session file, that should not happen"
+                : "");
     if (stats.frozen_kept != 0)
         say("  %d frozen track(s) delivered FROZEN (Keep frozen tracks frozen is on): Pro Tools' "
             "own\n"
@@ -717,8 +730,10 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
         say("  WARNING: this session holds a track type this build does not\n"
             "      recognize, so CURRENT track names could not be bound and the\n"
             "      ORIGINAL names were kept instead. Track names and playlist\n"
-            "      matching in this conversion may be wrong. Please send the\n"
-            "      session in -- this is a gap in the tool, not in your session.\n");
+            "      matching in this conversion may be wrong.%s\n",
+            may_ask_for_the_session(run)
+                ? " Please send the\n      session in -- this is a gap in the tool, not in your session."
+                : "");
     say_count_lines(stats, {
         {&RunStats::clip_heads_late,
          "  %d clip head(s) start later, under the clip Pro Tools draws over them\n"},
@@ -727,9 +742,12 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
         {&RunStats::clip_tails_silenced,
          "  %d clip tail(s) silenced under a MUTED covering clip\n"
          "    (Pro Tools renders silence there; the mute does not reveal the tail)\n"},
-        {&RunStats::fades_dropped_as_clips, "  %d fade references dropped as clips\n"},
-        {&RunStats::fades_no_edge, "  %d fades sat on no kept clip edge\n"},
-        {&RunStats::fades_not_understood, "  %d fade records not understood\n"},
+        {&RunStats::fades_dropped_as_clips, "  %d fade references dropped as clips\n", nullptr,
+         "  %d fade reference dropped as a clip\n"},
+        {&RunStats::fades_no_edge, "  %d fades sat on no kept clip edge\n", nullptr,
+         "  %d fade sat on no kept clip edge\n"},
+        {&RunStats::fades_not_understood, "  %d fade records not understood\n", nullptr,
+         "  %d fade record not understood\n"},
     });
 }
 
@@ -771,8 +789,8 @@ void print_fades_and_ramps(const Run& run, const ConvertOptions& options) {
             stats.fades_unmeasured);
     if (stats.volume_ramps_subdivided != 0)
         say("  %d volume automation ramp(s) follow Pro Tools' fader between their\n"
-            "      two breakpoints: %d points added along the way.\n",
-            stats.volume_ramps_subdivided, stats.volume_ramp_points_added);
+            "      two breakpoints: %s added along the way.\n",
+            stats.volume_ramps_subdivided, counted(stats.volume_ramp_points_added, "point").c_str());
     say_count_lines(stats, {
         {&RunStats::stretch_cross_tempo,
          "  %d stretched clip(s) cross a tempo change and follow the tempo on\n"
@@ -804,10 +822,11 @@ void print_alternate_playlists(const Run& run, const ConvertOptions& options) {
     }
     if (set_aside != 0) {
         if (options.keep_alt_takes)
-            say("  %d alternate playlists kept as lanes (--drop-alt-takes to leave them out)\n",
-                set_aside);
+            say("  %s kept as lanes (--drop-alt-takes to leave them out)\n",
+                counted(set_aside, "alternate playlist").c_str());
         else
-            say("  %d alternate playlists set aside (--drop-alt-takes was given)\n", set_aside);
+            say("  %s set aside (--drop-alt-takes was given)\n",
+                counted(set_aside, "alternate playlist").c_str());
     }
     say("\n");
 }

@@ -39,9 +39,12 @@ int note_count(const TrackRecord& track) {
     return notes;
 }
 
+// The clips written for the track: its audio items and those of its playlists, and on a MIDI
+// track its MIDI clips.
 int clip_count(const TrackRecord& track) {
     size_t clips = track.items.size();
     for (const auto& playlist : track.playlists) clips += playlist.clips.size();
+    for (const auto& chunk : track.midi_chunks) clips += chunk.length > 0 ? 1 : 0;
     return static_cast<int>(clips);
 }
 
@@ -95,9 +98,12 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
 
     int midi = 0;
     for (const auto& track : tracks) midi += track.is_midi ? 1 : 0;
-    report_append("%d tracks (%d audio/aux, %d instrument), %d clips, %d MIDI notes\n",
+    // "<n> tracks (" stays as it is for every count: the application reads the track count
+    // from it.
+    report_append("%d tracks (%d audio/aux, %d instrument), %s, %s\n",
                   static_cast<int>(tracks.size()), static_cast<int>(tracks.size()) - midi, midi,
-                  stats.items_written, stats.midi_notes_written);
+                  counted(stats.items_written, "clip").c_str(),
+                  counted(stats.midi_notes_written, "MIDI note").c_str());
     if (stats.return_tracks != 0)
         report_append("plus %d send-return bus track(s)\n", stats.return_tracks);
     if (stats.frozen_kept != 0)

@@ -32,6 +32,10 @@ const char* const kNoSuchFile =
     "\n  No such file:\n    %s\n\n  If the name has spaces, put it in quotes:\n    sesquin \"My Song.ptx\"\n";
 const char* const kNoSuchFileProgress =
     "\n  No such file:\n    %s\n\n  Not converted: the session file was not found. The file may have been moved, renamed or deleted, or its drive is not connected.\n";
+const char* const kNotAFile =
+    "\n  Could not read: %s\n  Reason: it is not a regular file (a pipe, a socket or a device), so it cannot be read as a session.\n";
+const char* const kNotAFileSentence =
+    "\n  Not converted: the session is not a regular file, so it cannot be read. Choose the session file itself.\n";
 const char* const kOlder =
     "\n  Could not convert: %s\n  Reason: this is an OLDER Pro Tools session format (Pro Tools 5 - 9,\n          .pts or .ptf). This tool converts .ptx sessions (Pro Tools\n          10 and later) only. An older session is refused rather than\n          converted partly, because a partial mix would look finished.\n\n  To convert it: open the session in Pro Tools 10 or later, use\n  File > Save As to save it as a .ptx, and convert that file.\n";
 const char* const kOlderSentence =
@@ -146,6 +150,8 @@ TEST(SessionOpening, RefusalsPrintTheirExactTexts) {
     const Bytes old = testsupport::read_file(corpus_file("goodplaylists2.ptf"));
     ASSERT_TRUE(testsupport::write_file(capital, old));
     ASSERT_TRUE(testsupport::write_file(disguised, old));  // older by its header bytes
+    const std::string fifo = dir.file("Pipe.ptx");  // opening it would wait for a writer
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
     struct Case {
         std::string path;
@@ -164,6 +170,7 @@ TEST(SessionOpening, RefusalsPrintTheirExactTexts) {
         {rate, fmt(kRate, rate.c_str(), 32000LL, 32000LL),
          fmt(kRate, rate.c_str(), 32000LL, 32000LL) + fmt(kRateSentence, 32000LL)},
         {empty, fmt(kEmpty, empty.c_str()), fmt(kEmpty, empty.c_str()) + kEmptySentence},
+        {fifo, fmt(kNotAFile, fifo.c_str()), fmt(kNotAFile, fifo.c_str()) + kNotAFileSentence},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -177,7 +177,7 @@ TEST(DemoSession, LargeSessionTakesTracksAndClipsOptions) {
     };
     const Case cases[] = {
         {{"--tracks", "2", "--clips", "3", "FOLDER"}, "  2 tracks, 6 clips,"},
-        {{"FOLDER", "--clips", "4", "--tracks", "1"}, "  1 tracks, 4 clips,"},
+        {{"FOLDER", "--clips", "4", "--tracks", "1"}, "  1 track, 4 clips,"},
     };
     for (const Case& c : cases) {
         const testsupport::TempDir dir;

@@ -16,8 +16,11 @@ namespace {
 using testsupport::Bytes;
 using testsupport::set_marker;
 
+// A block header at p: the marker, 0 two bytes on.
+bool header(const Bytes& b, uint64_t p) { return b[p] == 0x5A && b[p + 2] == 0; }
+
 bool wanted(const Bytes& b, uint64_t p) {
-    return b[p] == 0x5A &&
+    return header(b, p) &&
            (b[p + 8] == 0x25 || (b[p + 8] == 0x26 && b[p + 7] != 0x28 && b[p + 7] != 0x29) ||
             (b[p + 8] == 0x10 && b[p + 7] == 0x38));
 }
@@ -30,7 +33,7 @@ std::vector<uint64_t> visited(const Bytes& b, uint64_t end) {
     bool first = true;
     for_each_mixer_mark(b.data(), b.size(), end, [&](uint64_t p) {
         EXPECT_LT(p, end);
-        EXPECT_EQ(b[p], 0x5A) << "at " << p;
+        EXPECT_TRUE(header(b, p)) << "at " << p;
         EXPECT_TRUE(first || p > last) << "at " << p;
         first = false;
         last = p;
@@ -48,20 +51,29 @@ std::vector<uint64_t> expected(const Bytes& b, uint64_t end) {
 
 TEST(MixerBlockMarks, MemoAndPlainSearchVisitTheSameMarks) {
     // A crafted buffer: wanted types, the left-out clip and region types, other types, a mark
-    // whose type lies in the last byte, and markers right before the end.
+    // whose type lies in the last byte, markers right before the end, wanted types of size 0
+    // and ending past the buffer (both visited) and of a block type above 255 (left out).
     Bytes crafted(200, 0);
-    set_marker(crafted, 0, 0x2619);
-    set_marker(crafted, 10, 0x2628);
-    set_marker(crafted, 20, 0x2629);
-    set_marker(crafted, 30, 0x251a);
-    set_marker(crafted, 40, 0x1057);
-    set_marker(crafted, 70, 0x1038);
-    set_marker(crafted, 80, 0x1138);
-    set_marker(crafted, 50, 0x2627);
+    auto block = [&](uint64_t p, uint16_t type, uint32_t size) {
+        set_marker(crafted, p, type);
+        for (int i = 0; i < 4; ++i) crafted[p + 3 + i] = static_cast<uint8_t>(size >> (8 * i));
+    };
+    block(0, 0x2619, 2);
+    block(10, 0x2628, 2);
+    block(20, 0x2629, 2);
+    block(30, 0x251a, 2);
+    block(40, 0x1057, 2);
+    block(70, 0x1038, 2);
+    block(80, 0x1138, 2);
+    block(50, 0x2627, 2);
     crafted[60] = 0x5A;  // a marker next to another one
-    set_marker(crafted, 61, 0x261b);
-    set_marker(crafted, 191, 0x2620);  // its type ends at the last byte
-    crafted[195] = 0x5A;               // too near the end to hold a type
+    block(61, 0x261b, 2);
+    block(90, 0x2619, 0);    // size 0
+    block(100, 0x2619, 2);
+    crafted[102] = 1;        // block type 256
+    block(110, 0x2619, 90);  // ends past the buffer
+    block(191, 0x2620, 2);   // its type ends at the last byte
+    crafted[195] = 0x5A;     // too near the end to hold a type
     std::vector<Bytes> buffers = {crafted};
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx",
                              "TempoTimeKeySig.ptx"}) {

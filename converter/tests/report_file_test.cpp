@@ -396,3 +396,18 @@ TEST(TextFileOutput, WholeFileOrNothing) {
         EXPECT_TRUE(std::filesystem::exists("/dev/full"));
     }
 }
+
+// The track list counts what each track holds: a MIDI track its MIDI clips, as an audio track
+// its audio clips (the sample's three MIDI tracks hold one clip each).
+TEST(ReportFile, TheTrackListCountsMidiClips) {
+    testsupport::TempDir dir;
+    const testsupport::RunResult run = testsupport::run_program(
+        SESQUIN_EXE, {testsupport::corpus_file("TestPTX.ptx"), "-o", dir.file("T.rpp"), "--report"});
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string report = testsupport::read_text(dir.file("T-vantrel-report.txt"));
+    for (const char* row : {"  1   monoTone                               1     0   0\n",
+                            "  3   MIDI 1                                 1     9   0\n",
+                            "  4   MIDI 2                                 1    16   0\n",
+                            "  5   MIDI 3                                 1     4   0\n"})
+        EXPECT_NE(report.find(row), std::string::npos) << row << "in:\n" << report;
+}

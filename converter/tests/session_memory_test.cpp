@@ -6,22 +6,33 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/api_result.h"
 #include "model/options.h"
 #include "loader/ptf_format.h"
 #include "cli/convert_session.h"
+#include "cli/main_flow.h"
+#include "loader/ptf_format.h"
+#include "support/session_builder.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
 
 namespace {
 // Requests of at least this many bytes are refused; 0 refuses none.
 std::atomic<size_t> refuse_from{0};
+// Requests counted from the start of a run; the one with number `refuse_number` is refused
+// (on whichever thread makes it), 0 refusing none.
+std::atomic<uint64_t> requests{0};
+std::atomic<uint64_t> refuse_number{0};
 
 void* allocate(size_t n) {
     const size_t limit = refuse_from.load();
     if (limit != 0 && n >= limit) throw std::bad_alloc();
+    const uint64_t number = ++requests;
+    if (number == refuse_number.load()) throw std::bad_alloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -38,6 +49,23 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
+// The no-throw forms (std::stable_sort's buffer) go through the same counting and refusal.
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST(SessionMemory, OutOfMemoryIsReportedAsSuch) {
     const std::string session = testsupport::corpus_file("RegionTest.ptx");
@@ -67,4 +95,65 @@ TEST(SessionMemory, OutOfMemoryIsReportedAsSuch) {
     // With memory again, the same session loads.
     PTFFormat p;
     EXPECT_EQ(p.load(session, 48000), 0);
+}
+
+// Memory running out anywhere in a run, on the converting thread or on one reading ahead of it
+// (a session of a few megabytes starts them), ends it as a refusal with the result 1, never an
+// abort, and leaves no temporary, reserved name or part of a project behind (a project
+// finished before memory ran out stays whole).
+TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
+    testsupport::TempDir dir;
+    PTFFormat source;
+    ASSERT_EQ(source.unxor(testsupport::corpus_file("TestPTX.ptx")), 0);
+    testsupport::Bytes plain(source.bytes(), source.bytes() + source.length());
+    plain.resize(plain.size() + (size_t{3} << 20), 0x5A);  // a long run of the marker byte
+    const std::string session = dir.file("Padded.ptx");
+    ASSERT_TRUE(testsupport::write_file(session, testsupport::encrypt_session(plain)));
+    const std::string out_dir = dir.file("out");
+    std::filesystem::create_directory(out_dir);
+    const std::string out = out_dir + "/Padded.rpp";
+    auto run = [&] {
+        std::vector<std::string> words = {"sesquin", session, "-o", out, "--report", "--overwrite"};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        struct KeepingSink : PtxSink {
+            std::string text;
+            int write(const char* s) override {
+                try {
+                    text += s;
+                } catch (const std::bad_alloc&) {
+                }
+                return 0;
+            }
+        } sink;
+        requests = 0;
+        const int rc =
+            run_sesquin(static_cast<int>(argv.size()), argv.data(), convert_session, &sink);
+        const uint64_t made = requests.load();
+        refuse_number = 0;
+        // A refusal says why.
+        if (rc == 1)
+            EXPECT_NE(sink.text.find("not enough memory"), std::string::npos) << sink.text;
+        return std::make_pair(rc, made);
+    };
+    const auto [whole_rc, total] = run();
+    ASSERT_EQ(whole_rc, 0);
+    const std::string whole_project = testsupport::read_text(out);
+    ASSERT_GT(total, 100u);
+    int refused = 0;
+    for (uint64_t k = 1; k <= 40; ++k) {
+        std::filesystem::remove_all(out_dir);
+        std::filesystem::create_directory(out_dir);
+        refuse_number = total * k / 41;
+        const int rc = run().first;
+        ASSERT_TRUE(rc == 0 || rc == 1) << "request " << total * k / 41 << " of " << total;
+        if (rc == 0) continue;
+        ++refused;
+        for (const auto& e : std::filesystem::directory_iterator(out_dir)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "Padded.rpp" && testsupport::read_text(e.path().string()) == whole_project)
+                << "request " << total * k / 41 << " left " << name;
+        }
+    }
+    EXPECT_GT(refused, 20) << "most refused requests must end the run";
 }

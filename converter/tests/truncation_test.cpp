@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/convert_session.h"
 #include "loader/ptf_format.h"
+#include "model/api_result.h"
+#include "model/options.h"
+#include "support/console_capture.h"
 #include "phases/session_opening.h"
 #include "loader/byte_reader.h"
 #include "support/session_builder.h"
@@ -84,4 +88,39 @@ TEST(Truncation, EveryCutOfASampleSessionIsRefusedOrToldIncomplete) {
     // Both ways of telling occur: the early cuts lose the rate or the region lists.
     EXPECT_GT(refused, 0);
     EXPECT_GT(incomplete, 1000);
+}
+
+// A cut copy that converts is told INCOMPLETE, and nothing the tool could not read in it is
+// then put to the user as the tool's gap: no line asks for the session to be sent in.
+TEST(Truncation, ACutSessionIsNeverAskedToBeSentIn) {
+    const Bytes full = testsupport::read_file(testsupport::corpus_file("TestPTX.ptx"));
+    ASSERT_FALSE(full.empty());
+    testsupport::TempDir dir;
+    const std::string session = dir.file("Cut.ptx");
+    std::vector<uint64_t> cuts = {33480};
+    for (uint64_t k = 1; k <= 36; ++k) cuts.push_back(full.size() * k / 37);
+    int told_incomplete = 0;
+    for (const uint64_t n : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(n));
+        ASSERT_TRUE(testsupport::write_file(session, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n))));
+        for (const bool check : {false, true}) {
+            ConvertOptions options;
+            options.session_path = session;
+            options.output_path = dir.file("Cut.rpp");
+            options.overwrite = true;
+            options.check_only = check;
+            ApiResult result;
+            testsupport::ConsoleCapture console;
+            convert_session(options, &result, nullptr);
+            const std::string text = console.text() + result.console_text;
+            if (text.find("LOOKS INCOMPLETE") == std::string::npos &&
+                text.find("IS DAMAGED") == std::string::npos)
+                continue;
+            ++told_incomplete;
+            for (const char* ask : {"send the session in", "send this session", "Send this session",
+                                    "send the\n      session in"})
+                EXPECT_EQ(text.find(ask), std::string::npos) << ask << " in:\n" << text;
+        }
+    }
+    EXPECT_GT(told_incomplete, 20);
 }

@@ -21,11 +21,12 @@ uint16_t type_at(const Bytes& b, uint64_t p) {
     return static_cast<uint16_t>(b[p + 7] | b[p + 8] << 8);
 }
 
-// Every position holding a marker and a type, by type.
+// Every position holding a block header (the marker, 0 two bytes on) and a type, by type.
 std::map<uint16_t, std::vector<uint64_t>> markers_by_type(const Bytes& b) {
     std::map<uint16_t, std::vector<uint64_t>> out;
-    for (uint64_t p = 0; p + 9 <= b.size(); ++p)
-        if (b[p] == 0x5A) out[type_at(b, p)].push_back(p);
+    for (uint64_t p = 0; p + 9 <= b.size(); ++p) {
+        if (b[p] == 0x5A && b[p + 2] == 0) out[type_at(b, p)].push_back(p);
+    }
     return out;
 }
 
@@ -47,18 +48,29 @@ std::vector<uint64_t> stepped(const Bytes& b, uint16_t type, uint64_t end) {
 TEST(TypedMarks, MemoAndPlainSearchGiveTheSamePositions) {
     // Crafted: one type at several places, a byte of the type without a marker, a marker
     // whose high type byte differs, the clip-level records the walk leaves out, a marker
-    // inside another's header, and a type in the buffer's last two bytes.
-    Bytes crafted(240, 0);
-    for (const uint64_t p : {0, 30, 31, 90, 150}) set_marker(crafted, p, 0x2519);
+    // inside another's header, a type in the buffer's last two bytes, a block of size 0 and one
+    // ending past the buffer (both kept), a block type above 255 (left out) and a run of
+    // marker bytes.
+    Bytes crafted(400, 0);
+    auto block = [&](uint64_t p, uint16_t type, uint32_t size) {
+        set_marker(crafted, p, type);
+        for (int i = 0; i < 4; ++i) crafted[p + 3 + i] = static_cast<uint8_t>(size >> (8 * i));
+    };
+    for (const uint64_t p : {0, 30, 31, 90, 150}) block(p, 0x2519, 2);
     crafted[60 + 7] = 0x19;
     crafted[60 + 8] = 0x25;  // no marker
-    set_marker(crafted, 70, 0x2619);
-    set_marker(crafted, 100, 0x2628);
-    set_marker(crafted, 110, 0x104F);
-    set_marker(crafted, 120, 0x1050);
-    set_marker(crafted, 130, 0x2629);
-    set_marker(crafted, 231, 0x2519);  // its type ends at the last byte
-    crafted[235] = 0x5A;               // too near the end to hold a type
+    block(70, 0x2619, 2);
+    block(100, 0x2628, 2);
+    block(110, 0x104F, 2);
+    block(120, 0x1050, 2);
+    block(130, 0x2629, 2);
+    block(160, 0x2519, 0);            // size 0
+    block(170, 0x2519, 2);
+    crafted[172] = 1;                 // block type 256
+    block(180, 0x2519, 400);          // ends past the buffer
+    for (uint64_t p = 200; p < 380; ++p) crafted[p] = 0x5A;
+    block(391, 0x2519, 2);            // its type ends at the last byte
+    crafted[395] = 0x5A;              // too near the end to hold a type
     std::vector<Bytes> buffers = {crafted};
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx",
                              "TempoTimeKeySig.ptx"}) {

@@ -16,6 +16,7 @@ std::string file_error_text(int error_number) {
     case EROFS: return "the drive is read-only";
     case ENOENT:
     case ENOTDIR: return "no such folder";
+    case EIDRM: return "its temporary file was removed while it was written";
     case EFBIG: return "file too large";
     case EISDIR: return "it is a folder";
     case ENAMETOOLONG: return "the name is too long";

@@ -48,19 +48,54 @@ std::string name_beside(const std::string& path, const std::string& suffix) {
     return path.substr(0, start) + std::string(utf8_prefix(file, keep)) + suffix;
 }
 
+namespace {
+
+// "Song (2).rpp" -> "Song.rpp": the name a numbered project was numbered from; empty for a name
+// without a number.
+std::string unnumbered_path(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < name_start) dot = path.size();
+    if (dot < 4 || path[dot - 1] != ')') return std::string();
+    size_t open = dot - 2;
+    while (open > name_start && path[open] >= '0' && path[open] <= '9') --open;
+    if (open == dot - 2 || path[open] != '(' || open < name_start + 2 || path[open - 1] != ' ')
+        return std::string();
+    return path.substr(0, open - 1) + path.substr(dot);
+}
+
+// What a stale temporary of `path` must begin with to be taken for this converter's: a
+// project's first bytes beside a project; any bytes beside another file.
+std::string project_head(const std::string& path) {
+    const size_t n = path.size();
+    const bool project = n >= 4 && path[n - 4] == '.' && (path[n - 3] | 0x20) == 'r' &&
+                         (path[n - 2] | 0x20) == 'p' && (path[n - 1] | 0x20) == 'p';
+    return project ? "<REAPER_PROJECT" : "";
+}
+
+}  // namespace
+
 std::FILE* create_temp_beside(const std::string& path, std::string& temp_path) {
+    // A run stopped while it wrote a project under the unnumbered name left its temporary
+    // there; this run, writing beside it under a numbered name, clears it away.
+    const std::string unnumbered = unnumbered_path(path);
+    const std::string head = project_head(path);
+    if (!unnumbered.empty()) remove_stale_temporary(name_beside(unnumbered, ".tmp"), head);
     constexpr int kMoreNames = 99;
     for (int n = 0; n <= kMoreNames; ++n) {
         temp_path = name_beside(path, ".tmp" + (n == 0 ? std::string() : std::to_string(n)));
         CreateResult result = CreateResult::failed;
         errno = 0;
         std::FILE* file = create_new_file(temp_path, result);
-        if (!file && result == CreateResult::exists && is_regular_file(temp_path) &&
-            std::remove(temp_path.c_str()) == 0) {
+        if (!file && result == CreateResult::exists && remove_stale_temporary(temp_path, head)) {
             errno = 0;
             file = create_new_file(temp_path, result);
         }
-        if (file) return file;
+        if (file) {
+            hold_while_writing(file);
+            return file;
+        }
         if (result != CreateResult::exists) return nullptr;
     }
     errno = EEXIST;
@@ -73,6 +108,10 @@ bool close_checked(std::FILE* file, int& error) {
     errno = 0;
     bool ok = std::fflush(file) == 0;
     if (!ok) error = errno;
+    if (ok && file_was_removed(file)) {
+        ok = false;
+        error = EIDRM;  // the file itself was removed while it was written
+    }
     if (std::ferror(file)) {
         // An earlier write failed and its error number is long gone: one more byte, written
         // through at once, meets the same condition again (a full drive, the size limit).

@@ -15,14 +15,18 @@ std::string name_beside(const std::string& path, const std::string& suffix);
 
 // A new temporary file beside `path`, for binary writing: name_beside(path, ".tmp"), or with
 // ".tmp1" to ".tmp99" when that name is taken by a folder or cannot be freed (an existing file
-// or folder of the name is never opened). A file of the name is a temporary a run that was
-// stopped left behind for the same target: it is removed and its name used.
+// or folder of the name is never opened). A file of the name that a stopped run of this
+// converter left (remove_stale_temporary; beside a project, only one that holds nothing or the
+// start of a project) is removed and its name used; so is the one left
+// beside the unnumbered name when `path` is a numbered one ("Song (1).rpp": "Song.rpp.tmp").
+// The new file is held while it is open, so that no other run takes it for a stale one.
 // Sets `temp_path`; null, with errno saying why, when none could be created.
 std::FILE* create_temp_beside(const std::string& path, std::string& temp_path);
 
 // Flushes and closes `file` (always closed). False when anything written to it since it was
-// opened was lost, or the flush or the close failed; `error` is then the C library's error
-// number of the failure (0 when it cannot be found).
+// opened was lost, the file was removed while it was written (`error` EIDRM), or the flush or
+// the close failed; `error` is then the C library's error number of the failure (0 when it
+// cannot be found).
 bool close_checked(std::FILE* file, int& error);
 
 // The file operations the replacement uses; the defaults are the C library's. Tests swap one

@@ -120,3 +120,8 @@ uint64_t tail_hash(const std::string& text) {
         for (const char c : text) tail = (tail << 8) | static_cast<unsigned char>(c);
     return (tail ^ (text.size() * 0xFF51AFD7ED558CCDull)) * 0x9E3779B97F4A7C15ull;
 }
+
+std::string counted(long long count, const std::string& noun, const std::string& plural) {
+    return std::to_string(count) + " " +
+           (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
+}

@@ -7,6 +7,9 @@
 
 // Every byte lower-cased (ASCII letters only).
 std::string to_lower(const std::string& text);
+// "1 track", "3 tracks": the count and the noun, with `plural` (default noun + "s") unless the
+// count is 1.
+std::string counted(long long count, const std::string& noun, const std::string& plural = "");
 // Lower-cased, keeping only a-z and 0-9 in order.
 std::string lower_alnum(const std::string& text);
 // Removes trailing " (...)" groups one at a time while the text ends with ")" and holds " (".

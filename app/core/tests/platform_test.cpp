@@ -368,6 +368,62 @@ TEST(SafeWrite, PlantedLinksAreNeverWrittenThrough) {
     }
 }
 
+// The temporary is opened only as a new file: whatever stands at exactly the name a write
+// draws (a link to another file, a link to nothing, a second name of another file, a file
+// left there) is never opened or written through; the write draws another name and leaves
+// the planted entry as it was.
+namespace {
+const char* const kFirstToken = "00000000000000a1";
+const char* const kSecondToken = "00000000000000b2";
+int tokens_drawn = 0;
+std::string known_token() { return ++tokens_drawn == 1 ? kFirstToken : kSecondToken; }
+}  // namespace
+
+TEST(SafeWrite, TheTemporaryIsOpenedOnlyAsANewFile) {
+    enum class Plant { symlink, dangling_symlink, hard_link, leftover_file };
+    const std::pair<const char*, Plant> cases[] = {
+        {"symlink to another file", Plant::symlink},
+        {"symlink to nothing", Plant::dangling_symlink},
+        {"hard link to another file", Plant::hard_link},
+        {"a file left there", Plant::leftover_file},
+    };
+    for (const auto& [what, plant] : cases) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (replace ? ", replacing" : ", new file"));
+            TempDir t;
+            const std::string victim = t.file("victim.txt");
+            put(victim, "private: never to be changed\n");
+            const std::string target = t.file("queue.tsv");
+            if (replace) put(target, "old rows\n");
+            const std::string planted = safe_write_temporary_name(target, kFirstToken);
+            switch (plant) {
+            case Plant::symlink: ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0); break;
+            case Plant::dangling_symlink:
+                ASSERT_EQ(::symlink(t.file("made-through-the-link").c_str(), planted.c_str()), 0);
+                break;
+            case Plant::hard_link: ASSERT_EQ(::link(victim.c_str(), planted.c_str()), 0); break;
+            case Plant::leftover_file: put(planted, "left there\n"); break;
+            }
+            const ino_t victim_inode = inode_of(victim);
+            tokens_drawn = 0;
+            set_safe_write_token_source(known_token);
+            const WriteResult r = write_file_safely(target, "rows\n", WriteOptions{replace, true});
+            set_safe_write_token_source(nullptr);
+            EXPECT_TRUE(r.ok()) << r.reason;
+            EXPECT_EQ(tokens_drawn, 2);
+            EXPECT_EQ(bytes_of(target), "rows\n");
+            EXPECT_EQ(bytes_of(victim), "private: never to be changed\n");
+            EXPECT_EQ(inode_of(victim), victim_inode);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(t.file("made-through-the-link"))));
+            if (plant == Plant::leftover_file) {
+                EXPECT_EQ(bytes_of(planted), "left there\n");
+            }
+            EXPECT_TRUE(fs::exists(fs::symlink_status(planted)));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(safe_write_temporary_name(target, kSecondToken))));
+        }
+    }
+}
+
 TEST(SafeWrite, PermissionsNamesAndReplacing) {
     TempDir t;
     const mode_t saved_mask = ::umask(027);
