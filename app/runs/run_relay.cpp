@@ -168,6 +168,8 @@ private:
         guardChosen_ = job.destination.toStdString();
         guardLevels_ = std::move(levels);
         return {};
+    }
+
     // The journal's end line written without waiting for the disk is put there, and the events
     // held back for it are told.
     void flushJournal() {
