@@ -1,7 +1,9 @@
 #include "phases/clips_phase.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -732,13 +734,85 @@ MappedFadeSide map_side(Run& run, const FadeRecord& record, bool in_side) {
     return side;
 }
 
+double clip_end(const ClipItem& c) { return c.start + (c.warped_length > 0 ? c.warped_length : c.length); }
+
+// A track's clips by where they start and where they end, in buckets of the 5 ms within which
+// a fade finds its clips, kept as fades move the edges: a fade asks only the clips near it.
+class ClipEdges {
+public:
+    explicit ClipEdges(const std::vector<ClipItem>& clips)
+        : start_key_(clips.size()), end_key_(clips.size()) {
+        for (size_t k = 0; k < clips.size(); ++k) add(clips[k], k);
+    }
+
+    // The clip numbers, in clip order, that may start (or end) within 5 ms of `pos`; false when
+    // `pos` is too far out for the buckets (every clip must then be asked).
+    bool near(double pos, bool ends, std::vector<size_t>& out) const {
+        out.clear();
+        if (!indexed(pos, kPosLimit)) return false;
+        const int64_t key = key_of(pos);
+        const auto& buckets = ends ? ends_ : starts_;
+        for (int64_t k = key - 2; k <= key + 2; ++k) {
+            const auto found = buckets.find(k);
+            if (found != buckets.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+        }
+        std::sort(out.begin(), out.end());
+        return true;
+    }
+
+    // Clip `k` moved: its edges are filed again.
+    void moved(const std::vector<ClipItem>& clips, size_t k) {
+        drop(starts_, start_key_[k], k);
+        drop(ends_, end_key_[k], k);
+        add(clips[k], k);
+    }
+
+private:
+    static constexpr double kBucket = 0.005;
+    static constexpr double kEdgeLimit = 1e12;  // edges farther out (seconds) are never near
+    static constexpr double kPosLimit = 1e11;   // a fade farther out asks every clip
+    static constexpr int64_t kNone = INT64_MIN;
+
+    static bool indexed(double x, double limit) { return std::isfinite(x) && std::fabs(x) <= limit; }
+    static int64_t key_of(double x) { return static_cast<int64_t>(std::floor(x / kBucket)); }
+
+    void add(const ClipItem& c, size_t k) {
+        const double start = c.start, end = clip_end(c);
+        start_key_[k] = indexed(start, kEdgeLimit) ? key_of(start) : kNone;
+        end_key_[k] = indexed(end, kEdgeLimit) ? key_of(end) : kNone;
+        if (start_key_[k] != kNone) starts_[start_key_[k]].push_back(k);
+        if (end_key_[k] != kNone) ends_[end_key_[k]].push_back(k);
+    }
+    static void drop(std::unordered_map<int64_t, std::vector<size_t>>& buckets, int64_t key, size_t k) {
+        if (key == kNone) return;
+        auto& list = buckets[key];
+        list.erase(std::remove(list.begin(), list.end(), k), list.end());
+    }
+
+    std::unordered_map<int64_t, std::vector<size_t>> starts_, ends_;
+    std::vector<int64_t> start_key_, end_key_;
+};
+
+// The clips a fade at `pos` may bind to: those `edges` files near it, else every clip.
+const std::vector<size_t>& clips_near(const std::vector<ClipItem>& clips, const ClipEdges& edges,
+                                      double pos, bool ends, std::vector<size_t>& scratch) {
+    if (!edges.near(pos, ends, scratch)) {
+        scratch.resize(clips.size());
+        for (size_t k = 0; k < clips.size(); ++k) scratch[k] = k;
+    }
+    return scratch;
+}
+
 // The clip that ends at `pos` (within 5 ms): the one of the latest entry before the fade's
 // entry `jj`, else the nearest; null when none.
-ClipItem* clip_ending_at(std::vector<ClipItem>& clips, double pos, int32_t jj) {
+ClipItem* clip_ending_at(std::vector<ClipItem>& clips, const ClipEdges& edges, double pos,
+                         int32_t jj) {
     ClipItem* by_index = nullptr;
     ClipItem* nearest = nullptr;
     double nearest_d = 0;
-    for (auto& c : clips) {
+    std::vector<size_t> scratch;
+    for (const size_t k : clips_near(clips, edges, pos, true, scratch)) {
+        ClipItem& c = clips[k];
         const double end = c.start + (c.warped_length > 0 ? c.warped_length : c.length);
         const double d = std::fabs(end - pos);
         if (!(d < 0.005)) continue;
@@ -755,11 +829,14 @@ ClipItem* clip_ending_at(std::vector<ClipItem>& clips, double pos, int32_t jj) {
 
 // The clip that starts at `pos` (within 5 ms): the one of the first entry after the fade's
 // entry `jj`, else the nearest; null when none.
-ClipItem* clip_starting_at(std::vector<ClipItem>& clips, double pos, int32_t jj) {
+ClipItem* clip_starting_at(std::vector<ClipItem>& clips, const ClipEdges& edges, double pos,
+                           int32_t jj) {
     ClipItem* by_index = nullptr;
     ClipItem* nearest = nullptr;
     double nearest_d = 0;
-    for (auto& c : clips) {
+    std::vector<size_t> scratch;
+    for (const size_t k : clips_near(clips, edges, pos, false, scratch)) {
+        ClipItem& c = clips[k];
         const double d = std::fabs(c.start - pos);
         if (!(d < 0.005)) continue;
         if (c.entry_index > jj && (!by_index || c.entry_index < by_index->entry_index))
@@ -840,7 +917,7 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
 // The fade of entry `j` bound to the clips at its position: a fade-in, a fade-out or a
 // crossfade, counted, or counted as without an edge or not understood.
 void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t j, bool ticks,
-                     std::vector<ClipItem>& clips, Run& run) {
+                     std::vector<ClipItem>& clips, ClipEdges& edges, Run& run) {
     RunStats& stats = run.stats;
     const uint32_t index = q.region_index[j];
     if (index >= work.fades.size() || work.fades[index].kind == 0) {
@@ -851,8 +928,8 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
     const double pos = raw_to_seconds(q.raw_position[j], ticks, work);
     const double L = record.end / work.rate;
     const int32_t jj = static_cast<int32_t>(j);
-    ClipItem* E = clip_ending_at(clips, pos, jj);
-    ClipItem* B = clip_starting_at(clips, pos, jj);
+    ClipItem* E = clip_ending_at(clips, edges, pos, jj);
+    ClipItem* B = clip_starting_at(clips, edges, pos, jj);
 
     if (record.kind == 3) {
         if (!B) {
@@ -882,6 +959,8 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
             return;
         }
         bind_crossfade(work, record, pos, *E, *B, run);
+        edges.moved(clips, static_cast<size_t>(E - clips.data()));
+        edges.moved(clips, static_cast<size_t>(B - clips.data()));
         ++stats.crossfades;
     } else {
         ++stats.fades_not_understood;
@@ -898,8 +977,9 @@ void bind_fades(Run& run, ClipsWork& work, SessionModel& model) {
         auto found = model.clips_by_track.find(track);
         static std::vector<ClipItem> no_clips;
         std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
+        ClipEdges edges(clips);
         for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j)
-            if (is_fade_reference(*q, j)) bind_fade_entry(work, *q, j, ticks, clips, run);
+            if (is_fade_reference(*q, j)) bind_fade_entry(work, *q, j, ticks, clips, edges, run);
         sort_clips_by_start(clips);
     }
 }
