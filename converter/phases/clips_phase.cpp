@@ -1,11 +1,11 @@
 #include "phases/clips_phase.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -736,72 +736,76 @@ MappedFadeSide map_side(Run& run, const FadeRecord& record, bool in_side) {
 
 double clip_end(const ClipItem& c) { return c.start + (c.warped_length > 0 ? c.warped_length : c.length); }
 
-// A track's clips by where they start and where they end, in buckets of the 5 ms within which
-// a fade finds its clips, kept as fades move the edges: a fade asks only the clips near it.
+// A track's clips by where they start and where they end, sorted by time, with the edges the
+// fades move filed again beside them: a fade asks only the clips near it, each once, in clip
+// order. A track of few clips is not filed: each fade asks all of them.
 class ClipEdges {
 public:
     explicit ClipEdges(const std::vector<ClipItem>& clips)
-        : start_key_(clips.size()), end_key_(clips.size()) {
-        for (size_t k = 0; k < clips.size(); ++k) add(clips[k], k);
-    }
-
-    // The clip numbers, in clip order, that may start (or end) within 5 ms of `pos`; false when
-    // `pos` is too far out for the buckets (every clip must then be asked).
-    bool near(double pos, bool ends, std::vector<size_t>& out) const {
-        out.clear();
-        if (!indexed(pos, kPosLimit)) return false;
-        const int64_t key = key_of(pos);
-        const auto& buckets = ends ? ends_ : starts_;
-        for (int64_t k = key - 2; k <= key + 2; ++k) {
-            const auto found = buckets.find(k);
-            if (found != buckets.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+        : filed_(clips.size() > kFewClips), count_(clips.size()) {
+        if (!filed_) return;
+        for (size_t k = 0; k < clips.size(); ++k) {
+            file(starts_, clips[k].start, k);
+            file(ends_, clip_end(clips[k]), k);
         }
-        std::sort(out.begin(), out.end());
-        return true;
+        std::sort(starts_.begin(), starts_.end());
+        std::sort(ends_.begin(), ends_.end());
     }
 
-    // Clip `k` moved: its edges are filed again.
-    void moved(const std::vector<ClipItem>& clips, size_t k) {
-        drop(starts_, start_key_[k], k);
-        drop(ends_, end_key_[k], k);
-        add(clips[k], k);
+    // Calls `ask` with every clip number, in clip order, that may start (or end) within 5 ms of
+    // `pos`: with every clip when the track's clips are not filed or `pos` is too far out to
+    // tell 5 ms apart.
+    template <class Ask>
+    void for_each_near(double pos, bool ends, Ask ask) const {
+        if (!filed_ || !std::isfinite(pos) || std::fabs(pos) > kFarOut) {
+            for (size_t k = 0; k < count_; ++k) ask(k);
+            return;
+        }
+        for (const size_t k : near(pos, ends)) ask(k);
     }
 
 private:
-    static constexpr double kBucket = 0.005;
-    static constexpr double kEdgeLimit = 1e12;  // edges farther out (seconds) are never near
-    static constexpr double kPosLimit = 1e11;   // a fade farther out asks every clip
-    static constexpr int64_t kNone = INT64_MIN;
-
-    static bool indexed(double x, double limit) { return std::isfinite(x) && std::fabs(x) <= limit; }
-    static int64_t key_of(double x) { return static_cast<int64_t>(std::floor(x / kBucket)); }
-
-    void add(const ClipItem& c, size_t k) {
-        const double start = c.start, end = clip_end(c);
-        start_key_[k] = indexed(start, kEdgeLimit) ? key_of(start) : kNone;
-        end_key_[k] = indexed(end, kEdgeLimit) ? key_of(end) : kNone;
-        if (start_key_[k] != kNone) starts_[start_key_[k]].push_back(k);
-        if (end_key_[k] != kNone) ends_[end_key_[k]].push_back(k);
-    }
-    static void drop(std::unordered_map<int64_t, std::vector<size_t>>& buckets, int64_t key, size_t k) {
-        if (key == kNone) return;
-        auto& list = buckets[key];
-        list.erase(std::remove(list.begin(), list.end(), k), list.end());
+    const std::vector<size_t>& near(double pos, bool ends) const {
+        found_.clear();
+        const double from = pos - kReach, to = pos + kReach;
+        const auto& sorted = ends ? ends_ : starts_;
+        for (auto at = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(from, size_t{0}));
+             at != sorted.end() && at->first <= to; ++at)
+            found_.push_back(at->second);
+        const auto& moved = ends ? moved_ends_ : moved_starts_;
+        for (auto at = moved.lower_bound(from); at != moved.end() && at->first <= to; ++at)
+            found_.push_back(at->second);
+        // An edge filed before it moved may be asked again: the fade's own test leaves it out.
+        std::sort(found_.begin(), found_.end());
+        found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+        return found_;
     }
 
-    std::unordered_map<int64_t, std::vector<size_t>> starts_, ends_;
-    std::vector<int64_t> start_key_, end_key_;
+public:
+    // Clip `k` moved: its edges are filed again.
+    void moved(const std::vector<ClipItem>& clips, size_t k) {
+        if (!filed_) return;
+        if (std::isfinite(clips[k].start)) moved_starts_.emplace(clips[k].start, k);
+        const double end = clip_end(clips[k]);
+        if (std::isfinite(end)) moved_ends_.emplace(end, k);
+    }
+
+private:
+    static constexpr size_t kFewClips = 64;
+    static constexpr double kReach = 0.006;  // seconds: more than the 5 ms a fade reaches
+    static constexpr double kFarOut = 1e9;   // seconds: beyond, every clip is asked
+
+    // An edge that is not a finite time is never within 5 ms of a fade: it is not filed.
+    static void file(std::vector<std::pair<double, size_t>>& list, double at, size_t k) {
+        if (std::isfinite(at)) list.emplace_back(at, k);
+    }
+
+    bool filed_;
+    size_t count_;
+    std::vector<std::pair<double, size_t>> starts_, ends_;
+    std::multimap<double, size_t> moved_starts_, moved_ends_;
+    mutable std::vector<size_t> found_;
 };
-
-// The clips a fade at `pos` may bind to: those `edges` files near it, else every clip.
-const std::vector<size_t>& clips_near(const std::vector<ClipItem>& clips, const ClipEdges& edges,
-                                      double pos, bool ends, std::vector<size_t>& scratch) {
-    if (!edges.near(pos, ends, scratch)) {
-        scratch.resize(clips.size());
-        for (size_t k = 0; k < clips.size(); ++k) scratch[k] = k;
-    }
-    return scratch;
-}
 
 // The clip that ends at `pos` (within 5 ms): the one of the latest entry before the fade's
 // entry `jj`, else the nearest; null when none.
@@ -810,12 +814,11 @@ ClipItem* clip_ending_at(std::vector<ClipItem>& clips, const ClipEdges& edges, d
     ClipItem* by_index = nullptr;
     ClipItem* nearest = nullptr;
     double nearest_d = 0;
-    std::vector<size_t> scratch;
-    for (const size_t k : clips_near(clips, edges, pos, true, scratch)) {
+    edges.for_each_near(pos, true, [&](size_t k) {
         ClipItem& c = clips[k];
         const double end = c.start + (c.warped_length > 0 ? c.warped_length : c.length);
         const double d = std::fabs(end - pos);
-        if (!(d < 0.005)) continue;
+        if (!(d < 0.005)) return;
         if (c.entry_index >= 0 && c.entry_index < jj &&
             (!by_index || c.entry_index > by_index->entry_index))
             by_index = &c;
@@ -823,7 +826,7 @@ ClipItem* clip_ending_at(std::vector<ClipItem>& clips, const ClipEdges& edges, d
             nearest = &c;
             nearest_d = d;
         }
-    }
+    });
     return by_index ? by_index : nearest;
 }
 
@@ -834,18 +837,17 @@ ClipItem* clip_starting_at(std::vector<ClipItem>& clips, const ClipEdges& edges,
     ClipItem* by_index = nullptr;
     ClipItem* nearest = nullptr;
     double nearest_d = 0;
-    std::vector<size_t> scratch;
-    for (const size_t k : clips_near(clips, edges, pos, false, scratch)) {
+    edges.for_each_near(pos, false, [&](size_t k) {
         ClipItem& c = clips[k];
         const double d = std::fabs(c.start - pos);
-        if (!(d < 0.005)) continue;
+        if (!(d < 0.005)) return;
         if (c.entry_index > jj && (!by_index || c.entry_index < by_index->entry_index))
             by_index = &c;
         if (!nearest || d < nearest_d) {
             nearest = &c;
             nearest_d = d;
         }
-    }
+    });
     return by_index ? by_index : nearest;
 }
 
