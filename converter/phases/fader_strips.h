@@ -26,6 +26,10 @@ public:
                                                           const std::string& second) const;
     // The first strip whose fader lies in [start, end); null when there is none.
     const MixerStripRecord* first_fader_within(uint64_t start, uint64_t end) const;
+    // The first strip whose fader lies strictly between `after` and `before`; null none.
+    const MixerStripRecord* first_fader_between(uint64_t after, uint64_t before) const {
+        return after == UINT64_MAX ? nullptr : first_fader_within(after + 1, before);
+    }
 
 private:
     const std::vector<size_t>* named(const std::string& name) const;
