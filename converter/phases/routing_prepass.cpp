@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,10 +24,6 @@ constexpr uint64_t kFaderLevelOffset = 10;  // a strip's fader position is its b
 
 bool is_alt_takes(const TrackRecord& track) {
     return track.name.find("[alt takes]") != std::string::npos;
-}
-
-std::string track_key(const TrackRecord& track) {
-    return track.strip_name.empty() ? track.name : track.strip_name;
 }
 
 const IndexListEntry* index_list_named(const std::vector<IndexListEntry>& lists,
@@ -117,14 +114,15 @@ namespace {
 // channel, per send and per key.
 struct TrackIndex {
     // Tracks that are not alternate takes, by strip name, in track order.
-    std::unordered_map<std::string, std::vector<int32_t>> by_strip;
+    std::unordered_map<std::string_view, std::vector<int32_t>> by_strip;
     // The first alternate-takes track of each strip name.
-    std::unordered_map<std::string, int32_t> first_alt_by_strip;
-    // The first track by name, and by strip name (alternate takes too).
-    std::unordered_map<std::string, int32_t> first_by_name, first_by_any_strip;
+    std::unordered_map<std::string_view, int32_t> first_alt_by_strip;
+    // The first track by name, and by strip name (alternate takes too). The keys are the
+    // tracks' own texts: the index lives no longer than the tracks.
+    std::unordered_map<std::string_view, int32_t> first_by_name, first_by_any_strip;
     // The keys (strip name, else name) of the tracks that are not alternate takes.
-    std::unordered_set<std::string> written_keys;
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string_view> written_keys;
+    std::unordered_set<std::string_view> names;
 
     explicit TrackIndex(const std::vector<TrackRecord>& tracks) {
         for (size_t j = 0; j < tracks.size(); ++j) {
@@ -137,7 +135,8 @@ struct TrackIndex {
                 first_alt_by_strip.emplace(track.strip_name, index);
             } else {
                 by_strip[track.strip_name].push_back(index);
-                written_keys.insert(track_key(track));
+                written_keys.insert(track.strip_name.empty() ? std::string_view(track.name)
+                                                             : std::string_view(track.strip_name));
             }
         }
     }
