@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Times the converter on large built sessions of about 60,000 clips in four shapes (200 tracks of
-# 300 clips, 400 of 150, 4 of 16,000 and one track of 65,000) and prints, for each: the
-# instructions of one run (valgrind's callgrind, steady on a busy machine), the peak resident
-# memory (/usr/bin/time -v), the median wall time of several runs, and the median wall time of
-# the floor program on the same session beside it with the ratio of the two.
+# Times the converter on large built sessions: about 60,000 clips in four shapes (200 tracks of
+# 300 clips, 400 of 150, 4 of 16,000 and one track of 65,000), many tracks of one clip each (250
+# to 8,000 tracks, which shows how the cost grows with the track count), 2,000 tracks of 30 clips,
+# and the same 2,000 tracks routed as a film mix (sends into 24 auxes, 6 master stems, volume
+# automation on every fader and send). For each it prints: the instructions of one run
+# (valgrind's callgrind, steady on a busy machine), the peak resident memory (/usr/bin/time -v),
+# and the median wall time of several runs on all cores and on one core (taskset -c 0), each
+# beside the median wall time of the floor program on the same session in the same rounds, with
+# the ratio of the two.
 #
 #   scripts/bench-converter.sh [runs]        (default 7 runs for the wall times)
 #
@@ -14,13 +18,15 @@
 #
 # Uses the Release build in build/release, configuring and building the converter there first
 # (through ccache when it is installed). BUILD_DIR picks another build folder. SHAPES picks other
-# shapes, as "TRACKSxCLIPS" words ("200x300 1x65000").
+# shapes, as "TRACKSxCLIPS" words ("200x300 1x65000"), each with make_large_session's shape words
+# after a colon, comma-separated, where it needs them ("2000x30:auxes=24,masters=6").
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build/release}"
 runs="${1:-7}"
-shapes="${SHAPES:-200x300 400x150 4x16000 1x65000}"
+shapes="${SHAPES:-200x300 400x150 4x16000 1x65000 250x1 500x1 1000x1 2000x1 4000x1 8000x1 2000x30
+  2000x30:auxes=24,masters=6,automation=8}"
 shared="${SESQUIN_SHARED:-$root/../shared}"
 
 if [ ! -x /usr/bin/time ] || ! command -v valgrind >/dev/null 2>&1; then
@@ -49,29 +55,65 @@ else
   echo "no floor program ($shared/bench/floor/floor.cc): its wall time is left out"
 fi
 
-# The median of a list of wall times in ms.
+# The median of a list of wall times in microseconds.
 median() {
   printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {
     if (NR % 2) print a[(NR + 1) / 2]; else print int((a[NR / 2] + a[NR / 2 + 1]) / 2) }'
 }
 
-# The wall time of one run of the command, in ms.
-wall_ms() {
+# The wall time of one run of the command, in microseconds.
+wall_us() {
   local start end
   start=$(date +%s%N)
   "$@" >/dev/null
   end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
+  echo $(( (end - start) / 1000 ))
+}
+
+# Paired rounds of the conversion and the floor, each run with the words before it ("taskset -c 0"
+# or none); sets walls and floor_walls.
+paired_rounds() {
+  walls=() floor_walls=()
+  for _ in $(seq "$runs"); do
+    walls+=("$(wall_us "$@" "${convert[@]}")")
+    if [ "$(stat -c %s "$project" 2>/dev/null)" != "$project_bytes" ]; then
+      echo "the converter did not write its project of $project_bytes bytes" >&2
+      exit 1
+    fi
+    rm -f "$project" "$work"/*-vantrel-report.txt
+    if [ -n "$floor" ]; then
+      floor_walls+=("$(wall_us "$@" "$floor" "$session" "$project_bytes" "$work/floor.out")")
+      rm -f "$work/floor.out"
+    fi
+  done
+}
+
+# One line of wall times: the converter's median and the floor's beside it.
+wall_line() {
+  local what="$1" wall floor_wall
+  wall="$(median "${walls[@]}")"
+  if [ -n "$floor" ]; then
+    floor_wall="$(median "${floor_walls[@]}")"
+    awk -v what="$what" -v w="$wall" -v f="$floor_wall" -v r="$runs" 'BEGIN {
+      printf "  wall, %s: median %.1f ms of %d paired runs; floor %.1f ms (%.2f x)\n", what, w / 1000, r, f / 1000, (f > 0 ? w / f : 0) }'
+  else
+    awk -v what="$what" -v w="$wall" -v r="$runs" 'BEGIN {
+      printf "  wall, %s: median %.1f ms of %d runs\n", what, w / 1000, r }'
+  fi
 }
 
 for shape in $shapes; do
-  tracks="${shape%x*}"
-  clips="${shape#*x}"
-  session_dir="$root/build/large-$shape"
+  size="${shape%%:*}"
+  words=""
+  [ "$size" != "$shape" ] && words="${shape#*:}"
+  tracks="${size%x*}"
+  clips="${size#*x}"
+  session_dir="$root/build/large-${shape//[:,=]/-}"
+  # shellcheck disable=SC2086  # the shape's words
   "$build/converter/tests/make_large_session" --tracks "$tracks" --clips "$clips" \
-    "$session_dir" >/dev/null
+    "$session_dir" ${words//,/ } >/dev/null
   session="$session_dir/Large.ptx"
-  project="$work/Large-$shape.rpp"
+  project="$work/Large.rpp"
   convert=("$sesquin" --no-pause "$session" -o "$project" --report)
 
   valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "${convert[@]}" \
@@ -84,32 +126,16 @@ for shape in $shapes; do
   project_bytes="$(stat -c %s "$project")"
   rm -f "$work"/*.rpp "$work"/*-vantrel-report.txt
 
+  echo "session $tracks x $clips${words:+ ($words)}: $(stat -c %s "$session") bytes, project $project_bytes bytes"
+  awk -v n="$instructions" 'BEGIN { printf "  instructions: %.1f M (callgrind)\n", n / 1e6 }'
+  awk -v k="$peak_kib" 'BEGIN { printf "  peak resident: %.1f MiB\n", k / 1024 }'
   # Paired rounds: the converter, then the floor, each writing a project of the same size under a
   # name that is free, as a first conversion does; each run's file is checked and removed before
   # the next, so no run pays for the ones before it.
-  walls=() floor_walls=()
-  for _ in $(seq "$runs"); do
-    walls+=("$(wall_ms "${convert[@]}")")
-    if [ "$(stat -c %s "$project" 2>/dev/null)" != "$project_bytes" ]; then
-      echo "the converter did not write its project of $project_bytes bytes" >&2
-      exit 1
-    fi
-    rm -f "$project" "$work"/*-vantrel-report.txt
-    if [ -n "$floor" ]; then
-      floor_walls+=("$(wall_ms "$floor" "$session" "$project_bytes" "$work/floor.out")")
-      rm -f "$work/floor.out"
-    fi
-  done
-  wall_ms="$(median "${walls[@]}")"
-
-  echo "session $tracks x $clips: $(stat -c %s "$session") bytes, project $project_bytes bytes"
-  awk -v n="$instructions" 'BEGIN { printf "  instructions: %.1f M (callgrind)\n", n / 1e6 }'
-  awk -v k="$peak_kib" 'BEGIN { printf "  peak resident: %.1f MiB\n", k / 1024 }'
-  if [ -n "$floor" ]; then
-    floor_ms="$(median "${floor_walls[@]}")"
-    awk -v w="$wall_ms" -v f="$floor_ms" -v r="$runs" 'BEGIN {
-      printf "  wall: median %d ms of %d paired runs; floor %d ms (%.1f x)\n", w, r, f, (f > 0 ? w / f : 0) }'
-  else
-    echo "  wall: median $wall_ms ms of $runs runs"
+  paired_rounds
+  wall_line "all cores"
+  if command -v taskset >/dev/null 2>&1; then
+    paired_rounds taskset -c 0
+    wall_line "one core"
   fi
 done

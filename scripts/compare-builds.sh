@@ -6,7 +6,8 @@
 #   scripts/compare-builds.sh OLD_SESQUIN NEW_SESQUIN
 #
 # The sessions: every sample session in the shared corpus (the ones that must be refused too), the
-# demo session, built sessions of several shapes, and damaged copies of the samples and the demo
+# demo session, built sessions of several shapes (many tracks, a film mix with sends, buses and
+# automation, one long track of fades among them), and damaged copies of the samples and the demo
 # (cuts at every top-level block boundary and at random points, flipped bits). Each is converted
 # twice by each build: plainly, as a user types it, and as the desktop application runs it (with
 # --progress, which puts the progress stream on err). Both builds run in the same folder, with
@@ -76,6 +77,10 @@ shapes=(
   "tracks=12 clips=25 fade-every=1"
   "tracks=40 clips=8 files=40 fade-every=3 length=48000 spacing=24000"
   "tracks=600 clips=2 fade-every=0"
+  "tracks=8000 clips=1"                           # many tracks, one clip each
+  "tracks=2000 clips=30 auxes=24 masters=6 automation=8"  # a film mix
+  "tracks=300 clips=4 fade-every=2 auxes=3 masters=1 automation=2"
+  "tracks=1 clips=65000"                          # one track, every fade on it
 )
 if ! "$make_large" --help | grep -q 'tracks=N'; then
   echo "note: $make_large takes no shape words; only its one shape is built" >&2

@@ -1,6 +1,8 @@
 #include "phases/folder_pass.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "model/run.h"
 #include "model/track_record.h"
@@ -101,6 +103,14 @@ void one_level(Run& run, const Walk& walk, FolderLayout& layout) {
     const std::vector<TrackListEntry>& records = walk.records;
     const int n = static_cast<int>(records.size());
     const int track_count = static_cast<int>(walk.tracks.size());
+    // Per record the first and the last track on it; -1 none.
+    std::vector<int> first_on(static_cast<size_t>(n), -1), last_on(static_cast<size_t>(n), -1);
+    for (int j = 0; j < track_count; ++j) {
+        const int r = walk.record_of[static_cast<size_t>(j)];
+        if (r < 0 || r >= n) continue;
+        if (first_on[static_cast<size_t>(r)] < 0) first_on[static_cast<size_t>(r)] = j;
+        last_on[static_cast<size_t>(r)] = j;
+    }
     bool earlier_folder = false;
     for (int b = 0; b < n; ++b) {
         if (!walk.is_folder(b)) continue;
@@ -112,12 +122,9 @@ void one_level(Run& run, const Walk& walk, FolderLayout& layout) {
             ++stats.folders_empty;
             continue;
         }
-        int first = -1, last = -1;
-        for (int j = 0; j < track_count; ++j) {
-            const int r = walk.record_of[static_cast<size_t>(j)];
-            if (first < 0 && r == b) first = j;
-            if (r > b && r < e) last = j;
-        }
+        const int first = first_on[static_cast<size_t>(b)];
+        int last = -1;
+        for (int r = b + 1; r < e; ++r) last = std::max(last, last_on[static_cast<size_t>(r)]);
         bool writable = first >= 0 && last >= 0 && first < last;
         for (int j = first + 1; writable && j < last; ++j) {
             const int r = walk.record_of[static_cast<size_t>(j)];
@@ -141,14 +148,12 @@ void one_level(Run& run, const Walk& walk, FolderLayout& layout) {
 void map_tracks_to_records(Walk& walk, FolderLayout& layout) {
     const auto& records = walk.records;
     const auto& tracks = walk.tracks;
+    std::unordered_map<std::string, int> first_record;  // the first record of each name
+    for (size_t r = 0; r < records.size(); ++r) first_record.emplace(records[r].name, static_cast<int>(r));
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (!tracks[j].strip_name.empty()) {
-            for (size_t r = 0; r < records.size(); ++r) {
-                if (records[r].name == tracks[j].strip_name) {
-                    walk.record_of[j] = static_cast<int>(r);
-                    break;
-                }
-            }
+            const auto found = first_record.find(tracks[j].strip_name);
+            if (found != first_record.end()) walk.record_of[j] = found->second;
         } else if (j > 0) {
             walk.record_of[j] = walk.record_of[j - 1];
         }

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "loader/ptf_format.h"
 #include "phases/closing_notes.h"
+#include "phases/fader_strips.h"
 #include "platform/platform.h"
 #include "phases/name_matching.h"
 #include "model/run.h"
@@ -349,15 +350,11 @@ std::string cut_to(std::string text, size_t bytes) {
 
 void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, SessionModel& model) {
     RunStats& stats = run.stats;
+    const FaderStrips fader_strips(model.strips);
     for (PluginRecord& insert : model.inserts) {
-        const MixerStripRecord* strip = nullptr;
-        for (const MixerStripRecord& s : model.strips) {
-            if (s.fader_found && s.fader_position > insert.parent_offset &&
-                s.fader_position < insert.parent_end) {
-                strip = &s;
-                break;
-            }
-        }
+        // The first strip whose fader lies inside the insert's parent block.
+        const MixerStripRecord* strip =
+            fader_strips.first_fader_between(insert.parent_offset, insert.parent_end);
         if (strip) {
             model.inserts_by_strip[strip->name].push_back(&insert);
             stats.track_plugins[strip->name].push_back(insert.code);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "util/console.h"
 #include "model/run.h"
@@ -21,17 +24,6 @@ constexpr uint64_t kFaderLevelOffset = 10;  // a strip's fader position is its b
 
 bool is_alt_takes(const TrackRecord& track) {
     return track.name.find("[alt takes]") != std::string::npos;
-}
-
-std::string track_key(const TrackRecord& track) {
-    return track.strip_name.empty() ? track.name : track.strip_name;
-}
-
-// The first output track (not an alternate-takes track) whose strip name is `name`; -1 none.
-int32_t first_track_of_strip(const std::vector<TrackRecord>& tracks, const std::string& name) {
-    for (size_t j = 0; j < tracks.size(); ++j)
-        if (tracks[j].strip_name == name && !is_alt_takes(tracks[j])) return static_cast<int32_t>(j);
-    return -1;
 }
 
 const IndexListEntry* index_list_named(const std::vector<IndexListEntry>& lists,
@@ -101,24 +93,91 @@ bool read_surround_panner(const uint8_t* bytes, uint64_t length, const MixerStri
 }  // namespace
 
 std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>& channels,
-                                               const std::vector<MixerStripRecord>& strips) {
+                                               const FaderStrips& strips) {
     std::vector<std::string> names;
     names.reserve(channels.size());
     for (const ChannelRecord& channel : channels) {
-        std::string name = channel.name;
-        for (const MixerStripRecord& strip : strips) {
-            if (strip.fader_found && strip.fader_position >= channel.start &&
-                strip.fader_position < channel.end) {
-                name = strip.name;
-                break;
-            }
-        }
-        names.push_back(name);
+        const MixerStripRecord* strip = strips.first_fader_within(channel.start, channel.end);
+        names.push_back(strip ? strip->name : channel.name);
     }
     return names;
 }
 
+std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>& channels,
+                                               const std::vector<MixerStripRecord>& strips) {
+    return routing_channel_names(channels, FaderStrips(strips));
+}
+
 namespace {
+
+// The output tracks found by name, each answer the first in track order: made once, asked per
+// channel, per send and per key.
+struct TrackIndex {
+    // Tracks that are not alternate takes, by strip name, in track order.
+    std::unordered_map<std::string_view, std::vector<int32_t>> by_strip;
+    // The first alternate-takes track of each strip name.
+    std::unordered_map<std::string_view, int32_t> first_alt_by_strip;
+    // The first track by name, and by strip name (alternate takes too). The keys are the
+    // tracks' own texts: the index lives no longer than the tracks.
+    std::unordered_map<std::string_view, int32_t> first_by_name, first_by_any_strip;
+    // The keys (strip name, else name) of the tracks that are not alternate takes.
+    std::unordered_set<std::string_view> written_keys;
+    std::unordered_set<std::string_view> names;
+
+    explicit TrackIndex(const std::vector<TrackRecord>& tracks) {
+        for (size_t j = 0; j < tracks.size(); ++j) {
+            const TrackRecord& track = tracks[j];
+            const int32_t index = static_cast<int32_t>(j);
+            first_by_name.emplace(track.name, index);
+            first_by_any_strip.emplace(track.strip_name, index);
+            names.insert(track.name);
+            if (is_alt_takes(track)) {
+                first_alt_by_strip.emplace(track.strip_name, index);
+            } else {
+                by_strip[track.strip_name].push_back(index);
+                written_keys.insert(track.strip_name.empty() ? std::string_view(track.name)
+                                                             : std::string_view(track.strip_name));
+            }
+        }
+    }
+
+    // The tracks (not alternate takes) whose strip name is `name`, in track order.
+    const std::vector<int32_t>& of_strip(const std::string& name) const {
+        static const std::vector<int32_t> none;
+        const auto found = by_strip.find(name);
+        return found == by_strip.end() ? none : found->second;
+    }
+    // The first of them; -1 none.
+    int32_t first_of_strip(const std::string& name) const {
+        const std::vector<int32_t>& list = of_strip(name);
+        return list.empty() ? -1 : list.front();
+    }
+    // The first track named `source` or with the strip name `source`; -1 none.
+    int32_t first_named_or_of_strip(const std::string& source) const {
+        const auto a = first_by_name.find(source);
+        const auto b = first_by_any_strip.find(source);
+        if (a == first_by_name.end()) return b == first_by_any_strip.end() ? -1 : b->second;
+        if (b == first_by_any_strip.end()) return a->second;
+        return std::min(a->second, b->second);
+    }
+};
+
+// The index lists by name, each the first of its name, and the first bus of its name.
+struct ListIndex {
+    std::unordered_map<std::string, const IndexListEntry*> any, bus;
+
+    explicit ListIndex(const std::vector<IndexListEntry>& lists) {
+        for (const IndexListEntry& list : lists) {
+            any.emplace(list.name, &list);
+            if (list.kind == 2) bus.emplace(list.name, &list);
+        }
+    }
+    const IndexListEntry* named(const std::string& name, bool bus_only) const {
+        const auto& map = bus_only ? bus : any;
+        const auto found = map.find(name);
+        return found == map.end() ? nullptr : found->second;
+    }
+};
 
 // The pre-pass's inputs, each list empty where the caller gave none, and the channel names.
 struct PrepassInputs {
@@ -131,7 +190,10 @@ struct PrepassInputs {
     const InsertsByStrip& inserts;
     const std::vector<TrackRecord>& tracks;
     const InsertNameTable& table;
+    const FaderStrips& fader_strips;
     std::vector<std::string> names;  // per channel
+    TrackIndex track_index;
+    ListIndex list_index;
 };
 
 template <class T>
@@ -140,7 +202,7 @@ const T& given_or_empty(const T* given) {
     return given ? *given : empty;
 }
 
-PrepassInputs prepass_inputs(const RoutingInputs& in) {
+PrepassInputs prepass_inputs(const RoutingInputs& in, const FaderStrips& fader_strips) {
     PrepassInputs p{in,
                     given_or_empty(in.channels),
                     given_or_empty(in.strips),
@@ -150,42 +212,32 @@ PrepassInputs prepass_inputs(const RoutingInputs& in) {
                     given_or_empty(in.inserts),
                     given_or_empty(in.tracks),
                     given_or_empty(in.names),
-                    {}};
+                    fader_strips,
+                    {},
+                    TrackIndex(given_or_empty(in.tracks)),
+                    ListIndex(given_or_empty(in.index_lists))};
     // 1. Channel names, and the strip each channel plays through.
-    p.names = routing_channel_names(p.channels, p.strips);
+    p.names = in.channel_names ? *in.channel_names : routing_channel_names(p.channels, fader_strips);
     return p;
-}
-
-// The strip with a fader named `name`; null when there is none.
-const MixerStripRecord* strip_named(const std::vector<MixerStripRecord>& strips,
-                                    const std::string& name) {
-    for (const MixerStripRecord& strip : strips)
-        if (strip.fader_found && strip.name == name) return &strip;
-    return nullptr;
 }
 
 // 2. Alternate-take feeds.
 void feed_alternate_takes(const PrepassInputs& p, RoutingFacts& facts) {
-    const auto& channels = p.channels;
-    const auto& tracks = p.tracks;
+    if (p.links.empty()) return;
+    std::unordered_map<uint64_t, size_t> channel_at;  // the first channel starting at a position
+    for (size_t k = 0; k < p.channels.size(); ++k) channel_at.emplace(p.channels[k].start, k);
     for (const InsertLink& link : p.links) {
-        int a = -1, b = -1;
-        for (size_t k = 0; k < channels.size(); ++k) {
-            if (a < 0 && channels[k].start == link.referring_start) a = static_cast<int>(k);
-            if (b < 0 && channels[k].start == link.carrying_start) b = static_cast<int>(k);
-        }
-        if (a < 0 || b < 0) continue;
-        const std::string& b_name = p.names[static_cast<size_t>(b)];
-        for (size_t j = 0; j < tracks.size(); ++j) {
-            if (tracks[j].strip_name != b_name || !is_alt_takes(tracks[j])) continue;
-            const int32_t value = static_cast<int32_t>(link.pair_end);
-            auto maximum = facts.alt_take_channels.find(b_name);
-            if (maximum == facts.alt_take_channels.end() || value + 1 >= maximum->second)
-                facts.alt_take_channels[b_name] = value + 1;
-            facts.alt_take_feeds[p.names[static_cast<size_t>(a)]].emplace_back(
-                static_cast<int32_t>(j), value - 1);
-            break;
-        }
+        const auto a = channel_at.find(link.referring_start);
+        const auto b = channel_at.find(link.carrying_start);
+        if (a == channel_at.end() || b == channel_at.end()) continue;
+        const std::string& b_name = p.names[b->second];
+        const auto alt = p.track_index.first_alt_by_strip.find(b_name);
+        if (alt == p.track_index.first_alt_by_strip.end()) continue;
+        const int32_t value = static_cast<int32_t>(link.pair_end);
+        auto maximum = facts.alt_take_channels.find(b_name);
+        if (maximum == facts.alt_take_channels.end() || value + 1 >= maximum->second)
+            facts.alt_take_channels[b_name] = value + 1;
+        facts.alt_take_feeds[p.names[a->second]].emplace_back(alt->second, value - 1);
     }
 }
 
@@ -210,11 +262,12 @@ double send_pan(const SendRecord& send, const MixerStripRecord* strip, const std
 
 // 3. Sends into receives.
 void route_sends(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
-    const auto& tracks = p.tracks;
     for (size_t k = 0; k < p.channels.size(); ++k) {
         const ChannelRecord& channel = p.channels[k];
         const std::string& name = p.names[k];
-        const MixerStripRecord* strip = strip_named(p.strips, name);
+        if (channel.sends.empty()) continue;
+        const MixerStripRecord* strip = p.fader_strips.first_named(name);
+        const std::vector<int32_t>& sources = p.track_index.of_strip(name);
         for (const SendRecord& send : channel.sends) {
             int distinct = 0;
             std::string destination = lookup_name(p.table, send.destination, &distinct);
@@ -228,16 +281,17 @@ void route_sends(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
             }
             const double pan = send_pan(send, strip, name, stats);
 
-            for (size_t j = 0; j < tracks.size(); ++j) {
-                if (tracks[j].strip_name != name || is_alt_takes(tracks[j])) continue;
+            if (sources.empty()) continue;
+            std::vector<ReceiveEntry>& receives = facts.receives[destination];
+            for (const int32_t j : sources) {
                 ReceiveEntry entry;
-                entry.source = static_cast<int32_t>(j);
+                entry.source = j;
                 entry.gain_db = send.gain_db;
                 entry.post_fader = send.post_fader;
                 entry.volume_lane = send.volume_lane;
                 entry.mute_lane = send.mute_lane;
                 entry.pan = pan;
-                facts.receives[destination].push_back(std::move(entry));
+                receives.push_back(std::move(entry));
             }
         }
     }
@@ -274,16 +328,13 @@ std::set<const PluginRecord*> find_multimono_seconds(Run& run, const PrepassInpu
 
 // 5. Outputs that play into an aux that takes their bus.
 void route_outputs_into_auxes(const PrepassInputs& p, RoutingFacts& facts) {
-    const auto& tracks = p.tracks;
     for (size_t k = 0; k < p.channels.size(); ++k) {
         const ChannelRecord& channel = p.channels[k];
         if (channel.output_bus.empty()) continue;
         const std::string destination = lookup_name(p.table, channel.output_bus);
         if (destination.empty() || destination == p.names[k]) continue;
-        const int32_t source = first_track_of_strip(tracks, p.names[k]);
-        bool destination_written = false;
-        for (const TrackRecord& track : tracks)
-            if (!is_alt_takes(track) && track_key(track) == destination) destination_written = true;
+        const int32_t source = p.track_index.first_of_strip(p.names[k]);
+        const bool destination_written = p.track_index.written_keys.count(destination) != 0;
         if (source < 0 || !destination_written) continue;
         facts.no_main_send.insert(p.names[k]);
         facts.routed_outputs[destination].push_back(source);
@@ -294,7 +345,7 @@ void route_outputs_into_auxes(const PrepassInputs& p, RoutingFacts& facts) {
 void mark_channels_without_output(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
     std::set<std::string> listed_without_output;
     for (size_t k = 0; k < p.channels.size(); ++k) {
-        if (!p.channels[k].no_output || first_track_of_strip(p.tracks, p.names[k]) < 0) continue;
+        if (!p.channels[k].no_output || p.track_index.first_of_strip(p.names[k]) < 0) continue;
         facts.no_main_send.insert(p.names[k]);
         if (listed_without_output.insert(p.names[k]).second)
             stats.no_output_tracks.push_back(p.names[k]);
@@ -333,7 +384,7 @@ void route_surround(const PrepassInputs& p, const ChannelRecord& channel, const 
     route.width = static_cast<int32_t>(bus.indexes.size());
     size_t leg_count = 0;
     const bool placeable = read_surround_legs(p.lists, bus, route, leg_count);
-    const MixerStripRecord* strip = strip_named(p.strips, name);
+    const MixerStripRecord* strip = p.fader_strips.first_named(name);
     route.stereo = strip ? strip->stereo : 0;
     const bool panner = strip && read_surround_panner(p.in.bytes, p.in.length, *strip, route);
     route.panner_found = panner ? 1 : 0;
@@ -361,14 +412,14 @@ void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& 
         const ChannelRecord& channel = p.channels[k];
         const std::string& name = p.names[k];
         if (channel.input_kind == 2) {
-            const IndexListEntry* input = index_list_named(p.lists, channel.input_bus, true);
+            const IndexListEntry* input = p.list_index.named(channel.input_bus, true);
             if (input && input->indexes.size() > 2) {
                 facts.aux_input_widths[name] = static_cast<int32_t>(input->indexes.size());
                 continue;
             }
         }
         if (channel.output_bus.empty()) continue;
-        const IndexListEntry* bus = index_list_named(p.lists, channel.output_bus, true);
+        const IndexListEntry* bus = p.list_index.named(channel.output_bus, true);
         if (!bus || bus->indexes.size() <= 2) continue;
         const auto recorded = track_channels.find(name);
         if (recorded != track_channels.end() && recorded->second > 2) continue;
@@ -380,20 +431,17 @@ void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& 
 // video tracks, in name order.
 void number_receive_only_tracks(const PrepassInputs& p, RoutingFacts& facts) {
     int32_t next = static_cast<int32_t>(p.tracks.size()) + p.in.video_tracks;
-    for (const auto& destination : facts.receives) {
-        bool written = false;
-        for (const TrackRecord& track : p.tracks) written = written || track.name == destination.first;
-        if (!written) facts.receive_only_numbers[destination.first] = next++;
-    }
+    for (const auto& destination : facts.receives)
+        if (!p.track_index.names.count(destination.first))
+            facts.receive_only_numbers[destination.first] = next++;
 }
 
 // The track a key's source plays on: a listed track by name or strip name, else a track that
 // exists only as a send destination; -1 none.
 int32_t key_source_track(const PrepassInputs& p, const RoutingFacts& facts,
                          const std::string& source) {
-    for (size_t j = 0; j < p.tracks.size(); ++j)
-        if (p.tracks[j].name == source || p.tracks[j].strip_name == source)
-            return static_cast<int32_t>(j);
+    const int32_t listed = p.track_index.first_named_or_of_strip(source);
+    if (listed >= 0) return listed;
     const auto only = facts.receive_only_numbers.find(source);
     return only != facts.receive_only_numbers.end() ? only->second : -1;
 }
@@ -495,10 +543,10 @@ void settle_foreign_keys(const PrepassInputs& p, const std::set<const PluginReco
 void mark_key_buses(const PrepassInputs& p, const std::set<std::string>& unresolvable_keys,
                     RoutingFacts& facts) {
     for (const std::string& key : unresolvable_keys) {
-        const IndexListEntry* key_list = index_list_named(p.lists, key, false);
+        const IndexListEntry* key_list = p.list_index.named(key, false);
         if (!key_list) continue;
         for (const auto& only : facts.receive_only_numbers) {
-            const IndexListEntry* bus = index_list_named(p.lists, only.first, false);
+            const IndexListEntry* bus = p.list_index.named(only.first, false);
             if (!bus) continue;
             for (const uint32_t index : key_list->indexes)
                 if (std::find(bus->indexes.begin(), bus->indexes.end(), index) != bus->indexes.end())
@@ -512,7 +560,9 @@ void mark_key_buses(const PrepassInputs& p, const std::set<std::string>& unresol
 RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in) {
     RunStats& stats = run.stats;
     RoutingFacts facts;
-    const PrepassInputs p = prepass_inputs(in);
+    static const std::vector<MixerStripRecord> no_strips;
+    const FaderStrips own_strips(in.fader_strips ? no_strips : given_or_empty(in.strips));
+    const PrepassInputs p = prepass_inputs(in, in.fader_strips ? *in.fader_strips : own_strips);
     feed_alternate_takes(p, facts);
     route_sends(p, stats, facts);
     const std::set<const PluginRecord*> multimono_second = find_multimono_seconds(run, p);
@@ -534,7 +584,8 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
                              const std::map<std::string, int>& pair_sides,
                              const std::map<std::string, int>& track_channels, int32_t video_tracks,
                              bool no_sidechain) {
-    const std::vector<std::string> names = routing_channel_names(channels, strips);
+    const FaderStrips fader_strips(strips);
+    const std::vector<std::string> names = routing_channel_names(channels, fader_strips);
     InsertNameTable table;
     build_insert_name_table(bytes, length, channels, names, table);
     std::vector<IndexListEntry> lists;
@@ -559,5 +610,7 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
     in.no_sidechain = no_sidechain;
     in.bytes = bytes;
     in.length = length;
+    in.fader_strips = &fader_strips;
+    in.channel_names = &names;
     return run_routing_prepass(run, in);
 }

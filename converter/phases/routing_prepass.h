@@ -20,6 +20,7 @@
 #include "readers/mixer_strips.h"
 #include "readers/session_values.h"
 #include "readers/track_lists.h"
+#include "phases/fader_strips.h"
 #include "phases/reading_phase.h"
 #include "model/plugin_rows.h"
 
@@ -77,12 +78,18 @@ struct RoutingInputs {
     bool no_sidechain = false;
     const uint8_t* bytes = nullptr;  // the session, for the surround panner blocks
     uint64_t length = 0;
+    // The strips' index and the channel names made from it, when the caller has them; made
+    // from the strips and the channels otherwise.
+    const FaderStrips* fader_strips = nullptr;
+    const std::vector<std::string>* channel_names = nullptr;
 };
 
 // The channel names: per channel record, the first strip (with a fader) whose fader lies
 // inside the record's block, else the record's own name.
 std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>& channels,
                                                const std::vector<MixerStripRecord>& strips);
+std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>& channels,
+                                               const FaderStrips& strips);
 
 // Runs the pre-pass over `in`; prints the multi-mono note where it finds one.
 RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in);

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "util/console.h"
 #include "model/options.h"
 #include "loader/ptf_format.h"
+#include "phases/fader_strips.h"
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
 #include "phases/name_matching.h"
@@ -317,6 +319,30 @@ struct RowPlacing {
     std::vector<TrackRecord> out;
 };
 
+// The MIDI records by name, in record order, each list with the place of its first record that
+// may be unused (records are only ever taken, so the place only moves on).
+class MidiByName {
+public:
+    explicit MidiByName(const std::vector<TrackRecord>& midi) {
+        for (size_t m = 0; m < midi.size(); ++m) lists_[midi[m].name].numbers.push_back(m);
+    }
+    // The first unused record named `name`; `none` when there is none.
+    size_t first_unused(const std::string& name, const std::vector<bool>& used, size_t none) {
+        const auto found = lists_.find(name);
+        if (found == lists_.end()) return none;
+        List& list = found->second;
+        while (list.next < list.numbers.size() && used[list.numbers[list.next]]) ++list.next;
+        return list.next < list.numbers.size() ? list.numbers[list.next] : none;
+    }
+
+private:
+    struct List {
+        std::vector<size_t> numbers;
+        size_t next = 0;
+    };
+    std::unordered_map<std::string, List> lists_;
+};
+
 // A row that places no record of its own: the master, a video track, a VCA (an empty track
 // when it leads), or a row without a name. False for every other row.
 bool place_row_without_record(RowPlacing& w, const StripListEntry& row, const std::string& n) {
@@ -348,15 +374,11 @@ void place_empty_row(Run& run, RowPlacing& w, const std::string& n, bool pure_cl
 }
 
 // A MIDI or instrument row: the first unused MIDI record of its name.
-void place_midi_row(Run& run, RowPlacing& w, const StripListEntry& row, const std::string& n,
-                    bool pure_click, bool click_ii) {
-    size_t found = w.midi.size();
-    for (size_t m = 0; m < w.midi.size(); ++m) {
-        if (!w.midi_used[m] && (w.midi[m].name == row.list_name || w.midi[m].name == row.name)) {
-            found = m;
-            break;
-        }
-    }
+void place_midi_row(Run& run, RowPlacing& w, MidiByName& midi_by_name, const StripListEntry& row,
+                    const std::string& n, bool pure_click, bool click_ii) {
+    const size_t none = w.midi.size();
+    const size_t found = std::min(midi_by_name.first_unused(row.list_name, w.midi_used, none),
+                                  midi_by_name.first_unused(row.name, w.midi_used, none));
     if (found < w.midi.size()) {
         w.midi_used[found] = true;
         w.out.push_back(w.midi[found]);
@@ -412,6 +434,7 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
     const std::vector<StripListEntry>& rows = *c.rows;
     const auto list_names = rows_by_list_name(rows);
     PoolByStrip by_strip(pool, pool_used);
+    MidiByName midi_by_name(midi);
     for (size_t r = 0; r < rows.size(); ++r) {
         const StripListEntry& row = rows[r];
         const std::string& n = chosen_name(row);
@@ -430,7 +453,7 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
         if (click_ii && !pure_click && c.no_click) w.stats.click_with_other.push_back(n);
 
         if (row.kind == kStripMidi || row.kind == kStripInstrument)
-            place_midi_row(run, w, row, n, pure_click, click_ii);
+            place_midi_row(run, w, midi_by_name, row, n, pure_click, click_ii);
         else
             place_audio_row(run, w, pool_record_of_row(w, by_strip, list_names, row, r), n, pure_click,
                             click_ii);
@@ -629,15 +652,11 @@ std::map<std::string, std::set<std::string>> needs_relation(
     build_insert_name_table(bytes, length, model.channels, {}, table);
 
     std::map<std::string, std::set<uint32_t>> feeds;  // holding strip -> bus indexes it feeds
+    const FaderStrips fader_strips(model.strips);
     for (const ChannelRecord& ch : model.channels) {
-        std::string holder = ch.name;
-        for (const MixerStripRecord& strip : model.strips) {
-            if (strip.fader_found && strip.fader_position > ch.start &&
-                strip.fader_position < ch.end) {
-                holder = strip.name;
-                break;
-            }
-        }
+        // The first strip whose fader lies inside the channel's block holds it.
+        const MixerStripRecord* strip = fader_strips.first_fader_between(ch.start, ch.end);
+        const std::string holder = strip ? strip->name : ch.name;
         std::vector<std::string> destinations;
         for (const SendRecord& send : ch.sends) destinations.push_back(send.destination);
         if (!ch.output_bus.empty()) destinations.push_back(ch.output_bus);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/project_checker.h"
+#include "support/project_text.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -102,6 +103,37 @@ TEST(DemoSession, TheReadmeDemoCommandsPrintNoWarning) {
     EXPECT_EQ(named(report, "\nsession  "), "Pro Tools 12 or later");
 }
 
+// The README's sample sessions, each written with its writer's defaults as the README gives
+// them (make_demo_session <folder>, make_large_session <folder>), convert with nothing the
+// user is asked to send in: no warning and no record left not understood, on the console or in
+// the report.
+TEST(DemoSession, TheReadmeSampleSessionsConvertWithoutAWarning) {
+    struct Case {
+        const char* writer;
+        const char* session;
+    };
+    const Case cases[] = {{MAKE_DEMO_SESSION_EXE, "Demo"}, {MAKE_LARGE_SESSION_EXE, "Large"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.session);
+        const testsupport::TempDir dir;
+        const std::string folder = dir.file("sample");
+        const testsupport::RunResult made = testsupport::run_program(c.writer, {folder});
+        ASSERT_EQ(made.exit_code, 0) << made.err;
+        const testsupport::RunResult run = testsupport::run_program(
+            testsupport::sesquin_exe(),
+            {"--no-pause", "--report", folder + "/" + c.session + ".ptx"}, dir.path());
+        const std::string console = run.out + run.err;
+        ASSERT_EQ(run.exit_code, 0) << console;
+        const std::string report =
+            testsupport::read_text(folder + "/" + c.session + "-vantrel-report.txt");
+        ASSERT_FALSE(report.empty());
+        for (const char* unwanted : {"WARNING", "not understood", "send the session in"}) {
+            EXPECT_EQ(console.find(unwanted), std::string::npos) << unwanted << "\n" << console;
+            EXPECT_EQ(report.find(unwanted), std::string::npos) << unwanted << "\n" << report;
+        }
+    }
+}
+
 // The session writers answer --help with their usage and take no other option for a folder:
 // none of these writes anything into the folder it runs in.
 TEST(DemoSession, WritersAnswerHelpAndRefuseOptionsWithoutWriting) {
@@ -166,6 +198,52 @@ TEST(DemoSession, LargeSessionTakesTheShapeAskedFor) {
         ASSERT_EQ(track.items.size(), 5u) << track.name;
         EXPECT_DOUBLE_EQ(track.items[4].position, 4 * 9600 / 48000.0) << track.name;
         EXPECT_DOUBLE_EQ(track.items[0].length, 4800 / 48000.0) << track.name;
+    }
+}
+
+// The film-mix words route the large session: every track plays into a stem and sends into an
+// aux in turn, every aux returns into a stem, and the tracks' faders and sends carry the
+// automation points asked for.
+TEST(DemoSession, LargeSessionRoutesAsAFilmMix) {
+    const testsupport::TempDir dir;
+    const std::string folder = dir.file("film");
+    const testsupport::RunResult made = testsupport::run_program(
+        MAKE_LARGE_SESSION_EXE,
+        {folder, "tracks=4", "clips=2", "auxes=2", "masters=1", "automation=3"});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    const testsupport::RunResult run = testsupport::run_program(
+        testsupport::sesquin_exe(), {"--no-pause", "--overwrite", folder + "/Large.ptx"});
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ((run.out + run.err).find("WARNING"), std::string::npos) << run.out << run.err;
+    const std::string project = testsupport::read_text(folder + "/Large.rpp");
+    const testsupport::ProjectView view = testsupport::parse_project(project);
+    std::vector<std::string> names;
+    for (const auto& track : view.tracks) names.push_back(track.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Track 001", "Track 002", "Track 003", "Track 004",
+                                               "Aux 01", "Aux 02", "Stem 01"}));
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    // Receives: AUXRECV <source track number> ...
+    const struct {
+        const char* track;
+        std::vector<std::string> sources;
+    } receives[] = {{"Aux 01", {"0", "2"}}, {"Aux 02", {"1", "3"}},
+                    {"Stem 01", {"0", "1", "2", "3", "4", "5"}}};
+    for (const auto& r : receives) {
+        const std::string block = testsupport::track_block(project, r.track);
+        std::vector<std::string> sources;
+        for (size_t at = block.find("AUXRECV "); at != std::string::npos;
+             at = block.find("AUXRECV ", at + 1))
+            sources.push_back(block.substr(at + 8, block.find(' ', at + 8) - at - 8));
+        EXPECT_EQ(sources, r.sources) << r.track;
+    }
+    for (const char* track : {"Track 001", "Track 004"}) {
+        const std::string block = testsupport::track_block(project, track);
+        EXPECT_EQ(count(block, "<VOLENV2"), 1u) << track;
+        EXPECT_EQ(count(block, "MAINSEND 0"), 1u) << track << "\n" << block;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "phases/fader_strips.h"
 #include "phases/folder_pass.h"
 #include "phases/routing_prepass.h"
 #include "model/run.h"
@@ -221,7 +222,9 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
         const std::string& name = destination.first;
         if (context.receives_written.count(name)) continue;
         const MixerStripRecord* strip = nullptr;
-        if (context.model)
+        if (context.fader_strips)
+            strip = context.fader_strips->first_named(name);
+        else if (context.model)
             for (const MixerStripRecord& s : context.model->strips)
                 if (s.fader_found && s.name == name) {
                     strip = &s;

@@ -7,6 +7,7 @@
 #include "model/run.h"
 #include "model/session_model.h"
 #include "model/track_record.h"
+#include "phases/fader_strips.h"
 #include "phases/track_records.h"
 #include "util/colours.h"
 #include "util/ids.h"
@@ -58,11 +59,23 @@ bool strip_is_multichannel(const TrackTables& tables, const MixerStripRecord& st
 }
 
 // The first strip, in strip order, with a fader and the track's strip name or name.
-const MixerStripRecord* first_matching_strip(const SessionModel* model, const TrackRecord& track) {
-    if (!model) return nullptr;
-    for (const MixerStripRecord& strip : model->strips)
+const MixerStripRecord* first_matching_strip(const WriterContext& context, const TrackRecord& track) {
+    if (context.fader_strips) return context.fader_strips->first_named_either(track.strip_name, track.name);
+    if (!context.model) return nullptr;
+    for (const MixerStripRecord& strip : context.model->strips)
         if (strip_of_track(strip, track)) return &strip;
     return nullptr;
+}
+
+// Every strip, in strip order, with a fader and the track's strip name or name.
+std::vector<const MixerStripRecord*> matching_strips(const WriterContext& context,
+                                                     const TrackRecord& track) {
+    if (context.fader_strips) return context.fader_strips->all_named_either(track.strip_name, track.name);
+    std::vector<const MixerStripRecord*> found;
+    if (context.model)
+        for (const MixerStripRecord& strip : context.model->strips)
+            if (strip_of_track(strip, track)) found.push_back(&strip);
+    return found;
 }
 
 uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackRecord& track) {
@@ -235,7 +248,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const MixerTables& mixer = mixer_tables_of(model);
     const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
     const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
-    const MixerStripRecord* first = first_matching_strip(model, track);
+    const MixerStripRecord* first = first_matching_strip(context, track);
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, mixer, track);
@@ -291,8 +304,8 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     const bool surround = routing.surround_source;
     bool stereo_strip = false;
     if (model) {
-        for (const MixerStripRecord& strip : model->strips) {
-            if (!strip_of_track(strip, track)) continue;
+        for (const MixerStripRecord* matching : matching_strips(context, track)) {
+            const MixerStripRecord& strip = *matching;
             if (strip.stereo) stereo_strip = true;
             if (!has_points(strip.volume_lane) && !has_points(strip.mute_lane) &&
                 !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)

@@ -10,6 +10,7 @@
 #include "plugins/chain_context.h"
 #include "model/plugin_rows.h"
 
+class FaderStrips;
 struct FolderLayout;
 struct RoutingFacts;
 struct SessionModel;
@@ -21,6 +22,8 @@ struct WriterContext {
     int master_inserts_written = 0;
     // The session model the blocks read (mixer strips, output tracks); null in a bare writer.
     const SessionModel* model = nullptr;
+    // The model's strips with a fader by name, made once for the project; null: walk them.
+    const FaderStrips* fader_strips = nullptr;
     // Routing and folders, prepared before the first track block; null: no routing, no folders.
     const RoutingFacts* routing = nullptr;
     const FolderLayout* folders = nullptr;

@@ -3,6 +3,7 @@
 #include "util/console.h"
 #include "model/options.h"
 #include "loader/ptf_format.h"
+#include "phases/fader_strips.h"
 #include "phases/folder_pass.h"
 #include "phases/routing_prepass.h"
 #include "platform/platform.h"
@@ -33,6 +34,8 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     const CNumericLocale c_numbers;  // "." decimals whatever the locale
     WriterContext context;
     context.model = &model;
+    const FaderStrips fader_strips(model.strips);
+    context.fader_strips = &fader_strips;
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
     context.chain.tracks = &model.track_tables;
     write_project_header(run, file.stream, ptf.bytes(), ptf.length(), context);

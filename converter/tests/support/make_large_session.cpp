@@ -3,7 +3,8 @@
 // change the shape, for comparing builds over sessions of other sizes.
 //
 //   make_large_session [--tracks N] [--clips M] <folder> [tracks=N] [clips=N] [files=N]
-//                      [fade-every=N] [length=N] [spacing=N] [rate=N]
+//                      [fade-every=N] [length=N] [spacing=N] [rate=N] [auxes=N]
+//                      [masters=N] [automation=N]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +19,21 @@ const char kUsage[] =
     "usage: make_large_session <folder>\n"
     "       make_large_session --tracks N --clips M <folder>\n"
     "       make_large_session <folder> [tracks=N] [clips=N] [files=N] [fade-every=N]\n"
-    "                          [length=N] [spacing=N] [rate=N]\n"
+    "                          [length=N] [spacing=N] [rate=N] [auxes=N] [masters=N]\n"
+    "                          [automation=N]\n"
     "Writes a large Pro Tools session for timing the converter: <folder>/Large.ptx with 200\n"
     "tracks of 300 clips each and its silent WAV files. The folder is made when it does not\n"
     "exist. --tracks N and --clips M make N tracks of M clips each. The words after the\n"
     "folder change the shape too: the tracks, the clips on each track,\n"
-    "the audio files the clips take turns on, a fade group after every N clips (0: none), and\n"
+    "the audio files the clips take turns on, a fade-out after every N clips (0: none), and\n"
     "each clip's length and the distance between clip starts, in samples, and the session's\n"
-    "sample rate in Hz (48000 unless given). At most 65535 clips.\n";
+    "sample rate in Hz (48000 unless given). At most 65535 clips.\n"
+    "auxes=N and masters=N route the session as a film mix: every track plays into one of N\n"
+    "stereo master stems and sends into one of N stereo auxes, in turn; every aux returns\n"
+    "into a stem, and the stems play out. automation=N puts N volume automation points on\n"
+    "every track's fader and send.\n"
+    "A film mix of 2000 tracks: make_large_session <folder> tracks=2000 clips=30 auxes=24\n"
+    "masters=6 automation=8\n";
 
 // Reads one `name=N` word into the shape; false when the word is not one of them or N is not a
 // whole number in range.
@@ -43,6 +51,9 @@ bool read_shape_word(const char* word, testsupport::LargeSessionShape& shape) {
         {"length", &testsupport::LargeSessionShape::clip_length, 1},
         {"spacing", &testsupport::LargeSessionShape::clip_spacing, 0},
         {"rate", &testsupport::LargeSessionShape::rate, 8000},
+        {"auxes", &testsupport::LargeSessionShape::auxes, 0},
+        {"masters", &testsupport::LargeSessionShape::masters, 0},
+        {"automation", &testsupport::LargeSessionShape::automation, 0},
     };
     const char* eq = std::strchr(word, '=');
     if (!eq || eq[1] == '\0') return false;
