@@ -49,7 +49,11 @@ for t in "$@"; do
   log="$work/${name%.exe}.log"
   if HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
      timeout 600 "$wine_cmd" "$bin/$name" --gtest_brief=1 >"$log" 2>&1; then
-    echo "  ok    $name ($(grep -c '^\[       OK \]' "$log" 2>/dev/null || true) passed; $(sed -n 's/^\[  PASSED  \] //p' "$log"))"
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' "$log")
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p; s/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}\.$/\1/p' "$log" | head -n 1)
+    echo "  ok    $name (${passed:-0} passed${skipped:+, $skipped skipped})"
+    # A skipped test says why on the line after its "Skipped".
+    sed -n '/: Skipped$/{n;s/^/        skipped: /p}' "$log"
   else
     failed=$((failed + 1))
     echo "  FAIL  $name"

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -51,12 +52,25 @@ QString data_dir() {
 bool make_symlink(const QString& target, const QString& link) {
 #ifdef _WIN32
     const DWORD folder = QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-    return ::CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
-                                 reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                                 folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */) != 0;
+    const auto* name = reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16());
+    if (!::CreateSymbolicLinkW(name, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                               folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */))
+        return false;
+    // Wine answers yes and makes nothing: only a reparse point at the name is a link.
+    const DWORD a = ::GetFileAttributesW(name);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 #else
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 #endif
+}
+
+bool symlinks_work() {
+    static const bool works = [] {
+        QTemporaryDir dir;
+        const QString target = write_file(dir.path() + QStringLiteral("/target"), "t");
+        return make_symlink(target, dir.path() + QStringLiteral("/link"));
+    }();
+    return works;
 }
 
 bool permissions_bind() {

@@ -25,6 +25,12 @@ QString data_dir();
 // A symbolic link at `link` to `target`; false when the system would not make one.
 bool make_symlink(const QString& target, const QString& link);
 
+// Whether this system makes symbolic links at all (asked once). Wine's CreateSymbolicLinkW is a
+// stub that makes nothing, so under Wine the cases that plant a link are skipped.
+bool symlinks_work();
+inline constexpr const char* kNoSymlinks =
+    "this system makes no symbolic links (Wine's CreateSymbolicLinkW is a stub that makes nothing)";
+
 // Whether a folder's missing write permission stops this process (not for root; not on
 // Windows, where a folder's read-only mark does not bind what is written inside it).
 bool permissions_bind();
