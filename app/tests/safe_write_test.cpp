@@ -159,6 +159,7 @@ TEST(WindowIniFile, DamagedFileIsSetAsideWithANotice) {
         const char* what;
         std::function<void(const QString&)> make;
         const char* why;
+        bool fifo = false;
     };
     const Case cases[] = {
         {"a 100 MB line",
@@ -175,12 +176,11 @@ TEST(WindowIniFile, DamagedFileIsSetAsideWithANotice) {
              write_file(p, junk);
          },
          "it holds bytes that are not text"},
-        {"a FIFO", [](const QString& p) { ASSERT_TRUE(make_fifo(p)); }, "it is not a plain file"},
+        {"a FIFO", [](const QString& p) { ASSERT_TRUE(make_fifo(p)); }, "it is not a plain file", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Windows has no FIFO a folder can hold.
-        if (std::string(c.what) == "a FIFO" && !fifos_work()) continue;
+        if (c.fifo && !fifos_work()) continue;  // Windows has no FIFO a folder can hold
         QDir(home()).removeRecursively();
         QDir().mkpath(data_dir());
         const QString ini = data_file(QStringLiteral("window.ini"));
