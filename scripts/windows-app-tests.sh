@@ -43,6 +43,7 @@ fi
 # The update signature test's keys and signed text, made with openssl here: Linux's openssl
 # cannot be started from a Windows program. The text is the one the test builds from its
 # release (app/tests/update_signature_test.cpp), which it checks against this file.
+command -v openssl >/dev/null || { echo "windows-app-tests: openssl is not installed" >&2; exit 1; }
 sigs="$work/signatures"
 rm -rf "$sigs"
 mkdir -p "$sigs"
