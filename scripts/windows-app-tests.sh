@@ -40,6 +40,24 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wineserver_cmd" -w || true
 fi
 
+# The update signature test's keys and signed text, made with openssl here: Linux's openssl
+# cannot be started from a Windows program. The text is the one the test builds from its
+# release (app/tests/update_signature_test.cpp), which it checks against this file.
+command -v openssl >/dev/null || { echo "windows-app-tests: openssl is not installed" >&2; exit 1; }
+sigs="$work/signatures"
+rm -rf "$sigs"
+mkdir -p "$sigs"
+for k in key stranger; do
+  openssl ecparam -name prime256v1 -genkey -noout -out "$sigs/$k.pem"
+done
+openssl ec -in "$sigs/key.pem" -pubout -outform DER -out "$sigs/public.der" 2>/dev/null
+openssl ec -in "$sigs/stranger.pem" -pubout -outform DER -out "$sigs/stranger.der" 2>/dev/null
+printf 'vantrel update v1\nversion 1.0.3\nplatform windows-x64\nsize 4096\nsha256 %s\npaid no\nterms 1.1 %s\n' \
+  "$(printf 'ab%.0s' $(seq 32))" "$(printf 'cd%.0s' $(seq 32))" > "$sigs/text"
+openssl dgst -sha256 -sign "$sigs/key.pem" -out "$sigs/text.sig" "$sigs/text"
+# Wine shows the machine's root as drive Z:.
+export VANTREL_TEST_SIGNATURES="Z:$sigs"
+
 failed=0
 for t in "$@"; do
   name=$(basename "$t")
@@ -49,7 +67,13 @@ for t in "$@"; do
   log="$work/${name%.exe}.log"
   if HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
      timeout 600 "$wine_cmd" "$bin/$name" --gtest_brief=1 >"$log" 2>&1; then
-    echo "  ok    $name ($(grep -c '^\[       OK \]' "$log" 2>/dev/null || true) passed; $(sed -n 's/^\[  PASSED  \] //p' "$log"))"
+    # Wine's console ends lines with CR LF.
+    text=$(tr -d '\r' < "$log")
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' <<<"$text")
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}[.,].*/\1/p' <<<"$text" | head -n 1)
+    echo "  ok    $name (${passed:-0} passed${skipped:+, $skipped skipped})"
+    # A skipped test says why on the line after its "Skipped".
+    sed -n '/: Skipped$/{n;s/^/        skipped: /p}' <<<"$text"
   else
     failed=$((failed + 1))
     echo "  FAIL  $name"

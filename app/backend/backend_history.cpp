@@ -104,11 +104,11 @@ QString Backend::selectedReportTitle() const {
 QString Backend::selectedReportText() const { return history_->selectedReportText(); }
 QString Backend::selectedOutput() const {
     const Conversion* c = history_->selectedRecord();
-    return c ? c->output : QString();
+    return c ? QDir::toNativeSeparators(c->output) : QString();
 }
 QString Backend::selectedReportPath() const {
     const Conversion* c = history_->selectedRecord();
-    return c ? c->report : QString();
+    return c ? QDir::toNativeSeparators(c->report) : QString();
 }
 bool Backend::selectedExists() const {
     const Conversion* c = history_->selectedRecord();

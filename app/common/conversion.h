@@ -7,7 +7,7 @@
 struct Conversion {
     QString name;            // the project name the queue gave the row
     QString source;          // the session file
-    QString output;          // the written project, native separators; empty when not converted
+    QString output;          // the written project, "/" separators; empty when not converted
     QString folder;          // the folder holding the project
     QString report;          // the report file; empty when none
     QString when;            // "yyyy-MM-dd HH:mm", local time

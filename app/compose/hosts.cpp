@@ -204,7 +204,7 @@ const SeededReport& RunHistoryHost::seeded(const std::string& sessionPath) const
     return o.owners.reports->seeded(sessionPath);
 }
 bool RunHistoryHost::recordOf(int runId, const std::string& written) const {
-    const QString output = QDir::toNativeSeparators(QString::fromStdString(written));
+    const QString output = QDir::fromNativeSeparators(QString::fromStdString(written));
     for (const Conversion& c : o.owners.history->model().oldestFirst())
         if (c.runId == runId && c.ok && c.output == output) return true;
     return false;

@@ -150,6 +150,8 @@ unsigned long long read_head(const std::string& path, unsigned char* buffer,
 // APPDATA ("" when missing or empty). On other systems the user's home folder
 // (HOME, else the account's home from the password database), because the data
 // folder there lives under home/.config or home/Library.
+// On Windows both give the folder with "/" separators, as every path in the
+// library is kept.
 std::string env_appdata();
 
 // HOME byte for byte when it exists (even empty); else USERPROFILE; else "".

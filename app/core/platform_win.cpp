@@ -112,6 +112,18 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         const DWORD code = GetLastError();
         reason = last_error_text();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ReadEnd::Missing;
+        // A folder is not opened as a file: the open is refused as if access were denied.
+        if (code == ERROR_ACCESS_DENIED) {
+            const DWORD a = GetFileAttributesW(w.c_str());
+            if (a != INVALID_FILE_ATTRIBUTES && !follow_links && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                reason = "it is a symbolic link";
+                return ReadEnd::NotAFile;
+            }
+            if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+                reason = "it is a folder";
+                return ReadEnd::NotAFile;
+            }
+        }
         return ReadEnd::Failed;
     }
     if (!follow_links) {
@@ -380,15 +392,25 @@ bool list_folder(const std::string& folder, const std::function<bool(const DirEn
     return true;
 }
 
-std::string env_appdata() {
-    const wchar_t* v = _wgetenv(L"APPDATA");
-    return v ? narrow(v) : std::string();
+namespace {
+
+// A folder the environment names, as the library keeps paths: "/" separators.
+std::string env_path(const wchar_t* name) {
+    const wchar_t* v = _wgetenv(name);
+    if (!v) return std::string();
+    std::string out = narrow(v);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
 }
 
+}  // namespace
+
+std::string env_appdata() { return env_path(L"APPDATA"); }
+
 std::string env_home() {
-    if (const char* home = std::getenv("HOME")) return home;
-    if (const wchar_t* profile = _wgetenv(L"USERPROFILE")) return narrow(profile);
-    return std::string();
+    if (_wgetenv(L"HOME")) return env_path(L"HOME");
+    return env_path(L"USERPROFILE");
 }
 
 }  // namespace vadodo::os

@@ -1,5 +1,6 @@
 #include "history/conversions_file.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -93,10 +94,11 @@ bool record_of(const std::string& bytes, Conversion& c) {
     c.runId = int_field(f[0]);
     c.when = f[1];
     c.name = f[2];
-    c.source = f[3];
-    c.output = f[4];
-    c.folder = f[5];
-    c.report = f[6];
+    // Paths are kept with "/"; a file an older version wrote on Windows has backslashes.
+    c.source = QDir::fromNativeSeparators(f[3]);
+    c.output = QDir::fromNativeSeparators(f[4]);
+    c.folder = QDir::fromNativeSeparators(f[5]);
+    c.report = QDir::fromNativeSeparators(f[6]);
     c.summary = f[7];
     c.ok = f[8] == QLatin1String("1");
     c.severity = int_field(f[9]);

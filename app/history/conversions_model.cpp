@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <QDir>
+
 #include "platform.h"
 
 ConversionsModel::ConversionsModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -18,8 +20,9 @@ QVariant ConversionsModel::data(const QModelIndex& index, int role) const {
     const Conversion& c = records_[rows_[row]];
     switch (role) {
     case NameRole: return c.name;
-    case OutputRole: return c.output;
-    case FolderRole: return c.folder;
+    // Paths are shown in the system's own form; the records keep "/".
+    case OutputRole: return QDir::toNativeSeparators(c.output);
+    case FolderRole: return QDir::toNativeSeparators(c.folder);
     case WhenRole: return c.when;
     case SummaryRole: return c.summary;
     case OkRole: return c.ok;
@@ -52,8 +55,9 @@ const Conversion* ConversionsModel::at(int row) const {
 bool ConversionsModel::passes_(const Conversion& c) const {
     if (!showAll_ && !records_.empty() && c.runId != records_.back().runId) return false;
     if (filter_.isEmpty()) return true;
+    // A folder typed as the system shows it matches the record's "/" path.
     return c.name.contains(filter_, Qt::CaseInsensitive) ||
-           c.output.contains(filter_, Qt::CaseInsensitive) ||
+           c.output.contains(QDir::fromNativeSeparators(filter_), Qt::CaseInsensitive) ||
            c.when.contains(filter_, Qt::CaseInsensitive);
 }
 

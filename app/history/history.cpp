@@ -24,8 +24,10 @@
 
 namespace {
 
-QString native(const std::string& path) {
-    return QDir::toNativeSeparators(QString::fromStdString(path));
+// A path as the records keep it: "/" separators on every system; the native form is made only
+// where a path is shown.
+QString kept(const std::string& path) {
+    return QDir::fromNativeSeparators(QString::fromStdString(path));
 }
 // Moves a report into `dest`, replacing a file there only once the new one is in place: the
 // report first goes to a temporary name beside the target, then over it. Returns where the
@@ -150,21 +152,21 @@ QString History::newProblemId() {
     return QStringLiteral("%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter);
 }
 
-Conversion History::convertedRecord(const RecordBasis& basis, const std::string& written, const QString& when) {
+Conversion History::convertedRecord(const RecordBasis& basis, const std::string& writtenPath, const QString& when) {
     const std::string& session = basis.session;
-    const std::string& report_dir = basis.reportDir;
+    const std::string written = kept(writtenPath).toStdString();
+    const std::string report_dir = kept(basis.reportDir).toStdString();
 
     Conversion c;
     c.name = QString::fromStdString(basis.name);
-    c.source = QString::fromStdString(session);
-    c.output = native(written);
-    c.folder = native(vadodo::path_dir(written));
+    c.source = kept(session);
+    c.output = kept(written);
+    c.folder = kept(vadodo::path_dir(written));
     c.when = when;
 
     std::string report = existing_report_for(written);
     if (!report_dir.empty()) {
-        const QString dir = native(report_dir);
-        QDir().mkpath(dir);
+        QDir().mkpath(QString::fromStdString(report_dir));
         const std::string dest = report_dir + "/" + vadodo::path_file(report);
         const QString from = QString::fromStdString(report);
         const QString to = QString::fromStdString(dest);
@@ -172,7 +174,7 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
             QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
             report = move_report(from, to).toStdString();
     }
-    c.report = native(report);
+    c.report = kept(report);
 
     std::string text;
     if (vadodo::read_text_file(report, text)) reports_.remember(session, parse_report_text(text));
@@ -393,9 +395,8 @@ void History::markAllRead() {
 
 void History::relocateSelected(const QString& path) {
     if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
-    const QString project = QDir::toNativeSeparators(path);
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    model_.relocate(selected_, project, folder);
+    const QString project = QDir::fromNativeSeparators(path);
+    model_.relocate(selected_, project, QFileInfo(project).absolutePath());
     save();
     emit conversionsChanged();
     emit selectionChanged();
@@ -403,7 +404,7 @@ void History::relocateSelected(const QString& path) {
 
 void History::relocateSelectedReport(const QString& path) {
     if (path.isEmpty() || !vadodo::file_exists(path.toStdString())) return;
-    model_.relocateReport(selected_, QDir::toNativeSeparators(path));
+    model_.relocateReport(selected_, QDir::fromNativeSeparators(path));
     save();
     emit conversionsChanged();
     emit selectionChanged();

@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <io.h>
+
+#include <vector>
 
 namespace private_files {
 
@@ -27,8 +30,53 @@ QString private_root(QString* problem) {
     return {};
 }
 
-// Named pipes carry no owner that a path shows; the pipe's name holds the user's name.
-bool own_socket(const QString&) { return true; }
+namespace {
+
+// The SIDs this process's objects are made under: its user, and the token's default owner (the
+// Administrators group for an elevated administrator).
+bool is_own_sid(PSID sid) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    bool mine = false;
+    for (const TOKEN_INFORMATION_CLASS what : {TokenUser, TokenOwner}) {
+        DWORD size = 0;
+        GetTokenInformation(token, what, nullptr, 0, &size);
+        if (size == 0) continue;
+        std::vector<unsigned char> buf(size);
+        if (!GetTokenInformation(token, what, buf.data(), size, &size)) continue;
+        const PSID own = what == TokenUser ? reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(buf.data())->Owner;
+        if (own && EqualSid(own, sid)) mine = true;
+    }
+    CloseHandle(token);
+    return mine;
+}
+
+}  // namespace
+
+// Named pipes are seen by every user of the machine, so a pipe of the expected name may be
+// someone else's: its owner is asked. The look is a connection the listener sees and closes.
+bool own_socket(const QString& name) {
+    if (name.isEmpty()) return false;
+    const QString path = name.startsWith(QStringLiteral("\\\\.\\pipe\\")) || name.startsWith(QStringLiteral("//./pipe/"))
+                             ? QDir::toNativeSeparators(name)
+                             : QStringLiteral("\\\\.\\pipe\\") + name;
+    const auto* wide = reinterpret_cast<const wchar_t*>(path.utf16());
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 2 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
+        pipe = CreateFileW(wide, READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(wide, 200))) break;
+    }
+    if (pipe == INVALID_HANDLE_VALUE) return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    const DWORD got = GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                      nullptr, &sd);
+    CloseHandle(pipe);
+    const bool mine = got == ERROR_SUCCESS && owner && is_own_sid(owner);
+    if (sd) LocalFree(sd);
+    return mine;
+}
 
 // A file of the user's own profile folder; a second name is the one thing a path shows.
 QString not_own_file(const QString& path) {

@@ -106,9 +106,7 @@ namespace {
 QString own_name(const QString& given = QString()) {
     const QString name = given.isEmpty() ? socket_name() : given;
     if (name.isEmpty()) return {};
-#ifndef Q_OS_WIN
     if (!private_files::own_socket(name)) return {};
-#endif
     return name;
 }
 

@@ -65,6 +65,7 @@ TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
         std::function<void(const QString& path)> plant;
         bool read_first;  // the loader reads it first; else a save meets it
         QString told;
+        bool link = false;
     };
     const QString victim = home() + QStringLiteral("/victim.txt");
     const Case cases[] = {
@@ -74,10 +75,15 @@ TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
          QStringLiteral("it is a folder")},
         {"a link, saved over",
          [&](const QString& p) { ASSERT_TRUE(vantrel_test::make_symlink(victim, p)); },
-         false, QStringLiteral("it is a symbolic link")},
+         false, QStringLiteral("it is a symbolic link"), true},
     };
+    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.link && !symlinks_work()) {
+            skipped = true;
+            continue;
+        }
         Fresh fresh;
         write_file(victim, "the user's");
         c.plant(at(QStringLiteral("queue.tsv")));
@@ -94,6 +100,7 @@ TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
         EXPECT_EQ(read_file(at(QStringLiteral("queue.tsv"))), QByteArray("rows\n"));
         EXPECT_EQ(read_file(victim), QByteArray("the user's"));
     }
+    if (skipped) GTEST_SKIP() << "the link case: " << kNoSymlinks;
 }
 
 // When what cannot be read cannot even be set aside, it is held: no save touches it, and the
@@ -205,13 +212,15 @@ TEST(DataFiles, ALandingIsToldOnlyForASaveThatLanded) {
     EXPECT_EQ(landed, std::vector<std::string>{"queue.tsv"});
 }
 
-// A write cut short leaves its temporary: those of the folder's own files go, nothing else.
+// A write cut short leaves its temporary: those of the folder's own files go, nothing else. The
+// token in capitals is not one the writer makes; it differs from the others in more than case,
+// as a file system that ignores case (Windows) would take it for the same name.
 TEST(DataFiles, OnlyItsOwnCutShortTemporariesAreRemoved) {
     Fresh fresh;
     const QStringList removed = {QStringLiteral(".queue.tsv.0123456789abcdef.tmp"),
                                  QStringLiteral(".conversions.tsv.fedcba9876543210.tmp")};
     const QStringList kept = {QStringLiteral(".notes.txt.0123456789abcdef.tmp"), QStringLiteral(".queue.tsv.0123.tmp"),
-                              QStringLiteral("queue.tsv.tmp"), QStringLiteral(".queue.tsv.0123456789ABCDEF.tmp")};
+                              QStringLiteral("queue.tsv.tmp"), QStringLiteral(".queue.tsv.00112233AABBCCDD.tmp")};
     for (const QString& name : removed + kept) write_file(at(name), "half of a save");
     DataFiles(dir()).removeWriteLeftovers();
     for (const QString& name : removed) EXPECT_FALSE(QFileInfo::exists(at(name))) << name.toStdString();

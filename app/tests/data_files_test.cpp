@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <functional>
 
@@ -150,18 +152,44 @@ TEST(DataFiles, AFileIsReadWholeUpToItsCap) {
         EXPECT_EQ(r.status, c.status) << r.reason;
         EXPECT_EQ(got, r.ok() ? text : std::string());
     }
+#ifndef _WIN32
     std::string status;
     ASSERT_TRUE(vadodo::read_file_capped("/proc/self/status", status, 1 << 20).ok());
     EXPECT_NE(status.find("Name:"), std::string::npos) << status;
+#endif
 }
 
-// A record's report path naming a device or a FIFO is refused without a wait, at start and when
-// the record is looked at.
+#ifdef _WIN32
+// A pipe of this test's that is never written to: a read from it would wait for ever.
+struct SilentPipe {
+    SilentPipe() {
+        name = QStringLiteral("//./pipe/vantrel-test-%1").arg(GetCurrentProcessId());
+        handle = CreateNamedPipeW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(name).utf16()),
+                                  PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_NOWAIT, PIPE_UNLIMITED_INSTANCES, 0, 0, 0,
+                                  nullptr);
+    }
+    ~SilentPipe() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    QString name;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+#endif
+
+// A record's report path naming a device or a FIFO (on Windows a console or a named pipe) is
+// refused without a wait, at start and when the record is looked at.
 TEST(DataFiles, HistoryPathsNamingDevicesOrFifosNeverBlock) {
+#ifdef _WIN32
+    const SilentPipe pipe;
+    ASSERT_NE(pipe.handle, INVALID_HANDLE_VALUE);
+    const QStringList reports = {QStringLiteral("CONIN$"), pipe.name};
+#else
     const QString fifo = home() + QStringLiteral("/report-fifo.txt");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(make_fifo(fifo));
+    const QStringList reports = {QStringLiteral("/dev/zero"), fifo};
+#endif
     QByteArray text;
-    for (const QString& report : {QStringLiteral("/dev/zero"), fifo})
+    for (const QString& report : reports)
         text += "1\t2026-01-01 10:00\tA\t/s/A.ptx\t" + home().toUtf8() + "/A.rpp\t\t" + report.toUtf8() +
                 "\tsum\t1\t1\t1\t\t\t\t\n";
     write_file(data_file(QStringLiteral("conversions.tsv")), text);

@@ -272,20 +272,22 @@ TEST(SelectedConversion, ReportTextTable) {
         QString problem, detail, source;
         QString expect;
     };
-    // /s/a.ptx and /s/b.ptx are queued; /s/c.ptx was removed from the queue after its run.
+    // /s/a.ptx and /s/b.ptx are queued; /s/c.ptx was removed from the queue after its run. The
+    // text shows the session as the system writes paths (\s\a.ptx on Windows).
+    const auto shown = [](const char* path) { return QDir::toNativeSeparators(QString::fromLatin1(path)); };
     const Case kCases[] = {
         {"hang", "hang: the converter stopped responding and was stopped after 10 minutes",
          "Writing track 2 of 9", "/s/a.ptx",
          "This session did not convert.\n\n"
          "What happened:  the converter stopped responding and was stopped after 10 minutes\n"
          "While:          Writing track 2 of 9\n"
-         "Session:        /s/a.ptx\n\n" + queued},
+         "Session:        " + shown("/s/a.ptx") + "\n\n" + queued},
         {"no colon", "something odd", "", "/s/b.ptx",
          "This session did not convert.\n\nWhat happened:  something odd\n"
-         "Session:        /s/b.ptx\n\n" + queued},
+         "Session:        " + shown("/s/b.ptx") + "\n\n" + queued},
         {"row removed since", "something odd", "", "/s/c.ptx",
          "This session did not convert.\n\nWhat happened:  something odd\n"
-         "Session:        /s/c.ptx\n\n" + gone},
+         "Session:        " + shown("/s/c.ptx") + "\n\n" + gone},
         {"neither problem nor detail", "", "", "",
          "This session did not convert.\n\nSession:        \n\n" + gone},
     };

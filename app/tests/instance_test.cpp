@@ -11,15 +11,20 @@
 #include <QProcess>
 #include <QThread>
 
+#include <QLocalServer>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include "shell/single_instance.h"
 #include "platform/instance_lock.h"
+#include "platform/private_files.h"
 #include "support/test_env.h"
 
 using vantrel_test::poll_until;
@@ -28,6 +33,15 @@ using vantrel_test::read_file;
 namespace {
 
 QString socket_path() { return single_instance::socket_name(); }
+
+// Whether the whole program can be started here: the Windows test run under Wine has no
+// Qt5Compat, which vantrel.exe's window needs.
+#ifdef _WIN32
+constexpr bool kProgramRuns = false;
+#else
+constexpr bool kProgramRuns = true;
+#endif
+constexpr const char* kNoProgram = "starts vantrel.exe, whose window needs Qt5Compat, which Qt for Windows here lacks";
 
 // A vantrel process of the current test's home, killed when the test ends.
 class Instance {
@@ -67,6 +81,20 @@ int run_second(const QStringList& args, const QString& folder = QString()) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The pipe is named for this user, and a pipe of that name is handed paths only when this user
+// made it: named pipes are seen by every user of the machine.
+TEST(SingleInstance, PipeIsThisUsersAndCheckedForItsOwner) {
+    const QString name = single_instance::socket_name();
+    EXPECT_TRUE(name.startsWith(QStringLiteral("vantrel.instance."))) << name.toStdString();
+    EXPECT_FALSE(private_files::own_socket(name)) << "nothing listens yet";
+    QLocalServer server;
+    ASSERT_TRUE(single_instance::listen(server)) << server.errorString().toStdString();
+    EXPECT_TRUE(private_files::own_socket(name));
+    server.close();
+    EXPECT_FALSE(private_files::own_socket(name));
+}
+#else
 // The socket lives in a folder of this user's only, in the runtime folder.
 TEST(SingleInstance, SocketLivesInAPrivateFolder) {
     const QString name = single_instance::socket_name();
@@ -77,10 +105,15 @@ TEST(SingleInstance, SocketLivesInAPrivateFolder) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, ::geteuid());
 }
+#endif
 
 // Without a private runtime folder the temporary folder gets one; when another user holds its
 // name, vantrel refuses to start and says so, handing its paths to no one.
 TEST(SingleInstance, FolderTakenBySomeoneElseIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the runtime folder is Linux's; on Windows the pipe's owner is checked "
+                    "(PipeIsThisUsersAndCheckedForItsOwner)";
+#else
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     ::chmod(runtime.constData(), 0777);  // shared: not a runtime folder of this user's
     const QString mine = QDir::tempPath() + QStringLiteral("/vantrel-") + QString::number(::geteuid());
@@ -107,6 +140,7 @@ TEST(SingleInstance, FolderTakenBySomeoneElseIsRefused) {
     ::chown(QFile::encodeName(mine).constData(), 0, 0);
     QDir(mine).removeRecursively();
     ::chmod(runtime.constData(), 0700);
+#endif
 }
 
 TEST(SingleInstance, ArgumentsAreOptionsOrPathsAndOnlyPathsAreHandedOver) {
@@ -139,6 +173,10 @@ TEST(SingleInstance, ArgumentsAreOptionsOrPathsAndOnlyPathsAreHandedOver) {
 }
 
 TEST(SingleInstance, ArgumentsAreResolvedAgainstTheLaunchFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a launch's arguments as the bytes of Linux's argv; Windows hands main() its arguments "
+                    "in the ANSI code page";
+#endif
     const QString cwd = QStringLiteral("/home/u/songs");
     const struct {
         QByteArray arg;
@@ -163,6 +201,10 @@ TEST(SingleInstance, ArgumentsAreResolvedAgainstTheLaunchFolder) {
 }
 
 TEST(SingleInstance, RecordsAreTakenExactlyAndOptionsAndUnreadableNamesSetApart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a launch's arguments as the bytes of Linux's argv; Windows hands main() its arguments "
+                    "in the ANSI code page";
+#endif
     const QList<QByteArray> records = {" /x/One.ptx\r", "--settings-open", "", "/x/Tab\tNew\nline.ptx",
                                        "/x/\xff.ptx", "/x/Two.ptx"};
     QStringList unreadable;
@@ -182,6 +224,7 @@ TEST(SingleInstance, RecordSplitAcrossReadsStaysOneRecord) {
 }
 
 TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
+    if (!kProgramRuns) GTEST_SKIP() << kNoProgram;
     const QString log = vantrel_test::home() + QStringLiteral("/addpaths.log");
     Instance first(log);
     ASSERT_TRUE(poll_until([] { return QFileInfo::exists(socket_path()); }, 30000));
@@ -189,7 +232,9 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
 
     // Only this user may reach the socket.
     const QFileInfo socket(socket_path());
+#ifndef _WIN32
     EXPECT_EQ(socket.ownerId(), ::getuid());
+#endif
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(socket.permissions() & others, QFile::Permissions());
@@ -220,6 +265,7 @@ TEST(SingleInstance, SecondLaunchHandsItsPathsToTheFirst) {
 }
 
 TEST(SingleInstance, RelativePathsMeanTheLaunchFolderOfTheProcessThatGotThem) {
+    if (!kProgramRuns) GTEST_SKIP() << kNoProgram;
     // Two folders each holding a proj/Demo.ptx: a relative path means the one beside the
     // launch that was given it, for the first launch and for a later one alike.
     const QString a = vantrel_test::home() + QStringLiteral("/a");
@@ -271,6 +317,7 @@ TEST(SingleInstance, RestartedCopyWithoutAnOldInstanceStartsAtOnce) {
     // With no instance to wait for, the wait ends at its first look (or before one, with no
     // name to look for) instead of giving an old instance its fifty looks of 200 ms.
     EXPECT_LE(single_instance::wait_for_release(), 1);
+    if (!kProgramRuns) GTEST_SKIP() << "the wait was checked; the start " << kNoProgram;
     // The program started that way comes up and draws its window.
     QProcess p;
     run_with_shot(p, vantrel_test::home() + QStringLiteral("/s.png"), {QStringLiteral("--reopen-app-settings")});
@@ -279,6 +326,7 @@ TEST(SingleInstance, RestartedCopyWithoutAnOldInstanceStartsAtOnce) {
 }
 
 TEST(ScreenshotHook, SavesTheWindowAndTheIconBesideIt) {
+    if (!kProgramRuns) GTEST_SKIP() << kNoProgram;
     const QString shot = vantrel_test::home() + QStringLiteral("/Shot.PNG");
     QProcess p;
     run_with_shot(p, shot, {});
@@ -307,6 +355,7 @@ TEST(DataFolderLock, HeldOnceWithItsHoldersName) {
     EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/a/instance\n"));
 }
 
+#ifndef _WIN32
 // What is at the lock's name but is not a plain file of this user's alone is never opened
 // through: it is set aside, the notice says why in plain words, and a lock of the program's own
 // is taken. What a link or a second name points at stays as it was; a FIFO is never read.
@@ -394,3 +443,30 @@ TEST(DataFolderLock, AnotherUsersHeldLockIsLeftAlone) {
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("vantrel.lock.unreadable-*")}, QDir::AllEntries).isEmpty());
     ::close(held);
 }
+#else
+// What is at the lock's name but is not a plain file of this user's alone is never opened
+// through: it is set aside, the notice says why in plain words, and a lock of the program's own
+// is taken (Windows: a second name and a folder; Wine makes no symbolic links).
+TEST(DataFolderLock, AStrayFileAtItsNameIsSetAsideAndTheLockTaken) {
+    const QString victim = vantrel_test::home() + QStringLiteral("/victim.txt");
+    vantrel_test::write_file(victim, "private");
+    for (const bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "second name" : "folder");
+        const QString folder = vantrel_test::home() + (hard ? QStringLiteral("/hard") : QStringLiteral("/folder"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString lock = folder + QStringLiteral("/vantrel.lock");
+        if (hard)
+            ASSERT_TRUE(vantrel_test::make_hardlink(victim, lock));
+        else
+            ASSERT_TRUE(QDir().mkpath(lock + QStringLiteral("/inside")));
+        QString holder, problem;
+        EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/c/instance"), &holder, &problem),
+                  instance_lock::Outcome::taken);
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("vantrel.lock.unreadable-*")},
+                                                         QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("vantrel.lock"))) << problem.toStdString();
+        EXPECT_EQ(read_file(victim), QByteArray("private"));
+    }
+}
+#endif

@@ -9,9 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 
 #include "backend/backend.h"
@@ -165,18 +162,24 @@ TEST(JournalFile, NeverWritesThroughALinkOrIntoAFileItDidNotMake) {
     const QString victim = home() + QStringLiteral("/victim.txt");
     const QByteArray kept = "the user's own file\n";
     enum Plant { symlink_to_file, dangling_symlink, hard_link, fifo, folder };
+    bool skipped = false;
     for (Plant plant : {symlink_to_file, dangling_symlink, hard_link, fifo, folder}) {
         SCOPED_TRACE(int(plant));
+        if ((plant == symlink_to_file || plant == dangling_symlink) && !symlinks_work()) {
+            skipped = true;
+            continue;
+        }
+        if (plant == fifo && !fifos_work()) continue;  // Windows has no FIFO a folder can hold
         QFile::remove(q(path));
         QDir().rmdir(q(path));
         write_file(victim, kept);
         const QString gone = home() + QStringLiteral("/nowhere");
         QFile::remove(gone);
         switch (plant) {
-        case symlink_to_file: ASSERT_EQ(::symlink(u(victim).c_str(), path.c_str()), 0); break;
-        case dangling_symlink: ASSERT_EQ(::symlink(u(gone).c_str(), path.c_str()), 0); break;
-        case hard_link: ASSERT_EQ(::link(u(victim).c_str(), path.c_str()), 0); break;
-        case fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case symlink_to_file: ASSERT_TRUE(make_symlink(victim, q(path))); break;
+        case dangling_symlink: ASSERT_TRUE(make_symlink(gone, q(path))); break;
+        case hard_link: ASSERT_TRUE(make_hardlink(victim, q(path))); break;
+        case fifo: ASSERT_TRUE(make_fifo(q(path))); break;
         case folder: ASSERT_TRUE(QDir().mkdir(q(path))); break;
         }
         std::string why;
@@ -190,15 +193,14 @@ TEST(JournalFile, NeverWritesThroughALinkOrIntoAFileItDidNotMake) {
 
     std::string why;
     ASSERT_TRUE(journal_file::append(path, "H\n", "one", journal_file::Sync::none, 64, why)) << why;
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (permission_bits()) EXPECT_EQ(name_facts(q(path)).mode, 0600u);
     ASSERT_TRUE(journal_file::append(path, "H\n", "two\n", journal_file::Sync::file, 64, why)) << why;
     EXPECT_EQ(read_file(q(path)), QByteArray("H\none\ntwo\n")) << "the line cut short is closed first";
     EXPECT_FALSE(journal_file::append(path, "H\n", std::string(60, 'x') + "\n", journal_file::Sync::file, 64, why));
     EXPECT_EQ(read_file(q(path)), QByteArray("H\none\ntwo\n"));
     ASSERT_TRUE(journal_file::remove(path, why));
     EXPECT_FALSE(QFileInfo::exists(q(path)));
+    if (skipped) GTEST_SKIP() << "the symbolic link cases: " << kNoSymlinks;
 }
 
 // ---- Through the window's runs ----
@@ -207,6 +209,7 @@ TEST(JournalFile, NeverWritesThroughALinkOrIntoAFileItDidNotMake) {
 // out of the queue; once the history and the queue are saved holding every end, the journal is
 // gone and the two files say the same.
 TEST(Journal, EachEndIsOnTheDiskBeforeTheRowLeavesAndGoesOnceBothFilesHoldIt) {
+    if (!converter_runs()) GTEST_SKIP() << kNoConverterRuns;
     const QStringList sessions = {demo_session(QStringLiteral("One")), demo_session(QStringLiteral("Two")),
                                   demo_session(QStringLiteral("Three"))};
     std::unique_ptr<Backend> b = real_backend();
@@ -243,6 +246,7 @@ TEST(Journal, EachEndIsOnTheDiskBeforeTheRowLeavesAndGoesOnceBothFilesHoldIt) {
 // killed before they do: the next start has every converted row's record and none of the rows,
 // and converting again writes no second project.
 TEST(Journal, ARunWhoseSavesNeverLandedIsWholeAtTheNextStart) {
+    if (!converter_runs()) GTEST_SKIP() << kNoConverterRuns;
     const QString a = demo_session(QStringLiteral("Alpha"));
     const QString c = demo_session(QStringLiteral("Gamma"));
     {
@@ -289,6 +293,7 @@ TEST(Journal, ARunWhoseSavesNeverLandedIsWholeAtTheNextStart) {
 // by the whole project it left, an empty claim or an end without a project leaves the row
 // queued; a damaged journal is set aside with a notice after what it held is folded.
 TEST(Journal, TheNextStartFoldsWhatACrashLeft) {
+    if (!converter_runs()) GTEST_SKIP() << kNoConverterRuns;
     struct Case {
         const char* what;
         bool ended;            // the end's line is there

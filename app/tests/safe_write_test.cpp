@@ -11,9 +11,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <memory>
 
@@ -30,7 +30,6 @@ namespace {
 
 using vantrel_test::data_dir;
 QString data_file(const QString& name) { return data_dir() + u'/' + name; }
-QByteArray enc(const QString& path) { return QFile::encodeName(path); }
 
 QStringList set_aside(const QString& name) {
     return QDir(data_dir()).entryList({name + QStringLiteral(".unreadable-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
@@ -39,32 +38,22 @@ QStringList set_aside(const QString& name) {
 struct Victim {
     QString path;
     QByteArray bytes;
-    ino_t inode = 0;
+    quint64 id = 0;
     explicit Victim(const QString& where) : path(where), bytes("another file of the user's: never to be changed\n") {
         write_file(path, bytes);
-        ::chmod(enc(path).constData(), 0600);
-        struct stat st;
-        ::lstat(enc(path).constData(), &st);
-        inode = st.st_ino;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        id = name_facts(path).id;
     }
-    // Byte for byte as it was, with its permissions and its inode.
+    // Byte for byte as it was, with its permissions (where the system has them) and its
+    // identity on the disk.
     void expectUntouched() const {
-        struct stat st;
-        ASSERT_EQ(::lstat(enc(path).constData(), &st), 0);
-        EXPECT_EQ(st.st_ino, inode);
-        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        const NameFacts now = name_facts(path);
+        ASSERT_TRUE(now.exists);
+        EXPECT_EQ(now.id, id);
+        if (permission_bits()) EXPECT_EQ(now.mode, 0600u);
         EXPECT_EQ(read_file(path), bytes);
     }
 };
-
-bool is_link(const QString& path) {
-    struct stat st;
-    return ::lstat(enc(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-bool is_plain(const QString& path) {
-    struct stat st;
-    return ::lstat(enc(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // A change that makes each file be saved; window.ini as the window changes it.
 void change_for(Backend& b, const QString& name) {
@@ -103,19 +92,25 @@ TEST(DataFolderLinks, NoDataFileIsWrittenThroughALink) {
         {"a symlink at <name>.tmp", Plant::symlink_at_tmp},
         {"a hard link at <name>.tmp", Plant::hard_link_at_tmp},
     };
+    bool skipped = false;
     for (const QString& name : kDataFiles) {
         for (const Case& c : cases) {
             SCOPED_TRACE(name.toStdString() + ": " + c.what);
+            const bool symbolic = c.plant != Plant::hard_link && c.plant != Plant::hard_link_at_tmp;
+            if (symbolic && !symlinks_work()) {
+                skipped = true;
+                continue;
+            }
             QDir(home()).removeRecursively();
             QDir().mkpath(data_dir());
             const Victim victim(home() + QStringLiteral("/victim.txt"));
             const QString at = data_file(name);
             const QString tmp = at + QStringLiteral(".tmp");
             switch (c.plant) {
-            case Plant::symlink_before_start: ASSERT_EQ(::symlink(enc(victim.path), enc(at)), 0); break;
-            case Plant::hard_link: ASSERT_EQ(::link(enc(victim.path), enc(at)), 0); break;
-            case Plant::symlink_at_tmp: ASSERT_EQ(::symlink(enc(victim.path), enc(tmp)), 0); break;
-            case Plant::hard_link_at_tmp: ASSERT_EQ(::link(enc(victim.path), enc(tmp)), 0); break;
+            case Plant::symlink_before_start: ASSERT_TRUE(make_symlink(victim.path, at)); break;
+            case Plant::hard_link: ASSERT_TRUE(make_hardlink(victim.path, at)); break;
+            case Plant::symlink_at_tmp: ASSERT_TRUE(make_symlink(victim.path, tmp)); break;
+            case Plant::hard_link_at_tmp: ASSERT_TRUE(make_hardlink(victim.path, tmp)); break;
             case Plant::symlink_while_running: break;
             }
             QString notice;
@@ -124,16 +119,14 @@ TEST(DataFolderLinks, NoDataFileIsWrittenThroughALink) {
                 if (name == QStringLiteral("window.ini")) WindowIniFile::open(b.appDataDir() + QStringLiteral("/window.ini"));
                 if (c.plant == Plant::symlink_while_running) {
                     QFile::remove(at);
-                    ASSERT_EQ(::symlink(enc(victim.path), enc(at)), 0);
+                    ASSERT_TRUE(make_symlink(victim.path, at));
                 }
                 change_for(b, name);
                 notice = b.dataNotice();
             }  // everything pending is on disk once the Backend is gone
             victim.expectUntouched();
             EXPECT_TRUE(is_plain(at)) << "a file of the program's own at the name";
-            struct stat now;
-            ASSERT_EQ(::lstat(enc(at).constData(), &now), 0);
-            EXPECT_NE(now.st_ino, victim.inode);
+            EXPECT_NE(name_facts(at).id, victim.id);
             const bool link_at_name = c.plant == Plant::symlink_before_start || c.plant == Plant::symlink_while_running;
             if (c.plant == Plant::hard_link) {
                 // A file with a second name is not this user's alone: set aside unread, and told.
@@ -162,6 +155,7 @@ TEST(DataFolderLinks, NoDataFileIsWrittenThroughALink) {
             EXPECT_TRUE(QDir(data_dir()).entryList({QStringLiteral(".*.tmp")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
         }
     }
+    if (skipped) GTEST_SKIP() << "the symbolic link cases: " << kNoSymlinks;
 }
 
 // window.ini that cannot be used (larger than its cap, random bytes, a FIFO): set aside as
@@ -171,13 +165,14 @@ TEST(WindowIniFile, DamagedFileIsSetAsideWithANotice) {
         const char* what;
         std::function<void(const QString&)> make;
         const char* why;
+        bool fifo = false;
     };
     const Case cases[] = {
         {"a 100 MB line",
          [](const QString& p) {
              // Sparse: the size alone must stop the read, before a byte of it is read.
              write_file(p, "[General]\nw=");
-             ASSERT_EQ(::truncate(enc(p).constData(), 100LL * 1048576LL), 0);
+             ASSERT_TRUE(QFile::resize(p, 100LL * 1048576LL));
          },
          "it is larger than 1 MB"},
         {"random bytes",
@@ -187,16 +182,18 @@ TEST(WindowIniFile, DamagedFileIsSetAsideWithANotice) {
              write_file(p, junk);
          },
          "it holds bytes that are not text"},
-        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(enc(p).constData(), 0600), 0); }, "it is not a plain file"},
+        {"a FIFO", [](const QString& p) { ASSERT_TRUE(make_fifo(p)); }, "it is not a plain file", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.fifo && !fifos_work()) continue;  // Windows has no FIFO a folder can hold
         QDir(home()).removeRecursively();
         QDir().mkpath(data_dir());
         const QString ini = data_file(QStringLiteral("window.ini"));
         c.make(ini);
-        struct stat before;
-        ASSERT_EQ(::lstat(enc(ini).constData(), &before), 0);
+        const NameFacts before = name_facts(ini);
+        const qint64 before_size = QFileInfo(ini).size();
+        ASSERT_TRUE(before.exists);
         {
             vantrel_test::WholeApp b;
             const auto file = WindowIniFile::open(b.appDataDir() + QStringLiteral("/window.ini"));
@@ -208,10 +205,9 @@ TEST(WindowIniFile, DamagedFileIsSetAsideWithANotice) {
             ASSERT_EQ(aside.size(), 1);
             EXPECT_TRUE(notice.contains(aside[0]));
             // Moved as it was, not copied: the same file under the new name.
-            struct stat moved;
-            ASSERT_EQ(::lstat(enc(data_dir() + u'/' + aside[0]).constData(), &moved), 0);
-            EXPECT_EQ(moved.st_ino, before.st_ino);
-            EXPECT_EQ(moved.st_size, before.st_size);
+            const QString moved = data_dir() + u'/' + aside[0];
+            EXPECT_EQ(name_facts(moved).id, before.id);
+            EXPECT_EQ(QFileInfo(moved).size(), before_size);
             file->setValue(QString(), QStringLiteral("w"), 1480);
             file->save();
         }
@@ -228,7 +224,7 @@ TEST(WindowIniFile, TheExistingFileLoadsAndKeepsItsGroups) {
     const QString ini = data_file(QStringLiteral("window.ini"));
     write_file(ini, "[General]\nh=820\nmaximized=true\nw=1500\nx=40\ny=30\n\n[conversions]\nlistW=512\n\n"
                     "[logoDrafts]\ndraft=2\nscale=1.25\n");
-    ASSERT_EQ(::chmod(enc(ini).constData(), 0640), 0);
+    if (permission_bits()) ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     {
         vantrel_test::WholeApp b;
         const auto file = WindowIniFile::open(b.appDataDir() + QStringLiteral("/window.ini"));
@@ -242,19 +238,19 @@ TEST(WindowIniFile, TheExistingFileLoadsAndKeepsItsGroups) {
         file->setValue(QString(), QStringLiteral("w"), 1600);
         file->save();
     }
-    const QByteArray text = read_file(ini);
+    // Qt's INI writer ends lines with CR LF on Windows.
+    const QByteArray text = read_file(ini).replace("\r\n", "\n");
     EXPECT_TRUE(text.contains("w=1600")) << text.toStdString();
     EXPECT_TRUE(text.contains("[conversions]\nlistW=512")) << text.toStdString();
     EXPECT_TRUE(text.contains("[logoDrafts]\ndraft=2\nscale=1.25")) << text.toStdString();
-    struct stat st;
-    ASSERT_EQ(::lstat(enc(ini).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
+    if (permission_bits()) EXPECT_EQ(name_facts(ini).mode, 0640u) << "the file keeps its permissions";
 }
 
 // Saved reports in a folder a group shares (set-group-ID, group-writable): links planted at
 // the report's name and at the hidden names the program once wrote through change nothing of
 // their victims; the report takes the next free name.
 TEST(SavedReportLinks, PlantedLinksInASharedFolderChangeNoVictim) {
+    if (!symlinks_work()) GTEST_SKIP() << kNoSymlinks;
     vantrel_test::WholeApp b;
     set_converter(b, sesquin_path());
     const QString sessions = sessions_dir() + QStringLiteral("/one");
@@ -263,14 +259,16 @@ TEST(SavedReportLinks, PlantedLinksInASharedFolderChangeNoVictim) {
     b.queueForTest().rows[0].name_override = "Song";
     const QString folder = home() + QStringLiteral("/studio");
     QDir().mkpath(folder);
-    ASSERT_EQ(::chmod(enc(folder).constData(), 02775), 0);
+#ifndef _WIN32
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+#endif
     const Victim victim(home() + QStringLiteral("/private.txt"));
     const Victim second(home() + QStringLiteral("/private-2.txt"));
     const QStringList planted = {QStringLiteral(".Song.report-part0.tmp"), QStringLiteral(".Song.report-part0"),
                                  QStringLiteral("Song-vantrel-report.txt.tmp")};
-    for (const QString& name : planted) ASSERT_EQ(::symlink(enc(victim.path), enc(folder + u'/' + name)), 0);
-    ASSERT_EQ(::symlink(enc(second.path), enc(folder + QStringLiteral("/Song-vantrel-report.txt"))), 0);
-    ASSERT_EQ(::link(enc(second.path), enc(folder + QStringLiteral("/.Song.report-part1.tmp"))), 0);
+    for (const QString& name : planted) ASSERT_TRUE(make_symlink(victim.path, folder + u'/' + name));
+    ASSERT_TRUE(make_symlink(second.path, folder + QStringLiteral("/Song-vantrel-report.txt")));
+    ASSERT_TRUE(make_hardlink(second.path, folder + QStringLiteral("/.Song.report-part1.tmp")));
 
     QSignalSpy finished(&b, &Backend::reportsFinished);
     b.saveReports(folder);
@@ -296,20 +294,25 @@ TEST(SavedReportLinks, AChosenFileThatIsALinkIsRefusedWithAMessage) {
         bool symbolic;
         bool saved;
     };
+    bool skipped = false;
     for (const Case& c : {Case{"a symlink", true, false}, Case{"a hard link", false, true}}) {
         SCOPED_TRACE(c.what);
+        if (c.symbolic && !symlinks_work()) {
+            skipped = true;
+            continue;
+        }
         QDir(home()).removeRecursively();
         QDir().mkpath(home());
         vantrel_test::WholeApp b;
         const Victim victim(home() + QStringLiteral("/private.txt"));
         const QString chosen = home() + QStringLiteral("/Song-vantrel-report.txt");
-        ASSERT_EQ(c.symbolic ? ::symlink(enc(victim.path), enc(chosen)) : ::link(enc(victim.path), enc(chosen)), 0);
+        ASSERT_TRUE(c.symbolic ? make_symlink(victim.path, chosen) : make_hardlink(victim.path, chosen));
         QSignalSpy told(&b, &Backend::saveNoticeChanged);
         b.setSaveChooserForTest([&](const QString&) { return chosen; });
         const QString answer = b.saveReportAs(QStringLiteral("Song"), QStringLiteral("PREVIEW. Nothing has been converted.\n"));
         victim.expectUntouched();
         if (c.saved) {
-            EXPECT_EQ(answer, chosen);
+            EXPECT_EQ(answer, QDir::toNativeSeparators(chosen));  // as the window shows it
             EXPECT_TRUE(is_plain(chosen));
             EXPECT_EQ(read_file(chosen), QByteArray("PREVIEW. Nothing has been converted.\n"));
             EXPECT_TRUE(b.saveNotice().isEmpty());
@@ -319,15 +322,18 @@ TEST(SavedReportLinks, AChosenFileThatIsALinkIsRefusedWithAMessage) {
             EXPECT_EQ(told.count(), 1);
             EXPECT_EQ(b.saveNotice(), QStringLiteral("The report was not saved to %1 (it is a symbolic link). "
                                                      "Choose another name or folder.")
-                                          .arg(chosen));
+                                          .arg(QDir::toNativeSeparators(chosen)));
             b.dismissSaveNotice();
             EXPECT_TRUE(b.saveNotice().isEmpty());
         }
     }
+    if (skipped) GTEST_SKIP() << "the symbolic link case: " << kNoSymlinks;
 }
 
 // A write cut short by a kill leaves its temporary file: the next start removes those of the
-// data folder's own files, and nothing else (a file of the user's, a link, another name).
+// data folder's own files, and nothing else (a file of the user's, a link, another name). The
+// token in capitals differs from the others in more than case, as a file system that ignores
+// case (Windows) would take it for the same name.
 TEST(WriteLeftovers, AStartRemovesOnlyItsOwnCutShortTemporaries) {
     QDir(home()).removeRecursively();
     QDir().mkpath(data_dir());
@@ -337,15 +343,17 @@ TEST(WriteLeftovers, AStartRemovesOnlyItsOwnCutShortTemporaries) {
                                  QStringLiteral(".vantrel.cfg.00000000000000ff.tmp")};
     const QStringList kept = {QStringLiteral(".notes.txt.0123456789abcdef.tmp"),
                               QStringLiteral(".queue.tsv.0123.tmp"), QStringLiteral("queue.tsv.tmp"),
-                              QStringLiteral(".queue.tsv.0123456789ABCDEF.tmp")};
+                              QStringLiteral(".queue.tsv.00112233AABBCCDD.tmp")};
     for (const QString& name : removed + kept) write_file(data_file(name), "half of a save");
     const QString link = data_file(QStringLiteral(".presets.tsv.0123456789abcdef.tmp"));
-    ASSERT_EQ(::symlink(enc(victim.path), enc(link)), 0);
+    const bool linked = symlinks_work();
+    if (linked) ASSERT_TRUE(make_symlink(victim.path, link));
     {
         vantrel_test::WholeApp b;
         for (const QString& name : removed) EXPECT_FALSE(QFileInfo::exists(data_file(name))) << name.toStdString();
         for (const QString& name : kept) EXPECT_TRUE(is_plain(data_file(name))) << name.toStdString();
-        EXPECT_TRUE(is_link(link));
+        if (linked) EXPECT_TRUE(is_link(link));
     }
     victim.expectUntouched();
+    if (!linked) GTEST_SKIP() << "the link among the temporaries: " << kNoSymlinks;
 }

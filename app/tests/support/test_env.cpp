@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -51,12 +53,98 @@ QString data_dir() {
 bool make_symlink(const QString& target, const QString& link) {
 #ifdef _WIN32
     const DWORD folder = QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-    return ::CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
-                                 reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                                 folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */) != 0;
+    const QString native = QDir::toNativeSeparators(link);
+    const auto* name = reinterpret_cast<const wchar_t*>(native.utf16());
+    if (!::CreateSymbolicLinkW(name, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                               folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */))
+        return false;
+    // Wine answers yes and makes nothing: only a reparse point at the name is a link.
+    const DWORD a = ::GetFileAttributesW(name);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 #else
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 #endif
+}
+
+bool make_hardlink(const QString& target, const QString& link) {
+#ifdef _WIN32
+    return ::CreateHardLinkW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(link).utf16()),
+                             reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+#endif
+}
+
+bool make_fifo(const QString& path) {
+#ifdef _WIN32
+    (void)path;
+    return false;
+#else
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+}
+
+bool fifos_work() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
+NameFacts name_facts(const QString& path) {
+    NameFacts f;
+#ifdef _WIN32
+    const QString native = QDir::toNativeSeparators(path);
+    const auto* name = reinterpret_cast<const wchar_t*>(native.utf16());
+    const DWORD a = ::GetFileAttributesW(name);
+    if (a == INVALID_FILE_ATTRIBUTES) return f;
+    f.exists = true;
+    f.link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    f.plain = !f.link && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    HANDLE h = ::CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileInformationByHandle(h, &info))
+            f.id = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        ::CloseHandle(h);
+    }
+#else
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return f;
+    f.exists = true;
+    f.link = S_ISLNK(st.st_mode);
+    f.plain = S_ISREG(st.st_mode);
+    f.id = quint64(st.st_ino);
+    f.mode = unsigned(st.st_mode & 07777);
+#endif
+    return f;
+}
+
+bool converter_runs() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool permission_bits() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool symlinks_work() {
+    static const bool works = [] {
+        QTemporaryDir dir;
+        const QString target = write_file(dir.path() + QStringLiteral("/target"), "t");
+        return make_symlink(target, dir.path() + QStringLiteral("/link"));
+    }();
+    return works;
 }
 
 bool permissions_bind() {

@@ -25,6 +25,41 @@ QString data_dir();
 // A symbolic link at `link` to `target`; false when the system would not make one.
 bool make_symlink(const QString& target, const QString& link);
 
+// Whether this system makes symbolic links at all (asked once). Wine's CreateSymbolicLinkW is a
+// stub that makes nothing, so under Wine the cases that plant a link are skipped.
+bool symlinks_work();
+inline constexpr const char* kNoSymlinks =
+    "this system makes no symbolic links (Wine's CreateSymbolicLinkW is a stub that makes nothing)";
+
+// A second name `link` of the file `target` (a hard link); false when the system would not
+// make one.
+bool make_hardlink(const QString& target, const QString& link);
+
+// A FIFO at `path`; false where the system has none a folder can hold (Windows).
+bool make_fifo(const QString& path);
+bool fifos_work();
+
+// What is at a name, asked without following a link there.
+struct NameFacts {
+    bool exists = false;
+    bool link = false;   // a symbolic link (on Windows any reparse point)
+    bool plain = false;  // a plain file
+    quint64 id = 0;      // the file's identity on its volume (inode, or Windows' file index)
+    unsigned mode = 0;   // permission bits (0 on Windows, which has none)
+};
+NameFacts name_facts(const QString& path);
+// Whether files carry permission bits (not on Windows).
+bool permission_bits();
+inline bool is_link(const QString& path) { return name_facts(path).link; }
+inline bool is_plain(const QString& path) { return name_facts(path).plain; }
+
+// Whether the tests may run the converter and the demo session maker built in this tree: not in
+// the Windows test folder, which holds neither make_demo_session.exe nor a converter the tests
+// are set up to run under Wine.
+bool converter_runs();
+inline constexpr const char* kNoConverterRuns =
+    "runs the converter on demo sessions, which the Windows test run under Wine does not provide";
+
 // Whether a folder's missing write permission stops this process (not for root; not on
 // Windows, where a folder's read-only mark does not bind what is written inside it).
 bool permissions_bind();
