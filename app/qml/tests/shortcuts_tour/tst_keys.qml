@@ -328,7 +328,7 @@ TestCase {
                     t += row.children[k].text
                 return t
             }
-            compare(line("previewBefore"), "Session")
+            compare(line("previewFolder"), "Session_rpp", "the folder name carries the suffix")
             compare(line("previewFile"), "Session_rpp.rpp")
             backend.nameSuffix = ""
         } else {
