@@ -82,6 +82,7 @@ QJsonObject Backend::usageEnvelope() const { return service_->usageEnvelope(); }
 void Backend::postUsage(const QJsonObject& body) { service_->postUsage(body); }
 void Backend::sendUsageSummary(const QString& endReason) { service_->sendUsageSummary(endReason); }
 QString Backend::lastUsageSummary() const { return service_->lastUsageSummary(); }
+QString Backend::lastUsageNotSent() const { return service_->lastUsageNotSent(); }
 void Backend::setRunUsageFile(const QString& path) { service_->setRunUsageFile(path); }
 void Backend::setUsageConverterProgram(const QString& path) { service_->setUsageConverterProgram(path); }
 void Backend::setTestServiceBase(const QString& base) { service_->setTestServiceBase(base); }

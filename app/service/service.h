@@ -113,6 +113,10 @@ public:
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
     void sendUsageSummary(const QString& endReason);
     QString lastUsageSummary() const;
+    // Why the last summary prepared (lastUsageSummary) was not sent, in plain words; "" when it
+    // was sent (or was written by a vantrel that kept no record of it). The answer of each
+    // post is kept in vantrel.cfg as "usage.last_result", "sent" or "not sent: <why>".
+    QString lastUsageNotSent() const;
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
     // and the converter program that the run uses.
     void setRunUsageFile(const QString& path) { state_.usageFile = path; }

@@ -63,7 +63,8 @@ pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | gre
 # Starts "$vantrel" with the arguments given and waits for its window: $wid, its geometry
 # ($X $Y $WIDTH $HEIGHT) and its centre ($cx $cy) are set.
 launch_vantrel() {
-  "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
+  # The interface's trace lines, which the tests read, are off unless asked for.
+  QT_LOGGING_RULES="vantrel.trace.debug=true" "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
   pid=$!
   wid=$(timeout "${WINDOW_TEST_WAIT_S:-120}" xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
   [ -n "$wid" ] || fail "no window"

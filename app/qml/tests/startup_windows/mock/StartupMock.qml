@@ -95,6 +95,7 @@ QtObject {
         usageShare = yes
     }
     function lastUsageSummary() { return "" }
+    function lastUsageNotSent() { return "" }
     function skippedVersion() { return skipped }
     function skipVersion(v) { skipped = v }
     function checkForUpdates() {
