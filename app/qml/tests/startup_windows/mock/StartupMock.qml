@@ -51,6 +51,7 @@ QtObject {
 
     signal settingsChanged()
     signal usageChanged()
+    signal openRefused(string path)
     signal updateStateChanged()
     signal lastRunEndedUnexpectedly()
     signal updateCheck(bool ok, string latest, string url, string notes, string error)
@@ -94,8 +95,11 @@ QtObject {
         usageAsked = true
         usageShare = yes
     }
-    function lastUsageSummary() { return "" }
-    function lastUsageNotSent() { return "" }
+    // The last usage summary and why it was not sent ("" when it was), as a test sets them.
+    property string lastSummary: ""
+    property string lastNotSent: ""
+    function lastUsageSummary() { return lastSummary }
+    function lastUsageNotSent() { return lastNotSent }
     function skippedVersion() { return skipped }
     function skipVersion(v) { skipped = v }
     function checkForUpdates() {
