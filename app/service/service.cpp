@@ -576,7 +576,7 @@ void Service::postUsage(const QJsonObject& body) {
         serviceRequest(QUrl(serviceBase("service.usage_base") + QStringLiteral("/v1/usage")), 15000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = network()->post(request, bytes);
-    state_.usagePending = true;
+    ++state_.usagePending;
     const QString host = request.url().host();
     connect(reply, &QNetworkReply::finished, this, [this, reply, host] {
         reply->deleteLater();
@@ -586,7 +586,7 @@ void Service::postUsage(const QJsonObject& body) {
             result = QStringLiteral("not sent: the usage service (%1) could not be reached").arg(host);
         else if (status < 200 || status >= 300)
             result = QStringLiteral("not sent: the usage service answered with error %1").arg(status);
-        state_.usagePending = false;
+        --state_.usagePending;
         if (cfg_text(host_, "usage.last_result") != result) {
             host_->setSetting("usage.last_result", result.toStdString());
             host_->saveSettings();
@@ -597,7 +597,7 @@ void Service::postUsage(const QJsonObject& body) {
 }
 
 QString Service::lastUsageNotSent() const {
-    if (state_.usagePending) return QStringLiteral("vantrel is still waiting for the usage service to answer");
+    if (state_.usagePending > 0) return QStringLiteral("vantrel is still waiting for the usage service to answer");
     const QString result = cfg_text(host_, "usage.last_result");
     return result.startsWith(QStringLiteral("not sent: ")) ? result.mid(10) : QString();
 }

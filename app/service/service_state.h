@@ -37,7 +37,7 @@ struct ServiceState {
     // the converter program asked for its version when a run left no usage file.
     QString usageFile;
     QString converterProgram;
-    bool usagePending = false;  // the last summary posted waits for the service's answer
+    int usagePending = 0;  // summaries posted that wait for the service's answer
 
     // Test hooks.
     QString testServiceBase;
