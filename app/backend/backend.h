@@ -485,6 +485,7 @@ public:
     Q_INVOKABLE QString skippedVersion() const;
     Q_INVOKABLE void skipVersion(const QString& v);
     Q_INVOKABLE QString licenseFilesDir() const;
+    Q_INVOKABLE QStringList licenseFiles() const;
     Q_INVOKABLE QVariantList releaseNotes() const;
     Q_INVOKABLE QString takeUpgradedFrom();
     Q_INVOKABLE int compareVersions(const QString& a, const QString& b) const;

@@ -56,6 +56,7 @@ void Backend::skipVersion(const QString& v) { service_->skipVersion(v); }
 QString Backend::takeUpgradedFrom() { return service_->takeUpgradedFrom(); }
 QVariantList Backend::releaseNotes() const { return Service::releaseNotes(); }
 QString Backend::licenseFilesDir() const { return Service::licenseFilesDir(); }
+QStringList Backend::licenseFiles() const { return Service::licenseFiles(); }
 const Backend::UpdateEntry& Backend::offeredUpdate() const { return service_->offeredUpdate(); }
 QByteArray Backend::updatePublicKey() const { return service_->updatePublicKey(); }
 bool Backend::updateInstallable() const { return service_->updateInstallable(); }

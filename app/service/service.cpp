@@ -234,6 +234,12 @@ QString Service::licenseFilesDir() {
     return dir.isDir() ? QDir::cleanPath(dir.absoluteFilePath()) : QString();
 }
 
+QStringList Service::licenseFiles() {
+    const QString dir = licenseFilesDir();
+    if (dir.isEmpty()) return {};
+    return QDir(dir).entryList(QDir::Files | QDir::Readable, QDir::Name);
+}
+
 // ---- the update: agreement, download, check and install ----
 
 QByteArray Service::updatePublicKey() const {

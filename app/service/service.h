@@ -66,6 +66,8 @@ public:
     static QString appBuild();
     static QString websiteUrl();
     static QString licenseFilesDir();
+    // The names of the licence texts in that folder (its plain files), in name order.
+    static QStringList licenseFiles();
     static QVariantList releaseNotes();
     // The https base of the vendor's service for a cfg key ("service.base",
     // "service.usage_base", "service.report_base"), falling back to "service.base" and then to

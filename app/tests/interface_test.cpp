@@ -146,9 +146,10 @@ TEST(BackendInterface, CountsEachKindOfMember) {
                               // userInput, saveNoticeChanged and openRefused
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
-    EXPECT_EQ(invokables, 72);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+    EXPECT_EQ(invokables, 73);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady, setDialogColours,
-                                // dismissSaveNotice, problemMailOpened and lastUsageNotSent
+                                // dismissSaveNotice, problemMailOpened, lastUsageNotSent and
+                                // licenseFiles
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 148);  // with libraryCapped and saveNotice
 }
 

@@ -113,6 +113,8 @@ QtObject {
     function installUpdate() { record("installUpdate"); return installAnswer }
     property string licenses: ""
     function licenseFilesDir() { return licenses }
+    property var licenseNames: []
+    function licenseFiles() { return licenseNames }
     function copyText(t) {}
     function openPath(p) { record("openPath " + p) }
     function saveBeforeQuit() { record("saveBeforeQuit") }
