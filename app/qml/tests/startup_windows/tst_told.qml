@@ -16,6 +16,7 @@ TestCase {
     Component { id: mockComp; StartupMock {} }
     Component { id: summaryComp; UsageSummaryDialog {} }
     Component { id: noticeComp; OpenNotice {} }
+    Component { id: saveNoticeComp; SaveNotice {} }
 
     property var mock: null
 
@@ -58,6 +59,29 @@ TestCase {
         if (data.summary !== "")
             compare(findChild(d.contentItem, "summaryText").text, data.summary)
         d.close()
+    }
+
+    // Reports that took numbered names are told under their own title; reports not saved under
+    // "Not saved".
+    function test_saved_reports_notice_data() {
+        return [
+            { tag: "numbered", notice: "Saved under numbered names\n\n2 reports were saved under a numbered name: "
+                                       + "Demo (1)-vantrel-report.txt, Demo (2)-vantrel-report.txt.",
+              title: "Saved under numbered names",
+              body: "2 reports were saved under a numbered name: Demo (1)-vantrel-report.txt, Demo (2)-vantrel-report.txt." },
+            { tag: "not saved", notice: "1 report could not be saved in /home/ana/Reports (write failed): Demo.",
+              title: "Not saved", body: "1 report could not be saved in /home/ana/Reports (write failed): Demo." },
+        ]
+    }
+    function test_saved_reports_notice(data) {
+        var n = createTemporaryObject(saveNoticeComp, testCase)
+        mock.saveNotice = data.notice
+        tryCompare(n, "opened", true)
+        compare(findChild(n.contentItem, "saveNoticeTitle").text, data.title)
+        compare(findChild(n.contentItem, "saveNoticeBody").text, data.body)
+        mouseClick(findChild(n.contentItem, "saveNoticeOk"))
+        tryCompare(n, "visible", false)
+        compare(mock.saveNotice, "")
     }
 
     function test_a_folder_not_opened_is_told() {

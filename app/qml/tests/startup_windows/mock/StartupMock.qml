@@ -96,6 +96,8 @@ QtObject {
         usageShare = yes
     }
     // The last usage summary and why it was not sent ("" when it was), as a test sets them.
+    property string saveNotice: ""
+    function dismissSaveNotice() { saveNotice = "" }
     property string lastSummary: ""
     property string lastNotSent: ""
     function lastUsageSummary() { return lastSummary }
