@@ -25,6 +25,7 @@
 #include "backend/backend.h"
 #include "compose/data_folder.h"
 #include "compose/owners.h"
+#include "shell/command_line.h"
 #include "shell/geometry_dump.h"
 #include "common/perf_trace.h"
 #include "common/safe_file.h"
@@ -252,6 +253,17 @@ int shot_delay_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help, -h and --version are answered on the console before anything needs a display.
+    switch (command_line::console_ask(argc, argv)) {
+    case command_line::ConsoleAsk::help:
+        std::fputs(command_line::help_text().toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case command_line::ConsoleAsk::version:
+        std::fputs(command_line::version_text().toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case command_line::ConsoleAsk::none:
+        break;
+    }
     perfClockStart();
     shell_platform::route_messages_to_stderr();
     vadodo::widen_heap_growth();

@@ -123,7 +123,7 @@ report_windows() {
   rm -f "$shots"/report-windows-*.png
   shoot vantrel_qml_report_windows_test app/qml/tests/report_windows/tst_shots.qml
   for state in feedback report-failed feedback-sent problem-sending problem-view problem-failed \
-               problem-sent problem-desktop crash-offer delete-asking delete-trouble; do
+               problem-sent problem-desktop problem-desktop-mail crash-offer delete-asking delete-trouble; do
     for look in dark light; do
       [ -f "$shots/report-windows-$state-$look.png" ] || { echo "ui-shots: no report-windows-$state-$look.png" >&2; missing=1; }
     done

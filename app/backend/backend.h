@@ -485,6 +485,7 @@ public:
     Q_INVOKABLE QString skippedVersion() const;
     Q_INVOKABLE void skipVersion(const QString& v);
     Q_INVOKABLE QString licenseFilesDir() const;
+    Q_INVOKABLE QStringList licenseFiles() const;
     Q_INVOKABLE QVariantList releaseNotes() const;
     Q_INVOKABLE QString takeUpgradedFrom();
     Q_INVOKABLE int compareVersions(const QString& a, const QString& b) const;
@@ -497,6 +498,8 @@ public:
     Q_INVOKABLE QString devMacUpdateTarget(const QString& bundle, const QString& home) const;
     Q_INVOKABLE void answerUsage(bool yes);
     Q_INVOKABLE QString lastUsageSummary() const;
+    // Why that summary was not sent; "" when it was.
+    Q_INVOKABLE QString lastUsageNotSent() const;
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE QString localPath(const QUrl& url) const;
     Q_INVOKABLE QString fileUrl(const QString& path) const;
@@ -514,7 +517,9 @@ public:
     Q_INVOKABLE QVariantList problemInfo(const QStringList& ids) const;
     Q_INVOKABLE QString problemReportText(const QStringList& ids, const QString& comment, bool includeSession) const;
     Q_INVOKABLE QString sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession);
-    Q_INVOKABLE void openMailTo(const QString& to, const QString& subject, const QString& body);
+    // Whether the last sendProblemReport's mail was taken by a mail program.
+    Q_INVOKABLE bool problemMailOpened() const;
+    Q_INVOKABLE bool openMailTo(const QString& to, const QString& subject, const QString& body);
     Q_INVOKABLE void sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession, const QString& replyTo);
     Q_INVOKABLE void sendMessageOnline(const QString& description, bool includeDetails, bool feedback, bool attachConversion, const QString& replyTo);
     // Event filters, native window services, cursors and image hooks
@@ -856,6 +861,8 @@ signals:
     void sessionsRefused(const QStringList& paths, const QString& why);
     // A file or folder picker was not opened: `why` in the QML engine's words.
     void pickerRefused(const QString& why);
+    // A file or folder the desktop would not open or show: `path` with native separators.
+    void openRefused(const QString& path);
     // A launch handed sessions over; `row` is the first row they made.
     void handedOverShown(int row);
     void rowUpdated(int i);

@@ -36,8 +36,9 @@ QString Backend::writeReportFile(const QString& description, bool includeDetails
 
 QString Backend::supportEmail() const { return ProblemReports::supportEmail(); }
 QString Backend::contactEmail() const { return ProblemReports::contactEmail(); }
-void Backend::openMailTo(const QString& to, const QString& subject, const QString& body) {
-    problemReports_->openMailTo(to, subject, body);
+bool Backend::problemMailOpened() const { return problemReports_->lastMailOpened(); }
+bool Backend::openMailTo(const QString& to, const QString& subject, const QString& body) {
+    return problemReports_->openMailTo(to, subject, body);
 }
 void Backend::openMail(const QString& subject, const QString& body) { problemReports_->openMail(subject, body); }
 QString Backend::devMailtoText(const QString& subject, const QString& body) const {

@@ -56,6 +56,7 @@ void Backend::skipVersion(const QString& v) { service_->skipVersion(v); }
 QString Backend::takeUpgradedFrom() { return service_->takeUpgradedFrom(); }
 QVariantList Backend::releaseNotes() const { return Service::releaseNotes(); }
 QString Backend::licenseFilesDir() const { return Service::licenseFilesDir(); }
+QStringList Backend::licenseFiles() const { return Service::licenseFiles(); }
 const Backend::UpdateEntry& Backend::offeredUpdate() const { return service_->offeredUpdate(); }
 QByteArray Backend::updatePublicKey() const { return service_->updatePublicKey(); }
 bool Backend::updateInstallable() const { return service_->updateInstallable(); }
@@ -82,6 +83,7 @@ QJsonObject Backend::usageEnvelope() const { return service_->usageEnvelope(); }
 void Backend::postUsage(const QJsonObject& body) { service_->postUsage(body); }
 void Backend::sendUsageSummary(const QString& endReason) { service_->sendUsageSummary(endReason); }
 QString Backend::lastUsageSummary() const { return service_->lastUsageSummary(); }
+QString Backend::lastUsageNotSent() const { return service_->lastUsageNotSent(); }
 void Backend::setRunUsageFile(const QString& path) { service_->setRunUsageFile(path); }
 void Backend::setUsageConverterProgram(const QString& path) { service_->setUsageConverterProgram(path); }
 void Backend::setTestServiceBase(const QString& base) { service_->setTestServiceBase(base); }

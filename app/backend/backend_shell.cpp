@@ -13,6 +13,7 @@ void Backend::wireShell() {
     connect(shell_, &Shell::uiDarkChanged, this, &Backend::uiDarkChanged);
     connect(shell_, &Shell::dragScrollingChanged, this, &Backend::dragScrollingChanged);
     connect(shell_, &Shell::pickerRefused, this, &Backend::pickerRefused);
+    connect(shell_, &Shell::openRefused, this, &Backend::openRefused);
 }
 
 void Backend::setNativeWindow(quintptr handle) { shell_->setNativeWindow(handle); }

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -32,8 +33,9 @@ struct ReportState {
     std::size_t reportNext = 0;
     int reportDone = 0;
     int reportWritten = 0;
-    int reportUnsaved = 0;            // reports of a save into a folder that could not be written
+    QStringList reportUnsaved;        // projects whose report a save into a folder could not write
     std::string reportUnsavedReason;  // why the first of them could not
+    QStringList reportNumbered;       // file names of reports saved under a numbered name
     bool reportBusy = false;
     QString reportSaveFolder;  // native separators; empty for a preview
     std::unique_ptr<QTemporaryDir> reportScratch;

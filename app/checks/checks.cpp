@@ -33,57 +33,50 @@
 
 namespace {
 
-// Whether the plain file at `path` is a report the converter wrote (its first line says so).
-// A FIFO or a device is never opened for this.
-bool is_saved_report(const std::string& path) {
-    static const char kHead[] = "vantrel conversion report";
-    unsigned char head[sizeof kHead - 1] = {};
-    return vadodo::read_head(path, head, sizeof head) == sizeof head &&
-           std::memcmp(head, kHead, sizeof head) == 0;
-}
-
 using TextWriter = std::function<bool(const std::string&, const std::string&)>;
 
 // Writes a saved report into `folder` under "<name>-vantrel-report.txt" (a name that would
-// pass 255 bytes loses the end of <name>). An earlier report of
-// that project there is replaced; any other file of that name, and a link of any kind, is
-// never replaced nor written through, and the report takes the next free name, " (2)", " (3)"
-// and so on. The text reaches its name whole (through the safe writer), so a failed write
-// leaves the earlier report whole and nothing beside it. False when nothing could be written,
-// with the reason.
-bool write_saved_report(const QString& folder, const std::string& name, const std::string& text,
-                        const TextWriter& writer, std::string& reason) {
+// pass 255 bytes loses the end of <name>). No file there is ever replaced nor written through:
+// when the name is taken (by a file of any kind, an earlier report of this batch among them)
+// the report takes the next free numbered name, as a project does: "<name> (1)-vantrel-report.txt",
+// " (2)" and so on. The text reaches its name whole, through the safe writer's exclusive create.
+// Gives the file name used, or "" when nothing could be written, with the reason.
+std::string write_saved_report(const QString& folder, const std::string& name, const std::string& text,
+                               const TextWriter& writer, std::string& reason) {
     const std::string dir = QDir::fromNativeSeparators(folder).toStdString() + "/";
+    static const std::string kTail = "-vantrel-report.txt";
     reason.clear();
-    for (int n = 1; n <= 9999; ++n) {
-        const std::string tail = "-vantrel-report" + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".txt";
+    for (int n = 0; n <= 9999; ++n) {
+        const std::string number = n == 0 ? std::string() : " (" + std::to_string(n) + ")";
         // A long project name loses its end (between UTF-8 sequences), as the report beside the
         // project does, so the file name stays within 255 bytes.
-        std::size_t keep = std::min(name.size(), std::size_t(255) - tail.size());
+        std::size_t keep = std::min(name.size(), std::size_t(255) - kTail.size() - number.size());
         while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-        const std::string target = dir + name.substr(0, keep) + tail;
-        const vadodo::NameIs there = vadodo::what_is_at(target);
-        vadodo::WriteOptions options;
-        if (there == vadodo::NameIs::plain_file && is_saved_report(target)) {
-            options.replace = true;  // the earlier report of this project
-        } else if (there == vadodo::NameIs::nothing) {
-            options.replace = false;  // taken meanwhile: the next name
-        } else {
-            continue;
-        }
+        const std::string file = name.substr(0, keep) + number + kTail;
+        const std::string target = dir + file;
+        if (vadodo::what_is_at(target) != vadodo::NameIs::nothing) continue;
         if (writer) {
-            if (writer(target, text)) return true;
+            if (writer(target, text)) return file;
             reason = "write failed";
-            return false;
+            return {};
         }
+        vadodo::WriteOptions options;
+        options.replace = false;
         const vadodo::WriteResult r = vadodo::write_file_safely(target, text, options);
-        if (r.ok()) return true;
+        if (r.ok()) return file;
         if (r.status == vadodo::WriteStatus::exists || r.status == vadodo::WriteStatus::not_a_file) continue;
         reason = r.reason;
-        return false;
+        return {};
     }
     reason = "no free name";
-    return false;
+    return {};
+}
+
+// "A, B, C" for up to `most` names, then "and N more".
+QString name_list(const QStringList& names, int most = 8) {
+    QStringList shown = names.mid(0, most);
+    if (names.size() > most) shown << QStringLiteral("and %1 more").arg(names.size() - most);
+    return shown.join(QStringLiteral(", "));
 }
 
 const char* const kSessionGone =
@@ -562,7 +555,8 @@ void Checks::saveReports(const QString& folder) {
     s.reportNext = 0;
     s.reportDone = 0;
     s.reportWritten = 0;
-    s.reportUnsaved = 0;
+    s.reportUnsaved.clear();
+    s.reportNumbered.clear();
     s.reportUnsavedReason.clear();
     s.reportBusy = true;
     scratchDir();
@@ -611,12 +605,17 @@ void Checks::onReportFinished() {
         if (!s.reportSaveFolder.isEmpty()) {
             if (read) {
                 std::string why;
-                if (write_saved_report(s.reportSaveFolder, name, report, reportWriter_, why)) {
+                const std::string file = write_saved_report(s.reportSaveFolder, name, report, reportWriter_, why);
+                if (!file.empty()) {
                     ++s.reportWritten;
+                    if (file != name + "-vantrel-report.txt") s.reportNumbered << q(file);
                 } else {
-                    ++s.reportUnsaved;
+                    s.reportUnsaved << q(name);
                     if (s.reportUnsavedReason.empty()) s.reportUnsavedReason = why;
                 }
+            } else {
+                s.reportUnsaved << q(name);
+                if (s.reportUnsavedReason.empty()) s.reportUnsavedReason = "the converter wrote no report";
             }
         } else {
             QString text;
@@ -661,11 +660,23 @@ void Checks::finishReports() {
     s.reportRows.clear();
     emit reportProgress();
     if (!s.reportSaveFolder.isEmpty()) {
-        if (s.reportUnsaved > 0)
-            setSaveNotice(QStringLiteral("%1 could not be saved in %2 (%3).")
-                              .arg(s.reportUnsaved == 1 ? QStringLiteral("1 report")
-                                                        : QStringLiteral("%1 reports").arg(s.reportUnsaved),
-                                   s.reportSaveFolder, q(s.reportUnsavedReason)));
+        // What the folder does not show at a glance: reports saved under another name than
+        // their project's, and reports not saved at all.
+        QStringList told;
+        const int numbered = int(s.reportNumbered.size());
+        if (numbered > 0)
+            told << QStringLiteral("%1 saved under a numbered name, as a file of the same name was already in %2 "
+                                   "or came earlier in this batch (no file was replaced): %3.")
+                        .arg(numbered == 1 ? QStringLiteral("1 report was") : QStringLiteral("%1 reports were").arg(numbered),
+                             s.reportSaveFolder, name_list(s.reportNumbered));
+        const int unsaved = int(s.reportUnsaved.size());
+        if (unsaved > 0)
+            told << QStringLiteral("%1 could not be saved in %2 (%3): %4.")
+                        .arg(unsaved == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(unsaved),
+                             s.reportSaveFolder, q(s.reportUnsavedReason), name_list(s.reportUnsaved));
+        if (!told.isEmpty())
+            setSaveNotice((unsaved > 0 ? QString() : QStringLiteral("Saved under numbered names\n\n")) +
+                          told.join(QStringLiteral("\n\n")));
         emit reportsFinished(s.reportWritten, s.reportSaveFolder);
     }
 }

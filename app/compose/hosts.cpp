@@ -127,6 +127,7 @@ int ProblemReportsHost::runId() const { return o.owners.runs->facts().runId; }
 QString ProblemReportsHost::converterPath() const { return o.owners.runs->converterPath(); }
 const vadodo::Config& ProblemReportsHost::config() const { return o.owners.settings->config(); }
 void ProblemReportsHost::revealPath(const QString& path) { o.owners.shell->revealPath(path); }
+bool ProblemReportsHost::openUrl(const QUrl& url) { return o.owners.shell->openUrl(url); }
 
 // ---- what a run reads of the queue ----
 

@@ -146,6 +146,7 @@ struct ProblemReportsHost final : ProblemReports::Host {
     QString converterPath() const override;
     const vadodo::Config& config() const override;
     void revealPath(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
     const Over& o;
 };
 

@@ -3,7 +3,6 @@
 #include "service/problem_reports.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -215,10 +214,11 @@ QString ProblemReports::sendProblemReport(const QStringList& ids, const QString&
         QFile::copy(c->source, target);  // a copy that fails is left out without a word
     }
 
+    // Saved for the user to send: not sent until a mail with it goes.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    host_->markProblemsSent(ids, today);
+    host_->markProblemsSent(ids, QStringLiteral("saved ") + today);
 
-    openMail(vantrel::problem_subject(firstName, int(ids.size())), vantrel::fallback_mail_text(folderName, text));
+    lastMailOpened_ = openMail(vantrel::problem_subject(firstName, int(ids.size())), vantrel::fallback_mail_text(folderName, text));
     host_->revealPath(QDir::toNativeSeparators(reportFile));
     return QDir::toNativeSeparators(folder);
 }
@@ -277,12 +277,14 @@ QString ProblemReports::writeReportFile(const QString& description, bool include
 QString ProblemReports::supportEmail() { return QStringLiteral("support@vantrel.com"); }
 QString ProblemReports::contactEmail() { return QStringLiteral("hello@vantrel.com"); }
 
-void ProblemReports::openMailTo(const QString& to, const QString& subject, const QString& body) {
+bool ProblemReports::openMailTo(const QString& to, const QString& subject, const QString& body) {
     const QUrl url = vantrel::mailto_url(to, subject, body);
-    if (url.isValid()) QDesktopServices::openUrl(url);
+    return url.isValid() && host_ && host_->openUrl(url);
 }
 
-void ProblemReports::openMail(const QString& subject, const QString& body) { openMailTo(supportEmail(), subject, body); }
+bool ProblemReports::openMail(const QString& subject, const QString& body) {
+    return openMailTo(supportEmail(), subject, body);
+}
 
 QString ProblemReports::devMailtoText(const QString& subject, const QString& body) {
     return vantrel::mailto_url(supportEmail(), subject, body).toString(QUrl::FullyEncoded);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 #include <functional>
@@ -34,7 +35,8 @@ public:
         virtual int selectedRecord() const = 0;
         // The ids of a run's problems no report was made for yet.
         virtual QStringList unsentProblemIds(int runId) const = 0;
-        // Notes on the records that a report of their problems was made on `date`.
+        // Notes on the records that a report of their problems was made on `date`: "yyyy-MM-dd"
+        // when it was sent, "saved yyyy-MM-dd" when it was only saved for the user to send.
         virtual void markProblemsSent(const QStringList& ids, const QString& date) = 0;
         // The text a record's report shows.
         virtual QString reportTextFor(const Conversion* record) const = 0;
@@ -45,6 +47,8 @@ public:
         virtual const vadodo::Config& config() const = 0;
         // Shows a file in the file manager.
         virtual void revealPath(const QString& path) = 0;
+        // Hands a URL (a mail to write) to the desktop; false when nothing took it.
+        virtual bool openUrl(const QUrl& url) = 0;
 
     protected:
         ~Host() = default;
@@ -68,8 +72,11 @@ public:
     void sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession,
                                  const QString& replyTo);
     // Writes the report and the sessions to a new folder on the Desktop, opens a mail to
-    // support and shows the report; the folder, or "" when nothing could be written.
+    // support and shows the report; the folder, or "" when nothing could be written. The
+    // records are noted as saved, not sent: nothing has gone yet. Whether a mail program took
+    // the mail is lastMailOpened.
     QString sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession);
+    bool lastMailOpened() const { return lastMailOpened_; }
 
     // ---- feedback ----
     QString bugReportText(const QString& description, bool includeDetails, bool feedback, bool attachConversion) const;
@@ -83,8 +90,9 @@ public:
     // ---- mail ----
     static QString supportEmail();
     static QString contactEmail();
-    void openMailTo(const QString& to, const QString& subject, const QString& body);
-    void openMail(const QString& subject, const QString& body);
+    // Whether the desktop took the mail (a mail program opened with it).
+    bool openMailTo(const QString& to, const QString& subject, const QString& body);
+    bool openMail(const QString& subject, const QString& body);
     static QString devMailtoText(const QString& subject, const QString& body);
 
     // Test hook: the transfer time-out of problem reports and feedback (30000 ms).
@@ -98,4 +106,5 @@ private:
     Service& service_;
     Host* host_;
     int reportTimeoutMs_ = 30000;
+    bool lastMailOpened_ = false;
 };

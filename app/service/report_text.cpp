@@ -51,7 +51,13 @@ QString problem_subject(const QString& firstName, int idCount) {
 QString settings_text(const vadodo::Config& config) {
     vadodo::Config copy = config;
     copy.erase("usage.install");
-    return QString::fromUtf8(copy.serialize());
+    // The settings alone: the file's own comment lines speak of the file, not of the settings.
+    QString out;
+    for (const QString& line : QString::fromUtf8(copy.serialize()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        out += line + QLatin1Char('\n');
+    }
+    return out;
 }
 
 QString problem_folder_name(const QDateTime& when) {

@@ -33,8 +33,8 @@ QString reply_address(const QString& replyTo);
 // "vantrel problem report: " + the first record's name + " and %1 more" (ids minus one) when
 // more than one id was given.
 QString problem_subject(const QString& firstName, int idCount);
-// The configuration as it goes into reports: the settings file's text without the anonymous
-// usage id, which must never be tied to an identified report.
+// The configuration as it goes into reports: the settings file's settings lines (not its
+// comments) without the anonymous usage id, which must never be tied to an identified report.
 QString settings_text(const vadodo::Config& config);
 
 // "vantrel problem report yyyy-MM-dd HHmm".

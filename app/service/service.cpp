@@ -1,5 +1,6 @@
 // The running marker, the update check and install, and usage summaries.
 #include "service/service.h"
+#include "service/service_reply.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -184,7 +185,8 @@ void Service::checkForUpdates() {
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
-            emit updateCheck(false, {}, {}, {}, reply->errorString());
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            emit updateCheck(false, {}, {}, {}, vantrel::update_check_failed_text(status));
             return;
         }
         const vantrel::ManifestAnswer answer =
@@ -233,6 +235,12 @@ QVariantList Service::releaseNotes() {
 QString Service::licenseFilesDir() {
     const QFileInfo dir(QCoreApplication::applicationDirPath() + QStringLiteral("/LICENSES"));
     return dir.isDir() ? QDir::cleanPath(dir.absoluteFilePath()) : QString();
+}
+
+QStringList Service::licenseFiles() {
+    const QString dir = licenseFilesDir();
+    if (dir.isEmpty()) return {};
+    return QDir(dir).entryList(QDir::Files | QDir::Readable, QDir::Name);
 }
 
 // ---- the update: agreement, download, check and install ----
@@ -577,8 +585,30 @@ void Service::postUsage(const QJsonObject& body) {
         serviceRequest(QUrl(serviceBase("service.usage_base") + QStringLiteral("/v1/usage")), 15000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = network()->post(request, bytes);
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    ++state_.usagePending;
+    const QString host = request.url().host();
+    connect(reply, &QNetworkReply::finished, this, [this, reply, host] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        QString result = QStringLiteral("sent");
+        if (reply->error() != QNetworkReply::NoError && status == 0)
+            result = QStringLiteral("not sent: the usage service (%1) could not be reached").arg(host);
+        else if (status < 200 || status >= 300)
+            result = QStringLiteral("not sent: the usage service answered with error %1").arg(status);
+        --state_.usagePending;
+        if (cfg_text(host_, "usage.last_result") != result) {
+            host_->setSetting("usage.last_result", result.toStdString());
+            host_->saveSettings();
+        }
+        emit usageChanged();
+    });
     emit usageChanged();
+}
+
+QString Service::lastUsageNotSent() const {
+    if (state_.usagePending > 0) return QStringLiteral("vantrel is still waiting for the usage service to answer");
+    const QString result = cfg_text(host_, "usage.last_result");
+    return result.startsWith(QStringLiteral("not sent: ")) ? result.mid(10) : QString();
 }
 
 QString Service::lastUsageSummary() const {

@@ -70,6 +70,8 @@ public:
     static QString appBuild();
     static QString websiteUrl();
     static QString licenseFilesDir();
+    // The names of the licence texts in that folder (its plain files), in name order.
+    static QStringList licenseFiles();
     static QVariantList releaseNotes();
     // The https base of the vendor's service for a cfg key ("service.base",
     // "service.usage_base", "service.report_base"), falling back to "service.base" and then to
@@ -117,6 +119,10 @@ public:
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
     void sendUsageSummary(const QString& endReason);
     QString lastUsageSummary() const;
+    // Why the last summary prepared (lastUsageSummary) was not sent, in plain words; "" when it
+    // was sent (or was written by a vantrel that kept no record of it). The answer of each
+    // post is kept in vantrel.cfg as "usage.last_result", "sent" or "not sent: <why>".
+    QString lastUsageNotSent() const;
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
     // and the converter program that the run uses.
     void setRunUsageFile(const QString& path) { state_.usageFile = path; }

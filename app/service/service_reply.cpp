@@ -9,6 +9,13 @@ QString unreachable_text(const QString& host) {
     return host + QStringLiteral(" could not be reached. Check the connection and try again.");
 }
 
+QString update_check_failed_text(int status) {
+    if (status == 0)
+        return QStringLiteral("vantrel could not reach its update service. Check that this computer is "
+                              "connected to the internet, then try again.");
+    return QStringLiteral("The update service answered with an error (%1). Try again later.").arg(status);
+}
+
 ServiceReply read_service_reply(const QByteArray& body, const QString& host) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (doc.isObject()) {

@@ -16,6 +16,10 @@ struct ServiceReply {
 // "<host> could not be reached. Check the connection and try again."
 QString unreachable_text(const QString& host);
 
+// Why an update check got no answer, in plain words: `status` is the HTTP status the service
+// answered with, 0 when it could not be reached at all.
+QString update_check_failed_text(int status);
+
 // Only the body decides: an object whose "ok" is the JSON literal true is a success; else its
 // non-empty "message" is the answer; anything else (no body, not JSON, not an object, no
 // message) is the "could not be reached" text for `host`.

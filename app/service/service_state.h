@@ -37,6 +37,7 @@ struct ServiceState {
     // the converter program asked for its version when a run left no usage file.
     QString usageFile;
     QString converterProgram;
+    int usagePending = 0;  // summaries posted that wait for the service's answer
 
     // Test hooks.
     QString testServiceBase;

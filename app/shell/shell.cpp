@@ -288,20 +288,22 @@ QString Shell::clipboardText() const {
     return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
 }
 
-void Shell::openUrl(const QString& url) {
-    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
-    if (parsed.isEmpty() || !parsed.isValid()) return;
-    runDesktopCall(desktop_platform::open_url_call(parsed));
+bool Shell::openUrl(const QString& url) { return openUrl(QUrl(url.trimmed(), QUrl::TolerantMode)); }
+
+bool Shell::openUrl(const QUrl& url) {
+    if (url.isEmpty() || !url.isValid()) return false;
+    return runDesktopCall(desktop_platform::open_url_call(url));
 }
 
-void Shell::openPath(const QString& path) {
-    if (path.isEmpty()) return;
+bool Shell::openPath(const QString& path) {
+    if (path.isEmpty()) return false;
     const QString p = QDir::fromNativeSeparators(path);
     const QFileInfo info(p);
-    if (info.isDir())
-        runDesktopCall(desktop_platform::open_folder_call(info.absoluteFilePath()));
-    else
-        runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(info.absoluteFilePath())));
+    const bool taken = info.isDir()
+        ? runDesktopCall(desktop_platform::open_folder_call(info.absoluteFilePath()))
+        : runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(info.absoluteFilePath())));
+    if (!taken) emit openRefused(QDir::toNativeSeparators(info.absoluteFilePath()));
+    return taken;
 }
 
 // REAPER opens the project; without REAPER, or when it does not start, the answer says so.
@@ -324,7 +326,8 @@ void Shell::revealPath(const QString& path) {
         desktop_platform::allow_foreground();
         const DesktopCall call = desktop_platform::reveal_call(info.absoluteFilePath());
         if (!runDesktopCall(call)) {
-            runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(info.absolutePath())));
+            if (!runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(info.absolutePath()))))
+                emit openRefused(QDir::toNativeSeparators(info.absolutePath()));
             return;
         }
         followReveal(before);
@@ -336,7 +339,8 @@ void Shell::revealPath(const QString& path) {
         if (parent == folder) break;
         folder = parent;
     }
-    if (QFileInfo(folder).isDir()) runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(folder)));
+    if (QFileInfo(folder).isDir() && !runDesktopCall(desktop_platform::open_url_call(QUrl::fromLocalFile(folder))))
+        emit openRefused(QDir::toNativeSeparators(folder));
 }
 
 // Watches for the file manager window that the reveal opens and brings it to the front;

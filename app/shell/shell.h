@@ -87,8 +87,11 @@ public:
     // Desktop services.
     void copyText(const QString& text);
     QString clipboardText() const;
-    void openUrl(const QString& url);
-    void openPath(const QString& path);
+    // Each hands its request to the desktop and answers whether something took it; a path the
+    // desktop would not open is told by openRefused (a URL's caller says what it needs to).
+    bool openUrl(const QString& url);
+    bool openUrl(const QUrl& url);
+    bool openPath(const QString& path);
     // Opens a project in REAPER; "" when it went, else what the user is told.
     QString openInReaper(const QString& project);
     void revealPath(const QString& path);
@@ -120,6 +123,9 @@ signals:
     void dragScrollingChanged();
     // A file or folder picker was not opened: `why` in the QML engine's words.
     void pickerRefused(const QString& why);
+    // A file or folder the desktop would not open or show (no file manager or program took
+    // it): `path` with native separators.
+    void openRefused(const QString& path);
 
 private:
     bool runDesktopCall(const desktop_platform::DesktopCall& call);

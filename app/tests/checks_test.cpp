@@ -163,13 +163,13 @@ TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
 
 // ---- Report previews and saved reports ----
 
-// The later report of a project replaces the earlier one of that name; a file of that name
-// that is no report is never replaced (the report takes the next free name); a write that
-// fails leaves the earlier report whole.
-TEST(SavedReports, TheLaterReportOfAProjectReplacesTheEarlierOneAndNothingElse) {
+// Every report of a batch gets a file of its own and no file is ever replaced: three
+// sessions of one name saved into a folder that already holds a report of that name (with the
+// user's note in it) give four files, the old one byte for byte as it was; the numbered names
+// are told with the folder.
+TEST(SavedReports, SameNamedSessionsAndAnEarlierReportEachKeepAFileOfTheirOwn) {
     vantrel_test::WholeApp b;
     set_converter(b, sesquin_path());
-    // Two sessions of one project name in different folders, and one renamed "Notes".
     QStringList sessions;
     for (const char* d : {"/one", "/two", "/three"}) {
         const QString folder = sessions_dir() + QLatin1String(d);
@@ -177,10 +177,9 @@ TEST(SavedReports, TheLaterReportOfAProjectReplacesTheEarlierOneAndNothingElse) 
         sessions << folder + QStringLiteral("/Demo.ptx");
         add_row(b, sessions.back());
     }
-    b.queueForTest().rows[2].name_override = "Notes";
     const QString folder = home() + QStringLiteral("/reports");
-    write_file(folder + QStringLiteral("/Demo-vantrel-report.txt"), "vantrel conversion report\nan older one\n");
-    write_file(folder + QStringLiteral("/Notes-vantrel-report.txt"), "my own notes");
+    const QByteArray old = "vantrel conversion report\nan older one\nmy note: the bass needs a look\n";
+    write_file(folder + QStringLiteral("/Demo-vantrel-report.txt"), old);
     const auto text = [&](const QString& name) {
         QFile f(folder + QLatin1Char('/') + name);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -191,12 +190,23 @@ TEST(SavedReports, TheLaterReportOfAProjectReplacesTheEarlierOneAndNothingElse) 
     ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
     EXPECT_EQ(finished.takeFirst().at(0).toInt(), 3);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{QStringLiteral("Demo-vantrel-report.txt"), QStringLiteral("Notes-vantrel-report (2).txt"),
-                           QStringLiteral("Notes-vantrel-report.txt")}));
+              (QStringList{QStringLiteral("Demo (1)-vantrel-report.txt"), QStringLiteral("Demo (2)-vantrel-report.txt"),
+                           QStringLiteral("Demo (3)-vantrel-report.txt"), QStringLiteral("Demo-vantrel-report.txt")}));
+    EXPECT_EQ(read_file(folder + QStringLiteral("/Demo-vantrel-report.txt")), old);
+    // Each session's own report, in the queue's order.
+    for (int i = 0; i < 3; ++i) {
+        const QString report = text(QStringLiteral("Demo (%1)-vantrel-report.txt").arg(i + 1));
+        EXPECT_TRUE(report.contains(QStringLiteral("source   ") + nat(sessions[i]))) << i << u(report.left(400));
+    }
+    const QString notice = b.saveNotice();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Saved under numbered names\n\n3 reports were saved under a numbered name")))
+        << u(notice);
+    EXPECT_TRUE(notice.contains(nat(folder))) << u(notice);
+    EXPECT_TRUE(notice.contains(QStringLiteral("Demo (1)-vantrel-report.txt, Demo (2)-vantrel-report.txt, "
+                                               "Demo (3)-vantrel-report.txt.")))
+        << u(notice);
+    b.dismissSaveNotice();
     const QString demo = text(QStringLiteral("Demo-vantrel-report.txt"));
-    EXPECT_TRUE(demo.contains(QStringLiteral("source   ") + nat(sessions[1]))) << u(demo.left(400));
-    EXPECT_EQ(text(QStringLiteral("Notes-vantrel-report.txt")), QStringLiteral("my own notes"));
-    EXPECT_TRUE(text(QStringLiteral("Notes-vantrel-report (2).txt")).startsWith(QStringLiteral("vantrel conversion report")));
 
     // A write that fails replaces nothing and leaves no hidden part behind.
     b.setReportWriterForTest([](const std::string&, const std::string&) { return false; });
@@ -204,6 +214,8 @@ TEST(SavedReports, TheLaterReportOfAProjectReplacesTheEarlierOneAndNothingElse) 
     ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
     EXPECT_EQ(finished.takeFirst().at(0).toInt(), 0);
     EXPECT_EQ(text(QStringLiteral("Demo-vantrel-report.txt")), demo);
+    EXPECT_TRUE(b.saveNotice().startsWith(QStringLiteral("3 reports could not be saved in "))) << u(b.saveNotice());
+    EXPECT_TRUE(b.saveNotice().endsWith(QStringLiteral("(write failed): Demo, Demo, Demo."))) << u(b.saveNotice());
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*report-part*")}, QDir::Files | QDir::Hidden).isEmpty());
     b.setReportWriterForTest({});
 

@@ -142,13 +142,14 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 53);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
-                              // userInput and saveNoticeChanged
+    EXPECT_EQ(signals_, 54);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+                              // userInput, saveNoticeChanged and openRefused
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
-    EXPECT_EQ(invokables, 70);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
-                                // dismissDataNotice, filesPickerReady, setDialogColours and
-                                // dismissSaveNotice
+    EXPECT_EQ(invokables, 73);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+                                // dismissDataNotice, filesPickerReady, setDialogColours,
+                                // dismissSaveNotice, problemMailOpened, lastUsageNotSent and
+                                // licenseFiles
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 148);  // with libraryCapped and saveNotice
 }
 

@@ -379,7 +379,11 @@ TEST_F(ProblemReportsTest, ProblemReportTextReadsTheRecordsAndLeavesTheUsageIdOu
     EXPECT_TRUE(t.contains("\nSESSION 1 of 3 -- B\nproblem:      crash: boom\nwhile:        reading tracks\n"
                            "converted:    no\nsession file: attached (B.ptx)\n\nREPORT\nthe report of B\n\nSESSION 2 of 3 -- C\n"))
         << t.toStdString();
-    EXPECT_TRUE(t.contains("session file: not attached\n\nREPORT\n(no report was written)\n\nSETTINGS\n# vantrel configuration"));
+    EXPECT_TRUE(t.contains("session file: not attached\n\nREPORT\n(no report was written)\n\nSETTINGS\n"));
+    // The settings alone, without the file's comments (which point at a document the reader
+    // does not have).
+    EXPECT_FALSE(t.contains("OPTIONS.md"));
+    EXPECT_FALSE(t.mid(t.indexOf("\nSETTINGS\n")).contains("\n#"));
     EXPECT_TRUE(t.contains("usage.share"));
     EXPECT_FALSE(t.contains("usage.install"));
     EXPECT_FALSE(b().problemReportText({"b"}, {}, false).contains("attached (B.ptx)"));
@@ -504,14 +508,37 @@ TEST_F(ProblemReportsTest, DesktopFallbackFolderHoldsTheReportAndTheSessions) {
     const QString text = QString::fromUtf8(read_all(folder + "/problem-report.txt"));
     EXPECT_EQ(masked(text), masked(b().problemReportText(ids, "it hung", true)));
 
-    for (const char* id : {"1", "2", "3"}) EXPECT_EQ(by_id(id)->problemSent, today());
+    // Saved for the user to send, not sent: nothing has gone yet.
+    for (const char* id : {"1", "2", "3"}) EXPECT_EQ(by_id(id)->problemSent, "saved " + today());
     EXPECT_EQ(host_.revealed, QStringList{QDir::toNativeSeparators(folder + "/problem-report.txt")});
+    EXPECT_TRUE(b().lastMailOpened());
     ASSERT_EQ(mail_.urls.size(), 1);
     const QUrl mail = mail_.urls[0];
     EXPECT_EQ(mail.path(), b().supportEmail());
     const QUrlQuery query(mail);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "vantrel problem report: One and 2 more");
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), vantrel::fallback_mail_text(made[0], text));
+}
+
+// The service down and a desktop that opens nothing: the send fails and marks nothing; the
+// report saved to the Desktop is noted as saved, not sent, and no mail program is claimed.
+TEST_F(ProblemReportsTest, WithTheServiceDownAndNoMailProgramNothingIsCalledSent) {
+    load({record("One", "1", "hang")});
+    server_.stop();
+    host_.refuseUrls = true;
+    QSignalSpy answered(&b(), &ProblemReports::problemReportSent);
+    b().sendProblemReportOnline({"1"}, QStringLiteral("it hung"), false, QString());
+    ASSERT_TRUE(answered.wait(30000));
+    EXPECT_FALSE(answered.at(0).at(0).toBool());
+    EXPECT_EQ(by_id("1")->problemSent, "");
+    EXPECT_TRUE(host_.sent.empty());
+
+    const QString folder = b().sendProblemReport({"1"}, QStringLiteral("it hung"), false);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/problem-report.txt"));
+    EXPECT_FALSE(b().lastMailOpened());
+    EXPECT_TRUE(mail_.urls.isEmpty());
+    EXPECT_EQ(by_id("1")->problemSent, "saved " + today());
 }
 
 TEST_F(ProblemReportsTest, DesktopFallbackThatCannotWriteChangesNothing) {
@@ -539,7 +566,8 @@ TEST_F(ProblemReportsTest, FeedbackTextAttachesMarkedOrSelectedConversions) {
     EXPECT_EQ(masked(b().bugReportText("  ", false, true, true)), prefix + "THE IDEA\n(not described)\n");
 
     const QString details = b().bugReportText("idea", true, false, false);
-    EXPECT_TRUE(details.contains("WHAT HAPPENED\nidea\n\nSETTINGS\n# vantrel configuration"));
+    EXPECT_TRUE(details.contains("WHAT HAPPENED\nidea\n\nSETTINGS\n"));
+    EXPECT_FALSE(details.contains("OPTIONS.md"));
     EXPECT_TRUE(details.contains("usage.share"));
     EXPECT_FALSE(details.contains("usage.install"));
 

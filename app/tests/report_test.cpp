@@ -99,8 +99,9 @@ TEST_F(ReportTest, RunProblemIdsAreTheUnsentProblemsOfTheRunsLastRun) {
     EXPECT_EQ(b().runProblemIds(), QStringList{"0-9"});
 }
 
-// Sent online or written to the Desktop, a report marks the history's records it names, which
-// is saved and told to the window; the others stay open.
+// Sent online or written to the Desktop, a report marks the history's records it names (sent
+// that day, or saved that day and not sent), which is saved and told to the window; the others
+// stay open.
 TEST_F(ReportTest, AReportMadeMarksTheHistoryAndTellsTheWindow) {
     struct Way {
         const char* what;
@@ -131,10 +132,11 @@ TEST_F(ReportTest, AReportMadeMarksTheHistoryAndTellsTheWindow) {
         }
         EXPECT_GE(changed.size(), 1);
         EXPECT_GE(selection.size(), 1);
-        for (const char* id : {"a", "b"}) EXPECT_EQ(by_id(id)->problemSent, today()) << id;
+        const QString mark = way.online ? today() : QStringLiteral("saved ") + today();
+        for (const char* id : {"a", "b"}) EXPECT_EQ(by_id(id)->problemSent, mark) << id;
         EXPECT_EQ(by_id("d")->problemSent, "");
         EXPECT_EQ(b().runProblemIds(), QStringList{"d"});
-        EXPECT_TRUE(read_all(b().appDataDir() + "/conversions.tsv").contains(today().toUtf8()));
+        EXPECT_TRUE(read_all(b().appDataDir() + "/conversions.tsv").contains(mark.toUtf8()));
     }
 }
 

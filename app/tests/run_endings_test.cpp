@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -369,6 +370,27 @@ TEST(RunEnd, OpenFolderWhenDoneOpensTheRunsFolderOnce) {
         ASSERT_EQ(calls.size(), 1);
         EXPECT_EQ(calls[0].url, QUrl::fromLocalFile(QDir::fromNativeSeparators(b->revealTarget())));
     }
+}
+
+// A desktop that refuses to open the run's folder: the window is told which folder, once.
+TEST(RunEnd, OpenFolderWhenDoneThatTheDesktopRefusesIsTold) {
+    const QString session = demo_session(QStringLiteral("Refused"));
+    std::unique_ptr<Backend> b = real_backend();
+    int calls = 0;
+    b->setDesktopOpenerForTest([&](const desktop_platform::DesktopCall&) {
+        ++calls;
+        return false;
+    });
+    QSignalSpy refused(b.get(), &Backend::openRefused);
+    b->setRevealFolder(true);
+    add_row(*b, session);
+    b->convert();
+    ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
+    ASSERT_FALSE(b->revealTarget().isEmpty());
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(refused.at(0).at(0).toString())),
+              QDir::cleanPath(QDir::fromNativeSeparators(b->revealTarget())));
 }
 
 TEST(RunEnd, OpenInReaperSaysWhenReaperIsNotThere) {

@@ -278,10 +278,10 @@ TEST(SavedReportLinks, PlantedLinksInASharedFolderChangeNoVictim) {
     second.expectUntouched();
     for (const QString& name : planted) EXPECT_TRUE(is_link(folder + u'/' + name)) << name.toStdString();
     EXPECT_TRUE(is_link(folder + QStringLiteral("/Song-vantrel-report.txt")));
-    const QString report = folder + QStringLiteral("/Song-vantrel-report (2).txt");
+    const QString report = folder + QStringLiteral("/Song (1)-vantrel-report.txt");
     ASSERT_TRUE(is_plain(report));
     EXPECT_TRUE(read_file(report).startsWith("vantrel conversion report"));
-    EXPECT_TRUE(b.saveNotice().isEmpty()) << b.saveNotice().toStdString();
+    EXPECT_TRUE(b.saveNotice().contains(QStringLiteral("Song (1)-vantrel-report.txt"))) << b.saveNotice().toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
               planted.size() + 3);
 }

@@ -214,6 +214,24 @@ TEST_F(ServiceTest, ManifestCases) {
     EXPECT_EQ(requests[0].headers.value("accept-language"), "*");
 }
 
+// A check that gets no manifest says why in plain words: the service's error, or that it
+// could not be reached at all (no connection), never the network library's sentence.
+TEST_F(ServiceTest, AFailedCheckSaysWhyInPlainWords) {
+    const QList<QVariant> refused = check("down", 503);
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_FALSE(refused[0].toBool());
+    EXPECT_EQ(refused[4].toString(), "The update service answered with an error (503). Try again later.");
+
+    server_.stop();  // nothing listens any more: as with no connection
+    QSignalSpy spy(service(), &Service::updateCheck);
+    service()->checkForUpdates();
+    ASSERT_TRUE(spy.wait(10000));
+    EXPECT_FALSE(spy.first()[0].toBool());
+    EXPECT_EQ(spy.first()[4].toString(),
+              "vantrel could not reach its update service. Check that this computer is connected to the "
+              "internet, then try again.");
+}
+
 TEST_F(ServiceTest, OfferIsFilledClearedAndKeptOnErrors) {
     Release r;
     r.installer = QByteArray(3000, 'i');
@@ -808,6 +826,43 @@ TEST_F(UsageTest, UnexpectedEndIsPostedWhenSharing) {
         EXPECT_EQ(crashed.count(), 0);
         EXPECT_EQ(next.lastUsageSummary(),
                   QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+    }
+}
+
+// A summary is called sent only once the service took it: a refusal and a service that is
+// down leave it "prepared, not sent" with the reason, and the next start still knows.
+TEST_F(UsageTest, ASummaryIsCalledSentOnlyWhenTheServiceTookIt) {
+    service()->setUsageShare(true);
+    const QString waiting = QStringLiteral("vantrel is still waiting for the usage service to answer");
+    struct Case {
+        const char* what;
+        int status;  // 0: the service is down
+        QString notSent;
+    };
+    const Case cases[] = {
+        {"taken", 200, QString()},
+        {"refused", 503, QStringLiteral("the usage service answered with error 503")},
+        {"taken again", 200, QString()},
+        {"down", 0, QStringLiteral("the usage service (127.0.0.1) could not be reached")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.status == 0) {
+            server_.stop();
+        } else {
+            Route r = ok_route(R"({"ok":true})");
+            r.status = c.status;
+            server_.set_route("POST", "/v1/usage", r);
+        }
+        service()->postUsage(QJsonObject{{"n", ++n}});
+        EXPECT_EQ(service()->lastUsageNotSent(), waiting);
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent() != waiting; }));
+        EXPECT_EQ(service()->lastUsageNotSent(), c.notSent);
+        EXPECT_TRUE(service()->lastUsageSummary().contains(QStringLiteral("\"n\": %1").arg(n)));
+        ConfigHost read_again;  // vantrel.cfg as the next start reads it
+        const Service next(data_dir(), &read_again);
+        EXPECT_EQ(next.lastUsageNotSent(), c.notSent);
     }
 }
 

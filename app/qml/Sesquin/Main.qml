@@ -144,7 +144,7 @@ ApplicationWindow {
         sizeAgain.w = o.w
         sizeAgain.h = o.h
         sizeAgain.start()
-        console.log("WINDOW opening " + o.w + "x" + o.h + " | monitor " + (monitor.w || 0) + "x"
+        console.log(Theme.trace, "WINDOW opening " + o.w + "x" + o.h + " | monitor " + (monitor.w || 0) + "x"
                     + (monitor.h || 0) + " | desktop " + desk.w + "x" + desk.h + " | saved "
                     + saved.w + "x" + saved.h + " at " + saved.x + "," + saved.y
                     + (o.maximized ? " maximized" : ""))
@@ -458,7 +458,7 @@ ApplicationWindow {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: {
-                                console.log("MENU Help clicked; open already: " + helpMenu.visible)
+                                console.log(Theme.trace, "MENU Help clicked; open already: " + helpMenu.visible)
                                 helpMenu.popup(helpBtn, 0, helpBtn.height + 4)
                             }
                         }

@@ -34,6 +34,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "platform/desktop_platform.h"
 #include "support/whole_app.h"
 #include "support/https_test_server.h"
 #include "support/p256_test_keys.h"
@@ -186,6 +187,20 @@ public:
     }
     Q_INVOKABLE void useRealBackend() { useBackend(real_); }
 
+    // ---- a stand-in for the desktop ----
+    // From now on every desktop request of the real Backend (a URL such as a mail to write, a
+    // folder, a program) goes to a stand-in that opens nothing: it takes the request (`takes`
+    // true) or refuses it, and counts it.
+    Q_INVOKABLE void standInDesktop(bool takes) {
+        auto* real = qobject_cast<Backend*>(real_.data());
+        if (!real) return;
+        real->setDesktopOpenerForTest([this, takes](const desktop_platform::DesktopCall&) {
+            ++desktopCalls_;
+            return takes;
+        });
+    }
+    Q_INVOKABLE int desktopCalls() const { return desktopCalls_; }
+
     // ---- the update service on 127.0.0.1 ----
     // Starts the loopback HTTPS server with a certificate and a signing key made now, and points
     // the real Backend's service, trust and update key at them. False when openssl or python3
@@ -305,6 +320,7 @@ private:
     QQmlEngine* engine_;
     QPointer<QObject> real_;
     int serial_ = 0;
+    int desktopCalls_ = 0;
     std::unique_ptr<vantrel_test::ReadOnlyFolder> locked_;
     QString goFile_;
     QString stallEnd_;

@@ -3,6 +3,7 @@
 // its marks, selection and run, and the files shown in the file manager.
 #pragma once
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -68,6 +69,9 @@ struct ProblemReportsStandIn : Service::Host, ProblemReports::Host {
     QString converterPath() const override { return converter; }
     const vadodo::Config& config() const override { return settings; }
     void revealPath(const QString& path) override { revealed << path; }
+    // The desktop: refuses every URL while `refuseUrls` is set, else hands it on (to a test's
+    // URL handler).
+    bool openUrl(const QUrl& url) override { return !refuseUrls && QDesktopServices::openUrl(url); }
 
     struct Sent {
         QStringList ids;
@@ -82,6 +86,7 @@ struct ProblemReportsStandIn : Service::Host, ProblemReports::Host {
     QString converter = QStringLiteral("/opt/sesquin/sesquin");
     std::vector<Sent> sent;
     QStringList revealed;
+    bool refuseUrls = false;
 };
 
 }  // namespace vantrel_test

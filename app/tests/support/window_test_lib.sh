@@ -10,7 +10,9 @@
 #                                        busy machine is slow, never wrong: the bound only ends a
 #                                        test that would hang, and the window's start waits as long
 #   pixel X Y                            one screen pixel, as #rrggbb
-# The program's process id goes in $pid, its output in $base/vantrel.log.
+# The program's process id goes in $pid, its output in $base/vantrel.log. What it asks the
+# desktop to open (a folder at the end of a run, the folder of saved reports) goes to a stand-in
+# launcher that opens nothing and writes each request as a line of $base/opened.log.
 
 for tool in xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "$WINDOW_TEST: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
@@ -63,7 +65,12 @@ pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | gre
 # Starts "$vantrel" with the arguments given and waits for its window: $wid, its geometry
 # ($X $Y $WIDTH $HEIGHT) and its centre ($cx $cy) are set.
 launch_vantrel() {
-  "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
+  mkdir -p "$base/desktop-bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened.log"\n' "$base" > "$base/desktop-bin/xdg-open"
+  chmod +x "$base/desktop-bin/xdg-open"
+  # The interface's trace lines, which the tests read, are off unless asked for.
+  PATH="$base/desktop-bin:$PATH" QT_LOGGING_RULES="vantrel.trace.debug=true" \
+    "$vantrel" "$@" >"$base/vantrel.log" 2>&1 &
   pid=$!
   wid=$(timeout "${WINDOW_TEST_WAIT_S:-120}" xdotool search --sync --onlyvisible --name '^vantrel$' | head -1)
   [ -n "$wid" ] || fail "no window"

@@ -100,10 +100,10 @@ Menu {
 
     onOpened: {
         openedAt = Date.now()
-        console.log("MENU opened " + title)
+        console.log(Theme.trace, "MENU opened " + title)
     }
     onClosed: {
-        console.log("MENU closed " + title + " after " + (Date.now() - openedAt) + " ms")
+        console.log(Theme.trace, "MENU closed " + title + " after " + (Date.now() - openedAt) + " ms")
     }
 
     // A press on the title bar or frame, or the application leaving the front, closes the

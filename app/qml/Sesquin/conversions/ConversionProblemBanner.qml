@@ -7,7 +7,9 @@ Rectangle {
     id: banner
 
     property Item host: null
-    readonly property bool sent: backend.selectedProblemSent !== ""
+    // "yyyy-MM-dd" when a report went, "saved yyyy-MM-dd" when one was only saved to send.
+    readonly property bool saved: backend.selectedProblemSent.startsWith("saved ")
+    readonly property bool sent: backend.selectedProblemSent !== "" && !saved
 
     // A stored day "yyyy-MM-dd" as "d MMM", read at local noon so the day stays the day.
     function sentDay(day) {
@@ -20,6 +22,9 @@ Rectangle {
     readonly property string sentence: sent
         ? "A problem report for this conversion was prepared on "
           + sentDay(backend.selectedProblemSent) + "."
+        : saved
+        ? "A problem report for this conversion was saved on "
+          + sentDay(backend.selectedProblemSent.slice(6)) + " but not sent. Sending it helps get the problem fixed."
         : (backend.selectedConverted
            ? "vantrel ran into a problem with this conversion. Sending a report helps get the problem fixed."
            : "vantrel ran into a problem and couldn\u2019t convert this session. Sending a report helps get the problem fixed.")

@@ -199,16 +199,20 @@ Item {
                     width: chipText.implicitWidth + 2 * Theme.s2
                     height: 18
                     radius: 9
-                    readonly property bool sent: row.sentOn !== ""
-                    color: sent ? "transparent" : Qt.rgba(Theme.danger.r, Theme.danger.g,
-                                                          Theme.danger.b, 0.12)
+                    // "yyyy-MM-dd": a report went; "saved yyyy-MM-dd": one was saved to send
+                    // by hand and has not gone.
+                    readonly property bool sent: row.sentOn !== "" && !row.sentOn.startsWith("saved ")
+                    readonly property bool saved: row.sentOn.startsWith("saved ")
+                    color: sent || saved ? "transparent" : Qt.rgba(Theme.danger.r, Theme.danger.g,
+                                                                   Theme.danger.b, 0.12)
                     border.width: 1
                     border.color: sent ? Theme.border : Qt.rgba(Theme.danger.r, Theme.danger.g,
                                                                  Theme.danger.b, 0.6)
                     Text {
                         id: chipText
                         anchors.centerIn: parent
-                        text: parent.sent ? "Reported" : "Problem"
+                        objectName: "problemChipText"
+                        text: parent.sent ? "Reported" : parent.saved ? "Saved, not sent" : "Problem"
                         color: parent.sent ? Theme.textFaint : Theme.danger
                         font.family: Theme.uiFont
                         font.pixelSize: 10

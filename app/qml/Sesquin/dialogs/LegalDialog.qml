@@ -10,12 +10,17 @@ HouseDialog {
 
     // The LICENSES folder beside the program, looked for each time the window opens; "" when absent.
     property string folder: ""
+    // The licence texts in it, by file name.
+    property var files: []
 
     title: "Legal"
     width: 460
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onAboutToShow: folder = backend.licenseFilesDir()
+    onAboutToShow: {
+        folder = backend.licenseFilesDir()
+        files = folder !== "" ? backend.licenseFiles() : []
+    }
 
     DialogText {
         width: parent.width
@@ -29,6 +34,13 @@ HouseDialog {
         visible: dialog.folder === ""
         color: Theme.danger
         text: "The LICENSES folder is missing from this copy of vantrel."
+    }
+    DialogText {
+        objectName: "legalFiles"
+        width: parent.width
+        visible: dialog.files.length > 0
+        text: dialog.files.join("\n")
+        font.family: Theme.monoFont
     }
     DialogLink {
         objectName: "legalFolder"

@@ -24,15 +24,29 @@ Popup {
     onNamesNowChanged: if (JSON.stringify(names) !== namesNow) names = JSON.parse(namesNow)
     readonly property alias nameInput: nameField
     readonly property alias presetList: list
+    // A name typed into "Save as" and not saved when the window closed (by Escape or a press
+    // outside), with the kind it was typed for: the next opening for that kind shows it again.
+    property string draftName: ""
+    property bool draftRow: false
+    readonly property string typedName: nameField.text.trim()
+    readonly property bool typedExists: { dialog.stamp; backend.presetRev; return typedName !== "" && backend.presetExists(typedName, dialog.row) }
 
     function openFor(i, name) {
         forRow = i === undefined || i === null ? -1 : i
         rowName = name === undefined || name === null ? "" : String(name)
         serial = forRow >= 0 ? backend.rowSerial(forRow) : 0
         row = forRow >= 0
-        nameField.text = ""
+        nameField.text = draftName !== "" && draftRow === row ? draftName : ""
+        draftName = ""
         stamp += 1
         open()
+    }
+    // Done: a name typed into "Save as" is saved first (the button says so), then the window
+    // closes.
+    function done() {
+        if (typedName !== "")
+            saveNow()
+        close()
     }
     function saveNow() {
         var name = nameField.text.trim()
@@ -354,8 +368,9 @@ Popup {
                 TextButton {
                     objectName: "presetsDone"
                     primary: true
-                    label: "Done"
-                    onClicked: dialog.close()
+                    label: dialog.typedName === "" ? "Done"
+                         : dialog.typedExists ? "Replace and close" : "Save and close"
+                    onClicked: dialog.done()
                 }
             }
         }
@@ -364,5 +379,9 @@ Popup {
     onOpened: {
         nameField.forceActiveFocus()
         nameField.selectAll()
+    }
+    onClosed: {
+        draftName = nameField.text.trim()
+        draftRow = row
     }
 }

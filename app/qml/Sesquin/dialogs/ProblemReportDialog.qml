@@ -18,6 +18,8 @@ Popup {
     property bool includeSession: false
     property bool showSent: false
     property string sentFolder: ""
+    // Whether a mail program took the mail to support when the report went to the Desktop.
+    property bool mailOpened: false
     readonly property bool replyOk: reply.ok
     property bool sending: false
     property string sentId: ""
@@ -63,8 +65,10 @@ Popup {
     function sendByEmail() {
         var folder = backend.sendProblemReport(ids, comment.text, includeSession)
         desktopFailed = !folder
-        if (folder)
+        if (folder) {
+            mailOpened = backend.problemMailOpened()
             sentFolder = folder
+        }
     }
 
     onIdsChanged: info = ids && ids.length > 0 ? backend.problemInfo(ids) : []
@@ -424,9 +428,14 @@ Popup {
                 width: parent.width - 2 * Theme.s6
                 spacing: Theme.s3
                 Text {
+                    objectName: "desktopHow"
                     width: parent.width
-                    text: "The mail program opened with an email to " + backend.supportEmail
-                          + ". Attach the files from this folder on the Desktop, then send the email:"
+                    text: dialog.mailOpened
+                          ? "The mail program opened with an email to " + backend.supportEmail
+                            + ". Attach the files from this folder on the Desktop, then send the email:"
+                          : "No mail program opened on this computer. The report and its files are in "
+                            + "this folder on the Desktop; to send them, attach them to an email to "
+                            + backend.supportEmail + " from any email account:"
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     lineHeight: 1.3
@@ -452,6 +461,7 @@ Popup {
                     }
                 }
                 Text {
+                    visible: dialog.mailOpened
                     width: parent.width
                     text: "If no mail program opened, send the files from that folder to "
                           + backend.supportEmail + " from any email account."
@@ -516,6 +526,7 @@ Popup {
         showSent = false
         sending = false
         sentFolder = ""
+        mailOpened = false
         sentId = ""
         sendError = ""
         omitted = []

@@ -19,8 +19,6 @@ Popup {
     property string draftText: ""
     property string draftReply: ""
     property bool draftFeedback: false
-    // Set by the close cross: this close drops the draft.
-    property bool discard: false
     property bool sending: false
     property string sentId: ""
     property string sendError: ""
@@ -66,16 +64,14 @@ Popup {
         backend.copyText(fullText())
         copiedNote.show()
     }
-    function closeAndDiscard() {
-        discard = true
-        close()
-    }
     function settle() {
         if (!counted)
             return
         counted = false
         Theme.popupsOpen -= 1
-        if (discard || sentId !== "") {
+        // Every way of closing keeps what was typed (the cross as Escape does); only a message
+        // that went lets its draft go.
+        if (sentId !== "") {
             draftText = ""
             draftReply = ""
         } else {
@@ -83,7 +79,6 @@ Popup {
             draftReply = replyTo.text
             draftFeedback = feedback
         }
-        discard = false
     }
 
     parent: Overlay.overlay
@@ -145,7 +140,7 @@ Popup {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     tip: "Close"
-                    onClicked: dialog.closeAndDiscard()
+                    onClicked: dialog.close()
                 }
             }
 

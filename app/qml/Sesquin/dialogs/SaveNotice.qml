@@ -3,13 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Sesquin
 
-// Why a report the user asked to save was not saved: shown when the backend says so, until OK.
+// Why a report the user asked to save was not saved, or that reports saved into a folder took
+// numbered names: shown when the backend says so, until OK. A notice may start with its own
+// title line and a blank line; without one the title is "Not saved".
 Popup {
     id: dialog
     PopupCount { popup: dialog }
     objectName: "saveNotice"
 
     readonly property string noticeText: backend && backend.saveNotice ? backend.saveNotice : ""
+    readonly property int titleEnd: noticeText.indexOf("\n\n")
+    readonly property bool ownTitle: titleEnd > 0 && titleEnd < 60
+                                     && noticeText.lastIndexOf("\n", titleEnd - 1) < 0
+    readonly property string titleText: ownTitle ? noticeText.slice(0, titleEnd) : "Not saved"
+    readonly property string bodyText: ownTitle ? noticeText.slice(titleEnd + 2) : noticeText
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -31,7 +38,8 @@ Popup {
         spacing: Theme.s3
         Text {
             Layout.fillWidth: true
-            text: "Not saved"
+            objectName: "saveNoticeTitle"
+            text: dialog.titleText
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             color: Theme.text
@@ -42,7 +50,7 @@ Popup {
         Text {
             objectName: "saveNoticeBody"
             Layout.fillWidth: true
-            text: dialog.noticeText
+            text: dialog.bodyText
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             color: Theme.textMuted

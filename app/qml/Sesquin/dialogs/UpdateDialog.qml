@@ -25,6 +25,12 @@ HouseDialog {
     property real total: 0
     // How the quiet check's find opens the window: handed the function that opens it.
     property var opener: function(open) { open() }
+    // A check asked for in the window shows "Checking for updates…" for at least this long, so
+    // an answer that comes at once (no connection) is still seen to be a new try.
+    property int minCheckMs: 800
+    property double checkStarted: 0
+    // An answer that came before minCheckMs passed, kept until then: [ok, version, text, error].
+    property var heldAnswer: null
 
     // The installer was started and waits for the application to end.
     signal quitForUpdate()
@@ -39,6 +45,9 @@ HouseDialog {
         message = ""
         asking = true
         quiet = false
+        heldAnswer = null
+        holdTimer.stop()
+        checkStarted = Date.now()
         if (!visible)
             open()
         backend.checkForUpdates()
@@ -53,6 +62,13 @@ HouseDialog {
     function answered(ok, version, text, error) {
         if (!asking)
             return
+        var early = minCheckMs - (Date.now() - checkStarted)
+        if (!quiet && state === "checking" && early > 0) {
+            heldAnswer = [ok, version, text, error]
+            holdTimer.interval = early
+            holdTimer.restart()
+            return
+        }
         asking = false
         var newer = ok && backend.isNewer(version)
         if (quiet) {
@@ -75,6 +91,20 @@ HouseDialog {
             message = error
             state = "failed"
         }
+    }
+    // The answer kept back by the checking state's least time, now shown.
+    function releaseHeldAnswer() {
+        holdTimer.stop()
+        var a = heldAnswer
+        heldAnswer = null
+        if (a) {
+            checkStarted = 0
+            answered(a[0], a[1], a[2], a[3])
+        }
+    }
+    Timer {
+        id: holdTimer
+        onTriggered: dialog.releaseHeldAnswer()
     }
     function showNewer(version, text) {
         latest = version
@@ -179,8 +209,7 @@ HouseDialog {
         width: parent.width
         visible: text !== ""
         text: dialog.message
-        color: dialog.state === "failed" || dialog.state === "trouble" || dialog.state === "terms"
-               ? Theme.danger : Theme.textMuted
+        color: dialog.state === "trouble" || dialog.state === "terms" ? Theme.danger : Theme.textMuted
     }
 
     // What the new version brings, or the agreement to accept.

@@ -2,23 +2,32 @@ import QtQuick
 import QtQuick.Controls
 import Sesquin
 
-// The last usage summary sent, exactly as it went, or a line saying there is none.
+// The last usage summary, exactly as it went (or was to go), with whether it was sent, or a
+// line saying there is none.
 HouseDialog {
     id: dialog
     objectName: "usageSummaryDialog"
 
     property string summary: ""
+    // Why the summary shown was not sent; "" when it was.
+    property string notSent: ""
 
     title: "Last usage summary"
     width: 560
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    onAboutToShow: summary = backend.lastUsageSummary()
+    onAboutToShow: {
+        summary = backend.lastUsageSummary()
+        notSent = backend.lastUsageNotSent()
+    }
 
     DialogText {
         objectName: "summaryLead"
         width: parent.width
         text: dialog.summary === "" ? "No usage summary has been sent from this computer."
+            : dialog.notSent !== ""
+              ? "This is the last summary vantrel prepared, not sent: " + dialog.notSent + "."
+                + (backend.usageShare ? "" : " Usage summaries are switched off now.")
             : backend.usageShare ? "This is the last summary vantrel sent, exactly as it went."
             : "This is the last summary vantrel sent. Usage summaries are switched off now."
     }

@@ -3,9 +3,8 @@ import QtQuick.Layouts
 import Sesquin
 
 // The project-name suffix: a field that stores what was typed when the typing ends (Return,
-// Enter, Tab or the focus leaving it), and a preview of a session's name before and the
-// project file's name after the stored suffix. The preview follows only the stored values,
-// never the typing.
+// Enter, Tab or the focus leaving it), and a preview of the folder and file names the stored
+// suffix gives. The preview follows only the stored values, never the typing.
 ColumnLayout {
     id: block
 
@@ -139,8 +138,7 @@ ColumnLayout {
         function onSettingsChanged() { input.text = backend.nameSuffix }
     }
 
-    // A session's name, arrow, project file name: the stem dim, the stored suffix as written
-    // live.
+    // Folder name, arrow, project file name: the stem dim, the stored suffix as written live.
     Column {
         id: preview
         objectName: "suffixPreview"
@@ -148,8 +146,9 @@ ColumnLayout {
         spacing: 0
 
         Row {
-            objectName: "previewBefore"
+            objectName: "previewFolder"
             Piece { text: backend.suffixStem }
+            Piece { text: backend.suffixSanitized; color: Theme.text }
         }
         Piece { objectName: "previewArrow"; text: "\u2193" }
         Row {

@@ -8,6 +8,14 @@ import "logo_looks.js" as LogoLooks
 // seeing each other. A singleton cannot see the context's `backend`: the main window feeds
 // `mode` from the saved choice.
 QtObject {
+    // The interface's trace lines (menus opened and closed, the window's opening size, the usage
+    // question waiting): off unless asked for with QT_LOGGING_RULES="vantrel.trace.debug=true",
+    // so a user's terminal stays quiet. console.log(Theme.trace, ...) writes one.
+    readonly property LoggingCategory trace: LoggingCategory {
+        name: "vantrel.trace"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+
     id: theme
 
     // ---- Mode and look --------------------------------------------------------------------

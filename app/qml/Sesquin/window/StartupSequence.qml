@@ -168,7 +168,7 @@ Item {
             if (!seq.userQuiet()) {
                 if (seq.usageTicks >= 3 && !seq.usageWaitTold) {
                     seq.usageWaitTold = true
-                    console.log("USAGE question due, waiting until the user is quiet")
+                    console.log(Theme.trace, "USAGE question due, waiting until the user is quiet")
                 }
                 return
             }
@@ -268,4 +268,5 @@ Item {
     }
     DataFileNotice { id: dataNoticeDialog }
     SaveNotice { id: saveNoticeDialog }
+    OpenNotice { id: openNoticeDialog }
 }

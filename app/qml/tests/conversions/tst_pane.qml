@@ -316,6 +316,16 @@ TestCase {
         verify(!findChild(rowItem(4), "problemChip").visible)
     }
 
+    // A report saved to send by hand and never sent is not "Reported".
+    function test_a_report_saved_but_not_sent_is_not_reported() {
+        makePane([{ run: 2, when: History.stamp(0, "10:00"), name: "Saved", problem: "hang",
+                    sent: "saved 2026-01-05", id: "s1" },
+                  { run: 1, when: History.stamp(1, "10:00"), name: "Sent", problem: "hang",
+                    sent: "2026-01-05", id: "s2" }])
+        compare(findChild(rowItem(0), "problemChip").children[0].text, "Saved, not sent")
+        compare(findChild(rowItem(1), "problemChip").children[0].text, "Reported")
+    }
+
     function test_long_name_is_elided_and_the_column_keeps_its_width() {
         var name = ""
         for (var i = 0; i < 300; ++i)

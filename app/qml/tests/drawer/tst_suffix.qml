@@ -45,10 +45,10 @@ TestCase {
         var w = makeWindow()
         var s = w.drawer.grid.suffix
         var placeholder = findChild(s, "suffixPlaceholder")
-        var before = findChild(s, "previewBefore")
+        var folder = findChild(s, "previewFolder")
         var file = findChild(s, "previewFile")
         verify(placeholder.visible)
-        compare(lineText(before), "Session")
+        compare(lineText(folder), "Session")
         compare(lineText(file), "Session.rpp")
 
         mouseClick(s.input)
@@ -61,7 +61,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(backend.nameSuffix, "_v2")
         verify(!s.input.activeFocus)
-        compare(lineText(before), "Session", "the name before the suffix")
+        compare(lineText(folder), "Session_v2", "the folder name carries the suffix")
         compare(lineText(file), "Session_v2.rpp")
 
         // Enter on the keypad confirms the same way.
@@ -91,7 +91,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(backend.nameSuffix, " a:b/c")
         compare(backend.suffixSanitized, " a-b-c")
-        compare(lineText(findChild(s, "previewBefore")), "Session")
+        compare(lineText(findChild(s, "previewFolder")), "Session a-b-c")
         compare(lineText(findChild(s, "previewFile")), "Session a-b-c.rpp")
     }
 
@@ -144,7 +144,7 @@ TestCase {
         backend.nameSuffix = "_a-very-long-suffix-for-mixes"
         verify(s.px < 11)
         verify(s.px >= 7)
-        var lines = [findChild(s, "previewBefore"), findChild(s, "previewArrow"), findChild(s, "previewFile")]
+        var lines = [findChild(s, "previewFolder"), findChild(s, "previewArrow"), findChild(s, "previewFile")]
         for (var l of lines) {
             var pieces = l.children.length ? l.children : [l]
             for (var i = 0; i < pieces.length; ++i)

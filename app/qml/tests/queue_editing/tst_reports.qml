@@ -4,8 +4,9 @@ import Sesquin
 import "rig"
 import "rig/queue.js" as Q
 
-// "Save reports" with the pointer: the highlighted rows it names; the later report of a project
-// replaces the earlier one of the same name.
+// "Save reports" with the pointer: the highlighted rows it names; a report whose name is taken
+// (by the report of another session of the same name) gets a numbered name, and the notice
+// says which.
 TestCase {
     id: testCase
     name: "Reports"
@@ -53,9 +54,13 @@ TestCase {
         tryCompare(finished, "count", 1, 60000)
         compare(finished.signalArguments[0][0], 2)
         var files = testRig.findFiles(folder, ".txt").map(function(f) { return f.substring(folder.length + 1) }).sort()
-        compare(files, ["Mix-vantrel-report.txt"])
-        verify(testRig.readFile(folder + "/Mix-vantrel-report.txt").indexOf("/two/Mix") >= 0,
-               "the later row's report remains")
+        compare(files, ["Mix (1)-vantrel-report.txt", "Mix-vantrel-report.txt"])
+        verify(testRig.readFile(folder + "/Mix-vantrel-report.txt").indexOf("/one/Mix") >= 0,
+               "the first row's report under the plain name")
+        verify(testRig.readFile(folder + "/Mix (1)-vantrel-report.txt").indexOf("/two/Mix") >= 0,
+               "the second row's report under the numbered name")
+        verify(backend.saveNotice.indexOf("Mix (1)-vantrel-report.txt") > 0, backend.saveNotice)
+        backend.dismissSaveNotice()
         compare(link.text, "Save 2 reports")
     }
 }

@@ -172,26 +172,41 @@ TestCase {
         compare(w.showSent, false)
     }
 
-    function test_the_desktop_road_writes_the_report_and_marks_the_problems_sent() {
+    // The Desktop road saves the report; the mail program is spoken of only when one took the
+    // mail (a stand-in desktop takes it or refuses it), and the problems are saved, not sent.
+    function test_the_desktop_road_writes_the_report_and_says_what_happened_data() {
+        return [{ tag: "a mail program opens", takes: true }, { tag: "no mail program", takes: false }]
+    }
+    function test_the_desktop_road_writes_the_report_and_says_what_happened(data) {
         var desk = testRig.makeFolder("desk")
         useDesktop(desk)
+        testRig.standInDesktop(data.takes)
         var w = createTemporaryObject(windowComp, testCase)
         openOn(w, ["p-a", "p-b"])
         w.comment.text = "From the Desktop"
         w.includeSession = true
         var expected = backend.problemReportText(["p-a", "p-b"], "From the Desktop", true)
+        var calls = testRig.desktopCalls()
         w.sendByEmail()
+        verify(testRig.desktopCalls() > calls, "the mail was handed to the desktop")
         verify(w.sentFolder.indexOf(desk + "/vantrel problem report ") === 0, w.sentFolder)
         compare(undated(testRig.readFile(w.sentFolder + "/problem-report.txt")), undated(expected))
         verify(testRig.exists(w.sentFolder + "/Mix A.ptx"))
         compare(part(w, "problemTitle").text, "The report is ready to send")
         verify(part(w, "desktopSection").visible)
+        var how = part(w, "desktopHow").text
+        compare(how.indexOf("The mail program opened") === 0, data.takes, how)
+        if (!data.takes) {
+            verify(how.indexOf("No mail program opened") === 0, how)
+            verify(how.indexOf(backend.supportEmail) > 0, how)
+        }
         verify(!part(w, "problemForm").visible)
         compare(part(w, "folderLink").text, w.sentFolder)
         verify(part(w, "problemDone").visible)
         verify(!part(w, "notNow").visible)
         compare(backend.runProblemIds().indexOf("p-a"), -1)
         compare(backend.runProblemIds().indexOf("p-b"), -1)
+        testRig.standInDesktop(true)
     }
 
     function test_two_desktop_reports_in_one_minute_make_two_folders() {

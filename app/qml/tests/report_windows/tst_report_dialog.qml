@@ -92,15 +92,33 @@ TestCase {
         compare(form.what.text, "")
     }
 
-    function test_the_cross_drops_the_draft() {
+    // The cross closes without a word of discarding, so it keeps what was typed as Escape
+    // does, in both modes, also after a failed send said "The text is still here".
+    function test_every_close_keeps_the_draft_data() {
+        return [
+            { tag: "report, cross", feedback: false, how: "cross", failed: false },
+            { tag: "feedback, cross", feedback: true, how: "cross", failed: false },
+            { tag: "report, escape", feedback: false, how: "escape", failed: false },
+            { tag: "report, cross after a failed send", feedback: false, how: "cross", failed: true },
+            { tag: "feedback, cross after a failed send", feedback: true, how: "cross", failed: true },
+        ]
+    }
+    function test_every_close_keeps_the_draft(data) {
+        useMock()
         var form = createTemporaryObject(formComp, testCase)
-        openForm(form, false)
+        openForm(form, data.feedback)
         form.what.text = "It stopped at 40 %"
         form.replyTo.text = "ana@studio.example"
-        closeBy(form, "cross")
-        openForm(form, false)
-        compare(form.what.text, "")
-        compare(form.replyTo.text, "")
+        if (data.failed) {
+            mouseClick(part(form, "sendButton"))
+            tryVerify(function() { return form.sending })
+            mock.messageSent(false, "", "The report service could not be reached.")
+            tryVerify(function() { return form.sendError !== "" })
+        }
+        closeBy(form, data.how)
+        openForm(form, data.feedback)
+        compare(form.what.text, "It stopped at 40 %")
+        compare(form.replyTo.text, "ana@studio.example")
     }
 
     function test_the_crash_details_come_in_place_of_a_saved_draft() {

@@ -138,6 +138,14 @@ TestCase {
             w.sentFolder = "/home/ana/Desktop/vantrel problem report 2026-01-05 1432"
         })
     }
+    function test_problem_desktop_mail() {
+        var w = createTemporaryObject(problemComp, testCase)
+        w.openFor(["p-a"])
+        shoot(w, "problem-desktop-mail", function() {
+            w.mailOpened = true
+            w.sentFolder = "/home/ana/Desktop/vantrel problem report 2026-01-05 1432"
+        })
+    }
     function test_crash_offer() {
         var w = createTemporaryObject(crashComp, testCase, {
             details: "vantrel 1.0.2 (build 308) | Debian GNU/Linux 12 (bookworm) | closed unexpectedly while converting" })

@@ -99,6 +99,54 @@ TestCase {
         dlg.close()
     }
 
+    // A name typed into "Save as" is never dropped without a word: Done says it saves (or
+    // replaces) and does; Escape and a press outside keep it for the next opening, unsaved.
+    function test_done_saves_a_typed_name() {
+        var dlg = openStrip()
+        var done = findChild(dlg.contentItem, "presetsDone")
+        compare(done.label, "Done")
+        dlg.nameInput.text = "Tracking"
+        compare(done.label, "Save and close")
+        mouseClick(done)
+        tryCompare(dlg, "visible", false)
+        compare(backend.presetNames(false), ["Tracking"])
+
+        dlg.openFor(-1, "")
+        tryCompare(dlg, "opened", true)
+        compare(dlg.nameInput.text, "", "a saved name is not typed again")
+        backend.noClick = true
+        dlg.nameInput.text = "Tracking"
+        compare(done.label, "Replace and close")
+        mouseClick(done)
+        tryCompare(dlg, "visible", false)
+        compare(backend.presetNames(false), ["Tracking"])
+        backend.noClick = false
+        dlg.openFor(-1, "")
+        tryCompare(dlg, "opened", true)
+        var row = presetRow(dlg, "Tracking")
+        verify(!row.active)
+        backend.noClick = true
+        verify(row.active, "the preset was replaced by the settings of the second Done")
+        dlg.close()
+    }
+    function test_escape_keeps_a_typed_name_unsaved_data() {
+        return [{ tag: "escape", how: "escape" }, { tag: "press outside", how: "outside" }]
+    }
+    function test_escape_keeps_a_typed_name_unsaved(data) {
+        var dlg = openStrip()
+        dlg.nameInput.text = "Half typed"
+        if (data.how === "escape")
+            keyClick(Qt.Key_Escape)
+        else
+            mouseClick(tc, 5, 5)
+        tryCompare(dlg, "visible", false)
+        compare(backend.presetNames(false), [])
+        dlg.openFor(-1, "")
+        tryCompare(dlg, "opened", true)
+        compare(dlg.nameInput.text, "Half typed")
+        dlg.close()
+    }
+
     function test_session_kind_follows_its_session() {
         verify(Rig.queue(backend, testRig, ["First", "Second"]) !== "")
         backend.setChecked(1, false)

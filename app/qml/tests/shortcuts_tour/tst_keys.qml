@@ -292,7 +292,7 @@ TestCase {
     }
     // Tab and Shift+Tab in a text field end nothing the user typed and leave the page behind
     // alone: in the drawer's name-suffix field the suffix is stored and its preview shows the
-    // name before and after; the rail's folder field keeps what was typed.
+    // folder and file names; the rail's folder field keeps what was typed.
     function test_tab_in_a_field_keeps_the_page_data() {
         return [
             { tag: "Tab in the name suffix", field: "suffix", key: Qt.Key_Tab, mods: Qt.NoModifier },
@@ -328,7 +328,7 @@ TestCase {
                     t += row.children[k].text
                 return t
             }
-            compare(line("previewBefore"), "Session")
+            compare(line("previewFolder"), "Session_rpp", "the folder name carries the suffix")
             compare(line("previewFile"), "Session_rpp.rpp")
             backend.nameSuffix = ""
         } else {

@@ -236,12 +236,14 @@ TestCase {
 
     function test_legal_folder_data() {
         return [
-            { tag: "beside the program", dir: "/opt/vantrel/LICENSES" },
-            { tag: "missing", dir: "" }
+            { tag: "beside the program", dir: "/opt/vantrel/LICENSES",
+              names: ["OpenSSL-Apache-2.0.txt", "Qt-LGPL-3.0.txt", "vantrel.txt"] },
+            { tag: "missing", dir: "", names: [] }
         ]
     }
     function test_legal_folder(row) {
         mock.licenses = row.dir
+        mock.licenseNames = row.names
         var legal = createTemporaryObject(legalComp, testCase)
         legal.open()
         tryCompare(legal, "opened", true)
@@ -251,6 +253,7 @@ TestCase {
         compare(button.visible, row.dir !== "")
         if (row.dir !== "") {
             compare(findChild(legal.contentItem, "legalFolder").text, row.dir)
+            compare(findChild(legal.contentItem, "legalFiles").text, row.names.join("\n"), "the texts are listed")
             mouseClick(button)
             compare(mock.called("openPath " + row.dir), 1)
         }

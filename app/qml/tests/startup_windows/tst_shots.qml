@@ -17,6 +17,7 @@ TestCase {
     Component { id: seqComp; StartupSequence {} }
     Component { id: aboutComp; AboutDialog {} }
     Component { id: legalComp; LegalDialog {} }
+    Component { id: noticeComp; OpenNotice {} }
     Component { id: keysComp; ShortcutsDialog {} }
     Component { id: mainComp; Main {} }
 
@@ -71,6 +72,18 @@ TestCase {
             u.got = 23500000
             u.total = 61200000
         })
+    }
+    function test_update_failed() {
+        var u = seq.updateDialog
+        shoot(u, "update-failed", function() {
+            u.message = "vantrel could not reach its update service. Check that this computer is "
+                        + "connected to the internet, then try again."
+            u.state = "failed"
+        })
+    }
+    function test_open_notice() {
+        var n = createTemporaryObject(noticeComp, testCase)
+        shoot(n, "open-notice", function() { n.paths = ["/home/ana/Music/Projects/Tracking Day 3"] })
     }
     function test_whats_new() {
         shoot(seq.whatsNewDialog, "whats-new", function() { seq.whatsNewDialog.openSince("1.0.1") })

@@ -107,6 +107,39 @@ TestCase {
         compare(update.title, "vantrel 1.0.3 is available")
     }
 
+    // "Try again" after a failed check shows that it tries: the checking state stays up until
+    // its least time has passed (here held by the test), even when the answer came at once, and
+    // the reason is said in plain words, not in the network's.
+    function test_try_again_shows_the_check() {
+        testRig.serveManifest(500, "down", 0)
+        var update = seq.updateDialog
+        var held = update.minCheckMs
+        update.minCheckMs = 3600000
+        update.check()
+        tryVerify(function() { return update.heldAnswer !== null }, 10000)
+        compare(update.state, "checking")
+        update.releaseHeldAnswer()
+        compare(update.state, "failed")
+        var message = findChild(update.contentItem, "updateMessage")
+        compare(message.text, "The update service answered with an error (500). Try again later.")
+        verify(!Qt.colorEqual(message.color, Theme.danger), "advice, not an alarm")
+
+        var asked = testRig.requestsTo("/latest.json")
+        Clicks.whenPlaced(testCase, findChild(update.contentItem, "tryAgain"))
+        compare(update.state, "checking")
+        compare(findChild(update.contentItem, "updateLead").text, "Checking for updates\u2026")
+        tryVerify(function() { return update.heldAnswer !== null }, 10000)
+        verify(testRig.requestsTo("/latest.json") > asked, "the check went again")
+        waitForRendering(update.contentItem)
+        compare(update.state, "checking", "the answer waits for the checking state's least time")
+        verify(!findChild(update.contentItem, "tryAgain").visible)
+        update.releaseHeldAnswer()
+        compare(update.state, "failed")
+        update.minCheckMs = held
+        update.close()
+        tryCompare(Theme, "popupsOpen", 0)
+    }
+
     function test_stalled_check_closed_stays_closed() {
         // The answer stalls until the test ends the stall.
         testRig.serveManifest(200, "{\"version\": \"1.0.3\"}", 60000)

@@ -94,6 +94,7 @@ QtObject {
         note("sendProblemReport", [ids, comment, includeSession])
         return folderAnswer
     }
+    function problemMailOpened() { return true }
     function revealPath(path) { note("revealPath", [path]) }
     function deletePlan() { return planAnswer }
     function deleteLastCopyCount() { return lastCopyAnswer }

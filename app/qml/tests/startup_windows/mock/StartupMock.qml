@@ -51,6 +51,7 @@ QtObject {
 
     signal settingsChanged()
     signal usageChanged()
+    signal openRefused(string path)
     signal updateStateChanged()
     signal lastRunEndedUnexpectedly()
     signal updateCheck(bool ok, string latest, string url, string notes, string error)
@@ -94,7 +95,13 @@ QtObject {
         usageAsked = true
         usageShare = yes
     }
-    function lastUsageSummary() { return "" }
+    // The last usage summary and why it was not sent ("" when it was), as a test sets them.
+    property string saveNotice: ""
+    function dismissSaveNotice() { saveNotice = "" }
+    property string lastSummary: ""
+    property string lastNotSent: ""
+    function lastUsageSummary() { return lastSummary }
+    function lastUsageNotSent() { return lastNotSent }
     function skippedVersion() { return skipped }
     function skipVersion(v) { skipped = v }
     function checkForUpdates() {
@@ -108,6 +115,8 @@ QtObject {
     function installUpdate() { record("installUpdate"); return installAnswer }
     property string licenses: ""
     function licenseFilesDir() { return licenses }
+    property var licenseNames: []
+    function licenseFiles() { return licenseNames }
     function copyText(t) {}
     function openPath(p) { record("openPath " + p) }
     function saveBeforeQuit() { record("saveBeforeQuit") }

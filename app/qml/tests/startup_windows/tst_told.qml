@@ -1,0 +1,105 @@
+import QtQuick
+import QtTest
+import Sesquin
+import "mock"
+
+// What the windows say happened is only what did: the last usage summary is called sent only
+// when it was, and a folder the desktop would not open (at the end of a run, or the folder of
+// saved reports) is told, with each place once.
+TestCase {
+    id: testCase
+    name: "Told"
+    when: windowShown
+    width: 800
+    height: 600
+
+    Component { id: mockComp; StartupMock {} }
+    Component { id: summaryComp; UsageSummaryDialog {} }
+    Component { id: noticeComp; OpenNotice {} }
+    Component { id: saveNoticeComp; SaveNotice {} }
+
+    property var mock: null
+
+    function init() {
+        mock = mockComp.createObject(testCase)
+        testRig.useBackend(mock)
+    }
+    function cleanup() {
+        testRig.useRealBackend()
+        if (mock)
+            mock.destroy()
+        mock = null
+        tryCompare(Theme, "popupsOpen", 0)
+    }
+
+    function test_the_last_summary_is_called_sent_only_when_it_was_data() {
+        return [
+            { tag: "none", summary: "", notSent: "", share: true,
+              lead: "No usage summary has been sent from this computer." },
+            { tag: "sent", summary: "{\"n\": 1}", notSent: "", share: true,
+              lead: "This is the last summary vantrel sent, exactly as it went." },
+            { tag: "service down", summary: "{\"n\": 2}", share: true,
+              notSent: "the usage service (vantrel.com) could not be reached",
+              lead: "This is the last summary vantrel prepared, not sent: the usage service "
+                    + "(vantrel.com) could not be reached." },
+            { tag: "refused, sharing off since", summary: "{\"n\": 3}", share: false,
+              notSent: "the usage service answered with error 503",
+              lead: "This is the last summary vantrel prepared, not sent: the usage service answered "
+                    + "with error 503. Usage summaries are switched off now." },
+        ]
+    }
+    function test_the_last_summary_is_called_sent_only_when_it_was(data) {
+        mock.lastSummary = data.summary
+        mock.lastNotSent = data.notSent
+        mock.usageShare = data.share
+        var d = createTemporaryObject(summaryComp, testCase)
+        d.open()
+        tryCompare(d, "opened", true)
+        compare(findChild(d.contentItem, "summaryLead").text, data.lead)
+        if (data.summary !== "")
+            compare(findChild(d.contentItem, "summaryText").text, data.summary)
+        d.close()
+    }
+
+    // Reports that took numbered names are told under their own title; reports not saved under
+    // "Not saved".
+    function test_saved_reports_notice_data() {
+        return [
+            { tag: "numbered", notice: "Saved under numbered names\n\n2 reports were saved under a numbered name: "
+                                       + "Demo (1)-vantrel-report.txt, Demo (2)-vantrel-report.txt.",
+              title: "Saved under numbered names",
+              body: "2 reports were saved under a numbered name: Demo (1)-vantrel-report.txt, Demo (2)-vantrel-report.txt." },
+            { tag: "not saved", notice: "1 report could not be saved in /home/ana/Reports (write failed): Demo.",
+              title: "Not saved", body: "1 report could not be saved in /home/ana/Reports (write failed): Demo." },
+        ]
+    }
+    function test_saved_reports_notice(data) {
+        var n = createTemporaryObject(saveNoticeComp, testCase)
+        mock.saveNotice = data.notice
+        tryCompare(n, "opened", true)
+        compare(findChild(n.contentItem, "saveNoticeTitle").text, data.title)
+        compare(findChild(n.contentItem, "saveNoticeBody").text, data.body)
+        mouseClick(findChild(n.contentItem, "saveNoticeOk"))
+        tryCompare(n, "visible", false)
+        compare(mock.saveNotice, "")
+    }
+
+    function test_a_folder_not_opened_is_told() {
+        var n = createTemporaryObject(noticeComp, testCase)
+        verify(!n.visible)
+        mock.openRefused("/home/ana/Music/Projects/Song")
+        tryCompare(n, "opened", true)
+        var body = findChild(n.contentItem, "openNoticeBody")
+        compare(body.text, "No file manager or program on this computer opened \u201c/home/ana/Music/Projects/Song\u201d. "
+                           + "Nothing is lost: open it from your file manager.")
+        // The same place again adds nothing; another one is listed with it.
+        mock.openRefused("/home/ana/Music/Projects/Song")
+        mock.openRefused("/home/ana/Reports")
+        compare(n.paths, ["/home/ana/Music/Projects/Song", "/home/ana/Reports"])
+        verify(body.text.indexOf("opened these") > 0)
+        verify(body.text.indexOf("\n/home/ana/Music/Projects/Song\n/home/ana/Reports") > 0)
+        mouseClick(findChild(n.contentItem, "openNoticeOk"))
+        tryCompare(n, "visible", false)
+        compare(n.paths, [])
+    }
+}
