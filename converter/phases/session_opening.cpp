@@ -233,7 +233,12 @@ bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf) {
             return false;
         }
         const char* reason = unreadable_reason(rc);
-        say("\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n", path, reason, rc);
+        // A reason that asks a question ends with its question mark, not a full stop after it.
+        const size_t n = std::strlen(reason);
+        const bool asks = n > 0 && reason[n - 1] == '?';
+        say(asks ? "\n  Could not read: %s\n  Reason: that session %s  (code %d)\n"
+                 : "\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n",
+            path, reason, rc);
         diagnose_unreadable(run, session_path, rc, reason);
         return false;
     }

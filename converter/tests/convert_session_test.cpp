@@ -49,6 +49,8 @@ const char* const kEmpty =
 const char* const kEmptySentence =
     "\n  Not converted: the session file is empty (0 bytes), so there is no session to convert.\n";
 const char* const kUnreadable = "\n  Could not read: %s\n  Reason: that session %s.  (code %d)\n";
+// A reason that asks a question keeps its question mark and takes no full stop.
+const char* const kUnreadableAsking = "\n  Could not read: %s\n  Reason: that session %s  (code %d)\n";
 const char* const kOfferReport = "\n  vantrel will offer to send this as a problem report.\n";
 const char* const kIncomplete =
     "  *** THIS SESSION FILE LOOKS INCOMPLETE ***\n      %llu byte(s) after the last complete block. The file was very\n      likely truncated in a copy or a sync. Tracks, clips and\n      automation may be MISSING from this conversion.\n      Re-copy the .ptx from the original and convert it again.\n";
@@ -219,7 +221,8 @@ TEST(SessionOpening, UnreadableSessionIsDiagnosedAndRecordedAsAProblem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string head = fmt(kUnreadable, c.path.c_str(), c.reason, c.code);
+        const bool asks = std::string(c.reason).back() == '?';
+        const std::string head = fmt(asks ? kUnreadableAsking : kUnreadable, c.path.c_str(), c.reason, c.code);
         RunOutcome plain = convert(c.path, false);
         EXPECT_EQ(plain.rc, 1);
         ASSERT_EQ(plain.console.rfind(head + c.diagnosis, 0), 0u) << plain.console;
@@ -324,7 +327,7 @@ TEST(SessionOpening, HeaderAndSizeAreCheckedBeforeTheFileIsRead) {
     const RunOutcome not_session = convert(zeros, false);
     EXPECT_EQ(not_session.rc, 1);
     EXPECT_NE(not_session.console.find("could not be decrypted - is this really a Pro Tools "
-                                       "session file?.  (code -1)\n  Decryption: FAILED\n"),
+                                       "session file?  (code -1)\n  Decryption: FAILED\n"),
               std::string::npos)
         << not_session.console;
 
