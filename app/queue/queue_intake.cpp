@@ -19,9 +19,13 @@
 
 namespace {
 
-// A path as the queue keeps it: "/" separators (a "\\" too, on every system), UTF-8,
+// A path as the queue keeps it: "/" separators (a "\\" too, unless it is part of a name), UTF-8,
 // separator runs collapsed.
 std::string queue_form(const QString& path) {
+    // "\\" separates folders in a path pasted from Windows; on Linux it may also be a character
+    // of a name, so a path that names something as it is given is taken as it is.
+    if (QDir::separator() == QLatin1Char('/') && path.contains(QLatin1Char('\\')) && QFileInfo::exists(path))
+        return tidy_path(path.toStdString());
     return tidy_path(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).toStdString());
 }
 
@@ -65,7 +69,7 @@ QString refusal(const QString& path, vadodo::SniffResult sniffed) {
     if (!QDir::isAbsolutePath(path) || !info.exists()) return QStringLiteral("missing");
     if (info.isFile() && info.size() == 0) return QStringLiteral("empty");
     // Only a regular file is opened: a FIFO or a device would block the window.
-    if (!info.isFile()) return QStringLiteral("unreadable");
+    if (!info.isFile()) return info.isDir() ? QStringLiteral("unreadable") : QStringLiteral("notRegular");
     unsigned char byte = 0;
     if (info.size() > 0 && vadodo::read_head(path.toStdString(), &byte, 1) == 0)
         return QStringLiteral("unreadable");

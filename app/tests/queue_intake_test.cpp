@@ -229,7 +229,7 @@ TEST(Adding, AnUnreadableSessionIsNamed) {
     b.addPaths({locked});
     EXPECT_TRUE(b.queueForTest().rows.empty());
     ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));
+    EXPECT_EQ(refused[0][1].toString(), ::geteuid() == 0 ? QStringLiteral("notRegular") : QStringLiteral("unreadable"));
 }
 
 TEST(Adding, AFifoNamedLikeASessionIsRefusedWithoutBlocking) {
@@ -240,7 +240,18 @@ TEST(Adding, AFifoNamedLikeASessionIsRefusedWithoutBlocking) {
     b.addPaths({pipe});
     EXPECT_TRUE(b.queueForTest().rows.empty());
     ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("unreadable"));
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("notRegular"));
+}
+
+// A backslash is a character of a name here, not a separator: such a session is queued as it is.
+TEST(Adding, ABackslashInANameIsPartOfTheName) {
+    const QString path = session(QStringLiteral("Mix\\Final/Song\\2.ptx"));
+    Intake b;
+    QSignalSpy refused(&b.intake, &QueueIntake::sessionsRefused);
+    b.addPaths({path});
+    EXPECT_EQ(refused.count(), 0);
+    ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(b.queueForTest().rows[0].path), path);
 }
 
 TEST(Adding, AFolderHandedOverQueuesItsSessionsByTheLibrarysRules) {

@@ -12,6 +12,9 @@ function refusedLine(paths, why) {
         return one ? names + " is empty (0 bytes)." : "These are empty (0 bytes): " + names + "."
     case "unreadable":
         return one ? names + " could not be read." : "These could not be read: " + names + "."
+    case "notRegular":
+        return one ? names + " is not a regular file (a pipe, a socket or a device)."
+                   : "These are not regular files (pipes, sockets or devices): " + names + "."
     case "notSession":
         return one ? names + " is not a Pro Tools session."
                    : "These are not Pro Tools sessions: " + names + "."
