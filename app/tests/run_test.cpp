@@ -143,8 +143,11 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
     vantrel_test::WholeApp b;
     set_converter(b, conv);
     QStringList s;
+    // B's converter ends only when the test lets it, so the pause lands while B converts
+    // however slow or quick the machine is.
     for (const char* n : {"A", "B", "C", "D"}) {
-        s.append(make_fake_session(sessions_dir(), QLatin1String(n), QStringLiteral("ok")));
+        s.append(make_fake_session(sessions_dir(), QLatin1String(n),
+                                   n[0] == 'B' ? QStringLiteral("gate") : QStringLiteral("ok")));
         add_row(b, s.back(), n[0] != 'D');
     }
 
@@ -161,6 +164,7 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
         b.togglePause();  // resume while row 2 is still being written
         afterResume = b.runStateForTest().rowJob;
         b.togglePause();
+        vantrel_test::write_file(s[1] + QStringLiteral(".go"), "go");
     });
     b.convert();
     ASSERT_TRUE(wait_until([&] {
