@@ -254,7 +254,9 @@ int shot_delay_ms() {
 
 int main(int argc, char** argv) {
     // --help, -h and --version are answered on the console before anything needs a display.
-    switch (command_line::console_ask(argc, argv)) {
+    const command_line::ConsoleAsk ask = command_line::console_ask(argc, argv);
+    if (ask != command_line::ConsoleAsk::none) shell_platform::reach_console();
+    switch (ask) {
     case command_line::ConsoleAsk::help:
         std::fputs(command_line::help_text().toLocal8Bit().constData(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;

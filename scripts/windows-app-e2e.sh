@@ -122,13 +122,18 @@ start_windows first "$session_win"
 queued() { grep -q 'Demo.ptx' "$win_data/queue.tsv" 2>/dev/null; }
 wait_for "the session handed on the command line in %APPDATA%\\vantrel\\queue.tsv" queued
 pass "starts under Wine and queues its command line's session in %APPDATA%\\vantrel"
-sleep_frames() { wait_for "a drawn frame" drawn; }
-drawn() {
-  import -window "$wid" "$shots/main-dark.png" 2>/dev/null || return 1
-  # Not a blank window: the picture has more than a handful of colours.
-  [ "$(convert "$shots/main-dark.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
+# The window drawn in a look: a picture of it with more than a handful of colours whose queue
+# area (the middle of its right part) has the look's background: dark below 60 of 255, light
+# above 200.
+drawn_in() {
+  local look=$1 picture="$shots/main-$1.png" w h level
+  import -window "$wid" "$picture" 2>/dev/null || return 1
+  [ "$(convert "$picture" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ] || return 1
+  w=$(identify -format '%w' "$picture") h=$(identify -format '%h' "$picture")
+  level=$(convert "$picture" -crop "1x1+$((w * 6 / 10))+$((h / 2))" -colorspace Gray -format '%[fx:int(255*p{0,0})]' info: 2>/dev/null || echo -1)
+  if [ "$look" = dark ]; then [ "$level" -ge 0 ] && [ "$level" -lt 60 ]; else [ "$level" -gt 200 ]; fi
 }
-sleep_frames
+wait_for "a first frame in the dark look" drawn_in dark
 pass "first frame drawn (build/shots picture main-dark.png)"
 grep -q 'sizing border yes' "$log" || fail "the main window's style has no sizing border"
 pass "the main window has the sizing border ($(grep -o 'window style [0-9a-f]*' "$log" | head -1))"
@@ -150,16 +155,15 @@ pass "Ctrl+Return converted it through sesquin.exe: $(cd "$work/windows/sessions
 # 3. An orderly end: the window closed, running.json gone.
 close_and_wait "close"
 [ ! -e "$win_data/running.json" ] || fail "running.json left behind by an orderly quit"
+# The Explorer window the run's "Open folder when done" opened goes with the Wine session.
+"$wineserver_cmd" -k 2>/dev/null || true
+"$wineserver_cmd" -w 2>/dev/null || true
 pass "closing the window quits in order (running.json removed)"
 
 # 4. The next start, light look: the history holds the conversion; no crash report offered.
 sed -i 's/^ui.theme = .*/ui.theme = light/' "$win_data/vantrel.cfg"
 start_windows second
-drawn_light() {
-  import -window "$wid" "$shots/main-light.png" 2>/dev/null || return 1
-  [ "$(convert "$shots/main-light.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
-}
-wait_for "the light look's first frame" drawn_light
+wait_for "a first frame in the light look" drawn_in light
 grep -q 'Demo' "$win_data/conversions.tsv" || fail "the history lost the conversion over a restart"
 # A crash report would be offered with the marker of the last run still there.
 if grep -qi 'crash\|ended unexpectedly' "$log"; then fail "the second start offered a crash report"; fi

@@ -19,6 +19,12 @@ void set_taskbar_identity();
 // it is a file or a pipe. Nothing elsewhere. Called before the application object exists.
 void route_messages_to_stderr();
 
+// Makes the standard output and error reach the console the program was started from, for
+// an answer printed there (--help, --version): a Windows program with a window of its own
+// has none unless it attaches to its parent's. Nothing elsewhere, or when they are already
+// a file, a pipe or a console.
+void reach_console();
+
 // Marks, for other programs, that an instance runs; held until the process ends.
 void mark_running();
 

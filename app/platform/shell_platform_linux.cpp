@@ -17,6 +17,8 @@ void set_taskbar_identity() { QGuiApplication::setDesktopFileName(QStringLiteral
 
 void route_messages_to_stderr() {}
 
+void reach_console() {}
+
 void mark_running() {
     const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QDir(dir).exists()) return;

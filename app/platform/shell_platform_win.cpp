@@ -34,6 +34,15 @@ void route_messages_to_stderr() {
     });
 }
 
+void reach_console() {
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) != FILE_TYPE_UNKNOWN) return;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    std::FILE* ignored = nullptr;
+    freopen_s(&ignored, "CONOUT$", "w", stdout);
+    freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
 void mark_running() {
     // Never closed: the system releases it when the process ends.
     ::CreateMutexW(nullptr, FALSE, L"Local\\VantrelAudio.vantrel.running");
