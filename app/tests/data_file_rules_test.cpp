@@ -187,7 +187,7 @@ TEST(DataFiles, AFailedSaveIsToldOnceRetriedAndClearedWhenItLands) {
     EXPECT_EQ(files.dataNotice(),
               QStringLiteral("Could not save queue.tsv (No space left on device). vantrel keeps what you changed and "
                              "tries again. Until then a copy is kept in %1, and vantrel reads it back when it starts.")
-                  .arg(QString::fromStdString(files.copyOf("queue.tsv"))));
+                  .arg(QDir::toNativeSeparators(QString::fromStdString(files.copyOf("queue.tsv")))));
     ASSERT_TRUE(wait_until([&] { return retried >= 2; }, 20000));  // still failing: tried again
     EXPECT_EQ(notice.count(), 1);
     answer.clear();
