@@ -108,11 +108,25 @@ press_convert() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool key ctrl+Return 2>/dev/null || true
 }
+# Whether the window is gone and the quit's last step done: running.json removed.
+quit_done() { ! xdotool search --onlyvisible --name '^vantrel$' >/dev/null 2>&1 && [ ! -e "$quit_data/running.json" ]; }
+quit_data=$win_data
 close_and_wait() {
   # As a window manager's close button does (WM_DELETE_WINDOW); Wine hands it on as WM_CLOSE.
   python3 "$root/app/tests/support/wm_close.py" "$wid"
-  wait_for "the program to end ($1)" exited
-  wait "$pid" || fail "vantrel.exe ended with status $? ($1)"
+  wait_for "the window to close and the quit to end with running.json removed ($1)" quit_done
+  # Past its last step the program's end is Wine's: now and then (1 start in 4 here) Wine 8
+  # leaves a process that has ended its own work hanging in its exit, with one thread left and
+  # no debugger let in. Such a process is ended after a minute, and said so.
+  for _ in $(seq 600); do exited && break; sleep 0.1; done
+  if ! exited; then
+    [ "$quit_data" = "$win_data" ] || fail "the program did not end ($1)"
+    echo "  note  vantrel.exe finished its quit ($1) but Wine did not end the process; ended it"
+    "$wineserver_cmd" -k 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  else
+    wait "$pid" || fail "vantrel.exe ended with status $? ($1)"
+  fi
   pid=
 }
 
@@ -189,6 +203,7 @@ for _ in 1 2 3; do
   lin_converted && break
 done
 wait_for "the Linux conversion" lin_converted
+quit_data=$lin_data
 close_and_wait "Linux close"
 
 # ---- the same files, byte for byte -------------------------------------------------------------
