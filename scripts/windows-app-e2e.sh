@@ -170,14 +170,14 @@ pass "after a restart the history holds it and no crash report is offered (main-
 
 # 5. The "system" look follows Windows' light or dark setting for apps (AppsUseLightTheme), read
 # at the first frame; the App settings open as a window of their own. The setting is written
-# through the wineserver the program will use (the same TMPDIR) and flushed before it starts.
+# through the wineserver the program will use (the same TMPDIR), so the program reads it as
+# written.
 sed -i 's/^ui.theme = .*/ui.theme = system/' "$win_data/vantrel.cfg"
 # Qt 6.8 runs on Windows 10 and later; a new Wine prefix says Windows 7.
 TMPDIR="$work/windows/tmp" "$wine_cmd" winecfg -v win10 >/dev/null 2>&1 || true
 set_apps_light() {
   TMPDIR="$work/windows/tmp" "$wine_cmd" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d "$1" /f >/dev/null 2>&1 || fail "AppsUseLightTheme not written"
-  TMPDIR="$work/windows/tmp" "$wineserver_cmd" -w || true
 }
 # The window's background where nothing is drawn over it: the queue pane, above its drop box.
 background_is() {
