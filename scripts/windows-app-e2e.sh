@@ -9,7 +9,9 @@
 #   - the project and report are on disk and byte for byte the Linux program's for the same
 #     session, once the session's own folder is written the same way in both;
 #   - closing the window quits in order (running.json removed), and the next start finds the
-#     conversion in its history and offers no crash report.
+#     conversion in its history and offers no crash report;
+#   - the "system" look follows Windows' light or dark setting for apps, and the App settings
+#     open as a window of their own (dialog-window.png).
 #
 #   scripts/windows-app-e2e.sh DEPLOYED_FOLDER LINUX_VANTREL MAKE_DEMO_SESSION WORK_FOLDER SHOTS_FOLDER
 #
@@ -183,6 +185,57 @@ grep -q 'Demo' "$win_data/conversions.tsv" || fail "the history lost the convers
 if grep -qi 'crash\|ended unexpectedly' "$log"; then fail "the second start offered a crash report"; fi
 close_and_wait "second close"
 pass "after a restart the history holds it and no crash report is offered (main-light.png)"
+
+# 5. The "system" look follows Windows' light or dark setting for apps (AppsUseLightTheme), read
+# at the first frame; the App settings open as a window of their own. The setting is written
+# through the wineserver the program will use (the same TMPDIR), so the program reads it as
+# written.
+sed -i 's/^ui.theme = .*/ui.theme = system/' "$win_data/vantrel.cfg"
+# Qt 6.8 runs on Windows 10 and later; a new Wine prefix says Windows 7.
+TMPDIR="$work/windows/tmp" "$wine_cmd" winecfg -v win10 >/dev/null 2>&1 || true
+set_apps_light() {
+  TMPDIR="$work/windows/tmp" "$wine_cmd" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+    /v AppsUseLightTheme /t REG_DWORD /d "$1" /f >/dev/null 2>&1 || fail "AppsUseLightTheme not written"
+}
+# The window's background where nothing is drawn over it: the queue pane, above its drop box.
+background_is() {
+  import -window "$wid" "$shots/main-system-$2.png" 2>/dev/null || return 1
+  [ "$(convert "$shots/main-system-$2.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ] || return 1
+  local size w h
+  size=$(identify -format '%w %h' "$shots/main-system-$2.png" 2>/dev/null) || return 1
+  read -r w h <<<"$size"
+  [ "$(convert "$shots/main-system-$2.png" -format "%[hex:p{$((w * 6 / 10)),$((h * 3 / 10))}]" info: 2>/dev/null | cut -c1-6)" = "$1" ]
+}
+dialog_window() {
+  dlg=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | grep -v -x "$wid" | head -1)
+  [ -n "$dlg" ]
+}
+for light in 1 0; do
+  set_apps_light "$light"
+  if [ "$light" = 1 ]; then look=light bg=F6F7F9; else look=dark bg=131316; fi
+  start_windows "system-$look"
+  wait_for "the system look's first frame on a $look desktop (background #$bg)" background_is "$bg" "$look"
+  pass "ui.theme = system with AppsUseLightTheme=$light draws the $look look (main-system-$look.png)"
+  if [ "$light" = 0 ]; then
+    # Ctrl+, opens the App settings.
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key ctrl+comma 2>/dev/null || true
+    wait_for "the App settings as a window of their own" dialog_window
+    read -r dw mw <<<"$(xdotool getwindowgeometry --shell "$dlg" | sed -n 's/^WIDTH=//p') $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')"
+    [ "$dw" -lt "$mw" ] || fail "the App settings' window is not smaller than the main window ($dw, $mw)"
+    shot_dialog() {
+      import -window "$dlg" "$shots/dialog-window.png" 2>/dev/null || return 1
+      [ "$(convert "$shots/dialog-window.png" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
+    }
+    wait_for "a drawn frame of the App settings' window" shot_dialog
+    pass "the App settings open as a window of their own, $dw px wide beside the main window's $mw (dialog-window.png)"
+    xdotool windowfocus --sync "$dlg" 2>/dev/null || true
+    xdotool key Escape 2>/dev/null || true
+    dialog_gone() { ! xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | grep -q -x "$dlg"; }
+    wait_for "the App settings' window to close on Escape" dialog_gone
+  fi
+  close_and_wait "system-$look close"
+done
 
 # ---- the Linux program on the same road --------------------------------------------------------
 lin_data="$work/linux/home/.config/vantrel"

@@ -232,6 +232,9 @@ class Backend : public QObject {
     Q_PROPERTY(bool dragScrolling READ dragScrolling WRITE setDragScrolling NOTIFY dragScrollingChanged)
     // notify uiDarkChanged
     Q_PROPERTY(bool uiDark READ uiDark WRITE setUiDark NOTIFY uiDarkChanged)
+    // notify desktopDarkChanged: whether the "system" look is the dark one (the desktop's
+    // light or dark setting; dark when unknown, and always under Qt 6.4)
+    Q_PROPERTY(bool desktopDark READ desktopDark NOTIFY desktopDarkChanged)
     // constant
     Q_PROPERTY(LibraryModel* libraryModel READ libraryModel CONSTANT)
     Q_PROPERTY(QueueModel* queueModel READ queueModel CONSTANT)
@@ -457,6 +460,7 @@ public:
     void setDragScrolling(bool v);
     bool uiDark() const;
     void setUiDark(bool on);
+    bool desktopDark() const;
     bool devTools() const;
     double lockupAspect() const;
     double lockupTagRatio() const;
@@ -845,6 +849,7 @@ signals:
     // A key press, click or wheel turn reached one of the application's windows.
     void userInput();
     void uiDarkChanged();
+    void desktopDarkChanged();
     void zoomRequested();
     void dragScrollingChanged();
     void devPressTick(int n);

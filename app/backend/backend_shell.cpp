@@ -12,6 +12,7 @@ void Backend::wireShell() {
     connect(shell_, &Shell::userInput, this, &Backend::userInput);
     connect(shell_, &Shell::uiDarkChanged, this, &Backend::uiDarkChanged);
     connect(shell_, &Shell::dragScrollingChanged, this, &Backend::dragScrollingChanged);
+    connect(&shell_->colourScheme(), &ColourScheme::darkChanged, this, &Backend::desktopDarkChanged);
     connect(shell_, &Shell::pickerRefused, this, &Backend::pickerRefused);
     connect(shell_, &Shell::openRefused, this, &Backend::openRefused);
 }
@@ -21,6 +22,7 @@ bool Backend::devTools() const { return shell_->devTools(); }
 void Backend::setDevToolsForTest(bool on) { shell_->setDevToolsForTest(on); }
 bool Backend::uiDark() const { return shell_->uiDark(); }
 void Backend::setUiDark(bool on) { shell_->setUiDark(on); }
+bool Backend::desktopDark() const { return shell_->colourScheme().dark(); }
 bool Backend::dragScrolling() const { return shell_->dragScrolling(); }
 void Backend::setDragScrolling(bool on) { shell_->setDragScrolling(on); }
 double Backend::lockupAspect() const { return Shell::lockupAspect(); }

@@ -55,6 +55,7 @@ int scale_percent_from_env() {
 
 Shell::Shell(QString dataDir, QObject* parent) : QObject(parent), dataDir_(std::move(dataDir)) {
     textScaleNow_ = scale_percent_from_env();
+    colourScheme_ = new ColourScheme(this);
     // Menus close when another program comes to the front.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {

@@ -1,8 +1,8 @@
 // The window glue: the presses and releases the main window reports, the detached popups'
 // filter and the watch on the user's input, the native window and its screen, the window log,
 // pointer shapes and the window icon, the desktop services (clipboard, URLs, opening and
-// showing files, REAPER) and the file pickers' readiness. It keeps no document: what it holds
-// lives as long as the window.
+// showing files, REAPER), the file pickers' readiness and the desktop's light or dark setting.
+// It keeps no document: what it holds lives as long as the window.
 #pragma once
 
 #include <QColor>
@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "images/cursors.h"
+#include "shell/colour_scheme.h"
 
 class QEvent;
 namespace desktop_platform {
@@ -51,6 +52,8 @@ public:
     bool devTools() const { return devToolsForTest_; }
     bool dragScrolling() const;
     void setDragScrolling(bool on);
+    // The desktop's light or dark setting, which the "system" look follows.
+    ColourScheme& colourScheme() const { return *colourScheme_; }
     static double lockupAspect();
     static double lockupTagRatio();
 
@@ -136,6 +139,7 @@ private:
     bool reopenAppSettings_ = false;
     int textScaleNow_ = 100;
     bool uiDark_ = true;
+    ColourScheme* colourScheme_ = nullptr;
     bool devToolsForTest_ = false;
     quintptr nativeWindow_ = 0;
     OverrideCursors cursors_;

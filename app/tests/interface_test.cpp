@@ -100,6 +100,9 @@ const NotifyGroup kGroups[] = {
     {"uiDarkChanged",
          "",
          "uiDark "},
+    {"desktopDarkChanged",
+         "desktopDark ",
+         ""},
     {"dataNoticeChanged",
          "dataNotice ",
          ""},
@@ -142,15 +145,16 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 54);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
-                              // userInput, saveNoticeChanged and openRefused
+    EXPECT_EQ(signals_, 55);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+                              // userInput, saveNoticeChanged, openRefused and desktopDarkChanged
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
     EXPECT_EQ(invokables, 73);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady, setDialogColours,
                                 // dismissSaveNotice, problemMailOpened, lastUsageNotSent and
                                 // licenseFiles
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 148);  // with libraryCapped and saveNotice
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 149);  // with libraryCapped, saveNotice
+                                                                        // and desktopDark
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -168,7 +172,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 130u);
+    EXPECT_EQ(expected.size(), 131u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -192,7 +196,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 79);
+    EXPECT_EQ(read_only, 80);
     EXPECT_EQ(read_write, 51);
 }
 

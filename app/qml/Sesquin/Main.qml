@@ -72,6 +72,13 @@ ApplicationWindow {
         Theme.beginSwitch()
         Theme.mode = themeChoice
     }
+    // The desktop's light or dark setting, for the "system" look (a backend without one counts
+    // as a dark desktop); a change turns the window in one frame as a change of choice does.
+    readonly property bool desktopDark: backend.desktopDark !== false
+    onDesktopDarkChanged: {
+        Theme.beginSwitch()
+        Theme.systemDark = desktopDark
+    }
     Binding { target: backend; property: "uiDark"; value: Theme.dark }
 
     WindowIni {
@@ -133,6 +140,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         Theme.mode = themeChoice
+        Theme.systemDark = desktopDark
         var desk = { w: Screen.desktopAvailableWidth, h: Screen.desktopAvailableHeight }
         var monitor = backend.screenArea(win) || {}
         var saved = savedGeometry()

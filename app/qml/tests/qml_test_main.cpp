@@ -9,7 +9,8 @@
 // "testRig" gives the tests what QML cannot do alone: files and folders in the private home,
 // a demo session from make_demo_session, the folder of the sample sessions (corpus), a
 // converter whose conversions wait for a go, all at once or one by one (holdConversions,
-// letConversionsGo, releaseConversions), whether the library's view is settled, and swapping
+// letConversionsGo, releaseConversions), whether the library's view is settled, the desktop's
+// light or dark setting (setDesktopScheme), and swapping
 // "backend" for an object the test made (useBackend) and back (useRealBackend).
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,8 @@
 
 #include "backend/backend.h"
 #include "platform/desktop_platform.h"
+#include "shell/colour_scheme.h"
+#include "shell/shell.h"
 #include "support/whole_app.h"
 #include "support/https_test_server.h"
 #include "support/p256_test_keys.h"
@@ -314,6 +317,23 @@ public:
         if (!b) return false;
         b->setDevToolsForTest(on);
         return true;
+    }
+    // ---- the desktop's light or dark setting ----
+    // Gives the real Backend's colour scheme the desktop's setting ("light", "dark" or
+    // anything else for unknown) as the platform would report it. False when "backend" is a
+    // mock.
+    Q_INVOKABLE bool setDesktopScheme(const QString& scheme) {
+        auto* b = qobject_cast<Backend*>(real_.data());
+        if (!b) return false;
+        b->shell().colourScheme().setDesktopForTest(
+            scheme == QLatin1String("light")  ? ColourScheme::Desktop::Light
+            : scheme == QLatin1String("dark") ? ColourScheme::Desktop::Dark
+                                              : ColourScheme::Desktop::Unknown);
+        return true;
+    }
+    // Whether this Qt publishes the desktop's setting (6.5 and later).
+    Q_INVOKABLE bool desktopSchemePublished() const {
+        return QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
     }
 
 private:

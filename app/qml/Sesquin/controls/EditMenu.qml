@@ -47,7 +47,14 @@ MouseArea {
             menu = (box.readOnly ? readMenu : editMenu).createObject(box, { box: box })
         if (!menu)
             return
-        // Qt 6.4 has no pop-up windows: the menu is always drawn inside the box's window.
+        // In a window other than the main one (a dialog of its own, say) the menu is a window
+        // of its own, so the edge of a small window cannot cut it off. Popup.Window is 1 and
+        // Popup.Item 0 in Popup.PopupType; Qt 6.4 has no pop-up windows (no popupType), and
+        // there the menu is always drawn inside the box's window.
+        if ("popupType" in menu) {
+            var w = box.Window.window
+            menu.popupType = w && w.title !== "vantrel" ? 1 : 0
+        }
         menu.popup(mouse.x, mouse.y)
     }
 }

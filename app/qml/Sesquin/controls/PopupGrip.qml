@@ -7,9 +7,10 @@ import Sesquin
 // reopens, keeps presses on blank parts of the dialog from reaching the window behind it, and
 // watches a dialog shown as a window of its own until the system really shows it.
 //
-// Qt 6.4 has no pop-up windows (Popup.popupType), so every dialog is drawn inside the
-// application window: `detach` changes nothing yet, and the window checks and the
-// press-outside report find no window of the dialog's own and stay idle.
+// With `detach` the dialog is a window of its own (Popup.Window) where Qt has pop-up windows
+// (Qt 6.8). Qt 6.4 has none (no Popup.popupType), so there every dialog is drawn inside the
+// application window: `detach` changes nothing, and the window checks and the press-outside
+// report find no window of the dialog's own and stay idle.
 MouseArea {
     id: grip
 
@@ -66,6 +67,13 @@ MouseArea {
     }
     function ownWindow() {
         return !!pwin && pwin !== appWindow()
+    }
+
+    // Once, before the dialog ever opens. Popup.Window is 1 in Popup.PopupType; Qt 6.4 knows
+    // neither the property nor the enum, so it is written as its number.
+    Component.onCompleted: {
+        if (detach && popup && ("popupType" in popup))
+            popup.popupType = 1
     }
 
     // Under everything the dialog holds: every press, right click, wheel turn and hover on a

@@ -6,7 +6,7 @@ import "logo_looks.js" as LogoLooks
 // The look of the application in one place: every colour, step, radius, face, size and
 // duration, in the dark and the light look, plus the few flags two windows share without
 // seeing each other. A singleton cannot see the context's `backend`: the main window feeds
-// `mode` from the saved choice.
+// `mode` from the saved choice and `systemDark` from the desktop's setting.
 QtObject {
     // The interface's trace lines (menus opened and closed, the window's opening size, the usage
     // question waiting): off unless asked for with QT_LOGGING_RULES="vantrel.trace.debug=true",
@@ -19,10 +19,12 @@ QtObject {
     id: theme
 
     // ---- Mode and look --------------------------------------------------------------------
-    // "dark", "light" or "system"; anything else counts as "system". Qt 6.4 publishes no
-    // platform colour scheme, so "system" is the dark look.
+    // "dark", "light" or "system"; anything else counts as "system". "system" is the desktop's
+    // light or dark setting, which the main window feeds into `systemDark` from the backend
+    // (dark when the desktop's setting is unknown; under Qt 6.4, which publishes none, always).
     property string mode: "dark"
-    readonly property bool dark: mode !== "light"
+    property bool systemDark: true
+    readonly property bool dark: mode === "light" ? false : mode === "dark" ? true : systemDark
 
     // ---- Colours --------------------------------------------------------------------------
     readonly property color bgDark: "#131316"

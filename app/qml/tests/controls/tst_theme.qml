@@ -7,6 +7,7 @@ TestCase {
 
     function cleanup() {
         Theme.mode = "dark"
+        Theme.systemDark = true
         Theme.motion = 1.0
         Theme.switchTimer.stop()
         Theme.switching = false
@@ -17,10 +18,18 @@ TestCase {
             { tag: "dark", mode: "dark", dark: true, bg: "#131316", text: "#e6e6ea" },
             { tag: "light", mode: "light", dark: false, bg: "#f6f7f9", text: "#1b1b20" },
             { tag: "system is dark without a platform scheme", mode: "system", dark: true, bg: "#131316", text: "#e6e6ea" },
-            { tag: "an unknown mode behaves as system", mode: "sepia", dark: true, bg: "#131316", text: "#e6e6ea" }
+            { tag: "an unknown mode behaves as system", mode: "sepia", dark: true, bg: "#131316", text: "#e6e6ea" },
+            // The desktop's setting, as the main window feeds it: only "system" follows it.
+            { tag: "system on a light desktop", mode: "system", systemDark: false, dark: false, bg: "#f6f7f9", text: "#1b1b20" },
+            { tag: "system on a dark desktop", mode: "system", systemDark: true, dark: true, bg: "#131316", text: "#e6e6ea" },
+            { tag: "an unknown mode on a light desktop", mode: "sepia", systemDark: false, dark: false, bg: "#f6f7f9", text: "#1b1b20" },
+            { tag: "dark on a light desktop", mode: "dark", systemDark: false, dark: true, bg: "#131316", text: "#e6e6ea" },
+            { tag: "light on a dark desktop", mode: "light", systemDark: true, dark: false, bg: "#f6f7f9", text: "#1b1b20" }
         ]
     }
     function test_modes(row) {
+        if (row.systemDark !== undefined)
+            Theme.systemDark = row.systemDark
         Theme.mode = row.mode
         compare(Theme.dark, row.dark)
         verify(Qt.colorEqual(Theme.bg, row.bg), String(Theme.bg))

@@ -36,6 +36,7 @@ TestCase {
         if (win)
             win.appSettings.close()
         backend.themeMode = "dark"
+        verify(testRig.setDesktopScheme("dark"))
         tryCompare(Theme, "switching", false, 10000)
     }
 
@@ -95,6 +96,41 @@ TestCase {
         }
         tryCompare(Theme, "switching", false, 10000)
         compare(Theme.fast, 150)
+    }
+
+    // The desktop's setting as the platform reports it, through the backend into the window:
+    // only "system" follows it, an unknown setting counts as dark, and a Qt that publishes no
+    // setting (6.4) keeps "system" dark whatever the desktop is.
+    function test_system_look_follows_the_desktop_data() {
+        var published = testRig.desktopSchemePublished()
+        return [
+            { tag: "system, light desktop", mode: "system", desktop: "light", dark: !published },
+            { tag: "system, dark desktop", mode: "system", desktop: "dark", dark: true },
+            { tag: "system, unknown desktop", mode: "system", desktop: "unknown", dark: true },
+            { tag: "dark, light desktop", mode: "dark", desktop: "light", dark: true },
+            { tag: "light, dark desktop", mode: "light", desktop: "dark", dark: false }
+        ]
+    }
+    function test_system_look_follows_the_desktop(row) {
+        verify(testRig.setDesktopScheme(row.desktop))
+        backend.themeMode = row.mode
+        compare(backend.desktopDark, row.desktop === "light" ? !testRig.desktopSchemePublished() : true)
+        tryCompare(Theme, "dark", row.dark)
+        tryCompare(backend, "uiDark", row.dark)
+        verify(Qt.colorEqual(win.color, row.dark ? "#131316" : "#f6f7f9"), String(win.color))
+    }
+
+    // The desktop turning light while "system" is chosen turns the window in one frame too.
+    function test_desktop_change_lands_in_one_frame() {
+        if (!testRig.desktopSchemePublished())
+            skip("Qt 6.4 publishes no colour scheme of the desktop")
+        backend.themeMode = "system"
+        tryCompare(Theme, "switching", false, 10000)
+        var probe = createTemporaryObject(probeComp, win.contentItem)
+        var from = String(probe.color)
+        verify(testRig.setDesktopScheme("light"))
+        tryVerify(function() { return Qt.colorEqual(probe.color, "#ffffff") }, 10000, String(probe.color))
+        verify(onlyEnds(probe.seen, from, "#ffffff"), "a window colour passed through a fade: " + probe.seen)
     }
 
     // Picking the look already chosen starts no switch: hovers keep their fades.
