@@ -12,13 +12,14 @@
 #     "Stop and quit" does: the program ends, running.json is removed and the next start offers
 #     no crash report.
 #
-#   scripts/windows-app-promises.sh DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION WORK_FOLDER SHOTS_FOLDER
+#   scripts/windows-app-promises.sh DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE WORK_FOLDER SHOTS_FOLDER
 #
-# WINDOWS_APP_KILLS sets the number of kills (8 by default: each costs a start of vantrel.exe
+# END_SESSION_EXE is the cross-built helper (app/tests/support/end_session.cpp) that sends the
+# window WM_QUERYENDSESSION and WM_ENDSESSION. WINDOWS_APP_KILLS sets the number of kills (8 by default: each costs a start of vantrel.exe
 # under Wine, about 4 s). The renderer is Qt Quick's OpenGL one (QSG_RHI_BACKEND=opengl).
 set -euo pipefail
-if [ $# -lt 5 ]; then
-  echo "usage: $0 DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION WORK_FOLDER SHOTS_FOLDER" >&2
+if [ $# -lt 6 ]; then
+  echo "usage: $0 DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE WORK_FOLDER SHOTS_FOLDER" >&2
   exit 2
 fi
 for tool in xvfb-run xdotool import; do
@@ -31,9 +32,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 deployed=$(realpath "$1")
 make_demo=$(realpath "$2")
 make_large=$(realpath "$3")
-mkdir -p "$4" "$5"
-work=$(realpath "$4")
-shots=$(realpath "$5")
+end_session=$(realpath "$4")
+mkdir -p "$5" "$6"
+work=$(realpath "$5")
+shots=$(realpath "$6")
 wait_s=${WINDOWS_APP_E2E_WAIT_S:-120}
 kills=${WINDOWS_APP_KILLS:-8}
 started_at=$(date +%s)
@@ -69,8 +71,15 @@ wait_for() {
 }
 exited() { ! kill -0 "$pid" 2>/dev/null; }
 window_up() { wid=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | head -1); [ -n "$wid" ]; }
-# A sesquin.exe of this prefix still running (Wine shows it by its Windows program's name).
-converter_running() { pgrep -f 'sesquin\.exe' >/dev/null 2>&1; }
+# A sesquin.exe of this Wine prefix still running (Wine shows it by its Windows program's name;
+# other Wine prefixes on the machine are not this test's).
+converter_running() {
+  local p
+  for p in $(pgrep -f 'sesquin\.exe' 2>/dev/null); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 no_converter() { ! converter_running; }
 
 # ---- Wine ------------------------------------------------------------------------------------
@@ -100,6 +109,13 @@ start_windows() {
       QSG_RHI_BACKEND=opengl exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
   pid=$!
   wait_for "the Windows window ($1)" window_up
+  shot="$shots/promises-$1.png"
+  wait_for "a drawn frame ($1)" drawn
+}
+# Not a blank window: the picture has more than a handful of colours.
+drawn() {
+  import -window "$wid" "$shot" 2>/dev/null || return 1
+  [ "$(convert "$shot" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
 }
 press_convert() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -171,7 +187,7 @@ done
 pass "after a restart the history still names all three"
 
 # ---- 2. the converter ends with the window -----------------------------------------------------
-"$make_large" "$work/sessions/Large" tracks=96 clips=6000 >/dev/null
+"$make_large" "$work/sessions/Large" >/dev/null
 large_ptx=$(find "$work/sessions/Large" -maxdepth 1 -name '*.ptx' | head -1)
 fresh_data
 start_windows kill-one "$(winpath "$large_ptx")"
@@ -183,5 +199,75 @@ gone_at=$(date +%s%N)
 wait_for "sesquin.exe ending with the killed vantrel.exe" no_converter
 pass "killing vantrel.exe ends its sesquin.exe ($(( ($(date +%s%N) - gone_at) / 1000000 )) ms after the kill)"
 "$wineserver_cmd" -w
+
+# ---- 3. kills at random moments of runs --------------------------------------------------------
+RANDOM=98
+fresh_data
+batch=0
+new_batch() {
+  batch=$((batch + 1))
+  batch_args=()
+  local i
+  for i in 1 2 3 4 5; do
+    "$make_demo" "$work/sessions/kills/b$batch-s$i" >/dev/null
+    batch_args+=("$(winpath "$work/sessions/kills/b$batch-s$i/Demo.ptx")")
+  done
+  "$make_large" "$work/sessions/kills/b$batch-large" tracks=48 clips=300 >/dev/null
+  batch_args+=("$(winpath "$(find "$work/sessions/kills/b$batch-large" -maxdepth 1 -name '*.ptx' | head -1)")")
+}
+queue_rows() { local n; n=$(grep -c '\.ptx' "$win_data/queue.tsv" 2>/dev/null) || true; echo "${n:-0}"; }
+running_or_done() { converter_running || [ "$(queue_rows)" -eq 0 ]; }
+landed=0
+for k in $(seq "$kills"); do
+  if [ "$(queue_rows)" -eq 0 ]; then new_batch; start_windows "kill-$k" "${batch_args[@]}"; else start_windows "kill-$k"; fi
+  wait_for "the queue read in (kill $k)" test "$(queue_rows)" -gt 0
+  convert_until "a converter running or the queue done (kill $k)" running_or_done
+  # Three kills in four land while a converter runs, the rest at once.
+  if [ $((RANDOM % 4)) -ne 0 ]; then
+    sleep "0.$((RANDOM % 9))"
+  fi
+  converter_running && landed=$((landed + 1))
+  killed_and_gone
+  wait_for "no sesquin.exe left after kill $k" no_converter
+done
+start_windows after-kills
+close_and_wait after-kills
+twice=$(find "$work/sessions/kills" -name '* (1)*' | wc -l)
+both=0
+lost=0
+empty=0
+while IFS= read -r ptx; do
+  grep -qF "$ptx" "$win_data/queue.tsv" 2>/dev/null && both=$((both + 1))
+done < <(cut -f4 "$win_data/conversions.tsv" 2>/dev/null)
+while IFS= read -r rpp; do
+  if [ ! -s "$rpp" ]; then empty=$((empty + 1)); continue; fi
+  grep -qF "Z:$rpp" "$win_data/conversions.tsv" || lost=$((lost + 1))
+done < <(find "$work/sessions/kills" -name '*.rpp')
+records=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true
+echo "        kills $kills (during a conversion $landed), records $records, second projects $twice," \
+  "queued and converted $both, projects without a record $lost, empty claims $empty"
+[ "$twice" -eq 0 ] || fail "$twice sessions have a second project after the kills"
+[ "$both" -eq 0 ] || fail "$both rows are both queued and converted after the kills"
+[ "$lost" -eq 0 ] || fail "$lost projects on disk have no record after the kills"
+[ "$landed" -ge $((kills / 2)) ] || fail "only $landed of $kills kills landed during a conversion"
+pass "$kills kills of vantrel.exe during runs: no second project, no row queued and converted, no record lost"
+
+# ---- 4. the session's end ----------------------------------------------------------------------
+fresh_data
+start_windows end-session "$(winpath "$large_ptx")"
+wait_for "the large session in queue.tsv (session's end)" queued_large
+convert_until "sesquin.exe running (session's end)" converter_running
+[ -e "$win_data/running.json" ] || fail "no running.json while a run goes on"
+"$wine_cmd" "$end_session" >"$work/end-session.out" 2>&1 || fail "the session's end not delivered: $(cat "$work/end-session.out")"
+wait_for "vantrel.exe ending at the session's end" exited
+wait "$pid" || fail "vantrel.exe ended with status $? at the session's end"
+pid=
+wait_for "no sesquin.exe left after the session's end" no_converter
+[ ! -e "$win_data/running.json" ] || fail "running.json left behind at the session's end"
+queued_large || fail "the stopped session left the queue at the session's end"
+start_windows after-end-session
+no_crash_offer || fail "the start after the session's end offered a crash report"
+close_and_wait after-end-session
+pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run: stopped, saved, running.json removed, no crash report next ($(tr -d '\r' <"$work/end-session.out" | tr '\n' ' '))"
 
 echo "windows-app-promises: all $passed checks passed in $(( $(date +%s) - started_at )) s"
