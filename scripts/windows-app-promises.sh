@@ -73,18 +73,22 @@ exited() { ! kill -0 "$pid" 2>/dev/null; }
 window_up() { wid=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | head -1); [ -n "$wid" ]; }
 # A sesquin.exe of this Wine prefix still running (Wine shows it by its Windows program's name;
 # other Wine prefixes on the machine are not this test's).
-converter_running() {
+converter_pids() {
   local p
   for p in $(pgrep -f 'sesquin\.exe' 2>/dev/null); do
-    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
   done
-  return 1
+  return 0
 }
+converter_running() { [ -n "$(converter_pids)" ]; }
 no_converter() { ! converter_running; }
 
 # ---- Wine ------------------------------------------------------------------------------------
 export WINEPREFIX="$work/wineprefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" LC_ALL=C.UTF-8
+# Nothing of an earlier run of this prefix is left running.
+"$wineserver_cmd" -k 2>/dev/null || true
+rm -f "$work"/vantrel-*.log
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine_cmd" wineboot -i >/dev/null 2>&1 || true
   "$wineserver_cmd" -w || true
@@ -194,15 +198,19 @@ start_windows kill-one "$(winpath "$large_ptx")"
 queued_large() { grep -qF "$(basename "$large_ptx")" "$win_data/queue.tsv" 2>/dev/null; }
 wait_for "the large session in queue.tsv" queued_large
 convert_until "sesquin.exe running for the large session" converter_running
+converters=$(converter_pids)
 killed_and_gone
 gone_at=$(date +%s%N)
-wait_for "sesquin.exe ending with the killed vantrel.exe" no_converter
+those_ended() { local p; for p in $converters; do kill -0 "$p" 2>/dev/null && return 1; done; return 0; }
+wait_for "sesquin.exe ending with the killed vantrel.exe" those_ended
 pass "killing vantrel.exe ends its sesquin.exe ($(( ($(date +%s%N) - gone_at) / 1000000 )) ms after the kill)"
 "$wineserver_cmd" -w
 
 # ---- 3. kills at random moments of runs --------------------------------------------------------
 RANDOM=98
 fresh_data
+# Every start here follows a kill: the offer of a problem report would cover the window.
+printf 'crash.offer = false\n' >>"$win_data/vantrel.cfg"
 batch=0
 new_batch() {
   batch=$((batch + 1))
