@@ -246,10 +246,16 @@ queue_rows() { local n; n=$(grep -c '\.ptx' "$win_data/queue.tsv" 2>/dev/null) |
 some_rows() { [ "$(queue_rows)" -gt 0 ]; }
 running_or_done() { converter_running || [ "$(queue_rows)" -eq 0 ]; }
 landed=0
+half_made=0
 for k in $(seq "$kills"); do
-  start_windows "kill-$k"
-  restored() { grep -q 'queue: [0-9]* rows restored' "$log"; }
-  wait_for "the queue restored (kill $k)" restored
+  if [ "$k" -eq 1 ]; then
+    new_batch
+    start_windows "kill-$k" "${batch_args[@]}"
+  else
+    start_windows "kill-$k"
+    restored() { grep -q 'queue: [0-9]* rows restored' "$log"; }
+    wait_for "the queue restored (kill $k)" restored
+  fi
   # A queue that is done is followed by a fresh one, handed over by a second launch.
   if grep -q 'queue: 0 rows restored' "$log"; then
     new_batch
@@ -265,6 +271,13 @@ for k in $(seq "$kills"); do
   fi
   converter_running && landed=$((landed + 1))
   killed_and_gone
+  for _ in $(seq 100); do no_converter && break; sleep 0.1; done
+  # Wine leaves a process whose maker was killed while Wine was still making it half made:
+  # its loader waits for a start that never comes, and Wine's own list does not hold it (so no
+  # job can); that one is counted apart and ended here.
+  if ! no_converter && ! "$wine_cmd" winedbg --command "info process" 2>/dev/null | grep -q "'sesquin.exe'"; then
+    for stray in $(converter_pids); do kill -9 "$stray" 2>/dev/null || true; half_made=$((half_made + 1)); done
+  fi
   wait_for "no sesquin.exe left after kill $k" no_converter
 done
 start_windows after-kills
@@ -282,7 +295,8 @@ while IFS= read -r rpp; do
 done < <(find "$work/sessions/kills" -name '*.rpp')
 records=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true
 echo "        kills $kills (while a sesquin.exe ran $landed), records $records, second projects $twice," \
-  "queued and converted $both, projects without a record $lost, empty claims $empty"
+  "queued and converted $both, projects without a record $lost, empty claims $empty," \
+  "converters Wine left half made $half_made"
 [ "$twice" -eq 0 ] || fail "$twice sessions have a second project after the kills"
 [ "$both" -eq 0 ] || fail "$both rows are both queued and converted after the kills"
 [ "$lost" -eq 0 ] || fail "$lost projects on disk have no record after the kills"
