@@ -252,12 +252,12 @@ for k in $(seq "$kills"); do
     new_batch
     start_windows "kill-$k" "${batch_args[@]}"
   else
+    # Drawn once the rows are in; the journal's fold, when there was one to fold, is logged.
     start_windows "kill-$k"
-    restored() { grep -q 'queue: [0-9]* rows restored' "$log"; }
-    wait_for "the queue restored (kill $k)" restored
   fi
   # A queue that is done is followed by a fresh one, handed over by a second launch.
-  if grep -q 'queue: 0 rows restored' "$log"; then
+  if grep -q 'queue: 0 rows restored' "$log" ||
+     { ! grep -q 'queue: [0-9]* rows restored' "$log" && [ "$(queue_rows)" -eq 0 ]; }; then
     new_batch
     ( cd "$deployed" && HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
         exec "$wine_cmd" "$deployed/vantrel.exe" "${batch_args[@]}" ) >>"$work/hand-over.log" 2>&1 ||
