@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     // Options are read here; every other argument names a session, made absolute against the
     // folder this launch was started in (a relative path means nothing to another process).
     const QString cwd = QDir::currentPath();
-    const single_instance::Arguments args = single_instance::read_arguments(argc, argv, cwd);
+    const single_instance::Arguments args = single_instance::launch_arguments(argc, argv, cwd);
     // The socket and the temporary folders live in a folder of this user's only; when someone
     // else holds its name, vantrel says so and does not start.
     QString problem;

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QProcess>
 
+#include <memory>
+
 namespace job_object {
 
 HANDLE make_kill_on_close() {
@@ -17,12 +19,20 @@ HANDLE make_kill_on_close() {
 
 void join_when_started(QProcess& process, HANDLE job) {
     if (!job) return;
-    QObject::connect(&process, &QProcess::started, &process, [&process, job] {
-        HANDLE h = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(process.processId()));
-        if (h) {
-            AssignProcessToJobObject(job, h);
-            CloseHandle(h);
-        }
+    // The process is made suspended and joins the job before it runs: joined only once it
+    // runs, a kill of this program between the start and the join would leave it outside.
+    auto made = std::make_shared<LPPROCESS_INFORMATION>(nullptr);
+    const QProcess::CreateProcessArgumentModifier before = process.createProcessArgumentsModifier();
+    process.setCreateProcessArgumentsModifier([before, made](QProcess::CreateProcessArguments* args) {
+        if (before) before(args);
+        args->flags |= CREATE_SUSPENDED;
+        *made = args->processInformation;
+    });
+    QObject::connect(&process, &QProcess::started, &process, [made, job] {
+        const LPPROCESS_INFORMATION info = *made;
+        if (!info) return;
+        AssignProcessToJobObject(job, info->hProcess);
+        ResumeThread(info->hThread);
     });
 }
 

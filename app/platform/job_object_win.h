@@ -12,7 +12,8 @@ namespace job_object {
 // ends, however it ends. Null when the system refuses one.
 HANDLE make_kill_on_close();
 
-// Puts the process into the job as soon as it has started. Does nothing when job is null.
+// Starts the process suspended, puts it into the job and only then lets it run (a modifier the
+// process already has is kept). Does nothing when job is null.
 void join_when_started(QProcess& process, HANDLE job);
 
 }  // namespace job_object

@@ -1,5 +1,6 @@
 #include "shell/single_instance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 #include "platform/instance_lock.h"
 #include "platform/private_files.h"
@@ -32,13 +34,35 @@ QString socket_name(QString* problem) {
 #endif
 }
 
+namespace {
+
+// The bytes of a launch's names: on Windows UTF-8 of the UTF-16 command line (the ANSI code page
+// cannot carry most names), elsewhere the local 8-bit encoding argv comes in.
+QString decode_name(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(bytes);
+#else
+    return QString::fromLocal8Bit(bytes);
+#endif
+}
+
+QByteArray encode_name(const QString& text) {
+#ifdef Q_OS_WIN
+    return text.toUtf8();
+#else
+    return text.toLocal8Bit();
+#endif
+}
+
+}  // namespace
+
 QByteArray absolute_argument(const QByteArray& arg, const QString& cwd) {
     if (arg.isEmpty()) return {};
-    const QString text = QString::fromLocal8Bit(arg);
-    if (text.toLocal8Bit() == arg) return QDir::cleanPath(QDir(cwd).absoluteFilePath(text)).toLocal8Bit();
+    const QString text = decode_name(arg);
+    if (encode_name(text) == arg) return encode_name(QDir::cleanPath(QDir(cwd).absoluteFilePath(text)));
     // No path of this name can be opened here; it is only shown, as it came.
     if (QDir::isAbsolutePath(text)) return arg;
-    return QFile::encodeName(cwd) + '/' + arg;
+    return encode_name(cwd) + '/' + arg;
 }
 
 Arguments read_arguments(int argc, char** argv, const QString& cwd) {
@@ -59,6 +83,23 @@ Arguments read_arguments(int argc, char** argv, const QString& cwd) {
     return out;
 }
 
+Arguments launch_arguments(int argc, char** argv, const QString& cwd) {
+#ifdef Q_OS_WIN
+    // main() has its arguments in the ANSI code page, where a Cyrillic, CJK or emoji name
+    // arrives as question marks; the application object reads them from the UTF-16 command line.
+    if (QCoreApplication::instance()) {
+        const QStringList wide = QCoreApplication::arguments();
+        QList<QByteArray> bytes;
+        for (const QString& arg : wide) bytes << arg.toUtf8();
+        std::vector<char*> args;
+        for (QByteArray& arg : bytes) args.push_back(arg.data());
+        args.push_back(nullptr);
+        return read_arguments(int(args.size()) - 1, args.data(), cwd);
+    }
+#endif
+    return read_arguments(argc, argv, cwd);
+}
+
 QByteArray hand_over_bytes(const Arguments& args) {
     QByteArray out;
     for (const QByteArray& path : args.paths) {
@@ -72,8 +113,8 @@ QStringList paths_in(const QList<QByteArray>& records, QStringList* unreadable) 
     QStringList out;
     for (const QByteArray& record : records) {
         if (record.isEmpty() || record.startsWith("--")) continue;
-        const QString text = QString::fromLocal8Bit(record);
-        if (text.toLocal8Bit() != record) {
+        const QString text = decode_name(record);
+        if (encode_name(text) != record) {
             if (unreadable) *unreadable << text;
             continue;
         }

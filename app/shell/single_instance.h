@@ -23,8 +23,9 @@ QString socket_name(QString* problem = nullptr);
 // A launch argument as this process means it: the path made absolute against `cwd`, the folder
 // the launch was started in (a relative path means nothing to another process), and cleaned of
 // "." and ".." levels; every other byte of the name is kept as it came (spaces, tabs, line
-// breaks, leading dashes). A name that the local 8-bit encoding cannot carry keeps its bytes and
-// only has the folder put before it when it is relative. Empty for an empty argument.
+// breaks, leading dashes). A name that the names' encoding (UTF-8 on Windows, else the local
+// 8-bit one) cannot carry keeps its bytes and only has the folder put before it when it is
+// relative. Empty for an empty argument.
 QByteArray absolute_argument(const QByteArray& arg, const QString& cwd);
 
 // What a launch was asked: its options and the sessions it names.
@@ -39,11 +40,16 @@ struct Arguments {
 // arguments are left out.
 Arguments read_arguments(int argc, char** argv, const QString& cwd);
 
+// This launch's own arguments, read as read_arguments does: on Windows from the UTF-16 command
+// line the application object holds (the paths then as UTF-8), since main()'s argv there is in
+// the ANSI code page; elsewhere from argv. Needs the application object on Windows.
+Arguments launch_arguments(int argc, char** argv, const QString& cwd);
+
 // What a second launch writes: each path of `args`, each followed by a NUL byte (the one byte
 // no file name holds); empty without paths. Options of a second launch do nothing.
 QByteArray hand_over_bytes(const Arguments& args);
 
-// The paths in a set of received records, decoded from the local 8-bit encoding; records that
+// The paths in a set of received records, decoded as the names' encoding above; records that
 // are empty or are options ("--" first: a path is always absolute) are left out. A record whose
 // bytes the decoding cannot give back as they are goes to `unreadable` (as far as it decodes),
 // for no path of that name could be opened.
