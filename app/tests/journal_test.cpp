@@ -20,6 +20,7 @@
 #include "platform/journal_file.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
+#include "support/built_sessions.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
 
@@ -30,16 +31,7 @@ namespace {
 using vantrel_test::data_dir;
 QString journal_path() { return data_dir() + QStringLiteral("/conversions.journal"); }
 
-// A built session in a folder of its own: `<sessions>/<name>/<name>.ptx`.
-QString demo_session(const QString& name) {
-    const QString folder = sessions_dir() + QLatin1Char('/') + name;
-    EXPECT_EQ(QProcess::execute(make_demo_session_path(), {folder}), 0);
-    QDirIterator it(folder, {QStringLiteral("*.ptx")}, QDir::Files);
-    const QString made = it.hasNext() ? it.next() : QString();
-    const QString session = folder + QLatin1Char('/') + name + QStringLiteral(".ptx");
-    if (!made.isEmpty() && made != session) QFile::rename(made, session);
-    return session;
-}
+QString demo_session(const QString& name) { return vantrel_test::demo_session_in(sessions_dir(), name); }
 
 std::unique_ptr<Backend> real_backend() {
     auto b = std::make_unique<vantrel_test::WholeApp>();
@@ -47,18 +39,9 @@ std::unique_ptr<Backend> real_backend() {
     return b;
 }
 
-int records_of(Backend& b, const QString& session) {
-    int n = 0;
-    for (const Conversion& c : b.conversionsModel()->records()) n += c.ok && c.source == session;
-    return n;
-}
+int records_of(Backend& b, const QString& session) { return vantrel_test::successful_records_of(b, session); }
 
-int index_of(Backend& b, const QString& session) {
-    const auto& rows = b.queueForTest().rows;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].path == u(session)) return int(i);
-    return -1;
-}
+int index_of(Backend& b, const QString& session) { return vantrel_test::queue_row_of(b, session); }
 
 int projects_in(const QString& folder) {
     int n = 0;

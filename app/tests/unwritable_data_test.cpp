@@ -17,6 +17,7 @@
 #include "platform.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
+#include "support/built_sessions.h"
 #include "support/queue_rows.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
@@ -28,16 +29,7 @@ namespace {
 
 using vantrel_test::data_dir;
 
-// A built session in a folder of its own: `<sessions>/<name>/<name>.ptx`.
-QString demo_session(const QString& name) {
-    const QString folder = sessions_dir() + QLatin1Char('/') + name;
-    EXPECT_EQ(QProcess::execute(make_demo_session_path(), {folder}), 0);
-    QDirIterator it(folder, {QStringLiteral("*.ptx")}, QDir::Files);
-    const QString made = it.hasNext() ? it.next() : QString();
-    const QString session = folder + QLatin1Char('/') + name + QStringLiteral(".ptx");
-    if (!made.isEmpty() && made != session) QFile::rename(made, session);
-    return session;
-}
+QString demo_session(const QString& name) { return vantrel_test::demo_session_in(sessions_dir(), name); }
 
 std::unique_ptr<WholeApp> real_app() {
     auto b = std::make_unique<WholeApp>();
@@ -45,18 +37,9 @@ std::unique_ptr<WholeApp> real_app() {
     return b;
 }
 
-int records_of(Backend& b, const QString& session) {
-    int n = 0;
-    for (const Conversion& c : b.conversionsModel()->records()) n += c.ok && c.source == session;
-    return n;
-}
+int records_of(Backend& b, const QString& session) { return vantrel_test::successful_records_of(b, session); }
 
-int index_of(Backend& b, const QString& session) {
-    const auto& rows = b.queueForTest().rows;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].path == u(session)) return int(i);
-    return -1;
-}
+int index_of(Backend& b, const QString& session) { return vantrel_test::queue_row_of(b, session); }
 
 // The copy that stands for `name`, read; empty when there is none.
 QByteArray copy_of(WholeApp& b, const char* name) {
