@@ -74,8 +74,9 @@ void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& opt
     if (run.settings.usage_shared)
         say("\n  PRIVACY: this program contains no network code. It wrote an\n"
             "      anonymous summary of this conversion (counts, and which plug-ins\n"
-            "      converted how), which vantrel sends because usage summaries are on\n"
-            "      in Help > App settings. The summary holds no track, clip or file\n"
+            "      converted how) for vantrel to send, because usage summaries are on\n"
+            "      in Help > App settings (\"Show the last summary sent\" there says\n"
+            "      whether it went). The summary holds no track, clip or file\n"
             "      names, no paths and no audio. Nothing else about this session\n"
             "      left this computer. A report reaches vantrel only when it is\n"
             "      attached to an email and sent.\n");

@@ -526,12 +526,14 @@ void append_picture_and_wide_tracks(const Run& run) {
 
 void append_privacy(Run& run) {
     if (run.settings.usage_shared)
-        report_append("\nPRIVACY\n  The converter that wrote this report has no network code. "
-                      "It\n  wrote an anonymous summary of this conversion (counts, and\n  which "
-                      "plug-ins converted how), which vantrel sends because\n  usage summaries "
-                      "are on in Help > App settings\n  (%s). The summary holds no track, clip "
-                      "or\n  file names, no paths and no audio. Nothing else about this\n  "
-                      "session was transmitted from this computer.\n\n",
+        report_append("\nPRIVACY\n  The converter that wrote this report has no network code. It\n"
+                      "  wrote an anonymous summary of this conversion (counts, and\n"
+                      "  which plug-ins converted how) for vantrel to send, because\n"
+                      "  usage summaries are on in Help > App settings\n"
+                      "  (%s); \"Show the last summary sent\"\n"
+                      "  there says whether it went. The summary holds no track,\n"
+                      "  clip or file names, no paths and no audio. Nothing else\n"
+                      "  about this session was transmitted from this computer.\n\n",
                       kPrivacyAddress);
     else
         report_append("\nPRIVACY\n  This conversion sent nothing from this computer: the "

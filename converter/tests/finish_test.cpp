@@ -35,8 +35,9 @@ const char* const kPrivacyLocal =
 const char* const kPrivacyShared =
     "\n  PRIVACY: this program contains no network code. It wrote an\n"
     "      anonymous summary of this conversion (counts, and which plug-ins\n"
-    "      converted how), which vantrel sends because usage summaries are on\n"
-    "      in Help > App settings. The summary holds no track, clip or file\n"
+    "      converted how) for vantrel to send, because usage summaries are on\n"
+    "      in Help > App settings (\"Show the last summary sent\" there says\n"
+    "      whether it went). The summary holds no track, clip or file\n"
     "      names, no paths and no audio. Nothing else about this session\n"
     "      left this computer. A report reaches vantrel only when it is\n"
     "      attached to an email and sent.\n";
@@ -86,6 +87,43 @@ TEST(Finish, ClosingNotesEndEveryRunAndACheckSaysNothingWasWritten) {
         ApiResult result;
         ASSERT_EQ(convert_session(options, &result, nullptr), 0);
         EXPECT_TRUE(ends_with(result.console_text, c.tail)) << result.console_text;
+    }
+}
+
+// The report is written before vantrel tries to send the summary, so it may say only that the
+// summary is there to be sent, and where the user sees whether it went.
+TEST(Finish, ReportPrivacyClaimsNoSendThatMayNotHappen) {
+    TempDir dir;
+    const std::string session = write_kick_session(dir);
+    struct Case {
+        bool shared;
+        const char* says;
+    };
+    const Case cases[] = {
+        {false, "This conversion sent nothing from this computer"},
+        {true, "for vantrel to send, because\n  usage summaries are on in Help > App settings\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        ConvertOptions options;
+        options.session_path = session;
+        options.output_path = dir.file("r" + std::to_string(n++) + ".rpp");
+        options.write_report = true;
+        options.usage_shared = c.shared;
+        testsupport::ConsoleCapture quiet;
+        ApiResult result;
+        ASSERT_EQ(convert_session(options, &result, nullptr), 0);
+        ASSERT_FALSE(result.report_path.empty());
+        const std::string report = read_text(result.report_path);
+        const std::string privacy = report.substr(report.find("\nPRIVACY\n"));
+        EXPECT_NE(privacy.find(c.says), std::string::npos) << privacy;
+        EXPECT_EQ(privacy.find("vantrel sends"), std::string::npos) << privacy;
+        EXPECT_EQ(privacy.find("was sent"), std::string::npos) << privacy;
+        if (c.shared)
+            EXPECT_NE(privacy.find("\"Show the last summary sent\"\n  there says whether it went."),
+                      std::string::npos)
+                << privacy;
     }
 }
 
