@@ -176,7 +176,9 @@ HouseDialog {
     DialogLink {
         objectName: "settingsFolder"
         width: Math.min(implicitWidth, parent.width)
-        text: backend.appDataDir
+        // Shown as the drawer's header shows it: with the platform's own separators.
+        text: Qt.platform.os === "windows" ? String(backend.appDataDir).replace(/\//g, "\\")
+                                           : backend.appDataDir
         font.family: Theme.monoFont
         onClicked: backend.openPath(backend.appDataDir)
     }
