@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "model/run.h"
+#include "plugins/catalog.h"
 #include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
 #include "support/mix_sessions.h"
@@ -167,6 +169,52 @@ TEST(PluginsEndToEnd, CataloguePlugInsLoadAsVst3UnlessVst2IsPreferred) {
         for (const FxEntry& fx : read_fx_entries(chain_of(text, "Keys")))
             if (!fx.open.empty()) loaded.push_back(fx.open[0]);
         EXPECT_EQ(loaded, c.loaded) << r.out;
+    }
+}
+
+// A catalogue row that names a plug-in's VST3 build (as a row added to the built-in catalogue
+// does), with the plug-in's VST2 build in the user's REAPER scan: the project loads the row's
+// VST3 build by default and the VST2 build only with --prefer-vst2, read from the command line.
+TEST(PluginsEndToEnd, ACatalogueRowsVst3BuildLoadsUnlessVst2IsPreferred) {
+    init_plugin_catalog();
+    CatalogRecord* slot = builtin_catalog;
+    while (slot->key) ++slot;
+    ASSERT_LT(slot - builtin_catalog, kBuiltinCatalogSlots - 1);
+    slot->key = "Xyzwabcd";
+    slot->display_name = "Plug";
+    slot->fx_name = "VST3: Plug (Acme)";
+    slot->file_name = "Plug.vst3";
+    slot->ident = "{56535461626364616D65706C75677A21}";
+    slot->pins_in = 2;
+    slot->pins_out = 2;
+    struct Restore {
+        CatalogRecord* slot;
+        ~Restore() { *slot = CatalogRecord{}; }
+    } restore{slot};
+
+    TempDir dir;
+    const std::string session = write_session_with_inserts(dir);
+    const std::string cache = write_cache(dir);  // the VST2 build of "abcd"
+    struct Case {
+        std::vector<std::string> switches;
+        const char* loaded;
+    };
+    const Case cases[] = {{{}, "VST3: Plug (Acme)"}, {{"--prefer-vst2"}, "VST: Plug (Acme)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        std::vector<std::string> args = {session, "-o", dir.file("out/Song.rpp"), "--vstini", cache};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        CommandLine cl = parse_command_line(args, false);
+        ASSERT_EQ(cl.action, CommandAction::Convert);
+        cl.options.session_path = session;
+        cl.options.program_path = private_program_path();
+        cl.options.overwrite = true;
+        const Converted r = run_conversion(cl.options);
+        ASSERT_EQ(r.rc, 0) << r.console;
+        const std::vector<FxEntry> fx = read_fx_entries(chain_of(r.project, "Gtr"));
+        ASSERT_FALSE(fx.empty()) << r.project;
+        ASSERT_FALSE(fx[0].open.empty());
+        EXPECT_EQ(fx[0].open[0], c.loaded) << r.console;
     }
 }
 
