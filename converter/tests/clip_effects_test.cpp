@@ -108,7 +108,7 @@ std::vector<PxRecord> untouched_clip() {
 
 // The defaults decide what a clip writes: a clip that stores every parameter at its default
 // writes no take FX and notes nothing, and a clip that stores one changed value writes the same
-// block whether the rest are stored at their defaults or not stored at all.
+// blocks and notes whether the rest are stored at their defaults or not stored at all.
 TEST_F(ClipEffects, DefaultsAreWhatAnUntouchedClipStores) {
     EXPECT_EQ(write(untouched_clip()), "");
     EXPECT_EQ(stats().clip_effect_clips, 0);
@@ -124,11 +124,13 @@ TEST_F(ClipEffects, DefaultsAreWhatAnUntouchedClipStores) {
         run = ::Run{};
         const std::string alone = write(change);
         ASSERT_NE(alone, "");
+        const std::map<std::string, int> notes = stats().clip_effect_notes;
         std::vector<PxRecord> full = untouched_clip();
         for (PxRecord& r : full)
             if (r.name == change[0].name) r = change[0];
         run = ::Run{};
         EXPECT_EQ(write(full), alone);
+        EXPECT_EQ(stats().clip_effect_notes, notes);  // nothing else read as changed
     }
 }
 
