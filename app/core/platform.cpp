@@ -125,6 +125,23 @@ WriteResult write_end(WriteStatus status, std::string reason) {
     return r;
 }
 
+// Why a write that is not to replace anything stops at what is at its name: true, with the
+// result, for a link, a folder, another entry or a file; false when the name is free.
+bool refusal_for(os::NameKind kind, WriteResult& out) {
+    switch (kind) {
+    case os::NameKind::Link: out = write_end(WriteStatus::not_a_file, "it is a symbolic link"); return true;
+    case os::NameKind::Folder: out = write_end(WriteStatus::not_a_file, "it is a folder"); return true;
+    case os::NameKind::Other: out = write_end(WriteStatus::not_a_file, "it is not a plain file"); return true;
+    case os::NameKind::File:
+        out = write_end(WriteStatus::exists, "a file of that name is already there");
+        return true;
+    case os::NameKind::Missing:
+    case os::NameKind::Unknown:
+        break;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string safe_write_temporary_name(const std::string& path, const std::string& token) {
@@ -140,19 +157,9 @@ WriteResult write_file_safely(const std::string& path, const std::string& bytes,
                               WriteOptions options) {
     if (path.empty()) return write_end(WriteStatus::failed, "no path");
     const os::NameFacts there = os::name_facts(path);
-    switch (there.kind) {
-    case os::NameKind::Link:
-        return write_end(WriteStatus::not_a_file, "it is a symbolic link");
-    case os::NameKind::Folder:
-        return write_end(WriteStatus::not_a_file, "it is a folder");
-    case os::NameKind::Other:
-        return write_end(WriteStatus::not_a_file, "it is not a plain file");
-    case os::NameKind::File:
-        if (!options.replace) return write_end(WriteStatus::exists, "a file of that name is already there");
-        break;
-    case os::NameKind::Missing:
-    case os::NameKind::Unknown:
-        break;
+    if (there.kind != os::NameKind::File || !options.replace) {
+        WriteResult refused;
+        if (refusal_for(there.kind, refused)) return refused;
     }
     const unsigned mode = there.kind == os::NameKind::File ? there.mode
                           : options.private_file        ? 0600u
@@ -181,9 +188,13 @@ WriteResult write_file_safely(const std::string& path, const std::string& bytes,
     switch (os::rename_no_replace(tmp, path)) {
     case os::RenameEnd::Renamed:
         return write_end(WriteStatus::ok, std::string());
-    case os::RenameEnd::Exists:
+    case os::RenameEnd::Exists: {
         os::delete_file(tmp);
+        // Something took the name since it was looked at: it is told as what it is.
+        WriteResult refused;
+        if (refusal_for(os::name_facts(path).kind, refused)) return refused;
         return write_end(WriteStatus::exists, "a file of that name is already there");
+    }
     case os::RenameEnd::Failed:
         break;
     }

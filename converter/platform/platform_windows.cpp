@@ -192,7 +192,12 @@ bool replace_file(const std::string& from, const std::string& to) {
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND: errno = ENOENT; break;
-    default: errno = EACCES; break;
+    default: {
+        // A folder that took the name is told as one, as on the other systems.
+        const DWORD there = GetFileAttributesW(long_path(to).c_str());
+        errno = there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EACCES;
+        break;
+    }
     }
     return false;
 }

@@ -75,16 +75,63 @@ TEST_F(ClipEffects, ValuesDefaultsAndChanges) {
     EXPECT_FALSE(clip_effect_changed({px("Cmp Threshold", 0.60009)}, "Cmp Threshold"));
     EXPECT_TRUE(clip_effect_changed({px("Cmp Threshold", 0.6002)}, "Cmp Threshold"));
     EXPECT_FALSE(clip_effect_changed({px("Filter 2 Type", 0.333333)}, "Filter 2 Type"));
+}
 
-    // The table: 60 distinct names in their fixed order, the stored decimals exactly.
-    std::set<std::string> names;
-    for (const ClipEffectDefault& d : kClipEffectDefaults) names.insert(d.name);
-    EXPECT_EQ(names.size(), 60u);
-    EXPECT_STREQ(kClipEffectDefaults[0].name, "Phase Switch In/Out");
-    EXPECT_STREQ(kClipEffectDefaults[29].name, "Filter 1 Slope 12/24dB");
-    EXPECT_STREQ(kClipEffectDefaults[30].name, "Filter 2 In/Out");
-    EXPECT_STREQ(kClipEffectDefaults[59].name, "Fader Volume On/Off");
-    EXPECT_EQ(kClipEffectDefaults[42].value, 0.666667);
+// What Pro Tools stores for a clip whose Clip Effects are all at their defaults: the 60
+// parameters, the decimals as the session holds them (0.333333 and 0.666667, not thirds).
+std::vector<PxRecord> untouched_clip() {
+    const std::pair<const char*, double> stored[] = {
+        {"Phase Switch In/Out", 0.0}, {"EQ On/Off", 1.0}, {"Filters On/Off", 1.0},
+        {"Dynamics On/Off", 1.0}, {"Input Trim", 0.5}, {"Dynamics Range", 0.0}, {"EQ Range", 0.0},
+        {"EQ Low In/Out", 1.0}, {"EQ Low Type", 0.0}, {"EQ Low Gain", 0.5},
+        {"EQ Low Frequency", 0.103889}, {"EQ Low Q", 0.147441}, {"EQ Low-Mid In/Out", 1.0},
+        {"EQ Low-Mid Gain", 0.5}, {"EQ Low-Mid Frequency", 0.402545}, {"EQ Low-Mid Q", 0.147441},
+        {"EQ High-Mid In/Out", 1.0}, {"EQ High-Mid Gain", 0.5}, {"EQ High-Mid Frequency", 0.701355},
+        {"EQ High-Mid Q", 0.147441}, {"EQ High In/Out", 1.0}, {"EQ High Type", 0.0},
+        {"EQ High Gain", 0.5}, {"EQ High Frequency", 0.90036}, {"EQ High Q", 0.147441},
+        {"Filter 1 In/Out", 0.0}, {"Filter 1 Type", 0.0}, {"Filter 1 Frequency", 0.0042},
+        {"Filter 1 Q", 0.147441}, {"Filter 1 Slope 12/24dB", 0.0}, {"Filter 2 In/Out", 0.0},
+        {"Filter 2 Type", 0.333333}, {"Filter 2 Frequency", 1.0}, {"Filter 2 Q", 0.147441},
+        {"Filter 2 Slope 12/24dB", 0.0}, {"Cmp In/Out", 1.0}, {"Cmp Ratio", 0.0}, {"Cmp Knee", 0.0},
+        {"Cmp Attack Time", 0.0}, {"Cmp Release Time", 0.575257}, {"Cmp Gain Makeup", 0.0},
+        {"Cmp Threshold", 0.6}, {"Cmp Depth", 0.666667}, {"Exp In/Out", 1.0}, {"Exp Ratio", 0.0},
+        {"Exp Knee", 0.0}, {"Exp Attack Time", 0.0}, {"Exp Release Time", 0.575257},
+        {"Exp Threshold", 0.314286}, {"Exp Depth", 0.666667}, {"Exp Hold Time", 0.0},
+        {"Exp Hysteresis", 0.0}, {"Sc Filter In/Out", 1.0}, {"Sc Filter Type", 0.0},
+        {"Sc Filter Frequency", 0.0}, {"Sc Source", 0.0}, {"Sc Detector Type Avg/Pk", 1.0},
+        {"Fader Volume", 0.888889}, {"Fader Volume Pre/Post", 0.0}, {"Fader Volume On/Off", 1.0},
+    };
+    std::vector<PxRecord> out;
+    for (const auto& [name, value] : stored) out.push_back(px(name, value));
+    return out;
+}
+
+// The defaults decide what a clip writes: a clip that stores every parameter at its default
+// writes no take FX and notes nothing, and a clip that stores one changed value writes the same
+// blocks and notes whether the rest are stored at their defaults or not stored at all.
+TEST_F(ClipEffects, DefaultsAreWhatAnUntouchedClipStores) {
+    EXPECT_EQ(write(untouched_clip()), "");
+    EXPECT_EQ(stats().clip_effect_clips, 0);
+    EXPECT_TRUE(stats().clip_effect_notes.empty());
+
+    const std::vector<PxRecord> changes[] = {
+        {px("Input Trim", 0.75)},      {px("EQ Low Gain", 0.75)},    {px("EQ High-Mid Gain", 0.3)},
+        {px("Filter 1 In/Out", 1.0)},  {px("Filter 2 In/Out", 1.0)}, {px("Cmp Ratio", 0.4)},
+        {px("Exp Ratio", 0.5)},        {px("Exp Ratio", 0.95)},      {px("Cmp Gain Makeup", 0.5)},
+    };
+    for (const std::vector<PxRecord>& change : changes) {
+        SCOPED_TRACE(change[0].name);
+        run = ::Run{};
+        const std::string alone = write(change);
+        ASSERT_NE(alone, "");
+        const std::map<std::string, int> notes = stats().clip_effect_notes;
+        std::vector<PxRecord> full = untouched_clip();
+        for (PxRecord& r : full)
+            if (r.name == change[0].name) r = change[0];
+        run = ::Run{};
+        EXPECT_EQ(write(full), alone);
+        EXPECT_EQ(stats().clip_effect_notes, notes);  // nothing else read as changed
+    }
 }
 
 TEST_F(ClipEffects, DefaultsWriteNothingAndCountNothing) {

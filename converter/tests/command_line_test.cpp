@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,7 +197,41 @@ bool help_lists_flag(const std::string& help, const std::string& flag) {
     return false;
 }
 
-TEST(HelpText, MatchesTheGoldenCopy) { EXPECT_EQ(std::string(kHelpText), kGoldenHelp); }
+// A change to the help text is a change the desktop application's probe and its users see:
+// the text is kept word for word here, so that any change is made in both places on purpose.
+TEST(HelpText, IsUnchangedFromTheCopyKeptHere) { EXPECT_EQ(std::string(kHelpText), kGoldenHelp); }
+
+// What the help promises: every switch it names (on its own line or in the usage lines) is one
+// the program takes, with the value the help shows for it, and every line fits a terminal of
+// 80 columns.
+TEST(HelpText, EverySwitchItNamesIsTakenAndEveryLineFits80Columns) {
+    const std::string help = kHelpText;
+    std::istringstream lines(help);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+    }
+    std::vector<std::string> named;
+    for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        if (at > 0 && help[at - 1] != ' ' && help[at - 1] != '[' && help[at - 1] != '\n') continue;
+        size_t end = at + 2;
+        while (end < help.size() && (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+            ++end;
+        const std::string word = help.substr(at, end - at);
+        if (word.size() > 2 && std::find(named.begin(), named.end(), word) == named.end())
+            named.push_back(word);
+    }
+    EXPECT_GT(named.size(), 30u);
+    for (const std::string& word : named) {
+        // The word, then the values the help shows after it (a switch that takes none leaves
+        // them as session words).
+        const CommandLine cl = parse_command_line({word, "auto", "x"}, false);
+        EXPECT_NE(cl.action, CommandAction::Unknown) << word;
+        EXPECT_NE(cl.unknown_word, word);
+    }
+}
 
 TEST(HelpText, ListsEverySwitchTheApplicationProbes) {
     const char* probed[] = {"--keep-inaudible-midi", "--truncate-midi-to-clip", "--no-track-colors",

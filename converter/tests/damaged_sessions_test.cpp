@@ -186,14 +186,19 @@ TEST(DamagedCopies, AreToldDamagedInAllThreePlaces) {
         const char* what;
         const Bytes& bytes;
         uint64_t at;           // where the structure breaks
+        int percent;           // how far into the file, in whole percent
         bool converts;         // false: refused with the damaged words
         const char* counted;   // a line the console must print, or null
     };
+    // The built session's break, rounded to the nearest whole percent.
+    const int middle_percent =
+        static_cast<int>((middle * 200 + broken.size()) / (broken.size() * 2));
+    ASSERT_GT(middle_percent, 10);
     const Case cases[] = {
-        {"a flipped bit", flipped, 1461, true,
+        {"a flipped bit", flipped, 1461, 4, true,
          "  6 clip placement(s) LEFT OUT: the clip they name has no length or\n"},
-        {"a destroyed block header", broken, middle, true, nullptr},
-        {"a flipped bit before the rate", unreadable, 1160, false, nullptr},
+        {"a destroyed block header", broken, middle, middle_percent, true, nullptr},
+        {"a flipped bit before the rate", unreadable, 1160, 3, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,7 +208,8 @@ TEST(DamagedCopies, AreToldDamagedInAllThreePlaces) {
         EXPECT_TRUE(holds(run.stream, kDamagedLine)) << run.stream;
         EXPECT_FALSE(holds(run.stream, "warning kind=incomplete")) << run.stream;
         EXPECT_TRUE(holds(run.console, "*** THIS SESSION FILE IS DAMAGED ***")) << run.console;
-        EXPECT_TRUE(holds(run.console, "Its structure breaks at byte " + std::to_string(c.at) + ","))
+        const std::string at = std::to_string(c.at) + ", " + std::to_string(c.percent) + "% of the way in";
+        EXPECT_TRUE(holds(run.console, "Its structure breaks at byte " + at + ", as a bad\n"))
             << run.console;
         EXPECT_TRUE(holds(run.console, "\"Session File")) << run.console;
         if (c.counted) {
@@ -217,7 +223,7 @@ TEST(DamagedCopies, AreToldDamagedInAllThreePlaces) {
         ASSERT_EQ(run.exit_code, 0) << run.console;
         const std::string look = needs_a_look(run.report);
         EXPECT_TRUE(holds(look, "  *** THIS SESSION FILE IS DAMAGED *** Its structure breaks at\n"
-                                "    byte " + std::to_string(c.at) + ","))
+                                "    byte " + at + ", as a bad disk or a failed copy\n"))
             << run.report;
         EXPECT_TRUE(holds(look, "the newest .ptx in\n    the session's \"Session File Backups\" "
                                 "folder"))

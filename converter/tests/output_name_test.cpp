@@ -15,6 +15,7 @@
 
 #include "model/api_result.h"
 #include "model/options.h"
+#include "model/run.h"
 #include "cli/convert_session.h"
 #include "platform/platform.h"
 #include "support/console_capture.h"
@@ -367,4 +368,39 @@ TEST(OutputName, AStoppedRunsLeftoversAreTakenOverByTheNextRun) {
     ASSERT_EQ(convert(session).rc, 0);
     EXPECT_EQ(read_text(dir.file("Song.rpp")), "");
     EXPECT_TRUE(std::filesystem::exists(dir.file("Song (1).rpp")));
+}
+
+// Something takes the project's name while the project is written, after its name was chosen
+// and before the complete text is renamed there: a folder is never replaced, the temporary goes,
+// and the failure says what stopped it and what is left under the name.
+TEST(OutputName, ANameTakenBeforeTheRenameLeavesNoTemporary) {
+    for (const bool overwrite : {true, false}) {
+        SCOPED_TRACE(overwrite ? "--overwrite" : "a new name");
+        TempDir dir;
+        const std::string path = dir.file("Song.rpp");
+        ProjectFile file;
+        {
+            testsupport::ConsoleCapture quiet;
+            ASSERT_TRUE(open_project_file(path, dir.file("Song.ptx"), overwrite, false, file));
+        }
+        std::fputs("<REAPER_PROJECT 0.1 \"7.0\"\n>\n", file.stream);
+        // The name is taken by another program's folder (the empty file a new name is held by
+        // is removed first, as a program that takes the name would).
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        std::ofstream(path + "/theirs.txt") << "theirs\n";
+        ::Run run;
+        testsupport::ConsoleCapture console;
+        EXPECT_FALSE(close_project_file(run, file));
+        EXPECT_TRUE(ends_with(console.text(), "\nCould not write " + path +
+                                                  " (it is a folder; no file was left under that name)\n"))
+            << console.text();
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            left.push_back(e.path().string().substr(dir.path().size() + 1));
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"Song.rpp", "Song.rpp/theirs.txt"}));
+        EXPECT_EQ(read_text(path + "/theirs.txt"), "theirs\n");
+        run = ::Run{};
+    }
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "model/run.h"
+#include "plugins/catalog.h"
 #include "support/end_to_end.h"
 #include "support/fx_block_reader.h"
 #include "support/mix_sessions.h"
@@ -118,6 +120,102 @@ TEST(PluginsEndToEnd, WithoutACacheThePlugInIsNotRecognised) {
     ASSERT_EQ(c.rows.size(), 2u);
     EXPECT_EQ(c.rows[0].result, 3u);
     EXPECT_EQ(c.rows[1].result, 2u);
+}
+
+// The built-in catalogue's plug-ins (Kontakt, whose row names its VST2 build, and Diva, named
+// only) with both builds in the user's REAPER scan, converted as the program is run: each loads
+// as VST3 by default and as VST2 only with --prefer-vst2.
+TEST(PluginsEndToEnd, CataloguePlugInsLoadAsVst3UnlessVst2IsPreferred) {
+    TempDir dir;
+    SessionSpec spec;
+    spec.audio_files = {{"Keys.wav", 48000}};
+    spec.blocks.push_back(region_list_block({{"Keys", 0, 0, 48000, 0}}));
+    spec.blocks.push_back(track_list_block({{"Keys", {0}}}));
+    spec.blocks.push_back(strip_with_inserts(
+        "Keys", {plugin_insert_node("NiInNi$D", kIndexState + std::string(7, '\xC1'), 2),
+                 plugin_insert_node("UHfXDiVa", kIndexState + std::string(7, '\xC1'), 2)}));
+    spec.blocks.push_back(playlist_list_block({{"Keys", {{0, 0}}}}));
+    const std::string session = dir.file("Keys.ptx");
+    ASSERT_TRUE(write_session(session, spec));
+    // Kontakt 6's VST2 id "Ni$D" and Kontakt 7's VST3 class; Diva's VST2 id "DiVa" and a VST3
+    // compatibility id carrying it.
+    const std::string cache = dir.file("reaper-vstplugins64.ini");
+    std::ofstream(cache, std::ios::binary)
+        << "[vstcache]\n"
+        << "Kontakt.dll=0,1315513412,Kontakt (Native Instruments)\n"
+        << "Kontakt 7.vst3=0,5{5653544E694B376B6F6E74616B742037},Kontakt 7 (Native Instruments)\n"
+        << "Diva.dll=0,1147754081,Diva (u-he)\n"
+        << "Diva.vst3=0,6{56535444695661646976612D76737433},Diva (u-he)\n";
+
+    struct Case {
+        bool prefer_vst2;
+        std::vector<std::string> loaded;  // each insert's REAPER name, in chain order
+    };
+    const Case cases[] = {
+        {false, {"VST3: Kontakt 7 (Native Instruments)", "VST3: Diva (u-he)"}},
+        {true, {"VSTi: Kontakt (Native Instruments)", "VST: Diva (u-he)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefer_vst2 ? "--prefer-vst2" : "by default");
+        const std::string project = dir.file(c.prefer_vst2 ? "vst2.rpp" : "default.rpp");
+        std::vector<std::string> args = {"--no-pause", session, "-o", project, "--vstini", cache};
+        if (c.prefer_vst2) args.push_back("--prefer-vst2");
+        const RunResult r = run_program(sesquin_exe(), args);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::string text = read_text(project);
+        const auto problems = check_project(text);
+        EXPECT_TRUE(problems.empty()) << join_problems(problems);
+        std::vector<std::string> loaded;
+        for (const FxEntry& fx : read_fx_entries(chain_of(text, "Keys")))
+            if (!fx.open.empty()) loaded.push_back(fx.open[0]);
+        EXPECT_EQ(loaded, c.loaded) << r.out;
+    }
+}
+
+// A catalogue row that names a plug-in's VST3 build (as a row added to the built-in catalogue
+// does), with the plug-in's VST2 build in the user's REAPER scan: the project loads the row's
+// VST3 build by default and the VST2 build only with --prefer-vst2, read from the command line.
+TEST(PluginsEndToEnd, ACatalogueRowsVst3BuildLoadsUnlessVst2IsPreferred) {
+    init_plugin_catalog();
+    CatalogRecord* slot = builtin_catalog;
+    while (slot->key) ++slot;
+    ASSERT_LT(slot - builtin_catalog, kBuiltinCatalogSlots - 1);
+    slot->key = "Xyzwabcd";
+    slot->display_name = "Plug";
+    slot->fx_name = "VST3: Plug (Acme)";
+    slot->file_name = "Plug.vst3";
+    slot->ident = "{56535461626364616D65706C75677A21}";
+    slot->pins_in = 2;
+    slot->pins_out = 2;
+    struct Restore {
+        CatalogRecord* slot;
+        ~Restore() { *slot = CatalogRecord{}; }
+    } restore{slot};
+
+    TempDir dir;
+    const std::string session = write_session_with_inserts(dir);
+    const std::string cache = write_cache(dir);  // the VST2 build of "abcd"
+    struct Case {
+        std::vector<std::string> switches;
+        const char* loaded;
+    };
+    const Case cases[] = {{{}, "VST3: Plug (Acme)"}, {{"--prefer-vst2"}, "VST: Plug (Acme)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        std::vector<std::string> args = {session, "-o", dir.file("out/Song.rpp"), "--vstini", cache};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        CommandLine cl = parse_command_line(args, false);
+        ASSERT_EQ(cl.action, CommandAction::Convert);
+        cl.options.session_path = session;
+        cl.options.program_path = private_program_path();
+        cl.options.overwrite = true;
+        const Converted r = run_conversion(cl.options);
+        ASSERT_EQ(r.rc, 0) << r.console;
+        const std::vector<FxEntry> fx = read_fx_entries(chain_of(r.project, "Gtr"));
+        ASSERT_FALSE(fx.empty()) << r.project;
+        ASSERT_FALSE(fx[0].open.empty());
+        EXPECT_EQ(fx[0].open[0], c.loaded) << r.console;
+    }
 }
 
 }  // namespace

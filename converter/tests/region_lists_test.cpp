@@ -529,22 +529,71 @@ TEST(RegionLists, CompoundEntriesWithAGroupChildAddNoRegion) {
 
 // ---- Damaged sessions ----
 
+// A placement or a region as far as a cut copy can keep it: what names it and where it sits.
+std::string record_text(const RegionRecord& r) {
+    return r.name + "|" + std::to_string(r.index) + "|" + std::to_string(r.file_index) + "|" +
+           std::to_string(r.chunk) + "|" + std::to_string(r.start) + "|" + std::to_string(r.offset) +
+           "|" + std::to_string(r.length) + "|" + r.file_name.text() + "|" +
+           std::to_string(r.placement_flag);
+}
+std::string record_text(const TrackRegionRecord& p) {
+    return p.track_name.text() + "|" + std::to_string(p.track_index) + "|" +
+           record_text(p.region);
+}
+
+// True when `part` is `whole` cut short: its first records, each equal to the whole's.
+template <typename Record>
+::testing::AssertionResult is_prefix(const std::vector<Record>& part, const std::vector<Record>& whole) {
+    if (part.size() > whole.size())
+        return ::testing::AssertionFailure() << part.size() << " records, the whole session has "
+                                             << whole.size();
+    for (size_t k = 0; k < part.size(); ++k)
+        if (record_text(part[k]) != record_text(whole[k]))
+            return ::testing::AssertionFailure() << "record " << k << ": " << record_text(part[k])
+                                                 << " instead of " << record_text(whole[k]);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(RegionLists, DamagedCorpusSessionsOnlyShortenTheLists) {
+    for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx",
+                             "MetadataFields.ptx", "goodplaylists2.ptf"}) {
+        SCOPED_TRACE(name);
+        const Bytes full = expect_decrypted_corpus(name);
+        RegionTrackLists whole;
+        decode_regions_and_tracks(full.data(), full.size(), {{"x", 0}}, whole);
+        size_t shorter = 0;  // cuts that lost records
+        for (size_t cut = 0; cut < full.size(); cut += 211) {
+            SCOPED_TRACE(cut);
+            const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
+            RegionTrackLists l;
+            decode_regions_and_tracks(part.data(), part.size(), {{"x", 0}}, l);
+            EXPECT_TRUE(is_prefix(l.audio_regions, whole.audio_regions));
+            EXPECT_TRUE(is_prefix(l.midi_regions, whole.midi_regions));
+            EXPECT_TRUE(is_prefix(l.audio_placements, whole.audio_placements));
+            EXPECT_TRUE(is_prefix(l.midi_placements, whole.midi_placements));
+            if (l.audio_regions.size() + l.audio_placements.size() <
+                whole.audio_regions.size() + whole.audio_placements.size())
+                ++shorter;
+        }
+        // The cuts reach into the lists: some copies lose records.
+        if (!whole.audio_regions.empty()) EXPECT_GT(shorter, 0u);
+    }
+}
+
+// Flipped bits anywhere in a little-endian session: the decoder takes it and reads only inside
+// the buffer (the sanitized build checks every read).
+TEST(RegionLists, FlippedBitsInCorpusSessionsAreDecodedInsideTheBuffer) {
     std::mt19937 rng(1234);
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx",
                              "MetadataFields.ptx", "goodplaylists2.ptf"}) {
         const Bytes full = expect_decrypted_corpus(name);
-        for (size_t cut = 0; cut < full.size(); cut += 211) {
-            const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
-            RegionTrackLists l;
-            decode_regions_and_tracks(part.data(), part.size(), {{"x", 0}}, l);
-        }
         for (int round = 0; round < 100; ++round) {
             Bytes flipped = full;
             for (int k = 0; k < 8; ++k) flipped[rng() % flipped.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
             if (flipped.size() > 17) flipped[17] = 0;
             RegionTrackLists l;
-            decode_regions_and_tracks(flipped.data(), flipped.size(), {{"x", 0}}, l);
+            EXPECT_TRUE(decode_regions_and_tracks(flipped.data(), flipped.size(), {{"x", 0}}, l))
+                << name << " round " << round;
         }
     }
 }

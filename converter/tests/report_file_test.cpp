@@ -411,3 +411,65 @@ TEST(ReportFile, TheTrackListCountsMidiClips) {
                             "  5   MIDI 3                                 1     4   0\n"})
         EXPECT_NE(report.find(row), std::string::npos) << row << "in:\n" << report;
 }
+
+// Every group of NEEDS A LOOK counts once in the summary line and rules out the line that says
+// nothing needs a look: one run per group, with only that group's reason set.
+TEST(ReportFile, EveryNeedsALookGroupIsCountedAndRulesOutNothingLost) {
+    struct Case {
+        const char* what;
+        void (*set)(::Run&);
+        const char* line;  // the start of the group's first line
+    };
+    const Case cases[] = {
+        {"incomplete", [](::Run& r) { r.session_incomplete = true; },
+         "  *** THIS SESSION FILE LOOKS INCOMPLETE ***"},
+        {"damaged",
+         [](::Run& r) {
+             r.session_damaged = true;
+             r.session_damaged_at = 100;
+             r.session_length = 1000;
+         },
+         "  *** THIS SESSION FILE IS DAMAGED ***"},
+        {"AAX only", [](::Run& r) { r.stats.aax_only_counts = {{"Pro Multiband", 1}}; },
+         "  AAX ONLY - "},
+        {"not recognized", [](::Run& r) { r.stats.plugins_unrecognized = {{"Odd One", 1}}; },
+         "  not recognized."},
+        {"offline", [](::Run& r) { r.stats.plugins_offline_named = {{"Odd One", 1}}; },
+         "  placed OFFLINE - "},
+        {"no state", [](::Run& r) { r.stats.plugins_no_state = {{"Odd One", 1}}; },
+         "  no transferable state"},
+        {"not for REAPER, inserted",
+         [](::Run& r) { r.stats.missing_fx_inserted = {{"Decapitator", "VST3: Decapitator"}}; },
+         "  installed in Pro Tools but NOT for REAPER"},
+        {"not for REAPER, left out",
+         [](::Run& r) { r.stats.missing_fx_left_out = {{"Decapitator", "VST3: Decapitator"}}; },
+         "  NOT installed for REAPER on this machine, and LEFT OUT"},
+        {"strip width", [](::Run& r) { r.stats.strips_read_as_mono = {"Odd Strip"}; },
+         "  1 mixer strip(s) of an unrecognized width"},
+        {"multi-mono", [](::Run& r) { r.stats.multimono_names = {"Pro-Q 3 on Gtr"}; },
+         "  1 unlinked multi-mono instance(s)"},
+        {"key inputs", [](::Run& r) { r.stats.keys_unresolved = 1; },
+         "  1 sidechain key input(s) could not be resolved"},
+        {"fades", [](::Run& r) { r.stats.fades_not_understood = 1; },
+         "  1 fade record(s) not understood"},
+        {"lengths held", [](::Run& r) { r.stats.lengths_held = 1; },
+         "  1 note or clip length(s) held"},
+        {"placements", [](::Run& r) { r.stats.placements_lost = 1; },
+         "  1 clip placement(s) left out"},
+        {"track order", [](::Run& r) { r.stats.tracks_unmatched = 1; },
+         "  1 track(s) whose place in the Pro Tools track order was not found"},
+        {"missing audio", [](::Run& r) { r.stats.missing_media = {"Kick.wav"}; },
+         "  1 referenced audio file(s) not in \"Audio Files\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Run run;
+        c.set(run);
+        ReportTotals totals;
+        const std::string look = section(build_report_text(run, ReportFacts{}, totals), "NEEDS A LOOK");
+        EXPECT_EQ(look.rfind(std::string("NEEDS A LOOK\n") + c.line, 0), 0u) << look;
+        EXPECT_EQ(look.find("nothing - "), std::string::npos) << look;
+        EXPECT_EQ(totals.needs_look, 1) << look;
+        run = ::Run{};
+    }
+}

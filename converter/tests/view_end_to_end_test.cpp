@@ -82,4 +82,31 @@ TEST(ViewEndToEnd, SkipOptionsLeaveTracksOutAndTheSummarySaysSo) {
     }
 }
 
+// The skip switches as the desktop application passes them: from the program's own command
+// line to the project it writes, each switch leaving out its own kind of track and keeping the
+// other kind.
+TEST(ViewEndToEnd, SkipSwitchesOnTheCommandLineLeaveOutTheirOwnTracks) {
+    struct Case {
+        std::vector<std::string> switches;
+        std::vector<std::string> tracks;
+    } cases[] = {
+        {{}, {"Vox", "Gtr", "Old Take", "Bass"}},
+        {{"--skip-inactive-tracks"}, {"Vox", "Gtr", "Bass"}},
+        {{"--skip-hidden-tracks"}, {"Vox", "Old Take", "Bass"}},
+        {{"--skip-hidden-tracks", "--skip-inactive-tracks"}, {"Vox", "Bass"}},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& s : c.switches) joined += s + " ";
+        SCOPED_TRACE(joined);
+        TempDir dir;
+        const std::string project = dir.file("Views.rpp");
+        std::vector<std::string> args = {"--no-pause", write_view_session(dir), "-o", project};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        const RunResult r = run_program(sesquin_exe(), args);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(track_names(read_text(project)), c.tracks) << r.out;
+    }
+}
+
 }  // namespace

@@ -424,6 +424,58 @@ TEST(SafeWrite, TheTemporaryIsOpenedOnlyAsANewFile) {
     }
 }
 
+// Another program takes the name after the write has looked at it and before its temporary is
+// renamed there (the token source runs in between, so it plants the entry): nothing of the
+// other program's is replaced or written through, no temporary is left behind, and the result
+// says what is there.
+namespace {
+enum class Taker { file, folder, symlink };
+std::string taken_name;
+Taker taker = Taker::file;
+std::string take_the_name_then_draw() {
+    switch (taker) {
+    case Taker::file: put(taken_name, "the other program's\n"); break;
+    case Taker::folder: ::mkdir(taken_name.c_str(), 0700); break;
+    case Taker::symlink: ::symlink("elsewhere", taken_name.c_str()); break;
+    }
+    return kFirstToken;
+}
+}  // namespace
+
+TEST(SafeWrite, ANameTakenBeforeTheRenameLeavesNoTemporary) {
+    struct Case {
+        const char* what;
+        Taker taker;
+        bool replace;
+        WriteStatus want;
+        const char* reason;  // null: any
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"a file, new file wanted", Taker::file, false, WriteStatus::exists,
+         "a file of that name is already there", {"queue.tsv file"}},
+        {"a folder, new file wanted", Taker::folder, false, WriteStatus::not_a_file, "it is a folder",
+         {"queue.tsv folder"}},
+        {"a link, new file wanted", Taker::symlink, false, WriteStatus::not_a_file,
+         "it is a symbolic link", {"queue.tsv -> elsewhere"}},
+        {"a folder, replacing", Taker::folder, true, WriteStatus::not_a_file, "it is a folder",
+         {"queue.tsv folder"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        taken_name = t.file("queue.tsv");
+        taker = c.taker;
+        set_safe_write_token_source(take_the_name_then_draw);
+        const WriteResult r = write_file_safely(taken_name, "rows\n", WriteOptions{c.replace, true});
+        set_safe_write_token_source(nullptr);
+        EXPECT_EQ(int(r.status), int(c.want)) << r.reason;
+        if (c.reason) EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(listing(t.path()), c.left);
+        if (c.taker == Taker::file) EXPECT_EQ(bytes_of(taken_name), "the other program's\n");
+    }
+}
+
 TEST(SafeWrite, PermissionsNamesAndReplacing) {
     TempDir t;
     const mode_t saved_mask = ::umask(027);
