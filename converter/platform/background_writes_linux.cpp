@@ -35,6 +35,14 @@ constexpr size_t kKeptBlocks = 16;
 class BackgroundWrites {
 public:
     BackgroundWrites(std::FILE* file, int fd) : file_(file), fd_(fd) { written_.reserve(kKeptBlocks); }
+    BackgroundWrites(const BackgroundWrites&) = delete;
+    BackgroundWrites& operator=(const BackgroundWrites&) = delete;
+
+    // However it goes away (memory running out on the way included), the writer is ended and
+    // waited for: a thread left running would end the whole program.
+    ~BackgroundWrites() {
+        if (writer_.joinable()) stop_unused();
+    }
 
     // A writer that runs out of memory hands that over as the write's error, and the blocks
     // given to it after are dropped: the file is then removed as after any failed write.
@@ -68,17 +76,23 @@ public:
 
     // The stream's bytes, gathered into a block of their own. Returns the writer's error, 0
     // while there is none.
+    // Memory running out here is the write's error: it must not leave through the C library's
+    // stream code, which calls this.
     int take_bytes(const char* bytes, size_t size) {
         if (const int error = current_error()) return error;
-        while (size > 0) {
-            const size_t room = kBlockBytes - std::min(kBlockBytes, filling_.size());
-            const size_t take = std::min(size, room);
-            filling_.append(bytes, take);
-            bytes += take;
-            size -= take;
-            if (filling_.size() >= kBlockBytes) {
-                if (const int error = queue(std::move(filling_), filling_)) return error;
+        try {
+            while (size > 0) {
+                const size_t room = kBlockBytes - std::min(kBlockBytes, filling_.size());
+                const size_t take = std::min(size, room);
+                filling_.append(bytes, take);
+                bytes += take;
+                size -= take;
+                if (filling_.size() >= kBlockBytes) {
+                    if (const int error = queue(std::move(filling_), filling_)) return error;
+                }
             }
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
         }
         return 0;
     }
@@ -94,14 +108,19 @@ public:
 
     // Writes what is left, ends the writer and closes the file: the first error of any of it.
     int finish() {
-        if (!filling_.empty()) queue(std::move(filling_), filling_);
+        int short_of_memory = 0;
+        try {
+            if (!filling_.empty()) queue(std::move(filling_), filling_);
+        } catch (const std::bad_alloc&) {
+            short_of_memory = ENOMEM;  // the last bytes are lost: the write failed
+        }
         {
             std::unique_lock<std::mutex> held(lock_);
             ending_ = true;
         }
         changed_.notify_all();
         writer_.join();
-        int failure = error_;
+        int failure = error_ ? error_ : short_of_memory;
         errno = 0;
         if (std::fclose(file_) != 0 && failure == 0) failure = errno ? errno : EIO;
         return failure;
@@ -274,16 +293,34 @@ std::FILE* write_in_background(std::FILE* file) {
         writes->start();
     } catch (const std::system_error&) {
         return file;  // no thread to be had: the file is written as it is
+    } catch (const std::bad_alloc&) {
+        return file;
     }
-    const cookie_io_functions_t functions{nullptr, write_to_blocks, nullptr, close_blocks};
-    std::FILE* stream = fopencookie(writes.get(), "wb", functions);
-    if (!stream) {
+    // The stream's entry is made first (with no stream yet), so that nothing can fail once the
+    // stream is open.
+    try {
+        std::lock_guard<std::mutex> held(open_lock);
+        open_streams.emplace_back(nullptr, writes.get());
+    } catch (const std::bad_alloc&) {
         writes->stop_unused();
         return file;
     }
+    const cookie_io_functions_t functions{nullptr, write_to_blocks, nullptr, close_blocks};
+    std::FILE* stream = fopencookie(writes.get(), "wb", functions);
     {
         std::lock_guard<std::mutex> held(open_lock);
-        open_streams.emplace_back(stream, writes.get());
+        for (auto it = open_streams.begin(); it != open_streams.end(); ++it)
+            if (it->second == writes.get()) {
+                if (stream)
+                    it->first = stream;
+                else
+                    open_streams.erase(it);
+                break;
+            }
+    }
+    if (!stream) {
+        writes->stop_unused();
+        return file;
     }
     writes.release();  // the stream's close ends it
     return stream;

@@ -21,6 +21,7 @@ std::string file_error_text(int error_number) {
     case EISDIR: return "it is a folder";
     case ENAMETOOLONG: return "the name is too long";
     case EIO: return "an input/output error on the drive";
+    case ENOMEM: return "there was not enough memory to write it";
     default: break;
     }
     const char* text = std::strerror(error_number);
