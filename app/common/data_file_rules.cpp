@@ -329,8 +329,8 @@ bool DataFiles::setAsideWhatIsNotAFile(const std::string& name) {
     return true;
 }
 
-void DataFiles::keepLines(const std::string& name, const std::string& lines, int count) {
-    files_[name].keptLines = lines;
+void DataFiles::keepLines(const std::string& name, std::string lines, int count) {
+    files_[name].keptLines = std::move(lines);
     if (count <= 0) return;
     addNotice("lines:" + name,
               count == 1 ? QStringLiteral("1 line of %1 could not be read. It is kept in the file as it is.").arg(q(name))

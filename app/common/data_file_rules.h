@@ -56,7 +56,7 @@ public:
     // Everything asked so far is on disk.
     void flush();
     // Lines the loader could not use, written back after the rest of every save of `name`.
-    void keepLines(const std::string& name, const std::string& lines, int count);
+    void keepLines(const std::string& name, std::string lines, int count);
     // A file that is there but cannot be read is set aside under a new name, and the user
     // told; when even that fails it is held (never written).
     void setAside(const std::string& name, const std::string& reason);

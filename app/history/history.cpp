@@ -123,7 +123,8 @@ int History::load() {
         return 0;
     LoadedHistory loaded = reader.finish();
     complete_summaries_oldest_first(loaded.oldestFirst);
-    host_.keepHistoryLines(loaded.unusable, loaded.unusableCount);
+    // The lines that made no record are handed over, not copied.
+    host_.keepHistoryLines(std::move(loaded.unusable), loaded.unusableCount);
     std::fprintf(stderr, "history: %lld records read, %d lines kept aside\n", static_cast<long long>(loaded.oldestFirst.size()),
                  loaded.unusableCount);
     std::fflush(stderr);

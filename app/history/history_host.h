@@ -16,7 +16,7 @@ struct HistoryHost {
     // it could not use kept, written now or beside the interface.
     using Block = std::function<void(const char* bytes, std::size_t n)>;
     virtual bool readHistoryBlocks(const Block& each, const std::function<void()>& restart) = 0;
-    virtual void keepHistoryLines(const std::string& lines, int count) = 0;
+    virtual void keepHistoryLines(std::string lines, int count) = 0;
     virtual bool writeHistoryText(const std::string& text) = 0;
     virtual void writeHistoryTextSoon(DataFileWriter::Text text) = 0;
     // True when a save asked now is taken over by the host (made at the end of a batch).

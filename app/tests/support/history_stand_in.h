@@ -29,7 +29,7 @@ struct HistoryStandIn : History::Host {
     bool readHistoryBlocks(const Block& each, const std::function<void()>&) override {
         return vadodo::read_file_blocks(file(), vadodo::READ_TEXT_MAX_BYTES, each).ok();
     }
-    void keepHistoryLines(const std::string& lines, int count) override {
+    void keepHistoryLines(std::string lines, int count) override {
         keptLines = lines;
         keptCount = count;
     }
