@@ -42,6 +42,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSESQUIN_SHARED
 cmake --build build/release -j "$jobs" --target "${release_targets[@]}"
 ctest --test-dir build/release --output-on-failure -j "$jobs" \
   -R '^(vantrel_(qml_.*|.*_window)_test|Platform\..*)$'
+# A start with a 100 MB history (a million short records) stays within twice the file's cap
+# (512 MB) at its peak, with every record read; some 10 s.
+python3 scripts/history-memory.py build/release/app/vantrel --mb 100 --limit-mb 512
 if [ "$(ls -la "$corpus")" != "$corpus_before" ]; then
   echo "a test wrote into $corpus:"
   diff <(echo "$corpus_before") <(ls -la "$corpus") || true

@@ -209,17 +209,53 @@ void DataFiles::dropNotice(const std::string& key) {
 }
 
 bool DataFiles::read(const std::string& name, unsigned long long maxBytes, std::string& text) {
+    return readWith(
+        name,
+        [&](const std::string& path, bool retrying, std::string& reason, bool& missing) {
+            const vadodo::ReadResult r = retrying
+                                             ? vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse)
+                                             : vadodo::read_file_capped(path, text, maxBytes, vadodo::Links::refuse);
+            reason = r.reason;
+            missing = r.status == vadodo::ReadStatus::missing;
+            return r.ok();
+        },
+        [&] {
+            text.clear();
+            text.shrink_to_fit();
+        });
+}
+
+bool DataFiles::readBlocks(const std::string& name, unsigned long long maxBytes, const Block& each,
+                           const std::function<void()>& restart) {
+    return readWith(
+        name,
+        [&](const std::string& path, bool retrying, std::string& reason, bool& missing) {
+            const vadodo::ReadResult r =
+                retrying ? vadodo::read_file_blocks_retrying(path, maxBytes, each, restart, vadodo::Links::refuse)
+                         : vadodo::read_file_blocks(path, maxBytes, each, vadodo::Links::refuse);
+            reason = r.reason;
+            missing = r.status == vadodo::ReadStatus::missing;
+            return r.ok();
+        },
+        restart);
+}
+
+bool DataFiles::readWith(
+    const std::string& name,
+    const std::function<bool(const std::string& path, bool retrying, std::string& reason, bool& missing)>& at,
+    const std::function<void()>& drop) {
     if (readSeen_) readSeen_(name);
     const std::string path = dir_ + "/" + name;
+    std::string reason;
+    bool missing = false;
     // A copy kept elsewhere is newer than the file here: the save that made it did not land
     // here, and the first one that does removes it. It is read under the same rules; one that
     // cannot be read is left as it is and the file here is read instead.
     if (keptElsewhere(name))
         for (const std::string& folder : copyFolders_) {
             const std::string copy = folder + "/" + name;
-            if (!vadodo::read_file_capped(copy, text, maxBytes, vadodo::Links::refuse).ok() ||
-                !private_files::not_own_file(q(copy)).isEmpty()) {
-                text.clear();
+            if (!at(copy, false, reason, missing) || !private_files::not_own_file(q(copy)).isEmpty()) {
+                drop();
                 continue;
             }
             {
@@ -233,15 +269,17 @@ bool DataFiles::read(const std::string& name, unsigned long long maxBytes, std::
                           .arg(q(name), QDir::toNativeSeparators(q(folder)), QDir::toNativeSeparators(q(dir_))));
             return true;
         }
-    const vadodo::ReadResult r = vadodo::read_file_capped_retrying(path, text, maxBytes, vadodo::Links::refuse);
-    if (r.status == vadodo::ReadStatus::missing) return false;
+    const bool ok = at(path, true, reason, missing);
+    if (missing) {
+        drop();
+        return false;
+    }
     // Only a file of this user's alone is taken in: one another user made, or one with a
     // second name elsewhere, is set aside as a file that cannot be read.
     const QString notOwn = private_files::not_own_file(q(path));
-    if (r.ok() && notOwn.isEmpty()) return true;
-    text.clear();
-    text.shrink_to_fit();
-    setAside(name, notOwn.isEmpty() ? r.reason : notOwn.toStdString());
+    if (ok && notOwn.isEmpty()) return true;
+    drop();
+    setAside(name, notOwn.isEmpty() ? reason : notOwn.toStdString());
     return false;
 }
 
@@ -291,8 +329,8 @@ bool DataFiles::setAsideWhatIsNotAFile(const std::string& name) {
     return true;
 }
 
-void DataFiles::keepLines(const std::string& name, const std::string& lines, int count) {
-    files_[name].keptLines = lines;
+void DataFiles::keepLines(const std::string& name, std::string lines, int count) {
+    files_[name].keptLines = std::move(lines);
     if (count <= 0) return;
     addNotice("lines:" + name,
               count == 1 ? QStringLiteral("1 line of %1 could not be read. It is kept in the file as it is.").arg(q(name))

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +40,12 @@ public:
     // Reads a data file. False when it is missing (nothing said) or cannot be read: then it is
     // set aside under a new name, or, when even that fails, held.
     bool read(const std::string& name, unsigned long long maxBytes, std::string& text);
+    // The same rules, the file handed to `each` in blocks as it is read, never held whole.
+    // `restart` is called whenever what `each` was given so far is not to be kept (a read
+    // retried, a copy that failed, a file set aside); after a false return nothing given counts.
+    using Block = std::function<void(const char* bytes, std::size_t n)>;
+    bool readBlocks(const std::string& name, unsigned long long maxBytes, const Block& each,
+                    const std::function<void()>& restart);
     // Writes a data file (through a temporary file and a rename), with the kept lines after
     // `text`; it is on disk on return. A held file is not written. A failure is told once and
     // retried; false when this save failed.
@@ -49,7 +56,7 @@ public:
     // Everything asked so far is on disk.
     void flush();
     // Lines the loader could not use, written back after the rest of every save of `name`.
-    void keepLines(const std::string& name, const std::string& lines, int count);
+    void keepLines(const std::string& name, std::string lines, int count);
     // A file that is there but cannot be read is set aside under a new name, and the user
     // told; when even that fails it is held (never written).
     void setAside(const std::string& name, const std::string& reason);
@@ -108,6 +115,11 @@ private:
         std::uint64_t serial = 0;  // the newest save asked; only its outcome counts
         std::string reason;        // why its last save failed
     };
+    // The reading rules of read and readBlocks: `at` reads one path (retrying or not), `drop`
+    // forgets what it read.
+    bool readWith(const std::string& name,
+                  const std::function<bool(const std::string& path, bool retrying, std::string& reason, bool& missing)>& at,
+                  const std::function<void()>& drop);
     bool saveDone(const std::string& name, std::uint64_t serial, const std::string& reason);
     // Writes one file (through the test's writer when one is given), and keeps or drops the
     // copy elsewhere by the outcome; runs on either thread.

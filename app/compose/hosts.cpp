@@ -70,11 +70,11 @@ bool QueueHost::holdQueueSave() const { return o.owners.runs->holdSave(Runs::kAn
 
 // ---- the history's files ----
 
-bool HistoryFilesHost::readHistoryText(std::string& text) {
-    return o.owners.dataFiles->read("conversions.tsv", data_files::kConversionsMaxBytes, text);
+bool HistoryFilesHost::readHistoryBlocks(const Block& each, const std::function<void()>& restart) {
+    return o.owners.dataFiles->readBlocks("conversions.tsv", data_files::kConversionsMaxBytes, each, restart);
 }
-void HistoryFilesHost::keepHistoryLines(const std::string& lines, int count) {
-    o.owners.dataFiles->keepLines("conversions.tsv", lines, count);
+void HistoryFilesHost::keepHistoryLines(std::string lines, int count) {
+    o.owners.dataFiles->keepLines("conversions.tsv", std::move(lines), count);
 }
 bool HistoryFilesHost::writeHistoryText(const std::string& text) {
     return o.owners.dataFiles->write("conversions.tsv", text);

@@ -44,8 +44,8 @@ struct QueueHost final : SessionQueue::Host {
 
 struct HistoryFilesHost final : HistoryHost {
     explicit HistoryFilesHost(const Over& over) : o(over) {}
-    bool readHistoryText(std::string& text) override;
-    void keepHistoryLines(const std::string& lines, int count) override;
+    bool readHistoryBlocks(const Block& each, const std::function<void()>& restart) override;
+    void keepHistoryLines(std::string lines, int count) override;
     bool writeHistoryText(const std::string& text) override;
     void writeHistoryTextSoon(DataFileWriter::Text text) override;
     bool historySaveHeld() override;

@@ -249,6 +249,40 @@ ReadResult read_file_capped(const std::string& path, std::string& out,
     return r;
 }
 
+namespace {
+
+ReadResult read_result(os::ReadEnd end, const std::string& reason) {
+    ReadResult r;
+    switch (end) {
+    case os::ReadEnd::Read: r.status = ReadStatus::ok; break;
+    case os::ReadEnd::Missing: r.status = ReadStatus::missing; break;
+    case os::ReadEnd::NotAFile: r.status = ReadStatus::not_a_file; break;
+    case os::ReadEnd::TooBig: r.status = ReadStatus::too_big; break;
+    case os::ReadEnd::Failed: r.status = ReadStatus::failed; break;
+    }
+    if (!r.ok()) r.reason = reason;
+    return r;
+}
+
+}  // namespace
+
+ReadResult read_file_blocks(const std::string& path, unsigned long long max_bytes, const ReadBlock& each,
+                            Links links) {
+    std::string reason;
+    return read_result(os::read_regular_blocks(path, max_bytes, reason, links == Links::follow, each), reason);
+}
+
+ReadResult read_file_blocks_retrying(const std::string& path, unsigned long long max_bytes, const ReadBlock& each,
+                                     const std::function<void()>& restart, Links links) {
+    ReadResult r = read_file_blocks(path, max_bytes, each, links);
+    for (int attempt = 0; attempt < 3 && r.status == ReadStatus::failed; ++attempt) {
+        os::pause_ms(100);
+        if (restart) restart();
+        r = read_file_blocks(path, max_bytes, each, links);
+    }
+    return r;
+}
+
 ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
                                      unsigned long long max_bytes, Links links) {
     ReadResult r = read_file_capped(path, out, max_bytes, links);

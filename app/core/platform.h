@@ -6,7 +6,9 @@
 // No operation keeps a file or find handle open after it returns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,21 @@ ReadResult read_file_capped(const std::string& path, std::string& out,
 // times (a brief lock by a scanner or a backup program passes).
 ReadResult read_file_capped_retrying(const std::string& path, std::string& out,
                                      unsigned long long max_bytes, Links links = Links::follow);
+
+// Called with each block of a file as it is read.
+using ReadBlock = std::function<void(const char* bytes, std::size_t n)>;
+
+// Reads a regular file under the rules of read_file_capped, but hands it to `each` in blocks
+// (of 1 MiB at most) as it is read rather than holding it whole. Anything but ok says that
+// what `each` was given is not the file: an error or the file's growing past max_bytes can come
+// after some blocks.
+ReadResult read_file_blocks(const std::string& path, unsigned long long max_bytes, const ReadBlock& each,
+                            Links links = Links::follow);
+
+// The same, retried as read_file_capped_retrying retries; `restart` is called before each
+// retry, as the blocks read so far were not the whole file.
+ReadResult read_file_blocks_retrying(const std::string& path, unsigned long long max_bytes, const ReadBlock& each,
+                                     const std::function<void()>& restart, Links links = Links::follow);
 
 // Creates or truncates the file and writes the text; true only when every
 // byte was written and the file closed cleanly.

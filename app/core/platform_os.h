@@ -3,6 +3,7 @@
 // Internal to the library; callers use platform.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -27,6 +28,16 @@ enum class ReadEnd { Read, Missing, NotAFile, TooBig, Failed };
 // With follow_links false a link at the name itself is refused (NotAFile).
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
                      std::string& reason, bool follow_links = true);
+// The same rules, the file handed to `each` in blocks of kReadBlockBytes at most as it is read;
+// only one block is held. On a failure after some blocks (an error, or the file grew past
+// max_bytes while it was read) what `each` was given is not the whole file.
+inline constexpr std::size_t kReadBlockBytes = 1048576;
+ReadEnd read_regular_blocks(const std::string& path, unsigned long long max_bytes, std::string& reason,
+                            bool follow_links, const std::function<void(const char*, std::size_t)>& each);
+// "it is larger than <max_bytes in MB> MB"
+inline std::string too_big_text(unsigned long long max_bytes) {
+    return "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+}
 // The system's text for the last failed call of this thread.
 std::string last_error_text();
 // Sleeps this thread.

@@ -188,16 +188,21 @@ void widen_heap_growth() {
 #endif
 }
 
-ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
-                     std::string& reason, bool follow_links) {
-    out.clear();
+namespace {
+
+// Opens a regular file for reading under read_regular's rules: without blocking, checked through
+// its handle, more than max_bytes refused before anything is read. On Read, `fd` is open (back to
+// blocking reads) and `size` is the file's size.
+ReadEnd open_regular(const std::string& path, unsigned long long max_bytes, std::string& reason,
+                     bool follow_links, int& fd, std::size_t& size) {
+    fd = -1;
     if (path.empty()) {
         reason = "no path";
         return ReadEnd::Missing;
     }
     // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
+    const int f = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
+    if (f < 0) {
         const int e = errno;
         if (!follow_links && e == ELOOP) {
             reason = "it is a symbolic link";
@@ -208,29 +213,77 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         return e == ENXIO || e == EISDIR ? ReadEnd::NotAFile : ReadEnd::Failed;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(f, &st) != 0) {
         reason = std::strerror(errno);
-        ::close(fd);
+        ::close(f);
         return ReadEnd::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file";
-        ::close(fd);
+        ::close(f);
         return ReadEnd::NotAFile;
     }
+    if (static_cast<unsigned long long>(st.st_size) > max_bytes) {
+        reason = too_big_text(max_bytes);
+        ::close(f);
+        return ReadEnd::TooBig;
+    }
+    // Back to blocking reads for a plain file.
+    const int flags = ::fcntl(f, F_GETFL);
+    if (flags >= 0) ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK);
+    fd = f;
+    size = static_cast<std::size_t>(st.st_size);
+    return ReadEnd::Read;
+}
+
+}  // namespace
+
+ReadEnd read_regular_blocks(const std::string& path, unsigned long long max_bytes, std::string& reason,
+                            bool follow_links, const std::function<void(const char*, std::size_t)>& each) {
+    int fd = -1;
+    std::size_t size = 0;
+    const ReadEnd opened = open_regular(path, max_bytes, reason, follow_links, fd, size);
+    if (opened != ReadEnd::Read) return opened;
+    std::vector<char> block(kReadBlockBytes);
+    unsigned long long have = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            ::close(fd);
+            return ReadEnd::Failed;
+        }
+        if (n == 0) break;
+        have += static_cast<unsigned long long>(n);
+        // The file grew past the limit while it was read.
+        if (have > max_bytes) {
+            reason = too_big_text(max_bytes);
+            ::close(fd);
+            return ReadEnd::TooBig;
+        }
+        each(block.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadEnd::Read;
+}
+
+ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
+                     std::string& reason, bool follow_links) {
+    out.clear();
+    int fd = -1;
+    std::size_t expected = 0;
+    const ReadEnd opened = open_regular(path, max_bytes, reason, follow_links, fd, expected);
+    if (opened != ReadEnd::Read) return opened;
     const auto too_big = [&] {
-        reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+        reason = too_big_text(max_bytes);
         ::close(fd);
         out.clear();
         return ReadEnd::TooBig;
     };
-    if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_big();
-    // Back to blocking reads for a plain file; the size may still grow while reading.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // The bytes go straight into the result, whose room (a long queue's file is tens of MB) takes
     // large pages where the system has them: each small page would be a fault of its own.
-    const std::size_t expected = static_cast<std::size_t>(st.st_size);
+    // The size may still grow while reading.
     out.reserve(expected);
     advise_large_pages(out.data(), out.capacity());
     out.resize(expected);

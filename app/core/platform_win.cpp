@@ -24,6 +24,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform.h"
 #include "platform_os.h"
@@ -95,9 +96,14 @@ void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 // The system heap commits its own room as it grows: nothing to ask.
 void widen_heap_growth() {}
 
-ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
-                     std::string& reason, bool follow_links) {
-    out.clear();
+namespace {
+
+// Opens a regular file for reading under read_regular's rules: pipes, devices and folders
+// refused, more than max_bytes refused before anything is read. On Read, `h` is open and `size`
+// is the file's size.
+ReadEnd open_regular(const std::string& path, unsigned long long max_bytes, std::string& reason,
+                     bool follow_links, HANDLE& h, unsigned long long& size) {
+    h = INVALID_HANDLE_VALUE;
     std::wstring w = wpath(path);
     if (w.empty()) {
         reason = "no path";
@@ -106,9 +112,9 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     SetLastError(0);
     // Without following, the link itself is opened, and refused below.
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE f = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, flags, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    if (f == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         reason = last_error_text();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ReadEnd::Missing;
@@ -128,44 +134,81 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     }
     if (!follow_links) {
         BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (GetFileInformationByHandle(f, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             reason = "it is a symbolic link";
-            CloseHandle(h);
+            CloseHandle(f);
             return ReadEnd::NotAFile;
         }
     }
     // Pipes and devices are refused before anything is read.
-    LARGE_INTEGER size{};
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    LARGE_INTEGER bytes{};
+    if (GetFileType(f) != FILE_TYPE_DISK || !GetFileSizeEx(f, &bytes)) {
         reason = "it is not a plain file";
-        CloseHandle(h);
+        CloseHandle(f);
         return ReadEnd::NotAFile;
     }
-    if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
-        reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
-        CloseHandle(h);
+    if (static_cast<unsigned long long>(bytes.QuadPart) > max_bytes) {
+        reason = too_big_text(max_bytes);
+        CloseHandle(f);
         return ReadEnd::TooBig;
     }
-    char buf[65536];
+    h = f;
+    size = static_cast<unsigned long long>(bytes.QuadPart);
+    return ReadEnd::Read;
+}
+
+// Reads the open file to its end in blocks handed to `each`, at most max_bytes in all.
+ReadEnd read_blocks(HANDLE h, unsigned long long max_bytes, std::string& reason, char* buf, DWORD room,
+                    const std::function<void(const char*, std::size_t)>& each) {
+    unsigned long long have = 0;
     for (;;) {
         DWORD n = 0;
-        if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+        if (!ReadFile(h, buf, room, &n, nullptr)) {
             reason = last_error_text();
             CloseHandle(h);
-            out.clear();
             return ReadEnd::Failed;
         }
         if (n == 0) break;
-        if (out.size() + n > max_bytes) {
-            reason = "it is larger than " + std::to_string(max_bytes / 1048576ULL) + " MB";
+        have += n;
+        // The file grew past the limit while it was read.
+        if (have > max_bytes) {
+            reason = too_big_text(max_bytes);
             CloseHandle(h);
-            out.clear();
             return ReadEnd::TooBig;
         }
-        out.append(buf, n);
+        each(buf, n);
     }
     CloseHandle(h);
     return ReadEnd::Read;
+}
+
+}  // namespace
+
+ReadEnd read_regular_blocks(const std::string& path, unsigned long long max_bytes, std::string& reason,
+                            bool follow_links, const std::function<void(const char*, std::size_t)>& each) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    unsigned long long size = 0;
+    const ReadEnd opened = open_regular(path, max_bytes, reason, follow_links, h, size);
+    if (opened != ReadEnd::Read) return opened;
+    std::vector<char> block(kReadBlockBytes);
+    return read_blocks(h, max_bytes, reason, block.data(), static_cast<DWORD>(block.size()), each);
+}
+
+ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
+                     std::string& reason, bool follow_links) {
+    out.clear();
+    HANDLE h = INVALID_HANDLE_VALUE;
+    unsigned long long size = 0;
+    const ReadEnd opened = open_regular(path, max_bytes, reason, follow_links, h, size);
+    if (opened != ReadEnd::Read) return opened;
+    // Room for the whole file made once: a string doubling as it grows would hold the text
+    // twice while it moves.
+    out.reserve(static_cast<std::size_t>(size));
+    char buf[65536];
+    const ReadEnd end = read_blocks(h, max_bytes, reason, buf, sizeof buf,
+                                    [&](const char* bytes, std::size_t n) { out.append(bytes, n); });
+    if (end != ReadEnd::Read) out.clear();
+    return end;
 }
 
 std::FILE* open_regular_for_reading(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "common/data_files.h"
 #include "common/seeded_report.h"
@@ -87,45 +88,149 @@ bool write_conversions_file(const std::string& path, const std::vector<Conversio
 
 namespace {
 
-// The record of one line; false when the line makes none.
-bool record_of(const std::string& bytes, Conversion& c) {
-    const QStringList f = data_files::tab_fields(bytes);
-    if (f.size() < 11) return false;
-    c.runId = int_field(f[0]);
-    c.when = f[1];
-    c.name = f[2];
-    // Paths are kept with "/"; a file an older version wrote on Windows has backslashes.
-    c.source = QDir::fromNativeSeparators(f[3]);
-    c.output = QDir::fromNativeSeparators(f[4]);
-    c.folder = QDir::fromNativeSeparators(f[5]);
-    c.report = QDir::fromNativeSeparators(f[6]);
-    c.summary = f[7];
-    c.ok = f[8] == QLatin1String("1");
-    c.severity = int_field(f[9]);
-    c.unread = f[10] == QLatin1String("1");
-    if (f.size() >= 15) {
-        c.problem = f[11];
-        c.detail = f[12];
-        c.problemSent = f[13];
-        c.problemId = f[14];
+// The records' texts, kept in shared blocks of 64 KiB: each field's characters and a 0 after
+// them, each field a string over its own part of a block holding a reference to the block. A
+// history of a million records thus costs a few thousand allocations rather than one a field; a
+// field changed later is copied out on its own, as any shared string is, and a block goes once
+// no text in it is left.
+class SharedTexts {
+public:
+    // Room for `chars` more characters (their 0s included), in this block or a new one.
+    void make_room(qsizetype chars) {
+        if (chars <= left_) return;
+        const qsizetype size = std::max(kBlockChars, chars);
+        block_ = QString(size, Qt::Uninitialized);
+        at_ = reinterpret_cast<char16_t*>(block_.data());
+        left_ = size;
     }
-    c.exists = exists_at(c.output);
-    c.reportExists = exists_at(c.report);
-    return true;
+    // A text of `n` characters (room made for them and a 0); a path with its separators made "/".
+    QString add(const char16_t* from, qsizetype n, bool path) {
+        if (n == 0) return QString::fromLatin1("", 0);
+        char16_t* start = at_;
+        for (qsizetype k = 0; k < n; ++k) {
+            char16_t c = from[k];
+            if (kNativeBackslash && path && c == u'\\') c = u'/';
+            *at_++ = c;
+        }
+        *at_++ = 0;
+        left_ -= n + 1;
+        QString::DataPointer& whole = block_.data_ptr();
+        whole.d_ptr()->ref();
+        return QString(QString::DataPointer(whole.d_ptr(), start, n));
+    }
+
+private:
+    // Paths are kept with "/"; a file an older version wrote on Windows has backslashes.
+#ifdef Q_OS_WIN
+    static constexpr bool kNativeBackslash = true;
+#else
+    static constexpr bool kNativeBackslash = false;
+#endif
+    static constexpr qsizetype kBlockChars = 32760;
+
+    QString block_;
+    char16_t* at_ = nullptr;
+    qsizetype left_ = 0;
+};
+
+// The fields of one line (UTF-16) between the tabs at `cuts`, put in the shared texts.
+class RecordTexts {
+public:
+    RecordTexts(SharedTexts& texts, const QString& line, const std::vector<qsizetype>& cuts, std::size_t fields,
+                bool skip_when)
+        : texts_(texts), line_(reinterpret_cast<const char16_t*>(line.constData())), cuts_(cuts) {
+        qsizetype total = 0;
+        for (std::size_t i = 1; i < fields; ++i)
+            if (kept(i, skip_when) && length(i) > 0) total += length(i) + 1;
+        texts_.make_room(total);
+    }
+    // Field `i` of the line; a path with its separators made "/".
+    QString field(std::size_t i, bool path = false) { return texts_.add(line_ + cuts_[i] + 1, length(i), path); }
+
+private:
+    // The text fields: every field but the run id (0) and the flags and numbers (8, 9, 10).
+    static bool kept(std::size_t i, bool skip_when) {
+        return i != 8 && i != 9 && i != 10 && !(i == 1 && skip_when);
+    }
+    qsizetype length(std::size_t i) const { return cuts_[i + 1] - cuts_[i] - 1; }
+
+    SharedTexts& texts_;
+    const char16_t* line_;
+    const std::vector<qsizetype>& cuts_;
+};
+
+// A decimal field of the line, as int_field reads it.
+int int_at(const QString& line, const std::vector<qsizetype>& cuts, std::size_t i) {
+    return int_field(line.mid(cuts[i] + 1, cuts[i + 1] - cuts[i] - 1));
 }
+
+bool flag_at(const QString& line, const std::vector<qsizetype>& cuts, std::size_t i) {
+    return cuts[i + 1] - cuts[i] == 2 && line[cuts[i] + 1] == u'1';
+}
+
+}  // namespace
+
+// Makes the records of lines one at a time: lines of fewer than 11 fields, and lines that are not
+// UTF-8, make no record; lines of 11 to 14 carry no problem fields. Records of one minute share
+// its text.
+class ConversionLines {
+public:
+    // The record of one line (no line feed); false when the line makes none.
+    bool record(const std::string& bytes, Conversion& c) {
+        if (!data_files::clean_utf8(bytes)) return false;
+        line_ = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        // Where the fields start and end: -1, each tab, the end. Fields past the 15th are read
+        // by no one.
+        cuts_.assign(1, -1);
+        for (qsizetype i = 0; i < line_.size() && cuts_.size() < 16; ++i)
+            if (line_[i] == u'\t') cuts_.push_back(i);
+        if (cuts_.size() < 16) cuts_.push_back(line_.size());
+        const std::size_t fields = cuts_.size() - 1;
+        if (fields < 11) return false;
+        const QStringView when(line_.constData() + cuts_[1] + 1, cuts_[2] - cuts_[1] - 1);
+        const bool same_when = !lastWhen_.isEmpty() && when == lastWhen_;
+        RecordTexts texts(texts_, line_, cuts_, fields >= 15 ? 15 : 11, same_when);
+        c.runId = int_at(line_, cuts_, 0);
+        if (same_when) {
+            c.when = lastWhen_;
+        } else {
+            c.when = texts.field(1);
+            lastWhen_ = c.when;
+        }
+        c.name = texts.field(2);
+        c.source = texts.field(3, true);
+        c.output = texts.field(4, true);
+        c.folder = texts.field(5, true);
+        c.report = texts.field(6, true);
+        c.summary = texts.field(7);
+        c.ok = flag_at(line_, cuts_, 8);
+        c.severity = int_at(line_, cuts_, 9);
+        c.unread = flag_at(line_, cuts_, 10);
+        if (fields >= 15) {
+            c.problem = texts.field(11);
+            c.detail = texts.field(12);
+            c.problemSent = texts.field(13);
+            c.problemId = texts.field(14);
+        }
+        c.exists = exists_at(c.output);
+        c.reportExists = exists_at(c.report);
+        return true;
+    }
+
+private:
+    QString line_;
+    std::vector<qsizetype> cuts_;
+    QString lastWhen_;
+    SharedTexts texts_;
+};
+
+namespace {
 
 template <class Loaded>
 void keep_unusable(Loaded& out, const std::string& bytes) {
     out.unusable += bytes;
     out.unusable += '\n';
     ++out.unusableCount;
-}
-
-// A record never lacks a line, so the lines are room enough for them all.
-std::size_t lines_in(const std::string& text) {
-    std::size_t n = std::size_t(std::count(text.begin(), text.end(), '\n'));
-    if (!text.empty() && text.back() != '\n') ++n;
-    return n;
 }
 
 template <class It>
@@ -147,32 +252,63 @@ void complete_from(It first, It last, int max_reads) {
 
 LoadedConversions parse_conversions_text(const std::string& text) {
     LoadedConversions out;
-    out.records.reserve(lines_in(text));
+    ConversionLines lines;
     vadodo::for_each_line(text, [&](const std::string& bytes) {
         if (bytes.empty()) return;
         Conversion c;
-        if (!record_of(bytes, c)) return keep_unusable(out, bytes);
+        if (!lines.record(bytes, c)) return keep_unusable(out, bytes);
         if (c.runId > out.maxRunId) out.maxRunId = c.runId;
         out.records.push_back(std::move(c));
     });
     return out;
 }
 
-LoadedHistory parse_conversions_oldest_first(const std::string& text) {
-    LoadedHistory out;
-    // Room for a record per line, made once: a page of it costs memory only once a record is
-    // put there, so lines that make no record cost nothing. Put in file order (the newest
-    // first), then turned round in place.
-    out.oldestFirst.reserve(qsizetype(lines_in(text)));
-    vadodo::for_each_line(text, [&](const std::string& bytes) {
-        if (bytes.empty()) return;
-        Conversion c;
-        if (!record_of(bytes, c)) return keep_unusable(out, bytes);
-        if (c.runId > out.maxRunId) out.maxRunId = c.runId;
-        out.oldestFirst.push_back(std::move(c));
-    });
-    std::reverse(out.oldestFirst.begin(), out.oldestFirst.end());
+ConversionsReader::ConversionsReader() : lines_(std::make_unique<ConversionLines>()) {}
+ConversionsReader::~ConversionsReader() = default;
+
+void ConversionsReader::take(const char* bytes, std::size_t n) {
+    const char* end = bytes + n;
+    while (bytes < end) {
+        const char* nl = static_cast<const char*>(std::memchr(bytes, '\n', std::size_t(end - bytes)));
+        if (!nl) {
+            partial_.append(bytes, std::size_t(end - bytes));
+            return;
+        }
+        partial_.append(bytes, std::size_t(nl - bytes));
+        line(partial_);
+        partial_.clear();
+        bytes = nl + 1;
+    }
+}
+
+void ConversionsReader::line(const std::string& bytes) {
+    if (bytes.empty()) return;
+    Conversion c;
+    if (!lines_->record(bytes, c)) return keep_unusable(out_, bytes);
+    if (c.runId > out_.maxRunId) out_.maxRunId = c.runId;
+    out_.oldestFirst.push_back(std::move(c));
+}
+
+void ConversionsReader::restart() {
+    partial_.clear();
+    out_ = LoadedHistory();
+    lines_ = std::make_unique<ConversionLines>();
+}
+
+LoadedHistory ConversionsReader::finish() {
+    if (!partial_.empty()) line(partial_);
+    std::string().swap(partial_);
+    // Put in file order (the newest first), then turned round in place.
+    std::reverse(out_.oldestFirst.begin(), out_.oldestFirst.end());
+    LoadedHistory out = std::move(out_);
+    restart();
     return out;
+}
+
+LoadedHistory parse_conversions_oldest_first(const std::string& text) {
+    ConversionsReader reader;
+    reader.take(text.data(), text.size());
+    return reader.finish();
 }
 
 void complete_summaries_oldest_first(QList<Conversion>& records, int max_reads) {

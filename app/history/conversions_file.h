@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,33 @@ struct LoadedHistory {
     int unusableCount = 0;
 };
 
-// The same rules, read straight into the order the history keeps with its room made once: at
-// its peak a load holds the file's text and the records, never a second list of them, nor the
-// room of a list growing.
+class ConversionLines;
+
+// The same rules for the file taken as it is read, in blocks of any size, straight into the
+// order the history keeps: nothing of the text is held but the line being read, and the
+// records' texts share blocks of memory (a few thousand for a million records).
+class ConversionsReader {
+public:
+    ConversionsReader();
+    ~ConversionsReader();
+    ConversionsReader(const ConversionsReader&) = delete;
+    ConversionsReader& operator=(const ConversionsReader&) = delete;
+
+    void take(const char* bytes, std::size_t n);
+    // Drops what was taken: the read starts again from the file's first byte.
+    void restart();
+    // The records and the lines kept aside, the last line taken even without its line feed.
+    LoadedHistory finish();
+
+private:
+    void line(const std::string& bytes);
+
+    std::unique_ptr<ConversionLines> lines_;
+    std::string partial_;  // the line being read
+    LoadedHistory out_;    // in file order until finish
+};
+
+// The same for a whole text.
 LoadedHistory parse_conversions_oldest_first(const std::string& text);
 
 // A converted severity-1 record without a reason gets the first "needs a look" line of its

@@ -3,6 +3,7 @@
 #include "history/history.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -115,12 +116,18 @@ History::History(Host& host, ReportCache& reports, UndoHistory& undo, QObject* p
 // ---- the file -------------------------------------------------------------------------------
 
 int History::load() {
-    std::string text;
-    if (!host_.readHistoryText(text)) return 0;
-    LoadedHistory loaded = parse_conversions_oldest_first(text);
-    std::string().swap(text);  // its room goes before the records are taken in
+    // Read as it comes, a block at a time: the file's text is never held whole.
+    ConversionsReader reader;
+    if (!host_.readHistoryBlocks([&](const char* bytes, std::size_t n) { reader.take(bytes, n); },
+                                 [&] { reader.restart(); }))
+        return 0;
+    LoadedHistory loaded = reader.finish();
     complete_summaries_oldest_first(loaded.oldestFirst);
-    host_.keepHistoryLines(loaded.unusable, loaded.unusableCount);
+    // The lines that made no record are handed over, not copied.
+    host_.keepHistoryLines(std::move(loaded.unusable), loaded.unusableCount);
+    std::fprintf(stderr, "history: %lld records read, %d lines kept aside\n", static_cast<long long>(loaded.oldestFirst.size()),
+                 loaded.unusableCount);
+    std::fflush(stderr);
     model_.loadOldestFirst(std::move(loaded.oldestFirst));
     return loaded.maxRunId;
 }

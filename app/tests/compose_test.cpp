@@ -162,7 +162,7 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     const std::vector<Case> handed = {
         {"queue.tsv now", [&] { h.queue.writeQueueFile("x"); return c.files.log.back(); }, "write queue.tsv"},
         {"queue.tsv soon", [&] { h.queue.writeQueueFileSoon("x"); return c.files.log.back(); }, "write queue.tsv"},
-        {"history read", [&] { std::string t; h.historyFiles.readHistoryText(t); return c.files.log.back(); },
+        {"history read", [&] { h.historyFiles.readHistoryBlocks([](const char*, std::size_t) {}, [] {}); return c.files.log.back(); },
          "read conversions.tsv"},
         {"history now", [&] { h.historyFiles.writeHistoryText("x"); return c.files.log.back(); }, "write conversions.tsv"},
         {"history soon", [&] { h.historyFiles.writeHistoryTextSoon([] { return std::string(); }); return c.files.log.back(); },

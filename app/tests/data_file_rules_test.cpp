@@ -6,9 +6,11 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -101,6 +103,42 @@ TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
         EXPECT_EQ(read_file(victim), QByteArray("the user's"));
     }
     if (skipped) GTEST_SKIP() << "the link case: " << kNoSymlinks;
+}
+
+// Read in blocks, a data file is taken whole or not at all: what was handed on before the file
+// was refused (a second name elsewhere is found only once it has been read) is called back.
+TEST(DataFiles, ABlockReadTakesTheFileOrNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> plant;
+        bool read;
+    };
+    const QString elsewhere = home() + QStringLiteral("/elsewhere.tsv");
+    const std::string bytes = std::string(3 * 1048576, 'r') + "\nlast";
+    const Case cases[] = {
+        {"a plain file", [&](const QString& p) { write_file(p, QByteArray::fromStdString(bytes)); }, true},
+        {"a second name elsewhere",
+         [&](const QString& p) {
+             write_file(elsewhere, QByteArray::fromStdString(bytes));
+             ASSERT_EQ(::link(elsewhere.toLocal8Bit().constData(), p.toLocal8Bit().constData()), 0);
+         },
+         false},
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0600), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh fresh;
+        QFile::remove(elsewhere);
+        c.plant(at(QStringLiteral("conversions.tsv")));
+        DataFiles files(dir());
+        std::string got;
+        const bool read = files.readBlocks(
+            "conversions.tsv", data_files::kConversionsMaxBytes, [&](const char* b, std::size_t n) { got.append(b, n); },
+            [&] { got.clear(); });
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(got, c.read ? bytes : std::string());
+        EXPECT_EQ(set_aside(QStringLiteral("conversions.tsv")).size(), c.read ? 0 : 1);
+    }
 }
 
 // When what cannot be read cannot even be set aside, it is held: no save touches it, and the

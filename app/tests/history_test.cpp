@@ -364,6 +364,89 @@ TEST(ConversionsFile, MalformedLinesAndFields) {
     EXPECT_EQ(std::count(again.begin(), again.end(), '\t'), 4 * 14);
 }
 
+// The file is taken as it is read, in blocks that end anywhere: inside a line, inside a
+// character of several bytes, between a carriage return and its line feed. Every block size
+// gives the records and the kept lines of the whole text.
+TEST(ConversionsFile, ReadInBlocksOfAnySize) {
+    const char raw[] =
+        "5\t2024-05-01 10:00\tCaf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\t/s/a.ptx\t/o/a.rpp\t/o\t/o/a.txt\tsum\t1\t1\t1\tp\td\t\tid5\n"
+        "1\tw\tten fields\ts\to\tf\tr\tsum\t1\t0\n"
+        "5\t2024-05-01 10:00\tsame minute\tC:\\s\\b.ptx\t\t\t\tsum\t0\t2\t0\r\n"
+        "4\tw\tbad \xc3\x28 utf-8\ts\to\tf\tr\tsum\t1\t0\t1\n"
+        "\n"
+        "4\tw\tnul\t\0\to\tf\tr\tsum\t1\t0\t1\n"
+        "4\tw2\tfull\ts\t\tf\t\tsum\t1\t-1\t1\tp\td\tsent\tid\textra\tmore\n"
+        "3\tw2\tno final lf\ts\t\t\t\tsum \xe2\x82\xac\t0\t0\t1\t\t\t\t";
+    const std::string text_with_nul(raw, sizeof raw - 1);
+    const char nul_line[] = "4\tw\tnul\t\0\to\tf\tr\tsum\t1\t0\t1\n";
+    const LoadedConversions whole = parse_conversions_text(text_with_nul);
+    ASSERT_EQ(whole.records.size(), 4u);
+    EXPECT_EQ(whole.records[0].name, QString::fromUtf8("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac"));
+    EXPECT_EQ(whole.records[1].when, whole.records[0].when);
+    EXPECT_EQ(whole.records[1].problemId, "");  // 11 fields; the "\r" stays in the last one
+    EXPECT_EQ(whole.records[3].summary, QString::fromUtf8("sum \xe2\x82\xac"));
+    EXPECT_EQ(whole.unusableCount, 3);
+    EXPECT_EQ(whole.unusable, "1\tw\tten fields\ts\to\tf\tr\tsum\t1\t0\n"
+                              "4\tw\tbad \xc3\x28 utf-8\ts\to\tf\tr\tsum\t1\t0\t1\n" +
+                                  std::string(nul_line, sizeof nul_line - 1));
+    const std::string want = conversions_text(whole.records);
+
+    for (std::size_t block : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(64),
+                              text_with_nul.size()}) {
+        ConversionsReader reader;
+        for (std::size_t at = 0; at < text_with_nul.size(); at += block)
+            reader.take(text_with_nul.data() + at, std::min(block, text_with_nul.size() - at));
+        const LoadedHistory got = reader.finish();
+        EXPECT_EQ(conversions_text_oldest_first(got.oldestFirst), want) << "blocks of " << block;
+        EXPECT_EQ(got.unusable, whole.unusable) << "blocks of " << block;
+        EXPECT_EQ(got.unusableCount, 3) << "blocks of " << block;
+        EXPECT_EQ(got.maxRunId, 5) << "blocks of " << block;
+    }
+
+    // A read that starts again forgets what it was given first.
+    ConversionsReader reader;
+    reader.take(text_with_nul.data(), 200);
+    reader.restart();
+    reader.take(text_with_nul.data(), text_with_nul.size());
+    const LoadedHistory again = reader.finish();
+    EXPECT_EQ(conversions_text_oldest_first(again.oldestFirst), want);
+    EXPECT_EQ(again.unusableCount, 3);
+}
+
+// The records' texts share blocks of memory, yet each is a string of its own: ended by a 0
+// where the system's calls want one, changed without touching the others, alive after the rest
+// of the record is gone, and growing in place once it is the last one in its block.
+TEST(ConversionsFile, RecordTextsStandApart) {
+    const std::string line =
+        "7\t2024-05-01 10:00\tName\t/s/S.ptx\t/o/S/S.rpp\t/o/S\t/o/S/S.txt\tsum\t1\t1\t1\tcrash: x\td\t2024-05-02\tid7\n";
+    std::vector<Conversion> records = parse_conversions_text(line).records;
+    ASSERT_EQ(records.size(), 1u);
+    Conversion c = records[0];
+    records.clear();
+    const std::vector<std::pair<QString*, QString>> fields = {
+        {&c.when, "2024-05-01 10:00"}, {&c.name, "Name"},        {&c.source, "/s/S.ptx"},
+        {&c.output, "/o/S/S.rpp"},     {&c.folder, "/o/S"},      {&c.report, "/o/S/S.txt"},
+        {&c.summary, "sum"},           {&c.problem, "crash: x"}, {&c.detail, "d"},
+        {&c.problemSent, "2024-05-02"}, {&c.problemId, "id7"}};
+    for (const auto& [field, want] : fields) {
+        EXPECT_EQ(*field, want);
+        EXPECT_EQ(field->utf16()[field->size()], 0) << want.toStdString();
+    }
+    c.name += QStringLiteral(" and more");
+    c.folder.replace(0, 1, QStringLiteral("X"));
+    EXPECT_EQ(c.name, "Name and more");
+    EXPECT_EQ(c.folder, "Xo/S");
+    EXPECT_EQ(c.source, "/s/S.ptx");
+    EXPECT_EQ(c.output, "/o/S/S.rpp");
+    // The last string holding the block grows in it.
+    const QString summary = c.summary;
+    c = Conversion();
+    QString grown = summary;
+    grown += QString(200, u'y');
+    EXPECT_EQ(grown, "sum" + QString(200, u'y'));
+    EXPECT_EQ(summary, "sum");
+}
+
 TEST(ConversionsFile, MissingFileLeavesTheOutputAlone) {
     LoadedConversions out;
     out.maxRunId = 9;

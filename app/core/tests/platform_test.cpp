@@ -193,10 +193,46 @@ TEST(SingleFiles, CappedReadRefusesWhatIsNotAPlainFile) {
         EXPECT_EQ(int(r.status), int(c.want)) << c.path;
         EXPECT_EQ(out, c.want == ReadStatus::ok ? "12345" : "") << c.path;
         if (c.want != ReadStatus::ok && c.want != ReadStatus::missing) EXPECT_FALSE(r.reason.empty()) << c.path;
+        // In blocks the same rules hold, and nothing is handed on from what is refused.
+        std::string blocks;
+        const ReadResult b =
+            read_file_blocks(c.path, c.cap, [&](const char* bytes, std::size_t n) { blocks.append(bytes, n); });
+        EXPECT_EQ(int(b.status), int(c.want)) << c.path;
+        EXPECT_EQ(blocks, c.want == ReadStatus::ok ? "12345" : "") << c.path;
+        EXPECT_EQ(b.reason, r.reason) << c.path;
     }
     std::string out;
     EXPECT_FALSE(read_text_file("/dev/zero", out));
     EXPECT_FALSE(read_text_file(t.file("fifo"), out));
+}
+
+// A file read in blocks comes whole and in order, no block larger than 1 MiB, and a link at the
+// name is refused when asked.
+TEST(SingleFiles, BlockReadHandsTheFileOnInPieces) {
+    TempDir t;
+    const std::string bytes = pattern(3 * 1048576 + 17) + std::string("\0end", 4);
+    ASSERT_TRUE(write_text_file(t.file("big.bin"), bytes));
+    std::filesystem::create_symlink(t.file("big.bin"), t.file("link.bin"));
+    std::string got;
+    std::size_t largest = 0;
+    int calls = 0;
+    const auto each = [&](const char* b, std::size_t n) {
+        got.append(b, n);
+        largest = std::max(largest, n);
+        ++calls;
+    };
+    ASSERT_TRUE(read_file_blocks(t.file("big.bin"), bytes.size(), each).ok());
+    EXPECT_EQ(got, bytes);
+    EXPECT_LE(largest, std::size_t(1048576));
+    EXPECT_GE(calls, 4);
+    got.clear();
+    EXPECT_TRUE(read_file_blocks(t.file("link.bin"), bytes.size(), each).ok());
+    EXPECT_EQ(got, bytes);
+    got.clear();
+    const ReadResult refused = read_file_blocks(t.file("link.bin"), bytes.size(), each, Links::refuse);
+    EXPECT_EQ(int(refused.status), int(ReadStatus::not_a_file));
+    EXPECT_EQ(refused.reason, "it is a symbolic link");
+    EXPECT_EQ(got, "");
 }
 
 TEST(SingleFiles, AtomicWriteGivesTheSystemsReason) {

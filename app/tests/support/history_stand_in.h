@@ -26,8 +26,10 @@ struct HistoryStandIn : History::Host {
     std::string file() const { return folder + "/conversions.tsv"; }
     QString filePath() const { return QString::fromStdString(file()); }
 
-    bool readHistoryText(std::string& text) override { return vadodo::read_text_file(file(), text); }
-    void keepHistoryLines(const std::string& lines, int count) override {
+    bool readHistoryBlocks(const Block& each, const std::function<void()>&) override {
+        return vadodo::read_file_blocks(file(), vadodo::READ_TEXT_MAX_BYTES, each).ok();
+    }
+    void keepHistoryLines(std::string lines, int count) override {
         keptLines = lines;
         keptCount = count;
     }
