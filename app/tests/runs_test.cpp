@@ -274,7 +274,10 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
     QSignalSpy problems(&b, &Runs::problemsFound);
     const QStringList modes = {QStringLiteral("ok"),      QStringLiteral("fail"),
                                QStringLiteral("crash"),   QStringLiteral("silent"),
-                               QStringLiteral("problem"), QStringLiteral("rename")};
+                               QStringLiteral("problem"), QStringLiteral("rename"),
+                               // A line past the cap on each channel before the rest: the
+                               // "Wrote:" line and the error after it still count.
+                               QStringLiteral("long"),    QStringLiteral("longfail")};
     QStringList sessions;
     for (const QString& m : modes) {
         sessions.append(make_fake_session(sessions_dir(), QStringLiteral("S-") + m, m));
@@ -298,6 +301,8 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
          QStringLiteral("no-reason: the converter stopped without saying why (exit 0)")},
         {true, {}, QStringLiteral("unmatched-tracks: 3 tracks")},
         {true, {}, {}},
+        {true, {}, {}},
+        {false, QStringLiteral("Could not write ") + q(outs[7]), {}},
     };
     for (std::size_t i = 0; i < std::size_t(modes.size()); ++i) {
         SCOPED_TRACE(u(modes[int(i)]));
@@ -318,7 +323,7 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
     }
     // The renamed project is the one the converter says it wrote.
     EXPECT_TRUE(q(outcome_of(rig, sessions[5])->written).endsWith(QStringLiteral("S-rename (1).rpp")));
-    EXPECT_EQ(b.progressText(), QStringLiteral("3 converted \u00b7 3 failed"));
+    EXPECT_EQ(b.progressText(), QStringLiteral("4 converted \u00b7 4 failed"));
     ASSERT_EQ(problems.count(), 1);
     EXPECT_EQ(problems.at(0).at(0).toInt(), 3);
 }
