@@ -9,6 +9,7 @@
 #include "runs/run_folder_walk.h"
 #include "runs/run_journal.h"
 #include "runs/run_output.h"
+#include "runs/wrote_line.h"
 #include "converter_args.h"
 #include "platform/process_group.h"
 
@@ -28,9 +29,6 @@ std::vector<std::string> taken_names(const QString& project, const QSet<QString>
     }
     return out;
 }
-
-// A line longer than this cannot be a "Wrote:" line; it is passed over.
-constexpr qsizetype kMaxWroteLine = 65536;
 
 }  // namespace
 
@@ -81,8 +79,6 @@ public:
         separate_ = job.separateChannels;
         stopAsked_ = false;
         wrote_.clear();
-        lines_[0].clear();
-        lines_[1].clear();
         journal_ = job.journal ? journal : nullptr;
         journalRow_ = job.journal;
         startSeq_ = journal_ ? journal_->started(*job.journal, job.project.toStdString(), taken_names(project_, before_))
@@ -214,33 +210,10 @@ private:
         bytes = bytes.left(kKeep) + '\n' + bytes.right(kKeep);
     }
 
-    // Follows the converter's lines for the last "Wrote:" one.
-    void scan(int channel, const QByteArray& bytes, bool final) {
-        QByteArray& buf = lines_[channel];
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype nl = bytes.indexOf('\n', from);
-            if (nl < 0) break;
-            line(buf + bytes.mid(from, nl - from));
-            buf.clear();
-            from = nl + 1;
-        }
-        if (buf.size() <= kMaxWroteLine) buf += bytes.mid(from, kMaxWroteLine + 1 - buf.size());
-        if (final) {
-            if (!buf.isEmpty()) line(buf);
-            buf.clear();
-        }
-    }
-    void line(const QByteArray& text) {
-        if (text.size() > kMaxWroteLine || !text.contains("Wrote: ")) return;
-        const std::string written = vadodo::read_converter_output(text.toStdString()).written;
-        if (!written.empty()) wrote_ = QString::fromStdString(written);
-    }
-
     void output(const QByteArray& out, const QByteArray& err) {
         if (out.isEmpty() && err.isEmpty()) return;
-        scan(0, out, false);
-        scan(1, err, false);
+        wrote_.feed(0, out, false);
+        wrote_.feed(1, err, false);
         RelayEvent e;
         e.kind = RelayEvent::Kind::output;
         e.serial = serial_;
@@ -253,8 +226,8 @@ private:
     void finish(QProcess* proc, int code, QProcess::ExitStatus status, bool start_failed) {
         if (proc != proc_) return;
         output(proc->readAllStandardOutput(), separate_ ? proc->readAllStandardError() : QByteArray());
-        scan(0, {}, true);
-        scan(1, {}, true);
+        wrote_.feed(0, {}, true);
+        wrote_.feed(1, {}, true);
         proc_ = nullptr;
         QObject::disconnect(proc, nullptr, this, nullptr);
         proc->deleteLater();
@@ -269,8 +242,8 @@ private:
         // Decided here, once, for the journal and the window alike: only a project this run
         // created counts, whatever the "Wrote:" line names.
         if (code == 0 && status == QProcess::NormalExit && !start_failed && !stopAsked_ &&
-            run_output::made_by_run(wrote_, project_, before_))
-            ended.written = wrote_;
+            run_output::made_by_run(wrote_.wrote(), project_, before_))
+            ended.written = wrote_.wrote();
         // The folder checked before the start must still be the one the path names: one swapped
         // for a link meanwhile had the converter write elsewhere, and that counts for nothing.
         if (guard_ && !stopAsked_ && !run_folders::still_there(*guard_, guardChosen_, guardLevels_)) {
@@ -319,8 +292,7 @@ private:
     bool stopAsked_ = false;
     QString project_;
     QSet<QString> before_;
-    QString wrote_;         // the last "Wrote:" line's path
-    QByteArray lines_[2];   // each channel's line not ended yet
+    WroteLine wrote_;       // the last "Wrote:" line's path
     std::shared_ptr<RunJournal> journal_;
     std::shared_ptr<const JournalRow> journalRow_;
     std::uint64_t startSeq_ = 0;

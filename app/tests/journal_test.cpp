@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <memory>
+#include <vector>
 
 #include "backend/backend.h"
 #include "support/whole_app.h"
@@ -186,6 +187,64 @@ TEST(JournalFile, NeverWritesThroughALinkOrIntoAFileItDidNotMake) {
     if (skipped) GTEST_SKIP() << "the symbolic link cases: " << kNoSymlinks;
 }
 
+// The file goes only once the history and the queue are both saved holding every end with a
+// project, whichever lands first: a crash between the two saves leaves it for the next start,
+// which then neither loses the record nor queues the converted row again. A save holding less
+// than the last end, or a converter still running, keeps it too.
+TEST(JournalFile, GoesOnlyOnceTheHistoryAndTheQueueBothHoldEveryEnd) {
+    using Saved = RunJournal::Saved;
+    struct Save {
+        Saved what;
+        bool upToLast;  // holds every end so far; otherwise only the first
+    };
+    struct Case {
+        const char* what;
+        std::vector<Save> saves;
+        bool stillRunning;  // a third converter started and not ended
+        bool gone;
+    };
+    const Case cases[] = {
+        {"history, then queue", {{Saved::history, true}, {Saved::queue, true}}, false, true},
+        {"queue, then history", {{Saved::queue, true}, {Saved::history, true}}, false, true},
+        {"history only", {{Saved::history, true}}, false, false},
+        {"queue only", {{Saved::queue, true}}, false, false},
+        {"the queue's save holds the first end only",
+         {{Saved::history, true}, {Saved::queue, false}}, false, false},
+        {"the history's save holds the first end only",
+         {{Saved::queue, true}, {Saved::history, false}}, false, false},
+        {"both saved, a converter still running", {{Saved::history, true}, {Saved::queue, true}}, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = home() + QStringLiteral("/journal") + QString::number(n++);
+        QDir().mkpath(dir);
+        const std::string path = u(dir + QStringLiteral("/conversions.journal"));
+        RunJournal journal(path);
+        const std::uint64_t a = journal.started(row_of(QStringLiteral("/s/A.ptx"), 1), "/o/A/A.rpp", {});
+        const std::uint64_t firstEnd = journal.ended(a, "/o/A/A.rpp");
+        const std::uint64_t b = journal.started(row_of(QStringLiteral("/s/B.ptx"), 1), "/o/B/B.rpp", {});
+        const std::uint64_t lastEnd = journal.ended(b, "/o/B/B.rpp");
+        ASSERT_GT(firstEnd, 0u);
+        ASSERT_GT(lastEnd, firstEnd);
+        if (c.stillRunning)
+            ASSERT_GT(journal.started(row_of(QStringLiteral("/s/C.ptx"), 1), "/o/C/C.rpp", {}), 0u);
+        for (const Save& save : c.saves) {
+            ASSERT_TRUE(QFileInfo::exists(q(path))) << "gone before the last save";
+            journal.saved(save.what, save.upToLast ? lastEnd : firstEnd);
+        }
+        EXPECT_EQ(!QFileInfo::exists(q(path)), c.gone);
+        EXPECT_EQ(!journal.present(), c.gone);
+        if (!c.gone) {
+            // What is still there tells both ends, for the next start to fold in.
+            int ended = 0;
+            for (const JournalEntry& e : run_journal::parse(read_file(q(path)).toStdString()).entries)
+                ended += e.ended && !e.written.empty();
+            EXPECT_EQ(ended, 2);
+        }
+    }
+}
+
 // ---- Through the window's runs ----
 
 // Each converted row's end is in the journal on the disk by the time the window takes the row
@@ -201,11 +260,13 @@ TEST(Journal, EachEndIsOnTheDiskBeforeTheRowLeavesAndGoesOnceBothFilesHoldIt) {
     QObject::connect(b.get(), &Backend::queueChanged, b.get(), [&] {
         for (const QString& s : sessions) {
             if (index_of(*b, s) >= 0) continue;
-            // The journal first: it is removed only once the history on the disk holds it.
+            // The journal first: it is removed only once both files on the disk hold the end,
+            // the history with the record and the queue without the row.
             bool held = false;
             for (const JournalEntry& e : run_journal::parse(read_file(journal_path()).toStdString()).entries)
                 held = held || (e.ended && !e.written.empty() && e.row.session == u(s));
-            held = held || saved_sessions(QStringLiteral("conversions.tsv")).contains(s);
+            held = held || (saved_sessions(QStringLiteral("conversions.tsv")).contains(s) &&
+                            !saved_sessions(QStringLiteral("queue.tsv")).contains(s));
             EXPECT_TRUE(held) << u(s);
             ++checked;
         }
@@ -225,50 +286,71 @@ TEST(Journal, EachEndIsOnTheDiskBeforeTheRowLeavesAndGoesOnceBothFilesHoldIt) {
     EXPECT_TRUE(saved_sessions(QStringLiteral("queue.tsv")).isEmpty());
 }
 
-// A run whose saves of the history and the queue never reach the disk, as when the program is
-// killed before they do: the next start has every converted row's record and none of the rows,
-// and converting again writes no second project.
+// A run whose saves of the history, of the queue or of both never reach the disk, as when the
+// program is killed before they do (between the two saves, in either order): the next start has
+// every converted row's record and none of the rows, and converting again writes no second
+// project.
 TEST(Journal, ARunWhoseSavesNeverLandedIsWholeAtTheNextStart) {
     if (!converter_runs()) GTEST_SKIP() << kNoConverterRuns;
-    const QString a = demo_session(QStringLiteral("Alpha"));
-    const QString c = demo_session(QStringLiteral("Gamma"));
-    {
-        std::unique_ptr<Backend> b = real_backend();
-        add_row(*b, a);
-        add_row(*b, c);
-        ASSERT_TRUE(b->saveQueue());
-        b->setDataWriterForTest([](const std::string& path, const std::string& text) -> std::string {
-            if (QFileInfo(q(path)).fileName() == QStringLiteral("queue.tsv") ||
-                QFileInfo(q(path)).fileName() == QStringLiteral("conversions.tsv"))
-                return "the program ended first";
-            std::string why;
-            return vadodo::write_text_file_atomic(path, text, why) ? std::string() : why;
-        });
-        b->convert();
-        ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
-        ASSERT_TRUE(b->queueForTest().rows.empty());
-    }
-    ASSERT_EQ(saved_sessions(QStringLiteral("queue.tsv")).size(), 2);
-    ASSERT_TRUE(QFileInfo::exists(journal_path()));
+    struct Case {
+        const char* what;
+        bool historyLands;
+        bool queueLands;
+    };
+    const Case cases[] = {
+        {"neither save landed", false, false},
+        {"the history's save landed, the queue's not", true, false},
+        {"the queue's save landed, the history's not", false, true},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        set_private_home(home() + QStringLiteral("/case") + QString::number(n++));
+        const QString a = demo_session(QStringLiteral("Alpha"));
+        const QString c = demo_session(QStringLiteral("Gamma"));
+        {
+            std::unique_ptr<Backend> b = real_backend();
+            add_row(*b, a);
+            add_row(*b, c);
+            ASSERT_TRUE(b->saveQueue());
+            b->setDataWriterForTest([k](const std::string& path, const std::string& text) -> std::string {
+                const QString name = QFileInfo(q(path)).fileName();
+                if ((name == QStringLiteral("queue.tsv") && !k.queueLands) ||
+                    (name == QStringLiteral("conversions.tsv") && !k.historyLands))
+                    return "the program ended first";
+                std::string why;
+                return vadodo::write_text_file_atomic(path, text, why) ? std::string() : why;
+            });
+            b->convert();
+            ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
+            ASSERT_TRUE(b->queueForTest().rows.empty());
+            if (k.queueLands) ASSERT_TRUE(wait_until([&] { return saved_sessions(QStringLiteral("queue.tsv")).isEmpty(); }));
+            if (k.historyLands)
+                ASSERT_TRUE(wait_until([&] { return saved_sessions(QStringLiteral("conversions.tsv")).size() == 2; }));
+        }
+        ASSERT_EQ(saved_sessions(QStringLiteral("queue.tsv")).size(), k.queueLands ? 0 : 2);
+        ASSERT_EQ(saved_sessions(QStringLiteral("conversions.tsv")).size(), k.historyLands ? 2 : 0);
+        ASSERT_TRUE(QFileInfo::exists(journal_path())) << "the journal went before both files held its ends";
 
-    std::unique_ptr<Backend> again = real_backend();
-    EXPECT_EQ(index_of(*again, a), -1);
-    EXPECT_EQ(index_of(*again, c), -1);
-    EXPECT_EQ(records_of(*again, a), 1);
-    EXPECT_EQ(records_of(*again, c), 1);
-    EXPECT_FALSE(QFileInfo::exists(journal_path()));
-    EXPECT_TRUE(saved_sessions(QStringLiteral("queue.tsv")).isEmpty());
-    EXPECT_EQ(saved_sessions(QStringLiteral("conversions.tsv")).size(), 2);
-    EXPECT_GE(again->runIdForTest(), 1);
-    add_row(*again, a);
-    again->convert();
-    ASSERT_TRUE(wait_until([&] { return !again->converting(); }));
-    // The session converted again on purpose gets its numbered project; the run's id is new.
-    EXPECT_EQ(projects_in(QFileInfo(a).absolutePath()), 2);
-    EXPECT_EQ(projects_in(QFileInfo(c).absolutePath()), 1);
-    int runs = 0;
-    for (const Conversion& r : again->conversionsModel()->records()) runs = std::max(runs, r.runId);
-    EXPECT_EQ(runs, 2);
+        std::unique_ptr<Backend> again = real_backend();
+        EXPECT_EQ(index_of(*again, a), -1);
+        EXPECT_EQ(index_of(*again, c), -1);
+        EXPECT_EQ(records_of(*again, a), 1);
+        EXPECT_EQ(records_of(*again, c), 1);
+        EXPECT_FALSE(QFileInfo::exists(journal_path()));
+        EXPECT_TRUE(saved_sessions(QStringLiteral("queue.tsv")).isEmpty());
+        EXPECT_EQ(saved_sessions(QStringLiteral("conversions.tsv")).size(), 2);
+        EXPECT_GE(again->runIdForTest(), 1);
+        add_row(*again, a);
+        again->convert();
+        ASSERT_TRUE(wait_until([&] { return !again->converting(); }));
+        // The session converted again on purpose gets its numbered project; the run's id is new.
+        EXPECT_EQ(projects_in(QFileInfo(a).absolutePath()), 2);
+        EXPECT_EQ(projects_in(QFileInfo(c).absolutePath()), 1);
+        int runs = 0;
+        for (const Conversion& r : again->conversionsModel()->records()) runs = std::max(runs, r.runId);
+        EXPECT_EQ(runs, 2);
+    }
 }
 
 // What a crash may leave, folded at the next start: the journal's ends become records unless

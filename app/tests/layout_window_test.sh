@@ -5,7 +5,10 @@
 # test checks the window's keys and links against the window: Help, the tabs, "Clear queue",
 # every row's ×, Convert whole and at the bar's right edge, the data folder's path and the five
 # columns of the settings drawer with no sideways scrolling, the Conversions header, and no
-# line of text cut short anywhere. LAYOUT_SHOTS=<folder> keeps a picture of each state.
+# line of text cut short anywhere but the paths the window elides by design, each elided whole
+# from the path it stands for. LAYOUT_SHOTS=<folder> keeps a picture of each state.
+# LAYOUT_TMPDIR_LENGTH=N runs the narrowest cases with TMPDIR a folder whose path is N
+# characters long, so every path the window shows is that much deeper.
 #   layout_window_test.sh VANTREL MAKE_DEMO_SESSION
 set -euo pipefail
 vantrel=$1
@@ -21,13 +24,33 @@ cases=(
   "1280 680 150 own" "1480 900 150 own" "1920 1200 150 saved"
   "1280 800 150 screen"
 )
+if [ -n "${LAYOUT_TMPDIR_LENGTH:-}" ] && [ -z "${LAYOUT_DEEP:-}" ]; then
+  parent=$(mktemp -d)
+  deep=$parent/deep-
+  [ "${#deep}" -lt "$LAYOUT_TMPDIR_LENGTH" ] || { echo "layout: $parent is already too deep" >&2; exit 1; }
+  while [ "${#deep}" -lt "$LAYOUT_TMPDIR_LENGTH" ]; do deep+=d; done
+  mkdir "$deep"
+  status=0
+  LAYOUT_DEEP=1 TMPDIR=$deep bash "$0" "$@" || status=$?
+  rm -rf "$parent"
+  exit $status
+fi
+if [ -n "${LAYOUT_DEEP:-}" ]; then
+  # The narrowest windows leave the paths the least room.
+  narrow=()
+  for c in "${cases[@]}"; do
+    [ "${c%% *}" = 1280 ] && narrow+=("$c")
+  done
+  cases=("${narrow[@]}")
+fi
 if [ -z "${LAYOUT_CASE:-}" ]; then
   for c in "${cases[@]}"; do
     read -r w h scale _ <<<"$c"
     LAYOUT_CASE=$c WINDOW_TEST_SCREEN="$((w * scale / 100))x$((h * scale / 100))" \
       bash "$0" "$@" || exit 1
   done
-  echo "layout: every control inside the window in ${#cases[@]} cases, both looks"
+  tmp=${TMPDIR:-/tmp}
+  echo "layout: every control inside the window in ${#cases[@]} cases, both looks, under a TMPDIR of ${#tmp} characters"
   exit 0
 fi
 
@@ -101,12 +124,26 @@ whole() {
       }' "$snap" || fail "$name is not whole inside the window"
   done
 }
-# No text is cut short. The library folder's path in the rail's field is cut in its middle by
-# design: a path is as long as it is, the field as wide as the rail.
+# No text is cut short but the paths the window elides by design: a path is as long as it is
+# (the temporary folder's depth decides it here), the room for it as wide as the window leaves.
+# Those are the library folder in the rail's field, each row's destination folder, the data
+# folder in the drawer and the project's path over a record's report, each holding the whole
+# path it stands for (that the first three keep their end when cut is
+# vantrel_qml_main_window_test's ElidedPaths). Any other text cut, or one of those items
+# holding some other text, fails.
 no_cut_text() {
-  if grep '^cut ' "$snap" | grep -v '^cut rootElided ' >&2; then
-    fail "text cut short"
-  fi
+  awk -v songs="$songs" -v data="$HOME/.config/vantrel" '
+    $1 != "cut" { next }
+    {
+      name = $2
+      text = substr($0, length("cut " name " ") + 1)
+    }
+    name == "rootElided" && text == songs { next }
+    name == "destText" && index(text, songs "/") == 1 { next }
+    name == "appdata" && text == data { next }
+    name == "outputPath" && index(text, songs "/") == 1 && text ~ /\.rpp$/ { next }
+    { print; bad = 1 }
+    END { exit bad }' "$snap" >&2 || fail "text cut short"
 }
 shot() {
   [ -n "${LAYOUT_SHOTS:-}" ] || return 0

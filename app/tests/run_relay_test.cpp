@@ -229,6 +229,52 @@ TEST(RunRelay, UntakenOutputKeepsItsHeadAndLatestTail) {
     EXPECT_LT(out.size(), 4 * 1024 * 1024);  // of about 26 MB printed
 }
 
+// The "Wrote:" line is found after a line longer than any "Wrote:" line can be, on either
+// channel and however the long line is split into reads; a line that long naming the project
+// is passed over.
+TEST(RunRelay, AWroteLineAfterALinePastTheCapStillCounts) {
+    struct Case {
+        const char* what;
+        QString before;  // printed first, on the channel named
+        bool toStderr;
+        bool separate;
+        bool written;
+    };
+    const QString longLine = QStringLiteral("head -c 70000 /dev/zero | tr '\\0' x; echo");
+    const Case cases[] = {
+        {"a long line on standard output", longLine, false, false, true},
+        {"a long line on standard error, channels apart", longLine, true, true, true},
+        {"a long line on standard error, channels merged", longLine, true, false, true},
+        {"two long lines", longLine + QStringLiteral("; ") + longLine, false, false, true},
+        {"the long line is the \"Wrote:\" line", {}, false, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunRelay relay([](bool) {});
+        const QString folder = home() + QStringLiteral("/w%1").arg(n++);
+        QString script;
+        if (c.before.isEmpty()) {
+            // "Wrote: <project>" followed by spaces past the cap on the same line.
+            script = QStringLiteral("printf x > \"$P\"; printf '  Wrote: %s' \"$P\"; "
+                                    "head -c 70000 /dev/zero | tr '\\0' ' '; echo");
+        } else {
+            script = QStringLiteral("{ %1; } %2; printf x > \"$P\"; echo \"  Wrote: $P\"")
+                         .arg(c.before, c.toStderr ? QStringLiteral(">&2") : QString());
+        }
+        RelayJob job = shell_job(script, folder);
+        job.args = {QStringLiteral("-c"), QStringLiteral("P='%1'; ").arg(job.project) + script};
+        job.separateChannels = c.separate;
+        std::vector<RelayJob> jobs{job};
+        const std::uint64_t first = relay.hand(jobs);
+        ASSERT_NE(first, 0u);
+        Reports r{relay, {}};
+        ASSERT_TRUE(r.until([&](const std::vector<RelayEvent>&) { return r.ended(first) != nullptr; }));
+        ASSERT_TRUE(QFileInfo::exists(job.project));
+        EXPECT_EQ(r.ended(first)->written, c.written ? job.project : QString());
+    }
+}
+
 // A converter that cannot start ends its job at once; a long run of them never nests.
 TEST(RunRelay, ManyJobsThatCannotStartEndOneAfterAnother) {
     RunRelay relay([](bool) {});

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,11 @@ struct QueueStandIn final : RunQueue {
     QString unwritableWhy() const override { return {}; }
     void retryFailedRows() override {}
     void checkDestinations(bool) override {}
-    long long mediaBytesKnown(const std::string&) override { return 0; }
+    std::map<std::string, long long> mediaBytes;  // by session; 0 (sized later) for the rest
+    long long mediaBytesKnown(const std::string& path) override {
+        const auto it = mediaBytes.find(path);
+        return it == mediaBytes.end() ? 0 : it->second;
+    }
 
     void add(const QString& session) {
         vadodo::QueueRow r;
@@ -269,7 +274,10 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
     QSignalSpy problems(&b, &Runs::problemsFound);
     const QStringList modes = {QStringLiteral("ok"),      QStringLiteral("fail"),
                                QStringLiteral("crash"),   QStringLiteral("silent"),
-                               QStringLiteral("problem"), QStringLiteral("rename")};
+                               QStringLiteral("problem"), QStringLiteral("rename"),
+                               // A line past the cap on each channel before the rest: the
+                               // "Wrote:" line and the error after it still count.
+                               QStringLiteral("long"),    QStringLiteral("longfail")};
     QStringList sessions;
     for (const QString& m : modes) {
         sessions.append(make_fake_session(sessions_dir(), QStringLiteral("S-") + m, m));
@@ -293,6 +301,8 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
          QStringLiteral("no-reason: the converter stopped without saying why (exit 0)")},
         {true, {}, QStringLiteral("unmatched-tracks: 3 tracks")},
         {true, {}, {}},
+        {true, {}, {}},
+        {false, QStringLiteral("Could not write ") + q(outs[7]), {}},
     };
     for (std::size_t i = 0; i < std::size_t(modes.size()); ++i) {
         SCOPED_TRACE(u(modes[int(i)]));
@@ -313,7 +323,7 @@ TEST(FakeConverter, EachEndingGivesItsStateMessageAndProblem) {
     }
     // The renamed project is the one the converter says it wrote.
     EXPECT_TRUE(q(outcome_of(rig, sessions[5])->written).endsWith(QStringLiteral("S-rename (1).rpp")));
-    EXPECT_EQ(b.progressText(), QStringLiteral("3 converted \u00b7 3 failed"));
+    EXPECT_EQ(b.progressText(), QStringLiteral("4 converted \u00b7 4 failed"));
     ASSERT_EQ(problems.count(), 1);
     EXPECT_EQ(problems.at(0).at(0).toInt(), 3);
 }
@@ -524,6 +534,40 @@ TEST(RunProgress, LinesGiveTheRowFractionPhaseAndRunProgress) {
     b.feedStderrForTest("problem kind=unreadable\nsome other line\n");
     EXPECT_EQ(s.rowProblemLine, "unreadable");
     EXPECT_NE(s.procOutput.find("some other line\n"), std::string::npos);
+}
+
+// A run of rows of different sizes, seen at every change of the run: the bar never steps back,
+// between rows least of all (a row's end adds its whole share to what is done, and the next
+// row's first lines start from there), and it stands full at the last row's end.
+TEST(RunProgress, TheBarNeverStepsBackAcrossRowsAndEndsFull) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    Runs& b = rig.runs;
+    rig.setConverter(conv);
+    const QStringList sessions = {make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")),
+                                  make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok")),
+                                  make_fake_session(sessions_dir(), QStringLiteral("C"), QStringLiteral("ok"))};
+    // The second row three times the others' share of the bar.
+    rig.queue.mediaBytes[u(sessions[1])] = 24LL << 20;
+    for (const QString& s : sessions) rig.queue.add(s);
+    std::vector<double> seen;
+    std::vector<std::size_t> recordsAt;  // the rows ended when each value was seen
+    QObject::connect(&b, &Runs::convertChanged, &b, [&] {
+        if (!b.converting()) return;
+        seen.push_back(b.progress());
+        recordsAt.push_back(rig.history.records.size());
+    });
+    ASSERT_TRUE(run_to_end(rig));
+    ASSERT_EQ(rig.history.records.size(), 3u);
+    ASSERT_FALSE(seen.empty());
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]) << "stepped back at change " << i << " with " << recordsAt[i]
+                                        << " rows ended";
+    // Once a row has ended the bar holds at least its share: A's a fifth, A's and B's four fifths.
+    const double atLeast[] = {0.0, 0.2, 0.8, 1.0};
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_GE(seen[i] + 1e-9, atLeast[std::min<std::size_t>(recordsAt[i], 3)]) << "change " << i;
+    EXPECT_DOUBLE_EQ(b.progress(), 1.0);
 }
 
 TEST(RunProgress, TimeLeftText) {

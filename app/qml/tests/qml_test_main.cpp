@@ -10,8 +10,10 @@
 // a demo session from make_demo_session, the folder of the sample sessions (corpus), a
 // converter whose conversions wait for a go, all at once or one by one (holdConversions,
 // letConversionsGo, releaseConversions), whether the library's view is settled, the desktop's
-// light or dark setting (setDesktopScheme), and swapping
-// "backend" for an object the test made (useBackend) and back (useRealBackend).
+// light or dark setting (setDesktopScheme), a clock the test moves (holdClock, advanceClock,
+// releaseClock), and swapping "backend" for an object the test made (useBackend) and back
+// (useRealBackend).
+#include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -29,9 +31,11 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "backend/backend.h"
@@ -50,12 +54,33 @@
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
 Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)
 
+// The animation clock, which drives every QML Timer and animation, moved by the test alone.
+// Its time counts from its start, as the system's own clock does.
+class TestClock : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return now_; }
+    void start() override {
+        now_ = 0;
+        QAnimationDriver::start();
+    }
+    void advanceBy(qint64 ms) {
+        now_ += ms;
+        advance();
+    }
+
+private:
+    qint64 now_ = 0;
+};
+
 class TestRig : public QObject {
     Q_OBJECT
 public:
     TestRig(QQmlEngine* engine, QObject* real) : QObject(engine), engine_(engine), real_(real) {}
     // A test file that ended (or failed) with conversions held leaves none held for the next.
-    ~TestRig() override { releaseConversions(); }
+    ~TestRig() override {
+        releaseConversions();
+        releaseClock();
+    }
 
     Q_INVOKABLE QString home() const { return qEnvironmentVariable("HOME"); }
     // A new empty folder under the private TMPDIR.
@@ -184,6 +209,45 @@ public:
             real->configForTest().erase("converter.path");
     }
     // ---- end of conversions that wait for a go ----
+
+    // ---- a clock the test moves ----
+    // From holdClock() until releaseClock() the clock of the QML timers and animations stands
+    // still but for advanceClock(ms), which moves it on in frames of at most 16 ms, the events
+    // each frame posts handled before the next: a rule about time is checked to the
+    // millisecond, however busy the machine.
+    // While only timers run, Qt waits for the next one to run out on the system's clock instead
+    // of the animation clock; an animation of its own running all along keeps every timer on
+    // the clock the test moves.
+    Q_INVOKABLE void holdClock() {
+        if (clock_) return;
+        clock_ = std::make_unique<TestClock>();
+        clock_->install();
+        keepClock_ = std::make_unique<QVariantAnimation>();
+        keepClock_->setStartValue(0.0);
+        keepClock_->setEndValue(1.0);
+        keepClock_->setDuration(1000);
+        keepClock_->setLoopCount(-1);
+        keepClock_->start();
+        // The first frame sets the clock going: what starts after it counts from its start.
+        advanceClock(16);
+    }
+    Q_INVOKABLE void advanceClock(int ms) {
+        if (!clock_) return;
+        QCoreApplication::processEvents();
+        while (ms > 0) {
+            const int step = std::min(ms, 16);
+            clock_->advanceBy(step);
+            QCoreApplication::processEvents();
+            ms -= step;
+        }
+    }
+    Q_INVOKABLE void releaseClock() {
+        if (!clock_) return;
+        keepClock_.reset();
+        clock_->uninstall();
+        clock_.reset();
+    }
+    // ---- end of the clock ----
 
     Q_INVOKABLE void useBackend(QObject* object) {
         engine_->rootContext()->setContextProperty(QStringLiteral("backend"), object);
@@ -342,6 +406,8 @@ private:
     int serial_ = 0;
     int desktopCalls_ = 0;
     std::unique_ptr<vantrel_test::ReadOnlyFolder> locked_;
+    std::unique_ptr<TestClock> clock_;
+    std::unique_ptr<QVariantAnimation> keepClock_;
     QString goFile_;
     QString stallEnd_;
     int stallSerial_ = 0;

@@ -29,7 +29,8 @@ QString sessions_dir();
 QByteArray fake_session_bytes(const QString& mode);
 
 // Writes `<dir>/<name>/<name>.ptx` holding the sniff header and the mode word ("ok", "fail",
-// "crash", "hang", "silent", "problem", "rename", "nohelp") and returns its path.
+// "crash", "hang", "silent", "problem", "rename", "nohelp", "long", "longfail", ...; see
+// support/sesquin) and returns its path.
 QString make_fake_session(const QString& dir, const QString& name, const QString& mode);
 
 // The lines the fake converter at `converter` logged, one per call: "nice=N", "merged=0|1",

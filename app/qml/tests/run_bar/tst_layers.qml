@@ -5,7 +5,7 @@ import Sesquin
 import "mock"
 
 // Which of the run bar's two layers is on screen, driven by a hand-run stand-in backend: the
-// 320 ms delay and the 520 ms hold (each run out by the test, not by the machine's clock), a
+// 320 ms delay and the 520 ms hold (each run out by the test or on a clock it moves), a
 // media copy's stream of signals, a second run inside the hold, a hang that only Cancel ends,
 // and the rule that the layers are never both showing.
 TestCase {
@@ -48,6 +48,7 @@ TestCase {
         b.progressLayer.opacityChanged.connect(look)
     }
     function cleanup() {
+        testRig.releaseClock()
         win.destroy()
         win = null
         bar = null
@@ -74,11 +75,37 @@ TestCase {
         tryCompare(bar.progressLayer, "opacity", 1, 10000)
     }
 
-    function test_the_delay_and_the_hold_are_320_and_520_ms() {
-        compare(bar.showDelay.interval, 320)
-        compare(bar.endHold.interval, 520)
-        compare(bar.showDelay.repeat, false)
-        compare(bar.endHold.repeat, false)
+    // On a clock the test moves: the progress layer comes 320 ms after the start, not a
+    // millisecond before, and fades in whole; the run's last words stay 520 ms after its end,
+    // then the settings layer comes back whole. Once each, for the delay and the hold both
+    // run once.
+    function test_the_layer_comes_320_ms_after_the_start_and_goes_520_ms_after_the_end() {
+        testRig.holdClock()
+        mock.convert()
+        testRig.advanceClock(319)
+        compare(bar.showProgress, false, "not before the delay has run out")
+        compare(bar.settingsLayer.opacity, 1)
+        compare(bar.progressLayer.opacity, 0)
+        testRig.advanceClock(1)
+        compare(bar.showProgress, true, "the layer comes as the delay runs out")
+        testRig.advanceClock(3000)
+        compare(bar.progressLayer.opacity, 1)
+        compare(bar.settingsLayer.opacity, 0)
+        testRig.advanceClock(10000)
+        compare(bar.showProgress, true, "the layer stays while the run goes on")
+        mock.finish(1, 0)
+        testRig.advanceClock(519)
+        compare(bar.showProgress, true, "the run's last words stay for the hold")
+        compare(bar.progressLayer.opacity, 1)
+        compare(bar.progressLayer.mainLine.text, mock.progressText)
+        testRig.advanceClock(1)
+        compare(bar.showProgress, false, "the hold ends after 520 ms")
+        testRig.advanceClock(3000)
+        compare(bar.progressLayer.opacity, 0)
+        compare(bar.settingsLayer.opacity, 1)
+        compare(progressHigh, 1)
+        compare(settingsLow, 0)
+        testRig.releaseClock()
     }
 
     function test_run_shorter_than_320ms_leaves_the_settings_layer() {

@@ -38,21 +38,26 @@ TestCase {
         Theme.mode = "dark"
     }
 
+    // The run's value and the media copy's differ in every row, so a bar drawn from the other's
+    // value shows.
     function test_fill_is_clamped_data() {
         return [
-            { tag: "below 0", value: -0.5, frac: 0 },
-            { tag: "half", value: 0.5, frac: 0.5 },
-            { tag: "above 1", value: 1.7, frac: 1 },
-            { tag: "not a number", value: NaN, frac: 0 },
+            { tag: "run below 0", value: -0.5, frac: 0, copy: 0.25, copyFrac: 0.25 },
+            { tag: "copy below 0", value: 0.75, frac: 0.75, copy: -0.5, copyFrac: 0 },
+            { tag: "both inside", value: 0.5, frac: 0.5, copy: 0.2, copyFrac: 0.2 },
+            { tag: "run above 1", value: 1.7, frac: 1, copy: 0.4, copyFrac: 0.4 },
+            { tag: "copy above 1", value: 0.3, frac: 0.3, copy: 1.7, copyFrac: 1 },
+            { tag: "run not a number", value: NaN, frac: 0, copy: 0.6, copyFrac: 0.6 },
+            { tag: "copy not a number", value: 0.6, frac: 0.6, copy: NaN, copyFrac: 0 },
         ]
     }
     function test_fill_is_clamped(data) {
         mock.progress = data.value
         mock.copying = true
-        mock.copyProgress = data.value
+        mock.copyProgress = data.copy
         mock.convertChanged()
         tryCompare(pl.fill, "width", pl.runTrack.width * data.frac, 10000)
-        tryCompare(pl.copyFill, "width", pl.copyBar.width * data.frac, 10000)
+        tryCompare(pl.copyFill, "width", pl.copyBar.width * data.copyFrac, 10000)
     }
 
     function test_band_width_follows_the_bar_data() {
