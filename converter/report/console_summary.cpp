@@ -602,7 +602,7 @@ void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
                 "      map yet, and arrive in REAPER's default color:",
                 as_int(stats.unmapped_marker_colours.size()));
             std::vector<std::string> names;
-            for (const MarkerEntry& marker : stats.unmapped_marker_colours)
+            for (const UnmappedMarkerColour& marker : stats.unmapped_marker_colours)
                 names.push_back(marker.name);
             say_comma_list(names);
             say("\n");

@@ -469,7 +469,7 @@ void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts)
             stats.clips_locked);
     if (stats.grid_known) {
         say("  Edit grid written as REAPER's grid (%g of a quarter note).\n", stats.grid_quarters);
-        const BbtValue& nudge = stats.nudge_bbt;
+        const NudgeValue& nudge = stats.nudge_bbt;
         if (nudge.bars != 0 || nudge.beats != 0 || nudge.ticks != 0)
             say("      Nudge (%ld| %ld| %03ld) is not carried: REAPER keeps its nudge\n"
                 "      amount outside the project file.\n",

@@ -15,6 +15,7 @@
 #include "report/summary_line.h"
 #include "phases/text_file_output.h"
 #include "readers/saved_by.h"
+#include "readers/tempo_map.h"
 #include "readers/timecode.h"
 #include "util/text_util.h"
 #include "writer/project_file.h"
