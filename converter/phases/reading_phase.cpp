@@ -39,7 +39,6 @@ void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& op
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
-    run.session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
     read_regions_and_tracks(ptf, model.regions);
     run.stats.midi_positions_before_zero += model.regions.midi_positions_before_zero;
     read_audio_file_list(bytes, length, run.media.listed_folders);
@@ -545,6 +544,6 @@ bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& o
     }
 
     read_mixer_and_inserts(run, bytes, length, options, model);
-    build_first_tracks(run, bytes, length, closing_notes_rate(ptf), model);
+    build_first_tracks(run, bytes, length, run.session_rate, model);
     return true;
 }

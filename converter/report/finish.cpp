@@ -8,18 +8,14 @@
 #include "loader/ptf_format.h"
 #include "model/run.h"
 #include "model/session_model.h"
-#include "phases/closing_notes.h"
 #include "phases/text_file_output.h"
 #include "report/usage_summary.h"
 #include "readers/session_values.h"
 
 namespace {
 
-double notes_rate(const PTFFormat& ptf) { return closing_notes_rate(ptf); }
-
 // Clips over ten minutes make REAPER build peaks for a long time on first open.
-void note_long_clips(const PTFFormat& ptf, const SessionModel& model) {
-    const double rate = notes_rate(ptf);
+void note_long_clips(double rate, const PTFFormat& ptf, const SessionModel& model) {
     int long_clips = 0;
     double longest_clip = 0, longest_file = 0;
     for (const auto& placement : model.regions.audio_placements) {
@@ -56,7 +52,7 @@ void write_wanted_params(Run& run, const std::string& path) {
 void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
                        const SessionModel& model) {
 
-    note_long_clips(ptf, model);
+    note_long_clips(run.session_rate, ptf, model);
 
     uint8_t float_flag = 0;
     const int32_t depth = read_value_1028(ptf.bytes(), ptf.length(), float_flag);
