@@ -5,6 +5,7 @@
 
 #include "model/run.h"
 #include "readers/clip_warp_gain.h"
+#include "readers/time_mapper.h"
 #include "phases/clip_envelopes.h"
 
 namespace {
@@ -166,6 +167,24 @@ void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, 
         if (any) {
             const auto t = model.tracks_by_index.find(track);
             stats.stretch_notes.push_back({t == model.tracks_by_index.end() ? std::string() : t->second.name, m});
+        }
+    }
+}
+
+// Step 11: the timeline length of every warped clip.
+void measure_warped_lengths(ClipsWork& work, SessionModel& model) {
+    for (auto& [track, clips] : model.clips_by_track) {
+        for (auto& clip : clips) {
+            const auto map = work.warp_maps.find(clip.name);
+            if (map == work.warp_maps.end()) continue;
+            const auto origin = work.warp_origins.find(clip.name);
+            TimeMapper mapper;
+            make_time_mapper(mapper, warp_point_pairs(map->second),
+                             work.sample_maps.count(clip.name) != 0,
+                             origin != work.warp_origins.end() ? origin->second : -1.0,
+                             clip.offset, clip.length, work.seconds_per_tick, work.rate,
+                             clip.start, work.time_base);
+            if (mapper.valid) clip.warped_length = mapper.span_seconds;
         }
     }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/clip_item.h"
-#include "phases/clips_phase.h"
+#include "phases/clips_work.h"
 #include "model/session_model.h"
 
 struct Run;
@@ -23,3 +23,6 @@ void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
 // A track whose clips follow each other at one common rate other than 1 gets that rate on its
 // warped clips (not under --no-stretch).
 void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, bool no_stretch);
+
+// Step 11 of the clips stage: the timeline length of every warped clip.
+void measure_warped_lengths(ClipsWork& work, SessionModel& model);
