@@ -12,9 +12,8 @@
 namespace {
 
 // Text of one not-written loop line, at most 159 bytes.
-void note_loop_not_written(Run& run, const std::string& track, const ClipItem& clip,
+void note_loop_not_written(RunStats& stats, const std::string& track, const ClipItem& clip,
                            const std::string& tail) {
-    RunStats& stats = run.stats;
     char line[160];
     std::snprintf(line, sizeof line, "\n      %s: \"%s\"%s", track.c_str(), clip.name.c_str(),
                   tail.c_str());
@@ -25,8 +24,8 @@ void note_loop_not_written(Run& run, const std::string& track, const ClipItem& c
 }  // namespace
 
 // Step 20: loops written out, or named as not written, from the placements' loop records.
-void write_out_loops(Run& run, std::vector<PlacementTag> tags, ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run.stats;
+void write_out_loops(RunStats& stats, std::vector<PlacementTag> tags, ClipsWork& work,
+                     SessionModel& model) {
     std::multimap<uint64_t, size_t> by_key;
     for (size_t i = 0; i < tags.size(); ++i) by_key.insert({tags[i].key, i});
     std::vector<char> used(tags.size(), 0);
@@ -73,7 +72,7 @@ void write_out_loops(Run& run, std::vector<PlacementTag> tags, ClipsWork& work, 
             if (!reason.empty()) {
                 char tail[96];
                 std::snprintf(tail, sizeof tail, " at %.2f s (%s)", clip.start, reason.c_str());
-                note_loop_not_written(run, track_name, clip, tail);
+                note_loop_not_written(stats, track_name, clip, tail);
             }
         }
         if (!copies.empty()) {
@@ -93,8 +92,7 @@ void write_out_loops(Run& run, std::vector<PlacementTag> tags, ClipsWork& work, 
 }
 
 // Step 22: loops by length cut their clip to the loop's length.
-void apply_loop_lengths(Run& run, const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run.stats;
+void apply_loop_lengths(RunStats& stats, const ClipsWork& work, SessionModel& model) {
     for (const auto& tag : work.loop_length_tags) {
         auto found = model.clips_by_track.find(tag.track);
         if (found == model.clips_by_track.end()) continue;
@@ -115,7 +113,7 @@ void apply_loop_lengths(Run& run, const ClipsWork& work, SessionModel& model) {
             char tail[120];
             std::snprintf(tail, sizeof tail, " at %.2f s: Pro Tools' loop is %.2f s long, written %.2f s",
                           clip->start, l, clip->length);
-            note_loop_not_written(run, track_name_of(model, tag.track), *clip, tail);
+            note_loop_not_written(stats, track_name_of(model, tag.track), *clip, tail);
         }
     }
 }

@@ -9,7 +9,7 @@
 #include "model/clip_item.h"
 #include "readers/playlists.h"
 
-struct Run;
+struct RunStats;
 struct ClipsWork;
 struct SessionModel;
 
@@ -24,7 +24,8 @@ bool write_out_loop(std::vector<ClipItem>& copies, const ClipItem& clip, uint32_
 
 // Step 20: loops written out, or named as not written, from the placements' loop records;
 // loops by length are kept in `work` for step 22.
-void write_out_loops(Run& run, std::vector<PlacementTag> tags, ClipsWork& work, SessionModel& model);
+void write_out_loops(RunStats& stats, std::vector<PlacementTag> tags, ClipsWork& work,
+                     SessionModel& model);
 
 // Step 22: loops by length cut their clip to the loop's length.
-void apply_loop_lengths(Run& run, const ClipsWork& work, SessionModel& model);
+void apply_loop_lengths(RunStats& stats, const ClipsWork& work, SessionModel& model);

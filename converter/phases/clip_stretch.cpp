@@ -109,9 +109,8 @@ void warp_clip(const ClipsWork& work, const std::vector<PointPair>& map, ClipIte
 
 }  // namespace
 
-void apply_warp_stretch(Run& run, const ClipsWork& work,
+void apply_warp_stretch(RunStats& stats, const ClipsWork& work,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run.stats;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
             const auto found = work.warp_maps.find(clip.name);
@@ -122,9 +121,8 @@ void apply_warp_stretch(Run& run, const ClipsWork& work,
     }
 }
 
-void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
+void apply_clip_pitch(RunStats& stats, const std::map<std::string, double>& pitch,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run.stats;
     if (pitch.empty()) return;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
@@ -136,8 +134,8 @@ void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
     }
 }
 
-void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, bool no_stretch) {
-    RunStats& stats = run.stats;
+void apply_common_stretch(RunStats& stats, const ClipsWork& work, SessionModel& model,
+                          bool no_stretch) {
     for (auto& [track, clips] : model.clips_by_track) {
         if (clips.size() < 2) continue;
         std::vector<double> rates;

@@ -52,13 +52,13 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     read_clip_lists(bytes, length, work.playlists, &work.child_counts);
     work.placements = std::move(scans.placements);
     pair_tracks_with_playlists(work, model);
-    decide_timebases(run, work, model);
-    place_on_timeline(run, work, model);
+    decide_timebases(run.stats, work, model);
+    place_on_timeline(run.stats, work, model);
 
     // Steps 6 to 9: placements standing for groups and fades, entry facts, groups flat.
     drop_group_placements(work, model);
     if (!options.no_fades) read_fades_262f(bytes, length, work.fades);
-    apply_entry_facts(run, work, model, options.keep_fade_clips);
+    apply_entry_facts(run.stats, work, model, options.keep_fade_clips);
     flatten_clip_groups(run, work, model);
     // The groups were the audio regions' last readers: their room goes to what follows.
     std::vector<RegionRecord>().swap(model.regions.audio_regions);
@@ -75,12 +75,13 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     bind_fades(run, work, model);
 
     // Steps 13 to 17: gain, Clip Effects, Melodyne, stretch, pitch.
-    apply_clip_gains(run, bytes, length, model.clips_by_track);
-    apply_clip_effects(run, bytes, length, model.clips_by_track);
-    link_melodyne_documents(run, bytes, length, run.session_path, options.no_ara, model.clips_by_track,
+    apply_clip_gains(run.stats, bytes, length, model.clips_by_track);
+    apply_clip_effects(run.stats, bytes, length, model.clips_by_track);
+    link_melodyne_documents(run.stats, bytes, length, run.session_path, options.no_ara,
+                            model.clips_by_track,
                             model.ara);
-    apply_warp_stretch(run, work, model.clips_by_track);
-    apply_clip_pitch(run, scans.pitch, model.clips_by_track);
+    apply_warp_stretch(run.stats, work, model.clips_by_track);
+    apply_clip_pitch(run.stats, scans.pitch, model.clips_by_track);
 
     // Step 18: the clips as placed.
     for (auto& [track, clips] : model.clips_by_track) {
@@ -92,16 +93,16 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     }
 
     // Steps 19 to 22: one stretch for a whole track, loops, overlaps, loops by length.
-    apply_common_stretch(run, work, model, options.no_stretch);
-    write_out_loops(run, std::move(scans.loop_records), work, model);
+    apply_common_stretch(run.stats, work, model, options.no_stretch);
+    write_out_loops(run.stats, std::move(scans.loop_records), work, model);
     for (auto& [track, clips] : model.clips_by_track) {
         if (work.entry_order_tracks.count(track))
             resolve_overlaps_entry_order(run, clips, work.rate);
         else
             resolve_overlaps_by_start(run, clips, work.rate);
     }
-    apply_loop_lengths(run, work, model);
+    apply_loop_lengths(run.stats, work, model);
 
     // Step 23: playlist names and lanes for the tracks phase.
-    name_tracks_by_playlist(run, work, model);
+    name_tracks_by_playlist(run.stats, work, model);
 }

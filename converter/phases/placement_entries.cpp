@@ -370,8 +370,8 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
 }
 
 // Step 8: fade clips and deleted placements dropped, the playlist entry facts bound to clips.
-void apply_entry_facts(Run& run, const ClipsWork& work, SessionModel& model, bool keep_fade_clips) {
-    RunStats& stats = run.stats;
+void apply_entry_facts(RunStats& stats, const ClipsWork& work, SessionModel& model,
+                       bool keep_fade_clips) {
     const size_t fade_count = work.fades.size();
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);

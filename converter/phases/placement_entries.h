@@ -3,7 +3,7 @@
 // (entry index, lock, colour, layering) bound to the clips.
 #pragma once
 
-struct Run;
+struct RunStats;
 struct ClipsWork;
 struct SessionModel;
 
@@ -12,4 +12,5 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model);
 
 // Step 8: fade clips (unless `keep_fade_clips`) and deleted placements dropped, the playlist
 // entry facts bound to clips.
-void apply_entry_facts(Run& run, const ClipsWork& work, SessionModel& model, bool keep_fade_clips);
+void apply_entry_facts(RunStats& stats, const ClipsWork& work, SessionModel& model,
+                       bool keep_fade_clips);

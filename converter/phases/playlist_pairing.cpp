@@ -96,8 +96,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
 }
 
 // Step 4: the timebase of each decoded track.
-void decide_timebases(Run& run, const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run.stats;
+void decide_timebases(RunStats& stats, const ClipsWork& work, SessionModel& model) {
     bool any_ticks = false, all_ticks = !work.playlists.empty();
     for (const auto& record : work.playlists) {
         if (record.ticks)
@@ -130,8 +129,7 @@ void decide_timebases(Run& run, const ClipsWork& work, SessionModel& model) {
 }
 
 // Step 5: positions in seconds, moved back by their sync offsets.
-void place_on_timeline(Run& run, const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run.stats;
+void place_on_timeline(RunStats& stats, const ClipsWork& work, SessionModel& model) {
     for (auto& [track, clips] : model.clips_by_track) {
         const bool ticks = track_in_ticks(model, track);
         if (ticks)
@@ -148,8 +146,7 @@ void place_on_timeline(Run& run, const ClipsWork& work, SessionModel& model) {
 }
 
 // Step 23: each decoded track takes the name of the playlist it plays.
-void name_tracks_by_playlist(Run& run, const ClipsWork& work, SessionModel& model) {
-    RunStats& stats = run.stats;
+void name_tracks_by_playlist(RunStats& stats, const ClipsWork& work, SessionModel& model) {
     const size_t count = model.track_order.size();
     stats.alt_playlist_flags.assign(count, 0);
     stats.alt_playlist_second_flags.assign(count, 0);

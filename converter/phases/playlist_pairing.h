@@ -6,7 +6,7 @@
 
 #include "model/clip_item.h"
 
-struct Run;
+struct RunStats;
 struct ClipsWork;
 struct SessionModel;
 
@@ -14,15 +14,15 @@ struct SessionModel;
 void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model);
 
 // Step 4: each decoded track's timebase, from its paired playlist or its clips.
-void decide_timebases(Run& run, const ClipsWork& work, SessionModel& model);
+void decide_timebases(RunStats& stats, const ClipsWork& work, SessionModel& model);
 
 // Step 5: positions in seconds, moved back by their sync offsets, each track's clips in start
 // order.
-void place_on_timeline(Run& run, const ClipsWork& work, SessionModel& model);
+void place_on_timeline(RunStats& stats, const ClipsWork& work, SessionModel& model);
 
 // Step 23: each decoded track takes the name of the playlist it plays; an alternate playlist
 // is matched to its mixer strip.
-void name_tracks_by_playlist(Run& run, const ClipsWork& work, SessionModel& model);
+void name_tracks_by_playlist(RunStats& stats, const ClipsWork& work, SessionModel& model);
 
 // The timebase of an unpaired track of a session of mixed timebases, by its clips' positions
 // (1 ticks).

@@ -305,9 +305,8 @@ double trim_gain_db_from_word(int32_t word, bool& below_range) {
 namespace {
 
 // The Trim's gain, polarity and channel facts for the strip it is bound to.
-void read_trim(Run& run, const uint8_t* bytes, uint64_t length, PluginRecord& insert,
+void read_trim(RunStats& stats, const uint8_t* bytes, uint64_t length, PluginRecord& insert,
                const std::string& strip, TrimInverts& inverts) {
-    RunStats& stats = run.stats;
     std::vector<uint32_t> gains;
     read_trim_state(bytes, length, insert.block_offset, insert.state_end, gains);
     if (!gains.empty()) {
@@ -357,7 +356,8 @@ void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, Ses
         if (strip) {
             model.inserts_by_strip[strip->name].push_back(&insert);
             stats.track_plugins[strip->name].push_back(insert.code);
-            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(run, bytes, length, insert, strip->name, model.trim_inverts);
+            if (insert.code.compare(0, 8, "DigiTrim") == 0)
+                read_trim(run.stats, bytes, length, insert, strip->name, model.trim_inverts);
         }
         if (insert.first_content_byte > 1) {
             const CatalogRecord* row = find_catalog_record(run, plugin_key(insert));

@@ -36,9 +36,9 @@ void note_long_clips(double rate, const PTFFormat& ptf, const SessionModel& mode
 
 namespace {
 
-void write_wanted_params(Run& run, const std::string& path) {
+void write_wanted_params(RunStats& stats, const std::string& path) {
     std::string text;
-    for (const auto& name : run.stats.wanted_param_builds) text += name + "\n";
+    for (const auto& name : stats.wanted_param_builds) text += name + "\n";
     // Nothing is said when it is written; a list that cannot be written whole is not left
     // half-written, and the line says why.
     int error = 0;
@@ -91,7 +91,7 @@ void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& opt
         run.usage_body = build_usage_body(run, facts);
     }
 
-    if (!options.want_params_path.empty()) write_wanted_params(run, options.want_params_path);
+    if (!options.want_params_path.empty()) write_wanted_params(run.stats, options.want_params_path);
 
     if (options.check_only)
         say("\n  --check: nothing was written. The lines above are what a real\n"
