@@ -50,6 +50,6 @@ void expand_clip_group(Run& run, const std::vector<ClipGroupEntry>& entries,
                        uint32_t& fades, const std::vector<FadeRecord>* fade_records,
                        uint32_t* lost_fades);
 
-// Step 9 of the clips stage: the clip groups on the playlists laid out flat, their pieces added
-// to their tracks' clips.
+// Step 9 of the clips stage: the clip groups on the playlists laid out flat, the clips each
+// group plays added to its track's clips.
 void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model);
