@@ -119,7 +119,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
     if (!read_session_tracks(run, ptf, options, scans, model)) return 0;
-    keep_placements_for_closing_notes(ptf, model);  // the clips now hold what the rest reads
+    keep_placements_for_closing_notes(run.session_rate, model);  // the clips now hold what the rest reads
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.

@@ -128,6 +128,8 @@ public:
     uint64_t length() const { return bytes_.size(); }
     // The session's sample rate in Hz; 0 when not known.
     int64_t session_rate() const { return rate_; }
+    // The rate a conversion measures the session in: the session's rate, else 48000 Hz.
+    double rate_or_default() const { return rate_ > 0 ? static_cast<double>(rate_) : 48000.0; }
     // The session format version (12 for every .ptx saved by Pro Tools 10 and later).
     uint8_t version() const { return version_; }
     // True when the file header marks the session as big-endian (only very old sessions).

@@ -1,6 +1,12 @@
 #include "model/run.h"
 
 #include "model/options.h"
+#include "readers/tempo_map.h"
+
+Run::Run() = default;
+Run::~Run() = default;
+Run::Run(Run&&) = default;
+Run& Run::operator=(Run&&) = default;
 
 void RunSettings::copy_from(const ConvertOptions& o) {
     bypassed_fx_mode = o.bypassed_fx_mode;

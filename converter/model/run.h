@@ -14,19 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "model/media_lookup.h"
 #include "model/melodyne_values.h"
 #include "model/plugin_rows.h"
 #include "model/plugin_outcome.h"
-#include "readers/ara_edit_set.h"
-#include "readers/mixer_values.h"
-#include "readers/strip_records.h"
-#include "readers/strip_patch.h"
-#include "readers/tempo_map.h"
-#include "readers/marker_entry.h"
-#include "readers/media_lookup.h"
-#include "readers/bbt_value.h"
 
 struct ConvertOptions;
+// The session's tempo map, as the tempo readers give it (readers/tempo_map.h).
+struct TempoMapEntry;
+using TempoMap = std::vector<TempoMapEntry>;
 
 // Option-driven settings copied from the options at the start of a run; the defaults equal
 // the option defaults.
@@ -72,6 +68,18 @@ struct MelodyneClipRecord {
     int32_t edit_set = 0;
     std::string guid;
     std::string media_name;
+};
+
+// The session's nudge value, bars|beats|ticks as stored.
+struct NudgeValue {
+    uint32_t bars = 0;
+    uint32_t beats = 0;
+    uint32_t ticks = 0;
+};
+
+// A marker whose colour slot has no known colour.
+struct UnmappedMarkerColour {
+    std::string name;
 };
 
 // The run's counters, name lists, sets, maps and texts, read by the console summary, the
@@ -275,7 +283,7 @@ struct RunStats {
     std::string click_track_name;        // the strip whose active click REAPER's metronome replaces
     double grid_quarters = 0;            // edit grid in quarter notes, when grid_known
     bool grid_known = false;
-    BbtValue nudge_bbt;                  // the session's nudge value
+    NudgeValue nudge_bbt;                // the session's nudge value
     std::string timecode_label;          // "29.97 drop"
     double timecode_start_seconds = 0;
     bool timecode_30drop = false;        // "30 drop", which REAPER cannot count
@@ -296,7 +304,7 @@ struct RunStats {
     int regions_written = 0;
     int markers_coloured = 0;
     int markers_skipped = 0;
-    std::vector<MarkerEntry> unmapped_marker_colours;     // colour slots with no known colour
+    std::vector<UnmappedMarkerColour> unmapped_marker_colours;  // colour slots with no known colour
     std::vector<std::pair<double, int>> marker_colour_points;  // (seconds, palette code)
     bool marker_colour_unknown = false;
     bool master_volume_automated = false;
@@ -502,6 +510,12 @@ struct PluginTables {
 };
 
 struct Run {
+    // Made, moved and ended where the tempo map's entries are known (run.cpp).
+    Run();
+    ~Run();
+    Run(Run&&);
+    Run& operator=(Run&&);
+
     // Options
     RunSettings settings;
 

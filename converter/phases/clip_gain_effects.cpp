@@ -83,9 +83,8 @@ bool unwrap_bounded(const std::string& file_bytes, std::string& out) {
 
 }  // namespace
 
-void apply_clip_gains(Run& run, const uint8_t* bytes, uint64_t length,
+void apply_clip_gains(RunStats& stats, const uint8_t* bytes, uint64_t length,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run.stats;
     std::map<std::string, double> gains;
     std::map<std::string, std::vector<GainPoint>> lines;
     read_clip_gains(bytes, length, gains);
@@ -140,9 +139,8 @@ bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity) {
     return active;
 }
 
-void apply_clip_effects(Run& run, const uint8_t* bytes, uint64_t length,
+void apply_clip_effects(RunStats& stats, const uint8_t* bytes, uint64_t length,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run.stats;
     std::map<std::string, std::vector<PxRecord>> effects;
     read_clip_effects(bytes, length, effects);
     if (effects.empty()) return;
@@ -184,11 +182,10 @@ bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, b
     return parse_chunk_table(archive, payload);
 }
 
-void link_melodyne_documents(Run& run, const uint8_t* bytes, uint64_t length,
+void link_melodyne_documents(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              const std::string& session_path, bool no_ara,
                              std::map<uint16_t, std::vector<ClipItem>>& clips_by_track,
                              AraEdits& ara) {
-    RunStats& stats = run.stats;
     std::map<std::string, uint32_t> clip_sets;
     decode_clip_blocks(bytes, length, ara.sets, clip_sets);
     for (auto& [track, clips] : clips_by_track) {

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "phases/fades.h"
 #include "model/run.h"
+#include "phases/clips_work.h"
+#include "phases/fades.h"
+#include "phases/name_matching.h"
 #include "readers/tempo_map.h"
+#include "util/text_util.h"
 
 namespace {
 
@@ -24,24 +29,16 @@ struct KeptFade {
     const FadeRecord* record;
 };
 
-// Maps one side of a group fade: shape, curvature and whether it is drawn exactly.
+// One side of a group fade: shape, curvature and whether it is drawn exactly.
 struct MappedSide {
     double shape = 0;
     double curvature = 0;
     bool exact = false;
 };
 
-MappedSide map_side(Run& run, const FadeRecord& record, bool in_side) {
-    MappedSide side;
-    double deviation = 0;
-    side.shape = map_fade_shape(run, record, in_side, side.curvature, deviation);
-    if (deviation > 0) {
-        if (!run.settings.plain_fades)
-            side.exact = true;
-        else
-            count_inexact_fade(run, deviation);
-    }
-    return side;
+MappedSide group_fade_side(Run& run, const FadeRecord& record, bool in_side) {
+    const MappedFadeSide mapped = map_fade_side(run, record, in_side);
+    return {mapped.shape, mapped.curvature, side_drawn_exactly(run, mapped.deviation)};
 }
 
 void set_in_side(GroupPiece& piece, const MappedSide& side, const FadeRecord& record,
@@ -89,8 +86,8 @@ void bind_group_fades(Run& run, const std::vector<KeptFade>& kept, std::vector<E
             if (!starting && std::llabs(e.lo - p) <= 2) starting = &e;
         }
         MappedSide in_side, out_side;
-        if (record.kind != 2) in_side = map_side(run, record, true);
-        if (record.kind != 3) out_side = map_side(run, record, false);
+        if (record.kind != 2) in_side = group_fade_side(run, record, true);
+        if (record.kind != 3) out_side = group_fade_side(run, record, false);
 
         if (record.kind == 2) {
             if (!ending) {
@@ -224,4 +221,89 @@ void expand_clip_group(Run& run, const std::vector<ClipGroupEntry>& entries,
         pieces.push_back(piece);
     }
     if (fade_records) bind_group_fades(run, kept, edges, pieces, window_start, window_length, rate, lost_fades);
+}
+
+// Step 9: clip groups on the playlists laid out flat.
+void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
+    RunStats& stats = run.stats;
+    const std::vector<ClipGroupEntry>& entries = work.group_entries;
+    const std::vector<ClipGroupContent>& contents = work.group_contents;
+    const auto& regions = model.regions.audio_regions;
+
+    for (size_t t = 0; t < model.track_order.size(); ++t) {
+        const PlaylistPlacements* q = record_for(work, t);
+        if (!q) continue;
+        const uint16_t track = model.track_order[t];
+        const bool ticks = track_in_ticks(model, track);
+        const std::string track_name = track_name_of(model, track);
+        for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
+            if (!is_group_entry(*q, j) || !is_clip_entry(*q, j)) continue;
+            const uint32_t g = q->region_index[j];
+            const double position = raw_to_seconds(q->raw_position[j], ticks, work);
+            if (g >= entries.size() || !entries[g].ticks || entries[g].content_index < 0) {
+                ++stats.group_pieces_unread;
+                stats.group_pieces_unread_names.push_back(track_name);
+                continue;
+            }
+            const ClipGroupEntry& entry = entries[g];
+            std::vector<GroupPiece> pieces;
+            uint32_t unread = 0;
+            const int64_t cap = int64_t(1) << 62;
+            expand_clip_group(run, entries, contents, regions,
+                              work.clip_lists_in_step ? &work.sync_offset_values() : nullptr,
+                              static_cast<int32_t>(g),
+                              static_cast<int64_t>(std::min<uint64_t>(entry.start, cap)),
+                              static_cast<int64_t>(std::min<uint64_t>(entry.length, cap)),
+                              position, work.rate, q->byte_9[j] != 0, 0, pieces, unread,
+                              stats.group_fades, &work.fades, &stats.group_fades_lost);
+            if (unread) {
+                stats.group_pieces_unread += unread;
+                stats.group_pieces_unread_names.push_back(track_name);
+            }
+            ++stats.clip_groups_flat;
+            std::vector<ClipItem>& clips = model.clips_by_track[track];
+            for (const GroupPiece& piece : pieces) {
+                const RegionRecord* region =
+                    piece.region_index < regions.size() ? &regions[piece.region_index] : nullptr;
+                if (!region || region->file_name.empty()) {
+                    ++stats.group_pieces_unread;
+                    continue;
+                }
+                ClipItem clip;
+                clip.region_index = piece.region_index;
+                clip.start = piece.start;
+                clip.length = piece.length;
+                clip.offset = piece.offset;
+                clip.muted = piece.muted;
+                clip.sync_offset = piece.sync_offset;
+                clip.fade_in_len = piece.fade_in_len;
+                clip.fade_out_len = piece.fade_out_len;
+                clip.fade_in_shape = piece.fade_in_shape;
+                clip.fade_out_shape = piece.fade_out_shape;
+                clip.fade_in_curve = piece.fade_in_curve;
+                clip.fade_out_curve = piece.fade_out_curve;
+                clip.fade_in_exact = piece.fade_in_exact;
+                clip.fade_out_exact = piece.fade_out_exact;
+                std::copy(piece.fade_in_pt, piece.fade_in_pt + 3, clip.fade_in_pt);
+                std::copy(piece.fade_out_pt, piece.fade_out_pt + 3, clip.fade_out_pt);
+                clip.fade_in_exact_len = piece.fade_in_exact_len;
+                clip.fade_out_exact_len = piece.fade_out_exact_len;
+                clip.crossfades_out = piece.crossfades_out;
+                clip.name = region->name;
+                clip.file_name = path_basename(region->file_name);
+                clip.file_key = name_match_key(clip.file_name);
+                clip.group_name = entry.name;
+                const double samples = std::trunc(clip.offset * work.rate + 0.5);
+                clip.offset_samples =
+                    samples > 0 && samples < 4294967295.0 ? static_cast<uint32_t>(samples) : 0;
+                clip.whole_file = !ends_with_dash_digits(clip.name) && clip.offset_samples <= 63;
+                clip.placement_pos = -1;
+                clip.placement_seq = static_cast<int64_t>(j);
+                if (clip.fade_in_len > 0) ++stats.group_fade_ins;
+                if (clip.fade_out_len > 0) ++stats.group_fade_outs;
+                ++stats.clip_group_clips;
+                clips.push_back(std::move(clip));
+            }
+        }
+    }
 }

@@ -10,6 +10,8 @@
 #include "readers/region_lists.h"
 
 struct Run;
+struct ClipsWork;
+struct SessionModel;
 
 // One clip a group plays; times in seconds.
 struct GroupPiece {
@@ -47,3 +49,7 @@ void expand_clip_group(Run& run, const std::vector<ClipGroupEntry>& entries,
                        int32_t depth, std::vector<GroupPiece>& pieces, uint32_t& unread,
                        uint32_t& fades, const std::vector<FadeRecord>* fade_records,
                        uint32_t* lost_fades);
+
+// Step 9 of the clips stage: the clip groups on the playlists laid out flat, the clips each
+// group plays added to its track's clips.
+void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model);

@@ -5,6 +5,7 @@
 
 #include "model/run.h"
 #include "readers/clip_warp_gain.h"
+#include "readers/time_mapper.h"
 #include "phases/clip_envelopes.h"
 
 namespace {
@@ -108,9 +109,8 @@ void warp_clip(const ClipsWork& work, const std::vector<PointPair>& map, ClipIte
 
 }  // namespace
 
-void apply_warp_stretch(Run& run, const ClipsWork& work,
+void apply_warp_stretch(RunStats& stats, const ClipsWork& work,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run.stats;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
             const auto found = work.warp_maps.find(clip.name);
@@ -121,9 +121,8 @@ void apply_warp_stretch(Run& run, const ClipsWork& work,
     }
 }
 
-void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
+void apply_clip_pitch(RunStats& stats, const std::map<std::string, double>& pitch,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
-    RunStats& stats = run.stats;
     if (pitch.empty()) return;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
@@ -135,8 +134,8 @@ void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
     }
 }
 
-void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, bool no_stretch) {
-    RunStats& stats = run.stats;
+void apply_common_stretch(RunStats& stats, const ClipsWork& work, SessionModel& model,
+                          bool no_stretch) {
     for (auto& [track, clips] : model.clips_by_track) {
         if (clips.size() < 2) continue;
         std::vector<double> rates;
@@ -166,6 +165,24 @@ void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, 
         if (any) {
             const auto t = model.tracks_by_index.find(track);
             stats.stretch_notes.push_back({t == model.tracks_by_index.end() ? std::string() : t->second.name, m});
+        }
+    }
+}
+
+// Step 11: the timeline length of every warped clip.
+void measure_warped_lengths(ClipsWork& work, SessionModel& model) {
+    for (auto& [track, clips] : model.clips_by_track) {
+        for (auto& clip : clips) {
+            const auto map = work.warp_maps.find(clip.name);
+            if (map == work.warp_maps.end()) continue;
+            const auto origin = work.warp_origins.find(clip.name);
+            TimeMapper mapper;
+            make_time_mapper(mapper, warp_point_pairs(map->second),
+                             work.sample_maps.count(clip.name) != 0,
+                             origin != work.warp_origins.end() ? origin->second : -1.0,
+                             clip.offset, clip.length, work.seconds_per_tick, work.rate,
+                             clip.start, work.time_base);
+            if (mapper.valid) clip.warped_length = mapper.span_seconds;
         }
     }
 }

@@ -7,19 +7,23 @@
 #include <vector>
 
 #include "model/clip_item.h"
-#include "phases/clips_phase.h"
+#include "phases/clips_work.h"
 #include "model/session_model.h"
 
-struct Run;
+struct RunStats;
 
 // Each warped clip gets its timeline length, play rate and stretch markers from its warp map.
-void apply_warp_stretch(Run& run, const ClipsWork& work,
+void apply_warp_stretch(RunStats& stats, const ClipsWork& work,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // Each clip takes its pitch shift in semitones by name, from read_clip_pitch's `pitch`.
-void apply_clip_pitch(Run& run, const std::map<std::string, double>& pitch,
+void apply_clip_pitch(RunStats& stats, const std::map<std::string, double>& pitch,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
 
 // A track whose clips follow each other at one common rate other than 1 gets that rate on its
 // warped clips (not under --no-stretch).
-void apply_common_stretch(Run& run, const ClipsWork& work, SessionModel& model, bool no_stretch);
+void apply_common_stretch(RunStats& stats, const ClipsWork& work, SessionModel& model,
+                          bool no_stretch);
+
+// Step 11 of the clips stage: the timeline length of every warped clip.
+void measure_warped_lengths(ClipsWork& work, SessionModel& model);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "loader/ptf_format.h"
 #include "model/session_model.h"
 
 namespace {
@@ -21,10 +20,6 @@ bool over_ten_minutes(const TrackRegionRecord& placement, double rate) {
 
 }  // namespace
 
-double closing_notes_rate(const PTFFormat& ptf) {
-    return ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
-}
-
 void set_aside_placements_for_closing_notes(double rate, std::vector<TrackRegionRecord>& placements,
                                             size_t count, std::vector<TrackRegionRecord>& kept) {
     count = std::min(count, placements.size());
@@ -35,10 +30,10 @@ void set_aside_placements_for_closing_notes(double rate, std::vector<TrackRegion
             kept.push_back(std::move(placements[i]));
 }
 
-void keep_placements_for_closing_notes(const PTFFormat& ptf, SessionModel& model) {
+void keep_placements_for_closing_notes(double rate, SessionModel& model) {
     std::vector<TrackRegionRecord>& placements = model.regions.audio_placements;
     if (placements.empty()) return;
     std::vector<TrackRegionRecord> kept;
-    set_aside_placements_for_closing_notes(closing_notes_rate(ptf), placements, placements.size(), kept);
+    set_aside_placements_for_closing_notes(rate, placements, placements.size(), kept);
     placements.swap(kept);
 }

@@ -6,17 +6,14 @@
 #include <cstddef>
 #include <vector>
 
-class PTFFormat;
 struct SessionModel;
 struct TrackRegionRecord;
 
 // Of the audio placements the closing notes read, keeps only those that can change them (the
 // clips over ten minutes and one longest clip) and frees the rest: on a large session the
-// list holds tens of megabytes that nothing reads between the reading phase and the end.
-void keep_placements_for_closing_notes(const PTFFormat& ptf, SessionModel& model);
-
-// The rate the closing notes measure clips in.
-double closing_notes_rate(const PTFFormat& ptf);
+// list holds tens of megabytes that nothing reads between the reading phase and the end. The
+// clips are measured at `rate`, the run's session rate.
+void keep_placements_for_closing_notes(double rate, SessionModel& model);
 
 // For a list read and freed a part at a time: moves to the end of `kept`, in order, those of
 // the first `count` placements that keep_placements_for_closing_notes could keep (the clips

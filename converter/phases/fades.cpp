@@ -234,24 +234,29 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
     return taken->shape;
 }
 
+MappedFadeSide map_fade_side(Run& run, const FadeRecord& record, bool in_side) {
+    MappedFadeSide side;
+    side.shape = map_fade_shape(run, record, in_side, side.curvature, side.deviation);
+    return side;
+}
+
+bool side_drawn_exactly(Run& run, double deviation) {
+    if (deviation <= 0.0) return false;
+    if (!run.settings.plain_fades) return true;
+    count_inexact_fade(run, deviation);
+    return false;
+}
+
 void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length,
                    double deviation) {
     uint8_t& exact = in_side ? clip.fade_in_exact : clip.fade_out_exact;
-    if (deviation <= 0.0) {
-        exact = 0;
-        return;
-    }
-    if (!run.settings.plain_fades) {
-        exact = 1;
-        int32_t* pt = in_side ? clip.fade_in_pt : clip.fade_out_pt;
-        pt[0] = static_cast<int32_t>(record.byte);
-        pt[1] = static_cast<int32_t>(in_side ? record.shape_byte_a : record.shape_byte_b);
-        pt[2] = in_side ? record.shape_value_a : record.shape_value_b;
-        (in_side ? clip.fade_in_exact_len : clip.fade_out_exact_len) = length;
-        return;
-    }
-    exact = 0;
-    count_inexact_fade(run, deviation);
+    exact = side_drawn_exactly(run, deviation) ? 1 : 0;
+    if (!exact) return;
+    int32_t* pt = in_side ? clip.fade_in_pt : clip.fade_out_pt;
+    pt[0] = static_cast<int32_t>(record.byte);
+    pt[1] = static_cast<int32_t>(in_side ? record.shape_byte_a : record.shape_byte_b);
+    pt[2] = in_side ? record.shape_value_a : record.shape_value_b;
+    (in_side ? clip.fade_in_exact_len : clip.fade_out_exact_len) = length;
 }
 
 void count_inexact_fade(Run& run, double deviation_db) {

@@ -38,6 +38,16 @@ bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, in
 double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature,
                       double& deviation);
 
+// One side of a fade as map_fade_shape maps it: REAPER shape, curvature and deviation.
+struct MappedFadeSide {
+    double shape = 0, curvature = 0, deviation = 0;
+};
+MappedFadeSide map_fade_side(Run& run, const FadeRecord& record, bool in_side);
+
+// Whether a side mapped with `deviation` is drawn exactly: when REAPER's shapes miss it, unless
+// --plain-fades, under which it is counted (count_inexact_fade) and written with the shape.
+bool side_drawn_exactly(Run& run, double deviation);
+
 // With the deviation map_fade_shape gave for the same side: marks the side to be drawn exactly
 // (with the record's Pro Tools fields and the length), or, under --plain-fades, counts it.
 void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& record, double length,

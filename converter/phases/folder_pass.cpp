@@ -98,8 +98,7 @@ int outermost_routing_ancestor(const Walk& walk, const std::vector<int>& parent,
     return found;
 }
 
-void one_level(Run& run, const Walk& walk, FolderLayout& layout) {
-    RunStats& stats = run.stats;
+void one_level(RunStats& stats, const Walk& walk, FolderLayout& layout) {
     const std::vector<TrackListEntry>& records = walk.records;
     const int n = static_cast<int>(records.size());
     const int track_count = static_cast<int>(walk.tracks.size());
@@ -291,12 +290,12 @@ FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& record
     std::vector<int> parent;
     std::vector<bool> had_child_list;
     if (stats.folder_table_state != 1) {
-        one_level(run, walk, layout);
+        one_level(run.stats, walk, layout);
         return layout;
     }
     if (!linked_parents(walk, links, parent, had_child_list)) {
         stats.folder_table_state = 0;
-        one_level(run, walk, layout);
+        one_level(run.stats, walk, layout);
         return layout;
     }
 
@@ -318,7 +317,7 @@ FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& record
                             nested.texts);
     }
     if (!ok) {
-        one_level(run, walk, layout);
+        one_level(run.stats, walk, layout);
         return layout;
     }
     layout.texts = nested.texts;

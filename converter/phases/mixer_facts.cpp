@@ -41,10 +41,10 @@ bool valid_strip(uint32_t index, const std::vector<StripListEntry>& rows,
 const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
                                             "Latch", "Write", "Touch/Latch"};
 
-void list_patches_and_modes(Run& run, MixerTables& facts, const std::vector<StripListEntry>& rows,
+void list_patches_and_modes(RunStats& stats, MixerTables& facts,
+                            const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
                             const std::vector<RealtimeProps>& props) {
-    RunStats& stats = run.stats;
     char text[256];
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& n = chosen_name(rows[i]);
@@ -115,14 +115,15 @@ std::vector<std::pair<uint64_t, uint64_t>> ranges_of_261c(const uint8_t* bytes, 
     return ranges;
 }
 
-void store_default_colour(Run& run, MixerTables& facts, const StripListEntry& row, int32_t colour,
+void store_default_colour(MixerTables& facts, const StripListEntry& row, int32_t colour,
                           bool name_overwrites) {
     auto& table = facts.track_colour_index;
     if (!row.list_name.empty()) table[row.list_name] = colour;
     if (!row.name.empty() && (name_overwrites || !table.count(row.name))) table[row.name] = colour;
 }
 
-void colour_by_track_type(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
+void colour_by_track_type(RunStats& stats, MixerTables& facts, const uint8_t* bytes,
+                          uint64_t length,
                           const std::vector<StripListEntry>& rows) {
     // The ranges in start order with the largest end so far: a row lies inside one of them
     // when the largest end among those starting at or before it lies after it.
@@ -149,7 +150,7 @@ void colour_by_track_type(Run& run, MixerTables& facts, const uint8_t* bytes, ui
             case kStripVideo: colour = 91; break;
             default: continue;
         }
-        store_default_colour(run, facts, row, colour, true);
+        store_default_colour(facts, row, colour, true);
     }
 }
 
@@ -168,10 +169,9 @@ int32_t strip_output_entry(const uint8_t* bytes, uint64_t length, const StripLis
     return 0;
 }
 
-void colour_by_track(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
+void colour_by_track(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
                      const std::vector<StripListEntry>& rows,
                      int32_t coding) {
-    RunStats& stats = run.stats;
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
     std::vector<uint32_t> display;
@@ -206,7 +206,7 @@ void colour_by_track(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_
             colour = view_colour_rows[(v - 1) & 15];
             if (v > 26) ++stats.tracks_past_26;
         }
-        if (colour > 0) store_default_colour(run, facts, row, colour, false);
+        if (colour > 0) store_default_colour(facts, row, colour, false);
     }
 }
 
@@ -388,7 +388,7 @@ void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint
         if (first_nonzero5(enables) != 0) register_row(facts.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(run, facts, rows, patches, props);
+    list_patches_and_modes(run.stats, facts, rows, patches, props);
 
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
@@ -403,10 +403,11 @@ void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint
         if (row.kind == kStripMaster) ++stats.master_faders;
 
     switch (facts.track_color_coding) {
-        case 4: colour_by_track_type(run, facts, bytes, length, rows); break;
+        case 4: colour_by_track_type(run.stats, facts, bytes, length, rows); break;
         case 3: colour_tracks_by_group(run, facts, groups, rows, strip_names); break;
         case 1:
-        case 2: colour_by_track(run, facts, bytes, length, rows, facts.track_color_coding); break;
+        case 2: colour_by_track(run.stats, facts, bytes, length, rows,
+                                facts.track_color_coding); break;
         default: break;
     }
 }

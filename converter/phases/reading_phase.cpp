@@ -39,7 +39,6 @@ void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& op
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
-    run.session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
     read_regions_and_tracks(ptf, model.regions);
     run.stats.midi_positions_before_zero += model.regions.midi_positions_before_zero;
     read_audio_file_list(bytes, length, run.media.listed_folders);
@@ -306,9 +305,8 @@ double trim_gain_db_from_word(int32_t word, bool& below_range) {
 namespace {
 
 // The Trim's gain, polarity and channel facts for the strip it is bound to.
-void read_trim(Run& run, const uint8_t* bytes, uint64_t length, PluginRecord& insert,
+void read_trim(RunStats& stats, const uint8_t* bytes, uint64_t length, PluginRecord& insert,
                const std::string& strip, TrimInverts& inverts) {
-    RunStats& stats = run.stats;
     std::vector<uint32_t> gains;
     read_trim_state(bytes, length, insert.block_offset, insert.state_end, gains);
     if (!gains.empty()) {
@@ -358,7 +356,8 @@ void bind_inserts_to_strips(Run& run, const uint8_t* bytes, uint64_t length, Ses
         if (strip) {
             model.inserts_by_strip[strip->name].push_back(&insert);
             stats.track_plugins[strip->name].push_back(insert.code);
-            if (insert.code.compare(0, 8, "DigiTrim") == 0) read_trim(run, bytes, length, insert, strip->name, model.trim_inverts);
+            if (insert.code.compare(0, 8, "DigiTrim") == 0)
+                read_trim(run.stats, bytes, length, insert, strip->name, model.trim_inverts);
         }
         if (insert.first_content_byte > 1) {
             const CatalogRecord* row = find_catalog_record(run, plugin_key(insert));
@@ -545,6 +544,6 @@ bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& o
     }
 
     read_mixer_and_inserts(run, bytes, length, options, model);
-    build_first_tracks(run, bytes, length, closing_notes_rate(ptf), model);
+    build_first_tracks(run, bytes, length, run.session_rate, model);
     return true;
 }

@@ -243,7 +243,7 @@ bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf) {
         return false;
     }
 
-    run.session_rate = ptf.session_rate() > 0 ? static_cast<double>(ptf.session_rate()) : 48000.0;
+    run.session_rate = ptf.rate_or_default();  // every phase measures in it from here on
     return true;
 }
 

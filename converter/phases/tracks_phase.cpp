@@ -52,7 +52,7 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
 // freeze fields, channel count and strip name).
-TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, size_t i, int channels,
+TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int channels,
                          std::map<std::string, int>& strip_timebase,
                          std::map<std::string, int>& track_channels) {
     const DecodedTrack& first = decoded[i];
@@ -68,8 +68,7 @@ TrackRecord first_of_run(Run& run, const std::vector<DecodedTrack>& decoded, siz
     return record;
 }
 
-void note_left_out_click(Run& run, const std::string& name) {
-    RunStats& stats = run.stats;
+void note_left_out_click(RunStats& stats, const std::string& name) {
     ++stats.click_tracks_left_out;
     stats.click_track_names.push_back(name);
 }
@@ -137,7 +136,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
         for (size_t k = i; k <= j; ++k) any_lane = any_lane || decoded[k].lane;
 
         if (n == 2 && !any_lane) {
-            TrackRecord record = first_of_run(run, decoded, i, 2, strip_timebase, track_channels);
+            TrackRecord record = first_of_run(decoded, i, 2, strip_timebase, track_channels);
             record.items.clear();
             record.items.reserve(decoded[i].clips.size() + decoded[j].clips.size());
             for (ClipItem& clip : decoded[i].clips) {
@@ -158,7 +157,7 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
         for (size_t k = i + 1; alike && k <= j; ++k)
             alike = clips_alike(decoded[i].clips, decoded[k].clips);
         if (alike) {
-            TrackRecord record = first_of_run(run, decoded, i, static_cast<int>(n), strip_timebase,
+            TrackRecord record = first_of_run(decoded, i, static_cast<int>(n), strip_timebase,
                                                 track_channels);
             record.items = std::move(decoded[i].clips);
             for (ClipItem& clip : record.items) clip.channel_side = 0;
@@ -364,9 +363,10 @@ bool place_row_without_record(RowPlacing& w, const StripListEntry& row, const st
 
 // The row's track when it has no record: left out when it is a click track and the click is
 // left out, else an empty track.
-void place_empty_row(Run& run, RowPlacing& w, const std::string& n, bool pure_click, bool midi_kind) {
+void place_empty_row(RunStats& stats, RowPlacing& w, const std::string& n, bool pure_click,
+                     bool midi_kind) {
     if (pure_click && w.c.no_click) {
-        note_left_out_click(run, n);
+        note_left_out_click(stats, n);
     } else {
         w.out.push_back(empty_track(n, midi_kind));
         ++w.stats.tracks_empty;
@@ -374,7 +374,8 @@ void place_empty_row(Run& run, RowPlacing& w, const std::string& n, bool pure_cl
 }
 
 // A MIDI or instrument row: the first unused MIDI record of its name.
-void place_midi_row(Run& run, RowPlacing& w, MidiByName& midi_by_name, const StripListEntry& row,
+void place_midi_row(RunStats& stats, RowPlacing& w, MidiByName& midi_by_name,
+                    const StripListEntry& row,
                     const std::string& n, bool pure_click, bool click_ii) {
     const size_t none = w.midi.size();
     const size_t found = std::min(midi_by_name.first_unused(row.list_name, w.midi_used, none),
@@ -384,7 +385,7 @@ void place_midi_row(Run& run, RowPlacing& w, MidiByName& midi_by_name, const Str
         w.out.push_back(w.midi[found]);
         if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
     } else {
-        place_empty_row(run, w, n, pure_click, true);
+        place_empty_row(stats, w, n, pure_click, true);
     }
 }
 
@@ -405,10 +406,11 @@ size_t pool_record_of_row(RowPlacing& w, PoolByStrip& by_strip,
 }
 
 // An audio row: its pool record and the records after it that belong to its strip.
-void place_audio_row(Run& run, RowPlacing& w, size_t s, const std::string& n, bool pure_click,
+void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string& n,
+                     bool pure_click,
                      bool click_ii) {
     if (s >= w.pool.size()) {
-        place_empty_row(run, w, n, pure_click, false);
+        place_empty_row(stats, w, n, pure_click, false);
         return;
     }
     const std::string strip = w.pool[s].strip_name;
@@ -453,9 +455,10 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
         if (click_ii && !pure_click && c.no_click) w.stats.click_with_other.push_back(n);
 
         if (row.kind == kStripMidi || row.kind == kStripInstrument)
-            place_midi_row(run, w, midi_by_name, row, n, pure_click, click_ii);
+            place_midi_row(run.stats, w, midi_by_name, row, n, pure_click, click_ii);
         else
-            place_audio_row(run, w, pool_record_of_row(w, by_strip, list_names, row, r), n, pure_click,
+            place_audio_row(run.stats, w, pool_record_of_row(w, by_strip, list_names, row, r), n,
+                            pure_click,
                             click_ii);
     }
     return std::move(w.out);
@@ -712,8 +715,7 @@ std::map<std::string, std::set<std::string>> needs_relation(
 // The tracks of the decoded region lists, with the clips phase's findings.
 // The clip lists move out of model.clips_by_track (nothing reads them after this phase); a track
 // listed more than once gets copies until its last listing.
-std::vector<DecodedTrack> decoded_tracks(const Run& run, SessionModel& model) {
-    const RunStats& stats = run.stats;
+std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& model) {
     const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
     std::map<uint16_t, size_t> last_listing;
     for (size_t i = 0; i < model.track_order.size(); ++i) last_listing[model.track_order[i]] = i;
@@ -768,7 +770,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
 
     // Decoded tracks to output tracks, then the first lane folding.
     std::vector<TrackRecord> audio =
-        fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run, model),
+        fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run.stats, model),
                                                       options.keep_alt_takes, model.strip_timebase,
                                                       model.track_tables.track_channels));
 

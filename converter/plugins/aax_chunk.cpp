@@ -969,11 +969,11 @@ bool is_bypass_parameter(const PluginParam& p) {
     return p.name == "Global Bypass" || p.name == "Master Bypass";
 }
 
-void count_lanes(Run& run, const PluginRecord& record, std::map<std::string, int>& drops,
+void count_lanes(RunStats& stats, const PluginRecord& record, std::map<std::string, int>& drops,
                  const std::string& name) {
     for (const PluginParam& p : record.params) {
         if (p.points.empty()) continue;
-        if (is_bypass_parameter(p)) ++run.stats.bypass_lanes_skipped;
+        if (is_bypass_parameter(p)) ++stats.bypass_lanes_skipped;
         else ++drops[name];
     }
 }
@@ -981,10 +981,10 @@ void count_lanes(Run& run, const PluginRecord& record, std::map<std::string, int
 }  // namespace
 
 void count_standin_automation(Run& run, const PluginRecord& record, const std::string& name) {
-    count_lanes(run, record, run.stats.standin_automation_drops, name);
+    count_lanes(run.stats, record, run.stats.standin_automation_drops, name);
 }
 
 void count_defaulted_automation(Run& run, const PluginRecord& record, const CatalogRecord* row) {
     const std::string name = row && has_text(row->fx_name) ? row->fx_name : record.code;
-    count_lanes(run, record, run.stats.defaulted_automation_drops, name);
+    count_lanes(run.stats, record, run.stats.defaulted_automation_drops, name);
 }

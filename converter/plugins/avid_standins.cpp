@@ -60,9 +60,8 @@ double standin_rate(Run& run) {
 }
 
 // Fits an active section and counts the fit in the run.
-void fit_and_count(Run& run, EqDesign& section, double rate, std::set<std::string>& notes) {
+void fit_and_count(RunStats& stats, EqDesign& section, double rate, std::set<std::string>& notes) {
     fit_reaeq_response(section, rate);
-    RunStats& stats = run.stats;
     if (section.fitted) stats.eq_bands_fitted += 1;
     stats.eq_bands_added += section.added;
     stats.eq_worst_db = std::max(stats.eq_worst_db, section.fit_error);
@@ -157,7 +156,7 @@ void write_eq3_seven(Run& run, const BlockPlace& place, std::string& out, const 
             design_eq_bands(s, rate, false);
         } else {
             design_eq_bands(s, rate, true);
-            if (s.kind != 3) fit_and_count(run, s, rate, notes);
+            if (s.kind != 3) fit_and_count(run.stats, s, rate, notes);
         }
         append_rea_bands(s, in[i], rate, bands);
         if (s.cutoff > 0 && in[i]) {
@@ -199,7 +198,7 @@ void write_eq3_one(Run& run, const BlockPlace& place, std::string& out, const Pl
         s.high = type == 0 ? 1 : 0;
         s.order = slope_order(standin_control(r, 4));
         design_eq_bands(s, rate, true);
-        fit_and_count(run, s, rate, notes);
+        fit_and_count(run.stats, s, rate, notes);
     } else if (type == 2) {
         have_section = false;
         ReaEqBand notch;
@@ -224,7 +223,7 @@ void write_eq3_one(Run& run, const BlockPlace& place, std::string& out, const Pl
             design_eq_bands(s, rate, false);
         } else {
             design_eq_bands(s, rate, true);
-            fit_and_count(run, s, rate, notes);
+            fit_and_count(run.stats, s, rate, notes);
         }
     }
     if (have_section) append_rea_bands(s, true, rate, bands);

@@ -135,7 +135,7 @@ std::string fxid_text(const PluginRecord& r) {
 
 // FabFilter's MIDI triggering: a trigger left off in a Pro Tools state would keep the plug-in
 // silent on a MIDI track in REAPER, so it is switched on there.
-void switch_on_midi_trigger(Run& run, const PluginRecord& r, std::string& state) {
+void switch_on_midi_trigger(RunStats& stats, const PluginRecord& r, std::string& state) {
     uint64_t n = 0;
     if (r.code == "FabFFC2p")
         n = 42;
@@ -154,7 +154,7 @@ void switch_on_midi_trigger(Run& run, const PluginRecord& r, std::string& state)
     if (value != 0.0f) return;
     const float on = 1.0f;
     std::memcpy(&state[p], &on, 4);
-    ++run.stats.midi_trigger_switched_off;
+    ++stats.midi_trigger_switched_off;
 }
 
 }  // namespace
@@ -393,7 +393,7 @@ std::string chain_plugin_state(Run& run, ChainWork& w, const PluginRecord& r, co
     if (!dump_corpus_dir.empty() && !state.empty() && (r.state_size != 0 || r.state_kind != 0))
         dump_corpus_files(w.chain.dump_corpus_error_said, dump_corpus_dir, r, &row, w.data, w.length,
                           state, w.run.session_path);
-    if (w.midi_track && !w.settings.keep_plugin_midi) switch_on_midi_trigger(run, r, state);
+    if (w.midi_track && !w.settings.keep_plugin_midi) switch_on_midi_trigger(run.stats, r, state);
     if (w.stats.midi_trigger_switched_off != triggers_before)
         w.stats.midi_trigger_switched_off_notes.push_back(
             w.key + " / " + (row.display_name ? row.display_name : r.code));

@@ -6,7 +6,7 @@
 #include "loader/byte_reader.h"
 #include "loader/byte_scan.h"
 #include "loader/ptf_format.h"
-#include "readers/midi_readers.h"
+#include "readers/midi_group_count.h"
 #include "readers/session_memo.h"
 
 namespace {

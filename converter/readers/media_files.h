@@ -2,8 +2,8 @@
 // the project uses for an audio file, the video files and their placements, the length of a
 // WAVE file, and the session's table of track names in edit-window order.
 //
-// The lookups use the run's media lookup (its audio folder, media root and the tables it fills);
-// every file test goes through the OS layer (platform/platform.h).
+// Every file test goes through the OS layer (platform/platform.h); the run's lookup of an audio
+// file's path is model/media_lookup.h.
 #pragma once
 
 #include <array>
@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "readers/media_lookup.h"
 
 // One placement of a video file on the video track.
 struct VideoPlacement {
@@ -29,11 +27,6 @@ struct VideoPlacement {
 void read_audio_file_list(const uint8_t* bytes, uint64_t length,
                           std::map<std::string, std::string>& folders);
 
-// The path the project uses for an audio file: the audio folder, else the folder the session
-// lists it under (only a plain folder name inside the media root) or a sibling render folder,
-// else the audio-folder path (offline). Cached per name in `media`; the text returned lives as
-// long as `media` does.
-const std::string& find_media_file(MediaLookup& media, const std::string& name);
 
 // A file or folder name from the session that stays inside the folder it is joined to: not
 // empty, no "/" or "\", no "..", no drive letter.

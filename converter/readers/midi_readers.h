@@ -87,12 +87,6 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
 // Clears `counts`, then counts per MIDI track name the clip groups among its placements.
 void read_console_midi_info(const uint8_t* bytes, uint64_t length, std::map<std::string, int32_t>& counts);
 
-// For read_console_midi_info: counts into `counts` the MIDI clip group whose block starts at the
-// marker at p (p + 13 < length), and returns where the next group may start: past that block,
-// or p + 1 when no group starts at p.
-uint64_t count_console_midi_group(const uint8_t* bytes, uint64_t length, uint64_t p,
-                                  std::map<std::string, int32_t>& counts);
-
 // ---- Building item events --------------------------------------------------------------------
 
 // Session ticks (960000 per quarter note) to item ticks (960 per quarter note): units x k,

@@ -320,19 +320,18 @@ void print_midi_placement(const Run& run, const ConsoleSummaryFacts& facts, cons
             facts.dual_pan_points, facts.dual_pan_strips);
 }
 
-void print_automation(const Run& run) {
-    const RunStats& stats = run.stats;
-    if (run.stats.lane_points_carried != 0)
-        say("  %d plug-in parameter automation points\n", run.stats.lane_points_carried);
-    if (run.stats.lanes_by_number != 0)
+void print_automation(const RunStats& stats) {
+    if (stats.lane_points_carried != 0)
+        say("  %d plug-in parameter automation points\n", stats.lane_points_carried);
+    if (stats.lanes_by_number != 0)
         say("      %d automated control(s) placed by the parameter number the\n"
             "      plug-in itself gave Pro Tools\n",
-            run.stats.lanes_by_number);
-    if (run.stats.lanes_by_table != 0)
+            stats.lanes_by_number);
+    if (stats.lanes_by_table != 0)
         say("      %d automated control(s) placed by matching their name in the\n"
             "      plug-in's own parameter list\n",
-            run.stats.lanes_by_table);
-    if (!run.stats.assign_lane_counts.empty()) {
+            stats.lanes_by_table);
+    if (!stats.assign_lane_counts.empty()) {
         say("  %d automation lane(s) written SWITCHED OFF, titled \"ASSIGN\": which\n"
             "      knob each one drives is not verified for these plug-ins. Each sits\n"
             "      on its most likely knob and moves nothing until you check it: open\n"
@@ -340,29 +339,29 @@ void print_automation(const Run& run) {
             "      (the lane title names it), switch the lane on; if not, move its\n"
             "      points to the right knob. Until then each control stays at the\n"
             "      value the session saved:",
-            sum_counts(run.stats.assign_lane_counts));
-        say_counted_comma_list(run.stats.assign_lane_counts);
+            sum_counts(stats.assign_lane_counts));
+        say_counted_comma_list(stats.assign_lane_counts);
         say("\n");
     }
-    if (!run.stats.defaulted_automation_drops.empty()) {
+    if (!stats.defaulted_automation_drops.empty()) {
         say("  %d automation lane(s) NOT carried on plug-ins that arrive at their\n"
             "      defaults (their settings did not transfer, so neither did the\n"
             "      automation moving them):",
-            sum_counts(run.stats.defaulted_automation_drops));
-        say_counted_comma_list(run.stats.defaulted_automation_drops);
+            sum_counts(stats.defaulted_automation_drops));
+        say_counted_comma_list(stats.defaulted_automation_drops);
         say("\n");
     }
-    if (!run.stats.standin_automation_drops.empty()) {
+    if (!stats.standin_automation_drops.empty()) {
         say("  %d automation lane(s) NOT carried on Avid plug-ins written as REAPER's\n"
             "      own stand-ins: each stand-in holds the value the session saved:",
-            sum_counts(run.stats.standin_automation_drops));
-        say_counted_comma_list(run.stats.standin_automation_drops);
+            sum_counts(stats.standin_automation_drops));
+        say_counted_comma_list(stats.standin_automation_drops);
         say("\n");
     }
-    if (run.stats.bypass_lanes_skipped != 0)
+    if (stats.bypass_lanes_skipped != 0)
         say("  %d plug-in bypass automation lane(s) NOT carried -- the plug-in stays\n"
             "      in the bypass state the session saved\n",
-            run.stats.bypass_lanes_skipped);
+            stats.bypass_lanes_skipped);
     say_count_lines(stats, {
         {&RunStats::tracks_set_to_read,
          "  %d automated track(s) set to Read (Trim/Read would\n"
@@ -401,8 +400,7 @@ void print_tempo(const Run& run, const ConvertOptions& options) {
         say("      --tempo-ramps: no drawn ramp here; every tempo event is a plain step\n");
 }
 
-void print_clips(const Run& run) {
-    const RunStats& stats = run.stats;
+void print_clips(const RunStats& stats) {
     say_count_lines(stats, {
         {&RunStats::clips_pitch_shifted, "  %d clips pitch-shifted\n", nullptr,
          "  %d clip pitch-shifted\n"},
@@ -538,8 +536,7 @@ void print_switches(const Run& run, const ConvertOptions& options) {
             may_ask_for_the_session(run) ? " Please send the session in." : "");
 }
 
-void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
-    const RunStats& stats = run.stats;
+void print_meter_and_markers(const RunStats& stats, const ConsoleSummaryFacts& facts) {
     const std::vector<MeterEvent>& meters = facts.meters;
     if (meters.empty())
         say("  no meter map in this session: 4/4 throughout\n");
@@ -602,7 +599,7 @@ void print_meter_and_markers(const Run& run, const ConsoleSummaryFacts& facts) {
                 "      map yet, and arrive in REAPER's default color:",
                 as_int(stats.unmapped_marker_colours.size()));
             std::vector<std::string> names;
-            for (const MarkerEntry& marker : stats.unmapped_marker_colours)
+            for (const UnmappedMarkerColour& marker : stats.unmapped_marker_colours)
                 names.push_back(marker.name);
             say_comma_list(names);
             say("\n");
@@ -936,7 +933,8 @@ std::vector<NamedIndexList> live_group_records(const std::vector<NamedIndexList>
     return live;
 }
 
-ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* bytes, uint64_t length,
+ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const uint8_t* bytes,
+                                                 uint64_t length,
                                                  const SessionModel& model) {
     ConsoleSummaryFacts facts;
     find_pro_tools_version_text(bytes, length, facts.saved_by);
@@ -948,7 +946,7 @@ ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* 
     facts.groups = live_group_records(records);
     facts.hardware_inserts = model.hardware_inserts;
 
-    if (run.stats.timebase_unpaired_mixed != 0) {
+    if (stats.timebase_unpaired_mixed != 0) {
         std::vector<TimebaseRecord> timebase_records;
         read_clip_lists(bytes, length, timebase_records);
         facts.timebase_records_none = timebase_records.empty();
@@ -975,11 +973,11 @@ void print_summary_reading(const Run& run, const ConsoleSummaryFacts& facts, con
     print_midi(stats);
     print_mixer_and_routing(run, facts, options);
     print_midi_placement(run, facts, options);
-    print_automation(run);
+    print_automation(run.stats);
     print_tempo(run, options);
-    print_clips(run);
+    print_clips(run.stats);
     print_switches(run, options);
-    print_meter_and_markers(run, facts);
+    print_meter_and_markers(run.stats, facts);
     print_colours(run, facts, options);
     print_groups(run, facts);
 }
@@ -991,7 +989,7 @@ void print_console_summary_text(Run& run, const ConsoleSummaryFacts& facts, cons
 
 void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
                            const SessionModel& model, int version_byte) {
-    ConsoleSummaryFacts facts = gather_console_summary_facts(run, bytes, length, model);
+    ConsoleSummaryFacts facts = gather_console_summary_facts(run.stats, bytes, length, model);
     facts.version_byte = version_byte;
     print_console_summary_text(run, facts, options);
 }

@@ -50,7 +50,8 @@ void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, cons
                            const SessionModel& model, int version_byte);
 
 // The facts of the session that the summary reads beside the run's counters.
-ConsoleSummaryFacts gather_console_summary_facts(const Run& run, const uint8_t* bytes, uint64_t length,
+ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const uint8_t* bytes,
+                                                 uint64_t length,
                                                  const SessionModel& model);
 
 // The strip counts of the facts: strips whose values were read, and their dual-pan points.

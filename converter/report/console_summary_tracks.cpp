@@ -54,8 +54,8 @@ void say_quoted_name_lines(const std::set<std::string>& names) {
     for (const std::string& name : names) say("        \"%s\"\n", name.c_str());
 }
 
-void print_track_states(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    RunStats& stats = run.stats;
+void print_track_states(RunStats& stats, const ConsoleSummaryFacts& facts,
+                        const ConvertOptions& options) {
     say_count_lines(stats, {
         {&RunStats::tracks_hidden,
          "  %d track(s) are HIDDEN in Pro Tools and arrive hidden in both REAPER's\n"
@@ -174,8 +174,7 @@ void print_track_states(Run& run, const ConsoleSummaryFacts& facts, const Conver
             stats.solo_muted_automation);
 }
 
-void print_folders(const Run& run) {
-    const RunStats& stats = run.stats;
+void print_folders(const RunStats& stats) {
     const int folders = stats.folders_routing + stats.folders_basic + stats.folders_empty +
                         stats.folders_unwritable + stats.folders_routing_plain;
     const bool any = stats.folders_routing != 0 || stats.folders_basic != 0 ||
@@ -238,8 +237,7 @@ void print_folders(const Run& run) {
     }
 }
 
-void print_links_and_polarity(const Run& run) {
-    const RunStats& stats = run.stats;
+void print_links_and_polarity(const RunStats& stats) {
     if (!stats.group_other_links.empty()) {
         say("  %d group(s) link controls beyond volume, mute and solo that are not\n"
             "      carried yet (Pro Tools attribute numbers shown):",
@@ -266,8 +264,7 @@ void print_links_and_polarity(const Run& run) {
     });
 }
 
-void print_clip_effects_and_standins(const Run& run, const ConsoleSummaryFacts& facts) {
-    const RunStats& stats = run.stats;
+void print_clip_effects_and_standins(const RunStats& stats, const ConsoleSummaryFacts& facts) {
     if (stats.clip_effect_clips != 0) {
         const std::string kinds = bounded_counted_join(stats.clip_effect_parts, 64, "%s%s on %d");
         say("  %d clip(s) carry Pro Tools Clip Effects, written as take FX on the item\n"
@@ -360,8 +357,7 @@ void print_clip_effects_and_standins(const Run& run, const ConsoleSummaryFacts& 
     }
 }
 
-void print_clock_notes(const Run& run) {
-    const RunStats& stats = run.stats;
+void print_clock_notes(const RunStats& stats) {
     if (stats.timebase_time != 0 || stats.timebase_beats != 0 ||
         stats.timebase_beats_position != 0)
         say("  Item timebase written per track: %d Time (sample-based), %d Beats\n"
@@ -469,7 +465,7 @@ void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts)
             stats.clips_locked);
     if (stats.grid_known) {
         say("  Edit grid written as REAPER's grid (%g of a quarter note).\n", stats.grid_quarters);
-        const BbtValue& nudge = stats.nudge_bbt;
+        const NudgeValue& nudge = stats.nudge_bbt;
         if (nudge.bars != 0 || nudge.beats != 0 || nudge.ticks != 0)
             say("      Nudge (%ld| %ld| %03ld) is not carried: REAPER keeps its nudge\n"
                 "      amount outside the project file.\n",
@@ -489,8 +485,7 @@ void print_builds_and_surround(const Run& run, const ConsoleSummaryFacts& facts)
     });
 }
 
-void print_video(const Run& run, const ConvertOptions& options) {
-    const RunStats& stats = run.stats;
+void print_video(const RunStats& stats, const ConvertOptions& options) {
     if (stats.video_tracks == 0) return;
     say("  %d video track(s), %d video item(s) written. REAPER carries video on\n"
         "      an ordinary track as a video item, which is what these are; it\n"
@@ -751,8 +746,7 @@ void print_placement(const Run& run, const ConsoleSummaryFacts& facts) {
     });
 }
 
-void print_fades_and_ramps(const Run& run, const ConvertOptions& options) {
-    const RunStats& stats = run.stats;
+void print_fades_and_ramps(const RunStats& stats, const ConvertOptions& options) {
     if (stats.fades_as_envelopes != 0)
         say("  %d fade(s) have a shape REAPER's fade cannot make. Each is written\n"
             "      as a volume envelope on the item, following Pro Tools' curve; the\n"
@@ -801,8 +795,7 @@ void print_fades_and_ramps(const Run& run, const ConvertOptions& options) {
     });
 }
 
-void print_alternate_playlists(const Run& run, const ConvertOptions& options) {
-    const RunStats& stats = run.stats;
+void print_alternate_playlists(const RunStats& stats, const ConvertOptions& options) {
     say_count_lines(stats, {
         {&RunStats::placements_lost,
          "  %d clip placement(s) LEFT OUT: the clip they name has no length or\n"
@@ -955,8 +948,7 @@ void print_plugins(const Run& run) {
         kSupportAddress);
 }
 
-void print_multimono(const Run& run) {
-    const RunStats& stats = run.stats;
+void print_multimono(const RunStats& stats) {
     if (stats.multimono_names.empty()) return;
     say("  WARNING: %d unlinked MULTI-MONO instance(s). Pro Tools stores a\n"
         "      separate set of settings per channel and this tool writes the\n"
@@ -969,17 +961,17 @@ void print_multimono(const Run& run) {
 }  // namespace
 
 void print_summary_tracks(Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    print_track_states(run, facts, options);
-    print_folders(run);
-    print_links_and_polarity(run);
-    print_clip_effects_and_standins(run, facts);
-    print_clock_notes(run);
+    print_track_states(run.stats, facts, options);
+    print_folders(run.stats);
+    print_links_and_polarity(run.stats);
+    print_clip_effects_and_standins(run.stats, facts);
+    print_clock_notes(run.stats);
     print_builds_and_surround(run, facts);
-    print_video(run, options);
+    print_video(run.stats, options);
     print_groups_not_linked(run, facts);
     print_placement(run, facts);
-    print_fades_and_ramps(run, options);
-    print_alternate_playlists(run, options);
+    print_fades_and_ramps(run.stats, options);
+    print_alternate_playlists(run.stats, options);
     print_plugins(run);
-    print_multimono(run);
+    print_multimono(run.stats);
 }

@@ -8,18 +8,14 @@
 #include "loader/ptf_format.h"
 #include "model/run.h"
 #include "model/session_model.h"
-#include "phases/closing_notes.h"
 #include "phases/text_file_output.h"
 #include "report/usage_summary.h"
 #include "readers/session_values.h"
 
 namespace {
 
-double notes_rate(const PTFFormat& ptf) { return closing_notes_rate(ptf); }
-
 // Clips over ten minutes make REAPER build peaks for a long time on first open.
-void note_long_clips(const PTFFormat& ptf, const SessionModel& model) {
-    const double rate = notes_rate(ptf);
+void note_long_clips(double rate, const PTFFormat& ptf, const SessionModel& model) {
     int long_clips = 0;
     double longest_clip = 0, longest_file = 0;
     for (const auto& placement : model.regions.audio_placements) {
@@ -40,9 +36,9 @@ void note_long_clips(const PTFFormat& ptf, const SessionModel& model) {
 
 namespace {
 
-void write_wanted_params(Run& run, const std::string& path) {
+void write_wanted_params(RunStats& stats, const std::string& path) {
     std::string text;
-    for (const auto& name : run.stats.wanted_param_builds) text += name + "\n";
+    for (const auto& name : stats.wanted_param_builds) text += name + "\n";
     // Nothing is said when it is written; a list that cannot be written whole is not left
     // half-written, and the line says why.
     int error = 0;
@@ -56,7 +52,7 @@ void write_wanted_params(Run& run, const std::string& path) {
 void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
                        const SessionModel& model) {
 
-    note_long_clips(ptf, model);
+    note_long_clips(run.session_rate, ptf, model);
 
     uint8_t float_flag = 0;
     const int32_t depth = read_value_1028(ptf.bytes(), ptf.length(), float_flag);
@@ -96,7 +92,7 @@ void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& opt
         run.usage_body = build_usage_body(run, facts);
     }
 
-    if (!options.want_params_path.empty()) write_wanted_params(run, options.want_params_path);
+    if (!options.want_params_path.empty()) write_wanted_params(run.stats, options.want_params_path);
 
     if (options.check_only)
         say("\n  --check: nothing was written. The lines above are what a real\n"

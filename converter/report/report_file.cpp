@@ -15,6 +15,7 @@
 #include "report/summary_line.h"
 #include "phases/text_file_output.h"
 #include "readers/saved_by.h"
+#include "readers/tempo_map.h"
 #include "readers/timecode.h"
 #include "util/text_util.h"
 #include "writer/project_file.h"
@@ -203,8 +204,7 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
     }
 }
 
-void append_track_list(const Run& run, const ReportFacts& facts) {
-    const RunStats& stats = run.stats;
+void append_track_list(const RunStats& stats, const ReportFacts& facts) {
     report_append("\nTRACK LIST (Pro Tools edit-window order)\n");
     report_append("  %-3s %-34s %5s %5s %3s\n", "#", "name", "clips", "notes", "fx");
     int number = 1;
@@ -220,8 +220,7 @@ void append_track_list(const Run& run, const ReportFacts& facts) {
     }
 }
 
-void append_every_plugin(const Run& run) {
-    const RunStats& stats = run.stats;
+void append_every_plugin(const RunStats& stats) {
     const auto& outcomes = stats.plugin_report_rows;
     if (outcomes.empty()) return;
 
@@ -437,8 +436,7 @@ int append_needs_a_look(Run& run) {
     return groups;
 }
 
-void append_picture_and_wide_tracks(const Run& run) {
-    const RunStats& stats = run.stats;
+void append_picture_and_wide_tracks(const RunStats& stats) {
     if (stats.video_tracks == 0 && stats.surround_folded == 0 && stats.strips_read_as_mono.empty())
         return;
     report_append("\nPICTURE AND WIDE TRACKS\n");
@@ -560,8 +558,8 @@ std::string report_path_for(const std::string& project_path) {
     return name_beside(stem, "-vantrel-report.txt");
 }
 
-std::string report_project_path(Run& run, const ConvertOptions& options) {
-    if (!options.check_only) return run.stats.output_path_in_use;
+std::string report_project_path(RunStats& stats, const ConvertOptions& options) {
+    if (!options.check_only) return stats.output_path_in_use;
     return options.output_path.empty() ? default_project_path(options.session_path)
                                         : options.output_path;
 }
@@ -582,11 +580,11 @@ std::string build_report_text(Run& run, const ReportFacts& facts, ReportTotals& 
     ReportBufferScope scope(&text);
     append_header(run, f);
     append_counts_and_switches(run, f);
-    append_track_list(run, f);
-    append_every_plugin(run);
+    append_track_list(run.stats, f);
+    append_every_plugin(run.stats);
     totals.instances_found = append_plugins(run);
     totals.needs_look = append_needs_a_look(run);
-    append_picture_and_wide_tracks(run);
+    append_picture_and_wide_tracks(run.stats);
     append_privacy(run);
     return text;
 }
@@ -598,7 +596,7 @@ void run_report_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
 
     SavedBy saved_by;
     find_pro_tools_version_text(ptf.bytes(), ptf.length(), saved_by);
-    const std::string project_path = report_project_path(run, options);
+    const std::string project_path = report_project_path(run.stats, options);
 
     ReportFacts facts;
     facts.session_path = options.session_path;

@@ -10,6 +10,7 @@
 #include "model/track_record.h"
 
 struct Run;
+struct RunStats;
 
 class PTFFormat;
 struct ApiResult;
@@ -24,7 +25,7 @@ std::string report_path_for(const std::string& project_path);
 
 // The project path the report is named after: the path written, or under --check the path the
 // project would have had (-o, else the session path with ".rpp").
-std::string report_project_path(Run& run, const ConvertOptions& options);
+std::string report_project_path(RunStats& stats, const ConvertOptions& options);
 
 // The plug-in instances that arrived with their Pro Tools settings (outcome 0).
 int count_settings_carried(const Run& run);

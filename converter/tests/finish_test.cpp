@@ -171,12 +171,12 @@ TEST(Finish, PlacementsKeptForTheNotesGiveTheSameNotes) {
             model.regions.audio_placements.push_back(placement);
         }
         const std::string whole = notes(model);
-        keep_placements_for_closing_notes(ptf, model);
+        keep_placements_for_closing_notes(ptf.rate_or_default(), model);
         EXPECT_LE(model.regions.audio_placements.size(), seconds.size());
         EXPECT_EQ(notes(model), whole) << seconds.size();
     }
     SessionModel empty;
-    keep_placements_for_closing_notes(ptf, empty);
+    keep_placements_for_closing_notes(ptf.rate_or_default(), empty);
     EXPECT_TRUE(empty.regions.audio_placements.empty());
 }
 
@@ -214,16 +214,16 @@ TEST(Finish, PlacementsSetAsideByPartsGiveTheSameNotes) {
             SCOPED_TRACE(cut);
             std::vector<TrackRegionRecord> list = model.regions.audio_placements;
             std::vector<TrackRegionRecord> kept;
-            const double rate = closing_notes_rate(ptf);
+            const double rate = ptf.rate_or_default();
             set_aside_placements_for_closing_notes(rate, list, cut, kept);
             std::vector<TrackRegionRecord> rest(list.begin() + static_cast<std::ptrdiff_t>(cut),
                                                 list.end());
             set_aside_placements_for_closing_notes(rate, rest, rest.size(), kept);
             SessionModel parts;
             parts.regions.audio_placements = kept;
-            keep_placements_for_closing_notes(ptf, parts);
+            keep_placements_for_closing_notes(ptf.rate_or_default(), parts);
             SessionModel once = model;
-            keep_placements_for_closing_notes(ptf, once);
+            keep_placements_for_closing_notes(ptf.rate_or_default(), once);
             EXPECT_EQ(notes(parts), whole);
             ASSERT_EQ(parts.regions.audio_placements.size(), once.regions.audio_placements.size());
             for (size_t i = 0; i < once.regions.audio_placements.size(); ++i)

@@ -17,6 +17,7 @@
 #include "phases/midi_tracks.h"
 #include "model/run.h"
 #include "model/session_model.h"
+#include "readers/tempo_map.h"
 #include "support/console_capture.h"
 #include "support/project_checker.h"
 #include "support/test_paths.h"

@@ -135,7 +135,7 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     at = put_fixed(at, clip.length, 10);
     *at++ = '\n';
     ItemFades fades;
-    at = put_item_fade_lines(run, at, clip, fades);
+    at = put_item_fade_lines(run.stats, at, clip, fades);
     at = clip.muted ? put(at, "      MUTE 1 0\n") : put(at, "      MUTE 0 0\n");
     if (clip.locked) {
         at = put(at, "      LOCK 1\n");

@@ -85,13 +85,12 @@ void append_point(std::string& text, double time, double gain) {
 
 ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip) {
     std::string text;
-    const ItemFades fades = append_item_fade_lines(run, text, clip);
+    const ItemFades fades = append_item_fade_lines(run.stats, text, clip);
     std::fwrite(text.data(), 1, text.size(), out);
     return fades;
 }
 
-char* put_item_fade_lines(Run& run, char* at, const ClipItem& clip, ItemFades& fades) {
-    RunStats& stats = run.stats;
+char* put_item_fade_lines(RunStats& stats, char* at, const ClipItem& clip, ItemFades& fades) {
     fades = ItemFades{};
     fades.in_drawn = side_drawn(clip.fade_in_exact, clip.fade_in_len, clip.fade_in_exact_len, clip.length);
     fades.out_drawn =
@@ -138,10 +137,10 @@ char* put_item_fade_lines(Run& run, char* at, const ClipItem& clip, ItemFades& f
     return at;
 }
 
-ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& clip) {
+ItemFades append_item_fade_lines(RunStats& stats, std::string& text, const ClipItem& clip) {
     ItemFades fades;
     char lines[kItemFadeLinesRoom];
-    text.append(lines, static_cast<size_t>(put_item_fade_lines(run, lines, clip, fades) - lines));
+    text.append(lines, static_cast<size_t>(put_item_fade_lines(stats, lines, clip, fades) - lines));
     return fades;
 }
 

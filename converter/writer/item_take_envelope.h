@@ -10,6 +10,7 @@
 #include "util/number_text.h"
 
 struct Run;
+struct RunStats;
 
 struct ClipItem;
 
@@ -24,12 +25,12 @@ struct ItemFades {
 // fades and the ones that fall back to REAPER's shapes.
 ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip);
 // The same lines appended to `text`.
-ItemFades append_item_fade_lines(Run& run, std::string& text, const ClipItem& clip);
+ItemFades append_item_fade_lines(RunStats& stats, std::string& text, const ClipItem& clip);
 // The most characters the two lines take: eight numbers and their words.
 constexpr size_t kItemFadeLinesRoom = 8 * kNumberRoom + 96;
 // The same lines written at `at` (room for kItemFadeLinesRoom characters); sets `fades` and
 // returns the end of the lines.
-char* put_item_fade_lines(Run& run, char* at, const ClipItem& clip, ItemFades& fades);
+char* put_item_fade_lines(RunStats& stats, char* at, const ClipItem& clip, ItemFades& fades);
 
 // Writes the take VOLENV block when the clip has a gain line of two or more points or a drawn
 // fade; nothing otherwise.

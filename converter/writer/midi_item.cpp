@@ -55,7 +55,8 @@ void write_chunk_colour(Run& run, const MixerTables& mixer, std::FILE* out, cons
 
 // The track's patch as controller 7 (volume), controller 10 (pan) and a program change, each
 // left out when the item sets it itself on the first channel.
-void write_patch_lines(Run& run, WriterContext& context, std::FILE* out, const MidiChunk& chunk,
+void write_patch_lines(RunStats& stats, WriterContext& context, std::FILE* out,
+                       const MidiChunk& chunk,
                        const StripPatch& patch, const std::string& key) {
     bool has_volume = false, has_pan = false;
     for (const MidiEvent& e : chunk.events) {
@@ -68,7 +69,7 @@ void write_patch_lines(Run& run, WriterContext& context, std::FILE* out, const M
     if (patch.program >= 0)
         std::fprintf(out, "        E 0 c0 %02x 00\n", static_cast<unsigned>(patch.program));
     if ((!has_volume || !has_pan) && context.midi_fader_pan_keys.insert(key).second)
-        ++run.stats.midi_fader_pan_cc;
+        ++stats.midi_fader_pan_cc;
 }
 
 struct RealtimeEffect {
@@ -79,7 +80,7 @@ struct RealtimeEffect {
     int32_t offset = 0;
 };
 
-RealtimeEffect realtime_effect(Run& run, WriterContext& context, const std::string& key,
+RealtimeEffect realtime_effect(RunStats& stats, WriterContext& context, const std::string& key,
                                const std::string& name) {
     RealtimeEffect fx;
     const RealtimeProps* props =
@@ -94,16 +95,16 @@ RealtimeEffect realtime_effect(Run& run, WriterContext& context, const std::stri
     }
     if ((props->transpose_on || props->velocity_on || props->delay_on) &&
         context.midi_rt_applied_keys.insert(key).second)
-        ++run.stats.midi_rt_applied;
+        ++stats.midi_rt_applied;
     if ((props->quantize_on || props->duration_on) &&
         context.midi_rt_unapplied_keys.insert(key).second)
-        ++run.stats.midi_rt_unapplied;
+        ++stats.midi_rt_unapplied;
     return fx;
 }
 
 // Writes the events; returns the item tick of the last one written (0 when none is).
-int64_t write_events(Run& run, std::FILE* out, const MidiChunk& chunk, const RealtimeEffect& fx) {
-    RunStats& stats = run.stats;
+int64_t write_events(RunStats& stats, std::FILE* out, const MidiChunk& chunk,
+                     const RealtimeEffect& fx) {
     int64_t previous = 0;
     for (const MidiEvent& e : chunk.events) {
         int64_t q = static_cast<int64_t>(std::min<uint64_t>(e.position, INT64_MAX / 2)) + fx.delay;
@@ -190,9 +191,10 @@ void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const Tr
         std::fprintf(out, "      NAME %s\n      <SOURCE MIDI\n        HASDATA 1 %d QN\n",
                      rpp_quote(chunk.name).c_str(), 960);
         if (const StripPatch* patch = find_either(mixer.midi_patch_table, track.name, track.strip_name))
-            write_patch_lines(run, context, out, chunk, *patch, key);
+            write_patch_lines(run.stats, context, out, chunk, *patch, key);
         const int64_t last =
-            write_events(run, out, chunk, realtime_effect(run, context, key, track.name));
+            write_events(run.stats, out, chunk, realtime_effect(run.stats, context, key,
+                         track.name));
         std::fprintf(out, "        E %lld b0 7b 00\n      >\n    >\n",
                      static_cast<long long>(closing_delta(chunk, last, time_base)));
     }

@@ -82,7 +82,7 @@ void read_grid(const uint8_t* bytes, uint64_t length, int numerator, int denomin
     uint8_t found = 0;
     read_session_start(bytes, length, nudge, grid, found);
     if (!found) return;
-    stats.nudge_bbt = nudge;
+    stats.nudge_bbt = {nudge.bars, nudge.beats, nudge.ticks};
     const double num = numerator, den = denominator > 0 ? denominator : 4;
     const double q = grid.bars * num * 4.0 / den + grid.beats * 4.0 / den + grid.ticks / 960.0;
     if (q > 0 && q < 1000) {
@@ -297,7 +297,7 @@ uint32_t marker_colour(const MarkerEntry& entry, RunStats& stats) {
                 colour = colour_word_from_rgb(rgb);
                 ++stats.markers_coloured;
             } else {
-                stats.unmapped_marker_colours.push_back(entry);
+                stats.unmapped_marker_colours.push_back({entry.name});
             }
         }
     }

@@ -70,7 +70,7 @@ uint32_t mask_by_name(const std::map<std::string, uint32_t>& masks, const std::s
 // REAPER's source-channel code of a receive that takes every channel a source track plays
 // out: 0 for a stereo pair, (channel count / 2) << 10 for a wider track. A source whose output
 // feeds a wider aux (a surround panner's track, a multichannel track) sends all its channels.
-int routed_source_code(const Run& run, const WriterContext& context, int32_t source) {
+int routed_source_code(const WriterContext& context, int32_t source) {
     if (!context.model || source < 0 ||
         static_cast<size_t>(source) >= context.model->output_tracks.size())
         return 0;
@@ -182,7 +182,7 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
     if (const auto* sources = find_in(routing->routed_outputs, key)) {
         for (const int32_t source : *sources)
             std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source,
-                         routed_source_code(run, context, source));
+                         routed_source_code(context, source));
         stats.outputs_into_aux += static_cast<int>(sources->size());
     }
     return nchan;
@@ -255,7 +255,8 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                                ? 0.0
                                : pan_value(strip->pan_left, strip->pan_right, strip->stereo != 0);
         const int mute = strip ? strip->muted : 0;
-        const int solo = track_solo_value(run, view_state_solo(mixer, name, name), mute, mute_points);
+        const int solo = track_solo_value(run.stats, view_state_solo(mixer, name, name), mute,
+                                          mute_points);
         const int solo_safe = view_state_solo_safe(mixer, name, name);
         const int polarity =
             track_polarity(run, context.model ? &context.model->trim_inverts : nullptr,

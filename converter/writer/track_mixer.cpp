@@ -92,9 +92,8 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackRecord& tra
     return kDefaultTrackColor;
 }
 
-int track_timebase(Run& run, const SessionModel* model, const TrackTables& tables,
+int track_timebase(RunStats& stats, const SessionModel* model, const TrackTables& tables,
                    const TrackRecord& track, const std::string& key) {
-    RunStats& stats = run.stats;
     if (track.strip_only) {
         if (tables.sample_based_midi_tracks.count(key)) {
             ++stats.timebase_time;
@@ -113,9 +112,8 @@ int track_timebase(Run& run, const SessionModel* model, const TrackTables& table
 
 }  // namespace
 
-int32_t track_solo_value(Run& run, int32_t solo, int32_t muted, bool has_mute_automation) {
+int32_t track_solo_value(RunStats& stats, int32_t solo, int32_t muted, bool has_mute_automation) {
     if (solo == 0) return 0;
-    RunStats& stats = run.stats;
     if (muted) {
         if (!has_mute_automation) {
             ++stats.solo_muted;
@@ -141,9 +139,8 @@ struct TrackLevels {
 // Volume, pan and mute from the track's strip, or the mute of a strip-only track from the
 // mixer values.
 void read_strip_levels(const TrackRecord& track, const std::string& key,
-                       const MixerStripRecord* strip, bool surround, Run& run,
+                       const MixerStripRecord* strip, bool surround, RunStats& stats,
                        const SessionModel* model, TrackLevels& l) {
-    RunStats& stats = run.stats;
     if (strip) {
         l.volume = std::pow(10.0, strip->gain_db / 20.0);
         l.mute = strip->muted ? 1 : 0;
@@ -252,12 +249,12 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, mixer, track);
-    const int beat = track_timebase(run, model, track_tables_of(context.chain), track, key);
+    const int beat = track_timebase(run.stats, model, track_tables_of(context.chain), track, key);
 
     // Volume, pan and mute.
     TrackLevels l;
     l.pan = track.pan;
-    read_strip_levels(track, key, strip, surround, run, model, l);
+    read_strip_levels(track, key, strip, surround, run.stats, model, l);
     set_read_for_automation(first, surround, stats, l);
     const auto vca = mixer.vca_levels.find(track.name);
     if (vca != mixer.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
@@ -265,7 +262,8 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     set_dual_pan(track, first, surround, routing, mixer, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    const int solo = track_solo_value(run, view_state_solo(mixer, track.name, track.strip_name), l.mute,
+    const int solo = track_solo_value(run.stats, view_state_solo(mixer, track.name,
+                                      track.strip_name), l.mute,
                                       mute_automated);
     const int solo_safe = view_state_solo_safe(mixer, track.name, track.strip_name);
     const int polarity =

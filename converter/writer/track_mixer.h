@@ -8,6 +8,7 @@
 #include <string>
 
 struct Run;
+struct RunStats;
 
 struct SessionModel;
 struct WriterContext;
@@ -28,7 +29,7 @@ struct TrackRoutingFacts {
 // The solo field of a track: 0 without a solo; a muted track without mute automation loses
 // its solo (REAPER would play it) and is counted; one with mute automation keeps it and is
 // counted apart. Every solo kept counts as a solo written.
-int32_t track_solo_value(Run& run, int32_t solo, int32_t muted, bool has_mute_automation);
+int32_t track_solo_value(RunStats& stats, int32_t solo, int32_t muted, bool has_mute_automation);
 
 // Rows from the track head to the INQ line: "<TRACK", NAME, PEAKCOL, BEAT, AUTOMODE, VOLPAN,
 // MUTESOLO, IPHASE, ISBUS, SHOWINMIX, GROUP_FLAGS, PANMODE, FREEMODE, TRACKHEIGHT and INQ.

@@ -1,4 +1,5 @@
-// Where one run looks for its audio files, and what it found.
+// The run's media lookup: where it looks for its audio files, what it found, and the path of
+// one audio file.
 #pragma once
 
 #include <array>
@@ -20,3 +21,9 @@ struct MediaLookup {
     int sibling_folder_files = 0;                      // audio files found beside the audio folder
     std::map<std::string, int> sibling_folder_counts;  // folder name -> files found there
 };
+
+// The path the project uses for an audio file: the audio folder, else the folder the session
+// lists it under (only a plain folder name inside the media root) or a sibling render folder,
+// else the audio-folder path (offline). Cached per name in `media`; the text returned lives as
+// long as `media` does.
+const std::string& find_media_file(MediaLookup& media, const std::string& name);

@@ -1,0 +1,147 @@
+// What the clips stage works on while it runs (ClipsWork), and the small rules its steps share:
+// placement keys, the clips' start order, the kinds of playlist entries and positions in
+// seconds in a track's timebase.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/clip_item.h"
+#include "model/session_model.h"
+#include "readers/clip_attributes.h"
+#include "readers/clip_warp_gain.h"
+#include "readers/playlists.h"
+#include "readers/tempo_map.h"
+
+// What the clips stage reads and keeps while it runs: the session bytes, the time base, the
+// playlists and their pairing with the decoded tracks, the fades and the warp maps.
+struct ClipsWork {
+    const uint8_t* bytes = nullptr;
+    uint64_t length = 0;
+    double rate = 48000.0;
+    TimeBase time_base;
+    double seconds_per_tick = 60.0 / (120.0 * 960000.0);
+
+    std::vector<TimebaseRecord> playlists;        // A
+    std::vector<uint32_t> child_counts;           // C
+    std::vector<PlaylistPlacements> placements;   // P
+    // Per position of track_order: the paired playlist (playlists.size() when none) and its
+    // placements record (-1 when there is none).
+    std::vector<size_t> paired;
+    std::vector<long> record_of;
+
+    std::vector<FadeRecord> fades;
+    std::vector<ClipGroupEntry> group_entries;      // the session's clip groups
+    std::vector<ClipGroupContent> group_contents;
+    std::map<std::string, std::vector<WarpPoint>> warp_maps;
+    std::map<std::string, double> warp_origins;
+    std::set<std::string> sample_maps;
+    std::set<uint16_t> entry_order_tracks;
+    // The sync offsets when in step: the session memo's, or else read into `sync_offsets`.
+    const std::vector<uint64_t>* kept_sync_offsets = nullptr;
+    std::vector<uint64_t> sync_offsets;
+    bool clip_lists_in_step = false;  // one sync offset per region, under its name
+    const std::vector<uint64_t>& sync_offset_values() const {
+        return kept_sync_offsets ? *kept_sync_offsets : sync_offsets;
+    }
+
+    // Loops by length: track, region, placement position, loop length in seconds.
+    struct LoopLength {
+        uint16_t track;
+        uint32_t region_index;
+        int64_t placement_pos;
+        double seconds;
+    };
+    std::vector<LoopLength> loop_length_tags;
+};
+
+// A stored tick position (10^12 + ticks, at its full stored width) in seconds; positions
+// stored before tick 0 give 0.
+double stored_ticks_to_seconds(uint64_t raw, const TimeBase& time_base);
+
+// A placement key: region index and stored position (at its full stored width, so positions
+// past 2^32 ticks do not collide with earlier ones).
+using PlacementKey = std::pair<uint32_t, uint64_t>;
+
+inline PlacementKey clip_key(const ClipItem& clip) {
+    return {clip.region_index, static_cast<uint64_t>(clip.placement_pos)};
+}
+
+// Sorts clips by a key exactly as std::sort over the clips with the same ordering would: the
+// same introsort runs over (key, index) pairs, so it makes the same comparisons and leaves clips
+// of equal keys in the same order, and each clip is moved once instead of at every swap. A
+// list already in strictly increasing order is left as it is (its sorted order is unique).
+template <typename Key, typename KeyOf>
+void sort_clips_by(std::vector<ClipItem>& clips, KeyOf key_of) {
+    const size_t n = clips.size();
+    if (n < 2) return;
+    std::vector<std::pair<Key, size_t>> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) keys.emplace_back(key_of(clips[i]), i);
+    bool strictly_sorted = true;
+    for (size_t i = 1; i < n && strictly_sorted; ++i)
+        if (!(keys[i - 1].first < keys[i].first)) strictly_sorted = false;
+    if (strictly_sorted) return;
+    std::sort(keys.begin(), keys.end(),
+              [](const std::pair<Key, size_t>& a, const std::pair<Key, size_t>& b) {
+                  return a.first < b.first;
+              });
+    // The clips are put in their places along the cycles of the permutation, in the list's own
+    // room: a copy of a long track's list would double its memory for a moment.
+    for (size_t first = 0; first < n; ++first) {
+        if (keys[first].second == first) continue;
+        ClipItem held = std::move(clips[first]);
+        size_t to = first;
+        while (keys[to].second != first) {
+            const size_t from = keys[to].second;
+            clips[to] = std::move(clips[from]);
+            keys[to].second = to;
+            to = from;
+        }
+        clips[to] = std::move(held);
+        keys[to].second = to;
+    }
+}
+
+// The clips in start order (clip_start_less).
+inline void sort_clips_by_start(std::vector<ClipItem>& clips) {
+    sort_clips_by<double>(clips, [](const ClipItem& c) { return c.start; });
+}
+
+inline bool is_group_entry(const PlaylistPlacements& q, size_t j) { return q.flag_27[j] != 0; }
+inline bool is_fade_reference(const PlaylistPlacements& q, size_t j) { return q.end_byte_set[j] != 0; }
+inline bool is_clip_entry(const PlaylistPlacements& q, size_t j) { return q.end_byte_zero[j] != 0; }
+
+// The nine lists of a placements record are read together; a record whose lists disagree in
+// size is treated as having the entries all of them hold.
+inline size_t entry_count(const PlaylistPlacements& q) {
+    return std::min({q.region_index.size(), q.value.size(), q.end_byte_zero.size(),
+                     q.end_byte_set.size(), q.byte_24.size(), q.flag_27.size(), q.byte_9.size(),
+                     q.locked.size(), q.raw_position.size()});
+}
+
+// A raw stored position in seconds in the track's timebase.
+inline double raw_to_seconds(uint64_t raw, bool ticks, const ClipsWork& work) {
+    if (ticks) return stored_ticks_to_seconds(raw, work.time_base);
+    return static_cast<double>(raw) / work.rate;
+}
+
+inline bool track_in_ticks(const SessionModel& model, uint16_t track) {
+    const auto it = model.timebase_by_track.find(track);
+    return it != model.timebase_by_track.end() && it->second == 1;
+}
+
+inline const PlaylistPlacements* record_for(const ClipsWork& work, size_t position) {
+    if (position >= work.record_of.size() || work.record_of[position] < 0) return nullptr;
+    return &work.placements[static_cast<size_t>(work.record_of[position])];
+}
+
+inline std::string track_name_of(const SessionModel& model, uint16_t track) {
+    const auto it = model.tracks_by_index.find(track);
+    return it == model.tracks_by_index.end() ? std::string() : it->second.name;
+}
