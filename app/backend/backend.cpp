@@ -87,4 +87,3 @@ bool Backend::startRestartedCopy() {
 
 void Backend::raiseWindow() { shell_->raiseWindow(); }
 
-QString Backend::bytesText(qint64 bytes) const { return bytes_text(bytes); }

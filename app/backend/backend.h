@@ -1,8 +1,12 @@
 // Backend: the one object the QML interface talks to. This header holds its whole QML
 // interface (properties, invokables, slots and signals); the members live in files by concern
 // beside it: backend.cpp (construction, data folder, timers, teardown, the start-up members),
-// backend_settings.cpp, backend_queue.cpp, backend_library.cpp, backend_runs.cpp,
-// backend_checks.cpp, backend_history.cpp, backend_service.cpp and backend_window.cpp.
+// backend_settings.cpp, backend_queue.cpp, backend_queue_file.cpp, backend_queue_model.cpp,
+// backend_marks.cpp, backend_editing.cpp, backend_destinations.cpp, backend_undo.cpp,
+// backend_pins.cpp, backend_presets.cpp, backend_library.cpp, backend_runs.cpp,
+// backend_checks.cpp, backend_reports.cpp, backend_history.cpp, backend_data_files.cpp,
+// backend_service.cpp and backend_shell.cpp. What the tests reach beyond the interface they
+// reach from the owners (tests/support/whole_app.h), not through here.
 #pragma once
 
 #include <QByteArray>
@@ -54,7 +58,6 @@ class QueueSettingsEdits;
 class RowSettings;
 class ReportCache;
 class QueueIntake;
-class RunJournal;
 class RunLock;
 class Runs;
 class SessionQueue;
@@ -65,7 +68,6 @@ class Library;
 class LibraryModel;
 class ProblemReports;
 class QNetworkAccessManager;
-class QSslConfiguration;
 class Service;
 namespace compose {
 class Owners;
@@ -74,7 +76,6 @@ class UndoSteps;
 namespace desktop_platform {
 struct DesktopCall;
 }
-
 
 // Made over the owners (compose::Owners), which main.cpp makes, wires and starts; it holds
 // pointers to them and forwards to them. No owner sees it.
@@ -264,22 +265,16 @@ public:
     void setStartSettingsOpen(bool on);
     void setReopenAppSettings(bool on);
 
-    // The size text of a byte count: "" below one byte, then KB, MB (no decimals) and GB
-    // (one decimal), 1024-based, in the C locale.
-    QString bytesText(qint64 bytes) const;
-
     // The data folder (UTF-8, "/" separators, no trailing separator).
     const std::string& dataDir() const;
-    // REAPER's projects folder as found at construction, and whether it is the guessed
-    // default (REAPER is installed but names no folder).
-    const std::string& reaperDir() const;
+    // Whether REAPER's projects folder found at construction is the guessed default (REAPER
+    // is installed but names no folder).
     bool reaperDirIsDefault() const;
 
     // The loads of the constructor, each owned by its concern.
     void loadConfig();
     void saveConfig();
     void checkLastRunEnded();
-    void loadSeeds();
     void loadPresets();
     void stopBackgroundCheck();
     void resyncRun();
@@ -786,17 +781,11 @@ public:
     void prepareQuit();
 
     // ---- history: reports, the verdict cache and closing rows into the history ----
-    // A converter report (UTF-8) parsed; `stem` receives its session's lower-cased file stem.
-    static SeededReport parseReportText(const std::string& text, std::string* stem = nullptr);
     // The cached report of a session (UTF-8 path): its own, else a seed report of its stem,
     // else an empty record. Valid while the record stays in the cache.
     const SeededReport& seeded(const std::string& sessionPath) const;
-    // Stores the session's report and stamps the session file's size and time.
-    void rememberReport(const std::string& sessionPath, const SeededReport& report);
     // Whether the cached report still describes the session file on disk.
     bool seedFresh(const std::string& sessionPath) const;
-    // The counts text of a queued session ("" when nothing is known).
-    QString rowCounts(const std::string& sessionPath) const;
     // A converted row (its project written at `written`, UTF-8) becomes a history record and
     // leaves the queue.
     void retireRow(int row, const std::string& written);
@@ -820,14 +809,6 @@ public:
     QString reportTextFor(const Conversion* r) const;
     // The history this facade forwards to.
     History& history() const { return *history_; }
-
-    // Test hooks.
-    vadodo::Queue& queueForHistoryTest();
-    void setRunFactsForTest(int id, const std::map<std::string, long>& summary,
-                            const QString& problem, const QString& phase);
-    int runIdForTest() const;
-    int runConvertedForTest() const;
-    bool runOneFolderForTest() const;
 
 signals:
     // Crash marker, updates, usage summaries, desktop services, problem reports and feedback
@@ -934,8 +915,6 @@ private:
     // Set while a change the queue announced (and counted) goes out under the facade's name.
     bool queueCountedItself_ = false;
 
-
-
     // ---- history ----
     History* history_ = nullptr;
     // What the history asks of its host.
@@ -967,12 +946,6 @@ public:
     QNetworkRequest serviceRequest(const QUrl& url, int timeoutMs) const;
     QNetworkAccessManager* network();
 
-    // Test hooks: the service base, the TLS configuration of every request, the update key
-    // and the download's stall time-out.
-    void setTestServiceBase(const QString& base);
-    void setTestSslConfiguration(const QSslConfiguration& config);
-    void setTestUpdatePublicKey(const QByteArray& key);
-    void setTestDownloadTimeout(int ms);
     // The service this facade forwards to.
     Service& service() const { return *service_; }
 
@@ -995,9 +968,6 @@ public:
     // The same for the rows of the queue's load, many at once: their folders are worked out
     // and told apart beside the interface too.
     void sizeRestoredMediaLater(std::vector<std::string> paths);
-    // Rows writing a project file an earlier ticked row already writes; 0 while no folder
-    // is chosen.
-    int countCollisions() const;
     bool rowCollides(int row) const;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
     int sharedCount(int row) const;
@@ -1013,42 +983,22 @@ public:
     void destinationsChanged();
     // The rows an action on `row` applies to: the marks when it is marked, else the row.
     QList<int> selectionFor(int row) const;
-    // The revision of the queue's rows and destinations.
-    std::uint32_t queueRev() const;
+    // Moves on the revision of the queue's rows and destinations.
     void bumpQueueRev();
     // The collisions of the queue as it is now, shared by every reader of one revision.
     const vadodo::CollisionIndex& collisionIndex() const;
-    int collisionWalksForTest() const;
-    // queue.tsv and conversions.tsv handed to the data file writer: written beside the
-    // interface within a fraction of a second; saveQueue and saveConversions write at once.
-    void saveQueueSoon() const;
     // Tells the window the queue changed in what it shows only (what queue.tsv holds is as it
     // was): a save already waiting still comes, and none is asked for.
     void announceQueueShownOnly();
-
-    // What the queue hands off: the converter's build, queue.tsv through the data files, a
-    // save held for the end of a batch.
-    // The queue this facade forwards to.
-    SessionQueue& sessionQueue() const { return *queue_; }
-    QueueIntake& queueIntake() const { return *intake_; }
-    const QList<int>& queueMarks() const;
-    // The queue's editing this facade forwards to.
-    QueueEditing& queueEditing() const { return *editing_; }
-
-    // Test hooks.
-    vadodo::Queue& queueForTest();
-    void setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows);
 
 private:
     // The same session path as the queue compares it: ASCII letters folded.
     // Removes one row, keeping the marks and the current row on their sessions.
     void removeOneRow(int row);
 
-
     // ---- stand-ins for members of concerns still to come (history, checks, undo, library) ----
 public:
     void retryFailedRows();
-    void schedulePreflight(int i);
     // Drops the snapshot the last pushUndo recorded, when it recorded one.
     void takeBackUndo();
     // The rows of the library list and the header folders above a group folder.
@@ -1076,13 +1026,6 @@ public:
     // The line under a row's name; the caller passes a row inside the queue.
     QString stateText(int i) const;
 
-
-    // Test hooks.
-    bool queueSaveWaitingForTest() const;
-    void setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
-    void setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w);
-
-
     // ---- problem reports, feedback and mail ----
 public:
     // The problem reports and feedback this facade forwards to.
@@ -1095,23 +1038,8 @@ private:
 
     // ---- runs ----
 public:
-    // Test hooks: the settings as they stand, the run's state, the hang limit, the
-    // folder the converter search takes for the program's own, a chunk of standard error
-    // fed to the running row, and what the row's lines left.
-    vadodo::Config& configForTest();
-    RunState& runStateForTest();
-    const ConverterFacts& converterFactsForTest() const;
-    void setHangLimitForTest(int ms);
-    void setProgramDirForTest(const QString& dir);
-    void feedStderrForTest(const QByteArray& bytes);
-    QString phaseTextForTest() const;
-    const std::map<std::string, long>& runSummaryForTest() const;
-    RunJournal* journalForTest() const;
     // The runs this facade forwards to.
     Runs& runs() const { return *runs_; }
-
-    // What the runs read and hand off (RunQueue, RunHistory, RunHost).
-    void stopChecksForRun();
 
 private:
     // Where the program's temporary folders go: this user's private folder.
@@ -1119,15 +1047,10 @@ private:
 
     // ---- window glue and desktop services ----
 public:
-    using DesktopOpener = std::function<bool(const desktop_platform::DesktopCall&)>;
-    // Test hook: every desktop request (a URL to open, a file manager call, a program to
-    // start) goes to `opener` instead of the system; it answers whether the request was taken.
-    void setDesktopOpenerForTest(DesktopOpener opener);
     // The window glue this facade forwards to.
     Shell& shell() const { return *shell_; }
-    // The shared objects the owners read: the run lock, the undo history, the report cache.
+    // The shared objects the owners read: the run lock and the report cache.
     RunLock& runLock() const { return *runLock_; }
-    UndoHistory& undoHistory() const { return *undo_; }
     // The steps put back across the owners.
     compose::UndoSteps& undoSteps() const;
     ReportCache& reportCache() const { return *reports_; }
@@ -1139,12 +1062,6 @@ private:
 
     // ---- background checks, report previews and media copies ----
 public:
-    // Test hooks: the time limit of a check or report run (600 s), the number of cached
-    // preview texts, and whether a check or a copy thread is running.
-    void setCheckLimitForTest(int ms);
-    std::size_t previewCacheSizeForTest() const;
-    bool checkRunningForTest() const;
-    bool copyThreadForTest() const;
     // The background checks this facade forwards to.
     Checks& checks() const { return *checks_; }
 
@@ -1161,20 +1078,12 @@ public:
     // when the edit changed nothing (after takeBackUndo).
     UndoStack redoStackCopy() const;
     void putBackRedo(UndoStack steps);
-    // The delete of conversions records every item it moved to the trash in the newest step.
-    void addTrashedToNewestStep(const Trashed& item);
     // Empties both stacks (a converted row has left the queue for good).
     void clearUndoHistory();
     // The presets in file order; presets.tsv written whole; a list put back by undo or redo.
     const std::vector<Preset>& presets() const;
     void savePresetsFile() const;
     void restorePresets(const std::vector<Preset>& list);
-
-    // Test hooks.
-    const UndoState& undoStateForTest() const;
-    UndoStack& undoStackForTest();
-    UndoStack& redoStackForTest();
-    QueueModel& queueModelForTest();
 
 private:
     void restoreHidden(const std::vector<std::string>& list);
@@ -1199,19 +1108,6 @@ public:
     const FolderPlace& folderPlace(const std::string& path) const;
     // The view made again from the last scan and the settings.
     void rebuildLibraryView();
-    // From a count of the queue's rows by folded path, made once per queue revision.
-    int libraryPathQueueCount(const std::string& path) const;
-
-    // Test hooks: a finished scan of these paths and times, without reading the disk; the
-    // times the last scan read.
-    void setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times);
-    const std::map<std::string, long long>& libraryTimesForTest() const;
-    // Test hooks: the number of scanned sessions from which a view after a change of the
-    // settings is made on a worker; whether such a view is being made.
-    void setLibraryViewOnWorkerFromForTest(std::size_t sessions);
-    bool libraryViewPendingForTest() const;
-    // Test hook: no view is due or being made, so the model holds the view of the settings.
-    bool libraryViewSettledForTest() const;
 
 private:
 
@@ -1225,9 +1121,6 @@ public:
     // over something now at that path; an entry put back gets an empty trashPath. True when
     // none failed (failed entries stay unchanged).
     bool restoreFromTrash(std::vector<Trashed>& items);
-    // Test hook: every move to the trash goes to `mover` instead of the system's trash.
-    using TrashMover = std::function<trash_platform::Move(const QString& path)>;
-    void setTrashMoverForTest(TrashMover mover);
 
     // ---- renaming a row in place ----
 public:
@@ -1247,17 +1140,6 @@ public slots:
     int rowOfSerial(int serial) const;
 
 public:
-    // Test hook: the save dialog of saveReportAs is replaced by `chooser`, which is handed the
-    // proposed file and answers the chosen one ("" for a cancel).
-    using SaveChooser = std::function<QString(const QString& proposed)>;
-    void setSaveChooserForTest(SaveChooser chooser);
-
-    // ---- developer logo tools ----
-public:
-    // Test hook: turns the developer tools on or off before the interface reads devTools
-    // (it is read once, as a constant). Shipped builds never call it: devTools stays false.
-    void setDevToolsForTest(bool on);
-
     // ---- reports saved where the user chose: why one was not ----
     // notify saveNoticeChanged
     Q_PROPERTY(QString saveNotice READ saveNotice NOTIFY saveNoticeChanged)
@@ -1282,11 +1164,6 @@ public:
     QString dataNotice() const;
     Q_INVOKABLE void dismissDataNotice();
 
-    // Test hook: every data file save goes through `w` (path, text) instead of the disk; it
-    // answers the system's reason for a failure, "" for success.
-    using DataWriter = std::function<std::string(const std::string& path, const std::string& text)>;
-    void setDataWriterForTest(DataWriter w);
-    bool dataFileHeldForTest(const std::string& name) const;
     DataFiles& dataFiles() const { return *dataFiles_; }
 
 signals:

@@ -16,11 +16,9 @@ void Backend::wireChecks() {
     connect(checks_, &Checks::saveNoticeChanged, this, &Backend::saveNoticeChanged);
 }
 
-void Backend::schedulePreflight(int row) { checks_->schedule(row); }
 void Backend::retryFailedRows() { checks_->retryFailedRows(); }
 void Backend::rebuildPreflight() { checks_->rebuild(); }
 void Backend::stopBackgroundCheck() { checks_->stopCheck(); }
-void Backend::stopChecksForRun() { checks_->stopForRun(); }
 void Backend::checkQueueAgain() { checks_->checkQueueAgain(); }
 int Backend::preflightPending() const { return checks_->pending(); }
 int Backend::preflightTotal() const { return checks_->sweepTotal(); }
@@ -36,10 +34,3 @@ bool Backend::saveReportText(const QString& file, const QString& text) { return 
 QString Backend::saveNotice() const { return checks_->saveNotice(); }
 void Backend::dismissSaveNotice() { checks_->dismissSaveNotice(); }
 
-void Backend::setCheckLimitForTest(int ms) { checks_->setLimitForTest(ms); }
-std::size_t Backend::previewCacheSizeForTest() const { return checks_->previewCacheSizeForTest(); }
-bool Backend::checkRunningForTest() const { return checks_->checkRunningForTest(); }
-void Backend::setReportWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
-    checks_->setReportWriterForTest(std::move(w));
-}
-void Backend::setSaveChooserForTest(SaveChooser chooser) { checks_->setSaveChooserForTest(std::move(chooser)); }

@@ -6,5 +6,3 @@
 
 QString Backend::dataNotice() const { return dataFiles_->dataNotice(); }
 void Backend::dismissDataNotice() { dataFiles_->dismissDataNotice(); }
-void Backend::setDataWriterForTest(DataWriter w) { dataFiles_->setWriteForTest(std::move(w)); }
-bool Backend::dataFileHeldForTest(const std::string& name) const { return dataFiles_->heldForTest(name); }

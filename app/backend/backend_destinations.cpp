@@ -25,7 +25,6 @@ void Backend::clearRowDestination(int i) { editing_->clearRowDestination(i); }
 void Backend::setRowReportDir(int i, const QString& dir) { editing_->setRowReportDir(i, dir); }
 void Backend::clearRowReportDir(int i) { editing_->clearRowReportDir(i); }
 
-int Backend::countCollisions() const { return queue_->collisionCount(); }
 int Backend::collisionCount() const { return queue_->collisionCount(); }
 bool Backend::rowCollides(int row) const { return queue_->rowCollides(row); }
 int Backend::collisionRowCount() const { return queue_->collisionRowCount(); }

@@ -29,23 +29,15 @@ void Backend::wireHistory() {
 
 // ---- the verdict cache ----------------------------------------------------------------------
 
-SeededReport Backend::parseReportText(const std::string& text, std::string* stem) {
-    return parse_report_text(text, stem);
-}
 
 const SeededReport& Backend::seeded(const std::string& sessionPath) const {
     return reports_->seeded(sessionPath);
 }
 
-void Backend::rememberReport(const std::string& sessionPath, const SeededReport& report) {
-    reports_->remember(sessionPath, report);
-}
 
 bool Backend::seedFresh(const std::string& sessionPath) const { return reports_->fresh(sessionPath); }
 
-void Backend::loadSeeds() { compose::loadSeedReports(*reports_); }
 
-QString Backend::rowCounts(const std::string& sessionPath) const { return reports_->counts(sessionPath); }
 
 // ---- closing rows into the history ----------------------------------------------------------
 
@@ -74,6 +66,7 @@ void Backend::recordFailed(const RowRecordBasis& basis, const QString& message, 
 
 bool Backend::saveConversions() const { return history_->save(); }
 void Backend::loadConversions() { runs_->facts().runId = history_->load(); }
+
 
 // ---- the list, its marks and the selected conversion ----------------------------------------
 
@@ -159,7 +152,6 @@ bool Backend::sendToTrash(const QString& path) {
     return history_->sendToTrash(path, ignored);
 }
 bool Backend::restoreFromTrash(std::vector<Trashed>& items) { return History::restoreFromTrash(items); }
-void Backend::setTrashMoverForTest(TrashMover mover) { history_->setTrashMover(std::move(mover)); }
 
 
 // ---- the runs' side: the records the journal brings ----------------------------------------

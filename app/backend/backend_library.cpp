@@ -110,17 +110,3 @@ void Backend::toggleLibraryCurrent() {
 
 void Backend::rebuildLibraryView() { library_->rebuildLibraryView(); }
 
-void Backend::setLibraryScanForTest(std::vector<std::string> paths, std::map<std::string, long long> times) {
-    library_->setLibraryScanForTest(std::move(paths), std::move(times));
-}
-const std::map<std::string, long long>& Backend::libraryTimesForTest() const {
-    return library_->libraryTimesForTest();
-}
-void Backend::setLibraryViewForTest(std::vector<vadodo::SessionEntry> rows) {
-    library_->setLibraryViewForTest(std::move(rows));
-}
-void Backend::setLibraryViewOnWorkerFromForTest(std::size_t sessions) {
-    library_->setLibraryViewOnWorkerFromForTest(sessions);
-}
-bool Backend::libraryViewPendingForTest() const { return library_->libraryViewPendingForTest(); }
-bool Backend::libraryViewSettledForTest() const { return library_->libraryViewSettledForTest(); }

@@ -8,7 +8,6 @@
 #include "editing/queue_editing.h"
 #include "editing/queue_settings_edits.h"
 
-const QList<int>& Backend::queueMarks() const { return editing_->marks(); }
 
 int Backend::checkedCount() const { return queue_->checkedCount(); }
 bool Backend::rowChecked(int row) const { return editing_->rowChecked(row); }
@@ -18,10 +17,10 @@ void Backend::setCheckedRange(int a, int b, bool on) { editing_->setCheckedRange
 void Backend::setCheckedRowOrMarked(int row, bool on) { editing_->setCheckedRowOrMarked(row, on); }
 void Backend::toggleCurrent() { editing_->toggleCurrent(); }
 void Backend::toggleCheckedSelection() { editing_->toggleCheckedSelection(); }
+QVariantList Backend::queueMarkedRows() const { return editing_->markedRows(); }
 
 int Backend::queueMarkedCount() const { return editing_->markedCount(); }
 bool Backend::queueMarked(int row) const { return editing_->marked(row); }
-QVariantList Backend::queueMarkedRows() const { return editing_->markedRows(); }
 int Backend::firstMarkedQueueRow() const { return editing_->firstMarkedRow(); }
 QList<int> Backend::selectionFor(int row) const { return editing_->selectionFor(row); }
 int Backend::selectionCountFor(int row) const { return int(editing_->selectionFor(row).size()); }

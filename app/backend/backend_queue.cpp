@@ -13,13 +13,14 @@
 void Backend::addPaths(const QStringList& given) { intake_->addPaths(given); }
 void Backend::addHandedOver(const QStringList& paths) { intake_->addHandedOver(paths); }
 void Backend::addUrls(const QList<QUrl>& urls) { intake_->addUrls(urls); }
-void Backend::pasteFromClipboard() { intake_->pasteFromClipboard(); }
-bool Backend::allQueued(const QStringList& paths) const { return intake_->allQueued(paths); }
 
 void Backend::addToQueue(int libraryIndex) {
     const QString path = library_->sessionAt(libraryIndex);
     if (!path.isEmpty()) addPaths({path});
 }
+void Backend::pasteFromClipboard() { intake_->pasteFromClipboard(); }
+bool Backend::allQueued(const QStringList& paths) const { return intake_->allQueued(paths); }
+
 
 void Backend::addFolderToQueue(const QString& groupPath) {
     const QStringList paths = library_->sessionsOfGroup(groupPath);
@@ -35,7 +36,6 @@ void Backend::addHeaderToQueue(const QString& header) {
 // window), then queued in one step; a press while that runs adds nothing more.
 void Backend::queueAllVisible() { intake_->addUnqueuedInBackground(library_->shownSessions()); }
 
-int Backend::libraryPathQueueCount(const std::string& path) const { return queue_->pathCount(path); }
 
 void Backend::toggleInQueue(int libraryIndex) {
     const QString path = library_->sessionAt(libraryIndex);

@@ -27,7 +27,6 @@ void Backend::wireQueue() {
 }
 
 bool Backend::saveQueue() const { return queue_->save(); }
-void Backend::saveQueueSoon() const { queue_->saveSoon(); }
 
 void Backend::saveBeforeQuit() { owners_.saveBeforeQuit(); }
 

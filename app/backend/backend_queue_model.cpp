@@ -4,23 +4,13 @@
 #include "queue/session_queue.h"
 
 QueueModel* Backend::queueModel() const { return &queue_->model(); }
-QueueModel& Backend::queueModelForTest() { return queue_->model(); }
 
 // What the rest of Backend and the tests read of the queue.
 const vadodo::Queue& Backend::queue() const { return queue_->queue(); }
-vadodo::Queue& Backend::queueForTest() { return queue_->doc(); }
-vadodo::Queue& Backend::queueForHistoryTest() { return queue_->doc(); }
-const std::string& Backend::reaperDir() const { return queue_->doc().settings.reaper_dir; }
 bool Backend::reaperDirIsDefault() const { return queue_->reaperDirIsDefault(); }
-std::uint32_t Backend::queueRev() const { return queue_->rev(); }
 void Backend::bumpQueueRev() { queue_->bumpQueueRev(); }
 const vadodo::CollisionIndex& Backend::collisionIndex() const { return queue_->collisionIndex(); }
-int Backend::collisionWalksForTest() const { return queue_->collisionWalksForTest(); }
 QString Backend::stateText(int i) const { return queue_->stateText(i); }
-bool Backend::queueSaveWaitingForTest() const { return queue_->saveWaiting(); }
-void Backend::setQueueWriterForTest(std::function<bool(const std::string&, const std::string&)> w) {
-    queue_->setWriterForTest(std::move(w));
-}
 
 // Provisional copies are not counted.
 int Backend::queueCount() const { return queue_->liveCount(); }

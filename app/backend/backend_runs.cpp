@@ -50,23 +50,3 @@ void Backend::onProcTimeout() { runs_->onProcTimeout(); }
 
 // ---- test hooks ----
 
-void Backend::setRunFactsForTest(int id, const std::map<std::string, long>& summary, const QString& problem,
-                                 const QString& phase) {
-    RunFacts& f = runs_->facts();
-    f.runId = id;
-    f.summary = summary;
-    f.rowProblem = problem;
-    f.phaseText = phase;
-}
-int Backend::runIdForTest() const { return runs_->facts().runId; }
-int Backend::runConvertedForTest() const { return runs_->facts().converted; }
-bool Backend::runOneFolderForTest() const { return runs_->facts().oneFolder; }
-RunState& Backend::runStateForTest() { return runs_->stateForTest(); }
-const ConverterFacts& Backend::converterFactsForTest() const { return runs_->converter(); }
-void Backend::setHangLimitForTest(int ms) { runs_->setHangLimitForTest(ms); }
-void Backend::setProgramDirForTest(const QString& dir) { runs_->setProgramDirForTest(dir); }
-void Backend::feedStderrForTest(const QByteArray& bytes) { runs_->feedStderrForTest(bytes); }
-QString Backend::phaseTextForTest() const { return runs_->facts().phaseText; }
-const std::map<std::string, long>& Backend::runSummaryForTest() const { return runs_->facts().summary; }
-RunJournal* Backend::journalForTest() const { return runs_->journal().get(); }
-bool Backend::copyThreadForTest() const { return runs_->copyThreadForTest(); }

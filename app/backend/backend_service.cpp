@@ -86,7 +86,3 @@ QString Backend::lastUsageSummary() const { return service_->lastUsageSummary();
 QString Backend::lastUsageNotSent() const { return service_->lastUsageNotSent(); }
 void Backend::setRunUsageFile(const QString& path) { service_->setRunUsageFile(path); }
 void Backend::setUsageConverterProgram(const QString& path) { service_->setUsageConverterProgram(path); }
-void Backend::setTestServiceBase(const QString& base) { service_->setTestServiceBase(base); }
-void Backend::setTestSslConfiguration(const QSslConfiguration& config) { service_->setTestSslConfiguration(config); }
-void Backend::setTestUpdatePublicKey(const QByteArray& key) { service_->setTestUpdatePublicKey(key); }
-void Backend::setTestDownloadTimeout(int ms) { service_->setTestDownloadTimeout(ms); }

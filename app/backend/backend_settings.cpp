@@ -12,7 +12,6 @@ void Backend::loadConfig() { owners_.loadConfig(); }
 void Backend::saveConfig() { settings_->save(); }
 
 const vadodo::Config& Backend::config() const { return settings_->config(); }
-vadodo::Config& Backend::configForTest() { return settings_->config(); }
 bool Backend::copyForMode(int mode) const { return settings_->copyForMode(mode); }
 const std::vector<Preset>& Backend::presets() const { return settings_->presets(); }
 

@@ -19,7 +19,6 @@ void Backend::wireShell() {
 
 void Backend::setNativeWindow(quintptr handle) { shell_->setNativeWindow(handle); }
 bool Backend::devTools() const { return shell_->devTools(); }
-void Backend::setDevToolsForTest(bool on) { shell_->setDevToolsForTest(on); }
 bool Backend::uiDark() const { return shell_->uiDark(); }
 void Backend::setUiDark(bool on) { shell_->setUiDark(on); }
 bool Backend::desktopDark() const { return shell_->colourScheme().dark(); }
@@ -60,7 +59,6 @@ void Backend::setScrollDragCursor(bool on) { shell_->setScrollDragCursor(on); }
 bool Backend::dumpPanCursors(const QString& folder) { return Shell::dumpPanCursors(folder); }
 void Backend::devSetLogoIcon(const QVariant& image) { shell_->setLogoIcon(image); }
 
-void Backend::setDesktopOpenerForTest(DesktopOpener opener) { shell_->setDesktopOpenerForTest(std::move(opener)); }
 void Backend::copyText(const QString& text) { shell_->copyText(text); }
 QString Backend::clipboardText() const { return shell_->clipboardText(); }
 void Backend::openUrl(const QString& url) { shell_->openUrl(url); }

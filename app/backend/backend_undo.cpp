@@ -18,9 +18,6 @@ compose::UndoSteps& Backend::undoSteps() const { return *owners_.undoSteps; }
 
 bool Backend::undoHeld() const { return undo_->held(); }
 UndoStack Backend::redoStackCopy() const { return undo_->redoCopy(); }
-const UndoState& Backend::undoStateForTest() const { return undo_->state(); }
-UndoStack& Backend::undoStackForTest() { return undo_->undoSteps(); }
-UndoStack& Backend::redoStackForTest() { return undo_->redoSteps(); }
 
 void Backend::pushUndo() { undo_->push(); }
 
@@ -30,9 +27,6 @@ void Backend::takeBackUndo() { undo_->takeBack(); }
 
 void Backend::putBackRedo(UndoStack steps) { undo_->putBackRedo(std::move(steps)); }
 
-void Backend::addTrashedToNewestStep(const Trashed& item) {
-    if (UndoSnapshot* newest = undo_->newest()) newest->trashed.push_back(item);
-}
 
 void Backend::clearUndoHistory() { undo_->clear(); }
 

@@ -42,20 +42,20 @@ namespace {
 
 QString session(const QString& rel) { return write_home_file(rel); }
 
-std::vector<std::string> queued_paths(Backend& b) {
+std::vector<std::string> queued_paths(vantrel_test::WholeApp& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.path);
     return out;
 }
 
-std::vector<std::string> queued_stems(Backend& b) {
+std::vector<std::string> queued_stems(vantrel_test::WholeApp& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows) out.push_back(r.stem);
     return out;
 }
 
 // Rows of the given session paths, ticked, appended directly.
-void put_rows(Backend& b, const std::vector<std::string>& paths) {
+void put_rows(vantrel_test::WholeApp& b, const std::vector<std::string>& paths) {
     for (const std::string& p : paths) {
         vadodo::QueueRow row;
         row.path = p;
@@ -158,13 +158,13 @@ TEST(Adding, LibraryFolderAndQueueAllSkipHiddenSessions) {
 }
 
 // Starts a scan of the library root and waits until its result is in the view.
-bool scan_library(Backend& b, const QString& root) {
+bool scan_library(vantrel_test::WholeApp& b, const QString& root) {
     b.setLibraryRoot(root);
     b.scanLibrary();
     return vantrel_test::wait_until([&] { return !b.scanning(); }, 60000);
 }
 
-QVariant library_role(Backend& b, int row, int role) {
+QVariant library_role(vantrel_test::WholeApp& b, int row, int role) {
     LibraryModel* m = b.libraryModel();
     return m->data(m->index(row), role);
 }

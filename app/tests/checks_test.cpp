@@ -40,9 +40,9 @@ const QString kNoReport = QStringLiteral("The check did not produce a report");
 const QString kDemoCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 const QString kFakeCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 
-vadodo::QueueRow& row(Backend& b, int i) { return b.queueForTest().rows.at(std::size_t(i)); }
-int state(Backend& b, int i) { return row(b, i).state; }
-bool settled(Backend& b, int i) { return state(b, i) != kChecking; }
+vadodo::QueueRow& row(vantrel_test::WholeApp& b, int i) { return b.queueForTest().rows.at(std::size_t(i)); }
+int state(vantrel_test::WholeApp& b, int i) { return row(b, i).state; }
+bool settled(vantrel_test::WholeApp& b, int i) { return state(b, i) != kChecking; }
 
 QString out_dir() { return home() + QStringLiteral("/out"); }
 
@@ -57,7 +57,7 @@ QStringList make_shared_sessions(const QString& folder) {
     return out;
 }
 
-void copy_media_into(Backend& b, const QString& dest, bool share) {
+void copy_media_into(vantrel_test::WholeApp& b, const QString& dest, bool share) {
     vadodo::QueueSettings& s = b.queueForTest().settings;
     s.media_mode = 1;
     s.share_audio = share;
@@ -377,7 +377,7 @@ struct LargeCopy {
     QString conv = install_fake_converter(fake_dir());
     QString session = make_fake_session(sessions_dir(), QStringLiteral("Big"), QStringLiteral("ok"));
     QString target = out_dir() + QStringLiteral("/Big/Big-Media/big.wav");
-    std::unique_ptr<Backend> b = std::make_unique<vantrel_test::WholeApp>();
+    std::unique_ptr<vantrel_test::WholeApp> b = std::make_unique<vantrel_test::WholeApp>();
 
     LargeCopy() {
         QFile big(QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files/big.wav"));
@@ -391,7 +391,7 @@ struct LargeCopy {
 
 TEST(MediaCopy, CancelDuringACopyRemovesThePartialFile) {
     LargeCopy run;
-    Backend& b = *run.b;
+    vantrel_test::WholeApp& b = *run.b;
     b.convert();
     ASSERT_TRUE(b.copying());
     ASSERT_TRUE(wait_until([&] { return b.copyProgress() > 0; }));

@@ -16,13 +16,13 @@ namespace {
 
 using vantrel_test::put_rows;
 
-bool role_collides(Backend& b, int row) {
+bool role_collides(vantrel_test::WholeApp& b, int row) {
     QueueModel* m = b.queueModel();
     return m->data(m->index(row), QueueModel::CollidesRole).toBool();
 }
 
 // What every reader says against a fresh walk of a copy of the queue.
-void expect_fresh(Backend& b, const char* what) {
+void expect_fresh(vantrel_test::WholeApp& b, const char* what) {
     const vadodo::Queue copy = b.queueForTest();
     const bool unset = b.destinationUnset();
     const std::vector<vadodo::Collision> fresh = unset ? std::vector<vadodo::Collision>{} : copy.collisions();
@@ -51,24 +51,24 @@ TEST(Collisions, EveryReaderFollowsEachKindOfEdit) {
 
     const struct {
         const char* what;
-        std::function<void(Backend&)> edit;
+        std::function<void(vantrel_test::WholeApp&)> edit;
     } edits[] = {
-        {"tick off", [](Backend& q) { q.setChecked(1, false); }},
-        {"tick on", [](Backend& q) { q.setChecked(1, true); }},
-        {"rename onto another output", [](Backend& q) { q.setRowName(4, QStringLiteral("A")); }},
-        {"rename back", [](Backend& q) { q.setRowName(4, QString()); }},
-        {"row destination", [](Backend& q) { q.setRowDestination(3, QStringLiteral("/s")); }},
-        {"row destination cleared", [](Backend& q) { q.clearRowDestination(3); }},
-        {"queue suffix", [](Backend& q) { q.setNameSuffix(QStringLiteral("-x")); }},
-        {"queue suffix cleared", [](Backend& q) { q.setNameSuffix(QString()); }},
-        {"chosen folder", [](Backend& q) { q.setDestPath(QStringLiteral("/out")); }},
-        {"mode: chosen folder", [](Backend& q) { q.setDestMode(2); }},
-        {"mode: beside the session", [](Backend& q) { q.setDestMode(1); }},
-        {"mode: chosen folder with none chosen", [](Backend& q) { q.setDestPath(QString()); q.setDestMode(2); }},
-        {"mode: back beside the session", [](Backend& q) { q.setDestMode(1); }},
-        {"remove", [](Backend& q) { q.removeRow(0); }},
-        {"move", [](Backend& q) { q.moveRow(0, 3); }},
-        {"move back", [](Backend& q) { q.moveRow(3, 0); }},
+        {"tick off", [](vantrel_test::WholeApp& q) { q.setChecked(1, false); }},
+        {"tick on", [](vantrel_test::WholeApp& q) { q.setChecked(1, true); }},
+        {"rename onto another output", [](vantrel_test::WholeApp& q) { q.setRowName(4, QStringLiteral("A")); }},
+        {"rename back", [](vantrel_test::WholeApp& q) { q.setRowName(4, QString()); }},
+        {"row destination", [](vantrel_test::WholeApp& q) { q.setRowDestination(3, QStringLiteral("/s")); }},
+        {"row destination cleared", [](vantrel_test::WholeApp& q) { q.clearRowDestination(3); }},
+        {"queue suffix", [](vantrel_test::WholeApp& q) { q.setNameSuffix(QStringLiteral("-x")); }},
+        {"queue suffix cleared", [](vantrel_test::WholeApp& q) { q.setNameSuffix(QString()); }},
+        {"chosen folder", [](vantrel_test::WholeApp& q) { q.setDestPath(QStringLiteral("/out")); }},
+        {"mode: chosen folder", [](vantrel_test::WholeApp& q) { q.setDestMode(2); }},
+        {"mode: beside the session", [](vantrel_test::WholeApp& q) { q.setDestMode(1); }},
+        {"mode: chosen folder with none chosen", [](vantrel_test::WholeApp& q) { q.setDestPath(QString()); q.setDestMode(2); }},
+        {"mode: back beside the session", [](vantrel_test::WholeApp& q) { q.setDestMode(1); }},
+        {"remove", [](vantrel_test::WholeApp& q) { q.removeRow(0); }},
+        {"move", [](vantrel_test::WholeApp& q) { q.moveRow(0, 3); }},
+        {"move back", [](vantrel_test::WholeApp& q) { q.moveRow(3, 0); }},
     };
     for (const auto& e : edits) {
         // Every row read before the edit, so a stale answer would be kept.

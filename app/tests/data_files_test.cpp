@@ -35,7 +35,7 @@ QStringList set_aside(const QString& name) {
 }
 
 // A change that makes each file be saved.
-void change_for(Backend& b, const QString& name) {
+void change_for(vantrel_test::WholeApp& b, const QString& name) {
     if (name == QStringLiteral("vantrel.cfg")) b.setRevealFolder(!b.revealFolder());
     if (name == QStringLiteral("queue.tsv")) b.saveQueue();
     if (name == QStringLiteral("presets.tsv")) b.savePreset(QStringLiteral("Fresh"), false, -1);

@@ -20,7 +20,7 @@ using vantrel_test::put_rows;
 using vantrel_test::row_names;
 using Names = std::vector<std::string>;
 
-std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack.size(); }
+std::size_t undo_steps(const vantrel_test::WholeApp& b) { return b.undoStateForTest().undoStack.size(); }
 
 std::vector<int> ints(const QVariantList& list) {
     std::vector<int> out;

@@ -60,28 +60,28 @@ std::vector<QMetaMethod> own_signals(const QObject* owner) {
 
 struct Owner {
     const char* name;
-    std::function<QObject*(Backend&)> get;
+    std::function<QObject*(vantrel_test::WholeApp&)> get;
 };
 
 const Owner kOwners[] = {
-    {"shell", [](Backend& b) -> QObject* { return &b.shell(); }},
-    {"service", [](Backend& b) -> QObject* { return &b.service(); }},
-    {"runs", [](Backend& b) -> QObject* { return &b.runs(); }},
-    {"queue", [](Backend& b) -> QObject* { return &b.sessionQueue(); }},
-    {"queue intake", [](Backend& b) -> QObject* { return &b.queueIntake(); }},
-    {"settings", [](Backend& b) -> QObject* { return &b.settings(); }},
-    {"history", [](Backend& b) -> QObject* { return &b.history(); }},
-    {"queue editing", [](Backend& b) -> QObject* { return &b.queueEditing(); }},
-    {"library", [](Backend& b) -> QObject* { return &b.library(); }},
-    {"data files", [](Backend& b) -> QObject* { return &b.dataFiles(); }},
-    {"checks", [](Backend& b) -> QObject* { return &b.checks(); }},
-    {"problem reports", [](Backend& b) -> QObject* { return &b.problemReports(); }},
-    {"queue settings", [](Backend& b) -> QObject* { return &b.queueSettings(); }},
-    {"undo steps", [](Backend& b) -> QObject* { return &b.undoSteps(); }},
+    {"shell", [](vantrel_test::WholeApp& b) -> QObject* { return &b.shell(); }},
+    {"service", [](vantrel_test::WholeApp& b) -> QObject* { return &b.service(); }},
+    {"runs", [](vantrel_test::WholeApp& b) -> QObject* { return &b.runs(); }},
+    {"queue", [](vantrel_test::WholeApp& b) -> QObject* { return &b.sessionQueue(); }},
+    {"queue intake", [](vantrel_test::WholeApp& b) -> QObject* { return &b.queueIntake(); }},
+    {"settings", [](vantrel_test::WholeApp& b) -> QObject* { return &b.settings(); }},
+    {"history", [](vantrel_test::WholeApp& b) -> QObject* { return &b.history(); }},
+    {"queue editing", [](vantrel_test::WholeApp& b) -> QObject* { return &b.queueEditing(); }},
+    {"library", [](vantrel_test::WholeApp& b) -> QObject* { return &b.library(); }},
+    {"data files", [](vantrel_test::WholeApp& b) -> QObject* { return &b.dataFiles(); }},
+    {"checks", [](vantrel_test::WholeApp& b) -> QObject* { return &b.checks(); }},
+    {"problem reports", [](vantrel_test::WholeApp& b) -> QObject* { return &b.problemReports(); }},
+    {"queue settings", [](vantrel_test::WholeApp& b) -> QObject* { return &b.queueSettings(); }},
+    {"undo steps", [](vantrel_test::WholeApp& b) -> QObject* { return &b.undoSteps(); }},
 };
 
 // Rows put in the queue's document as one change of the queue.
-void put_queue_rows(Backend& b, const std::vector<std::pair<std::string, bool>>& rows) {
+void put_queue_rows(vantrel_test::WholeApp& b, const std::vector<std::pair<std::string, bool>>& rows) {
     SessionQueue& q = b.sessionQueue();
     for (const auto& [path, ticked] : rows) {
         vadodo::QueueRow r;
@@ -112,14 +112,14 @@ TEST(Facade, ReEmitsEverySignalOfEachOwner) {
 }
 
 // A record in the history, with no signal.
-void one_record(Backend& b) {
+void one_record(vantrel_test::WholeApp& b) {
     Conversion c;
     c.name = "Song";
     b.history().model().add(c);
 }
 
 // Two rows in the queue's document with no change told: the change a test makes is the one told.
-void quiet_rows(Backend& b) {
+void quiet_rows(vantrel_test::WholeApp& b) {
     for (const char* path : {"/s/A.ptx", "/s/B.ptx"}) {
         vadodo::QueueRow r;
         r.path = path;
@@ -132,27 +132,27 @@ void quiet_rows(Backend& b) {
 // A value changed on its owner: Backend's property reads it, and its notify signal came.
 struct Value {
     const char* property;
-    std::function<void(Backend&)> change;
+    std::function<void(vantrel_test::WholeApp&)> change;
     QVariant expected;
 };
 
 TEST(Facade, ReadsEachOwnersValues) {
     const Value values[] = {
-        {"uiDark", [](Backend& b) { b.shell().setUiDark(false); }, false},
-        {"dragScrolling", [](Backend& b) { b.shell().setDragScrolling(true); }, true},
-        {"devTools", [](Backend& b) { b.shell().setDevToolsForTest(true); }, true},
-        {"textScaleNow", [](Backend&) {}, 100},
-        {"crashOffer", [](Backend& b) { b.service().setCrashOffer(false); }, false},
-        {"checkUpdatesOnLaunch", [](Backend& b) { b.service().setCheckUpdatesOnLaunch(false); }, false},
-        {"usageShare", [](Backend& b) { b.service().setUsageShare(true); }, true},
-        {"usageAsked", [](Backend& b) { b.service().setUsageShare(false); }, true},
-        {"appBuildNumber", [](Backend&) {}, 308},
-        {"supportEmail", [](Backend&) {}, QStringLiteral("support@vantrel.com")},
-        {"contactEmail", [](Backend&) {}, QStringLiteral("hello@vantrel.com")},
-        {"canUndo", [](Backend& b) { b.undoHistory().push(); }, true},
+        {"uiDark", [](vantrel_test::WholeApp& b) { b.shell().setUiDark(false); }, false},
+        {"dragScrolling", [](vantrel_test::WholeApp& b) { b.shell().setDragScrolling(true); }, true},
+        {"devTools", [](vantrel_test::WholeApp& b) { b.shell().setDevToolsForTest(true); }, true},
+        {"textScaleNow", [](vantrel_test::WholeApp&) {}, 100},
+        {"crashOffer", [](vantrel_test::WholeApp& b) { b.service().setCrashOffer(false); }, false},
+        {"checkUpdatesOnLaunch", [](vantrel_test::WholeApp& b) { b.service().setCheckUpdatesOnLaunch(false); }, false},
+        {"usageShare", [](vantrel_test::WholeApp& b) { b.service().setUsageShare(true); }, true},
+        {"usageAsked", [](vantrel_test::WholeApp& b) { b.service().setUsageShare(false); }, true},
+        {"appBuildNumber", [](vantrel_test::WholeApp&) {}, 308},
+        {"supportEmail", [](vantrel_test::WholeApp&) {}, QStringLiteral("support@vantrel.com")},
+        {"contactEmail", [](vantrel_test::WholeApp&) {}, QStringLiteral("hello@vantrel.com")},
+        {"canUndo", [](vantrel_test::WholeApp& b) { b.undoHistory().push(); }, true},
         // A step put back brings back the view and the drawer it was taken with.
         {"viewNow",
-         [](Backend& b) {
+         [](vantrel_test::WholeApp& b) {
              b.settings().setViewNow(2);
              b.undoHistory().push();
              b.settings().setViewNow(0);
@@ -160,7 +160,7 @@ TEST(Facade, ReadsEachOwnersValues) {
          },
          2},
         {"drawerNow",
-         [](Backend& b) {
+         [](vantrel_test::WholeApp& b) {
              b.settings().setDrawerNow(true);
              b.undoHistory().push();
              b.settings().setDrawerNow(false);
@@ -169,37 +169,37 @@ TEST(Facade, ReadsEachOwnersValues) {
          true},
         // A stopped run's media copy ends: the stop is complete.
         {"cancelling",
-         [](Backend& b) {
+         [](vantrel_test::WholeApp& b) {
              b.runStateForTest().cancelling = true;
              b.runs().onCopyDone(false, QString(), 0);
          },
          false},
         // The bytes a media copy has written so far are shown while it copies.
         {"copying",
-         [](Backend& b) {
+         [](vantrel_test::WholeApp& b) {
              b.runStateForTest().copying = true;
              b.runs().publishCopyProgress();
          },
          true},
-        {"queueCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/B.ptx", false}}); }, 2},
-        {"checkedCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/B.ptx", false}}); }, 1},
-        {"collisionCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 1},
-        {"collisionRowCount", [](Backend& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 2},
-        {"bulkQueueChange", [](Backend& b) { b.sessionQueue().beginBulk(); }, true},
-        {"noClick", [](Backend& b) { b.settings().setFlag("content.no_click", true); }, true},
-        {"themeMode", [](Backend& b) { b.settings().setThemeMode(QStringLiteral("light")); }, QStringLiteral("light")},
-        {"presetRev", [](Backend& b) { b.settings().savePreset(QStringLiteral("P"), false, nullptr); }, 1},
-        {"selectedConversion", [](Backend& b) { one_record(b); b.history().setSelected(0); }, 0},
-        {"selectedReportTitle", [](Backend& b) { one_record(b); b.history().setSelected(0); }, "Song"},
-        {"showAllConversions", [](Backend& b) { b.history().setShowAll(false); }, false},
-        {"conversionFilter", [](Backend& b) { b.history().setFilter("so"); }, "so"},
-        {"markedConversionCount", [](Backend& b) { one_record(b); b.history().markAll(); }, 1},
-        {"dataNotice", [](Backend& b) { b.dataFiles().addNotice("k", QStringLiteral("Told")); }, "Told"},
-        {"queueCurrent", [](Backend& b) {
+        {"queueCount", [](vantrel_test::WholeApp& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/B.ptx", false}}); }, 2},
+        {"checkedCount", [](vantrel_test::WholeApp& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/B.ptx", false}}); }, 1},
+        {"collisionCount", [](vantrel_test::WholeApp& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 1},
+        {"collisionRowCount", [](vantrel_test::WholeApp& b) { put_queue_rows(b, {{"/s/A.ptx", true}, {"/s/A.ptx", true}}); }, 2},
+        {"bulkQueueChange", [](vantrel_test::WholeApp& b) { b.sessionQueue().beginBulk(); }, true},
+        {"noClick", [](vantrel_test::WholeApp& b) { b.settings().setFlag("content.no_click", true); }, true},
+        {"themeMode", [](vantrel_test::WholeApp& b) { b.settings().setThemeMode(QStringLiteral("light")); }, QStringLiteral("light")},
+        {"presetRev", [](vantrel_test::WholeApp& b) { b.settings().savePreset(QStringLiteral("P"), false, nullptr); }, 1},
+        {"selectedConversion", [](vantrel_test::WholeApp& b) { one_record(b); b.history().setSelected(0); }, 0},
+        {"selectedReportTitle", [](vantrel_test::WholeApp& b) { one_record(b); b.history().setSelected(0); }, "Song"},
+        {"showAllConversions", [](vantrel_test::WholeApp& b) { b.history().setShowAll(false); }, false},
+        {"conversionFilter", [](vantrel_test::WholeApp& b) { b.history().setFilter("so"); }, "so"},
+        {"markedConversionCount", [](vantrel_test::WholeApp& b) { one_record(b); b.history().markAll(); }, 1},
+        {"dataNotice", [](vantrel_test::WholeApp& b) { b.dataFiles().addNotice("k", QStringLiteral("Told")); }, "Told"},
+        {"queueCurrent", [](vantrel_test::WholeApp& b) {
              b.sessionQueue().doc().rows.resize(2);
              b.queueEditing().setCurrent(1);
          }, 1},
-        {"queueMarkedCount", [](Backend& b) {
+        {"queueMarkedCount", [](vantrel_test::WholeApp& b) {
              vadodo::QueueRow r;
              r.path = "/s/A.ptx";
              r.stem = "A";
@@ -208,33 +208,33 @@ TEST(Facade, ReadsEachOwnersValues) {
              b.sessionQueue().bumpQueueRev();
              b.queueEditing().markAllCollisions();
          }, 3},
-        {"copyMedia", [](Backend& b) { b.queueEditing().setCopyMedia(true); }, true},
-        {"destPath", [](Backend& b) { b.queueEditing().chooseDestFolder(QStringLiteral(" /out ")); }, QStringLiteral("/out")},
-        {"libraryRoot", [](Backend& b) { b.library().setLibraryRoot("/s/lib/"); }, QStringLiteral("/s/lib")},
-        {"libraryCount", [](Backend& b) { b.library().setLibraryScanForTest({"/s/A.ptx", "/s/B.ptx"}, {}); }, 2},
-        {"groupByFolder", [](Backend& b) { b.library().setGroupByFolder(true); }, true},
-        {"allExpanded", [](Backend& b) { b.library().setAllExpanded(true); }, true},
-        {"libraryLayoutRev", [](Backend& b) { b.library().setLibraryMetrics(20, 30, 22, 22); }, 1},
+        {"copyMedia", [](vantrel_test::WholeApp& b) { b.queueEditing().setCopyMedia(true); }, true},
+        {"destPath", [](vantrel_test::WholeApp& b) { b.queueEditing().chooseDestFolder(QStringLiteral(" /out ")); }, QStringLiteral("/out")},
+        {"libraryRoot", [](vantrel_test::WholeApp& b) { b.library().setLibraryRoot("/s/lib/"); }, QStringLiteral("/s/lib")},
+        {"libraryCount", [](vantrel_test::WholeApp& b) { b.library().setLibraryScanForTest({"/s/A.ptx", "/s/B.ptx"}, {}); }, 2},
+        {"groupByFolder", [](vantrel_test::WholeApp& b) { b.library().setGroupByFolder(true); }, true},
+        {"allExpanded", [](vantrel_test::WholeApp& b) { b.library().setAllExpanded(true); }, true},
+        {"libraryLayoutRev", [](vantrel_test::WholeApp& b) { b.library().setLibraryMetrics(20, 30, 22, 22); }, 1},
         {"libraryCurrent",
-         [](Backend& b) {
+         [](vantrel_test::WholeApp& b) {
              b.library().setLibraryViewForTest(std::vector<vadodo::SessionEntry>(2));
              b.library().setLibraryCurrent(1);
          },
          1},
-        {"shareAudio", [](Backend& b) { b.queueSettings().setShareAudio(false); }, false},
-        {"nameSuffix", [](Backend& b) { b.queueSettings().setNameSuffix(QStringLiteral("_v2")); }, QStringLiteral("_v2")},
-        {"hasCopiedSettings", [](Backend& b) { quiet_rows(b); b.rowSettings().copyRowSettings(1); }, true},
+        {"shareAudio", [](vantrel_test::WholeApp& b) { b.queueSettings().setShareAudio(false); }, false},
+        {"nameSuffix", [](vantrel_test::WholeApp& b) { b.queueSettings().setNameSuffix(QStringLiteral("_v2")); }, QStringLiteral("_v2")},
+        {"hasCopiedSettings", [](vantrel_test::WholeApp& b) { quiet_rows(b); b.rowSettings().copyRowSettings(1); }, true},
         // Only the own destinations go: the row with its own report folder stays custom.
         {"customRowCount",
-         [](Backend& b) {
+         [](vantrel_test::WholeApp& b) {
              quiet_rows(b);
              b.sessionQueue().doc().rows[0].report_dir_override = "/r";
              b.sessionQueue().doc().rows[1].dest_override = "/d";
              b.rowSettings().resetAllOverrides();
          },
          1},
-        {"preflightPending", [](Backend& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
-        {"preflightTotal", [](Backend& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
+        {"preflightPending", [](vantrel_test::WholeApp& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
+        {"preflightTotal", [](vantrel_test::WholeApp& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
     };
     for (const Value& v : values) {
         vantrel_test::WholeApp b;

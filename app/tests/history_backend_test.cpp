@@ -36,7 +36,7 @@ struct Row {
     QString project;
 };
 
-Row queue_row(Backend& b, const QString& name, const QString& report_dir = {}) {
+Row queue_row(vantrel_test::WholeApp& b, const QString& name, const QString& report_dir = {}) {
     const QString dir = vantrel_test::home() + "/work";
     Row r{write_file(dir + "/" + name + ".ptx", "session " + name.toUtf8()),
           dir + "/out/" + name + "/" + name + ".rpp"};
@@ -53,7 +53,7 @@ QString report_of(const QString& project) {
     return QString::fromStdString(vadodo::report_path_for(project.toStdString()));
 }
 
-QString history_path(const Backend& b) { return b.appDataDir() + "/conversions.tsv"; }
+QString history_path(const vantrel_test::WholeApp& b) { return b.appDataDir() + "/conversions.tsv"; }
 
 TEST(RetireRow, SummaryAndSeverityTable) {
     struct Case {
@@ -90,7 +90,7 @@ TEST(RetireRow, SummaryAndSeverityTable) {
         const Row r = queue_row(b, "Song");
         write_file(r.project, "<REAPER_PROJECT\n");
         if (c.report) write_file(report_of(r.project), c.report);
-        if (c.older) b.rememberReport(r.session.toStdString(), Backend::parseReportText(c.older));
+        if (c.older) b.rememberReport(r.session.toStdString(), vantrel_test::WholeApp::parseReportText(c.older));
         b.setRunFactsForTest(4, c.summary, {}, {});
         QSignalSpy queue(&b, &Backend::queueChanged);
         QSignalSpy conv(&b, &Backend::conversionsChanged);

@@ -34,15 +34,15 @@ QString journal_path() { return data_dir() + QStringLiteral("/conversions.journa
 
 QString demo_session(const QString& name) { return vantrel_test::demo_session_in(sessions_dir(), name); }
 
-std::unique_ptr<Backend> real_backend() {
+std::unique_ptr<vantrel_test::WholeApp> real_backend() {
     auto b = std::make_unique<vantrel_test::WholeApp>();
     set_converter(*b, sesquin_path());
     return b;
 }
 
-int records_of(Backend& b, const QString& session) { return vantrel_test::successful_records_of(b, session); }
+int records_of(vantrel_test::WholeApp& b, const QString& session) { return vantrel_test::successful_records_of(b, session); }
 
-int index_of(Backend& b, const QString& session) { return vantrel_test::queue_row_of(b, session); }
+int index_of(vantrel_test::WholeApp& b, const QString& session) { return vantrel_test::queue_row_of(b, session); }
 
 int projects_in(const QString& folder) {
     int n = 0;
@@ -254,7 +254,7 @@ TEST(Journal, EachEndIsOnTheDiskBeforeTheRowLeavesAndGoesOnceBothFilesHoldIt) {
     if (!converter_runs()) GTEST_SKIP() << kNoConverterRuns;
     const QStringList sessions = {demo_session(QStringLiteral("One")), demo_session(QStringLiteral("Two")),
                                   demo_session(QStringLiteral("Three"))};
-    std::unique_ptr<Backend> b = real_backend();
+    std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
     for (const QString& s : sessions) add_row(*b, s);
     int checked = 0;
     QObject::connect(b.get(), &Backend::queueChanged, b.get(), [&] {
@@ -309,7 +309,7 @@ TEST(Journal, ARunWhoseSavesNeverLandedIsWholeAtTheNextStart) {
         const QString a = demo_session(QStringLiteral("Alpha"));
         const QString c = demo_session(QStringLiteral("Gamma"));
         {
-            std::unique_ptr<Backend> b = real_backend();
+            std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
             add_row(*b, a);
             add_row(*b, c);
             ASSERT_TRUE(b->saveQueue());
@@ -332,7 +332,7 @@ TEST(Journal, ARunWhoseSavesNeverLandedIsWholeAtTheNextStart) {
         ASSERT_EQ(saved_sessions(QStringLiteral("conversions.tsv")).size(), k.historyLands ? 2 : 0);
         ASSERT_TRUE(QFileInfo::exists(journal_path())) << "the journal went before both files held its ends";
 
-        std::unique_ptr<Backend> again = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> again = real_backend();
         EXPECT_EQ(index_of(*again, a), -1);
         EXPECT_EQ(index_of(*again, c), -1);
         EXPECT_EQ(records_of(*again, a), 1);
@@ -388,7 +388,7 @@ TEST(Journal, TheNextStartFoldsWhatACrashLeft) {
         std::string out;
         int run = 0;
         {
-            std::unique_ptr<Backend> b = real_backend();
+            std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
             add_row(*b, session);
             add_row(*b, other);
             out = b->queueForTest().resolve_out(0);
@@ -420,7 +420,7 @@ TEST(Journal, TheNextStartFoldsWhatACrashLeft) {
         text += c.tail;
         write_file(journal_path(), QByteArray::fromStdString(text));
 
-        std::unique_ptr<Backend> b = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
         EXPECT_EQ(records_of(*b, session), c.records);
         EXPECT_EQ(index_of(*b, session) < 0, c.rowGone);
         EXPECT_GE(index_of(*b, other), 0) << "a row the journal does not name stays";

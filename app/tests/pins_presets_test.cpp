@@ -23,7 +23,7 @@ using vantrel_test::read_file;
 using vantrel_test::write_file;
 using Pins = std::map<std::string, std::string>;
 
-QString data_file(const Backend& b, const char* name) {
+QString data_file(const vantrel_test::WholeApp& b, const char* name) {
     return QString::fromStdString(b.dataDir()) + QLatin1Char('/') + QLatin1String(name);
 }
 

@@ -56,7 +56,7 @@ protected:
         server_.stop();
     }
 
-    Backend& b() { return *backend_; }
+    vantrel_test::WholeApp& b() { return *backend_; }
     // A new start over a data folder without conversions.tsv.
     void restart() {
         const QString tsv = b().appDataDir() + QStringLiteral("/conversions.tsv");
@@ -77,7 +77,7 @@ protected:
     const Conversion* by_id(const QString& id) { return b().conversionsModel()->byProblemId(id); }
 
     HttpsTestServer server_;
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<vantrel_test::WholeApp> backend_;
     UrlCatcher mail_;
     UrlCatcher files_;
 };

@@ -46,7 +46,7 @@ QString session_with(const QString& name, const QByteArray& bytes) {
     return session;
 }
 
-int index_of(Backend& b, const QString& session) {
+int index_of(vantrel_test::WholeApp& b, const QString& session) {
     const auto& rows = b.queueForTest().rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].path == u(session)) return int(i);
@@ -54,7 +54,7 @@ int index_of(Backend& b, const QString& session) {
 }
 
 // The history records of a session.
-std::vector<Conversion> records_of(Backend& b, const QString& session) {
+std::vector<Conversion> records_of(vantrel_test::WholeApp& b, const QString& session) {
     std::vector<Conversion> out;
     for (const Conversion& c : b.conversionsModel()->records())
         if (c.source == session) out.push_back(c);
@@ -71,7 +71,7 @@ int projects_in(const QString& folder) {
     return n;
 }
 
-std::unique_ptr<Backend> real_backend() {
+std::unique_ptr<vantrel_test::WholeApp> real_backend() {
     auto b = std::make_unique<vantrel_test::WholeApp>();
     set_converter(*b, sesquin_path());
     return b;
@@ -95,7 +95,7 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
         const QString second = demo_session(QStringLiteral("Second"));
         std::string first_out;
         {
-            std::unique_ptr<Backend> b = real_backend();
+            std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
             add_row(*b, first);
             add_row(*b, second, way == StopAndQuit);
             b->saveQueue();  // the saved queue holds both rows before the run
@@ -120,7 +120,7 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
         }
         ASSERT_TRUE(QFileInfo::exists(q(first_out)));
 
-        std::unique_ptr<Backend> again = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> again = real_backend();
         EXPECT_EQ(index_of(*again, first), -1) << "the converted row stays gone";
         ASSERT_EQ(index_of(*again, second), 0);
         EXPECT_EQ(records_of(*again, first).size(), 1u);
@@ -136,7 +136,7 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
 TEST(QuitSave, AVerdictOfTheLastMomentIsKept) {
     const QString session = demo_session(QStringLiteral("Checked"));
     {
-        std::unique_ptr<Backend> b = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
         add_row(*b, session);
         b->saveQueue();
         b->schedulePreflight(0);
@@ -147,7 +147,7 @@ TEST(QuitSave, AVerdictOfTheLastMomentIsKept) {
         ASSERT_TRUE(wait_until(settled));
         b->saveBeforeQuit();
     }
-    std::unique_ptr<Backend> again = real_backend();
+    std::unique_ptr<vantrel_test::WholeApp> again = real_backend();
     ASSERT_EQ(again->queueForTest().rows.size(), 1u);
     const int s = again->queueForTest().rows[0].state;
     EXPECT_TRUE(s == kReady || s == kAttention) << s;
@@ -182,7 +182,7 @@ TEST(RemovedRow, EveryEndingStillGetsItsHistoryRecord) {
         else
             session = session_with(name, QByteArray(4096, '\x5a'));
 
-        std::unique_ptr<Backend> b = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
         add_row(*b, session);
         const QString name_at_start = q(b->queueForTest().project_name(0));
         b->convert();
@@ -214,7 +214,7 @@ TEST(RemovedRow, EveryEndingStillGetsItsHistoryRecord) {
 
         // The record is in the saved history too.
         b.reset();
-        std::unique_ptr<Backend> again = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> again = real_backend();
         EXPECT_EQ(records_of(*again, session).size(), 1u);
     }
 }
@@ -256,7 +256,7 @@ TEST(RowMessage, TheConvertersOwnReasonAndTheReportNoteOnlyWhereItAsks) {
 TEST(RowMessage, AFailedRowShowsTheConvertersReason) {
     const QString scrambled = session_with(QStringLiteral("Scrambled"), QByteArray(4096, '\x5a'));
     const QString empty = session_with(QStringLiteral("Empty"), QByteArray());
-    std::unique_ptr<Backend> b = real_backend();
+    std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
     add_row(*b, scrambled);
     b->schedulePreflight(0);
     ASSERT_TRUE(wait_until([&] { return b->queueForTest().rows.at(0).state == kAttention; }));
@@ -295,7 +295,7 @@ TEST(RowMessage, ACancelledRowKeepsItsVerdict) {
 // ---- Convert when no destination can be written ----
 
 TEST(ConvertKey, GreyWithTheReasonWhenNoTickedRowCanBeWritten) {
-    std::unique_ptr<Backend> b = real_backend();
+    std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
     const QString a = demo_session(QStringLiteral("A"));
     const QString c = demo_session(QStringLiteral("C"));
     add_row(*b, a);
@@ -352,7 +352,7 @@ TEST(RunEnd, OpenFolderWhenDoneOpensTheRunsFolderOnce) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on);
         const QString session = demo_session(on ? QStringLiteral("On") : QStringLiteral("Off"));
-        std::unique_ptr<Backend> b = real_backend();
+        std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
         QList<desktop_platform::DesktopCall> calls;
         b->setDesktopOpenerForTest([&](const desktop_platform::DesktopCall& c) {
             calls.append(c);
@@ -375,7 +375,7 @@ TEST(RunEnd, OpenFolderWhenDoneOpensTheRunsFolderOnce) {
 // A desktop that refuses to open the run's folder: the window is told which folder, once.
 TEST(RunEnd, OpenFolderWhenDoneThatTheDesktopRefusesIsTold) {
     const QString session = demo_session(QStringLiteral("Refused"));
-    std::unique_ptr<Backend> b = real_backend();
+    std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
     int calls = 0;
     b->setDesktopOpenerForTest([&](const desktop_platform::DesktopCall&) {
         ++calls;

@@ -31,18 +31,18 @@ using namespace vantrel_test;
 
 namespace {
 
-bool run_to_end(Backend& b) {
+bool run_to_end(vantrel_test::WholeApp& b) {
     b.convert();
     return wait_until([&] { return !b.converting(); });
 }
 
-const RowOutcome* outcome_of(Backend& b, const QString& session) {
+const RowOutcome* outcome_of(vantrel_test::WholeApp& b, const QString& session) {
     for (const RowOutcome& o : b.runStateForTest().outcomes)
         if (o.session == u(session)) return &o;
     return nullptr;
 }
 
-int queue_index_of(Backend& b, const QString& session) {
+int queue_index_of(vantrel_test::WholeApp& b, const QString& session) {
     const auto& rows = b.queueForTest().rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].path == u(session)) return int(i);

@@ -56,7 +56,7 @@ struct Victim {
 };
 
 // A change that makes each file be saved; window.ini as the window changes it.
-void change_for(Backend& b, const QString& name) {
+void change_for(vantrel_test::WholeApp& b, const QString& name) {
     if (name == QStringLiteral("vantrel.cfg")) b.setRevealFolder(!b.revealFolder());
     if (name == QStringLiteral("queue.tsv")) {
         add_row(b, sessions_dir() + QStringLiteral("/S.ptx"));

@@ -32,7 +32,7 @@ bool wait_until(const std::function<bool()>& done, int ms = 30000) {
     return true;
 }
 
-int index_of(Backend& b, const QString& session) {
+int index_of(vantrel_test::WholeApp& b, const QString& session) {
     const auto& rows = b.queueForTest().rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].path == session.toStdString()) return int(i);

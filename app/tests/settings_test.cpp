@@ -44,12 +44,12 @@ QString cfg_path() { return data_dir() + QStringLiteral("/vantrel.cfg"); }
 QString queue_path() { return data_dir() + QStringLiteral("/queue.tsv"); }
 
 // Constructs Backend and gives back what it printed on standard error.
-QByteArray start(std::unique_ptr<Backend>& backend) {
+QByteArray start(std::unique_ptr<vantrel_test::WholeApp>& backend) {
     return vantrel_test::capture_stderr([&] { backend = std::make_unique<vantrel_test::WholeApp>(); });
 }
 
-std::unique_ptr<Backend> started() {
-    std::unique_ptr<Backend> b;
+std::unique_ptr<vantrel_test::WholeApp> started() {
+    std::unique_ptr<vantrel_test::WholeApp> b;
     start(b);
     return b;
 }
@@ -241,25 +241,25 @@ TEST(SettingsEdits, AnEditThatChangedNothingTakesItsStepBackAndKeepsRedo) {
 TEST(SettingsEdits, UndoAndRedoOfAStripEditMoveOnlyTheStripsKeys) {
     struct Case {
         const char* name;
-        std::function<void(Backend&)> before;  // the app-wide state before the strip edit
-        std::function<void(Backend&)> after;   // its change after the strip edit
+        std::function<void(vantrel_test::WholeApp&)> before;  // the app-wide state before the strip edit
+        std::function<void(vantrel_test::WholeApp&)> after;   // its change after the strip edit
         std::vector<std::string> keys;         // the keys that must keep their new values
     };
     const std::vector<Case> cases = {
-        {"usage sharing switched off", [](Backend& b) { b.setUsageShare(true); },
-         [](Backend& b) { b.setUsageShare(false); }, {"usage.share", "usage.install", "usage.asked"}},
-        {"usage sharing switched on", [](Backend&) {}, [](Backend& b) { b.setUsageShare(true); },
+        {"usage sharing switched off", [](vantrel_test::WholeApp& b) { b.setUsageShare(true); },
+         [](vantrel_test::WholeApp& b) { b.setUsageShare(false); }, {"usage.share", "usage.install", "usage.asked"}},
+        {"usage sharing switched on", [](vantrel_test::WholeApp&) {}, [](vantrel_test::WholeApp& b) { b.setUsageShare(true); },
          {"usage.share", "usage.install", "usage.asked"}},
-        {"text size", [](Backend&) {}, [](Backend& b) { b.setTextScale(125); }, {"ui.text_scale"}},
-        {"crash offer", [](Backend&) {}, [](Backend& b) { b.setCrashOffer(false); }, {"crash.offer"}},
-        {"update check", [](Backend&) {}, [](Backend& b) { b.setCheckUpdatesOnLaunch(false); },
+        {"text size", [](vantrel_test::WholeApp&) {}, [](vantrel_test::WholeApp& b) { b.setTextScale(125); }, {"ui.text_scale"}},
+        {"crash offer", [](vantrel_test::WholeApp&) {}, [](vantrel_test::WholeApp& b) { b.setCrashOffer(false); }, {"crash.offer"}},
+        {"update check", [](vantrel_test::WholeApp&) {}, [](vantrel_test::WholeApp& b) { b.setCheckUpdatesOnLaunch(false); },
          {"updates.on_launch"}},
-        {"theme and tab", [](Backend&) {}, [](Backend& b) {
+        {"theme and tab", [](vantrel_test::WholeApp&) {}, [](vantrel_test::WholeApp& b) {
              b.setThemeMode(QStringLiteral("light"));
              b.setStartView(1);
          }, {"ui.theme", "ui.view"}},
-        {"a key of another part", [](Backend& b) { b.configForTest().set("whatsnew.seen", "1.0.1"); },
-         [](Backend& b) {
+        {"a key of another part", [](vantrel_test::WholeApp& b) { b.configForTest().set("whatsnew.seen", "1.0.1"); },
+         [](vantrel_test::WholeApp& b) {
              b.configForTest().set("whatsnew.seen", "1.0.2");
              b.configForTest().set("updates.skipped", "1.0.3");
          }, {"whatsnew.seen", "updates.skipped"}},
@@ -489,7 +489,7 @@ TEST(QueueFile, PiecesRestoreWhatOnePassDoes) {
 // ---- queue.tsv: restoring ---------------------------------------------------
 
 TEST(QueueRestore, NoFileRestoresNothingQuietly) {
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_FALSE(err.contains("queue:")) << err.constData();
     EXPECT_TRUE(b->queue().rows.empty());
@@ -513,7 +513,7 @@ TEST(QueueRestore, RowsAndVerdictsComeBackAndAreWrittenAgainInTheSameForm) {
         dir + "/B.ptx\t0\t\t\t\t\t3\tClip gain lost\t1700000001\t10\t1 track\t308\n" +
         dir + "/C.ptx\t1\t\t\t\t\t2\t\t1\t2\t\t0\n";
     write_file(queue_path(), text);
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_TRUE(err.contains("queue: 3 rows restored, 2 verdicts kept, 1 to check (converter build 308)\n"))
         << err.constData();
@@ -547,7 +547,7 @@ TEST(QueueRestore, StampsAreComparedAwayFromTheStart) {
     write_file(queue_path(), dir + "/A.ptx\t1\t\t\t\t\t2\t\t1700000000\t10\t2 tracks\t308\n" +
                                  dir + "/B.ptx\t1\t\t\t\t\t2\t\t1700000000\t10\t3 tracks\t308\n");
     constexpr int kReady = int(vadodo::RowState::ready);
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     ASSERT_TRUE(err.contains("2 verdicts kept")) << err.constData();
     EXPECT_EQ(b->queue().rows[0].state, kReady);

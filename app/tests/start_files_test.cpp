@@ -131,7 +131,7 @@ TEST(StartFiles, WhatIsNotThisUsersPlainFileIsSetAsideAndTheStartGoesOn) {
                 qunsetenv("QT_SCALE_FACTOR");
                 qunsetenv("VANTREL_TEXT_SCALE");
             }
-            std::unique_ptr<Backend> b;
+            std::unique_ptr<vantrel_test::WholeApp> b;
             const QByteArray err = capture_stderr([&] { b = std::make_unique<WholeApp>(); });
             const QString notice = b->dataNotice();
             EXPECT_TRUE(notice.contains(QStringLiteral("vantrel could not read %1 (%2)").arg(name, QLatin1String(kind.reason))))

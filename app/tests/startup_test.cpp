@@ -32,14 +32,14 @@ QStringList entries(const QString& dir) {
 }
 
 // Constructs Backend and gives back what it printed on standard error.
-QByteArray start(std::unique_ptr<Backend>& backend) {
+QByteArray start(std::unique_ptr<vantrel_test::WholeApp>& backend) {
     return vantrel_test::capture_stderr([&] { backend = std::make_unique<vantrel_test::WholeApp>(); });
 }
 
 }  // namespace
 
 TEST(DataFolder, FirstStartCreatesTheFolderAndWritesTheSettings) {
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_TRUE(QFileInfo(data_dir()).isDir());
     EXPECT_TRUE(b->property("firstBoot").toBool());
@@ -50,7 +50,7 @@ TEST(DataFolder, FirstStartCreatesTheFolderAndWritesTheSettings) {
 
 TEST(DataFolder, OldSettingsFileNameIsTakenOver) {
     write_file(data_dir() + QStringLiteral("/sesquin.cfg"), "ui.theme = light\n");
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     start(b);
     EXPECT_FALSE(exists(data_dir() + QStringLiteral("/sesquin.cfg")));
     EXPECT_TRUE(read_file(data_dir() + QStringLiteral("/vantrel.cfg")).contains("ui.theme"));
@@ -64,7 +64,7 @@ TEST(DataFolder, OldFolderMovesInWholeWhenThereIsNoDataFolder) {
         const QString old = config_dir() + QStringLiteral("/Vantrel/") + QLatin1String(old_name);
         write_file(old + QStringLiteral("/vantrel.cfg"), "ui.view = 1\n");
         write_file(old + QStringLiteral("/.hidden"), "h");
-        std::unique_ptr<Backend> b;
+        std::unique_ptr<vantrel_test::WholeApp> b;
         const QByteArray err = start(b);
         // running.json is the running marker, written at start.
         EXPECT_EQ(entries(data_dir()), (QStringList{QStringLiteral(".hidden"), QStringLiteral("running.json"),
@@ -81,7 +81,7 @@ TEST(DataFolder, DataFolderWithSettingsIsNeverMigratedInto) {
     write_file(data_dir() + QStringLiteral("/vantrel.cfg"), "ui.view = 0\n");
     const QString old = config_dir() + QStringLiteral("/Vantrel/vantrel");
     write_file(old + QStringLiteral("/queue.tsv"), "old");
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_FALSE(err.contains("data folder:"));
     EXPECT_TRUE(exists(old + QStringLiteral("/queue.tsv")));
@@ -94,7 +94,7 @@ TEST(DataFolder, EntriesMoveOneByOneAndANameClashKeepsTheMovingFolder) {
     write_file(old + QStringLiteral("/queue.tsv"), "old");
     write_file(old + QStringLiteral("/presets.tsv"), "presets");
     write_file(old + QStringLiteral("/other/file"), "x");
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_TRUE(err.contains(("data folder: could NOT move " + old + " -> " + data_dir() + "\n").toLocal8Bit()))
         << err.constData();
@@ -108,7 +108,7 @@ TEST(DataFolder, EntriesMoveOneByOneAndANameClashKeepsTheMovingFolder) {
 
 TEST(DataFolder, NameInAnotherCaseBecomesTheDataFolder) {
     write_file(config_dir() + QStringLiteral("/VanTrel/vantrel.cfg"), "ui.view = 1\n");
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_TRUE(err.contains("data folder: corrected the name VanTrel -> vantrel\n")) << err.constData();
     EXPECT_EQ(entries(config_dir()), QStringList{QStringLiteral("vantrel")});
@@ -119,7 +119,7 @@ TEST(DataFolder, NameInAnotherCaseBecomesTheDataFolder) {
 TEST(DataFolder, FolderInAnotherCaseBesideTheRealOneStaysUntouched) {
     write_file(data_dir() + QStringLiteral("/vantrel.cfg"), "mine\n");
     write_file(config_dir() + QStringLiteral("/Vantrel/notes.txt"), "someone else's");
-    std::unique_ptr<Backend> b;
+    std::unique_ptr<vantrel_test::WholeApp> b;
     const QByteArray err = start(b);
     EXPECT_FALSE(err.contains("data folder:")) << err.constData();
     EXPECT_EQ(read_file(config_dir() + QStringLiteral("/Vantrel/notes.txt")), "someone else's");

@@ -26,7 +26,7 @@ using vantrel_test::put_rows;
 using vantrel_test::row_names;
 using Names = std::vector<std::string>;
 
-std::size_t undo_steps(const Backend& b) { return b.undoStateForTest().undoStack.size(); }
+std::size_t undo_steps(const vantrel_test::WholeApp& b) { return b.undoStateForTest().undoStack.size(); }
 
 TEST(Undo, NewEditAfterUndoEmptiesRedo) {
     vantrel_test::WholeApp b;

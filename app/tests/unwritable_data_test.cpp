@@ -37,9 +37,9 @@ std::unique_ptr<WholeApp> real_app() {
     return b;
 }
 
-int records_of(Backend& b, const QString& session) { return vantrel_test::successful_records_of(b, session); }
+int records_of(vantrel_test::WholeApp& b, const QString& session) { return vantrel_test::successful_records_of(b, session); }
 
-int index_of(Backend& b, const QString& session) { return vantrel_test::queue_row_of(b, session); }
+int index_of(vantrel_test::WholeApp& b, const QString& session) { return vantrel_test::queue_row_of(b, session); }
 
 // The copy that stands for `name`, read; empty when there is none.
 QByteArray copy_of(WholeApp& b, const char* name) {

@@ -152,7 +152,7 @@ public:
     // Whether the real Backend's library view is the one of its settings: none is due after
     // a change of them, nor being made on a worker. True for a stand-in backend.
     Q_INVOKABLE bool libraryViewSettled() const {
-        auto* real = qobject_cast<Backend*>(real_.data());
+        auto* real = dynamic_cast<vantrel_test::WholeApp*>(real_.data());
         return !real || real->libraryViewSettledForTest();
     }
 
@@ -164,7 +164,7 @@ public:
     // it to that converter. A run started in between cannot end, nor move a row, before the
     // test lets it. False when the real Backend is not in use or finds no converter.
     Q_INVOKABLE bool holdConversions() {
-        auto* real = qobject_cast<Backend*>(real_.data());
+        auto* real = dynamic_cast<vantrel_test::WholeApp*>(real_.data());
         if (!real) return false;
         real->configForTest().erase("converter.path");
         const QString converter = real->converterPath();
@@ -205,7 +205,7 @@ public:
     // converter it finds by itself.
     Q_INVOKABLE void releaseConversions() {
         if (!goFile_.isEmpty()) writeFile(goFile_, QString());
-        if (auto* real = qobject_cast<Backend*>(real_.data()))
+        if (auto* real = dynamic_cast<vantrel_test::WholeApp*>(real_.data()))
             real->configForTest().erase("converter.path");
     }
     // ---- end of conversions that wait for a go ----
@@ -259,7 +259,7 @@ public:
     // folder, a program) goes to a stand-in that opens nothing: it takes the request (`takes`
     // true) or refuses it, and counts it.
     Q_INVOKABLE void standInDesktop(bool takes) {
-        auto* real = qobject_cast<Backend*>(real_.data());
+        auto* real = dynamic_cast<vantrel_test::WholeApp*>(real_.data());
         if (!real) return;
         real->setDesktopOpenerForTest([this, takes](const desktop_platform::DesktopCall&) {
             ++desktopCalls_;
@@ -273,7 +273,7 @@ public:
     // the real Backend's service, trust and update key at them. False when openssl or python3
     // is missing or the real Backend is not in use.
     Q_INVOKABLE bool startUpdateService() {
-        auto* real = qobject_cast<Backend*>(real_.data());
+        auto* real = dynamic_cast<vantrel_test::WholeApp*>(real_.data());
         if (!real) return false;
         if (!service_) {
             auto server = std::make_unique<vantrel_test::HttpsTestServer>();
@@ -377,7 +377,7 @@ public:
     // Turns the real Backend's developer tools on or off; call it before creating what reads
     // backend.devTools (a constant, read once). False when "backend" is a mock.
     Q_INVOKABLE bool setDevTools(bool on) {
-        auto* b = qobject_cast<Backend*>(real_.data());
+        auto* b = dynamic_cast<vantrel_test::WholeApp*>(real_.data());
         if (!b) return false;
         b->setDevToolsForTest(on);
         return true;
@@ -387,7 +387,7 @@ public:
     // anything else for unknown) as the platform would report it. False when "backend" is a
     // mock.
     Q_INVOKABLE bool setDesktopScheme(const QString& scheme) {
-        auto* b = qobject_cast<Backend*>(real_.data());
+        auto* b = dynamic_cast<vantrel_test::WholeApp*>(real_.data());
         if (!b) return false;
         b->shell().colourScheme().setDesktopForTest(
             scheme == QLatin1String("light")  ? ColourScheme::Desktop::Light
@@ -492,7 +492,7 @@ public Q_SLOTS:
 
 private:
     QTemporaryDir home_;
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<vantrel_test::WholeApp> backend_;
 };
 
 // ---- developer logo tools ----

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/backend.h"
+#include "support/whole_app.h"
 #include "support/qt_text.h"
 #include "support/test_env.h"
 
@@ -27,14 +27,14 @@ inline QString demo_session_in(const QString& sessions, const QString& name) {
 }
 
 // How many successful records the history holds for the session.
-inline int successful_records_of(Backend& b, const QString& session) {
+inline int successful_records_of(vantrel_test::WholeApp& b, const QString& session) {
     int n = 0;
     for (const Conversion& c : b.conversionsModel()->records()) n += c.ok && c.source == session;
     return n;
 }
 
 // The session's row in the queue, or -1.
-inline int queue_row_of(Backend& b, const QString& session) {
+inline int queue_row_of(vantrel_test::WholeApp& b, const QString& session) {
     const auto& rows = b.queueForTest().rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].path == u(session)) return int(i);

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-class Backend;
+namespace vantrel_test {
+class WholeApp;
+}
 
 namespace vantrel_test {
 
@@ -43,6 +45,6 @@ QList<QStringList> fake_conversion_calls(const QString& converter);
 // Sets converter.path in `b`'s vantrel.cfg to `path` (the fake or the real converter) and has
 // `b` read the file again, as a user setting it would; a file that cannot be saved fails the
 // test.
-void set_converter(Backend& b, const QString& path);
+void set_converter(vantrel_test::WholeApp& b, const QString& path);
 
 }  // namespace vantrel_test

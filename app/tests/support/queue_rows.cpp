@@ -1,11 +1,11 @@
 #include "support/queue_rows.h"
 
-#include "backend/backend.h"
+#include "support/whole_app.h"
 #include "session_scan.h"
 
 namespace vantrel_test {
 
-void put_rows(Backend& b, const std::vector<std::string>& stems) {
+void put_rows(vantrel_test::WholeApp& b, const std::vector<std::string>& stems) {
     for (const std::string& s : stems) {
         vadodo::QueueRow row;
         row.path = s.find('/') == std::string::npos ? "/s/" + s + ".ptx" : s;
@@ -16,7 +16,7 @@ void put_rows(Backend& b, const std::vector<std::string>& stems) {
     b.bumpQueueRev();
 }
 
-void add_row(Backend& b, const QString& session, bool ticked) {
+void add_row(vantrel_test::WholeApp& b, const QString& session, bool ticked) {
     vadodo::QueueRow r;
     r.path = session.toStdString();
     r.stem = vadodo::path_stem(r.path);
@@ -24,7 +24,7 @@ void add_row(Backend& b, const QString& session, bool ticked) {
     b.queueForTest().rows.push_back(r);
 }
 
-std::vector<std::string> row_names(Backend& b) {
+std::vector<std::string> row_names(vantrel_test::WholeApp& b) {
     std::vector<std::string> out;
     for (const vadodo::QueueRow& r : b.queueForTest().rows)
         out.push_back(r.name_override.empty() ? r.stem : r.name_override);

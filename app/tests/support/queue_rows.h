@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
-class Backend;
+namespace vantrel_test {
+class WholeApp;
+}
 
 namespace vantrel_test {
 
 // Appends one ticked row per stem, for the session "/s/<stem>.ptx" (a stem holding "/" is
 // taken as the whole path).
-void put_rows(Backend& b, const std::vector<std::string>& stems);
+void put_rows(vantrel_test::WholeApp& b, const std::vector<std::string>& stems);
 
 // Appends one row for the session at `session`, ticked or not, without bumping the queue's
 // revision.
-void add_row(Backend& b, const QString& session, bool ticked = true);
+void add_row(vantrel_test::WholeApp& b, const QString& session, bool ticked = true);
 
 // The stems, or the renames where set, of the queue's rows in order.
-std::vector<std::string> row_names(Backend& b);
+std::vector<std::string> row_names(vantrel_test::WholeApp& b);
 
 }  // namespace vantrel_test

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/backend.h"
+#include "support/whole_app.h"
 
 namespace vantrel_test {
 
-void set_converter(Backend& b, const QString& path) {
+void set_converter(vantrel_test::WholeApp& b, const QString& path) {
     vadodo::Config c = b.configForTest();
     c.set("converter.path", path.toStdString());
     ASSERT_TRUE(c.save(b.dataDir() + "/vantrel.cfg"));
