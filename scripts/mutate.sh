@@ -67,39 +67,42 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null || exit 1
 fi
 
-# What a program's suite needs built: the converter's folder; for the application its core's
-# and its own, and the converter too (its tests run it), so a converter put back is rebuilt.
-build_for() {
-  local targets=(converter/all)
-  [ "$1" = app ] && targets+=(app/core/all app/all)
+# A program's suite in parts, each "targets=test folder": the targets are built before the
+# folder's tests run. The converter's folder; for the application its core's (with the
+# converter, which its tests run, so a converter put back is rebuilt) and then its own, which is
+# built only when the core's tests have not already caught the fault.
+suite_parts() {
+  case "$1" in
+    converter) echo "converter/all=$build/converter" ;;
+    app) echo "converter/all,app/core/all=$build/app/core app/all=$build/app" ;;
+  esac
+}
+
+build_targets() {
+  local targets
+  IFS=, read -ra targets <<<"$1"
   cmake --build "$build" -j "$jobs" --target "${targets[@]}" </dev/null \
     >"$build/mutation-build.log" 2>&1
 }
 
-# The test folders of a program's suite: the converter's; the application's and its core's.
-suite_dirs() {
-  case "$1" in
-    converter) echo "$build/converter" ;;
-    app) echo "$build/app/core $build/app" ;;
-  esac
-}
-
-# Runs a program's suite; prints the names of the tests that failed. $2: ctest -E of tests to
-# leave out; the rest: ctest options.
+# Builds and runs a program's suite; prints the names of the tests that failed, or "!no-build"
+# when a part does not build. $2: ctest -E of tests to leave out; the rest: ctest options.
 run_suite() {
   local prog=$1 exclude=$2
   shift 2
-  local extra=() dir a stopping=0
+  local extra=() part dir a stopping=0
   for a in "$@"; do [ "$a" = --stop-on-failure ] && stopping=1; done
   [ "$prog" = app ] && [ -n "$app_exclude" ] && exclude="${exclude:+$exclude|}$app_exclude"
   [ -n "$exclude" ] && extra=(-E "$exclude")
-  for dir in $(suite_dirs "$prog"); do
+  for part in $(suite_parts "$prog"); do
+    dir=${part#*=}
+    build_targets "${part%%=*}" || { echo "!no-build"; return; }
     rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
     ctest --test-dir "$dir" -j "$jobs" --timeout "$timeout" "${extra[@]}" "$@" \
       </dev/null >"$build/mutation-ctest-$(basename "$dir").log" 2>&1
     if [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
       sed 's/^[0-9]*://' "$dir/Testing/Temporary/LastTestsFailed.log"
-      # The suite has already caught the fault: the next folder need not run.
+      # The suite has already caught the fault: the next part need not build or run.
       [ "$stopping" = 1 ] && [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] && return
     fi
   done
@@ -113,12 +116,15 @@ exact_names() {
 
 for prog in converter app; do
   [ -n "$program" ] && [ "$program" != "$prog" ] && continue
-  echo "building $build for the $prog suite"
-  build_for "$prog" || { echo "the unmutated tree does not build: $build/mutation-build.log" >&2; exit 1; }
   record="$build/mutation-baseline-$prog.txt"
   if [ "$baseline" = 1 ] || [ ! -f "$record" ]; then
     start=$(date +%s)
     run_suite "$prog" "" >"$record"
+    if grep -q '^!no-build$' "$record"; then
+      rm -f "$record"
+      echo "the unmutated tree does not build: $build/mutation-build.log" >&2
+      exit 1
+    fi
     echo "$prog suite unmutated: $(( $(date +%s) - start )) s, $(wc -l <"$record") failing test(s)"
     sed 's/^/  fails unmutated (left out): /' "$record"
   fi
@@ -133,13 +139,15 @@ while IFS=$'\t' read -r id prog file; do
   cp "$file" "$saved/original"
   current=$file
   "${helper[@]}" apply "$id" "$list" >/dev/null || { restore; continue; }
-  if ! build_for "$prog"; then
+  failed=$(run_suite "$prog" "$(exact_names "$build/mutation-baseline-$prog.txt")" "${stop[@]}" |
+           tr '\n' ' ')
+  if [[ "$failed" == *'!no-build'* ]]; then
     verdict=no-build
     failed=""
+  elif [ -n "$failed" ]; then
+    verdict=caught
   else
-    failed=$(run_suite "$prog" "$(exact_names "$build/mutation-baseline-$prog.txt")" "${stop[@]}" |
-             tr '\n' ' ')
-    if [ -n "$failed" ]; then verdict=caught; else verdict=missed; fi
+    verdict=missed
   fi
   restore
   seconds=$(( $(date +%s) - start ))
@@ -149,7 +157,7 @@ while IFS=$'\t' read -r id prog file; do
 done < <("${helper[@]}" list "$list")
 
 # The tree back as it was, built: the next run starts from the unmutated programs.
-build_for app || echo "the restored tree did not build: $build/mutation-build.log" >&2
+build_targets converter/all,app/core/all,app/all || echo "the restored tree did not build: $build/mutation-build.log" >&2
 [ -z "$(git status --porcelain --untracked-files=no -- converter app)" ] ||
   echo "warning: converter/ or app/ differ from the last commit (changes of your own?)" >&2
 
