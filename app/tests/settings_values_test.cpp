@@ -80,6 +80,23 @@ TEST(Setters, InterfaceSettingsNormaliseTheirValues) {
     EXPECT_EQ(changed.count(), 4);
 }
 
+// The three text sizes the settings offer are kept as chosen and saved; any other value is
+// the normal size.
+TEST(Setters, TextSizesOfferedAreKeptAndAnyOtherIsTheNormalSize) {
+    const struct {
+        int chosen;
+        int kept;
+    } cases[] = {{125, 125}, {150, 150}, {110, 100}, {175, 100}, {0, 100}, {-150, 100}};
+    for (const auto& c : cases) {
+        Rig rig("ui.text_scale = 100\n");
+        rig.settings.setTextScale(c.chosen);
+        EXPECT_EQ(rig.settings.textScale(), c.kept) << c.chosen;
+        // Read back as the next start reads it.
+        Rig next(rig.files.text["vantrel.cfg"]);
+        EXPECT_EQ(next.settings.textScale(), c.kept) << c.chosen;
+    }
+}
+
 TEST(Setters, ChangedSettingsLineAndItsReset) {
     Rig rig("midi.truncate_to_clip = yes\ncontent.no_click = 1\ntempo.override = 120\n"
             "fx.skip_bypassed = on\nfx.prefer_clap = true\nfx.no_stand_ins = true\ncomments.mode = 1\n"

@@ -376,6 +376,8 @@ TEST(CommandLineScan, OptionsTable) {
              return !o.prefer_vst3 && !o.kontakt_state && !o.placeholders && !o.aax_slots &&
                     !o.keep_alt_takes;
          }, "switches that clear"},
+        {{"--no-alt-takes"}, [](CL c) { return !c.options.keep_alt_takes; },
+         "no-alt-takes drops them as drop-alt-takes does"},
         {{"--params", "a.tsv", "--params", "b.tsv", "--vstini", "v.ini", "--want-params", "w.txt"},
          [](CL c) {
              return c.options.param_files == std::vector<std::string>{"a.tsv", "b.tsv"} &&

@@ -177,6 +177,24 @@ TEST(Markers, KindsNumbersColoursAndPositions) {
     run = ::Run{};
 }
 
+// A palette colour marks a marker from the palette's first colour (25) to its last (95); the
+// index between two rows (48, 72) and those outside are no palette colour.
+TEST(Markers, PaletteColoursFromTheFirstToTheLast) {
+    const struct {
+        int32_t index;
+        bool coloured;
+    } cases[] = {{24, false}, {25, true}, {47, true}, {48, false}, {49, true},
+                 {72, false}, {95, true}, {96, false}, {0, false}};
+    for (const auto& c : cases) {
+        ::Run run;
+        MarkerEntry entry = marker("M", 1, 0);
+        entry.palette_index = c.index;
+        EXPECT_EQ(marker_colour(entry, run.stats), c.coloured ? pt_color(c.index) : 0u) << c.index;
+        EXPECT_EQ(run.stats.markers_coloured, c.coloured ? 1 : 0) << c.index;
+    }
+    ::Run run;
+}
+
 // A session buffer whose master strip is named `name`.
 Bytes master_strip_bytes(const std::string& name) {
     Bytes text;
@@ -323,7 +341,7 @@ TEST(ProjectHeader, SampleSessionsPassTheChecker) {
     ::Run run;
 }
 
-TEST(ProjectHeader, TempoTimeKeySigCarriesItsTempoMapAndMarkers) {
+TEST(ProjectHeader, TempoTimeKeySigCarriesItsTempoMapMarkersAndGrid) {
     const testsupport::TempDir dir;
     const std::string text = convert_corpus("TempoTimeKeySig.ptx", dir);
     EXPECT_NE(text.find("  TEMPO 50 4 4\n"), std::string::npos);
@@ -360,6 +378,10 @@ TEST(ProjectHeader, TempoTimeKeySigCarriesItsTempoMapAndMarkers) {
     EXPECT_EQ(markers[2].substr(0, std::string(want).size()), want);
     std::snprintf(want, sizeof want, "  MARKER 3 %.10f \"\" 1", range_end);
     EXPECT_EQ(markers[3], want);
+    // Its edit grid, a sixteenth note (240 ticks of 960), is a quarter of a quarter note in
+    // REAPER's grid line.
+    EXPECT_EQ(lines_starting(text, "  GRID "),
+              std::vector<std::string>{"  GRID 3199 8 0.25 8 1 0 0 0"});
     ::Run run;
 }
 

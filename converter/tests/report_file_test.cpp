@@ -398,8 +398,9 @@ TEST(TextFileOutput, WholeFileOrNothing) {
 }
 
 // The track list counts what each track holds: a MIDI track its MIDI clips, as an audio track
-// its audio clips (the sample's three MIDI tracks hold one clip each).
-TEST(ReportFile, TheTrackListCountsMidiClips) {
+// its audio clips (the sample's three MIDI tracks hold one clip each); the count line above it
+// tells its two audio tracks from its three instrument tracks.
+TEST(ReportFile, TheCountsTellMidiTracksAndTheirClips) {
     testsupport::TempDir dir;
     const testsupport::RunResult run = testsupport::run_program(
         SESQUIN_EXE, {testsupport::corpus_file("TestPTX.ptx"), "-o", dir.file("T.rpp"), "--report"});
@@ -408,7 +409,8 @@ TEST(ReportFile, TheTrackListCountsMidiClips) {
     for (const char* row : {"  1   monoTone                               1     0   0\n",
                             "  3   MIDI 1                                 1     9   0\n",
                             "  4   MIDI 2                                 1    16   0\n",
-                            "  5   MIDI 3                                 1     4   0\n"})
+                            "  5   MIDI 3                                 1     4   0\n",
+                            "\n5 tracks (2 audio/aux, 3 instrument), 3 clips, 29 MIDI notes\n"})
         EXPECT_NE(report.find(row), std::string::npos) << row << "in:\n" << report;
 }
 

@@ -10,6 +10,7 @@
 
 #include "phases/routing_prepass.h"
 #include "model/run.h"
+#include "model/session_model.h"
 #include "model/track_record.h"
 #include "model/plugin_record.h"
 #include "support/console_capture.h"
@@ -484,6 +485,75 @@ TEST(RoutingRows, ChannelCountFromKeysAndWidths) {
         EXPECT_EQ(rows.find("    MAINSEND_NCH 2\n") != std::string::npos, c.mainsend_nch) << rows;
         EXPECT_EQ(run.stats.keyed_tracks_unpassed, c.mainsend_nch ? 1 : 0);
         EXPECT_EQ(run.stats.surround_aux_wide, c.aux_width ? 1 : 0);
+    }
+}
+
+// An output routed into a track is received with every channel its source plays: 0 for a
+// stereo pair, (channels / 2) << 10 for a wider one, an odd width taken up to the next pair
+// (REAPER receives channels in pairs), a surround route's width where that is wider.
+TEST(RoutingRows, AnOutputRoutedIntoATrackIsReceivedWithEveryChannelOfItsSource) {
+    const struct {
+        const char* what;
+        int channels;  // the source's channel entry; 0: none
+        int surround;  // the source's surround route width; 0: none
+        int code;
+    } cases[] = {
+        {"no entry", 0, 0, 0},         {"mono", 1, 0, 0},         {"stereo", 2, 0, 0},
+        {"four", 4, 0, 2 << 10},       {"five", 5, 0, 3 << 10},   {"six", 6, 0, 3 << 10},
+        {"a 7.1 route", 2, 8, 4 << 10}, {"a route of five", 0, 5, 3 << 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Run run;
+        SessionModel model;
+        model.output_tracks = {track("Src"), track("Aux")};
+        RoutingFacts facts;
+        facts.routed_outputs["Aux"] = {0};
+        if (c.surround) {
+            SurroundRoute route;
+            route.width = c.surround;
+            facts.surround_routes["Src"] = route;
+        }
+        TrackTables tables;
+        if (c.channels) tables.track_channels["Src"] = c.channels;
+        WriterContext context;
+        context.model = &model;
+        context.routing = &facts;
+        context.chain.tracks = &tables;
+        const std::string rows = printed(
+            [&](std::FILE* f) { write_routing_rows(run, f, model.output_tracks[1], 1, context); });
+        EXPECT_NE(rows.find("    AUXRECV 0 0 1 0 0 0 0 " + std::to_string(c.code) +
+                            " 0 -1:U 4177951 -1 ''\n"),
+                  std::string::npos)
+            << rows;
+    }
+}
+
+// A track sending pre-fader is marked as such (a mute on it must not silence the send); a
+// post-fader send, or a send from another track, does not mark it.
+TEST(RoutingRows, OnlyAPreFaderSendMarksItsSource) {
+    const struct {
+        const char* what;
+        int32_t source;
+        uint8_t post_fader;
+        bool marked;
+    } cases[] = {
+        {"pre-fader", 0, 0, true},
+        {"post-fader", 0, 1, false},
+        {"another track's pre-fader send", 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Run run;
+        RoutingFacts facts;
+        ReceiveEntry entry;
+        entry.source = c.source;
+        entry.post_fader = c.post_fader;
+        facts.receives["Verb"] = {entry};
+        WriterContext context;
+        context.routing = &facts;
+        EXPECT_EQ(track_routing_facts(run, track("Gtr"), 0, context).prefader_send_source,
+                  c.marked);
     }
 }
 
