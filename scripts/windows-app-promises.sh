@@ -15,16 +15,23 @@
 #     history are saved, running.json is removed, and the next start offers no crash report
 #     and converts the stopped session into one project.
 #
-#   scripts/windows-app-promises.sh DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE WORK_FOLDER SHOTS_FOLDER
+#   - "Open folder when done" hands explorer.exe the folder of the run's projects, as one
+#     argument as Windows parses a command line.
+#
+#   scripts/windows-app-promises.sh DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE EXPLORER_STAND_IN_EXE WORK_FOLDER SHOTS_FOLDER
 #
 # END_SESSION_EXE is the cross-built helper (app/tests/support/end_session.cpp) that finds
-# vantrel.exe's main window by its process and sends it WM_QUERYENDSESSION and WM_ENDSESSION.
+# vantrel.exe's main window by its process and sends it WM_QUERYENDSESSION and WM_ENDSESSION;
+# EXPLORER_STAND_IN_EXE (app/tests/support/explorer_stand_in.cpp) notes the command lines it is
+# started with, and is put beside vantrel.exe as explorer.exe in a copy of the deployed folder
+# (linked, not copied), which the checks run from. The sessions live in a folder whose name
+# holds a space.
 # WINDOWS_APP_KILLS sets the number of kills (6 by default: each costs a start of vantrel.exe
 # under Wine and the checks of the rows it restores, about 12 s). The renderer is Qt Quick's
 # OpenGL one (QSG_RHI_BACKEND=opengl). The Wine setup is scripts/windows-wine-lib.sh's.
 set -euo pipefail
-if [ $# -lt 6 ]; then
-  echo "usage: $0 DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE WORK_FOLDER SHOTS_FOLDER" >&2
+if [ $# -lt 7 ]; then
+  echo "usage: $0 DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE EXPLORER_STAND_IN_EXE WORK_FOLDER SHOTS_FOLDER" >&2
   exit 2
 fi
 wine_tag=windows-app-promises
@@ -35,9 +42,10 @@ deployed=$(realpath "$1")
 make_demo=$(realpath "$2")
 make_large=$(realpath "$3")
 end_session=$(realpath "$4")
-mkdir -p "$5" "$6"
-work=$(realpath "$5")
-shots=$(realpath "$6")
+explorer_stand_in=$(realpath "$5")
+mkdir -p "$6" "$7"
+work=$(realpath "$6")
+shots=$(realpath "$7")
 wait_s=${WINDOWS_APP_E2E_WAIT_S:-120}
 kills=${WINDOWS_APP_KILLS:-6}
 started_at=$(date +%s)
@@ -69,8 +77,16 @@ fresh_data() {
   printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' >"$win_data/vantrel.cfg"
   printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\nui.theme = dark\n' >>"$win_data/vantrel.cfg"
 }
-rm -rf "$work/sessions"
-mkdir -p "$work/sessions"
+sessions="$work/session files"
+rm -rf "$sessions"
+mkdir -p "$sessions"
+# The deployed folder, with the stand-in as explorer.exe beside vantrel.exe.
+rm -rf "$work/deployed"
+cp -al "$deployed/." "$work/deployed/"
+cp "$explorer_stand_in" "$work/deployed/explorer.exe"
+deployed="$work/deployed"
+explorer_log="$work/explorer.log"
+export VANTREL_TEST_EXPLORER_LOG="Z:${explorer_log//\//\\}"
 
 start_windows() {
   log="$work/vantrel-$1.log"
@@ -130,13 +146,13 @@ no_crash_offer() { ! grep -qi 'crash\|ended unexpectedly' "$log"; }
 names=("Пісня" "歌" "🎵 Song")
 args=()
 for name in "${names[@]}"; do
-  "$make_demo" "$work/sessions/$name" >/dev/null
-  mv "$work/sessions/$name/Demo.ptx" "$work/sessions/$name/$name.ptx"
-  args+=("$(winpath "$work/sessions/$name/$name.ptx")")
+  "$make_demo" "$sessions/$name" >/dev/null
+  mv "$sessions/$name/Demo.ptx" "$sessions/$name/$name.ptx"
+  args+=("$(winpath "$sessions/$name/$name.ptx")")
 done
 # A session in a folder whose Windows path (Z:\...) is past 260 bytes (MAX_PATH), so that the
 # session, its project, its report and the folder itself all need the long-path form.
-long_dir="$work/sessions/long"
+long_dir="$sessions/long"
 while [ $((${#long_dir} + 2)) -le 260 ]; do long_dir+="/a folder with a name long enough to lengthen the path"; done
 "$make_demo" "$long_dir" >/dev/null
 mv "$long_dir/Demo.ptx" "$long_dir/Long.ptx"
@@ -162,24 +178,45 @@ long_recorded() {
 all_converted() {
   local n
   for n in "${names[@]}"; do
-    [ -f "$work/sessions/$n/$n/$n.rpp" ] && grep -qF "$n" "$win_data/conversions.tsv" 2>/dev/null || return 1
+    [ -f "$sessions/$n/$n/$n.rpp" ] && grep -qF "$n" "$win_data/conversions.tsv" 2>/dev/null || return 1
     grep -qF "$n.ptx" "$win_data/queue.tsv" 2>/dev/null && return 1
   done
   [ -s "$long_dir/Long/Long.rpp" ] && [ -s "$long_dir/Long/Long-vantrel-report.txt" ] && long_recorded &&
     ! grep -qF "Long.ptx" "$win_data/queue.tsv" 2>/dev/null
 }
 convert_until "the four projects beside their sessions and their records in conversions.tsv" all_converted
-pass "converted through sesquin.exe: $(cd "$work/sessions" && find . -name '*.rpp' ! -path './long/*' | sort | tr '\n' ' ')"
+pass "converted through sesquin.exe: $(cd "$sessions" && find . -name '*.rpp' ! -path './long/*' | sort | tr '\n' ' ')"
 pass "a session in a folder of $(printf '%s' "$long_win" | wc -c) bytes (past MAX_PATH): queued, project and report written there, both in the history"
 close_and_wait "names"
 [ ! -e "$win_data/running.json" ] || fail "running.json left behind by an orderly quit"
 cp "$win_data/conversions.tsv" "$work/conversions-before.tsv"
-start_windows "names-again"
+# The restart is handed one more session, in a folder whose name has a space and a letter
+# outside ASCII, for the folder the run opens at its end.
+shown="$sessions/Show Me Ü"
+"$make_demo" "$shown" >/dev/null
+rm -f "$explorer_log"
+start_windows "names-again" "$(winpath "$shown/Demo.ptx")"
 for n in "${names[@]}"; do
   grep -qF "$n" "$win_data/conversions.tsv" || fail "the history lost $n over a restart"
 done
 long_recorded || fail "the history lost the long path's conversion over a restart"
 no_crash_offer || fail "the restart offered a crash report"
+# "Open folder when done": at the run's end explorer.exe is handed the folder of its project,
+# one argument as Windows splits a command line (quoted, as it holds a space).
+explorer_called() { [ -s "$explorer_log" ] && [ -f "$shown/Demo/Demo.rpp" ]; }
+convert_until "explorer.exe started at the end of the run of $shown" explorer_called
+[ "$(grep -c . "$explorer_log")" -eq 1 ] || fail "explorer.exe started more than once: $(cat "$explorer_log")"
+line=$(tr -d '\r\n' <"$explorer_log")
+arg=${line#*explorer.exe}
+arg=${arg#"${arg%%[! ]*}"}
+[ "${arg:0:1}" = '"' ] && [ "${arg: -1}" = '"' ] || fail "explorer.exe was not handed one quoted path: $line"
+folder=${arg:1:${#arg}-2}
+[ "$folder" = "${folder//\"/}" ] || fail "explorer.exe was handed more than one argument: $line"
+unix_folder=${folder#Z:}
+unix_folder=${unix_folder//\\//}
+case "$shown/Demo/Demo.rpp" in "$unix_folder"/*) ;; *) fail "explorer.exe was handed $folder, which does not hold the project" ;; esac
+case "$unix_folder/" in "$shown"/*) ;; *) fail "explorer.exe was handed $folder, outside the session's folder" ;; esac
+pass "\"Open folder when done\" hands explorer.exe the project's folder as one quoted argument: $line"
 close_and_wait "names-again"
 for n in "${names[@]}"; do
   grep -qF "$n" "$win_data/conversions.tsv" || fail "the history lost $n once read and saved again"
@@ -188,8 +225,8 @@ long_recorded || fail "the history lost the long path's conversion once read and
 pass "after a restart the history still names all four"
 
 # ---- 2. the converter ends with the window -----------------------------------------------------
-"$make_large" "$work/sessions/Large" >/dev/null
-large_ptx=$(find "$work/sessions/Large" -maxdepth 1 -name '*.ptx' | head -1)
+"$make_large" "$sessions/Large" >/dev/null
+large_ptx=$(find "$sessions/Large" -maxdepth 1 -name '*.ptx' | head -1)
 fresh_data
 start_windows kill-one "$(winpath "$large_ptx")"
 queued_large() { grep -qF "$(basename "$large_ptx")" "$win_data/queue.tsv" 2>/dev/null; }
@@ -210,16 +247,22 @@ fresh_data
 # Every start here follows a kill: the offer of a problem report would cover the window.
 printf 'crash.offer = false\n' >>"$win_data/vantrel.cfg"
 batch=0
+# A batch of five small sessions and two large ones (200 tracks of 300 clips, on one audio file):
+# the small ones convert in a tenth of a second under Wine, too fast for the converter's check
+# to see; the large ones take long enough. Their Windows paths are made here (Z: is the
+# machine's root), not asked of winepath one by one.
 new_batch() {
   batch=$((batch + 1))
   batch_args=()
   local i
   for i in 1 2 3 4 5; do
-    "$make_demo" "$work/sessions/kills/b$batch-s$i" >/dev/null
-    batch_args+=("$(winpath "$work/sessions/kills/b$batch-s$i/Demo.ptx")")
+    "$make_demo" "$sessions/kills/b$batch-s$i" >/dev/null
+    batch_args+=("Z:${sessions//\//\\}\\kills\\b$batch-s$i\\Demo.ptx")
   done
-  "$make_large" "$work/sessions/kills/b$batch-large" tracks=48 clips=300 >/dev/null
-  batch_args+=("$(winpath "$(find "$work/sessions/kills/b$batch-large" -maxdepth 1 -name '*.ptx' | head -1)")")
+  for i in 1 2; do
+    "$make_large" "$sessions/kills/b$batch-large$i" tracks=200 clips=300 files=1 >/dev/null
+    batch_args+=("Z:${sessions//\//\\}\\kills\\b$batch-large$i\\Large.ptx")
+  done
 }
 queue_rows() { local n; n=$(grep -c '\.ptx' "$win_data/queue.tsv" 2>/dev/null) || true; echo "${n:-0}"; }
 some_rows() { [ "$(queue_rows)" -gt 0 ]; }
@@ -260,7 +303,7 @@ for k in $(seq "$kills"); do
 done
 start_windows after-kills
 close_and_wait after-kills
-twice=$(find "$work/sessions/kills" -name '* (1)*' | wc -l)
+twice=$(find "$sessions/kills" -name '* (1)*' | wc -l)
 both=0
 lost=0
 empty=0
@@ -270,7 +313,7 @@ done < <(cut -f4 "$win_data/conversions.tsv" 2>/dev/null)
 while IFS= read -r rpp; do
   if [ ! -s "$rpp" ]; then empty=$((empty + 1)); continue; fi
   grep -qF "Z:$rpp" "$win_data/conversions.tsv" || lost=$((lost + 1))
-done < <(find "$work/sessions/kills" -name '*.rpp')
+done < <(find "$sessions/kills" -name '*.rpp')
 records=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true
 echo "        kills $kills (while a sesquin.exe ran $landed), records $records, second projects $twice," \
   "queued and converted $both, projects without a record $lost, empty claims $empty," \
@@ -292,16 +335,16 @@ end_count=30
 end_ptx=()
 end_args=()
 for i in $(seq "$end_count"); do
-  "$make_demo" "$work/sessions/end/s$i" >/dev/null
-  end_ptx+=("Z:$work/sessions/end/s$i/Demo.ptx")
-  end_args+=("$(winpath "$work/sessions/end/s$i/Demo.ptx")")
+  "$make_demo" "$sessions/end/s$i" >/dev/null
+  end_ptx+=("Z:$sessions/end/s$i/Demo.ptx")
+  end_args+=("$(winpath "$sessions/end/s$i/Demo.ptx")")
 done
 records() { local n; n=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true; echo "${n:-0}"; }
 fresh_data
 start_windows end-session "${end_args[@]}"
 all_queued_end() { [ "$(queue_rows)" -eq "$end_count" ]; }
 wait_for "the $end_count sessions in queue.tsv (session's end)" all_queued_end
-end_projects() { find "$work/sessions/end" -name '*.rpp' | wc -l; }
+end_projects() { find "$sessions/end" -name '*.rpp' | wc -l; }
 mid_run() { local n; n=$(end_projects); [ -e "$win_data/running.json" ] && [ "$n" -ge 1 ] && [ "$n" -le 12 ]; }
 convert_until "a run going on with 1 to 12 of its $end_count projects written (session's end)" mid_run
 projects_then=$(end_projects)
@@ -311,8 +354,10 @@ projects_then=$(end_projects)
 wait_ended "at the session's end"
 wait_for "no sesquin.exe left after the session's end" no_converter
 [ ! -e "$win_data/running.json" ] || fail "running.json left behind at the session's end"
-# Each session is either in the history or still queued, never both, never neither; each
-# project on disk has its record; none has a second one.
+# Each session is either in the history or still queued, never both, never neither; none has
+# a second project; with "projects", each project on disk has its record. (A stop that lands as
+# a row's converter has just written its project leaves that project until the session is
+# converted again, into the same files.)
 each_once() {
   local ptx in_queue in_history
   for ptx in "${end_ptx[@]}"; do
@@ -322,10 +367,12 @@ each_once() {
     [ $((in_queue + in_history)) -eq 1 ] || fail "$ptx: queued $in_queue, in the history $in_history $1"
   done
   local rpp
-  while IFS= read -r rpp; do
-    grep -qF "Z:$rpp" "$win_data/conversions.tsv" || fail "$rpp has no record $1"
-  done < <(find "$work/sessions/end" -name '*.rpp')
-  [ -z "$(find "$work/sessions/end" -name '* (1)*' | head -1)" ] || fail "a second project $1"
+  if [ "${2:-}" = projects ]; then
+    while IFS= read -r rpp; do
+      grep -qF "Z:$rpp" "$win_data/conversions.tsv" || fail "$rpp has no record $1"
+    done < <(find "$sessions/end" -name '*.rpp')
+  fi
+  [ -z "$(find "$sessions/end" -name '* (1)*' | head -1)" ] || fail "a second project $1"
 }
 each_once "at the session's end"
 stopped_with=$(queue_rows)
@@ -337,8 +384,8 @@ no_crash_offer || fail "the start after the session's end offered a crash report
 queue_done() { [ "$(queue_rows)" -eq 0 ] && [ "$(records)" -eq "$end_count" ]; }
 convert_until "the rest of the run converted on the next start" queue_done
 close_and_wait after-end-session
-each_once "after the next start's run"
-[ "$(find "$work/sessions/end" -name '*.rpp' | wc -l)" -eq "$end_count" ] || fail "not one project for each of the $end_count sessions"
+each_once "after the next start's run" projects
+[ "$(find "$sessions/end" -name '*.rpp' | wc -l)" -eq "$end_count" ] || fail "not one project for each of the $end_count sessions"
 pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run ($projects_then of $end_count projects written): stopped with $stopped_with rows queued and $recorded_before records, queue and history saved, converter ended, running.json removed; no crash report next, and the rest converted, one project each ($(tr -d '\r' <"$work/end-session.out" | tr '\n' ' '))"
 
 [ "$lingered" -eq 0 ] || echo "        vantrel.exe stayed behind its quit $lingered times (ended here)"
