@@ -75,7 +75,8 @@ bash scripts/windows-app-tests.sh build/win/vantrel "$qt_windows/win" build/win/
   build/win/app/vantrel_*_test.exe
 bash scripts/windows-app-e2e.sh build/win/vantrel build/release/app/vantrel \
   build/release/converter/tests/make_demo_session build/win/app-e2e build/shots/windows
-bash scripts/windows-app-promises.sh build/win/vantrel build/release/converter/tests/make_demo_session build/release/converter/tests/make_large_session build/win/app/vantrel_end_session.exe build/win/app-promises build/shots/windows
+bash scripts/windows-app-promises.sh build/win/vantrel build/release/converter/tests/make_demo_session build/release/converter/tests/make_large_session build/win/app/vantrel_end_session.exe \
+  build/win/app/vantrel_explorer_stand_in.exe build/win/app-promises build/shots/windows
 echo "windows stage: $(( $(date +%s) - windows_start )) s"
 
 # Fuzz targets: clang with libFuzzer, each run for FUZZ_SECONDS seeded with the sample sessions

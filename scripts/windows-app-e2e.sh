@@ -24,12 +24,9 @@ if [ $# -lt 5 ]; then
   echo "usage: $0 DEPLOYED_FOLDER LINUX_VANTREL MAKE_DEMO_SESSION WORK_FOLDER SHOTS_FOLDER" >&2
   exit 2
 fi
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "windows-app-e2e: $tool is not installed" >&2; exit 1; }
-done
-if [ -z "${WINDOWS_APP_E2E_IN_XVFB:-}" ]; then
-  exec env WINDOWS_APP_E2E_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
+wine_tag=windows-app-e2e
+. "$(dirname "$0")/windows-wine-lib.sh"
+wine_in_xvfb "$0" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 deployed=$(realpath "$1")
 linux_vantrel=$(realpath "$2")
@@ -38,37 +35,8 @@ mkdir -p "$4" "$5"
 work=$(realpath "$4")
 shots=$(realpath "$5")
 wait_s=${WINDOWS_APP_E2E_WAIT_S:-180}
-
-wine_cmd=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1 || true)
-wineserver_cmd=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -n 1 || true)
-[ -n "$wine_cmd" ] || { echo "windows-app-e2e: wine is not installed" >&2; exit 1; }
-
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  WINEPREFIX="$work/wineprefix" "$wineserver_cmd" -k 2>/dev/null || true
-}
-trap cleanup EXIT
-
-passed=0
-pass() { passed=$((passed + 1)); echo "  ok    $1"; }
-fail() {
-  echo "  FAIL  $1" >&2
-  import -window root "$shots/failed.png" 2>/dev/null || true
-  [ -f "$log" ] && tail -30 "$log" | sed 's/^/        /' >&2
-  exit 1
-}
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq $((wait_s * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
-exited() { ! kill -0 "$pid" 2>/dev/null; }
-window_up() { wid=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | head -1); [ -n "$wid" ]; }
+fail_shot="$shots/failed.png"
+wine_find
 
 # ---- the two homes, one session each ---------------------------------------------------------
 rm -rf "$work/linux" "$work/windows" "$work/results"
@@ -84,31 +52,19 @@ quiet_cfg() {
 }
 
 # ---- Wine --------------------------------------------------------------------------------------
-export WINEPREFIX="$work/wineprefix"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" LC_ALL=C.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine_cmd" wineboot -i >/dev/null 2>&1 || true
-  "$wineserver_cmd" -w || true
-fi
-win_user=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -1)
-appdata="$WINEPREFIX/drive_c/users/$win_user/AppData/Roaming"
+# The Windows program's HOME, TMPDIR and XDG_RUNTIME_DIR are those of every Wine call here.
+wine_prefix "$work/wineprefix" "$work/windows"
+appdata=$win_appdata
 win_data="$appdata/vantrel"
 rm -rf "$win_data"
 mkdir -p "$win_data"
-session_win=$("$wine_cmd" winepath -w "$work/windows/sessions/Demo/Demo.ptx" 2>/dev/null | tr -d '\r')
+session_win=$(winpath "$work/windows/sessions/Demo/Demo.ptx")
 
 start_windows() {
   log="$work/windows/vantrel-$1.log"
-  ( cd "$deployed" && HOME="$work/windows/home" TMPDIR="$work/windows/tmp" XDG_RUNTIME_DIR="$work/windows/run" \
-      QSG_RHI_BACKEND=opengl PTX_OPEN=1 exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
+  ( cd "$deployed" && QSG_RHI_BACKEND=opengl PTX_OPEN=1 exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
   pid=$!
   wait_for "the Windows window ($1)" window_up
-}
-# Ctrl+Return as typed on the keyboard, into the focused window (a grey Convert while the
-# session is still being checked takes the next press).
-press_convert() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key ctrl+Return 2>/dev/null || true
 }
 # Whether the window is gone and the quit's last step done: running.json removed.
 quit_done() { ! xdotool search --onlyvisible --name '^vantrel$' >/dev/null 2>&1 && [ ! -e "$quit_data/running.json" ]; }
@@ -154,7 +110,8 @@ pass "first frame drawn (build/shots picture main-dark.png)"
 grep -q 'sizing border yes' "$log" || fail "the main window's style has no sizing border"
 pass "the main window has the sizing border ($(grep -o 'window style [0-9a-f]*' "$log" | head -1))"
 
-# 2. Convert it through sesquin.exe.
+# 2. Convert it through sesquin.exe (a grey Convert while the session is still being checked takes
+# the next press).
 # Converted, and the run over: the record is in the history and the row has left the queue.
 converted() {
   grep -q 'Demo' "$win_data/conversions.tsv" 2>/dev/null && ! grep -q 'Demo.ptx' "$win_data/queue.tsv" 2>/dev/null &&
@@ -186,13 +143,12 @@ pass "after a restart the history holds it, and no crash report is offered: none
 
 # 5. The "system" look follows Windows' light or dark setting for apps (AppsUseLightTheme), read
 # at the first frame; the App settings open as a window of their own. The setting is written
-# through the wineserver the program will use (the same TMPDIR), so the program reads it as
-# written.
+# through the wineserver the program uses, so the program reads it as written.
 sed -i 's/^ui.theme = .*/ui.theme = system/' "$win_data/vantrel.cfg"
 # Qt 6.8 runs on Windows 10 and later; a new Wine prefix says Windows 7.
-TMPDIR="$work/windows/tmp" "$wine_cmd" winecfg -v win10 >/dev/null 2>&1 || true
+"$wine_cmd" winecfg -v win10 >/dev/null 2>&1 || true
 set_apps_light() {
-  TMPDIR="$work/windows/tmp" "$wine_cmd" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
+  "$wine_cmd" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' \
     /v AppsUseLightTheme /t REG_DWORD /d "$1" /f >/dev/null 2>&1 || fail "AppsUseLightTheme not written"
 }
 # The window's background where nothing is drawn over it: the queue pane, above its drop box.

@@ -4,74 +4,54 @@
 #   - sessions whose names the ANSI code page cannot carry (Cyrillic, CJK, emoji), handed on
 #     vantrel.exe's command line, are queued with their names whole, convert through
 #     sesquin.exe beside their sessions, and are still in the history after a restart;
+#   - so does a session in a folder whose Windows path is past 260 bytes: its project and report
+#     are written there (the long-path form) and the history names both;
 #   - killing vantrel.exe (as TerminateProcess does) during a run ends its sesquin.exe with it
 #     (the kill-on-close job);
 #   - kills of vantrel.exe at random moments of runs, each followed by a restart: no session
 #     with a second project, no row both queued and converted, no project without its record;
-#   - the session's end (WM_QUERYENDSESSION, then WM_ENDSESSION) during a run stops it as
-#     "Stop and quit" does: the program ends, running.json is removed and the next start offers
-#     no crash report.
+#   - the session's end (WM_QUERYENDSESSION, then WM_ENDSESSION, as at a logoff) during a run
+#     stops it as "Stop and quit" does: the program ends with its converter, the queue and the
+#     history are saved, running.json is removed, and the next start offers no crash report
+#     and converts the stopped session into one project.
 #
-#   scripts/windows-app-promises.sh DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE WORK_FOLDER SHOTS_FOLDER
+#   - "Open folder when done" hands explorer.exe the folder of the run's projects, as one
+#     argument as Windows parses a command line.
 #
-# END_SESSION_EXE is the cross-built helper (app/tests/support/end_session.cpp) that sends the
-# window WM_QUERYENDSESSION and WM_ENDSESSION. WINDOWS_APP_KILLS sets the number of kills (6 by
-# default: each costs a start of vantrel.exe under Wine and the checks of the rows it restores,
-# about 12 s). The renderer is Qt Quick's OpenGL one (QSG_RHI_BACKEND=opengl).
+#   scripts/windows-app-promises.sh DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE EXPLORER_STAND_IN_EXE WORK_FOLDER SHOTS_FOLDER
+#
+# END_SESSION_EXE is the cross-built helper (app/tests/support/end_session.cpp) that finds
+# vantrel.exe's main window by its process and sends it WM_QUERYENDSESSION and WM_ENDSESSION;
+# EXPLORER_STAND_IN_EXE (app/tests/support/explorer_stand_in.cpp) notes the command lines it is
+# started with, and is put beside vantrel.exe as explorer.exe in a copy of the deployed folder
+# (linked, not copied), which the checks run from. The sessions live in a folder whose name
+# holds a space.
+# WINDOWS_APP_KILLS sets the number of kills (6 by default: each costs a start of vantrel.exe
+# under Wine and the checks of the rows it restores, about 12 s). The renderer is Qt Quick's
+# OpenGL one (QSG_RHI_BACKEND=opengl). The Wine setup is scripts/windows-wine-lib.sh's.
 set -euo pipefail
-if [ $# -lt 6 ]; then
-  echo "usage: $0 DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE WORK_FOLDER SHOTS_FOLDER" >&2
+if [ $# -lt 7 ]; then
+  echo "usage: $0 DEPLOYED_FOLDER MAKE_DEMO_SESSION MAKE_LARGE_SESSION END_SESSION_EXE EXPLORER_STAND_IN_EXE WORK_FOLDER SHOTS_FOLDER" >&2
   exit 2
 fi
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "windows-app-promises: $tool is not installed" >&2; exit 1; }
-done
-if [ -z "${WINDOWS_APP_PROMISES_IN_XVFB:-}" ]; then
-  exec env WINDOWS_APP_PROMISES_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" "$@"
-fi
+wine_tag=windows-app-promises
+. "$(dirname "$0")/windows-wine-lib.sh"
+wine_in_xvfb "$0" "$@"
 root=$(cd "$(dirname "$0")/.." && pwd)
 deployed=$(realpath "$1")
 make_demo=$(realpath "$2")
 make_large=$(realpath "$3")
 end_session=$(realpath "$4")
-mkdir -p "$5" "$6"
-work=$(realpath "$5")
-shots=$(realpath "$6")
+explorer_stand_in=$(realpath "$5")
+mkdir -p "$6" "$7"
+work=$(realpath "$6")
+shots=$(realpath "$7")
 wait_s=${WINDOWS_APP_E2E_WAIT_S:-120}
 kills=${WINDOWS_APP_KILLS:-6}
 started_at=$(date +%s)
+fail_shot="$shots/promises-failed.png"
+wine_find
 
-wine_cmd=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1 || true)
-wineserver_cmd=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -n 1 || true)
-[ -n "$wine_cmd" ] || { echo "windows-app-promises: wine is not installed" >&2; exit 1; }
-
-pid=
-log=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  WINEPREFIX="$work/wineprefix" "$wineserver_cmd" -k 2>/dev/null || true
-}
-trap cleanup EXIT
-
-passed=0
-pass() { passed=$((passed + 1)); echo "  ok    $1"; }
-fail() {
-  echo "  FAIL  $1" >&2
-  import -window root "$shots/promises-failed.png" 2>/dev/null || true
-  [ -n "$log" ] && [ -f "$log" ] && tail -30 "$log" | sed 's/^/        /' >&2
-  exit 1
-}
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq $((wait_s * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
-exited() { ! kill -0 "$pid" 2>/dev/null; }
-window_up() { wid=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | head -1); [ -n "$wid" ]; }
 # A sesquin.exe of this Wine prefix still running (Wine shows it by its Windows program's name;
 # other Wine prefixes on the machine are not this test's).
 converter_pids() {
@@ -85,34 +65,32 @@ converter_running() { [ -n "$(converter_pids)" ]; }
 no_converter() { ! converter_running; }
 
 # ---- Wine ------------------------------------------------------------------------------------
-export WINEPREFIX="$work/wineprefix"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" LC_ALL=C.UTF-8
-# Nothing of an earlier run of this prefix is left running.
-"$wineserver_cmd" -k 2>/dev/null || true
-rm -f "$work"/vantrel-*.log
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine_cmd" wineboot -i >/dev/null 2>&1 || true
-  "$wineserver_cmd" -w || true
-fi
-for stray in $(converter_pids); do kill -9 "$stray" 2>/dev/null || true; done
-win_user=$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -1)
-win_data="$WINEPREFIX/drive_c/users/$win_user/AppData/Roaming/vantrel"
+# The Windows program's HOME, TMPDIR and XDG_RUNTIME_DIR are those of every Wine call here.
 home="$work/home"
-winpath() { "$wine_cmd" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+rm -f "$work"/vantrel-*.log
+wine_prefix "$work/wineprefix" "$home"
+for stray in $(converter_pids); do kill -9 "$stray" 2>/dev/null || true; done
+win_data="$win_appdata/vantrel"
 fresh_data() {
   rm -rf "$win_data"
   mkdir -p "$win_data"
   printf '# vantrel configuration\n#\nupdates.on_launch = false\nusage.asked = true\n' >"$win_data/vantrel.cfg"
   printf 'service.base = https://127.0.0.1:9\nhelp.tour_seen = true\nui.theme = dark\n' >>"$win_data/vantrel.cfg"
 }
-rm -rf "$work/sessions" "$home"
-mkdir -p "$work/sessions" "$home/home" "$home/tmp" "$home/run"
-chmod 700 "$home/run"
+sessions="$work/session files"
+rm -rf "$sessions"
+mkdir -p "$sessions"
+# The deployed folder, with the stand-in as explorer.exe beside vantrel.exe.
+rm -rf "$work/deployed"
+cp -al "$deployed/." "$work/deployed/"
+cp "$explorer_stand_in" "$work/deployed/explorer.exe"
+deployed="$work/deployed"
+explorer_log="$work/explorer.log"
+export VANTREL_TEST_EXPLORER_LOG="Z:${explorer_log//\//\\}"
 
 start_windows() {
   log="$work/vantrel-$1.log"
-  ( cd "$deployed" && HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
-      QSG_RHI_BACKEND=opengl exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
+  ( cd "$deployed" && QSG_RHI_BACKEND=opengl exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
   pid=$!
   wait_for "the Windows window ($1)" window_up
   shot="$shots/promises-$1.png"
@@ -123,24 +101,20 @@ drawn() {
   import -window "$wid" "$shot" 2>/dev/null || return 1
   [ "$(convert "$shot" -format '%k' info: 2>/dev/null || echo 0)" -gt 16 ]
 }
-press_convert() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
-  xdotool key ctrl+Return 2>/dev/null || true
-}
-# vantrel.exe is among the processes Wine runs (its own list, as a debugger sees it).
-windows_side_up() {
-  "$wine_cmd" winedbg --command "info process" 2>/dev/null | grep -q "'vantrel.exe'"
-}
-# Under Wine the Unix side of a program that has ended now and then stays behind after Wine's
-# list has let it go (its window gone, its files saved); that one is counted and ended here.
+# Under Wine the process of a program that has done its quit (its window gone, running.json,
+# the quit's last step, removed) now and then stays behind in Wine's exit; one that has not
+# ended 5 s after its quit is counted and ended here.
 lingered=0
-ended_either_way() { exited || ! windows_side_up; }
+quit_done() { ! xdotool search --onlyvisible --name '^vantrel$' >/dev/null 2>&1 && [ ! -e "$win_data/running.json" ]; }
 close_and_wait() {
   python3 "$root/app/tests/support/wm_close.py" "$wid"
-  wait_for "the program to end ($1)" ended_either_way
-  if ! exited; then
-    for _ in $(seq 50); do exited && break; sleep 0.1; done
-  fi
+  wait_ended "$1"
+}
+# Waits for the program's quit and its end, and checks its exit status (none to check for a
+# process that stayed behind).
+wait_ended() {
+  wait_for "the window to close and the quit to end with running.json removed ($1)" quit_done
+  for _ in $(seq 50); do exited && break; sleep 0.1; done
   if exited; then
     wait "$pid" || fail "vantrel.exe ended with status $? ($1)"
   else
@@ -168,50 +142,91 @@ convert_until() {
 }
 no_crash_offer() { ! grep -qi 'crash\|ended unexpectedly' "$log"; }
 
-# ---- 1. names the ANSI code page cannot carry --------------------------------------------------
+# ---- 1. names the ANSI code page cannot carry, and a path past the long-path limit --------------
 names=("Пісня" "歌" "🎵 Song")
 args=()
 for name in "${names[@]}"; do
-  "$make_demo" "$work/sessions/$name" >/dev/null
-  mv "$work/sessions/$name/Demo.ptx" "$work/sessions/$name/$name.ptx"
-  args+=("$(winpath "$work/sessions/$name/$name.ptx")")
+  "$make_demo" "$sessions/$name" >/dev/null
+  mv "$sessions/$name/Demo.ptx" "$sessions/$name/$name.ptx"
+  args+=("$(winpath "$sessions/$name/$name.ptx")")
 done
+# A session in a folder whose Windows path (Z:\...) is past 260 bytes (MAX_PATH), so that the
+# session, its project, its report and the folder itself all need the long-path form.
+long_dir="$sessions/long"
+while [ $((${#long_dir} + 2)) -le 260 ]; do long_dir+="/a folder with a name long enough to lengthen the path"; done
+"$make_demo" "$long_dir" >/dev/null
+mv "$long_dir/Demo.ptx" "$long_dir/Long.ptx"
+# (winepath cuts its answer at 260 characters: the Z: drive's path is made here.)
+long_win="Z:${long_dir//\//\\}"
+[ "$(printf '%s' "$long_win" | wc -c)" -gt 260 ] || fail "the long folder's Windows path is only ${#long_win} bytes"
+args+=("$long_win\\Long.ptx")
 fresh_data
 start_windows names "${args[@]}"
 all_queued() {
   local n
   for n in "${names[@]}"; do grep -qF "$n/$n.ptx" "$win_data/queue.tsv" 2>/dev/null || grep -qF "$n\\$n.ptx" "$win_data/queue.tsv" 2>/dev/null || return 1; done
+  grep -qF "Long.ptx" "$win_data/queue.tsv" 2>/dev/null
 }
-wait_for "the three sessions in queue.tsv under their own names" all_queued
+wait_for "the four sessions in queue.tsv under their own names" all_queued
 grep -q '?' "$win_data/queue.tsv" && fail "a name reached queue.tsv damaged: $(grep '?' "$win_data/queue.tsv")"
 pass "Cyrillic, CJK and emoji names handed on the command line are queued whole"
+# The history names a path as the program keeps it: Z:/... with "/" separators.
+long_recorded() {
+  grep -qF "Z:$long_dir/Long/Long.rpp" "$win_data/conversions.tsv" 2>/dev/null &&
+    grep -qF "Z:$long_dir/Long/Long-vantrel-report.txt" "$win_data/conversions.tsv"
+}
 all_converted() {
   local n
   for n in "${names[@]}"; do
-    [ -f "$work/sessions/$n/$n/$n.rpp" ] && grep -qF "$n" "$win_data/conversions.tsv" 2>/dev/null || return 1
+    [ -f "$sessions/$n/$n/$n.rpp" ] && grep -qF "$n" "$win_data/conversions.tsv" 2>/dev/null || return 1
     grep -qF "$n.ptx" "$win_data/queue.tsv" 2>/dev/null && return 1
   done
-  return 0
+  [ -s "$long_dir/Long/Long.rpp" ] && [ -s "$long_dir/Long/Long-vantrel-report.txt" ] && long_recorded &&
+    ! grep -qF "Long.ptx" "$win_data/queue.tsv" 2>/dev/null
 }
-convert_until "the three projects beside their sessions and their records in conversions.tsv" all_converted
-pass "converted through sesquin.exe: $(cd "$work/sessions" && find . -name '*.rpp' | sort | tr '\n' ' ')"
+convert_until "the four projects beside their sessions and their records in conversions.tsv" all_converted
+pass "converted through sesquin.exe: $(cd "$sessions" && find . -name '*.rpp' ! -path './long/*' | sort | tr '\n' ' ')"
+pass "a session in a folder of $(printf '%s' "$long_win" | wc -c) bytes (past MAX_PATH): queued, project and report written there, both in the history"
 close_and_wait "names"
 [ ! -e "$win_data/running.json" ] || fail "running.json left behind by an orderly quit"
 cp "$win_data/conversions.tsv" "$work/conversions-before.tsv"
-start_windows "names-again"
+# The restart is handed one more session, in a folder whose name has a space and a letter
+# outside ASCII, for the folder the run opens at its end.
+shown="$sessions/Show Me Ü"
+"$make_demo" "$shown" >/dev/null
+rm -f "$explorer_log"
+start_windows "names-again" "$(winpath "$shown/Demo.ptx")"
 for n in "${names[@]}"; do
   grep -qF "$n" "$win_data/conversions.tsv" || fail "the history lost $n over a restart"
 done
+long_recorded || fail "the history lost the long path's conversion over a restart"
 no_crash_offer || fail "the restart offered a crash report"
+# "Open folder when done": at the run's end explorer.exe is handed the folder of its project,
+# one argument as Windows splits a command line (quoted, as it holds a space).
+explorer_called() { [ -s "$explorer_log" ] && [ -f "$shown/Demo/Demo.rpp" ]; }
+convert_until "explorer.exe started at the end of the run of $shown" explorer_called
+[ "$(grep -c . "$explorer_log")" -eq 1 ] || fail "explorer.exe started more than once: $(cat "$explorer_log")"
+line=$(tr -d '\r\n' <"$explorer_log")
+arg=${line#*explorer.exe}
+arg=${arg#"${arg%%[! ]*}"}
+[ "${arg:0:1}" = '"' ] && [ "${arg: -1}" = '"' ] || fail "explorer.exe was not handed one quoted path: $line"
+folder=${arg:1:${#arg}-2}
+[ "$folder" = "${folder//\"/}" ] || fail "explorer.exe was handed more than one argument: $line"
+unix_folder=${folder#Z:}
+unix_folder=${unix_folder//\\//}
+case "$shown/Demo/Demo.rpp" in "$unix_folder"/*) ;; *) fail "explorer.exe was handed $folder, which does not hold the project" ;; esac
+case "$unix_folder/" in "$shown"/*) ;; *) fail "explorer.exe was handed $folder, outside the session's folder" ;; esac
+pass "\"Open folder when done\" hands explorer.exe the project's folder as one quoted argument: $line"
 close_and_wait "names-again"
 for n in "${names[@]}"; do
   grep -qF "$n" "$win_data/conversions.tsv" || fail "the history lost $n once read and saved again"
 done
-pass "after a restart the history still names all three"
+long_recorded || fail "the history lost the long path's conversion once read and saved again"
+pass "after a restart the history still names all four"
 
 # ---- 2. the converter ends with the window -----------------------------------------------------
-"$make_large" "$work/sessions/Large" >/dev/null
-large_ptx=$(find "$work/sessions/Large" -maxdepth 1 -name '*.ptx' | head -1)
+"$make_large" "$sessions/Large" >/dev/null
+large_ptx=$(find "$sessions/Large" -maxdepth 1 -name '*.ptx' | head -1)
 fresh_data
 start_windows kill-one "$(winpath "$large_ptx")"
 queued_large() { grep -qF "$(basename "$large_ptx")" "$win_data/queue.tsv" 2>/dev/null; }
@@ -223,7 +238,8 @@ gone_at=$(date +%s%N)
 those_ended() { local p; for p in $converters; do kill -0 "$p" 2>/dev/null && return 1; done; return 0; }
 wait_for "sesquin.exe ending with the killed vantrel.exe" those_ended
 pass "killing vantrel.exe ends its sesquin.exe ($(( ($(date +%s%N) - gone_at) / 1000000 )) ms after the kill)"
-"$wineserver_cmd" -w
+# The rest of the killed program's Wine session ends before the next start.
+timeout 30 "$wineserver_cmd" -w || true
 
 # ---- 3. kills at random moments of runs --------------------------------------------------------
 RANDOM=98
@@ -231,16 +247,22 @@ fresh_data
 # Every start here follows a kill: the offer of a problem report would cover the window.
 printf 'crash.offer = false\n' >>"$win_data/vantrel.cfg"
 batch=0
+# A batch of five small sessions and two large ones (200 tracks of 300 clips, on one audio file):
+# the small ones convert in a tenth of a second under Wine, too fast for the converter's check
+# to see; the large ones take long enough. Their Windows paths are made here (Z: is the
+# machine's root), not asked of winepath one by one.
 new_batch() {
   batch=$((batch + 1))
   batch_args=()
   local i
   for i in 1 2 3 4 5; do
-    "$make_demo" "$work/sessions/kills/b$batch-s$i" >/dev/null
-    batch_args+=("$(winpath "$work/sessions/kills/b$batch-s$i/Demo.ptx")")
+    "$make_demo" "$sessions/kills/b$batch-s$i" >/dev/null
+    batch_args+=("Z:${sessions//\//\\}\\kills\\b$batch-s$i\\Demo.ptx")
   done
-  "$make_large" "$work/sessions/kills/b$batch-large" tracks=48 clips=300 >/dev/null
-  batch_args+=("$(winpath "$(find "$work/sessions/kills/b$batch-large" -maxdepth 1 -name '*.ptx' | head -1)")")
+  for i in 1 2; do
+    "$make_large" "$sessions/kills/b$batch-large$i" tracks=200 clips=300 files=1 >/dev/null
+    batch_args+=("Z:${sessions//\//\\}\\kills\\b$batch-large$i\\Large.ptx")
+  done
 }
 queue_rows() { local n; n=$(grep -c '\.ptx' "$win_data/queue.tsv" 2>/dev/null) || true; echo "${n:-0}"; }
 some_rows() { [ "$(queue_rows)" -gt 0 ]; }
@@ -259,8 +281,7 @@ for k in $(seq "$kills"); do
   if grep -q 'queue: 0 rows restored' "$log" ||
      { ! grep -q 'queue: [0-9]* rows restored' "$log" && [ "$(queue_rows)" -eq 0 ]; }; then
     new_batch
-    ( cd "$deployed" && HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
-        exec "$wine_cmd" "$deployed/vantrel.exe" "${batch_args[@]}" ) >>"$work/hand-over.log" 2>&1 ||
+    ( cd "$deployed" && exec "$wine_cmd" "$deployed/vantrel.exe" "${batch_args[@]}" ) >>"$work/hand-over.log" 2>&1 ||
       fail "the second launch did not hand its sessions over (kill $k)"
   fi
   wait_for "the queue read in (kill $k)" some_rows
@@ -282,7 +303,7 @@ for k in $(seq "$kills"); do
 done
 start_windows after-kills
 close_and_wait after-kills
-twice=$(find "$work/sessions/kills" -name '* (1)*' | wc -l)
+twice=$(find "$sessions/kills" -name '* (1)*' | wc -l)
 both=0
 lost=0
 empty=0
@@ -292,7 +313,7 @@ done < <(cut -f4 "$win_data/conversions.tsv" 2>/dev/null)
 while IFS= read -r rpp; do
   if [ ! -s "$rpp" ]; then empty=$((empty + 1)); continue; fi
   grep -qF "Z:$rpp" "$win_data/conversions.tsv" || lost=$((lost + 1))
-done < <(find "$work/sessions/kills" -name '*.rpp')
+done < <(find "$sessions/kills" -name '*.rpp')
 records=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true
 echo "        kills $kills (while a sesquin.exe ran $landed), records $records, second projects $twice," \
   "queued and converted $both, projects without a record $lost, empty claims $empty," \
@@ -304,25 +325,68 @@ echo "        kills $kills (while a sesquin.exe ran $landed), records $records, 
 pass "$kills kills of vantrel.exe during runs: no second project, no row queued and converted, no record lost"
 
 # ---- 4. the session's end ----------------------------------------------------------------------
-# Not yet in the default run: the helper does not find the window by its title under Wine.
-if [ -n "${WINDOWS_APP_END_SESSION:-}" ]; then
+# A logoff during a run, as Windows sends it (WM_QUERYENDSESSION, then WM_ENDSESSION, to the
+# program's main window, found by its process). The run is of 30 sessions, a fraction of a
+# second each under Wine; the program writes its queue and history files when a run ends, so
+# the run's progress is read from the projects on disk: the messages go once a first project is
+# there and while 18 sessions at least have none, so the run is well inside its middle when
+# they come.
+end_count=30
+end_ptx=()
+end_args=()
+for i in $(seq "$end_count"); do
+  "$make_demo" "$sessions/end/s$i" >/dev/null
+  end_ptx+=("Z:$sessions/end/s$i/Demo.ptx")
+  end_args+=("$(winpath "$sessions/end/s$i/Demo.ptx")")
+done
+records() { local n; n=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true; echo "${n:-0}"; }
 fresh_data
-start_windows end-session "$(winpath "$large_ptx")"
-wait_for "the large session in queue.tsv (session's end)" queued_large
-convert_until "sesquin.exe running (session's end)" converter_running
+start_windows end-session "${end_args[@]}"
+all_queued_end() { [ "$(queue_rows)" -eq "$end_count" ]; }
+wait_for "the $end_count sessions in queue.tsv (session's end)" all_queued_end
+end_projects() { find "$sessions/end" -name '*.rpp' | wc -l; }
+mid_run() { local n; n=$(end_projects); [ -e "$win_data/running.json" ] && [ "$n" -ge 1 ] && [ "$n" -le 12 ]; }
+convert_until "a run going on with 1 to 12 of its $end_count projects written (session's end)" mid_run
+projects_then=$(end_projects)
 [ -e "$win_data/running.json" ] || fail "no running.json while a run goes on"
-"$wine_cmd" "$end_session" >"$work/end-session.out" 2>&1 || fail "the session's end not delivered: $(cat "$work/end-session.out")"
-wait_for "vantrel.exe ending at the session's end" exited
-wait "$pid" || fail "vantrel.exe ended with status $? at the session's end"
-pid=
+"$wine_cmd" "$end_session" >"$work/end-session.out" 2>&1 ||
+  fail "the session's end not delivered: $(tr -d '\r' <"$work/end-session.out")"
+wait_ended "at the session's end"
 wait_for "no sesquin.exe left after the session's end" no_converter
 [ ! -e "$win_data/running.json" ] || fail "running.json left behind at the session's end"
-queued_large || fail "the stopped session left the queue at the session's end"
+# Each session is either in the history or still queued, never both, never neither; none has
+# a second project; with "projects", each project on disk has its record. (A stop that lands as
+# a row's converter has just written its project leaves that project until the session is
+# converted again, into the same files.)
+each_once() {
+  local ptx in_queue in_history
+  for ptx in "${end_ptx[@]}"; do
+    in_queue=0 in_history=0
+    grep -qF "$ptx" "$win_data/queue.tsv" 2>/dev/null && in_queue=1
+    cut -f4 "$win_data/conversions.tsv" 2>/dev/null | grep -qxF "$ptx" && in_history=1
+    [ $((in_queue + in_history)) -eq 1 ] || fail "$ptx: queued $in_queue, in the history $in_history $1"
+  done
+  local rpp
+  if [ "${2:-}" = projects ]; then
+    while IFS= read -r rpp; do
+      grep -qF "Z:$rpp" "$win_data/conversions.tsv" || fail "$rpp has no record $1"
+    done < <(find "$sessions/end" -name '*.rpp')
+  fi
+  [ -z "$(find "$sessions/end" -name '* (1)*' | head -1)" ] || fail "a second project $1"
+}
+each_once "at the session's end"
+stopped_with=$(queue_rows)
+recorded_before=$(records)
+[ "$stopped_with" -ge 1 ] || fail "the run was not stopped: its queue ran out before the session's end"
+# The next start offers no crash report and converts the rest, each session into one project.
 start_windows after-end-session
 no_crash_offer || fail "the start after the session's end offered a crash report"
+queue_done() { [ "$(queue_rows)" -eq 0 ] && [ "$(records)" -eq "$end_count" ]; }
+convert_until "the rest of the run converted on the next start" queue_done
 close_and_wait after-end-session
-pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run: stopped, saved, running.json removed, no crash report next ($(tr -d '\r' <"$work/end-session.out" | tr '\n' ' '))"
-fi
+each_once "after the next start's run" projects
+[ "$(find "$sessions/end" -name '*.rpp' | wc -l)" -eq "$end_count" ] || fail "not one project for each of the $end_count sessions"
+pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run ($projects_then of $end_count projects written): stopped with $stopped_with rows queued and $recorded_before records, queue and history saved, converter ended, running.json removed; no crash report next, and the rest converted, one project each ($(tr -d '\r' <"$work/end-session.out" | tr '\n' ' '))"
 
-[ "$lingered" -eq 0 ] || echo "        the Unix side of an ended vantrel.exe stayed behind $lingered times (ended here)"
+[ "$lingered" -eq 0 ] || echo "        vantrel.exe stayed behind its quit $lingered times (ended here)"
 echo "windows-app-promises: all $passed checks passed in $(( $(date +%s) - started_at )) s"

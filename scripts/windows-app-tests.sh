@@ -15,9 +15,9 @@ mkdir -p "$3"
 work=$(realpath "$3")
 shift 3
 
-wine_cmd=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1 || true)
-wineserver_cmd=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -n 1 || true)
-[ -n "$wine_cmd" ] || { echo "windows-app-tests: wine is not installed" >&2; exit 1; }
+wine_tag=windows-app-tests
+. "$(dirname "$0")/windows-wine-lib.sh"
+wine_find
 
 # The test folder: the deployed program's DLLs, plugins and QML modules (linked, not copied),
 # Qt's test library and the offscreen platform, and the test programs.

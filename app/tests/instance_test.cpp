@@ -11,9 +11,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include <QGuiApplication>
 #include <QLocalServer>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -25,6 +28,7 @@
 #include "shell/single_instance.h"
 #include "platform/instance_lock.h"
 #include "platform/private_files.h"
+#include "platform/shell_platform.h"
 #include "support/test_env.h"
 
 using vantrel_test::poll_until;
@@ -341,6 +345,40 @@ TEST(ScreenshotHook, SavesTheWindowAndTheIconBesideIt) {
 
 // The data folder's lock: the first taker holds it and writes its socket name; a second taker
 // finds it held and reads that name.
+// The program's identity in the taskbar ("VantrelAudio.vantrel", read back as the system holds
+// it for the process) or the desktop file it is grouped by; on Windows also the named mutex
+// that marks, for other programs, that an instance runs, from the mark on.
+TEST(ShellIdentity, TaskbarIdentityAndRunningMark) {
+    shell_platform::set_taskbar_identity();
+#ifdef _WIN32
+    const wchar_t* mark = L"Local\\VantrelAudio.vantrel.running";
+    EXPECT_EQ(::OpenMutexW(SYNCHRONIZE, FALSE, mark), nullptr) << "no mark before it is made";
+    shell_platform::mark_running();
+    const HANDLE held = ::OpenMutexW(SYNCHRONIZE, FALSE, mark);
+    EXPECT_NE(held, nullptr) << ::GetLastError();
+    if (held) ::CloseHandle(held);
+
+    using GetId = HRESULT(WINAPI*)(PWSTR*);
+    using FreeMemory = void(WINAPI*)(void*);
+    const HMODULE shell = ::LoadLibraryW(L"shell32.dll");
+    const HMODULE ole = ::LoadLibraryW(L"ole32.dll");
+    ASSERT_TRUE(shell && ole);
+    auto get_id = reinterpret_cast<GetId>(
+        reinterpret_cast<void*>(::GetProcAddress(shell, "GetCurrentProcessExplicitAppUserModelID")));
+    auto free_memory = reinterpret_cast<FreeMemory>(reinterpret_cast<void*>(::GetProcAddress(ole, "CoTaskMemFree")));
+    ASSERT_TRUE(get_id && free_memory);
+    PWSTR id = nullptr;
+    const HRESULT got = get_id(&id);
+    // Wine 8 keeps no identity: its reading answers E_NOTIMPL.
+    if (got == E_NOTIMPL) GTEST_SKIP() << "the system does not say the process's taskbar identity (Wine)";
+    ASSERT_EQ(got, S_OK);
+    EXPECT_EQ(QString::fromWCharArray(id).toStdString(), "VantrelAudio.vantrel");
+    free_memory(id);
+#else
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "vantrel");
+#endif
+}
+
 TEST(DataFolderLock, HeldOnceWithItsHoldersName) {
     const QString folder = vantrel_test::home() + QStringLiteral("/data");
     ASSERT_TRUE(QDir().mkpath(folder));
