@@ -931,8 +931,6 @@ private:
     SessionQueue* queue_ = nullptr;
     QueueIntake* intake_ = nullptr;
     QueueEditing* editing_ = nullptr;
-    // Set while a change the queue announced (and counted) goes out under the facade's name.
-    bool queueCountedItself_ = false;
 
 
 

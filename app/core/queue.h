@@ -21,6 +21,8 @@ struct QueueSettings {
     std::int32_t media_mode = 0;  // 1 copies the sessions' media with the projects
     std::string suffix;           // appended to every output name
     bool share_audio = false;     // rows of one audio folder and destination share a copy
+
+    bool operator==(const QueueSettings&) const = default;
 };
 
 // Run state of a queued session, stored in QueueRow::state as a number.

@@ -192,13 +192,14 @@ public:
     void setDestPath(const QString& path);
     // The folder mode with the folder picked; the copy choice goes with the pick.
     void chooseDestFolder(const QString& path);
-    // One change of where the projects go, as one settings step, saved and told.
-    void editDestinations(const std::function<void(vadodo::QueueSettings&)>& change);
+    // One change of where the projects go, as one settings step, saved and told: `change`
+    // edits a copy of the queue's settings, which the queue then takes; it returns whether
+    // Copy media then follows the new destination mode.
+    void editDestinations(const std::function<bool(vadodo::QueueSettings&)>& change);
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
-    // The queue's side of a change of the destination mode, the chosen folder or Copy media:
-    // the revision moves, failed rows are retried, the folders are tested and the rows'
-    // destinations are re-read.
+    // After a change of the destination mode, the chosen folder or Copy media: failed rows are
+    // retried and the folders are tested.
     void destinationsChanged();
 
     // The media size of a session (UTF-8 path): the files of its audio folder and its videos,

@@ -158,6 +158,10 @@ void Runs::togglePause() {
     startNext();
 }
 
+void Runs::followQueue() {
+    if (lock_.converting() && lock_.paused()) resyncRun();
+}
+
 void Runs::resyncRun() {
     if (lock_.converting()) resyncRunBody();
 }
