@@ -43,7 +43,11 @@
 #include "library/library_view.h"
 #include "queue/queue_model.h"
 #include "platform/trash_platform.h"
-#include "queue.h"
+#include "queue_fwd.h"
+
+// A slot takes queue rows: their meta-type is made where moc reads the facade, not in every
+// file that includes it.
+Q_MOC_INCLUDE("queue_row.h")
 
 class QEvent;
 class DataFiles;

@@ -18,6 +18,7 @@
 #include "platform.h"
 #include "runs/runs.h"
 #include "shell/shell.h"
+#include "queue.h"
 
 namespace compose {
 

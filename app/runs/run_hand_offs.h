@@ -13,7 +13,7 @@
 #include "common/undo_state.h"
 #include "platform/trash_platform.h"
 #include "runs/run_state.h"
-#include "queue.h"
+#include "queue_fwd.h"
 
 namespace vadodo {
 class Config;

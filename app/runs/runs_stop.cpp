@@ -23,6 +23,7 @@
 #include "platform.h"
 #include "platform/run_folders.h"
 #include "session_scan.h"
+#include "queue.h"
 
 namespace {
 

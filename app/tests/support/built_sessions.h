@@ -12,6 +12,7 @@
 #include "backend/backend.h"
 #include "support/qt_text.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 namespace vantrel_test {
 

@@ -2,6 +2,7 @@
 
 #include "backend/backend.h"
 #include "session_scan.h"
+#include "queue.h"
 
 namespace vantrel_test {
 
