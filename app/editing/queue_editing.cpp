@@ -29,8 +29,6 @@ void QueueEditing::queuedMarksMoved() const {
     if (hooks_.queuedMarksMoved) hooks_.queuedMarksMoved();
 }
 
-void QueueEditing::tellReindexed() const { queue_->noteReindexed(); }
-
 // ---- Ticks ----
 
 bool QueueEditing::rowChecked(int row) const {

@@ -235,8 +235,6 @@ private:
     // The rows of the session (its path folded as the queue compares them).
     QList<int> rowsOfSession(const std::string& path) const;
     void queuedMarksMoved() const;
-    // Rows were removed, moved or replaced: the queue tells those who keep rows by index.
-    void tellReindexed() const;
     void failRow(int row, const QString& message);
     // Puts the row edit's copy back field by field on the rows still queued, found by serial.
     void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
