@@ -38,6 +38,7 @@
 #include "platform.h"
 #include "platform/quit_signals.h"
 #include "platform/shell_platform.h"
+#include "queue.h"
 
 Q_IMPORT_QML_PLUGIN(SesquinPlugin)
 Q_IMPORT_QML_PLUGIN(VantrelStylePlugin)

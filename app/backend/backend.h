@@ -47,7 +47,11 @@
 #include "library/library_view.h"
 #include "queue/queue_model.h"
 #include "platform/trash_platform.h"
-#include "queue.h"
+#include "queue_fwd.h"
+
+// A slot takes queue rows: their meta-type is made where moc reads the facade, not in every
+// file that includes it.
+Q_MOC_INCLUDE("queue_row.h")
 
 class QEvent;
 class DataFiles;
@@ -912,8 +916,6 @@ private:
     SessionQueue* queue_ = nullptr;
     QueueIntake* intake_ = nullptr;
     QueueEditing* editing_ = nullptr;
-    // Set while a change the queue announced (and counted) goes out under the facade's name.
-    bool queueCountedItself_ = false;
 
     // ---- history ----
     History* history_ = nullptr;

@@ -7,6 +7,7 @@
 #include "compose/undo_steps.h"
 #include "editing/queue_editing.h"
 #include "library/library.h"
+#include "queue.h"
 
 void Backend::wireUndo() {
     connect(undo_, &UndoHistory::changed, this, &Backend::queueChanged);

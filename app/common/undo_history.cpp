@@ -1,5 +1,7 @@
 #include "common/undo_history.h"
 
+#include "queue_row.h"
+
 namespace {
 
 std::size_t rows_held(const UndoStack& stack) {
@@ -11,6 +13,8 @@ std::size_t rows_held(const UndoStack& stack) {
 }  // namespace
 
 UndoHistory::UndoHistory(const RunLock& lock, QObject* parent) : QObject(parent), lock_(lock) {}
+
+UndoHistory::~UndoHistory() = default;
 
 UndoSnapshot UndoHistory::take() const {
     UndoSnapshot s;
@@ -104,3 +108,7 @@ void UndoHistory::closeRowEdit(std::vector<vadodo::QueueRow>& rows, QList<int>& 
     state_.rowEditRows.clear();
     state_.rowEditMarks.clear();
 }
+
+UndoStack UndoHistory::redoCopy() const { return state_.redoStack; }
+void UndoHistory::putBackRedo(UndoStack steps) { state_.redoStack = std::move(steps); }
+void UndoHistory::clearRedo() { state_.redoStack.clear(); }

@@ -23,6 +23,7 @@ public:
     using Restore = std::function<void(const UndoSnapshot&, Step)>;
 
     explicit UndoHistory(const RunLock& lock, QObject* parent = nullptr);
+    ~UndoHistory() override;
 
     void addPart(Part part) { parts_.push_back(std::move(part)); }
     void setRestore(Restore restore) { restore_ = std::move(restore); }
@@ -52,9 +53,9 @@ public:
     bool held() const { return state_.held; }
     void setHeld(bool on) { state_.held = on; }
 
-    UndoStack redoCopy() const { return state_.redoStack; }
-    void putBackRedo(UndoStack steps) { state_.redoStack = std::move(steps); }
-    void clearRedo() { state_.redoStack.clear(); }
+    UndoStack redoCopy() const;
+    void putBackRedo(UndoStack steps);
+    void clearRedo();
     // Empties both stacks.
     void clear();
     // The newest undo step, nullptr for none (a delete of conversions adds what it trashed).

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "common/conversion.h"
-#include "queue.h"
+#include "queue_fwd.h"
+#include "queue_settings.h"
 
 // A named set of setting values: a strip preset (`row` false) holds strip keys, a session
 // preset (`row` true) one row's pins, destination and report folder.

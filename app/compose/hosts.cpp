@@ -18,6 +18,7 @@
 #include "platform.h"
 #include "runs/runs.h"
 #include "shell/shell.h"
+#include "queue.h"
 
 namespace compose {
 
@@ -29,10 +30,7 @@ bool in_queue(const SessionQueue& q, int row) { return row >= 0 && row < int(q.q
 
 // A row leaves the queue for good: it cannot come back, so the undo history ends here.
 void remove_for_good(Owners& o, int row) {
-    SessionQueue& q = *o.queue;
-    q.model().beginRemoveRow(row);
-    q.doc().remove_at(row);
-    q.model().endRemoveRow();
+    o.queue->removeRows({row});
     o.undo->clear();
 }
 
@@ -142,6 +140,7 @@ void RunQueueHost::dropConvertedRow(int row) {
     o.owners.library->libraryModel()->refreshQueueMarks();
 }
 void RunQueueHost::saveQueueSoon() const { o.owners.queue->saveSoon(); }
+void RunQueueHost::noteRunChange() { o.owners.queue->noteChanged(); }
 bool RunQueueHost::saveQueue() const { return o.owners.queue->save(); }
 int RunQueueHost::countCollisions() const { return o.owners.queue->collisionCount(); }
 QString RunQueueHost::unwritableWhy() const { return o.owners.editing->unwritableWhy(); }
@@ -166,6 +165,8 @@ void RunHistoryHost::retireRow(int row, const std::string& written) {
     Owners& w = o.owners;
     if (!in_queue(*w.queue, row)) return;
     recordConverted(recordBasisOf(row), written);
+    // The queue announces the row's leaving once the rest is done; the run announces the rest.
+    SessionQueue::Batch batch(*w.queue);
     remove_for_good(w, row);
     // The save of the queue without the row is asked at once (written beside the interface,
     // not at the autosave's delay); a quit writes what the writer still holds, so a quit
@@ -173,7 +174,7 @@ void RunHistoryHost::retireRow(int row, const std::string& written) {
     w.queue->stopAutosave();
     w.queue->saveSoon();
     w.library->libraryModel()->refreshQueueMarks();
-    w.runs->announce(Runs::kAnnounceQueue | Runs::kAnnounceConversions | Runs::kAnnounceSelection);
+    w.runs->announce(Runs::kAnnounceConversions | Runs::kAnnounceSelection);
 }
 void RunHistoryHost::recordConverted(const RowRecordBasis& basis, const std::string& written) {
     RunFacts& run = o.owners.runs->facts();

@@ -76,6 +76,7 @@ struct RunQueueHost final : RunQueue {
     void dropConvertedRow(int row) override;
     void saveQueueSoon() const override;
     bool saveQueue() const override;
+    void noteRunChange() override;
     int countCollisions() const override;
     QString unwritableWhy() const override;
     void retryFailedRows() override;

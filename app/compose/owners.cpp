@@ -93,6 +93,11 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     QObject::connect(&rows, &QueueRowEvents::checkWanted, checks, &Checks::schedule);
     QObject::connect(&rows, &QueueRowEvents::checkDropped, checks, &Checks::unschedule);
     QObject::connect(&rows, &QueueRowEvents::destinationsChanged, checks, &Checks::retryFailedRows);
+    // What undo announces is a change of the queue: counted and saved by the queue. A paused
+    // run follows the queue's changes, whoever announced them.
+    QObject::connect(undo, &UndoHistory::changed, queue, &SessionQueue::noteChanged);
+    QObject::connect(queue, &SessionQueue::queueChanged, runs, &Runs::followQueue);
+    QObject::connect(undo, &UndoHistory::changed, runs, &Runs::followQueue);
     // The running marker follows the runs at once.
     QObject::connect(runLock, &RunLock::changed, service, &Service::activityChanged);
 }

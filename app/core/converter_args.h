@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "appstate.h"
-#include "queue.h"
+#include "queue_settings.h"
 
 namespace vadodo {
 

@@ -1,6 +1,8 @@
 // The conversion queue as a plain document: queue-wide output settings and
 // the ordered list of queued sessions, with the output naming that turns a
-// queued session into a project path (destination/name/name.rpp).
+// queued session into a project path (destination/name/name.rpp). The
+// settings, a row and what is worked out of the rows have headers of their
+// own (queue_settings.h, queue_row.h, queue_outputs.h); queue_fwd.h names them.
 #pragma once
 
 #include <cstdint>
@@ -9,81 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "queue_outputs.h"
+#include "queue_row.h"
+#include "queue_settings.h"
 #include "session_scan.h"
 
 namespace vadodo {
-
-// Queue-wide output settings.
-struct QueueSettings {
-    std::int32_t dest_mode = 1;   // 0 REAPER's project folder, 1 beside the session, 2 chosen folder
-    std::string reaper_dir;       // REAPER's default project folder; empty when unknown
-    std::string dest_path;        // the chosen folder of mode 2
-    std::int32_t media_mode = 0;  // 1 copies the sessions' media with the projects
-    std::string suffix;           // appended to every output name
-    bool share_audio = false;     // rows of one audio folder and destination share a copy
-};
-
-// Run state of a queued session, stored in QueueRow::state as a number.
-enum class RowState : std::int32_t {
-    pending = 0,
-    checking = 1,
-    ready = 2,
-    attention = 3,
-    converted = 4,
-    failed = 5,
-    converting = 6,
-};
-
-// One queued session.
-struct QueueRow {
-    std::string path;
-    std::string stem;                 // default output name
-    bool checked = false;             // ticked for conversion
-    bool provisional = false;         // unconfirmed copy of the Duplicate window; counts nowhere
-    std::int32_t state = 0;           // RowState
-    std::string note;                 // first problem or failure reason
-    std::string dest_override;        // destination for this row only; empty = settings
-    std::string report_dir_override;  // where the report is moved after a run; empty = beside the project
-    std::string name_override;        // typed output name; empty = stem
-    std::map<std::string, std::string> overrides;  // per-session setting pins by key
-    std::int64_t session_mtime = 0;   // session file time when the verdict was stored
-    std::int64_t session_size = 0;    // session file size at that time
-    std::uint64_t serial = 0;         // identity while the program runs, never saved; 0 = none yet
-};
-
-// What Queue::add did.
-struct AddReport {
-    std::int32_t added = 0;
-    std::int32_t already_queued = 0;
-    std::vector<std::string> refused;
-    std::vector<std::string> reasons;  // one per refused path
-};
-
-// Name of the folder inside a destination that holds audio shared by
-// several sessions converted there.
-inline constexpr const char* SHARED_AUDIO_DIRNAME = "Converted Audio";
-
-// Ticked rows that share one copy of their audio: same source audio folder
-// and same destination (both compared ASCII case-insensitively).
-struct MediaShare {
-    std::string audio_dir;             // audio_dir_of the session, as the first row spells it
-    std::string shared_dir;            // destination + "/" + SHARED_AUDIO_DIRNAME
-    std::vector<std::uint64_t> rows;   // queue order
-};
-
-// Two ticked rows that would write the same project file.
-struct Collision {
-    std::uint64_t first_row = 0;  // earliest ticked row with that output
-    std::uint64_t row = 0;        // a later ticked row with the same output
-    std::string output;           // the later row's project path
-};
-
-// The collisions of a queue from one walk, with the rows they touch.
-struct CollisionIndex {
-    std::vector<Collision> list;        // as Queue::collisions gives them
-    std::vector<std::uint64_t> rows;    // every row of a collision, ascending, once
-    std::vector<bool> colliding;        // by row index, one entry per row
-};
 
 struct Queue {
     QueueSettings settings;

@@ -90,8 +90,8 @@ std::string media_key(const std::string& session) { return lower(vadodo::audio_d
 
 
 QString QueueEditing::destSource() const {
-    if (queue_->doc().settings.dest_mode != 0) return {};
-    if (queue_->doc().settings.reaper_dir.empty())
+    if (queue_->queue().settings.dest_mode != 0) return {};
+    if (queue_->queue().settings.reaper_dir.empty())
         return QStringLiteral("REAPER's projects folder was not found on this machine, so each project lands beside its session.");
     if (queue_->reaperDirIsDefault()) return QStringLiteral("REAPER's own default, as REAPER has no projects folder set.");
     return QStringLiteral("From REAPER's own settings (reaper.ini).");
@@ -99,11 +99,11 @@ QString QueueEditing::destSource() const {
 
 QString QueueEditing::destDescribe(int mode) const {
     QString tail;
-    if (queue_->doc().settings.media_mode != 1) {
+    if (queue_->queue().settings.media_mode != 1) {
         tail = QStringLiteral("holding the project and its report; the media stays where it is.");
     } else {
         std::size_t most = 0;
-        for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) most = std::max(most, s.rows.size());
+        for (const vadodo::MediaShare& s : queue_->queue().media_sharing()) most = std::max(most, s.rows.size());
         tail = most > 1
                    ? QStringLiteral("holding the project and its report. The media %1 of them share is copied once, into one folder they all point at.")
                          .arg(most)
@@ -111,14 +111,14 @@ QString QueueEditing::destDescribe(int mode) const {
     }
     QString head;
     if (mode == 0) {
-        head = queue_->doc().settings.reaper_dir.empty()
+        head = queue_->queue().settings.reaper_dir.empty()
                    ? QStringLiteral("REAPER's projects folder was not found, so each project gets its own folder next to its session, ")
-                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.reaper_dir) +
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->queue().settings.reaper_dir) +
                          QStringLiteral(", ");
     } else if (mode == 2) {
-        head = queue_->doc().settings.dest_path.empty()
+        head = queue_->queue().settings.dest_path.empty()
                    ? QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")
-                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->doc().settings.dest_path) +
+                   : QStringLiteral("Each project gets its own folder inside ") + native(queue_->queue().settings.dest_path) +
                          QStringLiteral(", ");
     } else {
         head = QStringLiteral("Each project gets its own folder next to its Pro Tools session, ");
@@ -126,7 +126,7 @@ QString QueueEditing::destDescribe(int mode) const {
     return head + tail;
 }
 
-QString QueueEditing::destDisplay() const { return destDescribe(queue_->doc().settings.dest_mode); }
+QString QueueEditing::destDisplay() const { return destDescribe(queue_->queue().settings.dest_mode); }
 
 // ---- Name-suffix preview ----
 
@@ -134,7 +134,7 @@ QString QueueEditing::suffixStem() const { return QString::fromLatin1(kPlacehold
 
 QString QueueEditing::suffixFolder() const {
     return QString::fromStdString(
-        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_->doc().settings.suffix));
+        vadodo::sanitize_filename(vadodo::sanitize_filename(kPlaceholderStem) + queue_->queue().settings.suffix));
 }
 
 QString QueueEditing::suffixSanitized() const {
@@ -154,37 +154,35 @@ QString QueueEditing::fileNameFor(const QString& name) const {
 // that suffix, made safe as a file name the way every row's project name is.
 bool QueueEditing::outputTaken(int src, const QString& name) const {
     if (src < 0 || src >= rowCount()) return false;
-    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(src)];
+    const vadodo::QueueRow& r = queue_->queue().rows[std::size_t(src)];
     const auto pin = r.overrides.find("output.suffix");
-    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->doc().settings.suffix;
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->queue().settings.suffix;
     const std::string base = name.trimmed().toStdString();
     const std::string project = vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix);
-    return queue_->doc().output_taken(std::size_t(src), project);
+    return queue_->queue().output_taken(std::size_t(src), project);
 }
 
 // ---- A row's own destination and report folder ----
 
 QString QueueEditing::rowDestination(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return native(queue_->doc().resolve_dir(std::size_t(row)));
+    return native(queue_->queue().resolve_dir(std::size_t(row)));
 }
 
 QString QueueEditing::rowReportDir(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return native(queue_->doc().rows[std::size_t(row)].report_dir_override);
+    return native(queue_->queue().rows[std::size_t(row)].report_dir_override);
 }
 
 void QueueEditing::setRowDestination(int i, const QString& dir) {
     const QList<int> rows = selectionFor(i);
     if (rows.isEmpty()) return;
     undo_->push();
-    const std::string folder = kept_folder(dir);
-    for (int r : rows) queue_->doc().set_dest_override(std::size_t(r), folder);
-    queue_->noteDestinationsChanged();
-    checkDestinations();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    queue_->announce();
+    {
+        SessionQueue::Batch batch(*queue_);
+        queue_->setRowDestinations(std::vector<int>(rows.begin(), rows.end()), kept_folder(dir));
+        checkDestinations();
+    }
     for (int r : rows) emit rowUpdated(r);
 }
 
@@ -193,9 +191,7 @@ void QueueEditing::setRowReportDir(int i, const QString& dir) {
     const QList<int> rows = selectionFor(i);
     if (rows.isEmpty()) return;
     undo_->push();
-    const std::string folder = kept_folder(dir);
-    for (int r : rows) queue_->doc().rows[std::size_t(r)].report_dir_override = folder;
-    queue_->announce();
+    queue_->setRowReportFolders(std::vector<int>(rows.begin(), rows.end()), kept_folder(dir));
     for (int r : rows) emit rowUpdated(r);
 }
 
@@ -210,9 +206,9 @@ void QueueEditing::checkDestinations(bool untilWritable) {
     if (lock_->converting() || queue_->destinationUnset()) return;
     QHash<QString, bool> tested;
     for (int i = 0; i < rowCount(); ++i) {
-        const vadodo::QueueRow& row = queue_->doc().rows[std::size_t(i)];
+        const vadodo::QueueRow& row = queue_->queue().rows[std::size_t(i)];
         if (!row.checked || row.provisional || row.state == std::int32_t(vadodo::RowState::failed)) continue;
-        const std::string out = queue_->doc().resolve_out(std::size_t(i));
+        const std::string out = queue_->queue().resolve_out(std::size_t(i));
         if (out.empty()) continue;
         const QString folder = nearest_existing_folder(QString::fromStdString(out));
         if (folder.isEmpty()) continue;
@@ -231,7 +227,7 @@ void QueueEditing::checkDestinations(bool untilWritable) {
 
 QString QueueEditing::unwritableWhy() const {
     QStringList folders;
-    for (const vadodo::QueueRow& row : queue_->doc().rows) {
+    for (const vadodo::QueueRow& row : queue_->queue().rows) {
         if (!row.checked || row.provisional) continue;
         if (row.state != std::int32_t(vadodo::RowState::failed)) return {};
         const QString folder = writeProtectedFolder(QString::fromStdString(row.note));
@@ -249,14 +245,18 @@ QString QueueEditing::unwritableWhy() const {
 
 // ---- The copy-media switch, the destination mode and the chosen folder ----
 
-bool QueueEditing::copyMedia() const { return queue_->doc().settings.media_mode == 1; }
+bool QueueEditing::copyMedia() const { return queue_->queue().settings.media_mode == 1; }
 
 // One edit of where the projects go, as one undo step of the settings, saved; not while a
 // run converts.
-void QueueEditing::editDestinations(const std::function<void(vadodo::QueueSettings&)>& change) {
+void QueueEditing::editDestinations(const std::function<bool(vadodo::QueueSettings&)>& change) {
     if (lock_->converting() || !settings_) return;
+    SessionQueue::Batch batch(*queue_);
     settings_->beginEdit();
-    change(queue_->doc().settings);
+    vadodo::QueueSettings edited = queue_->queue().settings;
+    const bool copyForDest = change(edited);
+    queue_->setSettings(edited);
+    if (copyForDest) applyCopyForDest();
     settings_->save();
     settings_->endEdit();
     destinationsChanged();
@@ -277,26 +277,27 @@ void QueueEditing::setCopyMedia(bool on) {
     editDestinations([this, on](vadodo::QueueSettings& qs) {
         qs.media_mode = on ? 1 : 0;
         settings_->setCopyForMode(qs.dest_mode, on);
+        return false;
     });
 }
 
-int QueueEditing::destMode() const { return queue_->doc().settings.dest_mode; }
+int QueueEditing::destMode() const { return queue_->queue().settings.dest_mode; }
 
 void QueueEditing::setDestMode(int mode) {
-    editDestinations([this, mode](vadodo::QueueSettings& qs) {
+    editDestinations([mode](vadodo::QueueSettings& qs) {
         qs.dest_mode = mode;
-        applyCopyForDest();
+        return true;
     });
 }
 
 QString QueueEditing::destPath() const {
-    return QDir::toNativeSeparators(QString::fromStdString(queue_->doc().settings.dest_path));
+    return QDir::toNativeSeparators(QString::fromStdString(queue_->queue().settings.dest_path));
 }
 
 void QueueEditing::setDestPath(const QString& path) {
-    editDestinations([this, &path](vadodo::QueueSettings& qs) {
+    editDestinations([&path](vadodo::QueueSettings& qs) {
         qs.dest_path = folder_text(path);
-        applyCopyForDest();
+        return true;
     });
 }
 
@@ -307,27 +308,28 @@ void QueueEditing::chooseDestFolder(const QString& path) {
         settings_->setCopyForMode(2, qs.media_mode == 1);
         qs.dest_mode = 2;
         qs.dest_path = folder_text(path);
+        return false;
     });
 }
 
 // ---- Copy media per destination mode ----
 
 void QueueEditing::applyCopyForDest() {
-    const int mode = queue_->doc().settings.dest_mode;
+    const int mode = queue_->queue().settings.dest_mode;
     if (mode < 0 || mode > 2 || !settings_) return;
     const int wanted = settings_->copyForMode(mode) ? 1 : 0;
-    if (queue_->doc().settings.media_mode == wanted) return;
-    queue_->doc().settings.media_mode = wanted;
+    if (queue_->queue().settings.media_mode == wanted) return;
+    vadodo::QueueSettings edited = queue_->queue().settings;
+    edited.media_mode = wanted;
+    queue_->setSettings(edited);
     settings_->save();
     emit settingsChanged();
     queue_->announce();
 }
 
 void QueueEditing::destinationsChanged() {
-    queue_->bumpQueueRev();
     queue_->noteDestinationsChanged();
     checkDestinations();
-    queue_->model().runChanged_();
 }
 
 // ---- Shared audio and media sizes ----
@@ -393,9 +395,8 @@ void QueueEditing::sizeWaitingMedia() {
         }
         watcher->deleteLater();
         if (hooks_.mediaSized) hooks_.mediaSized();
-        queue_->model().runChanged_();
         // The sizes are shown, never saved.
-        queue_->announceShownOnly();
+        queue_->showWorkedOutValues();
         sizeWaitingMedia();
     });
     watcher->setFuture(QtConcurrent::run([batch = std::move(batch), restored = std::move(restored)] {
@@ -415,7 +416,7 @@ void QueueEditing::sizeWaitingMedia() {
 
 QString QueueEditing::queueBytesText() const {
     long long total = 0;
-    for (const vadodo::MediaShare& s : queue_->doc().media_sharing()) {
+    for (const vadodo::MediaShare& s : queue_->queue().media_sharing()) {
         const auto it = mediaBytesCache_.find(lower(s.audio_dir));
         if (it != mediaBytesCache_.end()) total += it->second;
     }

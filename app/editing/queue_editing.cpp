@@ -29,20 +29,15 @@ void QueueEditing::queuedMarksMoved() const {
     if (hooks_.queuedMarksMoved) hooks_.queuedMarksMoved();
 }
 
-void QueueEditing::tellReindexed() const { queue_->noteReindexed(); }
-
 // ---- Ticks ----
 
 bool QueueEditing::rowChecked(int row) const {
-    return row >= 0 && row < rowCount() && queue_->doc().rows[std::size_t(row)].checked;
+    return row >= 0 && row < rowCount() && queue_->queue().rows[std::size_t(row)].checked;
 }
 
 void QueueEditing::setTicks(const QList<int>& rows, bool on) {
     undo_->push();
-    for (int r : rows) queue_->doc().set_checked(std::uint64_t(r), on);
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    queue_->announce();
+    queue_->setTicked(std::vector<int>(rows.begin(), rows.end()), on);
 }
 
 void QueueEditing::setChecked(int i, bool on) {
@@ -53,10 +48,7 @@ void QueueEditing::setChecked(int i, bool on) {
 void QueueEditing::setAllChecked(bool on) {
     if (lock_->queueLocked()) return;
     undo_->push();
-    queue_->doc().set_checked_all(on);
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    queue_->announce();
+    queue_->setAllTicked(on);
 }
 
 void QueueEditing::setCheckedRange(int a, int b, bool on) {
@@ -65,11 +57,9 @@ void QueueEditing::setCheckedRange(int a, int b, bool on) {
     QList<int> rows;
     for (int r = std::max(0, std::min(a, b)); r <= std::min(std::max(a, b), n - 1); ++r) rows << r;
     undo_->push();
-    for (int r : rows) queue_->doc().set_checked(std::uint64_t(r), on);
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
+    SessionQueue::Batch batch(*queue_);
+    queue_->setTicked(std::vector<int>(rows.begin(), rows.end()), on);
     queuedMarksMoved();
-    queue_->announce();
 }
 
 void QueueEditing::setCheckedRowOrMarked(int row, bool on) {
@@ -86,7 +76,7 @@ void QueueEditing::setCheckedRowOrMarked(int row, bool on) {
 
 void QueueEditing::toggleCurrent() {
     if (lock_->queueLocked() || current_ < 0 || current_ >= rowCount()) return;
-    setTicks({current_}, !queue_->doc().rows[std::size_t(current_)].checked);
+    setTicks({current_}, !queue_->queue().rows[std::size_t(current_)].checked);
 }
 
 void QueueEditing::toggleCheckedSelection() {
@@ -97,7 +87,7 @@ void QueueEditing::toggleCheckedSelection() {
         if (r >= 0 && r < rowCount()) rows << r;
     if (rows.isEmpty()) return;
     const bool any_unticked = std::any_of(rows.begin(), rows.end(),
-                                          [this](int r) { return !queue_->doc().rows[std::size_t(r)].checked; });
+                                          [this](int r) { return !queue_->queue().rows[std::size_t(r)].checked; });
     setTicks(rows, any_unticked);
 }
 
@@ -134,17 +124,16 @@ void QueueEditing::setMarked(int row, bool on) {
         marks_ << row;
     else
         marks_.removeAll(row);
-    queue_->model().rowChanged(row);
-    queue_->announce();
+    queue_->showMarks({row});
 }
 
 // Every row whose mark differs from `before` is refreshed, then the marks as a whole.
 void QueueEditing::refreshMarks(const QList<int>& before) {
     const int n = rowCount();
+    std::vector<int> rows;
     for (int r = 0; r < n; ++r)
-        if (before.contains(r) != marks_.contains(r)) queue_->model().rowChanged(r);
-    queue_->model().marksChanged_();
-    queue_->announce();
+        if (before.contains(r) != marks_.contains(r)) rows.push_back(r);
+    queue_->showMarks(rows);
 }
 
 void QueueEditing::markRange(int a, int b) {
@@ -164,9 +153,7 @@ void QueueEditing::markRangeAdd(int a, int b) {
     if (added.isEmpty()) return;
     undo_->push();
     marks_ << added;
-    for (int r : added) queue_->model().rowChanged(r);
-    queue_->model().marksChanged_();
-    queue_->announce();
+    queue_->showMarks(std::vector<int>(added.begin(), added.end()));
 }
 
 void QueueEditing::clearMarks() {
@@ -175,10 +162,7 @@ void QueueEditing::clearMarks() {
     undo_->push();
     const QList<int> before = marks_;
     marks_.clear();
-    for (int r : before)
-        if (r >= 0 && r < rowCount()) queue_->model().rowChanged(r);
-    queue_->model().marksChanged_();
-    queue_->announce();
+    queue_->showMarks(std::vector<int>(before.begin(), before.end()));
 }
 
 void QueueEditing::markAll() {
@@ -189,9 +173,7 @@ void QueueEditing::markAll() {
     undo_->push();
     anchor_ = -1;
     marks_ = wanted;
-    queue_->model().runChanged_();
-    queue_->model().marksChanged_();
-    queue_->announce();
+    queue_->showMarks({}, true);
 }
 
 // ---- The current row ----
@@ -223,8 +205,8 @@ void QueueEditing::moveCurrent(int delta, bool extend) {
 // ---- Find ----
 
 bool QueueEditing::rowHolds(int row, const QString& text) const {
-    const std::string& path = queue_->doc().rows[std::size_t(row)].path;
-    return QString::fromStdString(queue_->doc().project_name(std::size_t(row))).contains(text, Qt::CaseInsensitive) ||
+    const std::string& path = queue_->queue().rows[std::size_t(row)].path;
+    return QString::fromStdString(queue_->queue().project_name(std::size_t(row))).contains(text, Qt::CaseInsensitive) ||
            QString::fromStdString(vadodo::path_stem(path)).contains(text, Qt::CaseInsensitive);
 }
 
@@ -274,7 +256,7 @@ QVariantList QueueEditing::findRuns(const QString& text) const {
 
 int QueueEditing::nextAttentionRow(int after) const {
     const int n = rowCount();
-    auto looks = [this](int r) { return queue_->doc().rows[std::size_t(r)].state == std::int32_t(vadodo::RowState::attention); };
+    auto looks = [this](int r) { return queue_->queue().rows[std::size_t(r)].state == std::int32_t(vadodo::RowState::attention); };
     for (int r = std::max(0, after + 1); r < n; ++r)
         if (looks(r)) return r;
     for (int r = 0; r <= std::min(after, n - 1); ++r)
@@ -286,7 +268,7 @@ int QueueEditing::nextAttentionRow(int after) const {
 
 QString QueueEditing::rowDisplayName(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return QString::fromStdString(queue_->doc().project_name(std::size_t(row)));
+    return QString::fromStdString(queue_->queue().project_name(std::size_t(row)));
 }
 
 void QueueEditing::revealRow(int i) {
@@ -299,9 +281,7 @@ void QueueEditing::markAllCollisions() {
     marks_.clear();
     if (!queue_->destinationUnset())
         for (std::uint64_t r : queue_->collisionIndex().rows) marks_ << int(r);
-    queue_->model().runChanged_();
-    queue_->model().marksChanged_();
-    queue_->announce();
+    queue_->showMarks({}, true);
 }
 
 // ---- Renaming a row in place ----
@@ -319,17 +299,17 @@ QString cut_to(const QString& text, int units) {
 
 QString QueueEditing::rowBaseName(int row) const {
     if (row < 0 || row >= rowCount()) return {};
-    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
+    const vadodo::QueueRow& r = queue_->queue().rows[std::size_t(row)];
     return QString::fromStdString(r.name_override.empty() ? r.stem : r.name_override);
 }
 
 QString QueueEditing::rowProjectNameFor(int row, const QString& text) const {
     if (row < 0 || row >= rowCount()) return {};
-    const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(row)];
+    const vadodo::QueueRow& r = queue_->queue().rows[std::size_t(row)];
     std::string base = cut_to(text.trimmed(), 100).toStdString();
     if (base.empty()) base = r.stem;
     const auto pin = r.overrides.find("output.suffix");
-    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->doc().settings.suffix;
+    const std::string& suffix = pin != r.overrides.end() ? pin->second : queue_->queue().settings.suffix;
     // Cleaned as the queue cleans a project's name: the base, then the joined name.
     return QString::fromStdString(vadodo::sanitize_filename(vadodo::sanitize_filename(base) + suffix));
 }

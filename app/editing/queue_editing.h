@@ -192,13 +192,14 @@ public:
     void setDestPath(const QString& path);
     // The folder mode with the folder picked; the copy choice goes with the pick.
     void chooseDestFolder(const QString& path);
-    // One change of where the projects go, as one settings step, saved and told.
-    void editDestinations(const std::function<void(vadodo::QueueSettings&)>& change);
+    // One change of where the projects go, as one settings step, saved and told: `change`
+    // edits a copy of the queue's settings, which the queue then takes; it returns whether
+    // Copy media then follows the new destination mode.
+    void editDestinations(const std::function<bool(vadodo::QueueSettings&)>& change);
     // Copy media takes the choice remembered for the current destination mode.
     void applyCopyForDest();
-    // The queue's side of a change of the destination mode, the chosen folder or Copy media:
-    // the revision moves, failed rows are retried, the folders are tested and the rows'
-    // destinations are re-read.
+    // After a change of the destination mode, the chosen folder or Copy media: failed rows are
+    // retried and the folders are tested.
     void destinationsChanged();
 
     // The media size of a session (UTF-8 path): the files of its audio folder and its videos,
@@ -234,8 +235,6 @@ private:
     // The rows of the session (its path folded as the queue compares them).
     QList<int> rowsOfSession(const std::string& path) const;
     void queuedMarksMoved() const;
-    // Rows were removed, moved or replaced: the queue tells those who keep rows by index.
-    void tellReindexed() const;
     void failRow(int row, const QString& message);
     // Puts the row edit's copy back field by field on the rows still queued, found by serial.
     void restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);

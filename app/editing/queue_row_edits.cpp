@@ -14,11 +14,6 @@
 
 namespace {
 
-// A row's identity for sorting: its session, its rename and its destination.
-std::string row_identity(const vadodo::QueueRow& r) {
-    return r.path + '\x1f' + r.name_override + '\x1f' + r.dest_override;
-}
-
 // A folder typed or chosen by the user, as the queue keeps it; empty for blank text.
 std::string kept_folder(const QString& dir) {
     return QDir::fromNativeSeparators(dir.trimmed()).toStdString();
@@ -40,9 +35,7 @@ std::string lowered_text(const std::string& utf8) {
 // ---- Removing ----
 
 void QueueEditing::removeOneRow(int k) {
-    queue_->model().beginRemove(k, k);
-    queue_->doc().remove_at(std::size_t(k));
-    queue_->model().endRemove();
+    queue_->removeRows({k});
     QList<int> marks;
     for (int m : marks_) {
         if (m == k) continue;
@@ -57,25 +50,19 @@ void QueueEditing::removeOneRow(int k) {
 
 
 void QueueEditing::removeRowsFromEnd(const QList<int>& rows) {
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        queue_->model().beginRemove(*it, *it);
-        queue_->doc().remove_at(std::size_t(*it));
-        queue_->model().endRemove();
-    }
+    queue_->removeRows(std::vector<int>(rows.begin(), rows.end()));
 }
 
 void QueueEditing::removeRow(int i) {
     if (lock_->queueLocked() || i < 0 || i >= rowCount()) return;
     undo_->push();
+    SessionQueue::Batch batch(*queue_);
     removeOneRow(i);
-    tellReindexed();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
     queuedMarksMoved();
-    queue_->announce();
 }
 
 void QueueEditing::removeCurrent() {
+    SessionQueue::Batch batch(*queue_);
     const int was = current_;
     if (was >= 0 && was < rowCount()) {
         removeRow(was);
@@ -98,17 +85,15 @@ void QueueEditing::removeRowOrMarked(int row) {
     if (chosen.empty()) return;
     const QList<int> rows(chosen.begin(), chosen.end());
     undo_->push();
+    SessionQueue::Batch batch(*queue_);
     removeRowsFromEnd(rows);
-    tellReindexed();
     marks_.clear();
-    queue_->bumpQueueRev();
     current_ = -1;
-    queue_->model().runChanged_();
     queuedMarksMoved();
-    queue_->announce();
 }
 
 void QueueEditing::removeRowKeyboard(int row) {
+    SessionQueue::Batch batch(*queue_);
     if (!filter_.isEmpty()) {
         if (marked(row) || (row >= 0 && row < rowCount() && rowHolds(row, filter_)))
             removeRowOrMarked(row);
@@ -131,16 +116,11 @@ void QueueEditing::clearQueue() {
     // The marks go first, so an undo brings the rows back unmarked.
     marks_.clear();
     undo_->push();
-    const int n = rowCount();
-    if (n > 0) {
-        queue_->model().beginRemove(0, n - 1);
-        queue_->doc().rows.clear();
-        queue_->model().endRemove();
-    }
-    tellReindexed();
+    SessionQueue::Batch batch(*queue_);
+    queue_->clearRows();
     current_ = -1;
-    queue_->bumpQueueRev();
     queuedMarksMoved();
+    // Also with nothing to clear: the marks went.
     queue_->announce();
 }
 
@@ -149,24 +129,21 @@ void QueueEditing::removeDuplicates() {
     std::set<std::string> outputs;
     QList<int> dropped;
     for (int i = 0; i < rowCount(); ++i) {
-        const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(i)];
+        const vadodo::QueueRow& r = queue_->queue().rows[std::size_t(i)];
         if (!r.checked || r.provisional) continue;
-        const std::string out = lower(queue_->doc().resolve_out(std::size_t(i)));
+        const std::string out = lower(queue_->queue().resolve_out(std::size_t(i)));
         if (out.empty()) continue;
         if (!outputs.insert(out).second) dropped << i;
     }
     if (dropped.isEmpty()) return;
     undo_->push();
+    SessionQueue::Batch batch(*queue_);
     if (dropped.size() > 1) queue_->beginBulk();
     removeRowsFromEnd(dropped);
     queue_->endBulk();
     marks_.clear();
     current_ = -1;
-    tellReindexed();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
     queuedMarksMoved();
-    queue_->announce();
 }
 
 // ---- Moving ----
@@ -183,12 +160,9 @@ void QueueEditing::moveRow(int from, int to) {
     };
     for (int& m : marks_) m = remap(m);
     if (current_ != -1) current_ = remap(current_);
-    const bool moved = queue_->model().rowMoved_(from, to);
-    // The waiting list is rebuilt once the row stands at its new index.
-    tellReindexed();
-    queue_->bumpQueueRev();
+    SessionQueue::Batch batch(*queue_);
+    queue_->moveRow(from, to);
     queuedMarksMoved();
-    if (moved) queue_->announce();
 }
 
 // ---- Copies ----
@@ -199,27 +173,22 @@ void QueueEditing::duplicateRowN(int i, int count, const QString& base, const QS
     if (lock_->queueLocked() || i < 0 || i >= rowCount() || count < 1) return;
     undo_->push();
     const QString typed = base.trimmed();
-    const std::string name = typed.isEmpty() ? queue_->doc().project_name(std::size_t(i)) : typed.toStdString();
-    const std::string folder = kept_folder(dest);
+    const std::string name = typed.isEmpty() ? queue_->queue().project_name(std::size_t(i)) : typed.toStdString();
     const int copies = count == 1 ? 1 : std::min(count, 50);
+    SessionQueue::Batch batch(*queue_);
     for (int k = 0; k < copies; ++k) {
-        queue_->model().beginInsert(i + 1, i + 1);
-        queue_->doc().duplicate_row(std::size_t(i));
-        vadodo::QueueRow& copy = queue_->doc().rows[std::size_t(i) + 1];
-        copy.serial = 0;  // a copy is a row of its own
+        SessionQueue::Copy copy;
         if (count > 1)
-            copy.name_override = name + " " + std::to_string(k + 2);
+            copy.name = name + " " + std::to_string(k + 2);
         else if (!typed.isEmpty())
-            copy.name_override = name;
-        if (!folder.empty()) copy.dest_override = folder;
-        queue_->model().endInsert();
+            copy.name = name;
+        copy.dest = kept_folder(dest);
+        queue_->insertCopy(i, i + 1, copy);
     }
     for (int r = i + 1; r <= i + copies; ++r) queue_->wantCheck(r);
     marks_.clear();
-    queue_->model().marksChanged_();
-    queue_->bumpQueueRev();
+    queue_->showMarks({});
     queuedMarksMoved();
-    queue_->announce();
     emit rowUpdated(i);
 }
 
@@ -232,6 +201,7 @@ QVariantList QueueEditing::duplicatePlan(const QVariantList& sources, const QStr
     const bool took_step = undo_->lastPushRecorded();
     undo_->setHeld(true);
 
+    SessionQueue::Batch batch(*queue_);
     QVariantList made;
     int copies = 0;
     bool has_previous = false;
@@ -244,17 +214,7 @@ QVariantList QueueEditing::duplicatePlan(const QVariantList& sources, const QStr
         const bool new_source = !has_previous || source != previous_source;
         int at = new_source ? from + 1 : previous_copy + 1;
         at = std::min(at, rowCount());
-        queue_->model().beginInsert(at, at);
-        queue_->doc().insert_copy(std::size_t(from), std::size_t(at));
-        vadodo::QueueRow& copy = queue_->doc().rows[std::size_t(at)];
-        copy.serial = 0;  // a copy is a row of its own
-        copy.provisional = true;
-        copy.state = std::int32_t(vadodo::RowState::pending);
-        const QString name = names[k].trimmed();
-        if (!name.isEmpty()) copy.name_override = name.toStdString();
-        const std::string folder = kept_folder(dests[k]);
-        if (!folder.empty()) copy.dest_override = folder;
-        queue_->model().endInsert();
+        at = queue_->insertCopy(from, at, {names[k].trimmed().toStdString(), kept_folder(dests[k]), true});
         made << at;
         ++copies;
         has_previous = true;
@@ -268,11 +228,9 @@ QVariantList QueueEditing::duplicatePlan(const QVariantList& sources, const QStr
         return {};
     }
     marks_.clear();
-    queue_->model().marksChanged_();
-    queue_->bumpQueueRev();
+    queue_->showMarks({});
     queuedMarksMoved();
     queue_->save();
-    queue_->announce();
     return made;
 }
 
@@ -282,14 +240,13 @@ void QueueEditing::sortQueue(int key, bool descending) {
     const int n = rowCount();
     if (lock_->queueLocked() || n < 2) return;
     undo_->push();
-    std::vector<vadodo::QueueRow> sorted = queue_->doc().rows;
 
     // The keys, once per row: a text in natural order or a number.
     const bool numeric = key == 1 || key == 4;
     std::vector<std::string> texts(numeric ? 0 : static_cast<std::size_t>(n));
     std::vector<long long> numbers(numeric ? static_cast<std::size_t>(n) : 0);
     for (int i = 0; i < n; ++i) {
-        const vadodo::QueueRow& r = queue_->doc().rows[std::size_t(i)];
+        const vadodo::QueueRow& r = queue_->queue().rows[std::size_t(i)];
         switch (key) {
         case 1:
             numbers[std::size_t(i)] = mediaBytesFor(r.path);
@@ -309,7 +266,7 @@ void QueueEditing::sortQueue(int key, bool descending) {
             break;
         }
         default:
-            texts[std::size_t(i)] = lowered_text(queue_->doc().project_name(std::size_t(i)));
+            texts[std::size_t(i)] = lowered_text(queue_->queue().project_name(std::size_t(i)));
         }
     }
     std::vector<int> order(static_cast<std::size_t>(n));
@@ -322,26 +279,14 @@ void QueueEditing::sortQueue(int key, bool descending) {
         return vadodo::natural_less(texts[std::size_t(a)], texts[std::size_t(b)]);
     };
     std::stable_sort(order.begin(), order.end(), ahead);
-    for (int p = 0; p < n; ++p) sorted[std::size_t(p)] = queue_->doc().rows[std::size_t(order[std::size_t(p)])];
 
-    // The live rows follow with visible moves.
-    for (int p = 0; p < n; ++p) {
-        const std::string wanted = row_identity(sorted[std::size_t(p)]);
-        if (row_identity(queue_->doc().rows[std::size_t(p)]) == wanted) continue;
-        int q = p + 1;
-        while (q < n && row_identity(queue_->doc().rows[std::size_t(q)]) != wanted) ++q;
-        if (q < n) queue_->model().rowMoved_(q, p);
-    }
-    queue_->doc().rows = std::move(sorted);
+    SessionQueue::Batch batch(*queue_);
+    queue_->reorderRows(order);
     marks_.clear();
     current_ = -1;
-    queue_->model().runChanged_();
-    for (int r = 0; r < n; ++r) queue_->model().rowChanged(r);
-    tellReindexed();
-    queue_->bumpQueueRev();
+    queue_->showMarks({}, true);
     queuedMarksMoved();
     queue_->save();
-    queue_->announce();
 }
 
 // ---- Renaming ----
@@ -349,15 +294,8 @@ void QueueEditing::sortQueue(int key, bool descending) {
 void QueueEditing::setRowName(int i, const QString& name) {
     if (i < 0 || i >= rowCount()) return;
     undo_->push();
-    vadodo::QueueRow& row = queue_->doc().rows[std::size_t(i)];
     const std::string typed = cut_units(name.trimmed(), 100).toStdString();
-    if (typed.empty() || typed == row.stem)
-        row.name_override.clear();
-    else
-        row.name_override = typed;
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
-    queue_->announce();
+    queue_->setRowName(i, typed == queue_->queue().rows[std::size_t(i)].stem ? std::string() : typed);
     emit rowUpdated(i);
 }
 

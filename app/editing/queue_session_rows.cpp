@@ -36,12 +36,9 @@ bool QueueEditing::toggleSession(const std::string& path) {
         return false;
     }
     undo_->push();
+    SessionQueue::Batch batch(*queue_);
     removeOneRow(k);
-    queue_->noteReindexed();
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
     queuedMarksMoved();
-    queue_->announce();
     return false;
 }
 
@@ -54,9 +51,7 @@ void QueueEditing::revealSession(const std::string& path) {
         undo_->push();
         anchor_ = matches.first();
         marks_ = matches;
-        queue_->model().runChanged_();
-        queue_->model().marksChanged_();
-        queue_->announce();
+        queue_->showMarks({}, true);
     }
     emit copiesShown(matches.first());
 }

@@ -11,13 +11,14 @@ QueueSettingsEdits::QueueSettingsEdits(SessionQueue& queue, Settings& settings, 
 
 void QueueSettingsEdits::takeConfig() {
     const vadodo::Config& config = settings_.config();
-    vadodo::QueueSettings& qs = queue_.doc().settings;
+    vadodo::QueueSettings qs = queue_.queue().settings;
     qs.dest_mode = Settings::leadingInt(config.get("dest.mode", "1"));
     qs.media_mode = 1;
     if (qs.dest_mode >= 0 && qs.dest_mode <= 2) qs.media_mode = settings_.copyForMode(qs.dest_mode) ? 1 : 0;
     qs.dest_path = config.get("dest.path");
     qs.suffix = config.get("output.suffix");
     qs.share_audio = config.get_bool("media.share_audio", true);
+    queue_.setSettings(qs, false);
 }
 
 void QueueSettingsEdits::copyMirroredFields(vadodo::Config& c) const {
@@ -42,22 +43,20 @@ void QueueSettingsEdits::beginEdit() { settings_.beginEdit(); }
 
 void QueueSettingsEdits::endEdit() { settings_.endEdit(); }
 
-void QueueSettingsEdits::endQueueEdit() {
+void QueueSettingsEdits::endQueueEdit(const vadodo::QueueSettings& edited) {
+    SessionQueue::Batch batch(queue_);
+    queue_.setSettings(edited);
     settings_.save();
     endEdit();
-    queue_.bumpQueueRev();
-    queue_.model().runChanged_();
     emit settingsChanged();
     queue_.announce();
 }
 
 // Only the strip moves; every other key keeps the value it has now.
 void QueueSettingsEdits::restore(const UndoSettings& s) {
-    queue_.doc().settings = s.settings;
+    queue_.setSettings(s.settings);
     settings_.restoreStrip(s);
     settings_.save();
-    queue_.bumpQueueRev();
-    queue_.model().runChanged_();
     emit settingsChanged();
 }
 
@@ -66,40 +65,45 @@ void QueueSettingsEdits::restore(const UndoSettings& s) {
 void QueueSettingsEdits::setShareAudio(bool on) {
     if (lock_.converting()) return;
     beginEdit();
-    queue_.doc().settings.share_audio = on;
-    endQueueEdit();
+    vadodo::QueueSettings edited = queue_.queue().settings;
+    edited.share_audio = on;
+    endQueueEdit(edited);
 }
 
 void QueueSettingsEdits::setNameSuffix(const QString& suffix) {
     if (lock_.converting()) return;
     beginEdit();
-    queue_.doc().settings.suffix = suffix.toStdString();
-    endQueueEdit();
+    vadodo::QueueSettings edited = queue_.queue().settings;
+    edited.suffix = suffix.toStdString();
+    endQueueEdit(edited);
 }
 
 void QueueSettingsEdits::restoreDefaults() {
     if (lock_.converting()) return;
     beginEdit();
     settings_.clearToDefaults();
-    queue_.doc().settings.share_audio = true;
-    queue_.doc().settings.suffix.clear();
-    endQueueEdit();
+    vadodo::QueueSettings edited = queue_.queue().settings;
+    edited.share_audio = true;
+    edited.suffix.clear();
+    endQueueEdit(edited);
 }
 
 void QueueSettingsEdits::applyStripPreset(const Preset& p) {
     if (lock_.converting()) return;
     beginEdit();
     settings_.putStripPreset(&p);
-    queue_.doc().settings.suffix = settings_.config().get("output.suffix");
-    queue_.doc().settings.share_audio = settings_.config().get_bool("media.share_audio", true);
-    endQueueEdit();
+    vadodo::QueueSettings edited = queue_.queue().settings;
+    edited.suffix = settings_.config().get("output.suffix");
+    edited.share_audio = settings_.config().get_bool("media.share_audio", true);
+    endQueueEdit(edited);
 }
 
 void QueueSettingsEdits::clearStripPreset() {
     if (lock_.converting()) return;
     beginEdit();
     settings_.putStripPreset(nullptr);
-    queue_.doc().settings.suffix.clear();
-    queue_.doc().settings.share_audio = true;
-    endQueueEdit();
+    vadodo::QueueSettings edited = queue_.queue().settings;
+    edited.suffix.clear();
+    edited.share_audio = true;
+    endQueueEdit(edited);
 }

@@ -29,9 +29,9 @@ public:
     // One settings change as one undo step: begin before the change, end after the save.
     void beginEdit();
     void endEdit();
-    // Ends an edit of settings the queue's rows read: saves, ends the undo step, and tells the
-    // rows and the interface.
-    void endQueueEdit();
+    // Ends an edit of settings the queue's rows read: the queue takes the edited settings, the
+    // settings are saved, the undo step ends and the interface is told.
+    void endQueueEdit(const vadodo::QueueSettings& edited);
     // Undo and redo put the settings of a snapshot back (tab, theme, tour and converter stay).
     void restore(const UndoSettings& snap);
 

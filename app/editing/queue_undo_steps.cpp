@@ -6,12 +6,11 @@
 
 void QueueEditing::restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks) {
     queue_->putBackRows(rows);
-    const std::vector<vadodo::QueueRow>& now = queue_->doc().rows;
+    const std::vector<vadodo::QueueRow>& now = queue_->queue().rows;
     marks_.clear();
     for (int r : marks)
         if (r >= 0 && r < int(now.size())) marks_ << r;
     current_ = -1;
-    queue_->noteReindexed();
     queue_->tellRowsPutBack();
     queuedMarksMoved();
 }
@@ -25,6 +24,7 @@ void QueueEditing::beginGesture() {
 
 void QueueEditing::endGesture() {
     undo_->setHeld(false);
+    SessionQueue::Batch batch(*queue_);
     const std::vector<int> settled = queue_->settleProvisional();
     for (int r : settled) queue_->wantCheck(r);
     if (!settled.empty()) queuedMarksMoved();
@@ -44,7 +44,7 @@ void QueueEditing::cancelGesture() {
 void QueueEditing::beginRowEdit() {
     queue_->giveRowSerials();
     rowEditRunId_ = hooks_.latestRunId ? hooks_.latestRunId() : 0;
-    undo_->openRowEdit(queue_->doc().rows, marks_);
+    undo_->openRowEdit(queue_->queue().rows, marks_);
 }
 
 void QueueEditing::cancelRowEdit() {
@@ -55,12 +55,11 @@ void QueueEditing::cancelRowEdit() {
     // Once a run has gone on since the copy was taken, the queue is no longer the copied one:
     // converted rows have left it for good and the others moved on in their states.
     const int latest = hooks_.latestRunId ? hooks_.latestRunId() : 0;
+    SessionQueue::Batch batch(*queue_);
     if (lock_->converting() || latest != rowEditRunId_)
         restoreRowEditByIdentity(rows, marks);
     else
         restoreSnapshot(rows, marks);
-    queue_->bumpQueueRev();
-    queue_->model().runChanged_();
     queue_->announce();
 }
 
@@ -73,7 +72,7 @@ void QueueEditing::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>&
         if (m < 0 || m >= int(rows.size())) continue;
         if (where[std::size_t(m)] >= 0) marks_ << where[std::size_t(m)];
     }
-    queue_->model().marksChanged_();
+    queue_->showMarks({});
     checkDestinations();
     queue_->save();
 }

@@ -36,7 +36,7 @@ RowSettings::RowSettings(SessionQueue& queue, QueueEditing& editing, Settings& s
 
 bool RowSettings::rowHasOwn(int row) const {
     if (!inQueue(row)) return false;
-    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    const vadodo::QueueRow& r = queue_.queue().rows[std::size_t(row)];
     return !r.overrides.empty() || !r.dest_override.empty() || !r.report_dir_override.empty();
 }
 
@@ -44,31 +44,31 @@ bool RowSettings::rowHasOwn(int row) const {
 
 QString RowSettings::rowOverride(int row, const QString& key) const {
     if (!inQueue(row)) return {};
-    const auto& pins = queue_.doc().rows[std::size_t(row)].overrides;
+    const auto& pins = queue_.queue().rows[std::size_t(row)].overrides;
     const auto it = pins.find(key.toStdString());
     return it == pins.end() ? QString() : QString::fromStdString(it->second);
 }
 
 bool RowSettings::rowSuffixPinned(int row) const {
-    return inQueue(row) && queue_.doc().rows[std::size_t(row)].overrides.count("output.suffix");
+    return inQueue(row) && queue_.queue().rows[std::size_t(row)].overrides.count("output.suffix");
 }
 
 bool RowSettings::rowDestOverridden(int row) const {
-    return inQueue(row) && !queue_.doc().rows[std::size_t(row)].dest_override.empty();
+    return inQueue(row) && !queue_.queue().rows[std::size_t(row)].dest_override.empty();
 }
 
 bool RowSettings::rowReportOverridden(int row) const {
-    return inQueue(row) && !queue_.doc().rows[std::size_t(row)].report_dir_override.empty();
+    return inQueue(row) && !queue_.queue().rows[std::size_t(row)].report_dir_override.empty();
 }
 
 int RowSettings::rowOverrideCount(int row) const {
     if (!inQueue(row)) return 0;
-    return int(queue_.doc().rows[std::size_t(row)].overrides.size());
+    return int(queue_.queue().rows[std::size_t(row)].overrides.size());
 }
 
 int RowSettings::nextCustomRow(int after) const {
-    const int n = int(queue_.doc().rows.size());
-    auto custom = [this](int r) { return !queue_.doc().rows[std::size_t(r)].provisional && rowHasOwn(r); };
+    const int n = int(queue_.queue().rows.size());
+    auto custom = [this](int r) { return !queue_.queue().rows[std::size_t(r)].provisional && rowHasOwn(r); };
     for (int r = std::max(0, after + 1); r < n; ++r)
         if (custom(r)) return r;
     if (after >= 0)
@@ -88,7 +88,7 @@ bool RowSettings::anySettingsIn(int row) const {
 QString RowSettings::overridesText(int row) const {
     if (!inQueue(row)) return {};
     QStringList entries;
-    for (const auto& [key, value] : queue_.doc().rows[std::size_t(row)].overrides) {
+    for (const auto& [key, value] : queue_.queue().rows[std::size_t(row)].overrides) {
         const QString k = QString::fromStdString(key);
         entries << overrideLabel(k) + QStringLiteral(": ") + overrideValueText(k, QString::fromStdString(value)) +
                        QStringLiteral(" (global ") + overrideValueText(k, settings_.globalSetting(k)) + QLatin1Char(')');
@@ -98,23 +98,11 @@ QString RowSettings::overridesText(int row) const {
 
 // ---- Changes ----
 
-void RowSettings::ownSettingsChanged() {
-    queue_.bumpQueueRev();
-    queue_.model().runChanged_();
-    queue_.save();
-    queue_.announce();
-}
+void RowSettings::ownSettingsChanged() { queue_.save(); }
 
 void RowSettings::putOwnSettings(const QList<int>& rows, const std::map<std::string, std::string>& pins,
                                  const std::string& dest, const std::string& report) {
-    for (int r : rows) {
-        if (!inQueue(r)) continue;
-        vadodo::QueueRow& row = queue_.doc().rows[std::size_t(r)];
-        row.overrides = pins;
-        row.dest_override = dest;
-        row.report_dir_override = report;
-        queue_.model().rowChanged(r);
-    }
+    queue_.setRowOwnSettings(std::vector<int>(rows.begin(), rows.end()), pins, dest, report);
 }
 
 void RowSettings::setRowOverride(int row, const QString& key, const QString& value) {
@@ -125,14 +113,12 @@ void RowSettings::setRowOverride(int row, const QString& key, const QString& val
     const bool usable = usable_key(key);
     const std::string k = key.toStdString();
     const std::string v = clean_pin_value(value);
-    for (int r : targets) {
-        auto& pins = queue_.doc().rows[std::size_t(r)].overrides;
-        if (value.isEmpty())
-            pins.erase(k);
-        else if (usable)
-            pins[k] = v;
-        queue_.model().rowChanged(r);
-    }
+    SessionQueue::Batch batch(queue_);
+    const std::vector<int> rows(targets.begin(), targets.end());
+    if (value.isEmpty())
+        queue_.removeRowPin(rows, k);
+    else if (usable)
+        queue_.setRowPin(rows, k, v);
     queue_.announce();
 }
 
@@ -142,31 +128,23 @@ void RowSettings::pinRowSuffix(int row, const QString& v) {
     const std::string s = clean_pin_value(v);
     bool changes = false;
     for (int r : targets) {
-        const auto& pins = queue_.doc().rows[std::size_t(r)].overrides;
+        const auto& pins = queue_.queue().rows[std::size_t(r)].overrides;
         const auto it = pins.find("output.suffix");
         if (it == pins.end() || it->second != s) changes = true;
     }
     if (!changes) return;
     undo_.push();
-    for (int r : targets) {
-        queue_.doc().rows[std::size_t(r)].overrides["output.suffix"] = s;
-        queue_.model().rowChanged(r);
-    }
-    queue_.announce();
+    queue_.setRowPin(std::vector<int>(targets.begin(), targets.end()), "output.suffix", s);
 }
 
 void RowSettings::clearRowOverrides(int row) {
     const QList<int> targets = editing_.selectionFor(row);
     bool any = false;
     for (int r : targets)
-        if (!queue_.doc().rows[std::size_t(r)].overrides.empty()) any = true;
+        if (!queue_.queue().rows[std::size_t(r)].overrides.empty()) any = true;
     if (!any) return;
     undo_.push();
-    for (int r : targets) {
-        queue_.doc().rows[std::size_t(r)].overrides.clear();
-        queue_.model().rowChanged(r);
-    }
-    queue_.announce();
+    queue_.clearRowPins(std::vector<int>(targets.begin(), targets.end()));
 }
 
 void RowSettings::restoreRowDefaults(int i) {
@@ -196,8 +174,8 @@ void RowSettings::clearRowSettingsOrMarked(int row) {
 void RowSettings::clearAllCustom() {
     if (queueLocked()) return;
     QList<int> own;
-    for (int r = 0; r < int(queue_.doc().rows.size()); ++r)
-        if (!queue_.doc().rows[std::size_t(r)].provisional && rowHasOwn(r)) own << r;
+    for (int r = 0; r < int(queue_.queue().rows.size()); ++r)
+        if (!queue_.queue().rows[std::size_t(r)].provisional && rowHasOwn(r)) own << r;
     if (own.isEmpty()) return;
     undo_.push();
     putOwnSettings(own, {}, {}, {});
@@ -205,20 +183,19 @@ void RowSettings::clearAllCustom() {
 }
 
 void RowSettings::resetAllOverrides() {
-    queue_.doc().reset_all_overrides();
-    queue_.bumpQueueRev();
-    queue_.model().runChanged_();
+    SessionQueue::Batch batch(queue_);
+    queue_.clearRowDestinations();
     queue_.announce();
 }
 
 void RowSettings::copyRowSettings(int row) {
     if (!inQueue(row)) return;
-    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    const vadodo::QueueRow& r = queue_.queue().rows[std::size_t(row)];
     PinClipboard copied;
     copied.overrides = r.overrides;
     copied.dest = r.dest_override;
     copied.report = r.report_dir_override;
-    copied.from = QString::fromStdString(queue_.doc().project_name(std::size_t(row)));
+    copied.from = QString::fromStdString(queue_.queue().project_name(std::size_t(row)));
     copied.has = true;
     settings_.setClipboard(std::move(copied));
     queue_.announce();

@@ -2,6 +2,8 @@
 // ends, and the delete of marked conversions.
 #include "history/history.h"
 
+#include "queue_outputs.h"
+
 #include <algorithm>
 #include <cstdio>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "queue.h"
+#include "queue_row.h"
 
 namespace queue_file {
 

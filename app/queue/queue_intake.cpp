@@ -141,29 +141,22 @@ void QueueIntake::addPaths(const QStringList& given) {
 void QueueIntake::addSorted(const Sorted& s) {
     const std::vector<std::string>& candidates = s.candidates;
     const std::vector<vadodo::SniffResult>& results = s.results;
-    vadodo::Queue& doc = queue_.doc();
     bool added = false;
-    if (!candidates.empty()) {
-        undo_.push();
-        // How many rows the call makes, so the model hears of them before they exist.
-        std::set<std::string> queued = doc.queued_paths();
-        int coming = 0;
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            if (results[i] != vadodo::SniffResult::other_format && queued.insert(lower(candidates[i])).second)
-                ++coming;
-        const int first = int(doc.rows.size());
-        if (coming > 0) {
-            added = true;
-            queue_.model().beginInsert(first, first + coming - 1);
-            doc.add(candidates, results);
-            queue_.model().endInsert();
-            queue_.bumpQueueRev();
-            if (added_) added_(first, int(doc.rows.size()) - 1);
-        } else {
-            undo_.takeBack();
+    {
+        SessionQueue::Batch batch(queue_);
+        if (!candidates.empty()) {
+            undo_.push();
+            const int first = int(queue_.queue().rows.size());
+            const int made = queue_.addSessions(candidates, results);
+            if (made > 0) {
+                added = true;
+                if (added_) added_(first, first + made - 1);
+            } else {
+                undo_.takeBack();
+            }
         }
+        queue_.announce();
     }
-    queue_.announce();
     // New sessions are on disk before this returns, not on the autosave's timer: a crash a
     // moment after an add never loses them.
     if (added) {
@@ -176,9 +169,9 @@ void QueueIntake::addSorted(const Sorted& s) {
 }
 
 void QueueIntake::addHandedOver(const QStringList& paths) {
-    const int before = int(queue_.doc().rows.size());
+    const int before = int(queue_.queue().rows.size());
     addPaths(paths);
-    if (int(queue_.doc().rows.size()) > before) emit handedOverShown(before);
+    if (int(queue_.queue().rows.size()) > before) emit handedOverShown(before);
 }
 
 void QueueIntake::addUrls(const QList<QUrl>& urls) {
@@ -198,7 +191,7 @@ void QueueIntake::addUrls(const QList<QUrl>& urls) {
 
 void QueueIntake::addUnqueuedInBackground(const QStringList& paths) {
     if (lock_.queueLocked() || sorting_) return;
-    const std::set<std::string> queued = queue_.doc().queued_paths();
+    const std::set<std::string> queued = queue_.queue().queued_paths();
     QStringList fresh;
     for (const QString& p : paths)
         if (!queued.count(lower(p.toStdString()))) fresh << p;
@@ -241,7 +234,7 @@ void QueueIntake::pasteFromClipboard() {
 
 bool QueueIntake::allQueued(const QStringList& paths) const {
     if (paths.isEmpty()) return false;
-    const std::set<std::string> queued = queue_.doc().queued_paths();
+    const std::set<std::string> queued = queue_.queue().queued_paths();
     for (const QString& p : paths) {
         if (QFileInfo(p).isDir()) return false;
         if (!queued.count(lower(queue_form(p)))) return false;

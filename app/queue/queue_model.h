@@ -80,9 +80,6 @@ public:
     // Every role of every row may read differently; the rows themselves stayed, so the list
     // keeps its place and its delegates.
     void allRowsChanged();
-    // Around the removal of one row from the queue.
-    void beginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
-    void endRemoveRow() { endRemoveRows(); }
     // The roles that depend on the whole queue changed for every row.
     void runChanged_();
     // The marks changed.

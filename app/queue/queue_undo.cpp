@@ -51,6 +51,7 @@ void SessionQueue::putBackRows(const std::vector<vadodo::QueueRow>& rows) {
     std::vector<vadodo::QueueRow>& now = doc_.rows;
     const std::size_t n = now.size(), m = rows.size();
     int shown_changes = 0;
+    ++rev_;
 
     if (m == n) {
         if (n > 1) {
@@ -109,8 +110,10 @@ void SessionQueue::putBackRows(const std::vector<vadodo::QueueRow>& rows) {
 }
 
 void SessionQueue::tellRowsPutBack() {
-    bumpQueueRev();
-    for (int r = 0; r < int(doc_.rows.size()); ++r) model_.rowChanged(r);
+    ++rev_;
+    noteReindexed();
+    model_.allRowsChanged();
+    tell(Told::saved);
 }
 
 std::vector<int> SessionQueue::settleProvisional() {
@@ -120,9 +123,11 @@ std::vector<int> SessionQueue::settleProvisional() {
         if (!row.provisional) continue;
         row.provisional = false;
         settled.push_back(r);
-        model_.rowChanged(r);
     }
-    if (!settled.empty()) bumpQueueRev();
+    if (settled.empty()) return settled;
+    ++rev_;
+    for (int r : settled) model_.verdictChanged(r);
+    tell(Told::saved);
     return settled;
 }
 
@@ -131,6 +136,7 @@ std::vector<int> SessionQueue::putBackRowEdits(const std::vector<vadodo::QueueRo
     for (std::size_t i = 0; i < doc_.rows.size(); ++i)
         if (doc_.rows[i].serial != 0) now.emplace(doc_.rows[i].serial, i);
     std::vector<int> where(rows.size(), -1);
+    bool any = false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const vadodo::QueueRow& was = rows[k];
         const auto it = now.find(was.serial);
@@ -141,7 +147,11 @@ std::vector<int> SessionQueue::putBackRowEdits(const std::vector<vadodo::QueueRo
         row.dest_override = was.dest_override;
         row.report_dir_override = was.report_dir_override;
         row.name_override = was.name_override;
-        model_.rowChanged(int(it->second));
+        any = true;
     }
+    if (!any) return where;
+    ++rev_;
+    model_.allRowsChanged();
+    tell(Told::saved);
     return where;
 }

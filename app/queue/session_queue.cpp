@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "common/perf_trace.h"
 #include "common/report_cache.h"
@@ -80,17 +81,38 @@ SessionQueue::SessionQueue(Host* host, std::string file, QObject* parent)
 
 SessionQueue::~SessionQueue() = default;
 
-void SessionQueue::announce() { emit queueChanged(); }
+void SessionQueue::announce() { tell(Told::saved); }
 
 void SessionQueue::noteChanged() {
     ++told_;
     if (!saveTimer_.isActive()) saveTimer_.start();
 }
 
-void SessionQueue::announceShownOnly() {
+void SessionQueue::announceShownOnly() { tell(Told::shownOnly); }
+
+void SessionQueue::tell(Told how) {
+    if (how == Told::nothing) return;
+    if (batchDepth_ > 0) {
+        batchTold_ = std::max(batchTold_, how);
+        return;
+    }
+    if (how == Told::saved) {
+        emit queueChanged();
+        return;
+    }
     const bool save_waiting = saveTimer_.isActive();
     emit queueChanged();
     if (!save_waiting) saveTimer_.stop();
+}
+
+void SessionQueue::endBatch() {
+    if (--batchDepth_ > 0) return;
+    tell(std::exchange(batchTold_, Told::nothing));
+}
+
+void SessionQueue::changed(Told how) {
+    ++rev_;
+    tell(how);
 }
 
 void SessionQueue::announceRestored() {

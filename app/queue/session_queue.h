@@ -53,7 +53,9 @@ public:
 
     // The queue changed: queueChanged, and queue.tsv saved 600 ms after the first change of a
     // burst. announceShownOnly: only what the window shows changed; a save already waiting
-    // still comes, none is asked for.
+    // still comes, none is asked for. The changes of the rows below announce themselves; these
+    // are for what the window shows of the queue beside its rows (the marks, the current row).
+    // Inside a Batch both wait for its end.
     void announce();
     // A change told on the queue's behalf (by the facade): counted as one of the queue's own,
     // and queue.tsv saved 600 ms from now unless a save already waits.
@@ -62,6 +64,90 @@ public:
     // announceShownOnly for the rows a restore just put in: the tallies counted with them stay
     // counted, unless something else changed while the news went round.
     void announceRestored();
+
+    // ---- Changes of the rows and the queue settings ----
+    // Each moves the revision on, tells the model what it shows differently and announces
+    // itself (queueChanged), once; a call that changes nothing does none of it. Rows outside
+    // the queue are left alone.
+    //
+    // A Batch holds the announcements of everything done while it lives (changes, announce,
+    // announceShownOnly) and makes one at the end of the outermost batch: saved when any of
+    // them asked for a save, else shown only.
+    class Batch {
+    public:
+        explicit Batch(SessionQueue& queue) : queue_(queue) { ++queue_.batchDepth_; }
+        ~Batch() { queue_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SessionQueue& queue_;
+    };
+
+    // Ticks of some rows, or of every row.
+    void setTicked(const std::vector<int>& rows, bool on);
+    void setAllTicked(bool on);
+    // The rows leave the queue, the last first, each shown leaving (any order; repeats and
+    // rows outside are ignored); every row at once.
+    void removeRows(std::vector<int> rows);
+    void clearRows();
+    // The row moves to end at index `to`; false when nothing moved.
+    bool moveRow(int from, int to);
+    // The rows in a new order, `order[p]` being the row that goes to p (a permutation of the
+    // rows), each shown moving into place.
+    void reorderRows(const std::vector<int>& order);
+    // Sessions added at the end (Queue::add's rules: other formats refused, sessions already
+    // queued skipped); how many rows came.
+    int addSessions(const std::vector<std::string>& paths, const std::vector<vadodo::SniffResult>& sniffs);
+    // A fresh copy of row `from` (ticked, pending, no note, no serial) put at `at` (or the
+    // end), with a typed name and a destination of its own when given; provisional for a copy
+    // the user has yet to confirm. Where it landed, -1 for none.
+    struct Copy {
+        std::string name;
+        std::string dest;
+        bool provisional = false;
+    };
+    int insertCopy(int from, int at, const Copy& copy);
+    // A row's own output name ("" for the default).
+    void setRowName(int row, const std::string& name);
+    // The rows' own destination ("" for the settings'); also told to rowEvents().
+    void setRowDestinations(const std::vector<int>& rows, const std::string& folder);
+    // Every row's own destination cleared.
+    void clearRowDestinations();
+    // Where the rows' reports go ("" beside the project).
+    void setRowReportFolders(const std::vector<int>& rows, const std::string& folder);
+    // One pin of the rows set (an empty value is a pin too: an empty suffix), or removed.
+    void setRowPin(const std::vector<int>& rows, const std::string& key, const std::string& value);
+    void removeRowPin(const std::vector<int>& rows, const std::string& key);
+    // Every pin of the rows removed.
+    void clearRowPins(const std::vector<int>& rows);
+    // The rows' own settings as a whole: pins, destination and report folder.
+    void setRowOwnSettings(const std::vector<int>& rows, const std::map<std::string, std::string>& pins,
+                           const std::string& dest, const std::string& report);
+    // The queue-wide output settings; `save`: false for values read from the settings file,
+    // announced as shown only.
+    void setSettings(const vadodo::QueueSettings& settings, bool save = true);
+    // A row's verdict: its state and note, and the size and time of the session file it was
+    // given for (0 and 0 for none). A verdict changes no output name, destination or tick, so
+    // it is announced but leaves the revision: the collisions and shared-media counts of the
+    // revision still hold (the tallies of verdicts follow the announcements). setRowState keeps
+    // the note and stamp; setRowNote the state and stamp.
+    struct Verdict {
+        vadodo::RowState state = vadodo::RowState::pending;
+        std::string note;
+        std::int64_t sessionSize = 0;
+        std::int64_t sessionMtime = 0;
+    };
+    void setVerdict(int row, const Verdict& verdict);
+    void setRowState(int row, vadodo::RowState state);
+    void setRowNote(int row, const std::string& note);
+
+    // The marks the editing keeps changed on these rows, or on every row: they are shown again
+    // and announced. The rows themselves did not change, so the revision stays.
+    void showMarks(const std::vector<int>& rows, bool everyRow = false);
+    // What the window shows of every row that others work out (the media sizes) changed: shown
+    // again and announced as shown only (nothing of it is saved).
+    void showWorkedOutValues();
 
     // Counts of one revision (provisional copies are not counted).
     int liveCount() const;
@@ -147,8 +233,9 @@ public:
     // putBackRows: a snapshot's rows put back; the same rows in another order are moved into
     // place, rows that came or went are inserted or removed one by one where that reaches the
     // snapshot's rows, anything else is one reset; more than one change shown is a bulk
-    // change. tellRowsPutBack then (once the marks are back): the revision moves on and every
-    // row is told changed.
+    // change. tellRowsPutBack then (once the marks are back): the revision moves on, every
+    // row is told changed and the step is announced. settleProvisional and putBackRowEdits
+    // announce what they changed.
     void takeUndoPart(UndoSnapshot& s) const;
     void putBackRows(const std::vector<vadodo::QueueRow>& rows);
     void tellRowsPutBack();
@@ -192,6 +279,15 @@ signals:
 
 private:
     std::string text() const;
+    // A change of the rows made: the revision moves on and the change is announced (at the
+    // end of a batch when one is open).
+    enum class Told { nothing, shownOnly, saved };
+    void changed(Told how = Told::saved);
+    void tell(Told how);
+    void endBatch();
+    bool inQueue(int row) const { return row >= 0 && std::size_t(row) < doc_.rows.size(); }
+    int batchDepth_ = 0;
+    Told batchTold_ = Told::nothing;
     bool reaperDirIsDefault_ = false;
     // Restored verdicts whose session files are compared with their stamps on a worker thread.
     struct StampedRow {

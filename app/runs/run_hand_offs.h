@@ -13,7 +13,7 @@
 #include "common/undo_state.h"
 #include "platform/trash_platform.h"
 #include "runs/run_state.h"
-#include "queue.h"
+#include "queue_fwd.h"
 
 namespace vadodo {
 class Config;
@@ -33,6 +33,9 @@ public:
     virtual void dropConvertedRow(int row) = 0;
     virtual void saveQueueSoon() const = 0;
     virtual bool saveQueue() const = 0;
+    // A change of the rows the run announced (queueChanged): the queue counts it as one of its
+    // own and saves it soon.
+    virtual void noteRunChange() = 0;
     // What a run checks before it starts.
     virtual int countCollisions() const = 0;
     virtual QString unwritableWhy() const = 0;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "runs/run_relay.h"
-#include "queue.h"
+#include "queue_outputs.h"
 
 // What is known of the converter: where it is, its help text and build number, and the
 // identity of the file they were learned from.

@@ -18,6 +18,7 @@
 #include "appstate.h"
 #include "converter_args.h"
 #include "platform.h"
+#include "queue.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* hist
         }, Qt::QueuedConnection);
     });
     relay_->setJournal(journal_);
+    // What the run announces of the queue is the queue's change too: counted and saved by the
+    // queue, and followed by a paused run.
+    connect(this, &Runs::queueChanged, this, [this] {
+        queue_->noteRunChange();
+        followQueue();
+    });
     // Saves that waited for the run go out when it stops or pauses.
     connect(&lock_, &RunLock::changed, this, [this] {
         if (announceHold_ == 0 && !savesWait() && (announcePending_ & (kAnnounceSaveQueue | kAnnounceSaveHistory)))

@@ -69,6 +69,9 @@ public:
     void startNext();
     // A paused run's list follows the queue's edits.
     void resyncRun();
+    // The queue changed (announced by the queue, by undo or by the run itself): a paused run
+    // follows it.
+    void followQueue();
     void onProcFinished(int exitCode, QProcess::ExitStatus status);
     void onProcTimeout();
     Q_INVOKABLE void onCopyDone(bool ok, const QString& error, int filesCopied);

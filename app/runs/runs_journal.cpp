@@ -12,6 +12,7 @@
 #include "platform/run_folders.h"
 #include "runs/run_output.h"
 #include "platform.h"
+#include "queue.h"
 
 namespace {
 

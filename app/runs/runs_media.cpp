@@ -13,6 +13,7 @@
 #include "runs/run_output.h"
 #include "media_place.h"
 #include "platform.h"
+#include "queue.h"
 
 namespace {
 

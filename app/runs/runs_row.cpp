@@ -15,6 +15,7 @@
 #include "converter_args.h"
 #include "platform.h"
 #include "session_scan.h"
+#include "queue.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "appstate.h"
 #include "converter_args.h"
 #include "platform.h"
+#include "queue.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "platform.h"
 #include "platform/run_folders.h"
 #include "session_scan.h"
+#include "queue.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ void Runs::togglePause() {
     relay_->setHold(false);
     emit convertChanged();
     startNext();
+}
+
+void Runs::followQueue() {
+    if (lock_.converting() && lock_.paused()) resyncRun();
 }
 
 void Runs::resyncRun() {

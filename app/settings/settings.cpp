@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "queue_row.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -64,6 +66,8 @@ Settings::Settings(Files& files, const RunLock& lock, UndoHistory& undo, QObject
         s.presets = presets_;
     });
 }
+
+Settings::~Settings() = default;
 
 int Settings::leadingInt(const std::string& text) {
     std::size_t i = 0;

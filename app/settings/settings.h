@@ -16,7 +16,7 @@
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "common/undo_state.h"
-#include "queue.h"
+#include "queue_fwd.h"
 #include "settings/settings_edit.h"
 
 class Settings : public QObject {
@@ -35,6 +35,7 @@ public:
     using Mirror = std::function<void(vadodo::Config&)>;
 
     Settings(Files& files, const RunLock& lock, UndoHistory& undo, QObject* parent = nullptr);
+    ~Settings() override;
 
     // ---- vantrel.cfg ----
     // Read once at start. An unreadable file is a first boot with every default; keys of older

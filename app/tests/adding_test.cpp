@@ -30,6 +30,7 @@
 #include "support/fake_converter.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 using vantrel_test::poll_until;
 using vantrel_test::read_file;

@@ -21,6 +21,7 @@
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 using namespace vantrel_test;
 

@@ -11,6 +11,7 @@
 #include "support/whole_app.h"
 #include "queue/queue_model.h"
 #include "support/queue_rows.h"
+#include "queue.h"
 
 namespace {
 

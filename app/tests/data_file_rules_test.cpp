@@ -115,8 +115,11 @@ TEST(DataFiles, ABlockReadTakesTheFileOrNothing) {
     };
     const QString elsewhere = home() + QStringLiteral("/elsewhere.tsv");
     const std::string bytes = std::string(3 * 1048576, 'r') + "\nlast";
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"a plain file", [&](const QString& p) { write_file(p, QByteArray::fromStdString(bytes)); }, true},
+#ifndef _WIN32
+        // A second name and a FIFO are planted with the POSIX calls; the Windows build's own
+        // tests of its reader plant what that system has.
         {"a second name elsewhere",
          [&](const QString& p) {
              write_file(elsewhere, QByteArray::fromStdString(bytes));
@@ -124,6 +127,7 @@ TEST(DataFiles, ABlockReadTakesTheFileOrNothing) {
          },
          false},
         {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0600), 0); }, false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include "backend/backend.h"
 #include "support/whole_app.h"
 #include "support/queue_rows.h"
+#include "queue.h"
 
 namespace {
 

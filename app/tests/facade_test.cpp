@@ -265,12 +265,21 @@ TEST(Facade, ReadsTheRunLock) {
     }
 }
 
-// A change told on the facade itself is saved as one told by the queue.
-TEST(Facade, AQueueChangeToldOnTheFacadeIsSaved) {
-    vantrel_test::WholeApp b;
-    ASSERT_FALSE(b.sessionQueue().saveWaiting());
-    emit b.queueChanged();
-    EXPECT_TRUE(b.sessionQueue().saveWaiting());
+// A change of the queue the runs owner or undo announces is saved as one told by the queue,
+// and reaches the facade.
+TEST(Facade, AQueueChangeToldByAnotherOwnerIsSaved) {
+    for (int teller = 0; teller < 2; ++teller) {
+        SCOPED_TRACE(teller == 0 ? "runs" : "undo");
+        vantrel_test::WholeApp b;
+        ASSERT_FALSE(b.sessionQueue().saveWaiting());
+        QSignalSpy told(&b, &Backend::queueChanged);
+        if (teller == 0)
+            emit b.owners().runs->queueChanged();
+        else
+            emit b.owners().undo->changed();
+        EXPECT_TRUE(b.sessionQueue().saveWaiting());
+        EXPECT_EQ(told.count(), 1);
+    }
 }
 
 // The library's saved fields reach a new facade, whose first scan follows, and hiding a

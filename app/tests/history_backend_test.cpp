@@ -20,6 +20,7 @@
 #include "platform.h"
 #include "support/report_files.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 namespace {
 

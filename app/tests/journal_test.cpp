@@ -24,6 +24,7 @@
 #include "support/built_sessions.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 using namespace vantrel_test;
 

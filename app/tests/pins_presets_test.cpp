@@ -15,6 +15,7 @@
 #include "support/whole_app.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 namespace {
 

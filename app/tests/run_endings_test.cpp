@@ -21,6 +21,7 @@
 #include "support/qt_text.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 using namespace vantrel_test;
 

@@ -22,6 +22,7 @@
 #include "common/failure_reason.h"
 #include "converter_args.h"
 #include "platform/private_files.h"
+#include "queue/session_queue.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
 #include "support/queue_rows.h"
@@ -182,7 +183,7 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
     // While holding: untick C, tick D; the resumed run converts D instead.
     b.queueForTest().rows[std::size_t(queue_index_of(b, s[2]))].checked = false;
     b.queueForTest().rows[std::size_t(queue_index_of(b, s[3]))].checked = true;
-    emit b.queueChanged();
+    b.sessionQueue().announce();
     QTest::qWait(50);
     EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
     b.togglePause();
@@ -213,7 +214,7 @@ TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
         r.stem = "Front";
         r.checked = true;
         b.queueForTest().rows.insert(b.queueForTest().rows.begin(), r);
-        emit b.queueChanged();
+        b.sessionQueue().announce();
     });
     add_row(b, f);
     b.convert();

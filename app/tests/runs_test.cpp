@@ -32,6 +32,7 @@
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 using namespace vantrel_test;
 
@@ -51,6 +52,8 @@ struct QueueStandIn final : RunQueue {
     mutable int saves = 0;  // saves asked, as the queue's owner makes them
     void saveQueueSoon() const override { ++saves; }
     bool saveQueue() const override { return true; }
+    int changesNoted = 0;  // changes the run announced, as the queue's owner counts them
+    void noteRunChange() override { ++changesNoted; }
     int countCollisions() const override { return 0; }
     QString unwritableWhy() const override { return {}; }
     void retryFailedRows() override {}

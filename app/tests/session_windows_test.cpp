@@ -16,6 +16,7 @@
 #include "support/fake_converter.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 namespace {
 

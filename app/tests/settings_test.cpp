@@ -33,6 +33,7 @@
 #include "support/capture_stderr.h"
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 using vantrel_test::read_file;
 using vantrel_test::write_file;

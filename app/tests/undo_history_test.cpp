@@ -10,6 +10,7 @@
 
 #include "common/run_lock.h"
 #include "common/undo_history.h"
+#include "queue.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "support/delete_fixture.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 namespace {
 

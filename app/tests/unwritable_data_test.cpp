@@ -22,6 +22,7 @@
 #include "support/read_only_folder.h"
 #include "support/test_env.h"
 #include "support/whole_app.h"
+#include "queue.h"
 
 using namespace vantrel_test;
 

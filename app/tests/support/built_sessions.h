@@ -12,6 +12,7 @@
 #include "support/whole_app.h"
 #include "support/qt_text.h"
 #include "support/test_env.h"
+#include "queue.h"
 
 namespace vantrel_test {
 

@@ -2,6 +2,7 @@
 
 #include "support/whole_app.h"
 #include "session_scan.h"
+#include "queue.h"
 
 namespace vantrel_test {
 
