@@ -90,7 +90,7 @@ int routed_source_code(const WriterContext& context, int32_t source) {
 
 }  // namespace
 
-TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, unsigned long index,
+TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context) {
     TrackRoutingFacts facts;
     const std::string key = key_of(track);
@@ -105,7 +105,7 @@ TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, 
                 if (entry.source == static_cast<int32_t>(index) && entry.post_fader == 0)
                     facts.prefader_send_source = true;
     }
-    if (const int* side = find_in(run.stats.one_side_outputs, track.strip_name)) facts.one_side = *side;
+    if (const int* side = find_in(stats.one_side_outputs, track.strip_name)) facts.one_side = *side;
     if (const FolderLayout* folders = context.folders) {
         facts.basic_folder = folders->basic_folder_tracks.count(static_cast<int>(index)) != 0;
         facts.folder_text = folder_text(*folders, static_cast<int>(index));

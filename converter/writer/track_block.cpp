@@ -50,7 +50,7 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
 
     // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
     // view state, group flags, pan mode, height.
-    const TrackRoutingFacts routing = track_routing_facts(run, track, index, context);
+    const TrackRoutingFacts routing = track_routing_facts(run.stats, track, index, context);
     write_track_mixer_rows(run, context, out, track, index, routing);
     // Channel count, main send, side-chain keys, alternate-take feeds and routed outputs.
     write_routing_rows(run, out, track, index, context);
