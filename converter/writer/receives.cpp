@@ -259,7 +259,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                                           mute_points);
         const int solo_safe = view_state_solo_safe(mixer, name, name);
         const int polarity =
-            track_polarity(run, context.model ? &context.model->trim_inverts : nullptr,
+            track_polarity(run.stats, context.model ? &context.model->trim_inverts : nullptr,
                            context.chain.one_sided_polarity, name, name);
         if (strip && strip->stereo)
             std::fprintf(out,
@@ -272,7 +272,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                          "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                          "    ISBUS 0 0\n",
                          volume, pan, mute, solo, solo_safe, polarity);
-        write_showinmix(run, mixer, context.showinmix_done, context.envelope_active, out, name, name);
+        write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, name, name);
         write_group_flags(out, mask_by_name(mixer.group_volume_masks, name),
                           mask_by_name(mixer.vca_lead_masks, name), mask_by_name(mixer.vca_follow_masks, name),
                           mask_by_name(mixer.group_mute_masks, name), mask_by_name(mixer.group_solo_masks, name),

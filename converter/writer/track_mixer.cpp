@@ -267,7 +267,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                                       mute_automated);
     const int solo_safe = view_state_solo_safe(mixer, track.name, track.strip_name);
     const int polarity =
-        track_polarity(run, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
+        track_polarity(run.stats, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
                        track.strip_name, track.name);
     const int automode = view_state_automode(mixer, track.name, track.strip_name, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
@@ -281,7 +281,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                  finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
                  finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
-    write_showinmix(run, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
+    write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
     write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
                       mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
                       mask_of(mixer.group_solo_masks, track),
