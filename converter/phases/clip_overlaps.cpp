@@ -57,7 +57,7 @@ void trim_clip_tail(ClipItem& clip, double n) {
     clip.fade_in_len = std::min(clip.fade_in_len, n);
 }
 
-void trim_clip_head(Run& run, ClipItem& clip, double c, double rate) {
+void trim_clip_head(RunStats& stats, ClipItem& clip, double c, double rate) {
     const double s =
         clip.stretch_markers.size() >= 2 ? cut_envelope_at(clip.stretch_markers.edit(), c) : -1.0;
     const double delta = s >= 0 ? s - clip.offset : clip.play_rate * c;
@@ -70,7 +70,7 @@ void trim_clip_head(Run& run, ClipItem& clip, double c, double rate) {
     if (clip.sync_offset > 0) clip.sync_offset = clip.sync_offset > c ? clip.sync_offset - c : 0.0;
     clip.fade_out_len = std::min(clip.fade_out_len, clip.length);
     clip.whole_file = 0;
-    ++run.stats.clip_heads_late;
+    ++stats.clip_heads_late;
 }
 
 void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double rate) {
@@ -90,7 +90,7 @@ void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double
                 frontier = std::max(frontier, x.start + x.length);
                 continue;
             }
-            trim_clip_head(run, x, c, rate);
+            trim_clip_head(run.stats, x, c, rate);
         }
         const double e = x.start + x.length;
         if (i + 1 >= clips.size()) {
@@ -142,7 +142,7 @@ void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double ra
                     x.muted = 1;
                     ++stats.clips_covered_muted;
                 } else {
-                    trim_clip_head(run, x, o, rate);
+                    trim_clip_head(run.stats, x, o, rate);
                 }
             }
         }

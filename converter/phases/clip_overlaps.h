@@ -7,6 +7,7 @@
 #include "model/clip_item.h"
 
 struct Run;
+struct RunStats;
 
 // Of clips starting in the same millisecond, keeps the one that fits before the next group
 // (or the longest); every clip with a playlist entry index keeps its place instead. Returns
@@ -21,4 +22,4 @@ void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double ra
 // Clip edits the overlap resolution makes.
 void trim_clip_tail(ClipItem& clip, double n);
 void cut_clip_tail(ClipItem& clip, double n);
-void trim_clip_head(Run& run, ClipItem& clip, double c, double rate);
+void trim_clip_head(RunStats& stats, ClipItem& clip, double c, double rate);

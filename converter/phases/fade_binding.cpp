@@ -191,8 +191,8 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
         B.fade_in_len = post > 0 ? post : L;
         E.fade_out_exact = 0;
         B.fade_in_exact = 0;
-        if (in.deviation > 0) count_inexact_fade(run, in.deviation);
-        if (out.deviation > 0) count_inexact_fade(run, out.deviation);
+        if (in.deviation > 0) count_inexact_fade(run.stats, in.deviation);
+        if (out.deviation > 0) count_inexact_fade(run.stats, out.deviation);
     }
 }
 

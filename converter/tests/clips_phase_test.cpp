@@ -197,7 +197,7 @@ TEST_F(ClipsPhase, HeadTrimFollowsStretchMarkers) {
     ClipItem c = clip_at(1, 4);
     c.offset = 0.5;
     c.stretch_markers = {{0, 0.5}, {2, 1.5}, {4, 2.5}};
-    trim_clip_head(run, c, 1.0, 48000);
+    trim_clip_head(run.stats, c, 1.0, 48000);
     EXPECT_DOUBLE_EQ(c.offset, 1.0);  // the marker list's source time at 1 s
     EXPECT_DOUBLE_EQ(c.start, 2.0);
     EXPECT_DOUBLE_EQ(c.length, 3.0);
