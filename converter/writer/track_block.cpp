@@ -66,7 +66,7 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
                    track_has_key_input(track, context));
     context.chain.current_nchan = -1;
     write_track_receives(run, out, track, index, context);
-    write_alternate_track_mute(run, out, track);
+    write_alternate_track_mute(run.stats, out, track);
 
     write_lane_lines(out, track);
     write_track_envelopes(run, context, out, track, routing);

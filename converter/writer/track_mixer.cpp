@@ -356,19 +356,18 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     }
 }
 
-void write_alternate_track_mute(Run& run, std::FILE* out, const TrackRecord& track) {
+void write_alternate_track_mute(RunStats& stats, std::FILE* out, const TrackRecord& track) {
     // Alternate takes and playlists kept as tracks of their own would play on top of the
     // track they belong to: they start muted.
     if (track.name.find("[alt takes]") != std::string::npos) {
         std::fprintf(out, "    MUTESOLO 1 0 0\n");
     } else if (track.name.find("[alt playlist]") != std::string::npos) {
         std::fprintf(out, "    MUTESOLO 1 0 0\n");
-        ++run.stats.alt_playlists_unmatched;
+        ++stats.alt_playlists_unmatched;
     }
 }
 
-void write_solo_track(Run& run, std::FILE* out) {
-    RunStats& stats = run.stats;
+void write_solo_track(RunStats& stats, std::FILE* out) {
     if (stats.solo_muted <= 0 || stats.solos_written != 0) return;
     std::fprintf(out,
                  "  <TRACK %s\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"

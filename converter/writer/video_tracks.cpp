@@ -69,7 +69,7 @@ void write_video_item_colour(Run& run, const MixerTables& mixer, std::FILE* out,
         word = untint(kVideoClipDarkTint) | kColorFlag;
         ++stats.dark_measured;
     } else if (coding == 6 && run.session_has_dark_theme && dark && !stats.marker_colour_unknown) {
-        const int index = marker_colour_at(run, position);
+        const int index = marker_colour_at(run.stats, position);
         if (index >= 1 && index <= 95) {
             const uint32_t tinted = palette_color(index, stats.dark_measured, stats.dark_derived);
             if (tinted != 0) word = untint(tinted) | kColorFlag;
