@@ -16,8 +16,8 @@ bool choose_stacked_clips(std::vector<ClipItem>& clips);
 
 // Overlaps resolved as Pro Tools plays them: by playlist entry order (later entries over
 // earlier ones) or, without entry indexes, by start order and the layering bytes.
-void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double rate);
-void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double rate);
+void resolve_overlaps_entry_order(RunStats& stats, std::vector<ClipItem>& clips, double rate);
+void resolve_overlaps_by_start(RunStats& stats, std::vector<ClipItem>& clips, double rate);
 
 // Clip edits the overlap resolution makes.
 void trim_clip_tail(ClipItem& clip, double n);

@@ -234,9 +234,9 @@ double map_fade_shape(RunStats& stats, const FadeRecord& record, bool in_side, d
     return taken->shape;
 }
 
-MappedFadeSide map_fade_side(Run& run, const FadeRecord& record, bool in_side) {
+MappedFadeSide map_fade_side(RunStats& stats, const FadeRecord& record, bool in_side) {
     MappedFadeSide side;
-    side.shape = map_fade_shape(run.stats, record, in_side, side.curvature, side.deviation);
+    side.shape = map_fade_shape(stats, record, in_side, side.curvature, side.deviation);
     return side;
 }
 

@@ -43,7 +43,7 @@ double map_fade_shape(RunStats& stats, const FadeRecord& record, bool in_side, d
 struct MappedFadeSide {
     double shape = 0, curvature = 0, deviation = 0;
 };
-MappedFadeSide map_fade_side(Run& run, const FadeRecord& record, bool in_side);
+MappedFadeSide map_fade_side(RunStats& stats, const FadeRecord& record, bool in_side);
 
 // Whether a side mapped with `deviation` is drawn exactly: when REAPER's shapes miss it, unless
 // --plain-fades, under which it is counted (count_inexact_fade) and written with the shape.

@@ -329,12 +329,12 @@ std::string folder_text(const FolderLayout& layout, int index) {
     return text == layout.texts.end() ? "0 0" : text->second;
 }
 
-FolderLayout prepare_folders(Run& run, const uint8_t* bytes, uint64_t length,
+FolderLayout prepare_folders(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send) {
     std::vector<TrackListEntry> records;
     read_track_records(bytes, length, records);
     ChildLists links;
     const bool links_read = read_child_lists(bytes, length, links);
-    return run_folder_pass(run.stats, records, links_read, links, tracks, no_main_send);
+    return run_folder_pass(stats, records, links_read, links, tracks, no_main_send);
 }

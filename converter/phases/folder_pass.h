@@ -34,7 +34,7 @@ FolderLayout run_folder_pass(RunStats& stats, const std::vector<TrackListEntry>&
                              const std::set<std::string>& no_main_send);
 
 // Reads the session's track records and folder links and runs the pass.
-FolderLayout prepare_folders(Run& run, const uint8_t* bytes, uint64_t length,
+FolderLayout prepare_folders(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send);
 

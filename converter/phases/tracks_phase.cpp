@@ -781,7 +781,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     model.track_tables.sample_based_midi_tracks = std::move(midi_pool.sample_based_tracks);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(run, model.mixer, bytes, length, model.track_names);
+    gather_mixer_facts(run.stats, model.mixer, bytes, length, model.track_names);
 
     // The strip rows in order.
     std::vector<StripListEntry> rows;

@@ -362,8 +362,8 @@ size_t pinned_insert(const std::vector<KeptInsert>& kept, bool pin_flag) {
 }
 
 // Avid Trim written as REAPER's volume effect with Trim's gain.
-void write_trim_standin(Run& run, FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
-    count_standin_automation(run.stats, r, "Trim");
+void write_trim_standin(RunStats& stats, FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
+    count_standin_automation(stats, r, "Trim");
     double g = r.trim_gain_read ? r.trim_gain_db : 0.0;
     if (!std::isfinite(g)) g = 0.0;
     char sliders[64];
@@ -460,7 +460,7 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
 void write_kept_insert(Run& run, FILE* out, ChainWork& w, const KeptInsert& entry, bool pin_here) {
     const PluginRecord& r = *entry.insert;
     if (entry.action == kTrimStandin) {
-        write_trim_standin(run, out, w, r, pin_here);
+        write_trim_standin(run.stats, out, w, r, pin_here);
     } else if (entry.action == kAvidStandin) {
         const char* stock = avid_stock_name(r);
         count_standin_automation(run.stats, r, stock ? stock : entry.name);

@@ -48,7 +48,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
                         model.track_tables.track_channels, video_tracks, options.no_sidechain);
     context.routing = &routing;
     context.chain.keys = &routing.sidechain;
-    const FolderLayout folders = prepare_folders(run, ptf.bytes(), ptf.length(), model.output_tracks,
+    const FolderLayout folders = prepare_folders(run.stats, ptf.bytes(), ptf.length(), model.output_tracks,
                                                  routing.no_main_send);
     context.folders = &folders;
 
