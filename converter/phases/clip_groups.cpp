@@ -37,7 +37,7 @@ struct MappedSide {
 };
 
 MappedSide group_fade_side(Run& run, const FadeRecord& record, bool in_side) {
-    const MappedFadeSide mapped = map_fade_side(run, record, in_side);
+    const MappedFadeSide mapped = map_fade_side(run.stats, record, in_side);
     return {mapped.shape, mapped.curvature, side_drawn_exactly(run, mapped.deviation)};
 }
 

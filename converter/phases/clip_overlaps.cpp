@@ -57,7 +57,7 @@ void trim_clip_tail(ClipItem& clip, double n) {
     clip.fade_in_len = std::min(clip.fade_in_len, n);
 }
 
-void trim_clip_head(Run& run, ClipItem& clip, double c, double rate) {
+void trim_clip_head(RunStats& stats, ClipItem& clip, double c, double rate) {
     const double s =
         clip.stretch_markers.size() >= 2 ? cut_envelope_at(clip.stretch_markers.edit(), c) : -1.0;
     const double delta = s >= 0 ? s - clip.offset : clip.play_rate * c;
@@ -70,11 +70,10 @@ void trim_clip_head(Run& run, ClipItem& clip, double c, double rate) {
     if (clip.sync_offset > 0) clip.sync_offset = clip.sync_offset > c ? clip.sync_offset - c : 0.0;
     clip.fade_out_len = std::min(clip.fade_out_len, clip.length);
     clip.whole_file = 0;
-    ++run.stats.clip_heads_late;
+    ++stats.clip_heads_late;
 }
 
-void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double rate) {
-    RunStats& stats = run.stats;
+void resolve_overlaps_entry_order(RunStats& stats, std::vector<ClipItem>& clips, double rate) {
     const double h = 0.5 / rate;
     // By entry index, then start.
     sort_clips_by<std::pair<int32_t, double>>(
@@ -90,7 +89,7 @@ void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double
                 frontier = std::max(frontier, x.start + x.length);
                 continue;
             }
-            trim_clip_head(run, x, c, rate);
+            trim_clip_head(stats, x, c, rate);
         }
         const double e = x.start + x.length;
         if (i + 1 >= clips.size()) {
@@ -118,8 +117,7 @@ void resolve_overlaps_entry_order(Run& run, std::vector<ClipItem>& clips, double
     sort_clips_by_start(clips);
 }
 
-void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double rate) {
-    RunStats& stats = run.stats;
+void resolve_overlaps_by_start(RunStats& stats, std::vector<ClipItem>& clips, double rate) {
     for (size_t i = 1; i < clips.size(); ++i) {
         ClipItem& p = clips[i - 1];
         ClipItem& x = clips[i];
@@ -142,7 +140,7 @@ void resolve_overlaps_by_start(Run& run, std::vector<ClipItem>& clips, double ra
                     x.muted = 1;
                     ++stats.clips_covered_muted;
                 } else {
-                    trim_clip_head(run, x, o, rate);
+                    trim_clip_head(stats, x, o, rate);
                 }
             }
         }

@@ -97,9 +97,9 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     write_out_loops(run.stats, std::move(scans.loop_records), work, model);
     for (auto& [track, clips] : model.clips_by_track) {
         if (work.entry_order_tracks.count(track))
-            resolve_overlaps_entry_order(run, clips, work.rate);
+            resolve_overlaps_entry_order(run.stats, clips, work.rate);
         else
-            resolve_overlaps_by_start(run, clips, work.rate);
+            resolve_overlaps_by_start(run.stats, clips, work.rate);
     }
     apply_loop_lengths(run.stats, work, model);
 

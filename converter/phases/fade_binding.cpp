@@ -142,8 +142,8 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
     };
     const double L = record.end / rate;
     const double pre = record.start / rate;
-    const MappedFadeSide in = map_fade_side(run, record, true);
-    const MappedFadeSide out = map_fade_side(run, record, false);
+    const MappedFadeSide in = map_fade_side(run.stats, record, true);
+    const MappedFadeSide out = map_fade_side(run.stats, record, false);
     const double post = L - pre;
     const double end_e = E.start + (E.warped_length > 0 ? E.warped_length : E.length);
     const double gA = pos - end_e;
@@ -191,8 +191,8 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
         B.fade_in_len = post > 0 ? post : L;
         E.fade_out_exact = 0;
         B.fade_in_exact = 0;
-        if (in.deviation > 0) count_inexact_fade(run, in.deviation);
-        if (out.deviation > 0) count_inexact_fade(run, out.deviation);
+        if (in.deviation > 0) count_inexact_fade(run.stats, in.deviation);
+        if (out.deviation > 0) count_inexact_fade(run.stats, out.deviation);
     }
 }
 
@@ -218,7 +218,7 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
             ++stats.fades_no_edge;
             return;
         }
-        const MappedFadeSide side = map_fade_side(run, record, true);
+        const MappedFadeSide side = map_fade_side(run.stats, record, true);
         B->fade_in_len = L;
         B->fade_in_shape = side.shape;
         B->fade_in_curve = side.curvature;
@@ -229,7 +229,7 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
             ++stats.fades_no_edge;
             return;
         }
-        const MappedFadeSide side = map_fade_side(run, record, false);
+        const MappedFadeSide side = map_fade_side(run.stats, record, false);
         E->fade_out_len = L;
         E->fade_out_shape = side.shape;
         E->fade_out_curve = side.curvature;

@@ -148,19 +148,19 @@ bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, in
     return false;
 }
 
-double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature,
+double map_fade_shape(RunStats& stats, const FadeRecord& record, bool in_side, double& curvature,
                       double& deviation) {
     deviation = 0.0;
     curvature = 0.0;
     const double fallback = record.byte == 1 ? 7.0 : 0.0;
     if (!record.shapes_present) {
-        if (record.flag) ++run.stats.fades_unmeasured;
+        if (record.flag) ++stats.fades_unmeasured;
         return fallback;
     }
     bool style1 = false;
     int32_t shape = 0, slope = 0;
     if (!decode_pt_fade(record, in_side, style1, shape, slope)) {
-        ++run.stats.fades_unmeasured;
+        ++stats.fades_unmeasured;
         return fallback;
     }
     if (shape == 3) {
@@ -170,7 +170,7 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
     }
     if ((shape == 0 || shape == 1) && slope == 0) {
         if (!style1) {
-            if (shape == 1) ++run.stats.scurve_neutral;
+            if (shape == 1) ++stats.scurve_neutral;
             return 0.0;
         }
         if (shape == 0) return 7.0;
@@ -234,16 +234,16 @@ double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& 
     return taken->shape;
 }
 
-MappedFadeSide map_fade_side(Run& run, const FadeRecord& record, bool in_side) {
+MappedFadeSide map_fade_side(RunStats& stats, const FadeRecord& record, bool in_side) {
     MappedFadeSide side;
-    side.shape = map_fade_shape(run, record, in_side, side.curvature, side.deviation);
+    side.shape = map_fade_shape(stats, record, in_side, side.curvature, side.deviation);
     return side;
 }
 
 bool side_drawn_exactly(Run& run, double deviation) {
     if (deviation <= 0.0) return false;
     if (!run.settings.plain_fades) return true;
-    count_inexact_fade(run, deviation);
+    count_inexact_fade(run.stats, deviation);
     return false;
 }
 
@@ -259,8 +259,7 @@ void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& rec
     (in_side ? clip.fade_in_exact_len : clip.fade_out_exact_len) = length;
 }
 
-void count_inexact_fade(Run& run, double deviation_db) {
-    RunStats& stats = run.stats;
+void count_inexact_fade(RunStats& stats, double deviation_db) {
     ++stats.fades_inexact;
     if (deviation_db >= 99.0)
         ++stats.fades_step_presets;

@@ -9,6 +9,7 @@
 #include "readers/clip_attributes.h"  // FadeRecord
 
 struct Run;
+struct RunStats;
 
 struct ClipItem;
 
@@ -35,14 +36,14 @@ bool decode_pt_fade(const FadeRecord& record, bool in_side, bool& has_style1, in
 
 // The REAPER shape (0 to 7) for one side of a fade, with its curvature and its deviation (0
 // when the shape matches, else the level error in dB, 99 for a step).
-double map_fade_shape(Run& run, const FadeRecord& record, bool in_side, double& curvature,
+double map_fade_shape(RunStats& stats, const FadeRecord& record, bool in_side, double& curvature,
                       double& deviation);
 
 // One side of a fade as map_fade_shape maps it: REAPER shape, curvature and deviation.
 struct MappedFadeSide {
     double shape = 0, curvature = 0, deviation = 0;
 };
-MappedFadeSide map_fade_side(Run& run, const FadeRecord& record, bool in_side);
+MappedFadeSide map_fade_side(RunStats& stats, const FadeRecord& record, bool in_side);
 
 // Whether a side mapped with `deviation` is drawn exactly: when REAPER's shapes miss it, unless
 // --plain-fades, under which it is counted (count_inexact_fade) and written with the shape.
@@ -55,7 +56,7 @@ void set_item_fade(Run& run, ClipItem& clip, bool in_side, const FadeRecord& rec
 
 // Counts a fade REAPER's shapes cannot make exactly; 99 dB or more counts as a step preset,
 // otherwise the largest deviation of the run is remembered.
-void count_inexact_fade(Run& run, double deviation_db);
+void count_inexact_fade(RunStats& stats, double deviation_db);
 
 // The Pro Tools fade curve: the gain (0 to 1) at position t (0 to 1, clamped) of a fade side.
 double pt_fade_gain(int32_t style, int32_t shape_byte, int32_t shape_value, bool in_side,

@@ -278,10 +278,9 @@ int folder_table_state(const Walk& walk, bool links_read, const ChildLists& link
 
 }  // namespace
 
-FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& records, bool links_read,
+FolderLayout run_folder_pass(RunStats& stats, const std::vector<TrackListEntry>& records, bool links_read,
                              const ChildLists& links, const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send) {
-    RunStats& stats = run.stats;
     FolderLayout layout;
     Walk walk{records, tracks, std::vector<int>(tracks.size(), -1)};
     map_tracks_to_records(walk, layout);
@@ -290,12 +289,12 @@ FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& record
     std::vector<int> parent;
     std::vector<bool> had_child_list;
     if (stats.folder_table_state != 1) {
-        one_level(run.stats, walk, layout);
+        one_level(stats, walk, layout);
         return layout;
     }
     if (!linked_parents(walk, links, parent, had_child_list)) {
         stats.folder_table_state = 0;
-        one_level(run.stats, walk, layout);
+        one_level(stats, walk, layout);
         return layout;
     }
 
@@ -317,7 +316,7 @@ FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& record
                             nested.texts);
     }
     if (!ok) {
-        one_level(run.stats, walk, layout);
+        one_level(stats, walk, layout);
         return layout;
     }
     layout.texts = nested.texts;
@@ -330,12 +329,12 @@ std::string folder_text(const FolderLayout& layout, int index) {
     return text == layout.texts.end() ? "0 0" : text->second;
 }
 
-FolderLayout prepare_folders(Run& run, const uint8_t* bytes, uint64_t length,
+FolderLayout prepare_folders(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send) {
     std::vector<TrackListEntry> records;
     read_track_records(bytes, length, records);
     ChildLists links;
     const bool links_read = read_child_lists(bytes, length, links);
-    return run_folder_pass(run, records, links_read, links, tracks, no_main_send);
+    return run_folder_pass(stats, records, links_read, links, tracks, no_main_send);
 }

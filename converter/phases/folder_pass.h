@@ -16,6 +16,7 @@
 #include "readers/track_lists.h"
 
 struct Run;
+struct RunStats;
 
 struct TrackRecord;
 
@@ -28,12 +29,12 @@ struct FolderLayout {
 // The session's folder tracks over the output track list. `links_read` is the result of
 // read_child_lists; `no_main_send` names the tracks whose output the routing pre-pass routed
 // elsewhere. Sets folder_table_state and the folder counts and name lists of the run.
-FolderLayout run_folder_pass(Run& run, const std::vector<TrackListEntry>& records, bool links_read,
+FolderLayout run_folder_pass(RunStats& stats, const std::vector<TrackListEntry>& records, bool links_read,
                              const ChildLists& links, const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send);
 
 // Reads the session's track records and folder links and runs the pass.
-FolderLayout prepare_folders(Run& run, const uint8_t* bytes, uint64_t length,
+FolderLayout prepare_folders(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send);
 

@@ -212,9 +212,8 @@ void colour_by_track(RunStats& stats, MixerTables& facts, const uint8_t* bytes, 
 
 }  // namespace
 
-std::vector<NamedIndexList> keep_live_groups(Run& run, const std::vector<NamedIndexList>& records,
+std::vector<NamedIndexList> keep_live_groups(RunStats& stats, const std::vector<NamedIndexList>& records,
                                              int& stated_strips) {
-    RunStats& stats = run.stats;
     stated_strips = -1;
     std::vector<NamedIndexList> kept;
     for (const NamedIndexList& record : records) {
@@ -237,11 +236,10 @@ std::vector<NamedIndexList> keep_live_groups(Run& run, const std::vector<NamedIn
     return kept;
 }
 
-void build_group_masks(Run& run, MixerTables& facts, const std::vector<NamedIndexList>& groups,
+void build_group_masks(RunStats& stats, MixerTables& facts, const std::vector<NamedIndexList>& groups,
                        const std::vector<StripListEntry>& rows,
                        const std::vector<std::string>& strip_names,
                        const std::map<int, uint32_t>& vca_stored_levels) {
-    RunStats& stats = run.stats;
     if (stats.group_strip_mismatch) return;
     int slot = 0;
     for (const NamedIndexList& group : groups) {
@@ -323,7 +321,7 @@ void build_group_masks(Run& run, MixerTables& facts, const std::vector<NamedInde
     }
 }
 
-void colour_tracks_by_group(Run& run, MixerTables& facts, const std::vector<NamedIndexList>& groups,
+void colour_tracks_by_group(RunStats& stats, MixerTables& facts, const std::vector<NamedIndexList>& groups,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<std::string>& strip_names) {
     std::map<std::string, uint32_t> slot_of;  // member -> slot of the group its colour is from
@@ -331,7 +329,7 @@ void colour_tracks_by_group(Run& run, MixerTables& facts, const std::vector<Name
         if (!group.flag || group.name == "<ALL>") continue;
         const uint32_t b = group.attribute_b;
         if (b == 0) {
-            ++run.stats.groups_no_slot;
+            ++stats.groups_no_slot;
             continue;
         }
         const int32_t colour = view_colour_rows[((b - 1) % 26) & 15];
@@ -346,9 +344,8 @@ void colour_tracks_by_group(Run& run, MixerTables& facts, const std::vector<Name
     }
 }
 
-void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint64_t length,
+void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
                         const std::vector<std::string>& strip_names) {
-    RunStats& stats = run.stats;
 
     facts.track_color_coding = read_flag_20a2_b(bytes, length);
     facts.clip_color_coding = read_flag_20a2(bytes, length);
@@ -359,14 +356,14 @@ void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint
     std::vector<NamedIndexList> records;
     read_named_index_lists_202a(bytes, length, records);
     int stated = -1;
-    const std::vector<NamedIndexList> groups = keep_live_groups(run, records, stated);
+    const std::vector<NamedIndexList> groups = keep_live_groups(stats, records, stated);
     if (stated >= 0 && static_cast<size_t>(stated) != strip_names.size()) {
         stats.group_strip_mismatch = true;
         stats.group_strips_stated = stated;
     }
     std::map<int, uint32_t> vca_stored_levels;
     read_records_2514(bytes, length, rows, vca_stored_levels);
-    build_group_masks(run, facts, groups, rows, strip_names, vca_stored_levels);
+    build_group_masks(stats, facts, groups, rows, strip_names, vca_stored_levels);
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, rows, routing);
@@ -388,7 +385,7 @@ void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint
         if (first_nonzero5(enables) != 0) register_row(facts.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(run.stats, facts, rows, patches, props);
+    list_patches_and_modes(stats, facts, rows, patches, props);
 
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
@@ -403,10 +400,10 @@ void gather_mixer_facts(Run& run, MixerTables& facts, const uint8_t* bytes, uint
         if (row.kind == kStripMaster) ++stats.master_faders;
 
     switch (facts.track_color_coding) {
-        case 4: colour_by_track_type(run.stats, facts, bytes, length, rows); break;
-        case 3: colour_tracks_by_group(run, facts, groups, rows, strip_names); break;
+        case 4: colour_by_track_type(stats, facts, bytes, length, rows); break;
+        case 3: colour_tracks_by_group(stats, facts, groups, rows, strip_names); break;
         case 1:
-        case 2: colour_by_track(run.stats, facts, bytes, length, rows,
+        case 2: colour_by_track(stats, facts, bytes, length, rows,
                                 facts.track_color_coding); break;
         default: break;
     }

@@ -46,7 +46,7 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
     }
 }
 
-void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done,
+void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::string>& done,
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name) {
     const auto& table = mixer.view_state_table;
@@ -56,7 +56,6 @@ void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& 
     if (!done.insert(key).second) return;
     const ViewState& view = table.at(key);
 
-    RunStats& stats = run.stats;
     if (view.shown == 0) {
         std::fprintf(out, "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
         ++stats.tracks_hidden;
@@ -97,7 +96,7 @@ int32_t decide_polarity(std::map<std::string, int>& one_sided, const std::string
 
 }  // namespace
 
-int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string, int>& one_sided,
+int32_t track_polarity(RunStats& stats, const TrimInverts* trims, std::map<std::string, int>& one_sided,
                        const std::string& strip_name, const std::string& name) {
     if (!trims) return 0;
     const auto& single = trims->single;
@@ -116,7 +115,7 @@ int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string,
     else
         found = false;
     if (found) {
-        run.stats.polarity_switch_strips.insert(key);
+        stats.polarity_switch_strips.insert(key);
         const int count = count_in(single, key);
         return decide_polarity(one_sided, key, count + count_in(left, key),
                                count + count_in(right, key));
@@ -124,7 +123,7 @@ int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string,
 
     key = left.count(strip_name) || right.count(strip_name) ? strip_name : name;
     if (!left.count(key) && !right.count(key)) return 0;
-    run.stats.polarity_switch_strips.insert(key);
+    stats.polarity_switch_strips.insert(key);
     return decide_polarity(one_sided, key, count_in(left, key), count_in(right, key));
 }
 

@@ -12,7 +12,7 @@
 #include "readers/mixer_strips.h"
 #include "readers/strip_records.h"
 
-struct Run;
+struct RunStats;
 struct TrimInverts;
 struct MixerTables;
 
@@ -34,7 +34,7 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
 // name (the track name when the table holds it, else the strip name; `done` holds the names
 // already written); sets `envelope_active` (the ACT of the next envelopes) from the view state's
 // automation mode.
-void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& done,
+void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::string>& done,
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name);
 
@@ -42,7 +42,7 @@ void write_showinmix(Run& run, const MixerTables& mixer, std::set<std::string>& 
 // the track a lane belongs to). A Trim that inverts one side only leaves the track in phase and
 // names the side in `one_sided` (strip name -> side), for the FX chain's polarity processor.
 // 0 without `trims`.
-int32_t track_polarity(Run& run, const TrimInverts* trims, std::map<std::string, int>& one_sided,
+int32_t track_polarity(RunStats& stats, const TrimInverts* trims, std::map<std::string, int>& one_sided,
                        const std::string& strip_name, const std::string& name);
 
 // True when the strip is stereo, its second pan value is in use and one of its two pan lanes

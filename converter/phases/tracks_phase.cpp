@@ -111,21 +111,20 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 
 }  // namespace
 
-std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
                                               std::map<std::string, int>& strip_timebase,
                                               std::map<std::string, int>& track_channels) {
     std::vector<DecodedTrack> copy = decoded;
-    return merge_decoded_tracks(run, std::move(copy), keep_alt_takes, strip_timebase,
+    return merge_decoded_tracks(stats, std::move(copy), keep_alt_takes, strip_timebase,
                                 track_channels);
 }
 
 // The clip lists move into the records: a large session's clips are not copied on the way.
-std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
                                               std::map<std::string, int>& strip_timebase,
                                               std::map<std::string, int>& track_channels) {
-    RunStats& stats = run.stats;
     std::vector<TrackRecord> out;
     size_t i = 0;
     while (i < decoded.size()) {
@@ -205,15 +204,14 @@ std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack
     return out;
 }
 
-std::vector<TrackRecord> fold_lanes_into_parents(Run& run, const std::vector<TrackRecord>& records) {
+std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, const std::vector<TrackRecord>& records) {
     std::vector<TrackRecord> copy = records;
-    return fold_lanes_into_parents(run, std::move(copy));
+    return fold_lanes_into_parents(stats, std::move(copy));
 }
 
 // The records and their clip lists move into the result. The lanes are looked up by their
 // parent's name instead of a pass over all records per parent.
-std::vector<TrackRecord> fold_lanes_into_parents(Run& run, std::vector<TrackRecord>&& records) {
-    RunStats& stats = run.stats;
+std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, std::vector<TrackRecord>&& records) {
     std::map<std::string, std::vector<size_t>> lanes_by_parent;  // in record order
     for (size_t s = 0; s < records.size(); ++s)
         if (!records[s].parent_strip.empty()) lanes_by_parent[records[s].parent_strip].push_back(s);
@@ -484,10 +482,9 @@ std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& c,
     return place_rows(run, c, pool, &pool, pool_used, midi, midi_used, inactive_names);
 }
 
-int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+int fold_remaining_lanes(RunStats& stats, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                          std::vector<bool>& pool_used,
                          const std::map<std::string, uint32_t>& vca_leads) {
-    RunStats& stats = run.stats;
     int folded = 0;
     for (size_t s = 0; s < pool.size(); ++s) {
         if (pool_used[s] || pool[s].parent_strip.empty()) continue;
@@ -579,10 +576,9 @@ void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
     }
 }
 
-void mark_inactive_and_voice_off(Run& run, std::vector<TrackRecord>& out,
+void mark_inactive_and_voice_off(RunStats& stats, std::vector<TrackRecord>& out,
                                  const std::set<std::string>& inactive_names,
                                  const std::set<std::string>& voice_off_names) {
-    RunStats& stats = run.stats;
     for (TrackRecord& track : out) {
         if (track.strip_name.empty()) continue;
         if (inactive_names.count(track.strip_name)) {
@@ -596,10 +592,9 @@ void mark_inactive_and_voice_off(Run& run, std::vector<TrackRecord>& out,
     }
 }
 
-void leave_out_marked_tracks(Run& run, std::vector<TrackRecord>& out, std::vector<int> marks,
+void leave_out_marked_tracks(RunStats& stats, std::vector<TrackRecord>& out, std::vector<int> marks,
                              const std::map<std::string, std::set<std::string>>& needs,
                              const std::set<std::string>& folder_names) {
-    RunStats& stats = run.stats;
     marks.resize(out.size(), 0);
     for (size_t k = 0; k < out.size(); ++k)
         if (folder_names.count(out[k].strip_name)) marks[k] = 0;
@@ -770,9 +765,10 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
 
     // Decoded tracks to output tracks, then the first lane folding.
     std::vector<TrackRecord> audio =
-        fold_lanes_into_parents(run, merge_decoded_tracks(run, decoded_tracks(run.stats, model),
-                                                      options.keep_alt_takes, model.strip_timebase,
-                                                      model.track_tables.track_channels));
+        fold_lanes_into_parents(run.stats,
+                                merge_decoded_tracks(run.stats, decoded_tracks(run.stats, model),
+                                                     options.keep_alt_takes, model.strip_timebase,
+                                                     model.track_tables.track_channels));
 
     // MIDI tracks and the mixer facts.
     std::vector<TrackInfo> infos;
@@ -785,7 +781,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     model.track_tables.sample_based_midi_tracks = std::move(midi_pool.sample_based_tracks);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(run, model.mixer, bytes, length, model.track_names);
+    gather_mixer_facts(run.stats, model.mixer, bytes, length, model.track_names);
 
     // The strip rows in order.
     std::vector<StripListEntry> rows;
@@ -811,7 +807,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     std::vector<TrackRecord> out =
         take_by_strip_rows(run, context, audio, pool_used, midi, midi_used, inactive);
 
-    const int folded = fold_remaining_lanes(run, out, audio, pool_used, model.mixer.vca_lead_masks);
+    const int folded = fold_remaining_lanes(run.stats, out, audio, pool_used, model.mixer.vca_lead_masks);
     if (folded != 0)
         say("  %d alternate playlist(s) folded into a parent that has no clips of its own\n",
             folded);
@@ -829,7 +825,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     if (std::getenv("PTX_DEBUG_FOLD")) print_folder_debug(track_list, out);
     insert_folder_tracks(run, out, track_list, model.track_tables.track_channels);
 
-    mark_inactive_and_voice_off(run, out, inactive, voice_off);
+    mark_inactive_and_voice_off(run.stats, out, inactive, voice_off);
 
     if (options.skip_hidden_tracks || options.skip_inactive_tracks) {
         const char* debug_hide = std::getenv("PTX_DEBUG_HIDE");
@@ -849,7 +845,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
         std::set<std::string> folder_names;
         for (const TrackListEntry& entry : track_list)
             if (entry.folder_flag) folder_names.insert(entry.name);
-        leave_out_marked_tracks(run, out, marks, needs_relation(bytes, length, model, track_list),
+        leave_out_marked_tracks(run.stats, out, marks, needs_relation(bytes, length, model, track_list),
                                 folder_names);
     }
     model.output_tracks = std::move(out);

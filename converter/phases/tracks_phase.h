@@ -25,6 +25,7 @@
 #include "model/plugin_rows.h"
 
 struct Run;
+struct RunStats;
 
 class PTFFormat;
 struct ConvertOptions;
@@ -47,19 +48,19 @@ struct DecodedTrack {
 // lanes, unowned playlists and the sides of pairs that cannot be merged. Lanes are dropped
 // when `keep_alt_takes` is off. Enters each track's timebase (2 ticks, 0 samples) by track name
 // in `strip_timebase` and its channel count in `track_channels`.
-std::vector<TrackRecord> merge_decoded_tracks(Run& run, const std::vector<DecodedTrack>& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
                                               std::map<std::string, int>& strip_timebase,
                                               std::map<std::string, int>& track_channels);
-std::vector<TrackRecord> merge_decoded_tracks(Run& run, std::vector<DecodedTrack>&& decoded,
+std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
                                               std::map<std::string, int>& strip_timebase,
                                               std::map<std::string, int>& track_channels);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
-std::vector<TrackRecord> fold_lanes_into_parents(Run& run, const std::vector<TrackRecord>& records);
-std::vector<TrackRecord> fold_lanes_into_parents(Run& run, std::vector<TrackRecord>&& records);
+std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, const std::vector<TrackRecord>& records);
+std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, std::vector<TrackRecord>&& records);
 
 // What the strip-row walk consults beside the rows.
 struct StripRowContext {
@@ -96,7 +97,7 @@ std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& con
 
 // Folds the pool's lanes that are still unplaced into the output track of their parent;
 // returns the number folded. `vca_leads`: the VCA names that lead a group.
-int fold_remaining_lanes(Run& run, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
+int fold_remaining_lanes(RunStats& stats, std::vector<TrackRecord>& out, const std::vector<TrackRecord>& pool,
                          std::vector<bool>& pool_used,
                          const std::map<std::string, uint32_t>& vca_leads);
 
@@ -117,13 +118,13 @@ void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           std::map<std::string, int>& track_channels);
 
 // Marks tracks whose strip is inactive, or whose voice is off.
-void mark_inactive_and_voice_off(Run& run, std::vector<TrackRecord>& out,
+void mark_inactive_and_voice_off(RunStats& stats, std::vector<TrackRecord>& out,
                                  const std::set<std::string>& inactive_names,
                                  const std::set<std::string>& voice_off_names);
 
 // Hidden mark 1, inactive mark 2 per output track (0: written). `needs` maps a track name to
 // the names it needs; a needed track is kept (and listed), folders are never left out. Leaves
 // out the marked tracks and lists them.
-void leave_out_marked_tracks(Run& run, std::vector<TrackRecord>& out, std::vector<int> marks,
+void leave_out_marked_tracks(RunStats& stats, std::vector<TrackRecord>& out, std::vector<int> marks,
                              const std::map<std::string, std::set<std::string>>& needs,
                              const std::set<std::string>& folder_names);

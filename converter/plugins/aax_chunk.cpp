@@ -980,11 +980,11 @@ void count_lanes(RunStats& stats, const PluginRecord& record, std::map<std::stri
 
 }  // namespace
 
-void count_standin_automation(Run& run, const PluginRecord& record, const std::string& name) {
-    count_lanes(run.stats, record, run.stats.standin_automation_drops, name);
+void count_standin_automation(RunStats& stats, const PluginRecord& record, const std::string& name) {
+    count_lanes(stats, record, stats.standin_automation_drops, name);
 }
 
-void count_defaulted_automation(Run& run, const PluginRecord& record, const CatalogRecord* row) {
+void count_defaulted_automation(RunStats& stats, const PluginRecord& record, const CatalogRecord* row) {
     const std::string name = row && has_text(row->fx_name) ? row->fx_name : record.code;
-    count_lanes(run.stats, record, run.stats.defaulted_automation_drops, name);
+    count_lanes(stats, record, stats.defaulted_automation_drops, name);
 }

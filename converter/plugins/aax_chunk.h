@@ -14,6 +14,7 @@
 #include "model/plugin_record.h"
 
 struct Run;
+struct RunStats;
 
 // The state bytes for the build `row` names, from the insert's state in the session bytes
 // `data` of `length` bytes. `track_has_midi`: the insert's track carries MIDI;
@@ -41,7 +42,7 @@ std::string fxp_plugin_id(const PluginRecord& record, const CatalogRecord& row);
 
 // Counts the insert's automated parameters as lanes not carried on a stand-in named `name`
 // ("Global Bypass" and "Master Bypass" count as bypass lanes).
-void count_standin_automation(Run& run, const PluginRecord& record, const std::string& name);
+void count_standin_automation(RunStats& stats, const PluginRecord& record, const std::string& name);
 // The same for a plug-in written at its defaults, under the row's FX name (or the insert's code
 // when there is no row or the row has no FX name).
-void count_defaulted_automation(Run& run, const PluginRecord& record, const CatalogRecord* row);
+void count_defaulted_automation(RunStats& stats, const PluginRecord& record, const CatalogRecord* row);

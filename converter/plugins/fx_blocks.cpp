@@ -316,8 +316,8 @@ std::string vst3_placeholder_text(const std::string& display_name, const PluginR
     return out;
 }
 
-void write_vst3_block(Run& run, FILE* out, const std::string& display_name, const PluginRecord& insert,
+void write_vst3_block(RunStats& stats, FILE* out, const std::string& display_name, const PluginRecord& insert,
                       uint64_t id_seed, int32_t channels) {
     write_text(out, vst3_placeholder_text(display_name, insert, id_seed, channels));
-    ++run.stats.placeholder_count;
+    ++stats.placeholder_count;
 }

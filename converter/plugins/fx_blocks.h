@@ -16,7 +16,7 @@
 #include "plugins/catalog.h"
 #include "model/plugin_record.h"
 
-struct Run;
+struct RunStats;
 
 // Where a block of REAPER's own processors goes: the indent of its lines (eight spaces in a
 // track's or a take's chain, six while a track's stand-ins are written), the key-input pair its
@@ -110,7 +110,7 @@ std::string write_js_volume_block(const BlockPlace& place, double gain_db, bool 
 
 // The switched-off placeholder that stands where a plug-in that exists only as AAX sat, with an
 // invented ident that is stable for the insert's code. Counts one placeholder in the run.
-void write_vst3_block(Run& run, FILE* out, const std::string& display_name, const PluginRecord& insert,
+void write_vst3_block(RunStats& stats, FILE* out, const std::string& display_name, const PluginRecord& insert,
                       uint64_t id_seed, int32_t channels);
 std::string vst3_placeholder_text(const std::string& display_name, const PluginRecord& insert,
                                   uint64_t id_seed, int32_t channels);

@@ -362,8 +362,8 @@ size_t pinned_insert(const std::vector<KeptInsert>& kept, bool pin_flag) {
 }
 
 // Avid Trim written as REAPER's volume effect with Trim's gain.
-void write_trim_standin(Run& run, FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
-    count_standin_automation(run, r, "Trim");
+void write_trim_standin(RunStats& stats, FILE* out, ChainWork& w, const PluginRecord& r, bool pin_here) {
+    count_standin_automation(stats, r, "Trim");
     double g = r.trim_gain_read ? r.trim_gain_db : 0.0;
     if (!std::isfinite(g)) g = 0.0;
     char sliders[64];
@@ -445,7 +445,7 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
     const int points_before = run.stats.lane_points_carried;
     FxSlotText& slot = w.stats.plugin_report_rows[entry.row];
     if (state.empty()) {
-        count_defaulted_automation(run, r, &row);
+        count_defaulted_automation(run.stats, r, &row);
         if (slot.result == 0) {
             slot.result = 1;
             slot.reason = kReasonNoState;
@@ -460,15 +460,15 @@ void write_chain_plugin(FILE* out, ChainWork& w, const KeptInsert& entry,
 void write_kept_insert(Run& run, FILE* out, ChainWork& w, const KeptInsert& entry, bool pin_here) {
     const PluginRecord& r = *entry.insert;
     if (entry.action == kTrimStandin) {
-        write_trim_standin(run, out, w, r, pin_here);
+        write_trim_standin(run.stats, out, w, r, pin_here);
     } else if (entry.action == kAvidStandin) {
         const char* stock = avid_stock_name(r);
-        count_standin_automation(run, r, stock ? stock : entry.name);
+        count_standin_automation(run.stats, r, stock ? stock : entry.name);
         std::string text = entry.standin;
         if (pin_here) insert_pinflags(text);
         put(out, text);
     } else if (entry.action == kAaxPlaceholder) {
-        write_vst3_block(run, out, entry.name, r, r.block_offset, w.channels);
+        write_vst3_block(run.stats, out, entry.name, r, r.block_offset, w.channels);
     } else if (const CatalogRecord* row = find_catalog_record(run, plugin_key(r))) {
         write_chain_plugin(out, w, entry, *row, pin_here);
     }  // no row cannot happen: the deciding pass found it

@@ -271,8 +271,7 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
             counted(stats.automated_tracks, "track").c_str());
 }
 
-void print_midi_placement(const Run& run, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
-    const RunStats& stats = run.stats;
+void print_midi_placement(const RunStats& stats, const ConsoleSummaryFacts& facts, const ConvertOptions& options) {
     if (stats.midi_events_muted != 0) {
         if (options.keep_inaudible_midi)
             say("  %d MIDI note event(s) kept but muted: notes too short to exist at\n"
@@ -972,7 +971,7 @@ void print_summary_reading(const Run& run, const ConsoleSummaryFacts& facts, con
     print_opening(run, facts, options);
     print_midi(stats);
     print_mixer_and_routing(run, facts, options);
-    print_midi_placement(run, facts, options);
+    print_midi_placement(run.stats, facts, options);
     print_automation(run.stats);
     print_tempo(run, options);
     print_clips(run.stats);

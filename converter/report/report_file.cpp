@@ -278,7 +278,7 @@ int append_plugins(const Run& run) {
     for (const auto& [key, count] : stats.plugin_instances) total += count;
     report_append("\nPLUG-INS\n");
     report_append("  %d instance(s) found, %d written with their settings\n", total,
-                  count_settings_carried(run));
+                  count_settings_carried(run.stats));
     append_counts(stats.plugin_instances);
     if (total == 0) return total;
     report_append(
@@ -564,9 +564,9 @@ std::string report_project_path(RunStats& stats, const ConvertOptions& options) 
                                         : options.output_path;
 }
 
-int count_settings_carried(const Run& run) {
+int count_settings_carried(const RunStats& stats) {
     int carried = 0;
-    for (const PluginOutcome& o : run.stats.plugin_report_rows)
+    for (const PluginOutcome& o : stats.plugin_report_rows)
         if (o.result == 0) ++carried;
     return carried;
 }
@@ -617,7 +617,7 @@ void run_report_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
     counts.clips = stats.items_written;
     counts.notes = stats.midi_notes_written;
     counts.fx = totals.instances_found;
-    counts.written = count_settings_carried(run);
+    counts.written = count_settings_carried(run.stats);
     counts.needs_look = totals.needs_look;
     counts.problem = !run.problem.kind.empty();
     run.summary_line = format_summary_line(counts);

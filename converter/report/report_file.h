@@ -28,7 +28,7 @@ std::string report_path_for(const std::string& project_path);
 std::string report_project_path(RunStats& stats, const ConvertOptions& options);
 
 // The plug-in instances that arrived with their Pro Tools settings (outcome 0).
-int count_settings_carried(const Run& run);
+int count_settings_carried(const RunStats& stats);
 
 // Session facts the report prints beside the run-wide counters.
 struct ReportFacts {

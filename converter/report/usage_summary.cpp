@@ -71,10 +71,10 @@ std::string json_string_list(const char* const names[5], const bool flags[5]) {
     return out + "]";
 }
 
-void write_usage_json(const Run& run, std::string& out, bool& truncated) {
+void write_usage_json(const RunStats& stats, std::string& out, bool& truncated) {
     truncated = false;
     std::map<std::string, UsageEntry> entries;
-    for (const PluginOutcome& o : run.stats.plugin_report_rows) {
+    for (const PluginOutcome& o : stats.plugin_report_rows) {
         UsageEntry e;
         e.product = usage_safe_name(o.plugin);
         // The safe form is never empty (an empty maker reads "(unnamed)"), so every entry
@@ -138,7 +138,7 @@ std::string build_usage_body(const Run& run, const UsageFacts& facts) {
 
     std::string plugins;
     bool truncated = false;
-    write_usage_json(run, plugins, truncated);
+    write_usage_json(run.stats, plugins, truncated);
 
     bool aax_only = false, unrecognized = false, not_installed = false;
     for (const PluginOutcome& o : outcomes) {

@@ -10,6 +10,7 @@
 #include "model/track_record.h"
 
 struct Run;
+struct RunStats;
 
 // The safe form of a plug-in or maker name: ASCII letters, digits and " .,&+()'!_#-" kept, any
 // other ASCII byte as "-", bytes from 0x80 up dropped, at most 64 bytes, without leading and
@@ -27,7 +28,7 @@ std::string json_string_list(const char* const names[5], const bool flags[5]);
 // The plug-in array over the run's plug-in outcomes: one entry per distinct product, maker,
 // result word and written-as text with its count, in byte order of those four joined by 0x1F;
 // at most 400 entries (`truncated` is set when more existed).
-void write_usage_json(const Run& run, std::string& out, bool& truncated);
+void write_usage_json(const RunStats& stats, std::string& out, bool& truncated);
 
 // Session facts the body carries beside the run-wide counters.
 struct UsageFacts {

@@ -584,17 +584,17 @@ TEST_F(AaxChunk, AutomationNotCarriedIsCounted) {
     global.name = "Global Bypass";
     r.params = {automated, still, bypass, global, automated};
 
-    count_standin_automation(run, r, "Trim");
+    count_standin_automation(run.stats, r, "Trim");
     EXPECT_EQ(run.stats.standin_automation_drops["Trim"], 2);
     EXPECT_EQ(run.stats.bypass_lanes_skipped, 2);
 
     CatalogRecord row = vst2_row();
-    count_defaulted_automation(run, r, &row);
+    count_defaulted_automation(run.stats, r, &row);
     EXPECT_EQ(run.stats.defaulted_automation_drops["VST: Test (Maker)"], 2);
-    count_defaulted_automation(run, r, nullptr);
+    count_defaulted_automation(run.stats, r, nullptr);
     EXPECT_EQ(run.stats.defaulted_automation_drops["TestAbcd"], 2);
     row.fx_name = nullptr;
-    count_defaulted_automation(run, r, &row);
+    count_defaulted_automation(run.stats, r, &row);
     EXPECT_EQ(run.stats.defaulted_automation_drops["TestAbcd"], 4);
     EXPECT_EQ(run.stats.bypass_lanes_skipped, 8);
 }

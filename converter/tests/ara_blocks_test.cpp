@@ -68,7 +68,7 @@ TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
                           {"a carried set", 0, true}};
     for (const Case& c : cases) {
         MelodyneItemLines lines;
-        EXPECT_EQ(melodyne_item_lines(run, ara, clip_with_set(c.set), "/m/Audio Files/Vox.wav", 7, lines),
+        EXPECT_EQ(melodyne_item_lines(run.stats, ara, clip_with_set(c.set), "/m/Audio Files/Vox.wav", 7, lines),
                   c.qualifies)
             << c.what;
         EXPECT_EQ(lines.guid_lines.empty(), !c.qualifies) << c.what;
@@ -80,7 +80,7 @@ TEST_F(AraBlocks, OnlyClipsOfACarriedEditSetGetMelodyneLines) {
     EXPECT_EQ(run.stats.melodyne_clips[0].media_name, "Vox.wav");
 
     MelodyneItemLines lines;
-    ASSERT_TRUE(melodyne_item_lines(run, ara, clip_with_set(0), "C:\\Session\\Vox.wav", 7, lines));
+    ASSERT_TRUE(melodyne_item_lines(run.stats, ara, clip_with_set(0), "C:\\Session\\Vox.wav", 7, lines));
     EXPECT_EQ(run.stats.melodyne_clips[1].media_name, "Vox.wav");
     EXPECT_EQ(lines.guid_lines,
               "      GUID " + guid + "\n      ARAMOD {00000000-0000-0000-0000-000000000002}\n");

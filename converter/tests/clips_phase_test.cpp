@@ -127,7 +127,7 @@ TEST_F(ClipsPhase, LaterEntryCutsTheEarlierTail) {
     const double rate = 48000;
     std::vector<ClipItem> clips{clip_at(0, 4, 0), clip_at(3, 2, 1)};
     clips[0].fade_out_len = 3.5;
-    resolve_overlaps_entry_order(run, clips, rate);
+    resolve_overlaps_entry_order(run.stats, clips, rate);
     EXPECT_DOUBLE_EQ(clips[0].length, 3.0);
     EXPECT_DOUBLE_EQ(clips[0].fade_out_len, 3.0);
     EXPECT_DOUBLE_EQ(clips[1].start, 3.0);
@@ -138,7 +138,7 @@ TEST_F(ClipsPhase, LaterEntryCutsTheEarlierTail) {
     kept[0].tail_kept = 1;
     kept[1].offset = 1.0;
     kept[1].offset_samples = 48000;
-    resolve_overlaps_entry_order(run, kept, rate);
+    resolve_overlaps_entry_order(run.stats, kept, rate);
     EXPECT_DOUBLE_EQ(kept[0].length, 4.0);
     EXPECT_DOUBLE_EQ(kept[1].start, 4.0);
     EXPECT_DOUBLE_EQ(kept[1].length, 1.0);
@@ -149,14 +149,14 @@ TEST_F(ClipsPhase, LaterEntryCutsTheEarlierTail) {
     // A clip wholly under a kept tail is muted.
     std::vector<ClipItem> covered{clip_at(0, 6, 0), clip_at(2, 2, 1)};
     covered[0].tail_kept = 1;
-    resolve_overlaps_entry_order(run, covered, rate);
+    resolve_overlaps_entry_order(run.stats, covered, rate);
     EXPECT_EQ(covered[1].muted, 1);
     EXPECT_EQ(run.stats.clips_covered_muted, 1);
 
     // A crossfaded tail keeps its overlap.
     std::vector<ClipItem> crossfade{clip_at(0, 4, 0), clip_at(3, 2, 1)};
     crossfade[0].crossfades_out = 1;
-    resolve_overlaps_entry_order(run, crossfade, rate);
+    resolve_overlaps_entry_order(run.stats, crossfade, rate);
     EXPECT_DOUBLE_EQ(crossfade[0].length, 4.0);
     EXPECT_DOUBLE_EQ(crossfade[1].start, 3.0);
 }
@@ -165,13 +165,13 @@ TEST_F(ClipsPhase, OverlapsByStartAndLayering) {
     const double rate = 48000;
     // Plain overlap: the later clip plays, the earlier tail is cut.
     std::vector<ClipItem> plain{clip_at(0, 4), clip_at(3, 2)};
-    resolve_overlaps_by_start(run, plain, rate);
+    resolve_overlaps_by_start(run.stats, plain, rate);
     EXPECT_DOUBLE_EQ(plain[0].length, 3.0);
 
     // The earlier clip layered over the next: the next one's head is cut.
     std::vector<ClipItem> over{clip_at(0, 4), clip_at(3, 2)};
     over[0].layer_over_next = 1;
-    resolve_overlaps_by_start(run, over, rate);
+    resolve_overlaps_by_start(run.stats, over, rate);
     EXPECT_DOUBLE_EQ(over[0].length, 4.0);
     EXPECT_DOUBLE_EQ(over[1].start, 4.0);
     EXPECT_DOUBLE_EQ(over[1].length, 1.0);
@@ -179,17 +179,17 @@ TEST_F(ClipsPhase, OverlapsByStartAndLayering) {
     // Layered over a clip it covers entirely: that clip is muted.
     std::vector<ClipItem> covers{clip_at(0, 6), clip_at(3, 2)};
     covers[0].layer_over_next = 1;
-    resolve_overlaps_by_start(run, covers, rate);
+    resolve_overlaps_by_start(run.stats, covers, rate);
     EXPECT_EQ(covers[1].muted, 1);
 
     // A muted later clip silences the earlier tail; overlaps under 50 ms stay.
     std::vector<ClipItem> muted{clip_at(0, 4), clip_at(3, 2)};
     muted[1].muted = 1;
-    resolve_overlaps_by_start(run, muted, rate);
+    resolve_overlaps_by_start(run.stats, muted, rate);
     EXPECT_DOUBLE_EQ(muted[0].length, 3.0);
     EXPECT_EQ(run.stats.clip_tails_silenced, 1);
     std::vector<ClipItem> close{clip_at(0, 4), clip_at(0.04, 2)};
-    resolve_overlaps_by_start(run, close, rate);
+    resolve_overlaps_by_start(run.stats, close, rate);
     EXPECT_DOUBLE_EQ(close[0].length, 4.0);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ClipsPhase, HeadTrimFollowsStretchMarkers) {
     ClipItem c = clip_at(1, 4);
     c.offset = 0.5;
     c.stretch_markers = {{0, 0.5}, {2, 1.5}, {4, 2.5}};
-    trim_clip_head(run, c, 1.0, 48000);
+    trim_clip_head(run.stats, c, 1.0, 48000);
     EXPECT_DOUBLE_EQ(c.offset, 1.0);  // the marker list's source time at 1 s
     EXPECT_DOUBLE_EQ(c.start, 2.0);
     EXPECT_DOUBLE_EQ(c.length, 3.0);

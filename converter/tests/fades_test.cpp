@@ -91,7 +91,7 @@ TEST_F(Fades, ShapeMappingTable) {
                                         << (c.in_side ? " in" : " out"));
         double curvature = 9, deviation = -1;
         const FadeRecord r = side_record(c.style, c.shape_byte, c.value);
-        EXPECT_DOUBLE_EQ(map_fade_shape(run, r, c.in_side, curvature, deviation), c.shape);
+        EXPECT_DOUBLE_EQ(map_fade_shape(run.stats, r, c.in_side, curvature, deviation), c.shape);
         EXPECT_NEAR(curvature, c.curvature, 1e-12);
         EXPECT_NEAR(deviation, c.deviation, 1e-12);
     }
@@ -101,7 +101,7 @@ TEST_F(Fades, StyleOneOutSideSlopeUsesFamilyNine) {
     // Shape byte 2, value -2, out side: shape 0, slope +8000, family 9 at key 8000.
     double curvature = 0, deviation = 0;
     const FadeRecord r = side_record(1, 2, -2);
-    const double shape = map_fade_shape(run, r, false, curvature, deviation);
+    const double shape = map_fade_shape(run.stats, r, false, curvature, deviation);
     int row = -1;
     for (int k = 0; k < kFadeShapeRows; ++k)
         if (fade_shape_row(9, k).key == 8000) row = k;
@@ -123,14 +123,14 @@ TEST_F(Fades, UnmappedSidesAreCounted) {
     r.shapes_present = 0;
     r.flag = 1;
     double curvature = 0, deviation = 0;
-    EXPECT_EQ(map_fade_shape(run, r, true, curvature, deviation), 0.0);
+    EXPECT_EQ(map_fade_shape(run.stats, r, true, curvature, deviation), 0.0);
     r.byte = 1;
-    EXPECT_EQ(map_fade_shape(run, r, true, curvature, deviation), 7.0);
+    EXPECT_EQ(map_fade_shape(run.stats, r, true, curvature, deviation), 7.0);
     const FadeRecord bad = side_record(0, 4, -20);
-    EXPECT_EQ(map_fade_shape(run, bad, true, curvature, deviation), 0.0);
+    EXPECT_EQ(map_fade_shape(run.stats, bad, true, curvature, deviation), 0.0);
     EXPECT_EQ(run.stats.fades_unmeasured, 3);
     const FadeRecord neutral = side_record(0, 1, 0);
-    EXPECT_EQ(map_fade_shape(run, neutral, true, curvature, deviation), 0.0);
+    EXPECT_EQ(map_fade_shape(run.stats, neutral, true, curvature, deviation), 0.0);
     EXPECT_EQ(run.stats.scurve_neutral, 1);
 }
 
@@ -138,7 +138,7 @@ TEST_F(Fades, ExactDrawingOrPlainCounting) {
     const FadeRecord step = side_record(0, 2, 3);
     double curvature = 0, deviation = 0;
     ClipItem clip;
-    map_fade_shape(run, step, true, curvature, deviation);
+    map_fade_shape(run.stats, step, true, curvature, deviation);
     set_item_fade(run, clip, true, step, 0.25, deviation);
     EXPECT_EQ(clip.fade_in_exact, 1);
     EXPECT_EQ(clip.fade_in_pt[0], 0);
@@ -148,16 +148,16 @@ TEST_F(Fades, ExactDrawingOrPlainCounting) {
 
     // A straight side clears the flag.
     const FadeRecord straight = side_record(0, 0, 5);
-    map_fade_shape(run, straight, true, curvature, deviation);
+    map_fade_shape(run.stats, straight, true, curvature, deviation);
     set_item_fade(run, clip, true, straight, 0.25, deviation);
     EXPECT_EQ(clip.fade_in_exact, 0);
 
     run.settings.plain_fades = true;
-    map_fade_shape(run, step, false, curvature, deviation);
+    map_fade_shape(run.stats, step, false, curvature, deviation);
     set_item_fade(run, clip, false, step, 0.5, deviation);
     EXPECT_EQ(clip.fade_out_exact, 0);
     const FadeRecord curve = side_record(0, 0, 1400);
-    map_fade_shape(run, curve, true, curvature, deviation);
+    map_fade_shape(run.stats, curve, true, curvature, deviation);
     set_item_fade(run, clip, true, curve, 0.5, deviation);
     EXPECT_EQ(run.stats.fades_inexact, 2);
     EXPECT_EQ(run.stats.fades_step_presets, 1);
@@ -190,9 +190,9 @@ TEST_F(Fades, ProToolsCurve) {
 }
 
 TEST_F(Fades, InexactCountsKeepTheWorstDeviation) {
-    count_inexact_fade(run, 2.5);
-    count_inexact_fade(run, 1.0);
-    count_inexact_fade(run, 99);
+    count_inexact_fade(run.stats, 2.5);
+    count_inexact_fade(run.stats, 1.0);
+    count_inexact_fade(run.stats, 99);
     EXPECT_EQ(run.stats.fades_inexact, 3);
     EXPECT_EQ(run.stats.fades_step_presets, 1);
     EXPECT_DOUBLE_EQ(run.stats.fades_worst_db, 2.5);

@@ -127,7 +127,7 @@ TEST(FolderPass, LayoutsFromLinksAndTheirFallbacks) {
         ::Run run;
         const std::vector<TrackRecord> tracks = tracks_named(c.tracks);
         const FolderLayout layout =
-            run_folder_pass(run, c.records, c.links_read, c.links, tracks, c.no_main_send);
+            run_folder_pass(run.stats, c.records, c.links_read, c.links, tracks, c.no_main_send);
         bool balanced = false;
         EXPECT_EQ(texts_of(layout, tracks.size(), balanced), c.texts);
         EXPECT_TRUE(balanced);
@@ -144,7 +144,7 @@ TEST(FolderPass, CountsWhatItWroteAndMoved) {
                                                      plain("Kick", 3), folder("Empty", 4)};
         const auto tracks = tracks_named({"All", "Drums", "Kick", "Empty"});
         const FolderLayout layout =
-            run_folder_pass(run, records, true, {{1, {2, 4}}, {2, {3}}}, tracks, {});
+            run_folder_pass(run.stats, records, true, {{1, {2, 4}}, {2, {3}}}, tracks, {});
         const RunStats& s = run.stats;
         EXPECT_EQ(s.folders_basic, 2);
         EXPECT_EQ(s.folders_nested, 1);
@@ -158,7 +158,7 @@ TEST(FolderPass, CountsWhatItWroteAndMoved) {
                                                      folder("Keys", 3), plain("Piano", 4)};
         const auto tracks = tracks_named({"Bus", "Gtr", "Keys", "Piano"});
         const FolderLayout layout =
-            run_folder_pass(run, records, true, {{1, {2, 3}}, {3, {4}}}, tracks, {"Piano"});
+            run_folder_pass(run.stats, records, true, {{1, {2, 3}}, {3, {4}}}, tracks, {"Piano"});
         const RunStats& s = run.stats;
         EXPECT_EQ(s.tracks_out_of_routing, (std::vector<std::string>{"Gtr out of Bus"}));
         EXPECT_EQ(s.basic_in_routing, (std::vector<std::string>{"Keys out of Bus"}));
@@ -173,7 +173,7 @@ TEST(FolderPass, CountsWhatItWroteAndMoved) {
         const std::vector<TrackListEntry> records = {folder("A", 0), folder("B", 0), plain("x", 0),
                                                      folder("C", 0), plain("y", 0)};
         const auto tracks = tracks_named({"A", "B", "y", "x", "C"});
-        run_folder_pass(run, records, false, {}, tracks, {});
+        run_folder_pass(run.stats, records, false, {}, tracks, {});
         const RunStats& s = run.stats;
         EXPECT_EQ(s.folders_empty, 1);
         EXPECT_EQ(s.folders_unwritable, 2);

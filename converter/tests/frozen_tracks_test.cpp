@@ -205,7 +205,7 @@ TEST_F(FrozenTracks, AFailedFreezeTemporaryFileFailsTheProject) {
     finish_frozen_track(run, frozen, 0);  // must not copy /dev/full's endless zeros either
     EXPECT_TRUE(run.stats.project_text_lost);
 
-    EXPECT_FALSE(close_project_file(run, project));
+    EXPECT_FALSE(close_project_file(run.stats, project));
     EXPECT_FALSE(fs::exists(dir.file("out.rpp")));
     EXPECT_FALSE(fs::exists(project.temp_path));
 }

@@ -197,7 +197,7 @@ TEST_F(FxBlocks, EmptyIdentGivesIdentNumberZero) {
 TEST_F(FxBlocks, PlaceholderOnZeroChannelsHasOnePinEachSide) {
     PluginRecord insert;
     insert.code = "AbcdEfgh";
-    const std::string text = captured([&](FILE* f) { write_vst3_block(run, f, "Foo", insert, 0x1234, 0); });
+    const std::string text = captured([&](FILE* f) { write_vst3_block(run.stats, f, "Foo", insert, 0x1234, 0); });
     // The ident: FNV-1a of the code with its low bit set, the code in hex, then 16 digits of
     // the sequence seeded with the hash.
     EXPECT_EQ(text,

@@ -247,10 +247,10 @@ TEST(ItemColour, MarkerInEffect) {
         int32_t code;
     };
     apply(run, tables, RunFacts{});
-    EXPECT_EQ(marker_colour_at(run, 3.0), 35);  // no markers
+    EXPECT_EQ(marker_colour_at(run.stats, 3.0), 35);  // no markers
     run.stats.marker_colour_points = {{1.0, 26}, {4.0, 30}, {4.0, 31}, {2.0, 28}};
     const Case cases[] = {{0.5, 35}, {1.0, 26}, {1.9999995, 28}, {3.99, 28}, {4.0, 31}, {99, 31}};
-    for (const Case& c : cases) EXPECT_EQ(marker_colour_at(run, c.at), c.code) << c.at;
+    for (const Case& c : cases) EXPECT_EQ(marker_colour_at(run.stats, c.at), c.code) << c.at;
 }
 
 std::string item_text(::Run& run, const ClipItem& clip, int lane, int lane_count,

@@ -49,7 +49,7 @@ ClipItem drawn_fade_in_clip() {
 TEST_F(ItemTakeEnvelope, DrawnFadeInGoesIntoTheEnvelope) {
     const ClipItem c = drawn_fade_in_clip();
     ItemFades fades;
-    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(run, f, c); });
+    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(run.stats, f, c); });
     EXPECT_NE(lines.find("      FADEIN 0 0.0000000000 0 0 0 0 0\n"), std::string::npos) << lines;
     EXPECT_TRUE(fades.in_drawn);
     EXPECT_EQ(run.stats.fades_as_envelopes, 1);
@@ -64,7 +64,7 @@ TEST_F(ItemTakeEnvelope, AFadeThatNoLongerFitsFallsBackToItsShape) {
     ClipItem c = drawn_fade_in_clip();
     c.fade_in_len = 0.4;  // trimmed after it was marked: no longer the recorded length
     ItemFades fades;
-    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(run, f, c); });
+    const std::string lines = written([&](std::FILE* f) { fades = write_item_fade_lines(run.stats, f, c); });
     EXPECT_NE(lines.find("      FADEIN 6 0.4000000000 0 6 0 0 0\n"), std::string::npos) << lines;
     EXPECT_FALSE(fades.in_drawn);
     EXPECT_EQ(run.stats.fades_inexact, 1);

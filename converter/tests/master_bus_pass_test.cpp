@@ -217,7 +217,7 @@ TEST(MasterBusPass, RunsOnlyForAMasterWithPluginsAwayFromUnity) {
         options.plain_master = c.plain_master;
         options.check_only = c.check;
         SessionModel model;
-        run_master_bus_pass(run, path, options, model);
+        run_master_bus_pass(run.stats, path, options, model);
         EXPECT_EQ(stats.master_track_senders, c.senders);
         const std::string out = file_text(path);
         if (c.senders == 0) EXPECT_EQ(out, project);

@@ -62,7 +62,7 @@ protected:
 TEST_F(MixerFacts, GroupsListedOnceAreIgnoredAndTwiceKeptOnce) {
     int stated = 0;
     NamedIndexList all = group("<ALL>", {0, 1, 2});
-    const auto kept = keep_live_groups(run, 
+    const auto kept = keep_live_groups(run.stats, 
         {all, group("Drums", {0, 1}), group("Edit only", {2}), group("Drums", {0, 1})}, stated);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, "Drums");
@@ -81,7 +81,7 @@ TEST_F(MixerFacts, LinkedGroupsGetOneSlotEachUpToThirtyTwo) {
     linked.raw[7] = 1;  // solo
     linked.raw[5] = 1;  // something else
     groups.insert(groups.begin(), linked);
-    build_group_masks(run, tables, groups, rows, names_of(rows), {});
+    build_group_masks(run.stats, tables, groups, rows, names_of(rows), {});
     // The linked group takes slot 0 and links mute and solo only.
     EXPECT_EQ(mask_of(tables.group_volume_masks, "T1"), 0u);
     EXPECT_EQ(mask_of(tables.group_mute_masks, "T1"), 1u);
@@ -98,7 +98,7 @@ TEST_F(MixerFacts, LinkedGroupsGetOneSlotEachUpToThirtyTwo) {
 
 TEST_F(MixerFacts, EditAndUnknownGroupsAreNotLinked) {
     const auto rows = rows_of({kStripTrack, kStripTrack});
-    build_group_masks(run, tables, {group("Edit", {0, 1}, 0), group("Odd", {0, 1}, 7), group("Mix", {0, 1}, 2)},
+    build_group_masks(run.stats, tables, {group("Edit", {0, 1}, 0), group("Odd", {0, 1}, 7), group("Mix", {0, 1}, 2)},
                       rows, names_of(rows), {});
     EXPECT_EQ(mask_of(tables.group_volume_masks, "T0"), 1u);
     EXPECT_TRUE(run.stats.edit_groups.count("Edit"));
@@ -107,7 +107,7 @@ TEST_F(MixerFacts, EditAndUnknownGroupsAreNotLinked) {
 
 TEST_F(MixerFacts, VcaGroupsLeadAndFollow) {
     const auto rows = rows_of({kStripVca, kStripTrack, kStripTrack, kStripVca});
-    build_group_masks(run, tables, {group("Empty VCA", {3}, 1, 3), group("Strings", {0, 1, 2}, 1, 0),
+    build_group_masks(run.stats, tables, {group("Empty VCA", {3}, 1, 3), group("Strings", {0, 1, 2}, 1, 0),
                        group("Broken", {1}, 1, 9)},
                       rows, names_of(rows), {{0, static_cast<uint32_t>(-35)}});
     // The VCA without members uses no slot, so Strings has slot 0.
@@ -123,7 +123,7 @@ TEST_F(MixerFacts, VcaGroupsLeadAndFollow) {
 TEST_F(MixerFacts, NoMasksWhenTheStatedStripCountDiffers) {
     const auto rows = rows_of({kStripTrack, kStripTrack});
     run.stats.group_strip_mismatch = true;
-    build_group_masks(run, tables, {group("Mix", {0, 1})}, rows, names_of(rows), {});
+    build_group_masks(run.stats, tables, {group("Mix", {0, 1})}, rows, names_of(rows), {});
     EXPECT_TRUE(tables.group_volume_masks.empty());
 }
 
@@ -140,11 +140,11 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
     wrap.attribute_b = 27;
     NamedIndexList none = group("None", {1});
     none.flag = 1;
-    colour_tracks_by_group(run, tables, {five, three, none}, rows, names_of(rows));
+    colour_tracks_by_group(run.stats, tables, {five, three, none}, rows, names_of(rows));
     EXPECT_EQ(tables.track_colour_index.at("T0"), view_colour_rows[4]);
     EXPECT_EQ(tables.track_colour_index.at("T1"), view_colour_rows[2]);
     EXPECT_EQ(run.stats.groups_no_slot, 1);
-    colour_tracks_by_group(run, tables, {wrap}, rows, names_of(rows));
+    colour_tracks_by_group(run.stats, tables, {wrap}, rows, names_of(rows));
     EXPECT_EQ(tables.track_colour_index.at("T1"), view_colour_rows[0]);
 }
 
@@ -154,7 +154,7 @@ std::string showinmix_text(::Run& run, const MixerTables& tables, std::set<std::
                            int& envelope_active, const std::string& name,
                            const std::string& strip) {
     std::FILE* f = std::tmpfile();
-    write_showinmix(run, tables, done, envelope_active, f, name, strip);
+    write_showinmix(run.stats, tables, done, envelope_active, f, name, strip);
     return testsupport::file_text(f);
 }
 
@@ -214,7 +214,7 @@ TEST_F(MixerFacts, TrimPolarity) {
         if (k.left) trims.left["Gtr"] = k.left;
         if (k.right) trims.right["Gtr"] = k.right;
         std::map<std::string, int> one_sided;
-        EXPECT_EQ(track_polarity(run, &trims, one_sided, "Gtr", "Gtr"), k.iphase) << k.what;
+        EXPECT_EQ(track_polarity(run.stats, &trims, one_sided, "Gtr", "Gtr"), k.iphase) << k.what;
         EXPECT_EQ(one_sided.count("Gtr") ? one_sided.at("Gtr") : 0, k.one_sided)
             << k.what;
         EXPECT_TRUE(run.stats.polarity_switch_strips.count("Gtr")) << k.what;
@@ -224,9 +224,9 @@ TEST_F(MixerFacts, TrimPolarity) {
     TrimInverts trims;
     trims.single["Gtr"] = 1;
     std::map<std::string, int> one_sided;
-    EXPECT_EQ(track_polarity(run, &trims, one_sided, "", "Gtr [lane: Gtr.03]"), 1);
-    EXPECT_EQ(track_polarity(run, &trims, one_sided, "Bass", "Bass"), 0);
-    EXPECT_EQ(track_polarity(run, nullptr, one_sided, "Gtr", "Gtr"), 0);
+    EXPECT_EQ(track_polarity(run.stats, &trims, one_sided, "", "Gtr [lane: Gtr.03]"), 1);
+    EXPECT_EQ(track_polarity(run.stats, &trims, one_sided, "Bass", "Bass"), 0);
+    EXPECT_EQ(track_polarity(run.stats, nullptr, one_sided, "Gtr", "Gtr"), 0);
 }
 
 

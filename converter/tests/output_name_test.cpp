@@ -391,7 +391,7 @@ TEST(OutputName, ANameTakenBeforeTheRenameLeavesNoTemporary) {
         std::ofstream(path + "/theirs.txt") << "theirs\n";
         ::Run run;
         testsupport::ConsoleCapture console;
-        EXPECT_FALSE(close_project_file(run, file));
+        EXPECT_FALSE(close_project_file(run.stats, file));
         EXPECT_TRUE(ends_with(console.text(), "\nCould not write " + path +
                                                   " (it is a folder; no file was left under that name)\n"))
             << console.text();

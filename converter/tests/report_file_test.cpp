@@ -280,7 +280,7 @@ TEST(ReportFile, EveryPluginAndNeedsALookFromTheRunsOutcomes) {
               "  2 fade record(s) not understood\n");
     EXPECT_EQ(totals.needs_look, 3);
     EXPECT_EQ(totals.instances_found, 3);
-    EXPECT_EQ(count_settings_carried(run), 1);
+    EXPECT_EQ(count_settings_carried(run.stats), 1);
     run = ::Run{};
 }
 

@@ -417,11 +417,11 @@ TEST(RoutingRows, ASurroundRouteGivesTheTrackItsSourceWidthAndPannerLanes) {
     facts.surround_routes["Vox"] = route;
     WriterContext context;
     context.routing = &facts;
-    const TrackRoutingFacts vox = track_routing_facts(run, track("Vox"), 0, context);
+    const TrackRoutingFacts vox = track_routing_facts(run.stats, track("Vox"), 0, context);
     EXPECT_TRUE(vox.surround_source);
     EXPECT_TRUE(vox.surround_stereo);
     EXPECT_EQ(vox.surround_position_lanes, 7);
-    const TrackRoutingFacts plain = track_routing_facts(run, track("Kick"), 1, context);
+    const TrackRoutingFacts plain = track_routing_facts(run.stats, track("Kick"), 1, context);
     EXPECT_FALSE(plain.surround_source);
     EXPECT_FALSE(plain.surround_stereo);
     EXPECT_EQ(plain.surround_position_lanes, 0);
@@ -552,7 +552,7 @@ TEST(RoutingRows, OnlyAPreFaderSendMarksItsSource) {
         facts.receives["Verb"] = {entry};
         WriterContext context;
         context.routing = &facts;
-        EXPECT_EQ(track_routing_facts(run, track("Gtr"), 0, context).prefader_send_source,
+        EXPECT_EQ(track_routing_facts(run.stats, track("Gtr"), 0, context).prefader_send_source,
                   c.marked);
     }
 }

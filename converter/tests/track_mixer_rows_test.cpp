@@ -235,11 +235,11 @@ TEST_F(TrackMixerRows, SoloRules) {
 
     // The solo track is added only when no track kept a solo.
     std::FILE* f = std::tmpfile();
-    write_solo_track(run, f);
+    write_solo_track(run.stats, f);
     EXPECT_EQ(file_text(f), "");
     run.stats.solos_written = 0;
     f = std::tmpfile();
-    write_solo_track(run, f);
+    write_solo_track(run.stats, f);
     EXPECT_EQ(file_text(f),
               "  <TRACK " + guid_from_seed(0x1116F) +
                   "\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"
@@ -473,7 +473,7 @@ TEST_F(TrackMixerRows, AlternateTakesAndPlaylistsStartMuted) {
         SCOPED_TRACE(c.name);
         fresh();
         std::FILE* f = std::tmpfile();
-        write_alternate_track_mute(run, f, track(c.name));
+        write_alternate_track_mute(run.stats, f, track(c.name));
         EXPECT_EQ(file_text(f), c.text);
         EXPECT_EQ(run.stats.alt_playlists_unmatched, c.unmatched);
     }

@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
-    const auto out = merge_decoded_tracks(run,
+    const auto out = merge_decoded_tracks(run.stats,
         {decoded("Gtr", {clip("a", 0, 1), clip("c", 4, 1)}), decoded("Gtr", {clip("b", 2, 1)})},
         true, timebase, widths);
     ASSERT_EQ(out.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
 
 TEST_F(TracksPhase, PairWithALaneSideIsWrittenAsLeftAndRight) {
     const auto out =
-        merge_decoded_tracks(run, {decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true,
+        merge_decoded_tracks(run.stats, {decoded("Gtr", {clip("a", 0, 1)}), decoded("Gtr", {}, true)}, true,
                              timebase, widths);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Gtr [L]");
@@ -115,7 +115,7 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
         std::vector<DecodedTrack> legs;
         for (int k = 0; k < 6; ++k)
             legs.push_back(decoded("Mix 5.1", {clip("take", k == 3 ? c.moved_by : 0.0, 2.0)}));
-        const auto out = merge_decoded_tracks(run, legs, true, timebase, widths);
+        const auto out = merge_decoded_tracks(run.stats, legs, true, timebase, widths);
         ASSERT_EQ(out.size(), c.tracks) << c.what;
         EXPECT_EQ(out[0].name, "Mix 5.1") << c.what;
         EXPECT_EQ(widths.at("Mix 5.1"), 6) << c.what;
@@ -131,13 +131,13 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
 TEST_F(TracksPhase, EightLegsAreNotFolded) {
     std::vector<DecodedTrack> legs;
     for (int k = 0; k < 8; ++k) legs.push_back(decoded("Wide", {clip("take", 0, 1)}));
-    EXPECT_EQ(merge_decoded_tracks(run, legs, true, timebase, widths).size(), 8u);
+    EXPECT_EQ(merge_decoded_tracks(run.stats, legs, true, timebase, widths).size(), 8u);
 }
 
 TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     const std::vector<DecodedTrack> in = {decoded("Gtr", {clip("main", 0, 1)}),
                                           decoded("Gtr.03", {clip("alt", 0, 1)}, true, "Gtr")};
-    const auto folded = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase, widths));
+    const auto folded = fold_lanes_into_parents(run.stats, merge_decoded_tracks(run.stats, in, true, timebase, widths));
     ASSERT_EQ(folded.size(), 1u);
     ASSERT_EQ(folded[0].playlists.size(), 1u);
     EXPECT_EQ(folded[0].playlists[0].name, "Gtr.03");
@@ -145,12 +145,12 @@ TEST_F(TracksPhase, AlternatePlaylistBecomesALaneOfItsTrackOrDisappears) {
     EXPECT_EQ(run.stats.fixed_lane_tracks, 1);
 
     run = ::Run{};
-    EXPECT_EQ(names_of(fold_lanes_into_parents(run, merge_decoded_tracks(run, in, false, timebase, widths))),
+    EXPECT_EQ(names_of(fold_lanes_into_parents(run.stats, merge_decoded_tracks(run.stats, in, false, timebase, widths))),
               std::vector<std::string>{"Gtr"});
 }
 
 TEST_F(TracksPhase, PlaylistWithoutOwnerIsItsOwnTrackAtTheEndAndNotUnmatched) {
-    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run,
+    const auto pool = fold_lanes_into_parents(run.stats, merge_decoded_tracks(run.stats,
         {decoded("Gtr", {clip("main", 0, 1)}), decoded("Gtr.03", {clip("alt", 0, 1)}, true)},
         true, timebase, widths));
     const std::vector<StripListEntry> rows = {row("Gtr")};
@@ -171,7 +171,7 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     // "Keys" plays an empty main playlist; its alternate "Keys.02" (sample-based) holds the take.
     std::vector<DecodedTrack> in = {decoded("Keys.02", {clip("take", 2, 1)}, true, "Keys")};
     in[0].tick_flag = 0;
-    const auto pool = fold_lanes_into_parents(run, merge_decoded_tracks(run, in, true, timebase, widths));
+    const auto pool = fold_lanes_into_parents(run.stats, merge_decoded_tracks(run.stats, in, true, timebase, widths));
     const std::vector<StripListEntry> rows = {row("Keys"), row("Verb Aux")};
     const InsertsByStrip inserts;
     const std::vector<ChannelRecord> channels;
@@ -181,7 +181,7 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     std::set<std::string> inactive;
     auto out = place_by_strip_rows(run, c, pool, used, {}, midi_used, inactive);
     EXPECT_EQ(run.stats.tracks_empty, 2);
-    EXPECT_EQ(fold_remaining_lanes(run, out, pool, used, {}), 1);
+    EXPECT_EQ(fold_remaining_lanes(run.stats, out, pool, used, {}), 1);
     ASSERT_EQ(names_of(out), (std::vector<std::string>{"Keys", "Verb Aux"}));
     ASSERT_EQ(out[0].playlists.size(), 1u);
     EXPECT_EQ(out[0].playlists[0].clips[0].name, "take");
@@ -203,7 +203,7 @@ TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
         in[0].tick_flag = 1;
         in[1].tick_flag = 0;
         if (!owner_first) std::swap(in[0], in[1]);
-        merge_decoded_tracks(run, in, true, timebase, widths);
+        merge_decoded_tracks(run.stats, in, true, timebase, widths);
         EXPECT_EQ(timebase, (std::map<std::string, int>{{"Gtr", 2}}));
     }
 }
@@ -318,7 +318,7 @@ TEST_F(TracksPhase, FolderTracksGoBeforeTheNextListedTrack) {
 
 TEST_F(TracksPhase, InactiveAndVoiceOffTracksAreMarked) {
     std::vector<TrackRecord> out = {track("A"), track("B"), track("C")};
-    mark_inactive_and_voice_off(run, out, {"A"}, {"B", "A"});
+    mark_inactive_and_voice_off(run.stats, out, {"A"}, {"B", "A"});
     EXPECT_TRUE(out[0].inactive);
     EXPECT_TRUE(out[0].voice_off);
     EXPECT_TRUE(out[1].voice_off);
@@ -331,7 +331,7 @@ TEST_F(TracksPhase, HiddenTrackThatAWrittenTrackNeedsIsKeptAndFoldersNeverLeaveO
     std::vector<TrackRecord> out = {track("Vox"), track("Verb"), track("Unused"), track("Folder"),
                                     track("Dead")};
     // Verb, Unused and Folder are hidden; Dead is inactive (and hidden); Vox sends to Verb.
-    leave_out_marked_tracks(run, out, {0, 1, 1, 1, 3}, {{"Vox", {"Verb"}}}, {"Folder"});
+    leave_out_marked_tracks(run.stats, out, {0, 1, 1, 1, 3}, {{"Vox", {"Verb"}}}, {"Folder"});
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Vox", "Verb", "Folder"}));
     EXPECT_EQ(run.stats.hidden_inactive_kept,
               std::vector<std::string>{"Verb (Vox needs it)"});

@@ -94,7 +94,7 @@ TEST(UsageSummary, PluginEntriesGroupSortAndNameTheirResult) {
             outcome("Left", "Avid", 5, "")};
     std::string out;
     bool truncated = true;
-    write_usage_json(run, out, truncated);
+    write_usage_json(run.stats, out, truncated);
     EXPECT_FALSE(truncated);
     EXPECT_EQ(out,
               "[{\"product\":\"Channel-Strip\",\"maker\":\"(unnamed)\",\"result\":\"left-out\","
@@ -126,7 +126,7 @@ TEST(UsageSummary, ArrayStopsAtFourHundredEntriesAndRaisesTheFlag) {
     }
     std::string out;
     bool truncated = false;
-    write_usage_json(run, out, truncated);
+    write_usage_json(run.stats, out, truncated);
     EXPECT_TRUE(truncated);
     size_t entries = 0;
     for (size_t at = out.find("{\"product\""); at != std::string::npos;
@@ -143,7 +143,7 @@ TEST(UsageSummary, ArrayStopsAtFourHundredEntriesAndRaisesTheFlag) {
               std::string::npos)
         << body.substr(body.size() - 120);
     rows.pop_back();
-    write_usage_json(run, out, truncated);
+    write_usage_json(run.stats, out, truncated);
     EXPECT_FALSE(truncated);
     run = ::Run{};
 }

@@ -37,14 +37,14 @@ std::string melodyne_plugin_state() {
     return state;
 }
 
-bool melodyne_item_lines(Run& run, const AraEdits& ara, const ClipItem& clip,
+bool melodyne_item_lines(RunStats& stats, const AraEdits& ara, const ClipItem& clip,
                          const std::string& media_path, unsigned long item_number,
                          MelodyneItemLines& lines) {
     const int32_t s = clip.ara_set;
     if (s < 0 || static_cast<size_t>(s) >= ara.merged.size() || ara.merged[s] != 1)
         return false;
     const std::string guid = guid_from_seed(static_cast<uint32_t>(item_number + 0x41520000UL));
-    run.stats.melodyne_clips.push_back({s, guid, last_name(media_path)});
+    stats.melodyne_clips.push_back({s, guid, last_name(media_path)});
     lines.guid_lines =
         "      GUID " + guid + "\n      ARAMOD {00000000-0000-0000-0000-000000000002}\n";
     lines.take_fx_entry =

@@ -13,6 +13,7 @@
 #include "plugins/melodyne_archive.h"
 
 struct Run;
+struct RunStats;
 
 struct AraEdits;
 struct ClipItem;
@@ -27,7 +28,7 @@ struct MelodyneItemLines {
 // For a clip whose ARA edit set reached the project: records the item in melodyne_clips (its
 // edit set, GUID and media name) and fills `lines`. `item_number` is the number of items
 // written before this one. False, with nothing recorded, for any other clip.
-bool melodyne_item_lines(Run& run, const AraEdits& ara, const ClipItem& clip,
+bool melodyne_item_lines(RunStats& stats, const AraEdits& ara, const ClipItem& clip,
                          const std::string& media_path, unsigned long item_number,
                          MelodyneItemLines& lines);
 

@@ -186,7 +186,7 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     const ListSources::Slot& source = sources.of(run, clip.file_name);
     if (!source.in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
-    if (ara && melodyne_item_lines(run, *ara, clip, *source.media,
+    if (ara && melodyne_item_lines(run.stats, *ara, clip, *source.media,
                                    static_cast<unsigned long>(stats.items_written), melodyne))
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
     text += source.block;

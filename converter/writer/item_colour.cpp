@@ -64,7 +64,7 @@ uint32_t coding_colour(Run& run, const ClipItem& clip, const ItemColourTrack& tr
         case 6: {
             // By marker: the colour of the marker in effect at the clip's start.
             if (!run.session_has_dark_theme || stats.marker_colour_unknown) return 0;
-            const ClipColor colour = clip_color(marker_colour_at(run, clip.start), run.dark_colours,
+            const ClipColor colour = clip_color(marker_colour_at(run.stats, clip.start), run.dark_colours,
                                                 stats.dark_measured, stats.dark_derived);
             if (colour.rule == 0 || colour.rule == 9 || colour.word == 0) return 0;
             ++stats.clips_tinted;
@@ -96,8 +96,8 @@ uint32_t coding_colour(Run& run, const ClipItem& clip, const ItemColourTrack& tr
 
 }  // namespace
 
-int32_t marker_colour_at(Run& run, double position) {
-    const auto& points = run.stats.marker_colour_points;
+int32_t marker_colour_at(RunStats& stats, double position) {
+    const auto& points = stats.marker_colour_points;
     // Among markers at one position the last one listed wins.
     double best_position = -1e18;
     bool found = false;

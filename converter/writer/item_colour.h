@@ -9,6 +9,7 @@
 #include <string>
 
 struct Run;
+struct RunStats;
 
 struct ClipItem;
 struct MixerTables;
@@ -17,7 +18,7 @@ struct TrackRecord;
 // The palette code of the marker in effect at `position` (seconds): the marker colour point
 // with the largest position at most position + 0.000001 (the last listed among equal
 // positions); 35 when there is none.
-int32_t marker_colour_at(Run& run, double position);
+int32_t marker_colour_at(RunStats& stats, double position);
 
 // The facts of one track that its items' colours depend on.
 struct ItemColourTrack {

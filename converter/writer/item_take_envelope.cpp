@@ -83,9 +83,9 @@ void append_point(std::string& text, double time, double gain) {
 
 }  // namespace
 
-ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip) {
+ItemFades write_item_fade_lines(RunStats& stats, std::FILE* out, const ClipItem& clip) {
     std::string text;
-    const ItemFades fades = append_item_fade_lines(run.stats, text, clip);
+    const ItemFades fades = append_item_fade_lines(stats, text, clip);
     std::fwrite(text.data(), 1, text.size(), out);
     return fades;
 }

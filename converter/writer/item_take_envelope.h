@@ -23,7 +23,7 @@ struct ItemFades {
 // Decides the drawn sides (a side asked to be drawn must have a length, match the length
 // recorded for it and fit the clip) and writes the FADEIN and FADEOUT lines; counts the drawn
 // fades and the ones that fall back to REAPER's shapes.
-ItemFades write_item_fade_lines(Run& run, std::FILE* out, const ClipItem& clip);
+ItemFades write_item_fade_lines(RunStats& stats, std::FILE* out, const ClipItem& clip);
 // The same lines appended to `text`.
 ItemFades append_item_fade_lines(RunStats& stats, std::string& text, const ClipItem& clip);
 // The most characters the two lines take: eight numbers and their words.

@@ -250,9 +250,8 @@ int master_bus_pass(const std::string& path, const std::string& track_name, doub
     return replace_file_safely(path, rewritten, ".mtmp", ".mold", ops) ? senders : 0;
 }
 
-void run_master_bus_pass(Run& run, const std::string& path, const ConvertOptions& options,
+void run_master_bus_pass(RunStats& stats, const std::string& path, const ConvertOptions& options,
                          const SessionModel& model) {
-    RunStats& stats = run.stats;
     const MixerTables& mixer = model.mixer;
     stats.master_track_senders = 0;
     if (options.check_only || options.plain_master || stats.master_inserts_written <= 0 ||

@@ -11,7 +11,7 @@
 
 #include "util/safe_replace.h"
 
-struct Run;
+struct RunStats;
 
 struct ConvertOptions;
 struct SessionModel;
@@ -35,5 +35,5 @@ int master_bus_pass(const std::string& path, const std::string& track_name, doub
 // After the project is closed (and after the video track pass): runs the pass when the master
 // fader has plug-ins, stands away from unity or is automated, and neither --check nor
 // --plain-master is given; stores the number of senders in master_track_senders.
-void run_master_bus_pass(Run& run, const std::string& path, const ConvertOptions& options,
+void run_master_bus_pass(RunStats& stats, const std::string& path, const ConvertOptions& options,
                          const SessionModel& model);

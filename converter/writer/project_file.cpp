@@ -165,12 +165,12 @@ bool open_project_file(const std::string& output_option, const std::string& sess
     return true;
 }
 
-bool close_project_file(Run& run, ProjectFile& file) {
+bool close_project_file(RunStats& stats, ProjectFile& file) {
     if (!file.stream) return false;
     int error = 0;
     bool ok = close_checked(file.stream, error);
     file.stream = nullptr;
-    if (run.stats.project_text_lost) ok = false;
+    if (stats.project_text_lost) ok = false;
     if (file.null_device) {
         if (!ok) say_could_not_write(file.path, error, false);
         return ok;
@@ -182,7 +182,7 @@ bool close_project_file(Run& run, ProjectFile& file) {
     }
     std::remove(file.temp_path.c_str());
     if (file.reserved && is_regular_file(file.path)) std::remove(file.path.c_str());
-    if (run.stats.project_text_lost && error == 0)
+    if (stats.project_text_lost && error == 0)
         say("\nCould not write %s (part of the project could not be written; %s)\n",
             file.path.c_str(), kept_text(!file.reserved && is_regular_file(file.path)));
     else

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-struct Run;
+struct RunStats;
 
 // Splits a path at the "." that starts its extension: the last "." with no "/" or "\" after
 // it. Without one, the extension is empty.
@@ -52,4 +52,4 @@ bool open_project_file(const std::string& output_option, const std::string& sess
 // anything could not be written (a full disk, the file-size limit, a failed close, a freeze
 // block whose temporary file failed), prints "\nCould not write %s" with the cause and what
 // was kept, removes the temporary file (and a name this run created), and returns false.
-bool close_project_file(Run& run, ProjectFile& file);
+bool close_project_file(RunStats& stats, ProjectFile& file);

@@ -90,7 +90,7 @@ int routed_source_code(const WriterContext& context, int32_t source) {
 
 }  // namespace
 
-TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, unsigned long index,
+TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context) {
     TrackRoutingFacts facts;
     const std::string key = key_of(track);
@@ -105,7 +105,7 @@ TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, 
                 if (entry.source == static_cast<int32_t>(index) && entry.post_fader == 0)
                     facts.prefader_send_source = true;
     }
-    if (const int* side = find_in(run.stats.one_side_outputs, track.strip_name)) facts.one_side = *side;
+    if (const int* side = find_in(stats.one_side_outputs, track.strip_name)) facts.one_side = *side;
     if (const FolderLayout* folders = context.folders) {
         facts.basic_folder = folders->basic_folder_tracks.count(static_cast<int>(index)) != 0;
         facts.folder_text = folder_text(*folders, static_cast<int>(index));
@@ -259,7 +259,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                                           mute_points);
         const int solo_safe = view_state_solo_safe(mixer, name, name);
         const int polarity =
-            track_polarity(run, context.model ? &context.model->trim_inverts : nullptr,
+            track_polarity(run.stats, context.model ? &context.model->trim_inverts : nullptr,
                            context.chain.one_sided_polarity, name, name);
         if (strip && strip->stereo)
             std::fprintf(out,
@@ -272,7 +272,7 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
                          "    VOLPAN %.6f %g -1 -1 1\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
                          "    ISBUS 0 0\n",
                          volume, pan, mute, solo, solo_safe, polarity);
-        write_showinmix(run, mixer, context.showinmix_done, context.envelope_active, out, name, name);
+        write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, name, name);
         write_group_flags(out, mask_by_name(mixer.group_volume_masks, name),
                           mask_by_name(mixer.vca_lead_masks, name), mask_by_name(mixer.vca_follow_masks, name),
                           mask_by_name(mixer.group_mute_masks, name), mask_by_name(mixer.group_solo_masks, name),

@@ -18,6 +18,7 @@
 #include "writer/writer_context.h"
 
 struct Run;
+struct RunStats;
 
 // Writes the receive from track `source_index` at `level_db` and `pan` (REAPER's -1 to 1);
 // post-fader when `post_fader` is not 0, else pre-fader. `volume_lane` and `mute_lane` may be
@@ -34,7 +35,7 @@ struct TrackRecord;
 
 // What the routing pre-pass and the folder pass say about output track `index`: surround
 // source, one-side output, pre-fader send source, Basic folder and the ISBUS text.
-TrackRoutingFacts track_routing_facts(const Run& run, const TrackRecord& track, unsigned long index,
+TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context);
 
 // The channel count, main send and routing receives of output track `index`: NCHAN, FX,

@@ -50,7 +50,7 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
 
     // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
     // view state, group flags, pan mode, height.
-    const TrackRoutingFacts routing = track_routing_facts(run, track, index, context);
+    const TrackRoutingFacts routing = track_routing_facts(run.stats, track, index, context);
     write_track_mixer_rows(run, context, out, track, index, routing);
     // Channel count, main send, side-chain keys, alternate-take feeds and routed outputs.
     write_routing_rows(run, out, track, index, context);
@@ -66,7 +66,7 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
                    track_has_key_input(track, context));
     context.chain.current_nchan = -1;
     write_track_receives(run, out, track, index, context);
-    write_alternate_track_mute(run, out, track);
+    write_alternate_track_mute(run.stats, out, track);
 
     write_lane_lines(out, track);
     write_track_envelopes(run, context, out, track, routing);

@@ -267,7 +267,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                                       mute_automated);
     const int solo_safe = view_state_solo_safe(mixer, track.name, track.strip_name);
     const int polarity =
-        track_polarity(run, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
+        track_polarity(run.stats, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
                        track.strip_name, track.name);
     const int automode = view_state_automode(mixer, track.name, track.strip_name, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
@@ -281,7 +281,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                  finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
                  finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
                  routing.folder_text.c_str());
-    write_showinmix(run, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
+    write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
     write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
                       mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
                       mask_of(mixer.group_solo_masks, track),
@@ -356,19 +356,18 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     }
 }
 
-void write_alternate_track_mute(Run& run, std::FILE* out, const TrackRecord& track) {
+void write_alternate_track_mute(RunStats& stats, std::FILE* out, const TrackRecord& track) {
     // Alternate takes and playlists kept as tracks of their own would play on top of the
     // track they belong to: they start muted.
     if (track.name.find("[alt takes]") != std::string::npos) {
         std::fprintf(out, "    MUTESOLO 1 0 0\n");
     } else if (track.name.find("[alt playlist]") != std::string::npos) {
         std::fprintf(out, "    MUTESOLO 1 0 0\n");
-        ++run.stats.alt_playlists_unmatched;
+        ++stats.alt_playlists_unmatched;
     }
 }
 
-void write_solo_track(Run& run, std::FILE* out) {
-    RunStats& stats = run.stats;
+void write_solo_track(RunStats& stats, std::FILE* out) {
     if (stats.solo_muted <= 0 || stats.solos_written != 0) return;
     std::fprintf(out,
                  "  <TRACK %s\n    NAME \"Pro Tools solo (the soloed tracks were muted)\"\n"

@@ -46,8 +46,8 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
 
 // After the receives: the second MUTESOLO line that mutes a track holding alternate takes or
 // an alternate playlist that matched no track (the latter counted as unmatched).
-void write_alternate_track_mute(Run& run, std::FILE* out, const TrackRecord& track);
+void write_alternate_track_mute(RunStats& stats, std::FILE* out, const TrackRecord& track);
 
 // After the last track: one more track that holds a solo when every soloed track had to be
 // written muted with its solo off (REAPER would otherwise play all tracks).
-void write_solo_track(Run& run, std::FILE* out);
+void write_solo_track(RunStats& stats, std::FILE* out);

@@ -69,7 +69,7 @@ void write_video_item_colour(Run& run, const MixerTables& mixer, std::FILE* out,
         word = untint(kVideoClipDarkTint) | kColorFlag;
         ++stats.dark_measured;
     } else if (coding == 6 && run.session_has_dark_theme && dark && !stats.marker_colour_unknown) {
-        const int index = marker_colour_at(run, position);
+        const int index = marker_colour_at(run.stats, position);
         if (index >= 1 && index <= 95) {
             const uint32_t tinted = palette_color(index, stats.dark_measured, stats.dark_derived);
             if (tinted != 0) word = untint(tinted) | kColorFlag;
@@ -210,7 +210,7 @@ void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t
                      guid_from_seed(static_cast<uint32_t>(k + 0x11170)).c_str(), rpp_quote(n).c_str(),
                      peakcol);
         std::fprintf(out, "    VOLPAN 1.000000 0 -1 -1 1\n    MUTESOLO 0 0 0\n    IPHASE 0\n    ISBUS 0 0\n");
-        write_showinmix(run, model.mixer, showinmix_done, envelope_active, out, n, n);
+        write_showinmix(run.stats, model.mixer, showinmix_done, envelope_active, out, n, n);
         std::fprintf(out, "    FREEMODE 0\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
                      static_cast<int>(view_state_height(model.mixer, n, n)));
         std::fprintf(out, "    NCHAN 2\n    FX 1\n    TRACKID %s\n    PERF 0\n    MIDIOUT -1 -1\n    MAINSEND 0 0\n",

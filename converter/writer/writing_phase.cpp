@@ -48,7 +48,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
                         model.track_tables.track_channels, video_tracks, options.no_sidechain);
     context.routing = &routing;
     context.chain.keys = &routing.sidechain;
-    const FolderLayout folders = prepare_folders(run, ptf.bytes(), ptf.length(), model.output_tracks,
+    const FolderLayout folders = prepare_folders(run.stats, ptf.bytes(), ptf.length(), model.output_tracks,
                                                  routing.no_main_send);
     context.folders = &folders;
 
@@ -62,7 +62,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model,
                        context.showinmix_done, context.envelope_active);
     write_receive_only_tracks(run, file.stream, ptf.bytes(), ptf.length(), context);
-    write_solo_track(run, file.stream);
+    write_solo_track(run.stats, file.stream);
     write_ara_section(run, model.ara, file.stream);
     // The chain writer's counts outlive the writer: the report and the usage summary read them.
     run.stats.plugin_instances = context.chain.plugin_instances;
@@ -71,12 +71,12 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     run.stats.plugins_offline_named = context.chain.plugins_offline_named;
     run.stats.one_side_polarity_tracks = static_cast<int>(context.chain.one_sided_polarity.size());
     std::fprintf(file.stream, ">\n");
-    if (!close_project_file(run, file)) return false;
+    if (!close_project_file(run.stats, file)) return false;
     // Post-pass: the video tracks move to the top when the session shows them there.
     const int video_count = static_cast<int>(run.stats.video_track_names.size());
     if (!options.check_only && run.stats.video_track_first && video_count > 0)
         add_receives_pass(file.path, video_count);
     // Post-pass: the master fader on a bus track of its own (unless --plain-master).
-    run_master_bus_pass(run, file.path, options, model);
+    run_master_bus_pass(run.stats, file.path, options, model);
     return true;
 }
