@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <memory>
 
@@ -17,6 +16,7 @@
 #include "support/whole_app.h"
 #include "common/failure_reason.h"
 #include "platform/desktop_platform.h"
+#include "support/built_sessions.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
 #include "support/queue_rows.h"
@@ -30,15 +30,7 @@ namespace {
 constexpr int kPending = 0, kChecking = 1, kReady = 2, kAttention = 3, kFailed = 5;
 
 // A built session in a folder of its own: `<sessions>/<name>/<name>.ptx`.
-QString demo_session(const QString& name) {
-    const QString folder = sessions_dir() + QLatin1Char('/') + name;
-    EXPECT_EQ(QProcess::execute(make_demo_session_path(), {folder}), 0);
-    QDirIterator it(folder, {QStringLiteral("*.ptx")}, QDir::Files);
-    const QString made = it.hasNext() ? it.next() : QString();
-    const QString session = folder + QLatin1Char('/') + name + QStringLiteral(".ptx");
-    if (!made.isEmpty() && made != session) QFile::rename(made, session);
-    return session;
-}
+QString demo_session(const QString& name) { return demo_session_in(sessions_dir(), name); }
 
 QString session_with(const QString& name, const QByteArray& bytes) {
     const QString session = sessions_dir() + QLatin1Char('/') + name + QLatin1Char('/') + name +
@@ -47,12 +39,7 @@ QString session_with(const QString& name, const QByteArray& bytes) {
     return session;
 }
 
-int index_of(vantrel_test::WholeApp& b, const QString& session) {
-    const auto& rows = b.queueForTest().rows;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].path == u(session)) return int(i);
-    return -1;
-}
+int index_of(vantrel_test::WholeApp& b, const QString& session) { return queue_row_of(b, session); }
 
 // The history records of a session.
 std::vector<Conversion> records_of(vantrel_test::WholeApp& b, const QString& session) {
