@@ -112,14 +112,16 @@ public:
 
     void run() {
         audio_regions();
-        // Most sessions place each audio region about once: room for that many placements (and
-        // the tracks' placeholders) from the start spares a large list its last doubling, when
-        // the old and the new storage are both held. Room never filled is never touched:
-        // large pages are asked for only where the one placement per region goes.
-        out_.audio_placements.reserve(out_.audio_regions.size() + 1024);
+        audio_track_names();
+        // Most sessions place each audio region about once: room for that many placements
+        // after the tracks' placeholders from the start spares a large list its last doubling,
+        // when the old and the new storage are both held (a session of many tracks has more
+        // placeholders than any fixed spare room). Room never filled is never touched: large
+        // pages are asked for only where the one placement per region goes.
+        out_.audio_placements.reserve(out_.audio_placements.size() + out_.audio_regions.size() +
+                                      1024);
         advise_large_pages(out_.audio_placements.data() + out_.audio_placements.size(),
                            out_.audio_regions.size() * sizeof(TrackRegionRecord));
-        audio_track_names();
         strip_kinds();
         midi_track_names();
         audio_placements_old();
