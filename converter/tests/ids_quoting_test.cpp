@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "util/ids.h"
 #include "util/quoting.h"
 
@@ -9,6 +11,25 @@ TEST(GuidFromSeed, KnownSeeds) {
     EXPECT_EQ(guid_from_seed(0xFFFFFFFFu).size(), 38u);
     EXPECT_EQ(guid_from_seed(0x11940), guid_from_seed(0x11940));
     EXPECT_NE(guid_from_seed(0x11940), guid_from_seed(0x11941));
+}
+
+// The text is printf's "{%08X-%04X-%04X-%04X-%04X%08X}" of the seed's mixed words, leading
+// zeros and all: over seeds spread across the range, and the seed whose first word is 0.
+TEST(GuidFromSeed, ReadsAsThePrintfFormOfItsWords) {
+    auto printf_form = [](uint32_t seed) {
+        const uint32_t h = seed * 0x9E3779B1u + 0x9E3779B9u;
+        const uint32_t a = h * 0x218A205Bu, b = h * 0x85EBCA77u, c = h * 0x9C6B79B5u;
+        char text[48];
+        std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%04X-%04X%08X}",
+                      static_cast<unsigned>(h), static_cast<unsigned>(b >> 16),
+                      static_cast<unsigned>(b & 0xFFFF), static_cast<unsigned>(a >> 16),
+                      static_cast<unsigned>(a & 0xFFFF), static_cast<unsigned>(c));
+        return std::string(text);
+    };
+    for (uint64_t s = 0; s <= 0xFFFFFFFFull; s += 0x00F0F0F1ull)
+        ASSERT_EQ(guid_from_seed(static_cast<uint32_t>(s)), printf_form(static_cast<uint32_t>(s)))
+            << "seed " << s;
+    EXPECT_EQ(guid_from_seed(0x8BA68577u), "{00000000-0000-0000-0000-000000000000}");
 }
 
 TEST(RppQuote, ChoosesTheFirstFreeQuote) {

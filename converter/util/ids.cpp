@@ -1,16 +1,39 @@
 #include "util/ids.h"
 
-#include <cstdio>
+namespace {
+
+// Writes the `digits` upper-case hex digits of `value` at `at`, the most significant first.
+char* put_hex(char* at, uint32_t value, int digits) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (int k = digits - 1; k >= 0; --k) {
+        at[k] = kHex[value & 0xF];
+        value >>= 4;
+    }
+    return at + digits;
+}
+
+}  // namespace
 
 std::string guid_from_seed(uint32_t seed) {
     const uint32_t h = seed * 0x9E3779B1u + 0x9E3779B9u;
     const uint32_t a = h * 0x218A205Bu;
     const uint32_t b = h * 0x85EBCA77u;
     const uint32_t c = h * 0x9C6B79B5u;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%04X-%04X%08X}", static_cast<unsigned>(h),
-                  static_cast<unsigned>(b >> 16), static_cast<unsigned>(b & 0xFFFF),
-                  static_cast<unsigned>(a >> 16), static_cast<unsigned>(a & 0xFFFF),
-                  static_cast<unsigned>(c));
-    return buf;
+    // "{%08X-%04X-%04X-%04X-%04X%08X}" of h, b's halves, a's halves and c, made by hand: a
+    // project names every track, send and item by one, and printf's cost is most of it.
+    char text[38];
+    char* at = text;
+    *at++ = '{';
+    at = put_hex(at, h, 8);
+    *at++ = '-';
+    at = put_hex(at, b >> 16, 4);
+    *at++ = '-';
+    at = put_hex(at, b & 0xFFFF, 4);
+    *at++ = '-';
+    at = put_hex(at, a >> 16, 4);
+    *at++ = '-';
+    at = put_hex(at, a & 0xFFFF, 4);
+    at = put_hex(at, c, 8);
+    *at++ = '}';
+    return std::string(text, static_cast<size_t>(at - text));
 }
