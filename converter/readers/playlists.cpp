@@ -83,8 +83,10 @@ uint32_t stored_group_count(const uint8_t* bytes, uint64_t length, uint64_t p) {
     return le32(bytes + p + 13 + n);
 }
 
-// Playlists of more groups than this have their placement lists sized before they are filled.
-constexpr uint32_t kPlacementsSizedFirst = 4096;
+// Playlists of more groups than this have their placement lists sized before they are filled:
+// nine lists grown one placement at a time take some seven copies each on the way to a track's
+// few dozen clips, which on a session of thousands of tracks cost more than a second walk.
+constexpr uint32_t kPlacementsSizedFirst = 8;
 
 void reserve_placements(PlaylistPlacements& rec, size_t groups) {
     rec.region_index.reserve(groups);
@@ -156,8 +158,8 @@ void read_clip_records(const uint8_t* bytes, uint64_t length,
          p = next_playlist_candidate(bytes, length, p + 1)) {
         rec = PlaylistPlacements();
         Walk w;
-        // A long track's playlist fills its lists once, sized by a first walk over its groups
-        // (on a budget of its own), instead of growing them step by step, a copy at each step.
+        // A playlist's lists are filled once, sized by a first walk over its groups (on a budget
+        // of its own), instead of growing them step by step, a copy at each step.
         if (stored_group_count(bytes, length, p) > kPlacementsSizedFirst) {
             uint64_t probe_budget = budget;
             if (walk_playlist(bytes, length, p, w, probe_budget, [](uint64_t, uint32_t) {}))
