@@ -11,6 +11,7 @@
 #include "phases/track_records.h"
 #include "util/colours.h"
 #include "util/ids.h"
+#include "util/number_text.h"
 #include "util/quoting.h"
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
@@ -272,25 +273,51 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const int automode = view_state_automode(mixer, track.name, track.strip_name, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
-    std::fprintf(out, "  <TRACK %s\n    NAME %s\n    PEAKCOL %lu\n    BEAT %d\n    AUTOMODE %d\n",
-                 guid_from_seed(static_cast<uint32_t>(index + 1)).c_str(),
-                 rpp_quote(track.name).c_str(), static_cast<unsigned long>(colour), beat, automode);
-    std::fprintf(out,
-                 "    VOLPAN %.6f %g -1 %.6f %.6f\n    MUTESOLO %d %d %d\n    IPHASE %d\n"
-                 "    ISBUS %s\n",
-                 finite_or(l.volume, 1.0), finite_or(l.pan, 0.0), finite_or(l.left, -1.0),
-                 finite_or(l.right, 1.0), l.mute, solo, solo_safe, polarity,
-                 routing.folder_text.c_str());
+    // The track's head lines, made in one text and written at once: formatting them through
+    // printf was a good part of what each track of a large session cost.
+    std::string head;
+    head.reserve(256);
+    head += "  <TRACK ";
+    head += guid_from_seed(static_cast<uint32_t>(index + 1));
+    head += "\n    NAME ";
+    head.append(rpp_quote(track.name).c_str());  // as far as a C text goes
+    head += "\n    PEAKCOL ";
+    append_int(head, static_cast<long long>(colour));
+    head += "\n    BEAT ";
+    append_int(head, beat);
+    head += "\n    AUTOMODE ";
+    append_int(head, automode);
+    head += "\n    VOLPAN ";
+    append_fixed(head, finite_or(l.volume, 1.0), 6);
+    head += ' ';
+    append_general(head, finite_or(l.pan, 0.0));
+    head += " -1 ";
+    append_fixed(head, finite_or(l.left, -1.0), 6);
+    head += ' ';
+    append_fixed(head, finite_or(l.right, 1.0), 6);
+    head += "\n    MUTESOLO ";
+    append_int(head, l.mute);
+    head += ' ';
+    append_int(head, solo);
+    head += ' ';
+    append_int(head, solo_safe);
+    head += "\n    IPHASE ";
+    append_int(head, polarity);
+    head += "\n    ISBUS ";
+    head.append(routing.folder_text.c_str());  // as far as a C text goes
+    head += '\n';
+    std::fwrite(head.data(), 1, head.size(), out);
     write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
     write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
                       mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
                       mask_of(mixer.group_solo_masks, track),
                       mask_of(mixer.group_automode_masks, track));
     write_pan_mode(track_tables_of(context.chain), out, key, strip, surround, routing);
-    std::fprintf(out,
-                 "    FREEMODE %d\n    TRACKHEIGHT %d 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n",
-                 track.playlists.empty() ? 0 : 2,
-                 view_state_height(mixer, track.name, track.strip_name));
+    std::string tail = track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
+                                               : "    FREEMODE 2\n    TRACKHEIGHT ";
+    append_int(tail, view_state_height(mixer, track.name, track.strip_name));
+    tail += " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n";
+    std::fwrite(tail.data(), 1, tail.size(), out);
 }
 
 void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
