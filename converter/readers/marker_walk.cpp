@@ -16,12 +16,12 @@ static_assert(PTFFormat::kMaxSessionBytes <= UINT32_MAX, "a position of the walk
 MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
     MarkerWalk walk;
     // The markers at positions p with p + 9 <= length. Nearly all are clip-level records, for
-    // which only the header's end counts. The markers kept by type are counted by type on a
-    // first pass and put in place on a second, so the walk holds one position for each block
-    // header and nothing for a byte that only looks like a marker.
+    // which only the header's end counts. The few others are kept in byte order on the one pass
+    // over the bytes, then counted by type and put in place from that list, so the walk holds
+    // one position for each block header and nothing for a byte that only looks like a marker.
     const uint64_t end = length >= 9 ? length - 8 : 0;
     uint64_t furthest = 0;
-    std::vector<uint32_t> counts(uint32_t{1} << 16, 0);
+    std::vector<uint32_t> kept;
     for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
         if (!is_block_header(bytes, length, p)) return true;
         if (p + 10 <= length) {
@@ -29,11 +29,12 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
             const uint64_t block_end = p + 7 + uint64_t{size};
             if (size != 0 && block_end <= length && block_end > furthest) furthest = block_end;
         }
-        const uint16_t type = le16(bytes + p + 7);
-        if (!is_clip_record_type(type)) ++counts[type];
+        if (!is_clip_record_type(le16(bytes + p + 7))) kept.push_back(static_cast<uint32_t>(p));
         return true;
     });
     walk.furthest_header_end = furthest;
+    std::vector<uint32_t> counts(uint32_t{1} << 16, 0);
+    for (const uint32_t p : kept) ++counts[le16(bytes + p + 7)];
     // By type, each type's positions ascending.
     uint32_t total = 0;
     for (uint32_t type = 0; type < counts.size(); ++type) {
@@ -45,14 +46,10 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
         total += n;
     }
     walk.positions.resize(total);
-    for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
-        if (!is_block_header(bytes, length, p)) return true;
-        const uint16_t type = le16(bytes + p + 7);
-        if (is_clip_record_type(type)) return true;
-        walk.positions[counts[type]++] = static_cast<uint32_t>(p);
-        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(static_cast<uint32_t>(p));
-        return true;
-    });
+    for (const uint32_t p : kept) {
+        walk.positions[counts[le16(bytes + p + 7)]++] = p;
+        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
+    }
     walk.starts.push_back(total);
     // Only a 0x1057 block starts a MIDI clip group; at any other marker the next one may.
     const auto k = std::lower_bound(walk.types.begin(), walk.types.end(), uint16_t{0x1057});
