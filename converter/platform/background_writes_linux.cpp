@@ -26,9 +26,10 @@ constexpr size_t kBlockBytes = size_t{256} << 10;
 // The writer wakes once this much waits for it (or at the end), and writes it all.
 constexpr size_t kWakeBytes = size_t{512} << 10;
 // Bytes written or waiting to be, at most: the converting thread waits while the writer lags
-// this far behind. The items of a large project are made about as fast as the file takes them;
-// with less room the converting thread waits for the writer over and over.
-constexpr size_t kMostQueued = size_t{2} << 20;
+// this far behind. The file takes a megabyte in a fraction of the time the items take to make
+// it, so twice the wake size keeps the converting thread from waiting; each further megabyte
+// is held at the run's peak, while every clip and the session's bytes are alive.
+constexpr size_t kMostQueued = size_t{1} << 20;
 // Written blocks kept for their room, at most; the others are freed.
 constexpr size_t kKeptBlocks = 16;
 
