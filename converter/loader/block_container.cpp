@@ -222,8 +222,8 @@ BlockTreeBuilder& tree_builder() {
 }
 
 template <class Block>
-bool may_have_children(const Block& b, uint64_t limit, size_t depth) {
-    return b.size > 1 && b.position() + 1 < limit && depth < kMaxBlockDepth;
+bool may_have_children(const Block& b, uint64_t limit, size_t depth, unsigned max_depth) {
+    return b.size > 1 && b.position() + 1 < limit && depth < max_depth;
 }
 
 // After a child attempt at P+i: a is the found child's size + 7, or 0 when none was found.
@@ -251,11 +251,11 @@ namespace {
 
 template <bool le>
 bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                    SessionBlock& out) {
+                    SessionBlock& out, unsigned max_depth) {
     Node root;
     if (!parse_header<le>(bytes, length, position, limit, root)) return false;
     BlockTreeBuilder& tree = tree_builder();
-    if (!may_have_children(root, limit, 0)) {
+    if (!may_have_children(root, limit, 0, max_depth)) {
         tree.make(root, out);
         return true;
     }
@@ -278,7 +278,7 @@ bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, ui
                 // A child without a marker byte after its own has no children: it is finished
                 // at once, without a search of its own (which would begin with this look).
                 const void* inner = nullptr;
-                if (may_have_children(child, child_limit, stack.size()))
+                if (may_have_children(child, child_limit, stack.size(), max_depth))
                     inner = std::memchr(bytes + child.position() + 1, kBlockMarker,
                                         static_cast<size_t>(child.size - 1));
                 if (!inner) {
@@ -311,15 +311,18 @@ bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, ui
 }  // namespace
 
 bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                 SessionBlock& out, ByteOrder order) {
+                 SessionBlock& out, ByteOrder order, unsigned max_depth) {
     if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
     if (!bytes) return false;
-    return order == ByteOrder::little ? parse_block_in<true>(bytes, length, position, limit, out)
-                                      : parse_block_in<false>(bytes, length, position, limit, out);
+    max_depth = std::min(max_depth, kMaxBlockDepth);
+    return order == ByteOrder::little
+               ? parse_block_in<true>(bytes, length, position, limit, out, max_depth)
+               : parse_block_in<false>(bytes, length, position, limit, out, max_depth);
 }
 
 std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
-                                                 ByteOrder order, uint64_t start) {
+                                                 ByteOrder order, uint64_t start,
+                                                 unsigned max_depth) {
     std::vector<SessionBlock> blocks;
     if (!bytes) return blocks;
     // The working lists grow to what the largest block's tree needs. Sized once from the
@@ -340,7 +343,7 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
         if (!hit) break;
         pos = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
         SessionBlock b;
-        if (parse_block(bytes, length, pos, length, b, order)) {
+        if (parse_block(bytes, length, pos, length, b, order, max_depth)) {
             pos = b.end();
             blocks.push_back(std::move(b));
         } else {

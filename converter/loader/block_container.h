@@ -64,6 +64,11 @@ constexpr uint64_t kFirstBlockPosition = 20;
 // The tree parse stops looking for children below this many levels. Real sessions nest far
 // less deeply; the cap keeps a crafted file from building an arbitrarily deep tree.
 constexpr unsigned kMaxBlockDepth = 128;
+// The deepest level any reader of the session's tree goes to: the blocks three levels below a
+// top-level block (a placement in its clip group in its track in the playlist list) are listed,
+// but nothing reads their children. A tree parsed to this depth leaves the placements' and
+// regions' own records unsearched, most of a large session's blocks.
+constexpr unsigned kReaderBlockDepth = 3;
 
 struct SessionBlock;
 
@@ -132,16 +137,21 @@ inline const SessionBlock& BlockChildren::operator[](size_t k) const { return fi
 // below `length`, the marker is not 0x5A, the block type is above 255, the size is 0, or the
 // block would end past `limit`. A block of size 1 has no children. `order` is the byte order
 // of the type, size and content type (little-endian unless the session is an old big-endian
-// one). Iterative, with the depth capped at kMaxBlockDepth.
+// one). Iterative, with the depth capped at `max_depth` (at most kMaxBlockDepth): a block that
+// many levels below this one is listed without children of its own. Above that depth the tree
+// is the same whatever the cap, as a block's children never depend on its children's.
 bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                 SessionBlock& out, ByteOrder order = ByteOrder::little);
+                 SessionBlock& out, ByteOrder order = ByteOrder::little,
+                 unsigned max_depth = kMaxBlockDepth);
 
 // The top-level walk: from `start` (20, the first byte after the file header) parse a block
 // with the buffer length as limit; on success keep it and move on by its size + 7, otherwise
-// move on by 1; stop at the end of the buffer. Returns the top-level blocks in byte order.
+// move on by 1; stop at the end of the buffer. Returns the top-level blocks in byte order, each
+// parsed to `max_depth` (see parse_block).
 std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
                                                  ByteOrder order = ByteOrder::little,
-                                                 uint64_t start = kFirstBlockPosition);
+                                                 uint64_t start = kFirstBlockPosition,
+                                                 unsigned max_depth = kMaxBlockDepth);
 
 // Calls fn(block) for every block of `blocks` whose content type is `type`, in order.
 template <typename Fn>

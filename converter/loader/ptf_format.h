@@ -144,8 +144,8 @@ public:
     const std::vector<Track>& midi_tracks() const { return (read_later_lists(), midi_tracks_); }
 
     // The top-level block tree load() parsed from the decrypted bytes (in the session's byte
-    // order), kept so later readers need not parse it again; null when load() stopped before
-    // parsing it.
+    // order) to the depth its readers go (kReaderBlockDepth), kept so later readers need not
+    // parse it again; null when load() stopped before parsing it.
     const std::vector<SessionBlock>* block_tree() const { return has_tree_ ? &tree_ : nullptr; }
 
     // Frees the fallback lists and the block tree, keeping the bytes, the rate, the version

@@ -309,6 +309,52 @@ TEST(BlockTree, TopLevelBlocksTileEverySampleSession) {
     }
 }
 
+// A block `levels` below the top of a capped tree has no children; above it, the capped tree
+// holds what the whole tree holds, block for block.
+static void expect_same_above(const SessionBlock& whole, const SessionBlock& capped, unsigned levels) {
+    ASSERT_EQ(capped.position(), whole.position());
+    ASSERT_EQ(capped.size, whole.size);
+    ASSERT_EQ(capped.block_type, whole.block_type);
+    ASSERT_EQ(capped.content_type, whole.content_type);
+    if (levels == 0) {
+        ASSERT_TRUE(capped.children.empty()) << "at " << capped.position();
+        return;
+    }
+    ASSERT_EQ(capped.children.size(), whole.children.size()) << "at " << whole.position();
+    for (size_t k = 0; k < whole.children.size(); ++k)
+        expect_same_above(whole.children[k], capped.children[k], levels - 1);
+}
+
+TEST(BlockTree, ATreeParsedToTheReadersDepthHoldsTheWholeTreeAboveIt) {
+    // The sample sessions, and a built block nested deeper than the cap: the loader keeps the
+    // tree to the depth its readers go, which must be the whole tree down to there.
+    std::vector<Bytes> sessions;
+    for (const char* f : {"goodplaylists2.ptf", "MetadataFields.ptx", "RegionTest.ptx",
+                          "TempoTimeKeySig.ptx", "TestPTX.ptx"}) {
+        PTFFormat p;
+        ASSERT_EQ(p.unxor(testsupport::corpus_file(f)), 0) << f;
+        sessions.emplace_back(p.bytes(), p.bytes() + p.length());
+    }
+    Bytes built(20, 0);
+    const Bytes deep = encode_block(block(
+        0x1054, {1},
+        {block(0x1052, {2}, {block(0x1050, {3}, {block(0x104f, {4}, {block(0x242b, {5})})})})}));
+    built.insert(built.end(), deep.begin(), deep.end());
+    sessions.push_back(built);
+    for (const Bytes& bytes : sessions) {
+        const auto whole = parse_top_level_blocks(bytes.data(), bytes.size());
+        const auto capped = parse_top_level_blocks(bytes.data(), bytes.size(), ByteOrder::little,
+                                                   kFirstBlockPosition, kReaderBlockDepth);
+        ASSERT_EQ(capped.size(), whole.size());
+        for (size_t k = 0; k < whole.size(); ++k)
+            expect_same_above(whole[k], capped[k], kReaderBlockDepth);
+    }
+    const auto capped = parse_top_level_blocks(built.data(), built.size(), ByteOrder::little,
+                                               kFirstBlockPosition, kReaderBlockDepth);
+    ASSERT_EQ(capped.size(), 1u);
+    EXPECT_EQ(depth(capped[0]), kReaderBlockDepth + 1);  // the 0x242b below the cap is left out
+}
+
 // ---- Linear block test ---------------------------------------------------------------------
 
 TEST(LinearScan, EndRuleAndContentType) {
