@@ -64,38 +64,41 @@ void append_source_block(std::string& text, const std::string& media) {
     text += slot.block;
 }
 
-// The sources of the items of one list: per audio file name, the media path found for it,
-// whether that lies in the audio folder, and the item's source block. A slot is picked by the
-// name's length and last eight bytes (where a session's file names differ: "Take_03.wav"), and
-// the three after it, and used again while it holds the same name; the list's clips keep the
-// names alive meanwhile.
-struct ListSources {
+}  // namespace
+
+// Per audio file name, the media path found for it, whether that lies in the audio folder, and
+// the item's source block. A slot is picked by the name's length and last eight bytes (where a
+// session's file names differ: "Take_03.wav"), and the three after it, and used again while it
+// holds the same name. Each slot shares the name it was made for, so it never names a text
+// that is gone, and the paths it points at are the run's media lookup's, which live as long as
+// the run.
+struct ItemSources {
     struct Slot {
-        const std::string* name = nullptr;
+        SharedText name;
         const std::string* media = nullptr;
         bool in_audio_dir = false;
         std::string block;
     };
     std::array<Slot, 64> slots;
 
-    const Slot& of(Run& run, const std::string& name) {
+    const Slot& of(Run& run, const SharedText& name) {
         const uint64_t mixed = tail_hash(name);
         // Four slots in a row are tried: a name takes the first free one, or the last.
         const size_t first = static_cast<size_t>(mixed >> 58);
         size_t pick = first;
         for (size_t k = 0; k < 4; ++k) {
             Slot& slot = slots[(first + k) % slots.size()];
-            if (!slot.name) {
+            if (!slot.media) {
                 pick = (first + k) % slots.size();
                 break;
             }
-            if (slot.name == &name || *slot.name == name) return slot;
+            if (slot.name == name) return slot;
             pick = (first + k) % slots.size();
         }
         Slot& slot = slots[pick];
         const std::string& media = find_media_file(run.media, name);
         const std::string& audio_dir = run.media.audio_dir;
-        slot.name = &name;
+        slot.name = name;
         slot.media = &media;
         slot.in_audio_dir = media.size() > audio_dir.size() &&
                             media.compare(0, audio_dir.size(), audio_dir) == 0 &&
@@ -105,6 +108,18 @@ struct ListSources {
         return slot;
     }
 };
+
+ItemSourceCache::ItemSourceCache() = default;
+ItemSourceCache::~ItemSourceCache() = default;
+ItemSourceCache::ItemSourceCache(ItemSourceCache&&) noexcept = default;
+ItemSourceCache& ItemSourceCache::operator=(ItemSourceCache&&) noexcept = default;
+
+ItemSources& ItemSourceCache::sources() {
+    if (!sources_) sources_ = std::make_unique<ItemSources>();
+    return *sources_;
+}
+
+namespace {
 
 // Copies a text of known length at `at` and returns its end.
 template <size_t N>
@@ -119,7 +134,7 @@ constexpr size_t kHeadRoom = 8 * kNumberRoom + kItemFadeLinesRoom + 32 + kMaxPro
 
 // Appends the ITEM block of `clip` to `text` and counts it.
 void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int lane, int lane_count,
-                       const ItemColourTrack* colours, const AraEdits* ara, ListSources& sources) {
+                       const ItemColourTrack* colours, const AraEdits* ara, ItemSources& sources) {
     RunStats& stats = run.stats;
 
     const double snap =
@@ -183,7 +198,7 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     if (fades.in_drawn || fades.out_drawn || clip.gain_line.size() >= 2)
         append_take_volume_envelope(run, text, clip, fades);
 
-    const ListSources::Slot& source = sources.of(run, clip.file_name);
+    const ItemSources::Slot& source = sources.of(run, clip.file_name);
     if (!source.in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
     if (ara && melodyne_item_lines(run.stats, *ara, clip, *source.media,
@@ -209,20 +224,22 @@ void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, 
     // allocating and written in one call.
     static thread_local std::string text;
     text.clear();
-    ListSources sources;
-    append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
+    ItemSourceCache sources;
+    append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources.sources());
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane,
-                       int lane_count, const ItemColourTrack* colours, const AraEdits* ara) {
+                       int lane_count, const ItemColourTrack* colours, const AraEdits* ara,
+                       ItemSourceCache* cache) {
     // The items are gathered a quarter of a megabyte at a time and handed to the stream whole:
     // a project written in the background takes the text itself, without a copy, and gives back
     // an emptied one with its room.
     constexpr size_t kBatch = size_t{256} << 10;
     static thread_local std::string text;
     text.clear();
-    ListSources sources;
+    ItemSourceCache own;
+    ItemSources& sources = (cache ? *cache : own).sources();
     for (const ClipItem& clip : clips) {
         append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
         if (text.size() >= kBatch) text = write_handing_over(out, std::move(text));

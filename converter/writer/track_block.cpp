@@ -74,10 +74,11 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
     const ItemColourTrack colours = item_colour_track(track, &mixer_tables_of(context.model));
     const AraEdits* ara = context.model ? &context.model->ara : nullptr;
-    write_audio_items(run, items_out, track.items, 0, lane_count, &colours, ara);
+    write_audio_items(run, items_out, track.items, 0, lane_count, &colours, ara,
+                      &context.item_sources);
     for (size_t lane = 0; lane < track.playlists.size(); ++lane)
         write_audio_items(run, items_out, track.playlists[lane].clips, static_cast<int>(lane) + 1,
-                          lane_count, &colours, ara);
+                          lane_count, &colours, ara, &context.item_sources);
     write_midi_items(run, context, items_out, track);
     if (is_frozen) finish_frozen_track(run, frozen, index);
     write_note_item(run, context, out, track.name, track.strip_name,

@@ -9,6 +9,7 @@
 
 #include "plugins/chain_context.h"
 #include "model/plugin_rows.h"
+#include "writer/audio_item.h"
 
 class FaderStrips;
 struct FolderLayout;
@@ -39,4 +40,6 @@ struct WriterContext {
     std::set<std::string> midi_fader_pan_keys;
     std::set<std::string> midi_rt_applied_keys;
     std::set<std::string> midi_rt_unapplied_keys;
+    // The audio items' sources, found once for the project.
+    ItemSourceCache item_sources;
 };
