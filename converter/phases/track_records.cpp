@@ -15,25 +15,16 @@ const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& nam
     return nullptr;
 }
 
-int32_t view_state_height(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(mixer, name, strip_name);
+int32_t view_state_height(const ViewState* view) {
     if (!view || view->height < 0) return 0;
     return view->height;
 }
 
-int32_t view_state_solo_safe(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(mixer, name, strip_name);
-    return view && view->solo_safe == 1 ? 1 : 0;
-}
+int32_t view_state_solo_safe(const ViewState* view) { return view && view->solo_safe == 1 ? 1 : 0; }
 
-int32_t view_state_solo(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
-    const ViewState* view = view_state_ptr(mixer, name, strip_name);
-    return view && view->solo == 1 ? 2 : 0;
-}
+int32_t view_state_solo(const ViewState* view) { return view && view->solo == 1 ? 2 : 0; }
 
-int32_t view_state_automode(const MixerTables& mixer, const std::string& name, const std::string& strip_name,
-                            int32_t fallback) {
-    const ViewState* view = view_state_ptr(mixer, name, strip_name);
+int32_t view_state_automode(const ViewState* view, int32_t fallback) {
     if (!view) return fallback;
     switch (view->automation_mode) {
         case 0: return 0;
@@ -44,6 +35,23 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
         case 5: return 4;  // Touch/Latch
         default: return fallback;
     }
+}
+
+int32_t view_state_height(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
+    return view_state_height(view_state_ptr(mixer, name, strip_name));
+}
+
+int32_t view_state_solo_safe(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
+    return view_state_solo_safe(view_state_ptr(mixer, name, strip_name));
+}
+
+int32_t view_state_solo(const MixerTables& mixer, const std::string& name, const std::string& strip_name) {
+    return view_state_solo(view_state_ptr(mixer, name, strip_name));
+}
+
+int32_t view_state_automode(const MixerTables& mixer, const std::string& name, const std::string& strip_name,
+                            int32_t fallback) {
+    return view_state_automode(view_state_ptr(mixer, name, strip_name), fallback);
 }
 
 void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::string>& done,

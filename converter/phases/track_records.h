@@ -29,6 +29,11 @@ int32_t view_state_solo(const MixerTables& mixer, const std::string& name, const
 // Latch and Touch/Latch as Latch (4), Write as 3; `fallback` for any other mode or no record.
 int32_t view_state_automode(const MixerTables& mixer, const std::string& name, const std::string& strip_name,
                             int32_t fallback);
+// The same four, of a record already found (null: none), for a writer that asks all of them.
+int32_t view_state_height(const ViewState* view);
+int32_t view_state_solo_safe(const ViewState* view);
+int32_t view_state_solo(const ViewState* view);
+int32_t view_state_automode(const ViewState* view, int32_t fallback);
 
 // Writes the SHOWINMIX line of a hidden track and counts the track's view facts, once per
 // name (the track name when the table holds it, else the strip name; `done` holds the names

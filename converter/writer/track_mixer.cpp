@@ -263,14 +263,14 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     set_dual_pan(track, first, surround, routing, mixer, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    const int solo = track_solo_value(run.stats, view_state_solo(mixer, track.name,
-                                      track.strip_name), l.mute,
-                                      mute_automated);
-    const int solo_safe = view_state_solo_safe(mixer, track.name, track.strip_name);
+    // The track's view state, looked up once for the four facts taken from it.
+    const ViewState* const view = view_state_ptr(mixer, track.name, track.strip_name);
+    const int solo = track_solo_value(run.stats, view_state_solo(view), l.mute, mute_automated);
+    const int solo_safe = view_state_solo_safe(view);
     const int polarity =
         track_polarity(run.stats, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
                        track.strip_name, track.name);
-    const int automode = view_state_automode(mixer, track.name, track.strip_name, l.automation_default);
+    const int automode = view_state_automode(view, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     // The track's head lines, made in one text and written at once: formatting them through
@@ -315,7 +315,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     write_pan_mode(track_tables_of(context.chain), out, key, strip, surround, routing);
     std::string tail = track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
                                                : "    FREEMODE 2\n    TRACKHEIGHT ";
-    append_int(tail, view_state_height(mixer, track.name, track.strip_name));
+    append_int(tail, view_state_height(view));
     tail += " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n";
     std::fwrite(tail.data(), 1, tail.size(), out);
 }
