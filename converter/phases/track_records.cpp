@@ -58,11 +58,14 @@ void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::st
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name) {
     const auto& table = mixer.view_state_table;
-    const bool by_name = table.count(name) != 0;
-    if (!by_name && !table.count(strip_name)) return;
-    const std::string& key = by_name ? name : strip_name;
+    // The record under the track name, else under the strip name: found once, its key is the
+    // name it was found by.
+    auto found = table.find(name);
+    if (found == table.end()) found = table.find(strip_name);
+    if (found == table.end()) return;
+    const std::string& key = found->first;
     if (!done.insert(key).second) return;
-    const ViewState& view = table.at(key);
+    const ViewState& view = found->second;
 
     if (view.shown == 0) {
         std::fprintf(out, "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
