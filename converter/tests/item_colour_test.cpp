@@ -298,6 +298,46 @@ TEST(ItemColour, ItemListWritesWhatEachItemWrites) {
     EXPECT_EQ(each_items, 8000);
 }
 
+// A project's lists share what their items' sources were found to be: over many lists of
+// many files (more than the sources' slots, so names share and retake slots), each list a copy
+// gone once written, the text and the counts are what each item written alone gives.
+TEST(ItemColour, ListsSharingTheirSourcesWriteWhatEachItemWrites) {
+    std::vector<ClipItem> clips;
+    for (int i = 0; i < 3000; ++i) {
+        ClipItem clip = clip_of(20 + i % 40, "Take_" + std::to_string(i % 150) + ".wav", i * 0.5);
+        clip.name = "Take " + std::to_string(i);
+        clips.push_back(clip);
+    }
+    const auto written = [&clips](bool shared, Counts& counts, int& outside) {
+        ::Run run;
+        MixerTables tables;
+        apply(run, tables, RunFacts{});
+        const ItemColourTrack track = guitar_track(&tables);
+        std::FILE* out = std::tmpfile();
+        if (shared) {
+            ItemSourceCache sources;
+            for (size_t from = 0; from < clips.size(); from += 30) {
+                const std::vector<ClipItem> list(clips.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 clips.begin() + static_cast<std::ptrdiff_t>(from + 30));
+                write_audio_items(run, out, list, 0, 0, &track, nullptr, &sources);
+            }
+        } else {
+            for (const ClipItem& clip : clips) write_audio_item(run, out, clip, 0, 0, &track);
+        }
+        counts = counts_now(run);
+        outside = run.stats.clips_outside_audio_dir;
+        return testsupport::file_text(out);
+    };
+    Counts each_counts, shared_counts;
+    int each_outside = 0, shared_outside = 0;
+    const std::string each = written(false, each_counts, each_outside);
+    const std::string shared = written(true, shared_counts, shared_outside);
+    EXPECT_NE(each.find("Take_149.wav"), std::string::npos);
+    EXPECT_EQ(shared, each);
+    EXPECT_EQ(shared_counts, each_counts);
+    EXPECT_EQ(shared_outside, each_outside);
+}
+
 TEST(ItemColour, ColourLineFollowsSourceOffset) {
     ::Run run;
     MixerTables tables;  // what the tracks phase hands the writer
