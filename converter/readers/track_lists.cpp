@@ -438,20 +438,38 @@ void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {
     if (!bytes || length < 10) return;
     const std::vector<uint64_t> blocks = block_positions(bytes, length, 0x260e);
     if (blocks.empty()) return;
-    // Every position where an ASCII text of 1 to 80 bytes starts, found once.
-    std::vector<uint64_t> texts;
-    for (uint64_t s = 0; s + 4 <= length; ++s) {
+    // A block's name is the first ASCII text of 1 to 80 bytes (a u32 length and its bytes)
+    // starting at or after P+11, when it starts more than 4 bytes before the block's end. The
+    // blocks come in ascending order, so the first text at or after one block's P+11 is sought
+    // on from where the search for the block before stopped: every position is looked at once
+    // at most, and only the positions up to where some block's name could start.
+    const auto text_at = [&](uint64_t s) {
         const uint64_t n = le32(bytes + s);
-        if (n >= 1 && n <= 80 && s + 4 + n <= length && ascii_printable_run(bytes + s + 4, n))
-            texts.push_back(s);
-    }
+        return n >= 1 && n <= 80 && s + 4 + n <= length && ascii_printable_run(bytes + s + 4, n);
+    };
+    constexpr uint64_t kNone = UINT64_MAX;
+    uint64_t hit = kNone;   // the first text at or after the last block's P+11, when found
+    uint64_t tested = 0;    // every position from the last block's P+11 up to here was tried
     for (uint64_t p : blocks) {
         const uint64_t end = p + kBlockHeaderSize + le32(bytes + p + 3);
         const uint16_t id = le16(bytes + p + 9);
         if (id == 0xFFFF || p + 15 >= end) continue;
-        const uint64_t* s = first_at_or_after(texts, p + 11);
-        if (!s || *s + 4 >= end) continue;
-        out[id] = text_of(bytes + *s + 4, le32(bytes + *s));
+        const uint64_t from = p + 11;
+        if (hit == kNone || hit < from) {
+            // A name must start below end - 4 (and hold its length inside the buffer).
+            const uint64_t below = std::min(end - 4, length - 3);
+            hit = kNone;
+            uint64_t s = std::max(from, tested);
+            for (; s < below; ++s)
+                if (text_at(s)) {
+                    hit = s;
+                    break;
+                }
+            tested = std::max(tested, hit == kNone ? s : hit + 1);
+            if (hit == kNone) continue;
+        }
+        if (hit + 4 >= end) continue;
+        out[id] = text_of(bytes + hit + 4, le32(bytes + hit));
     }
 }
 

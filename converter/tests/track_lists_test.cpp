@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "support/corpus_sessions.h"
@@ -352,4 +354,101 @@ TEST(TrackLists, DamagedCorpusSessionsRunThroughEveryReader) {
             run_all(flipped);
         }
     }
+}
+
+namespace {
+
+// The identifier names as the rule reads them: every text of 1 to 80 ASCII bytes in the whole
+// buffer, and for each 0x260e block the first of them at or after its P+11, taken when it starts
+// more than 4 bytes before the block's end.
+IdNames id_names_by_every_text(const Bytes& b) {
+    IdNames out;
+    const uint64_t length = b.size();
+    if (length < 10) return out;
+    std::vector<uint64_t> texts;
+    for (uint64_t s = 0; s + 4 <= length; ++s) {
+        uint32_t n = 0;
+        std::memcpy(&n, b.data() + s, 4);
+        bool ascii = n >= 1 && n <= 80 && s + 4 + n <= length;
+        for (uint64_t k = 0; ascii && k < n; ++k) ascii = b[s + 4 + k] >= 0x20 && b[s + 4 + k] <= 0x7E;
+        if (ascii) texts.push_back(s);
+    }
+    for (uint64_t p = 0; p + 10 <= length; ++p) {
+        uint32_t size = 0;
+        std::memcpy(&size, b.data() + p + 3, 4);
+        const uint64_t end = p + 7 + uint64_t{size};
+        if (b[p] != 0x5A || b[p + 2] != 0 || size == 0 || end > length || b[p + 7] != 0x0e ||
+            b[p + 8] != 0x26)
+            continue;
+        const uint16_t id = static_cast<uint16_t>(b[p + 9] | b[p + 10] << 8);
+        if (id == 0xFFFF || p + 15 >= end) continue;
+        const auto s = std::lower_bound(texts.begin(), texts.end(), p + 11);
+        if (s == texts.end() || *s + 4 >= end) continue;
+        uint32_t n = 0;
+        std::memcpy(&n, b.data() + *s, 4);
+        out[id] = std::string(reinterpret_cast<const char*>(b.data() + *s + 4), n);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Names found on from where the block before stopped are the names the rule gives: blocks
+// nested in blocks, a name shared by several blocks or starting too near a block's end, names
+// in no block, over built buffers, the sample sessions and damaged copies of them.
+TEST(TrackLists, IdentifierNamesAreTheFirstTextAfterEachBlock) {
+    std::vector<Bytes> buffers;
+    std::mt19937 rng(260);
+    for (int round = 0; round < 300; ++round) {
+        Bytes b(20, 0);
+        const int pieces = 1 + static_cast<int>(rng() % 12);
+        std::vector<size_t> open;  // 0x260e headers whose size is set once the buffer is made
+        for (int k = 0; k < pieces; ++k) {
+            switch (rng() % 4) {
+                case 0:  // a header, its size set below
+                    open.push_back(b.size());
+                    b.insert(b.end(), {0x5A, 0x01, 0x00, 0, 0, 0, 0, 0x0e, 0x26});
+                    put_u16(b, static_cast<uint16_t>(rng() % 5 == 0 ? 0xFFFF : rng() % 6));
+                    break;
+                case 1: {  // a text
+                    const std::string t = "Name" + std::to_string(rng() % 1000);
+                    put_u32(b, static_cast<uint32_t>(t.size()));
+                    b.insert(b.end(), t.begin(), t.end());
+                    break;
+                }
+                case 2:  // junk, a length that holds no ASCII text
+                    put_u32(b, 3);
+                    b.insert(b.end(), {0x01, 0x02, 0x5A});
+                    break;
+                default:
+                    put_zeros(b, rng() % 9);
+            }
+        }
+        put_zeros(b, 4);
+        for (const size_t p : open) {
+            const uint64_t room = b.size() - p - 7;
+            testsupport::set_u32(b, p + 3, static_cast<uint32_t>(1 + rng() % room));
+        }
+        buffers.push_back(b);
+    }
+    buffers.push_back(buffer_of({block(0x260e, cat({u16b(1), Bytes(2, 0), text("Near")})),
+                                 block(0x260e, cat({u16b(2), text("Next")}))}));
+    for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx"}) {
+        const Bytes full = expect_decrypted_corpus(name);
+        buffers.push_back(full);
+        for (int round = 0; round < 10; ++round) {
+            Bytes flipped = full;
+            for (int k = 0; k < 64; ++k)
+                flipped[rng() % flipped.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            buffers.push_back(flipped);
+        }
+    }
+    size_t named = 0;
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        IdNames ids;
+        read_id_names_260e(buffers[i].data(), buffers[i].size(), ids);
+        ASSERT_EQ(ids, id_names_by_every_text(buffers[i])) << "buffer " << i;
+        named += ids.size();
+    }
+    EXPECT_GT(named, 100u);  // most built buffers name something
 }
