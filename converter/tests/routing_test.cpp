@@ -554,6 +554,10 @@ TEST(RoutingRows, OnlyAPreFaderSendMarksItsSource) {
         context.routing = &facts;
         EXPECT_EQ(track_routing_facts(run.stats, track("Gtr"), 0, context).prefader_send_source,
                   c.marked);
+        // The same from the list of pre-fader sources the writer makes once for a project.
+        index_prefader_send_sources(context);
+        EXPECT_EQ(track_routing_facts(run.stats, track("Gtr"), 0, context).prefader_send_source,
+                  c.marked);
     }
 }
 

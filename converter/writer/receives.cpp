@@ -90,6 +90,18 @@ int routed_source_code(const WriterContext& context, int32_t source) {
 
 }  // namespace
 
+void index_prefader_send_sources(WriterContext& context) {
+    std::vector<int32_t>& sources = context.prefader_send_sources;
+    sources.clear();
+    if (const RoutingFacts* routing = context.routing)
+        for (const auto& destination : routing->receives)
+            for (const ReceiveEntry& entry : destination.second)
+                if (entry.post_fader == 0) sources.push_back(entry.source);
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    context.prefader_send_sources_made = true;
+}
+
 TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context) {
     TrackRoutingFacts facts;
@@ -100,10 +112,16 @@ TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& 
             facts.surround_stereo = route->stereo != 0;
             facts.surround_position_lanes = static_cast<int>(route->position_lanes.size());
         }
-        for (const auto& destination : routing->receives)
-            for (const ReceiveEntry& entry : destination.second)
-                if (entry.source == static_cast<int32_t>(index) && entry.post_fader == 0)
-                    facts.prefader_send_source = true;
+        if (context.prefader_send_sources_made) {
+            facts.prefader_send_source =
+                std::binary_search(context.prefader_send_sources.begin(),
+                                   context.prefader_send_sources.end(), static_cast<int32_t>(index));
+        } else {
+            for (const auto& destination : routing->receives)
+                for (const ReceiveEntry& entry : destination.second)
+                    if (entry.source == static_cast<int32_t>(index) && entry.post_fader == 0)
+                        facts.prefader_send_source = true;
+        }
     }
     if (const int* side = find_in(stats.one_side_outputs, track.strip_name)) facts.one_side = *side;
     if (const FolderLayout* folders = context.folders) {

@@ -33,6 +33,10 @@ int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_
 
 struct TrackRecord;
 
+// Makes the context's list of the tracks with a pre-fader send from its routing (none without
+// routing), so each track's facts need not walk every receive of the session.
+void index_prefader_send_sources(WriterContext& context);
+
 // What the routing pre-pass and the folder pass say about output track `index`: surround
 // source, one-side output, pre-fader send source, Basic folder and the ISBUS text.
 TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,

@@ -4,8 +4,10 @@
 // the blocks that use it.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "plugins/chain_context.h"
 #include "model/plugin_rows.h"
@@ -42,4 +44,8 @@ struct WriterContext {
     std::set<std::string> midi_rt_unapplied_keys;
     // The audio items' sources, found once for the project.
     ItemSourceCache item_sources;
+    // The tracks (by index) that make a pre-fader send, ascending, made once from the routing
+    // (index_prefader_send_sources); while not made, each track's facts walk the receives.
+    std::vector<int32_t> prefader_send_sources;
+    bool prefader_send_sources_made = false;
 };

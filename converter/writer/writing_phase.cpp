@@ -47,6 +47,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
                         model.inserts_by_strip, model.output_tracks, model.pair_sides,
                         model.track_tables.track_channels, video_tracks, options.no_sidechain);
     context.routing = &routing;
+    index_prefader_send_sources(context);
     context.chain.keys = &routing.sidechain;
     const FolderLayout folders = prepare_folders(run.stats, ptf.bytes(), ptf.length(), model.output_tracks,
                                                  routing.no_main_send);
