@@ -1,8 +1,8 @@
 // The system's side of the window services: native visibility, showing a window without
 // activating it, the system's part of a window's diagnostic line, the taskbar entry's call for
-// attention, and the native backdrop
-// painted before the scene draws. One implementation per system
-// (window_platform_<system>.cpp); where the system has nothing to add, the calls do nothing.
+// attention, and the native backdrop painted before the scene draws. One implementation per
+// system (window_platform_<system>.cpp); where the system has nothing to add, the calls do
+// nothing.
 #pragma once
 
 #include <QColor>

@@ -1,7 +1,7 @@
 // Windows: visibility and showing through user32, the diagnostic fields of the native window,
-// the taskbar flash (window_flash_win.cpp), and the backdrop: the window class's background brush, a native event filter that paints
-// the client area with it on background erase and on resize, and the title-bar colours and
-// dark mode through dwmapi.dll, loaded at run time.
+// the taskbar flash (window_flash_win.cpp), and the backdrop: the window class's background
+// brush, a native event filter that paints the client area with it on background erase and on
+// resize, and the title-bar colours and dark mode through dwmapi.dll, loaded at run time.
 #include "platform/window_platform.h"
 #include "platform/window_flash_win.h"
 
