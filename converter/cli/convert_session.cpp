@@ -132,7 +132,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     notify_progress(3, "writing");
     // Writing phase: the project file (or the null device under --check) and its post-passes;
     // a file that cannot be written ends the run with 1. Then the console summary.
-    if (!write_project(run, ptf, options, model)) return 1;
+    if (!write_project(run, ptf, &memo, options, model)) return 1;
     print_console_summary(run, ptf.bytes(), ptf.length(), options, model, ptf.version());
 
     notify_progress(4, "media");
@@ -142,7 +142,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Report phase: report text, summary line, the report file under --report.
     if (result || options.write_report || progress) run_report_phase(run, ptf, options, model, result);
     // Finish: closing notes, the usage body, the --want-params file, the end text of a check.
-    finish_conversion(run, ptf, options, model);
+    finish_conversion(run, ptf, &memo, options, model);
     if (finished_model) *finished_model = std::move(model);
     return 0;
 }

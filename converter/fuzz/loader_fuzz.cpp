@@ -169,8 +169,8 @@ void scan_mixer_and_values(const uint8_t* bytes, uint64_t length) {
     read_records_2514(bytes, length, rows, vca);
     uint8_t is_float = 0;
     read_value_2055(bytes, length);
-    read_value_1028(bytes, length, is_float);
-    read_flag_1028(bytes, length);
+    read_value_1028(bytes, length, nullptr, is_float);
+    read_flag_1028(bytes, length, nullptr);
     read_flag_1028_b(bytes, length);
     read_flag_20a2(bytes, length);
     read_flag_20a2_b(bytes, length);

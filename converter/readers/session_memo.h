@@ -46,6 +46,11 @@ public:
 
     // The live memo of exactly this buffer, or null.
     static SessionMemo* of(const uint8_t* bytes, uint64_t length);
+    // `memo` when it is the memo of exactly this buffer, else null: a reader handed the memo
+    // but called on other bytes (a part of the session, another buffer) decodes as always.
+    static SessionMemo* of(SessionMemo* memo, const uint8_t* bytes, uint64_t length) {
+        return memo && bytes && memo->bytes_ == bytes && memo->length_ == length ? memo : nullptr;
+    }
 
     // The slot's kept result, made empty on first use. One slot always holds one type. A
     // result being made ahead is waited for here, and kept filled (what failed in the making

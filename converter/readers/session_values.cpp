@@ -82,9 +82,10 @@ struct Fields1028 {
     std::array<uint64_t, kOffsets> field{};
 };
 
-bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
+bool find_1028(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo, uint64_t offset,
+               uint64_t& field) {
     SessionMemo* const memo =
-        offset < Fields1028::kOffsets ? SessionMemo::of(bytes, length) : nullptr;
+        offset < Fields1028::kOffsets ? SessionMemo::of(session_memo, bytes, length) : nullptr;
     if (!memo) return search_1028(bytes, length, offset, field);
     Memoized<Fields1028>& kept = memo->slot<Fields1028>(MemoSlot::settings_fields);
     kept.filled = true;
@@ -137,18 +138,19 @@ int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
     return -1;
 }
 
-int32_t read_value_1028(const uint8_t* bytes, uint64_t length, uint8_t& float_flag) {
+int32_t read_value_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        uint8_t& float_flag) {
     float_flag = 0;
     uint64_t depth = 0;
-    if (!find_1028(bytes, length, kBitDepthAfterPath, depth)) return -1;
+    if (!find_1028(bytes, length, memo, kBitDepthAfterPath, depth)) return -1;
     // The flag lies before the depth, inside the same block.
     float_flag = bytes[depth - kBitDepthAfterPath + kFloatAfterPath] != 0 ? 1 : 0;
     return bytes[depth];
 }
 
-int32_t read_flag_1028(const uint8_t* bytes, uint64_t length) {
+int32_t read_flag_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     uint64_t pan = 0;
-    if (!find_1028(bytes, length, kPanDepthAfterPath, pan)) return -1;
+    if (!find_1028(bytes, length, memo, kPanDepthAfterPath, pan)) return -1;
     return bytes[pan];
 }
 

@@ -17,15 +17,19 @@
 #include "readers/mixer_strips.h"
 #include "readers/track_lists.h"
 
+class SessionMemo;
+
 // ---- Single values (-1 when absent unless stated) --------------------------------------------
 
 // The click (0x2055): 1 on, 0 off, -1 unknown or absent.
 int32_t read_value_2055(const uint8_t* bytes, uint64_t length);
 // The recording bit depth (0x1028, after the settings-file path the block holds);
-// `float_flag` is 1 for floating-point recording.
-int32_t read_value_1028(const uint8_t* bytes, uint64_t length, uint8_t& float_flag);
+// `float_flag` is 1 for floating-point recording. With the memo of these bytes (else null) the
+// block is searched once for both readers.
+int32_t read_value_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        uint8_t& float_flag);
 // The pan depth code, 1 to 4 (0x1028, after the settings-file path).
-int32_t read_flag_1028(const uint8_t* bytes, uint64_t length);
+int32_t read_flag_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo);
 // The audio file format code (0x1028; 4 is AIFF); 0 when absent.
 int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length);
 // Clip colour coding (0x20a2): 0 None, 1 Tracks and MIDI Channels, 2 Tracks and MIDI Devices,

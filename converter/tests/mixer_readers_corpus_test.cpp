@@ -86,8 +86,8 @@ size_t run_every_reader(const uint8_t* b, uint64_t n) {
     read_records_2514(b, n, rows, vca);
     uint8_t f = 0;
     read_value_2055(b, n);
-    read_value_1028(b, n, f);
-    read_flag_1028(b, n);
+    read_value_1028(b, n, nullptr, f);
+    read_flag_1028(b, n, nullptr);
     read_flag_1028_b(b, n);
     read_flag_20a2(b, n);
     read_flag_20a2_b(b, n);
@@ -213,9 +213,9 @@ TEST(MixerCorpus, SessionFormatValues) {
         const Bytes s = decrypted(w.session);
         ASSERT_FALSE(s.empty()) << w.session;
         uint8_t is_float = 9;
-        EXPECT_EQ(read_value_1028(s.data(), s.size(), is_float), 24) << w.session;
+        EXPECT_EQ(read_value_1028(s.data(), s.size(), nullptr, is_float), 24) << w.session;
         EXPECT_EQ(is_float, 0) << w.session;
-        EXPECT_EQ(read_flag_1028(s.data(), s.size()), 2) << w.session;
+        EXPECT_EQ(read_flag_1028(s.data(), s.size(), nullptr), 2) << w.session;
         EXPECT_EQ(read_flag_1028_b(s.data(), s.size()), w.format) << w.session;
     }
 }

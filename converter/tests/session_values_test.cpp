@@ -89,9 +89,9 @@ TEST(SessionValues, RecordingFormatAndPanDepthFollowTheSettingsPath) {
         const Bytes s = bytes_of({sized(0x1028, 16, {{9, 3}}),
                                   format_block(c.path, c.pan, c.is_float, c.depth, t)});
         uint8_t is_float = 9;
-        EXPECT_EQ(read_value_1028(s.data(), s.size(), is_float), c.depth) << c.path.size();
+        EXPECT_EQ(read_value_1028(s.data(), s.size(), nullptr, is_float), c.depth) << c.path.size();
         EXPECT_EQ(is_float, c.is_float);
-        EXPECT_EQ(read_flag_1028(s.data(), s.size()), c.pan);
+        EXPECT_EQ(read_flag_1028(s.data(), s.size(), nullptr), c.pan);
         EXPECT_EQ(read_flag_1028_b(s.data(), s.size()), 3);  // the first 0x1028 block's +9
     }
 }
@@ -113,12 +113,12 @@ TEST(SessionValues, FormatFieldsPastTheBufferMeanNoBlock) {
             if (memo_alive) memo = std::make_unique<SessionMemo>(s.data(), c.length);
             for (int round = 0; round < (memo_alive ? 2 : 1); ++round) {
                 uint8_t f = 9;
-                EXPECT_EQ(read_value_1028(s.data(), c.length, f), c.depth)
+                EXPECT_EQ(read_value_1028(s.data(), c.length, memo.get(), f), c.depth)
                     << c.length - path_end << " " << memo_alive;
                 if (c.depth < 0) {
                     EXPECT_EQ(f, 0);
                 }
-                EXPECT_EQ(read_flag_1028(s.data(), c.length), c.pan)
+                EXPECT_EQ(read_flag_1028(s.data(), c.length, memo.get()), c.pan)
                     << c.length - path_end << " " << memo_alive;
             }
         }
@@ -126,13 +126,13 @@ TEST(SessionValues, FormatFieldsPastTheBufferMeanNoBlock) {
     Bytes broken = s;
     broken[lead + 9 + 16] = 0xF0;  // the first text's length
     uint8_t f = 9;
-    EXPECT_EQ(read_value_1028(broken.data(), broken.size(), f), -1);
-    EXPECT_EQ(read_flag_1028(broken.data(), broken.size()), -1);
+    EXPECT_EQ(read_value_1028(broken.data(), broken.size(), nullptr, f), -1);
+    EXPECT_EQ(read_flag_1028(broken.data(), broken.size(), nullptr), -1);
 
     const Bytes none = bytes_of({});
-    EXPECT_EQ(read_value_1028(none.data(), none.size(), f), -1);
+    EXPECT_EQ(read_value_1028(none.data(), none.size(), nullptr, f), -1);
     EXPECT_EQ(f, 0);
-    EXPECT_EQ(read_flag_1028(none.data(), none.size()), -1);
+    EXPECT_EQ(read_flag_1028(none.data(), none.size(), nullptr), -1);
     EXPECT_EQ(read_flag_1028_b(none.data(), none.size()), 0);
     EXPECT_EQ(read_flag_1028_b(none.data(), 10), 0);
 }

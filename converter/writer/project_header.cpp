@@ -145,9 +145,10 @@ void write_timecode(std::FILE* out, const uint8_t* bytes, uint64_t length, RunSt
     stats.timecode_written = tc.written;
 }
 
-void write_record_cfg(std::FILE* out, const uint8_t* bytes, uint64_t length, RunStats& stats) {
+void write_record_cfg(std::FILE* out, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      RunStats& stats) {
     uint8_t is_float = 0;
-    const int32_t depth = read_value_1028(bytes, length, is_float);
+    const int32_t depth = read_value_1028(bytes, length, memo, is_float);
     const int32_t format = read_flag_1028_b(bytes, length);
     stats.bit_depth = depth;
     stats.bit_depth_float = is_float != 0;
@@ -360,7 +361,7 @@ void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64
         numerator = static_cast<int>(meters.front().numerator);
         denominator = static_cast<int>(meters.front().denominator);
     }
-    stats.pan_law_code = read_flag_1028(bytes, length);
+    stats.pan_law_code = read_flag_1028(bytes, length, context.memo);
     stats.pan_law_known = stats.pan_law_code >= 1 && stats.pan_law_code <= 4;
     read_grid(bytes, length, numerator, denominator, stats);
 
@@ -369,7 +370,7 @@ void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64
     std::fprintf(out, "  TEMPO %g %d %d\n  PLAYRATE 1 0 0.25 4\n", run.session_tempo, numerator,
                  denominator);
     write_timecode(out, bytes, length, stats);
-    write_record_cfg(out, bytes, length, stats);
+    write_record_cfg(out, bytes, length, context.memo, stats);
     std::fprintf(out, "  <APPLYFX_CFG\n  >\n  RENDER_FILE \"\"\n");
     write_tempo_envelope(out, run.tempo_map, meters, run.session_tempo, run.session_rate,
                          run.settings.tempo_ramps, stats);

@@ -21,7 +21,8 @@
 #include "writer/video_tracks.h"
 #include "writer/writer_context.h"
 
-bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model) {
+bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const ConvertOptions& options,
+                   const SessionModel& model) {
     ProjectFile file;
     if (!open_project_file(options.output_path, options.session_path, options.overwrite,
                            options.check_only, file))
@@ -34,6 +35,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     const CNumericLocale c_numbers;  // "." decimals whatever the locale
     WriterContext context;
     context.model = &model;
+    context.memo = memo;
     const FaderStrips fader_strips(model.strips);
     context.fader_strips = &fader_strips;
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
