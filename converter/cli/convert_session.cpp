@@ -118,12 +118,12 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     report_session_damage(run, damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
-    if (!read_session_tracks(run, ptf, options, scans, model)) return 0;
+    if (!read_session_tracks(run, ptf, &memo, options, scans, model)) return 0;
     keep_placements_for_closing_notes(run.session_rate, model);  // the clips now hold what the rest reads
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.
-    run_clips_phase(run, ptf.bytes(), ptf.length(), options, scans.results(), model);
+    run_clips_phase(run, ptf.bytes(), ptf.length(), &memo, options, scans.results(), model);
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.
@@ -133,7 +133,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // Writing phase: the project file (or the null device under --check) and its post-passes;
     // a file that cannot be written ends the run with 1. Then the console summary.
     if (!write_project(run, ptf, &memo, options, model)) return 1;
-    print_console_summary(run, ptf.bytes(), ptf.length(), options, model, ptf.version());
+    print_console_summary(run, ptf.bytes(), ptf.length(), &memo, options, model, ptf.version());
 
     notify_progress(4, "media");
     // Media check: missing audio files.

@@ -36,7 +36,7 @@ namespace {
 void scan_clip_and_midi(const uint8_t* bytes, uint64_t length) {
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
-    read_sync_offsets(bytes, length, offsets, &names);
+    read_sync_offsets(bytes, length, nullptr, offsets, &names);
     std::vector<ClipEntry> entries;
     if (!names.empty()) find_clip_entries_by_name(bytes, length, names.front(), entries);
     std::vector<FadeRecord> fades;

@@ -13,7 +13,8 @@
 #include "phases/fade_binding.h"
 #include "phases/placement_entries.h"
 
-void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     const ConvertOptions& options,
                      ByteScans& scans, SessionModel& model) {
     ClipsWork work;
     work.bytes = bytes;
@@ -32,7 +33,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
         work.group_contents = std::move(model.clip_group_contents);
         model.clip_groups_read = false;
     } else {
-        agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
+        agree = sync_offsets_in_step(bytes, length, memo, model.regions.audio_regions);
         read_clip_groups(bytes, length, work.group_entries, work.group_contents, [&model] {
             std::map<int, int64_t> region_lengths;
             for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
@@ -42,8 +43,8 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
             std::vector<RegionRecord>().swap(model.regions.audio_regions);
     }
     if (agree) {  // read only when in step
-        work.kept_sync_offsets = kept_sync_offset_values(bytes, length);
-        if (!work.kept_sync_offsets) read_sync_offsets(bytes, length, work.sync_offsets);
+        work.kept_sync_offsets = kept_sync_offset_values(bytes, length, memo);
+        if (!work.kept_sync_offsets) read_sync_offsets(bytes, length, memo, work.sync_offsets);
     }
     work.clip_lists_in_step = agree;
     model.clip_lists_in_step = agree;

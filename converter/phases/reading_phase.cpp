@@ -110,15 +110,15 @@ void print_track_listing(const Run& run, const SessionModel& model) {
 
 // One track per decoded track index, and one clip per audio placement that has a length and
 // an audio file.
-void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double notes_rate,
-                        SessionModel& model) {
+void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        double notes_rate, SessionModel& model) {
     const double rate = run.session_rate;
     // The match is kept in the model, so the names it was made from are not needed again.
-    const bool syncs_agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
-    release_sync_offset_names(bytes, length);
+    const bool syncs_agree = sync_offsets_in_step(bytes, length, memo, model.regions.audio_regions);
+    release_sync_offset_names(bytes, length, memo);
     std::vector<uint64_t> read_offsets;
-    const std::vector<uint64_t>* kept_offsets = syncs_agree ? kept_sync_offset_values(bytes, length) : nullptr;
-    if (syncs_agree && !kept_offsets) read_sync_offsets(bytes, length, read_offsets);
+    const std::vector<uint64_t>* kept_offsets = syncs_agree ? kept_sync_offset_values(bytes, length, memo) : nullptr;
+    if (syncs_agree && !kept_offsets) read_sync_offsets(bytes, length, memo, read_offsets);
     const std::vector<uint64_t>& sync_offsets = kept_offsets ? *kept_offsets : read_offsets;
     // The clip groups are read while the regions are at hand (the matching may ask their
     // lengths): a session without any needs the regions no more, and frees them below, before
@@ -518,7 +518,8 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
 
 }  // namespace
 
-bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
+bool read_session_tracks(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                         const ConvertOptions& options,
                          ByteScansAhead& scans, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
@@ -544,6 +545,6 @@ bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& o
     }
 
     read_mixer_and_inserts(run, bytes, length, options, model);
-    build_first_tracks(run, bytes, length, run.session_rate, model);
+    build_first_tracks(run, bytes, length, memo, run.session_rate, model);
     return true;
 }

@@ -18,6 +18,7 @@ struct Run;
 class ByteScansAhead;
 
 class PTFFormat;
+class SessionMemo;
 struct ChannelRecord;
 struct IndexListEntry;
 struct MixerStripRecord;
@@ -30,7 +31,8 @@ void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& op
 // Tempo and tempo map, track-name table, bus names (from `scans`), the --list listing, sync
 // offsets and the first tracks and clips. Returns false when the run ends here (--list printed
 // its table).
-bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
+bool read_session_tracks(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                         const ConvertOptions& options,
                          ByteScansAhead& scans, SessionModel& model);
 
 // The track-name table: the name scan's table (from the placements' track names), replaced by

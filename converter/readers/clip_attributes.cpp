@@ -135,8 +135,9 @@ KeptSyncOffsets read_kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
 }
 
 // The list read once per session; nullptr without a memo for these bytes.
-const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length,
+                                         SessionMemo* session_memo) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) return nullptr;
     Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
     if (!kept.filled) {
@@ -148,9 +149,9 @@ const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) 
 
 }  // namespace
 
-void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
-                       std::vector<std::string>* names) {
-    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+void read_sync_offsets(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                       std::vector<uint64_t>& out, std::vector<std::string>* names) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length, memo);
     if (!kept || (names && !kept->names_kept)) {
         read_sync_offsets_once(bytes, length, out, names);
         return;
@@ -170,13 +171,14 @@ void start_sync_offsets_read(SessionMemo& memo) {
     memo.fill_ahead<KeptSyncOffsets>(MemoSlot::sync_offsets, read_kept_sync_offsets);
 }
 
-const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length) {
-    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length,
+                                                    SessionMemo* memo) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length, memo);
     return kept ? &kept->offsets : nullptr;
 }
 
-void release_sync_offset_names(const uint8_t* bytes, uint64_t length) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+void release_sync_offset_names(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) return;
     Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
     if (!kept.filled) return;
@@ -185,9 +187,9 @@ void release_sync_offset_names(const uint8_t* bytes, uint64_t length) {
     kept.value.names_kept = false;
 }
 
-bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length,
+bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           const std::vector<RegionRecord>& regions) {
-    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length, memo);
     if (!kept || !kept->names_kept) {
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;

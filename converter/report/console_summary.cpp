@@ -933,7 +933,7 @@ std::vector<NamedIndexList> live_group_records(const std::vector<NamedIndexList>
 }
 
 ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const uint8_t* bytes,
-                                                 uint64_t length,
+                                                 uint64_t length, SessionMemo* memo,
                                                  const SessionModel& model) {
     ConsoleSummaryFacts facts;
     find_pro_tools_version_text(bytes, length, facts.saved_by);
@@ -952,7 +952,7 @@ ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const ui
     }
     if (!model.clip_lists_in_step) {
         std::vector<uint64_t> offsets;
-        read_sync_offsets(bytes, length, offsets);
+        read_sync_offsets(bytes, length, memo, offsets);
         for (uint64_t offset : offsets)
             if (offset != 0) facts.sync_offsets_present = true;
     }
@@ -986,9 +986,10 @@ void print_console_summary_text(Run& run, const ConsoleSummaryFacts& facts, cons
     print_summary_tracks(run, facts, options);
 }
 
-void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                           const ConvertOptions& options,
                            const SessionModel& model, int version_byte) {
-    ConsoleSummaryFacts facts = gather_console_summary_facts(run.stats, bytes, length, model);
+    ConsoleSummaryFacts facts = gather_console_summary_facts(run.stats, bytes, length, memo, model);
     facts.version_byte = version_byte;
     print_console_summary_text(run, facts, options);
 }

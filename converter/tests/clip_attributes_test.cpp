@@ -68,7 +68,7 @@ TEST(ClipAttributes, SampleSessionsGiveOneSyncOffsetPerAudioRegion) {
         ASSERT_FALSE(s.empty());
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
-        read_sync_offsets(s.data(), s.size(), offsets, &names);
+        read_sync_offsets(s.data(), s.size(), nullptr, offsets, &names);
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(offsets, std::vector<uint64_t>(c.names.size(), 0));
     }
@@ -117,7 +117,7 @@ TEST(ClipAttributes, SyncOffsetIsTheFieldBetweenOffsetAndLength) {
                                           region_entry("Hat", 1, 5, 2, 7, 0x0102030405ULL, 300)})});
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
-    read_sync_offsets(s.data(), s.size(), offsets, &names);
+    read_sync_offsets(s.data(), s.size(), nullptr, offsets, &names);
     EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hat"}));
     EXPECT_EQ(offsets, (std::vector<uint64_t>{4410, 0, 0x0102030405ULL}));
 }
@@ -154,11 +154,11 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
         if (with_memo) memo = std::make_unique<SessionMemo>(s.data(), s.size());
         if (reading == Reading::memo_read_ahead) start_sync_offsets_read(*memo);
         if (reading == Reading::memo_without_names) {
-            EXPECT_TRUE(sync_offsets_in_step(s.data(), s.size(), {}) == false);  // fills the memo
-            release_sync_offset_names(s.data(), s.size());
+            EXPECT_TRUE(sync_offsets_in_step(s.data(), s.size(), memo.get(), {}) == false);  // fills the memo
+            release_sync_offset_names(s.data(), s.size(), memo.get());
         }
         // The memo's values, read in place, are the ones a copy gives; without a memo there are none.
-        const std::vector<uint64_t>* kept = kept_sync_offset_values(s.data(), s.size());
+        const std::vector<uint64_t>* kept = kept_sync_offset_values(s.data(), s.size(), memo.get());
         ASSERT_EQ(kept != nullptr, with_memo);
         if (kept) {
             EXPECT_EQ(*kept, (std::vector<uint64_t>{4410, 0, 9}));
@@ -175,12 +175,12 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
                 r.name = name;
                 regions.push_back(r);
             }
-            EXPECT_EQ(sync_offsets_in_step(s.data(), s.size(), regions), c.in_step);
+            EXPECT_EQ(sync_offsets_in_step(s.data(), s.size(), memo.get(), regions), c.in_step);
         }
         // The names and values read through the memo are the ones read directly.
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
-        read_sync_offsets(s.data(), s.size(), offsets, &names);
+        read_sync_offsets(s.data(), s.size(), memo.get(), offsets, &names);
         EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hat"}));
         EXPECT_EQ(offsets, (std::vector<uint64_t>{4410, 0, 9}));
     }
@@ -418,7 +418,7 @@ namespace {
 size_t run_clip_attribute_readers(const uint8_t* p, uint64_t n) {
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
-    read_sync_offsets(p, n, offsets, &names);
+    read_sync_offsets(p, n, nullptr, offsets, &names);
     std::vector<ClipEntry> entries;
     find_clip_entries_by_name(p, n, "region_name_region", entries);
     find_clip_entries_by_name(p, n, "monoTone", entries);
