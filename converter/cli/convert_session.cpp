@@ -109,12 +109,12 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // The marker walk reads the bytes alone: it is made beside the reading phase, which takes
     // it from the memo.
     start_marker_walk(memo);
-    read_session_facts(run, ptf, options, model);
+    read_session_facts(run, ptf, &memo, options, model);
     ptf.release_region_lists();  // the region lists now live in the model
     // So is the sync-offset list, which the first tracks take: made once the region lists'
     // decoding, the reading phase's largest, has given its room back.
     start_sync_offsets_read(memo);
-    const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
+    const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length(), &memo);
     report_session_damage(run, damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
@@ -127,7 +127,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.
-    run_tracks_phase(run, ptf, options, model);
+    run_tracks_phase(run, ptf, &memo, options, model);
 
     notify_progress(3, "writing");
     // Writing phase: the project file (or the null device under --check) and its post-passes;

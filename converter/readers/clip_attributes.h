@@ -79,17 +79,18 @@ void find_clip_entries_by_name(const uint8_t* bytes, uint64_t length, const std:
                                std::vector<ClipEntry>& out);
 
 // Appends one record per 0x262f block (also those that become kind 0).
-void read_fades_262f(const uint8_t* bytes, uint64_t length, std::vector<FadeRecord>& out);
+void read_fades_262f(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::vector<FadeRecord>& out);
 
 // Appends the gain point lists of the session's first 0x2637 table; every list appended has at
 // least one point. `count_mismatch`, when given, counts lists whose stored point count
 // disagrees with their size (the size wins).
-void read_point_lists_2637(const uint8_t* bytes, uint64_t length,
+void read_point_lists_2637(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            std::vector<std::vector<GainPoint>>& out,
                            uint32_t* count_mismatch = nullptr);
 
 // Reads the ARA edit sets of the 0x480c containers and maps each clip (by the name of its
 // 0x2629 entry) to the first edit set whose effect identifier its entry holds. Both outputs are
 // cleared first.
-void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEditSet>& sets,
-                        std::map<std::string, uint32_t>& clip_sets);
+void decode_clip_blocks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        std::vector<AraEditSet>& sets, std::map<std::string, uint32_t>& clip_sets);

@@ -938,16 +938,16 @@ ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const ui
     ConsoleSummaryFacts facts;
     find_pro_tools_version_text(bytes, length, facts.saved_by);
     count_summary_strips(model.strips, facts);
-    read_meter_events(bytes, length, facts.meters);
+    read_meter_events(bytes, length, memo, facts.meters);
 
     std::vector<NamedIndexList> records;
-    read_named_index_lists_202a(bytes, length, records);
+    read_named_index_lists_202a(bytes, length, memo, records);
     facts.groups = live_group_records(records);
     facts.hardware_inserts = model.hardware_inserts;
 
     if (stats.timebase_unpaired_mixed != 0) {
         std::vector<TimebaseRecord> timebase_records;
-        read_clip_lists(bytes, length, timebase_records);
+        read_clip_lists(bytes, length, memo, timebase_records);
         facts.timebase_records_none = timebase_records.empty();
     }
     if (!model.clip_lists_in_step) {
@@ -956,7 +956,7 @@ ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const ui
         for (uint64_t offset : offsets)
             if (offset != 0) facts.sync_offsets_present = true;
     }
-    read_console_midi_info(bytes, length, facts.midi_clip_groups);
+    read_console_midi_info(bytes, length, memo, facts.midi_clip_groups);
     facts.ara_edit_sets = model.ara.sets;
     facts.ara_merged = model.ara.merged;
     facts.trims_per_strip = model.trim_inverts.single;
