@@ -591,7 +591,7 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length, Se
     std::vector<IndexListEntry> lists;
     read_block_list(bytes, length, memo, lists);
     std::vector<InsertLink> links;
-    read_writing_lists(bytes, length, memo, lists, channels, links);
+    read_writing_lists(bytes, length, lists, channels, links);
     IdNames key_names;
     read_id_names_260e(bytes, length, memo, key_names);
 

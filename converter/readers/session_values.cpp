@@ -371,10 +371,10 @@ void read_writing_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo
     if (!bytes) return;
     std::vector<IndexListEntry> lists;
     read_block_list(bytes, length, memo, lists);
-    read_writing_lists(bytes, length, memo, lists, channels, out);
+    read_writing_lists(bytes, length, lists, channels, out);
 }
 
-void read_writing_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+void read_writing_lists(const uint8_t* bytes, uint64_t length,
                         const std::vector<IndexListEntry>& lists,
                         const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out) {
     if (!bytes) return;

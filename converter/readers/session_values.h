@@ -81,7 +81,7 @@ void read_writing_indexes(const uint8_t* bytes, uint64_t length, SessionMemo* me
 void read_writing_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out);
 // The same from the index lists the caller already read with read_block_list.
-void read_writing_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+void read_writing_lists(const uint8_t* bytes, uint64_t length,
                         const std::vector<IndexListEntry>& lists,
                         const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out);
 // The "px" records of a byte range (a clip's), in order; `out` is cleared first.
