@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -897,4 +898,55 @@ TEST(RunFolders, AFolderSwappedBeforeTheConverterWritesIsRefusedByTheConverter) 
     EXPECT_EQ(tree_of(other), other_before);
     EXPECT_EQ(tree_of(aside), QStringList());
     EXPECT_TRUE(rig.history.records.empty());
+}
+
+// A media copy made in a folder held by handle: a level swapped for a link after the walk does
+// not take the new file elsewhere, and whatever is at the name (a link, a file) is never
+// written through or over.
+TEST(RunFolders, AFileMadeByTheFoldersHandleStaysInTheFolderChecked) {
+    struct Case {
+        const char* what;
+        const char* planted;  // "swap" (the level becomes a link), "link" or "file" at the name
+        bool made;
+    };
+    const Case cases[] = {
+        {"a level swapped for a link after the walk", "swap", true},
+        {"a link at the file's name", "link", false},
+        {"a file at the file's name", "file", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = home() + QStringLiteral("/made-by-handle%1").arg(++n);
+        const QString chosen = root + QStringLiteral("/shared");
+        const QString media = chosen + QStringLiteral("/A/A-Media");
+        const QString other = root + QStringLiteral("/private");
+        QDir().mkpath(media);
+        write_file(other + QStringLiteral("/keep.txt"), "the other folder's own file\n");
+        const QString planted = QString::fromLatin1(c.planted);
+        if (planted == QStringLiteral("link")) ASSERT_TRUE(QFile::link(other + QStringLiteral("/keep.txt"), media + QStringLiteral("/take.wav")));
+        if (planted == QStringLiteral("file")) write_file(media + QStringLiteral("/take.wav"), "already here\n");
+        const QStringList other_before = tree_of(other);
+
+        const run_folders::Opened opened = run_folders::open_below(u(chosen), {"A", "A-Media"}, false);
+        ASSERT_TRUE(opened.ok() && opened.held);
+        if (planted == QStringLiteral("swap")) {
+            ASSERT_TRUE(QDir().rename(chosen + QStringLiteral("/A"), chosen + QStringLiteral("/A.aside")));
+            ASSERT_TRUE(QFile::link(other, chosen + QStringLiteral("/A")));
+        }
+        bool exists = false;
+        std::string error;
+        std::FILE* f = run_folders::create_in(opened, "take.wav", 0644, exists, error);
+        EXPECT_EQ(f != nullptr, c.made) << error;
+        EXPECT_EQ(exists, !c.made);
+        if (f) {
+            std::fputs("copied\n", f);
+            EXPECT_EQ(std::fclose(f), 0);
+        }
+        EXPECT_EQ(tree_of(other), other_before);
+        if (planted == QStringLiteral("swap"))
+            EXPECT_EQ(read_file(chosen + QStringLiteral("/A.aside/A-Media/take.wav")), QByteArray("copied\n"));
+        if (planted == QStringLiteral("file"))
+            EXPECT_EQ(read_file(media + QStringLiteral("/take.wav")), QByteArray("already here\n"));
+    }
 }
