@@ -23,10 +23,11 @@ bool is_separator(char c) {
 }
 
 // The levels from `within` down to `folder`, each a plain name; false when `folder` is not
-// below `within` so named.
-bool levels_below(std::string within, const std::string& folder, std::vector<std::string>& levels) {
+// below `within` so named. `within` loses the separators at its end (a root keeps its own).
+bool levels_below(std::string& within, const std::string& folder, std::vector<std::string>& levels) {
     levels.clear();
-    while (within.size() > 1 && is_separator(within.back())) within.pop_back();
+    // A root ("/", "C:\\") keeps its separator.
+    while (within.size() > 1 && is_separator(within.back()) && within[within.size() - 2] != ':') within.pop_back();
     if (folder == within) return true;
     const bool ends_in_separator = !within.empty() && is_separator(within.back());
     if (folder.size() <= within.size() || folder.compare(0, within.size(), within) != 0) return false;
@@ -59,14 +60,24 @@ bool hold_project_folder(const ConvertOptions& options) {
     if (options.within_folder.empty() || options.check_only || options.list_only) return true;
     const std::string project = project_path(options);
     std::vector<std::string> levels;
-    if (!levels_below(options.within_folder, folder_text(project), levels)) {
+    std::string within = options.within_folder;
+    if (!levels_below(within, folder_text(project), levels)) {
         say("\n  %s is not inside \"%s\" (--within), named without \".\" or \"..\".\n"
             "\nCould not write %s (its folder is not inside the folder given; nothing was written)\n",
             project.c_str(), options.within_folder.c_str(), project.c_str());
         return false;
     }
-    const FolderHold hold = hold_output_folder(options.within_folder, levels);
-    if (hold.ok()) return true;
+    const FolderHold hold = hold_output_folder(within, levels);
+    // The project's files are reached through the handle only when their path names the folder
+    // held exactly as its walk does.
+    if (hold.ok() && in_output_folder(project)) return true;
+    if (hold.ok()) {
+        release_output_folder();
+        say("\n  %s is not inside \"%s\" (--within) as its walk names it.\n"
+            "\nCould not write %s (its folder is not inside the folder given; nothing was written)\n",
+            project.c_str(), options.within_folder.c_str(), project.c_str());
+        return false;
+    }
     say("%s", folder_refusal_text(hold, project, "nothing was written").c_str());
     return false;
 }

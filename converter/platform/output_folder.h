@@ -45,6 +45,10 @@ FolderHold check_output_folder();
 // True while a folder is held.
 bool output_folder_held();
 
+// True when a folder is held and `path` names an entry right inside it (its folder part is the
+// held folder's text): the files this layer then reaches through the held handle.
+bool in_output_folder(const std::string& path);
+
 // Lets the held folder go.
 void release_output_folder();
 

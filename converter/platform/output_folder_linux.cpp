@@ -152,6 +152,12 @@ FolderHold check_output_folder() {
 
 bool output_folder_held() { return held.fd >= 0; }
 
+bool in_output_folder(const std::string& path) {
+    int dir = -1;
+    std::string name;
+    return held_entry(path, dir, name);
+}
+
 void release_output_folder() {
     if (held.fd >= 0) ::close(held.fd);
     held = Held{};

@@ -17,6 +17,7 @@ struct Held {
     std::vector<HANDLE> handles;  // the chosen folder and every level below it, outermost first
     std::string chosen;
     std::vector<std::string> levels;
+    std::string text;  // the held folder's path as the run's files name it
     DWORD volume = 0;
     DWORD index_high = 0;
     DWORD index_low = 0;
@@ -116,7 +117,9 @@ FolderHold walk(const std::string& chosen, const std::vector<std::string>& level
 std::string folder_text(const std::string& path) {
     const size_t sep = path.find_last_of("/\\");
     if (sep == std::string::npos) return std::string();
-    return sep == 0 ? path.substr(0, 1) : path.substr(0, sep);
+    // A root keeps its separator: "\\", "C:\\".
+    if (sep == 0 || (sep == 2 && path[1] == ':')) return path.substr(0, sep + 1);
+    return path.substr(0, sep);
 }
 
 FolderHold hold_output_folder(const std::string& chosen, const std::vector<std::string>& levels) {
@@ -128,6 +131,8 @@ FolderHold hold_output_folder(const std::string& chosen, const std::vector<std::
     held.handles = std::move(handles);
     held.chosen = chosen;
     held.levels = levels;
+    held.text = chosen;
+    for (const std::string& name : levels) held.text = joined(held.text, name);
     held.volume = info.dwVolumeSerialNumber;
     held.index_high = info.nFileIndexHigh;
     held.index_low = info.nFileIndexLow;
@@ -154,6 +159,17 @@ FolderHold check_output_folder() {
 }
 
 bool output_folder_held() { return !held.handles.empty(); }
+
+bool in_output_folder(const std::string& path) {
+    if (held.handles.empty()) return false;
+    // Either separator, as the system reads them.
+    std::string folder = folder_text(path);
+    std::string text = held.text;
+    for (std::string* s : {&folder, &text})
+        for (char& c : *s)
+            if (c == '/') c = '\\';
+    return folder == text;
+}
 
 void release_output_folder() {
     close_all(held.handles);

@@ -102,9 +102,11 @@ TEST(HeldFolder, APlantedLevelIsNeverEnteredAndAPlainOneWritesAsEver) {
         const char* planted;  // "link", "foreign", "file" or "" for a plain folder
         int rc;
         const char* says;
+        const char* within_end = "";  // written after the chosen folder's name
     };
     const Case cases[] = {
         {"a plain folder", "", 0, "Wrote: "},
+        {"a plain folder, the chosen one named with a separator at its end", "", 0, "Wrote: ", "/"},
         {"a link to another folder", "link", 1, "is a symbolic link. Nothing is written through a link."},
         {"another user's folder in a folder others can write", "foreign", 1,
          "belongs to another user, in a folder others can write. Nothing is written in it."},
@@ -131,7 +133,7 @@ TEST(HeldFolder, APlantedLevelIsNeverEnteredAndAPlainOneWritesAsEver) {
         }
         const std::vector<std::string> other_before = tree_of(other);
 
-        const Outcome run = convert(level + "/Song.rpp", shared, nullptr);
+        const Outcome run = convert(level + "/Song.rpp", shared + c.within_end, nullptr);
         seam.reset();
         EXPECT_EQ(run.rc, c.rc) << run.console;
         EXPECT_TRUE(contains(run.console, c.says)) << run.console;
