@@ -150,19 +150,22 @@ TEST(HeldFolder, APlantedLevelIsNeverEnteredAndAPlainOneWritesAsEver) {
 }
 
 // The level is swapped for a link to another folder after the run opened it: before the project
-// is opened, while its tracks are written, after it took its name and before the report. The
-// run is refused every time; nothing reaches the other folder, and the folder held (now under
-// another name) keeps nothing of the run's: no project, report, reservation or temporary.
-TEST(HeldFolder, ALevelSwappedForALinkAfterTheHoldIsNeverWrittenThrough) {
+// is opened, while its tracks are written, after it took its name and before the report (and
+// once for another user's folder). The run is refused every time; nothing reaches the other
+// folder, and the folder held (now under another name) keeps nothing of the run's: no project,
+// report, reservation or temporary.
+TEST(HeldFolder, ALevelSwappedAfterTheHoldIsNeverWrittenThrough) {
     struct Case {
         const char* what;
-        const char* step;  // the progress step at which the level is swapped
+        const char* step;     // the progress step at which the level is swapped
+        bool foreign = false;  // for another user's folder in a folder others can write, not a link
     };
     const Case cases[] = {
         {"before the project is opened", "writing"},
         {"while the tracks are written", "writing 0/"},
         {"after the project took its name", "media"},
         {"before the report is written", "report"},
+        {"for another user's folder, after the project took its name", "media", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,17 +179,31 @@ TEST(HeldFolder, ALevelSwappedForALinkAfterTheHoldIsNeverWrittenThrough) {
         ASSERT_TRUE(testsupport::write_file(other + "/keep.txt", {'k', '\n'}));
         const std::vector<std::string> other_before = tree_of(other);
 
+        std::unique_ptr<UserSeam> seam;
         StepHook swap(c.step, [&] {
             fs::rename(level, aside);
-            fs::create_directory_symlink(other, level);
+            if (!c.foreign) {
+                fs::create_directory_symlink(other, level);
+                return;
+            }
+            // Another user's folder: made here, and this user taken to be someone else from now
+            // on; the folder holding it is one that others can write.
+            fs::create_directories(level);
+            ::chmod(shared.c_str(), 0777);
+            seam = std::make_unique<UserSeam>(unsigned(::geteuid()) + 4242u);
         });
         const Outcome run = convert(level + "/Song.rpp", shared, &swap);
+        seam.reset();
         ASSERT_TRUE(swap.done()) << "no step " << c.step;
         EXPECT_EQ(run.rc, 1) << run.console;
-        EXPECT_TRUE(contains(run.console, "Refused: the folder \"" + level + "\" is a symbolic link."))
-            << run.console;
+        const std::string says = c.foreign ? "\" belongs to another user, in a folder others can write."
+                                           : "\" is a symbolic link.";
+        EXPECT_TRUE(contains(run.console, "Refused: the folder \"" + level + says)) << run.console;
         EXPECT_EQ(tree_of(other), other_before);
         EXPECT_EQ(tree_of(aside), std::vector<std::string>{}) << run.console;
-        EXPECT_TRUE(fs::is_symlink(level));
+        if (c.foreign)
+            EXPECT_EQ(tree_of(level), std::vector<std::string>{});
+        else
+            EXPECT_TRUE(fs::is_symlink(level));
     }
 }
