@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/project_folder_hold.h"
+
 #include "util/console.h"
 #include "loader/ptf_format.h"
 #include "phases/byte_scans.h"
@@ -85,6 +87,11 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     if (!absolute_audio_dir.empty()) run.media.audio_dir = absolute_audio_dir;
     run.media.media_root = path_folder(run.media.audio_dir);
 
+    // The project's folder below the folder --within names, held from here to the run's end:
+    // nothing the run writes there goes through a link planted on the way.
+    const ProjectFolderScope folder_scope;
+    if (!hold_project_folder(options)) return 1;
+
     // Stage 0: opening and the reading phase.
     notify_progress(0, "reading");
     PTFFormat ptf;  // lives until the run ends
@@ -141,6 +148,8 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     // Report phase: report text, summary line, the report file under --report.
     if (result || options.write_report || progress) run_report_phase(run, ptf, options, model, result);
+    // The held folder must still be the one the project's path names.
+    if (!project_folder_kept(run, options)) return 1;
     // Finish: closing notes, the usage body, the --want-params file, the end text of a check.
     finish_conversion(run, ptf, &memo, options, model);
     if (finished_model) *finished_model = std::move(model);

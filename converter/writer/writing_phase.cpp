@@ -31,6 +31,7 @@ bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const Conv
     // own while the next tracks are written; a small one is written as it is made.
     if (ptf.length() >= kBytesWorthAThread) file.stream = write_in_background(file.stream);
     run.stats.output_path_in_use = file.path;
+    run.stats.output_name_new = file.reserved;
 
     const CNumericLocale c_numbers;  // "." decimals whatever the locale
     WriterContext context;
