@@ -719,26 +719,28 @@ ApplicationWindow {
     readonly property var logoLab: logoLabLoader.item
     readonly property var logoBig: logoBigLoader.item
 
+    // Given by their files: as shipped their types are never compiled.
     Loader {
         id: logoPrefsLoader
         active: backend.devTools === true
-        sourceComponent: LogoPrefs {}
+        source: "brand/LogoPrefs.qml"
     }
     Loader {
         id: logoBigLoader
         active: backend.devTools === true
-        sourceComponent: LogoPreview { transientParent: win }
+        Component.onCompleted: setSource(Qt.resolvedUrl("brand/lab/LogoPreview.qml"), { transientParent: win })
     }
     Loader {
         id: logoLabLoader
         active: backend.devTools === true
-        sourceComponent: LogoLab {
-            transientParent: win
-            onPicked: (draft, plate) => win.logoPrefs.storePicked(draft, plate)
-            onScaled: scale => win.logoPrefs.storeScaled(scale)
-            onStyled: (key, value) => win.logoPrefs.storeStyled(key, value)
-            onBigRequested: win.logoBig.open()
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("brand/lab/LogoLab.qml"), { transientParent: win })
+    }
+    Connections {
+        target: logoLabLoader.item
+        function onPicked(draft, plate) { win.logoPrefs.storePicked(draft, plate) }
+        function onScaled(scale) { win.logoPrefs.storeScaled(scale) }
+        function onStyled(key, value) { win.logoPrefs.storeStyled(key, value) }
+        function onBigRequested() { win.logoBig.open() }
     }
     Action {
         id: devLogos
