@@ -362,6 +362,13 @@ int main(int argc, char** argv) {
     QStringList unreadable;
     const QStringList paths = single_instance::paths_in(args.paths, &unreadable);
 
+    // The Theme is made before the window: its FontLoaders put the brand faces in then. A face
+    // put in once the window is up has every text of the window laid out again at its first
+    // frame.
+    {
+        QQmlComponent theme_first(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Sesquin/theme/ThemeFirst.qml")));
+        delete theme_first.create();
+    }
     engine.load(main_qml);
     window_types.reset();
     if (!paths.isEmpty() || !unreadable.isEmpty()) add_paths(backend, paths, unreadable, false);

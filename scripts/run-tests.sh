@@ -74,7 +74,8 @@ bash scripts/windows-e2e.sh build/test/converter/sesquin build/win/converter/ses
 bash scripts/windows-app-tests.sh build/win/vantrel "$qt_windows/win" build/win/app-tests \
   build/win/app/vantrel_*_test.exe
 bash scripts/windows-app-e2e.sh build/win/vantrel build/release/app/vantrel \
-  build/release/converter/tests/make_demo_session build/win/app-e2e build/shots/windows
+  build/release/converter/tests/make_demo_session build/win/app-e2e build/shots/windows \
+  build/win/app/vantrel_window_flash_check.exe
 bash scripts/windows-app-promises.sh build/win/vantrel build/release/converter/tests/make_demo_session build/release/converter/tests/make_large_session build/win/app/vantrel_end_session.exe \
   build/win/app/vantrel_explorer_stand_in.exe build/win/app-promises build/shots/windows
 echo "windows stage: $(( $(date +%s) - windows_start )) s"

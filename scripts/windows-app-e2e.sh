@@ -11,9 +11,11 @@
 #   - closing the window quits in order (running.json removed), and the next start finds the
 #     conversion in its history and offers no crash report;
 #   - the "system" look follows Windows' light or dark setting for apps, and the App settings
-#     open as a window of their own (dialog-window.png).
+#     open as a window of their own (dialog-window.png);
+#   - with FLASH_CHECK (vantrel_window_flash_check.exe), the taskbar flash's request is taken
+#     by FlashWindowEx for a real window in the same X server.
 #
-#   scripts/windows-app-e2e.sh DEPLOYED_FOLDER LINUX_VANTREL MAKE_DEMO_SESSION WORK_FOLDER SHOTS_FOLDER
+#   scripts/windows-app-e2e.sh DEPLOYED_FOLDER LINUX_VANTREL MAKE_DEMO_SESSION WORK_FOLDER SHOTS_FOLDER [FLASH_CHECK]
 #
 # The renderer under Wine is Qt Quick's OpenGL one (QSG_RHI_BACKEND=opengl: Wine's OpenGL over
 # Mesa's software rasteriser); the Linux program draws with the software scene graph as its
@@ -34,6 +36,7 @@ make_demo=$(realpath "$3")
 mkdir -p "$4" "$5"
 work=$(realpath "$4")
 shots=$(realpath "$5")
+flash_check=${6:+$(realpath "$6")}
 wait_s=${WINDOWS_APP_E2E_WAIT_S:-180}
 fail_shot="$shots/failed.png"
 wine_find
@@ -59,6 +62,13 @@ win_data="$appdata/vantrel"
 rm -rf "$win_data"
 mkdir -p "$win_data"
 session_win=$(winpath "$work/windows/sessions/Demo/Demo.ptx")
+
+# 0. The platform layer's taskbar flash, on a real window of its own (about 1 s).
+if [ -n "$flash_check" ]; then
+  log="$work/windows/flash-check.log"
+  "$wine_cmd" "$flash_check" >"$log" 2>&1 || fail "the taskbar flash check failed"
+  while IFS= read -r line; do pass "$line"; done < <(tr -d '\r' < "$log" | sed -n 's/^  ok    /the taskbar flash: /p')
+fi
 
 start_windows() {
   log="$work/windows/vantrel-$1.log"

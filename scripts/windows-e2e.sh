@@ -232,6 +232,15 @@ both "convert Séance Ω.ptx" --no-pause "uni/Séance Ω.ptx" -o "out/Séance Ω
   --usage-json "out/Séance Ω-usage.json"
 both "convert Séance Ω.ptx (two words)" --no-pause "uni/Séance" "Ω.ptx" -o "out/Séance Ω.rpp"
 
+# --within: the project's folder held by handle below the folder named, the same bytes as a run
+# without it; a level that is missing, a file, or a folder not inside it refused in the same
+# words. (Wine plants no reparse point, so the link refusal is the Linux tests' alone.)
+both "within, the folder itself" --no-pause sessions/TestPTX.ptx -o out/W.rpp --within out --report
+both "within, a level below" --no-pause sessions/TestPTX.ptx -o ./uni/W.rpp --within . --report
+both "within, a missing level" --no-pause sessions/TestPTX.ptx -o out/none/W.rpp --within out --report
+both "within, a file for a level" --no-pause sessions/TestPTX.ptx -o "uni/Séance Ω.ptx/W.rpp" --within uni
+both "within, not inside it" --no-pause sessions/TestPTX.ptx -o out/W.rpp --within uni
+
 rm -rf "$case_dir"
 
 # The Windows build's GoogleTest programs, each in a fresh folder of its own.

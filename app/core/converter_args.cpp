@@ -236,6 +236,17 @@ ConverterOutput read_converter_output(const std::string& text) {
         if (line.empty()) continue;
         if (starts_with(line, "Wrote: ")) {
             result.written = line.substr(7);
+        } else if (starts_with(line, "Refused: the folder \"")) {
+            static const char* const kLink = "\" is a symbolic link.";
+            static const char* const kForeign = "\" belongs to another user,";
+            constexpr std::size_t kFrom = 21;  // after the opening quote
+            const std::size_t link = line.rfind(kLink);
+            const std::size_t foreign = line.rfind(kForeign);
+            const std::size_t end = link != std::string::npos ? link : foreign;
+            if (end != std::string::npos && end > kFrom) {
+                result.refused_folder = line.substr(kFrom, end - kFrom);
+                result.refused_foreign = link == std::string::npos;
+            }
         } else if (line.find(" already exists - writing ") != std::string::npos) {
             result.name_taken = true;
         } else if (starts_with(line, "Could not write ") || starts_with(line, "Could not open ") ||

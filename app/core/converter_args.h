@@ -30,6 +30,10 @@ struct ConverterOutput {
     std::string written;      // project path from the "Wrote: " line
     std::string error;        // failure line (or the last line when nothing else)
     bool name_taken = false;  // the project was written under another name
+    // The folder a "Refused: the folder "<path>" ..." line named (--within): one that is a
+    // symbolic link, or another user's (`refused_foreign`); empty when none.
+    std::string refused_folder;
+    bool refused_foreign = false;
 };
 
 // Switches that go to the converter only when its --help text lists them;

@@ -64,7 +64,8 @@ bool same_file(const std::string& a, const std::string& b);
 // The system's whole-file copy; an existing target is replaced.
 bool copy_file(const std::string& source, const std::string& target);
 // Moves without ever replacing an existing target; copies and deletes when
-// the target lies on another volume.
+// the target lies on another volume. A link is moved as itself, never what it
+// names; where the system cannot do that, nothing is moved.
 bool move_file(const std::string& source, const std::string& target);
 // Renames over an existing target (used for the final step of a safe write).
 bool replace_file(const std::string& source, const std::string& target);

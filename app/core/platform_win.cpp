@@ -278,9 +278,34 @@ bool copy_file(const std::string& source, const std::string& target) {
     return CopyFileW(s.c_str(), t.c_str(), TRUE) != 0;
 }
 
+namespace {
+
+// Whether a move of the name moves the name itself. Windows moves a link as itself, and a
+// handle opened on it with FILE_FLAG_OPEN_REPARSE_POINT is the link's. Wine shows a link to a
+// folder as a reparse point but opens, and moves, the folder it names; there the handle is
+// the folder's.
+bool moves_as_itself(const std::wstring& w) {
+    const DWORD a = GetFileAttributesW(w.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    HANDLE h = CreateFileW(w.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool itself = GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    CloseHandle(h);
+    return itself;
+}
+
+}  // namespace
+
 bool move_file(const std::string& source, const std::string& target) {
     std::wstring s = wpath(source), t = wpath(target);
     if (s.empty() || t.empty()) return false;
+    // A link that would not move as itself is not moved: what it names stays where it is.
+    if (!moves_as_itself(s)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
     // Copy-allowed only: another volume copies and deletes; an existing
     // target is never replaced.
     return MoveFileExW(s.c_str(), t.c_str(), MOVEFILE_COPY_ALLOWED) != 0;

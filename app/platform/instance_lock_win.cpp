@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform.h"
+
 namespace instance_lock {
 
 namespace {
@@ -99,13 +101,14 @@ Outcome take(const QString& folder, const QString& socket, QString* holder, QStr
         }
     }
     // Something at the name that is not a lock file of this user's alone is never used: it is
-    // set aside, as a data file that cannot be read is, and a new lock made.
+    // set aside, as a data file that cannot be read is, and a new lock made. The move is the
+    // data files' own, which moves a link as itself or not at all.
     QString asideNotice;
     if (!odd.isEmpty()) {
         const QString aside = QStringLiteral("vantrel.lock.unreadable-") +
                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         const QString asidePath = QDir::toNativeSeparators(folder + QLatin1Char('/') + aside);
-        if (!MoveFileExW(wide(path), wide(asidePath), 0)) {
+        if (!vadodo::RealFileOps().move_file(path.toStdString(), asidePath.toStdString())) {
             if (problem)
                 *problem = QStringLiteral("vantrel cannot use its lock file %1 (%2), and could not set it aside. "
                                           "Remove it and start vantrel again.")

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ bool still_there(const Opened& opened, const std::string& chosen, const std::vec
 // Removes the plain file `name` (never a link or a folder) in the folder `opened` holds, by
 // handle. True when it is gone.
 bool remove_in(const Opened& opened, const std::string& name);
+
+// Creates the plain file `name` new in the folder `opened` holds, by handle (never through a
+// link at the name, never over anything there), with the permission bits `mode` where the system
+// has them, for binary writing. Null when it cannot be made: `exists` then tells whether
+// something was at the name, `error` the system's words.
+std::FILE* create_in(const Opened& opened, const std::string& name, unsigned mode, bool& exists, std::string& error);
 
 // Tests: the user id taken as this user's in the owner check (the process's own when 0 is
 // given); there is no second user to own a folder in a test.

@@ -109,6 +109,29 @@ bool still_there(const Opened& opened, const std::string& chosen, const std::vec
     return again.ok() && again.held && again.device == opened.device && again.node == opened.node;
 }
 
+std::FILE* create_in(const Opened& opened, const std::string& name, unsigned mode, bool& exists, std::string& error) {
+    exists = false;
+    error.clear();
+    if (!opened.ok() || !opened.held || !plain_name(name)) {
+        error = std::strerror(EINVAL);
+        return nullptr;
+    }
+    const int dir = static_cast<const Fd*>(opened.held.get())->fd;
+    const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        exists = errno == EEXIST;
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* f = ::fchmod(fd, mode_t(mode & 0777)) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlinkat(dir, name.c_str(), 0);
+    }
+    return f;
+}
+
 bool remove_in(const Opened& opened, const std::string& name) {
     if (!opened.ok() || !opened.held || !plain_name(name)) return false;
     const int dir = static_cast<const Fd*>(opened.held.get())->fd;

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <string>
 #include <vector>
 
@@ -124,6 +127,40 @@ bool still_there(const Opened& opened, const std::string& chosen, const std::vec
     if (!opened.ok() || !opened.held) return false;
     const Opened again = open_below(chosen, levels, false);
     return again.ok() && again.held && again.device == opened.device && again.node == opened.node;
+}
+
+std::FILE* create_in(const Opened& opened, const std::string& name, unsigned, bool& exists, std::string& error) {
+    exists = false;
+    error.clear();
+    if (!opened.ok() || !opened.held || !plain_name(name)) {
+        error = system_words(ERROR_INVALID_NAME);
+        return nullptr;
+    }
+    // The levels are held and none can be renamed: the path walked still leads through them.
+    const auto* handles = static_cast<const Handles*>(opened.held.get());
+    const std::wstring file = wide(joined(handles->path, name));
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        exists = err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS;
+        error = system_words(err);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        DeleteFileW(file.c_str());
+        error = system_words(ERROR_TOO_MANY_OPEN_FILES);
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) {
+        _close(fd);
+        DeleteFileW(file.c_str());
+        error = system_words(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return f;
 }
 
 bool remove_in(const Opened& opened, const std::string& name) {

@@ -1,7 +1,8 @@
 // The system's side of the window services: native visibility, showing a window without
-// activating it, the system's part of a window's diagnostic line, and the native backdrop
-// painted before the scene draws. One implementation per system
-// (window_platform_<system>.cpp); where the system has nothing to add, the calls do nothing.
+// activating it, the system's part of a window's diagnostic line, the taskbar entry's call for
+// attention, and the native backdrop painted before the scene draws. One implementation per
+// system (window_platform_<system>.cpp); where the system has nothing to add, the calls do
+// nothing.
 #pragma once
 
 #include <QColor>
@@ -22,6 +23,10 @@ void show_without_activating(QWindow* window);
 // visible=.. layered=.. topmost=.. iconic=..", then, when `over` is given, " above-app=.."
 // and " foreground=.."); empty where the system has none.
 QString native_state(QWindow* window, QWindow* over);
+
+// Flashes the window's taskbar entry until the window comes to the front (Windows:
+// FlashWindowEx on the taskbar button, no count, the system's rate; elsewhere Qt's alert).
+void flash_until_front(QWindow* window);
 
 // Gives the window's native background the colour until the scene draws over it, and the
 // title bar the same colour. The text of the note to log, or empty when nothing was done.

@@ -13,6 +13,10 @@ void show_without_activating(QWindow* window) {
 
 QString native_state(QWindow*, QWindow*) { return {}; }
 
+void flash_until_front(QWindow* window) {
+    if (window) window->alert(0);
+}
+
 QString set_backdrop(QWindow*, const QColor&) { return {}; }
 
 }  // namespace window_platform

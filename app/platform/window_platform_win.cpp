@@ -1,8 +1,9 @@
 // Windows: visibility and showing through user32, the diagnostic fields of the native window,
-// and the backdrop: the window class's background brush, a native event filter that paints
-// the client area with it on background erase and on resize, and the title-bar colours and
-// dark mode through dwmapi.dll, loaded at run time.
+// the taskbar flash (window_flash_win.cpp), and the backdrop: the window class's background
+// brush, a native event filter that paints the client area with it on background erase and on
+// resize, and the title-bar colours and dark mode through dwmapi.dll, loaded at run time.
 #include "platform/window_platform.h"
+#include "platform/window_flash_win.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -122,6 +123,15 @@ QString native_state(QWindow* window, QWindow* over) {
         s += QStringLiteral(" foreground=") + QLatin1String(who);
     }
     return s;
+}
+
+void flash_until_front(QWindow* window) {
+    if (!window) return;
+    if (!on_windows()) {
+        window->alert(0);
+        return;
+    }
+    window_flash::flash_until_front(hwnd_of(window));
 }
 
 QString set_backdrop(QWindow* window, const QColor& colour) {

@@ -1,5 +1,6 @@
 #include "runs/run_relay.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -166,6 +167,18 @@ private:
         return {};
     }
 
+    // The row's message for the folder the converter refused, as a level of the project's walk.
+    QString converterRefusal() const {
+        const QString chosen = QString::fromStdString(guardChosen_);
+        const QString at = run_output::clean(QDir::fromNativeSeparators(wrote_.refused()));
+        run_folders::Opened opened;
+        opened.refusal = wrote_.refusedForeign() ? run_folders::Refusal::foreign : run_folders::Refusal::link;
+        opened.at = at.toStdString();
+        opened.level = int(run_folder_walk::levels_below(chosen, at).size()) - 1;
+        return run_folder_walk::refusal_text(
+            opened, std::vector<run_folder_walk::Kind>(guardLevels_.size() + 1, run_folder_walk::Kind::project));
+    }
+
     // The journal's end line written without waiting for the disk is put there, and the events
     // held back for it are told.
     void flushJournal() {
@@ -244,9 +257,16 @@ private:
         if (code == 0 && status == QProcess::NormalExit && !start_failed && !stopAsked_ &&
             run_output::made_by_run(wrote_.wrote(), project_, before_))
             ended.written = wrote_.wrote();
+        // The converter refused a folder on the project's way (--within: swapped for a link or
+        // another user's folder after the check here): the row says so in the words of a refusal
+        // made here.
+        if (guard_ && !stopAsked_ && code != 0 && !wrote_.refused().isEmpty()) {
+            ended.written.clear();
+            ended.refusal = converterRefusal();
+        }
         // The folder checked before the start must still be the one the path names: one swapped
         // for a link meanwhile had the converter write elsewhere, and that counts for nothing.
-        if (guard_ && !stopAsked_ && !run_folders::still_there(*guard_, guardChosen_, guardLevels_)) {
+        else if (guard_ && !stopAsked_ && !run_folders::still_there(*guard_, guardChosen_, guardLevels_)) {
             ended.written.clear();
             ended.refusal = run_folder_walk::replaced_text(run_folder_walk::Kind::project, QFileInfo(project_).path());
         }

@@ -32,8 +32,9 @@ struct RelayJob {
     bool separateChannels = false;  // progress lines on standard error, the rest on standard output
     QString project;                // the project asked for (clean absolute path)
     // The folder the user chose for it (clean absolute path): the levels from there down to the
-    // project's folder are opened by handle before the converter starts, never through a link.
-    // Empty: the project's folder is made as it is named.
+    // project's folder are opened by handle before the converter starts, never through a link,
+    // and a converter that takes --within is given it to open them again and write through its
+    // own handles. Empty: the project's folder is made as it is named.
     QString destination;
     QString reportDir;              // the row's own report folder, checked the same way; empty for none
     QString usageFile;              // removed before the start; empty for none

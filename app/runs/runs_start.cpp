@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
 #include "runs/output_cap.h"
+#include "runs/run_folder_walk.h"
 #include "runs/run_output.h"
 #include "appstate.h"
 #include "converter_args.h"
@@ -163,6 +165,7 @@ void Runs::handRows() {
     const bool progress_lines = vadodo::help_lists_flag(conv_.help, "--progress");
     const QString usage_dir = host_->usageShare() ? usageFolder() : QString();
     const bool usage_flag = !usage_dir.isEmpty() && vadodo::help_lists_flag(conv_.help, "--usage-json");
+    const bool within_flag = vadodo::help_lists_flag(conv_.help, "--within");
     while (run_.handPos < run_.runRows.size() && run_.handed.size() + jobs.size() < kAhead) {
         const std::size_t pos = run_.handPos++;
         const int row = run_.runRows[pos];
@@ -190,11 +193,20 @@ void Runs::handRows() {
             args.emplace_back("--usage-shared");
         }
         if (progress_lines) args.emplace_back("--progress");
+        const QString destination = run_output::clean(q(doc().resolve_dir(std::uint64_t(row))));
+        // The converter opens the same levels by handle again and writes through them only: a
+        // folder swapped for a link after the relay's check is refused there too.
+        const QString folder = QFileInfo(project).path();
+        if (within_flag && !destination.isEmpty() &&
+            (folder == destination || !run_folder_walk::levels_below(destination, folder).empty())) {
+            args.emplace_back("--within");
+            args.push_back(u(QDir::toNativeSeparators(destination)));
+        }
         job.exe = conv_.exe;
         for (const std::string& a : args) job.args.append(q(a));
         job.separateChannels = progress_lines;
         job.project = project;
-        job.destination = run_output::clean(q(doc().resolve_dir(std::uint64_t(row))));
+        job.destination = destination;
         job.reportDir = run_output::clean(q(r.report_dir_override));
         if (journal_) {
             auto journal = std::make_shared<JournalRow>();

@@ -22,6 +22,7 @@
 #include "media_place.h"
 #include "platform.h"
 #include "platform/run_folders.h"
+#include "platform/window_platform.h"
 #include "session_scan.h"
 #include "queue.h"
 
@@ -97,7 +98,7 @@ void Runs::notifyIfAway() {
     for (QWindow* w : QGuiApplication::topLevelWindows())
         if (w->handle() && static_cast<quintptr>(w->winId()) == host_->nativeWindow()) window = w;
     if (!window || window->isActive()) return;
-    window->alert(0);  // the taskbar entry asks for attention until the window is in front
+    window_platform::flash_until_front(window);  // the taskbar entry asks for attention until the window is in front
     notifySay(QStringLiteral("vantrel"),
               run_.progressText.isEmpty() ? QStringLiteral("The run has finished.") : run_.progressText);
 }

@@ -23,12 +23,19 @@ void WroteLine::feed(int channel, const QByteArray& bytes, bool final) {
 
 void WroteLine::clear() {
     wrote_.clear();
+    refused_.clear();
+    refusedForeign_ = false;
     lines_[0].clear();
     lines_[1].clear();
 }
 
 void WroteLine::line(const QByteArray& text) {
-    if (text.size() > kMaxWroteLine || !text.contains("Wrote: ")) return;
-    const std::string written = vadodo::read_converter_output(text.toStdString()).written;
-    if (!written.empty()) wrote_ = QString::fromStdString(written);
+    if (text.size() > kMaxWroteLine || (!text.contains("Wrote: ") && !text.contains("Refused: the folder ")))
+        return;
+    const vadodo::ConverterOutput out = vadodo::read_converter_output(text.toStdString());
+    if (!out.written.empty()) wrote_ = QString::fromStdString(out.written);
+    if (!out.refused_folder.empty()) {
+        refused_ = QString::fromStdString(out.refused_folder);
+        refusedForeign_ = out.refused_foreign;
+    }
 }

@@ -1,5 +1,6 @@
-// Following a converter's output for the project it says it wrote: the last "Wrote:" line,
-// whichever channel it comes on and however the output is split into reads.
+// Following a converter's output for the project it says it wrote (the last "Wrote:" line) and
+// the folder it refused to write through (the last "Refused: the folder" line), whichever
+// channel they come on and however the output is split into reads.
 #pragma once
 
 #include <QByteArray>
@@ -16,11 +17,17 @@ public:
     void feed(int channel, const QByteArray& bytes, bool final);
     // The path the last "Wrote:" line named; empty when none did.
     const QString& wrote() const { return wrote_; }
+    // The folder the last refusal line named (a link, or another user's when `refusedForeign`);
+    // empty when none did.
+    const QString& refused() const { return refused_; }
+    bool refusedForeign() const { return refusedForeign_; }
     void clear();
 
 private:
     void line(const QByteArray& text);
 
     QString wrote_;
+    QString refused_;
+    bool refusedForeign_ = false;
     QByteArray lines_[2];  // each channel's line not ended yet
 };

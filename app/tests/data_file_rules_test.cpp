@@ -105,6 +105,63 @@ TEST(DataFiles, WhatCannotBeReadIsSetAsideAndTheNextSaveMakesAPlainFile) {
     if (skipped) GTEST_SKIP() << "the link case: " << kNoSymlinks;
 }
 
+// A link to a folder at a data file's name is never written through, and the folder it names
+// stays where it is, as it is: the link itself is set aside, or, where the system would move
+// the folder in its place (Wine), the name is left as it is and not written, and the notice
+// says so.
+TEST(DataFiles, ALinkToAFolderIsNeitherWrittenThroughNorMoved) {
+    if (!folder_symlinks_work()) GTEST_SKIP() << kNoSymlinks;
+    const bool set_aside_as_itself = folder_links_move_as_themselves();
+    struct Case {
+        const char* what;
+        bool read_first;  // the loader reads it first; else a save meets it
+        QString told_aside;
+        QString told_left;
+    };
+    const Case cases[] = {
+        {"read", true,
+         QStringLiteral("vantrel could not read queue.tsv (it is a symbolic link). The file was set aside as "),
+         QStringLiteral("vantrel could not read queue.tsv (it is a symbolic link). The file is left as it is and "
+                        "vantrel will not write it.")},
+        {"saved over", false, QStringLiteral("was not a plain file (it is a symbolic link). It was set aside as "),
+         QStringLiteral("Could not save queue.tsv (it is a symbolic link). vantrel keeps what you changed and "
+                        "tries again.")},
+    };
+    const QString victim = home() + QStringLiteral("/victim-folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh fresh;
+        QDir(victim).removeRecursively();
+        write_file(victim + QStringLiteral("/keep.txt"), "the user's folder");
+        ASSERT_TRUE(make_symlink(victim, at(QStringLiteral("queue.tsv"))));
+        DataFiles files(dir());
+        if (c.read_first) {
+            std::string text;
+            EXPECT_FALSE(files.read("queue.tsv", data_files::kQueueMaxBytes, text));
+        }
+        const bool written = files.write("queue.tsv", "rows\n");
+        const QString notice = files.dataNotice();
+        if (set_aside_as_itself) {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(notice.contains(c.told_aside)) << notice.toStdString();
+            const QStringList aside = set_aside(QStringLiteral("queue.tsv"));
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(is_link(at(aside[0])));
+            EXPECT_TRUE(is_plain(at(QStringLiteral("queue.tsv"))));
+            EXPECT_EQ(read_file(at(QStringLiteral("queue.tsv"))), QByteArray("rows\n"));
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(notice.contains(c.told_left)) << notice.toStdString();
+            EXPECT_TRUE(set_aside(QStringLiteral("queue.tsv")).isEmpty());
+            EXPECT_TRUE(is_link(at(QStringLiteral("queue.tsv"))));
+        }
+        // The folder the link names: where it was, as it was, nothing written into it.
+        EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("keep.txt")});
+        EXPECT_EQ(read_file(victim + QStringLiteral("/keep.txt")), QByteArray("the user's folder"));
+    }
+}
+
 // Read in blocks, a data file is taken whole or not at all: what was handed on before the file
 // was refused (a second name elsewhere is found only once it has been read) is called back.
 TEST(DataFiles, ABlockReadTakesTheFileOrNothing) {

@@ -484,7 +484,8 @@ TEST(DataFolderLock, AnotherUsersHeldLockIsLeftAlone) {
 #else
 // What is at the lock's name but is not a plain file of this user's alone is never opened
 // through: it is set aside, the notice says why in plain words, and a lock of the program's own
-// is taken (Windows: a second name and a folder; Wine makes no symbolic links).
+// is taken (Windows: a second name and a folder; Wine makes no symbolic links of its own, and
+// a link to a folder is the next test's).
 TEST(DataFolderLock, AStrayFileAtItsNameIsSetAsideAndTheLockTaken) {
     const QString victim = vantrel_test::home() + QStringLiteral("/victim.txt");
     vantrel_test::write_file(victim, "private");
@@ -506,5 +507,40 @@ TEST(DataFolderLock, AStrayFileAtItsNameIsSetAsideAndTheLockTaken) {
         EXPECT_TRUE(problem.contains(QStringLiteral("vantrel.lock"))) << problem.toStdString();
         EXPECT_EQ(read_file(victim), QByteArray("private"));
     }
+}
+
+// A link to a folder at the lock's name is never opened through and the folder it names stays
+// where it is, as it is: the link itself is set aside and a lock taken, or, where the system
+// would move the folder in its place (Wine), no lock is taken and the notice says to remove it.
+TEST(DataFolderLock, ALinkToAFolderAtItsNameIsNeitherOpenedThroughNorMoved) {
+    if (!vantrel_test::folder_symlinks_work()) GTEST_SKIP() << vantrel_test::kNoSymlinks;
+    const QString victim = vantrel_test::home() + QStringLiteral("/victim-folder");
+    vantrel_test::write_file(victim + QStringLiteral("/keep.txt"), "private");
+    const QString folder = vantrel_test::home() + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString lock = folder + QStringLiteral("/vantrel.lock");
+    ASSERT_TRUE(vantrel_test::make_symlink(victim, lock));
+    QString holder, problem;
+    const instance_lock::Outcome got =
+        instance_lock::take(folder, QStringLiteral("/run/c/instance"), &holder, &problem);
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("vantrel.lock.unreadable-*")},
+                                                     QDir::AllEntries | QDir::System);
+    if (vantrel_test::folder_links_move_as_themselves()) {
+        EXPECT_EQ(got, instance_lock::Outcome::taken);
+        ASSERT_EQ(aside.size(), 1) << problem.toStdString();
+        EXPECT_TRUE(vantrel_test::is_link(folder + u'/' + aside.first()));
+        EXPECT_TRUE(problem.contains(QStringLiteral("(it is a symbolic link)"))) << problem.toStdString();
+        EXPECT_EQ(read_file(lock), QByteArray("/run/c/instance\n"));
+    } else {
+        EXPECT_EQ(got, instance_lock::Outcome::unsafe);
+        EXPECT_TRUE(aside.isEmpty());
+        EXPECT_EQ(problem, QStringLiteral("vantrel cannot use its lock file %1 (it is a symbolic link), and could not "
+                                          "set it aside. Remove it and start vantrel again.")
+                               .arg(QDir::toNativeSeparators(lock)));
+        EXPECT_TRUE(vantrel_test::is_link(lock));
+    }
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("keep.txt")});
+    EXPECT_EQ(read_file(victim + QStringLiteral("/keep.txt")), QByteArray("private"));
 }
 #endif

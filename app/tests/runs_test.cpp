@@ -12,9 +12,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -843,4 +845,108 @@ TEST(RunFolders, AFolderReplacedWhileConvertingIsNotRecorded) {
         << rig.queue.doc.rows[std::size_t(row)].note;
     EXPECT_TRUE(rig.history.records.empty());
     EXPECT_EQ(rig.runs.lastRunMade(), 0);
+}
+
+// The project folder swapped for a link after the run's check and before the real converter
+// writes: the converter, started through a stand-in that makes the swap first (the only thing
+// the stand-in does), opens the folder again by handle below the chosen one and refuses it.
+// Nothing reaches the other folder, nothing is left in the folder checked, and the row says
+// the folder is a link.
+TEST(RunFolders, AFolderSwappedBeforeTheConverterWritesIsRefusedByTheConverter) {
+    if (!converter_runs()) GTEST_SKIP() << kNoConverterRuns;
+    const QString root = home() + QStringLiteral("/swap-case");
+    const QString dest = root + QStringLiteral("/shared");
+    const QString other = root + QStringLiteral("/private");
+    QDir().mkpath(dest);
+    write_file(other + QStringLiteral("/keep.txt"), "the other folder's own file\n");
+    const QStringList other_before = tree_of(other);
+
+    const QString sessions = root + QStringLiteral("/sessions/S");
+    QProcess demo;
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(make_demo_session_path(), {sessions});
+    ASSERT_TRUE(demo.waitForFinished(60000));
+    ASSERT_EQ(demo.exitCode(), 0);
+    const QString session = sessions + QStringLiteral("/S.ptx");
+    ASSERT_TRUE(QFile::rename(sessions + QStringLiteral("/Demo.ptx"), session));
+
+    const QString level = dest + QStringLiteral("/S");
+    const QString aside = dest + QStringLiteral("/S.aside");
+    const QString stand_in = root + QStringLiteral("/tool/sesquin");
+    const auto quoted = [](const QString& s) { return u'\'' + s + u'\''; };
+    write_file(stand_in, (QStringLiteral("#!/bin/sh\n"
+                                         "case \"$1\" in --help|--version) exec %1 \"$@\";; esac\n"
+                                         "mv %2 %3 && ln -s %4 %2 || exit 99\n"
+                                         "exec %1 \"$@\"\n")
+                              .arg(quoted(sesquin_path()), quoted(level), quoted(aside), quoted(other)))
+                             .toUtf8());
+    QFile::setPermissions(stand_in, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    Rig rig;
+    rig.setConverter(stand_in);
+    rig.queue.add(session);
+    rig.queue.doc.rows[0].dest_override = u(dest);
+    ASSERT_TRUE(run_to_end(rig));
+
+    ASSERT_TRUE(QFileInfo(level).isSymLink()) << "the stand-in did not swap the folder";
+    const int row = queue_index_of(rig, session);
+    ASSERT_GE(row, 0) << "the row was recorded as converted";
+    EXPECT_EQ(rig.queue.doc.rows[std::size_t(row)].state, int(vadodo::RowState::failed));
+    EXPECT_TRUE(q(rig.queue.doc.rows[std::size_t(row)].note)
+                    .startsWith(QStringLiteral("The project folder \u201cS\u201d is a link to another place.")))
+        << rig.queue.doc.rows[std::size_t(row)].note;
+    EXPECT_EQ(tree_of(other), other_before);
+    EXPECT_EQ(tree_of(aside), QStringList());
+    EXPECT_TRUE(rig.history.records.empty());
+}
+
+// A media copy made in a folder held by handle: a level swapped for a link after the walk does
+// not take the new file elsewhere, and whatever is at the name (a link, a file) is never
+// written through or over.
+TEST(RunFolders, AFileMadeByTheFoldersHandleStaysInTheFolderChecked) {
+    struct Case {
+        const char* what;
+        const char* planted;  // "swap" (the level becomes a link), "link" or "file" at the name
+        bool made;
+    };
+    const Case cases[] = {
+        {"a level swapped for a link after the walk", "swap", true},
+        {"a link at the file's name", "link", false},
+        {"a file at the file's name", "file", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = home() + QStringLiteral("/made-by-handle%1").arg(++n);
+        const QString chosen = root + QStringLiteral("/shared");
+        const QString media = chosen + QStringLiteral("/A/A-Media");
+        const QString other = root + QStringLiteral("/private");
+        QDir().mkpath(media);
+        write_file(other + QStringLiteral("/keep.txt"), "the other folder's own file\n");
+        const QString planted = QString::fromLatin1(c.planted);
+        if (planted == QStringLiteral("link")) ASSERT_TRUE(QFile::link(other + QStringLiteral("/keep.txt"), media + QStringLiteral("/take.wav")));
+        if (planted == QStringLiteral("file")) write_file(media + QStringLiteral("/take.wav"), "already here\n");
+        const QStringList other_before = tree_of(other);
+
+        const run_folders::Opened opened = run_folders::open_below(u(chosen), {"A", "A-Media"}, false);
+        ASSERT_TRUE(opened.ok() && opened.held);
+        if (planted == QStringLiteral("swap")) {
+            ASSERT_TRUE(QDir().rename(chosen + QStringLiteral("/A"), chosen + QStringLiteral("/A.aside")));
+            ASSERT_TRUE(QFile::link(other, chosen + QStringLiteral("/A")));
+        }
+        bool exists = false;
+        std::string error;
+        std::FILE* f = run_folders::create_in(opened, "take.wav", 0644, exists, error);
+        EXPECT_EQ(f != nullptr, c.made) << error;
+        EXPECT_EQ(exists, !c.made);
+        if (f) {
+            std::fputs("copied\n", f);
+            EXPECT_EQ(std::fclose(f), 0);
+        }
+        EXPECT_EQ(tree_of(other), other_before);
+        if (planted == QStringLiteral("swap"))
+            EXPECT_EQ(read_file(chosen + QStringLiteral("/A.aside/A-Media/take.wav")), QByteArray("copied\n"));
+        if (planted == QStringLiteral("file"))
+            EXPECT_EQ(read_file(media + QStringLiteral("/take.wav")), QByteArray("already here\n"));
+    }
 }

@@ -19,7 +19,7 @@ set(VANTREL_AREA_queue
   data_files_test start_files_test unwritable_data_test journal_test run_test facade_test
   compose_test qml_queue_editing qml_queue_run qml_main_window fast_run_window run_kills)
 set(VANTREL_AREA_history
-  history_test history_owner_test history_backend_test delete_test report_test journal_test
+  history_test history_owner_test history_backend_test delete_test trash_test report_test journal_test
   run_test run_endings_test data_files_test facade_test compose_test qml_conversions
   qml_report_windows run_kills)
 set(VANTREL_AREA_checks

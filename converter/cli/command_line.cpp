@@ -149,6 +149,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args, bool pause_
             i += 2;
         } else if (has_value && w == "-o") {
             o.output_path = args[++i];
+        } else if (has_value && w == "--within") {
+            o.within_folder = args[++i];
         } else if (has_value && w == "--audio-dir") {
             o.audio_dir = args[++i];
             o.audio_dir_given = true;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/project_folder_hold.h"
+
 #include "util/console.h"
 #include "loader/ptf_format.h"
 #include "phases/byte_scans.h"
@@ -85,6 +87,11 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     if (!absolute_audio_dir.empty()) run.media.audio_dir = absolute_audio_dir;
     run.media.media_root = path_folder(run.media.audio_dir);
 
+    // The project's folder below the folder --within names, held from here to the run's end:
+    // nothing the run writes there goes through a link planted on the way.
+    const ProjectFolderScope folder_scope;
+    if (!hold_project_folder(options)) return 1;
+
     // Stage 0: opening and the reading phase.
     notify_progress(0, "reading");
     PTFFormat ptf;  // lives until the run ends
@@ -109,31 +116,31 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
     // The marker walk reads the bytes alone: it is made beside the reading phase, which takes
     // it from the memo.
     start_marker_walk(memo);
-    read_session_facts(run, ptf, options, model);
+    read_session_facts(run, ptf, &memo, options, model);
     ptf.release_region_lists();  // the region lists now live in the model
     // So is the sync-offset list, which the first tracks take: made once the region lists'
     // decoding, the reading phase's largest, has given its room back.
     start_sync_offsets_read(memo);
-    const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length());
+    const DamageVerdict damage = scan_session_damage(ptf.bytes(), ptf.length(), &memo);
     report_session_damage(run, damage, ptf.length(), options.check_only);
     // Reading phase, continued: tempo, track names, MIDI, buses, mixer, inserts, plug-in
     // tables, strip binding and the first tracks with their clips (--list ends there).
-    if (!read_session_tracks(run, ptf, options, scans, model)) return 0;
+    if (!read_session_tracks(run, ptf, &memo, options, scans, model)) return 0;
     keep_placements_for_closing_notes(run.session_rate, model);  // the clips now hold what the rest reads
 
     notify_progress(1, "clips");
     // Clips phase: groups, loops, fades, gain, stretch, Clip Effects, Melodyne data.
-    run_clips_phase(run, ptf.bytes(), ptf.length(), options, scans.results(), model);
+    run_clips_phase(run, ptf.bytes(), ptf.length(), &memo, options, scans.results(), model);
 
     notify_progress(2, "tracks");
     // Tracks phase: the output tracks in edit-window order.
-    run_tracks_phase(run, ptf, options, model);
+    run_tracks_phase(run, ptf, &memo, options, model);
 
     notify_progress(3, "writing");
     // Writing phase: the project file (or the null device under --check) and its post-passes;
     // a file that cannot be written ends the run with 1. Then the console summary.
-    if (!write_project(run, ptf, options, model)) return 1;
-    print_console_summary(run, ptf.bytes(), ptf.length(), options, model, ptf.version());
+    if (!write_project(run, ptf, &memo, options, model)) return 1;
+    print_console_summary(run, ptf.bytes(), ptf.length(), &memo, options, model, ptf.version());
 
     notify_progress(4, "media");
     // Media check: missing audio files.
@@ -141,8 +148,10 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
 
     // Report phase: report text, summary line, the report file under --report.
     if (result || options.write_report || progress) run_report_phase(run, ptf, options, model, result);
+    // The held folder must still be the one the project's path names.
+    if (!project_folder_kept(run, options)) return 1;
     // Finish: closing notes, the usage body, the --want-params file, the end text of a check.
-    finish_conversion(run, ptf, options, model);
+    finish_conversion(run, ptf, &memo, options, model);
     if (finished_model) *finished_model = std::move(model);
     return 0;
 }

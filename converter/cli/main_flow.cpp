@@ -11,6 +11,7 @@
 #include "cli/usage_envelope.h"
 #include "util/version.h"
 #include "model/run.h"
+#include "platform/output_folder.h"
 #include "platform/platform.h"
 #include "plugins/catalog.h"
 #include "util/text_util.h"
@@ -144,6 +145,7 @@ int run_sesquin(int argc, char** argv, ConvertFunction convert, PtxSink* sink) {
         // refusal like any other, after the files it was making were removed on the way out.
         current_progress = nullptr;
         remove_unfinished_files();
+        release_output_folder();
         say("\n  Not converted: there was not enough memory to convert this session. Close other "
             "programs and convert it again.\n");
         return finish(1);

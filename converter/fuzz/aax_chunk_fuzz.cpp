@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          "xlnAxaAK", "FabFFC2p", "Abcdefgh"};
     Run run;
     std::vector<PluginRecord> records;
-    decode_insert_states(size ? data : nullptr, size, records);
+    decode_insert_states(size ? data : nullptr, size, nullptr, records);
     if (records.size() > 4) records.resize(4);
     for (const PluginRecord& decoded : records) {
         for (const char* code : kCodes) {

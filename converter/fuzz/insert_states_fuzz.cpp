@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<PluginRecord> records;
-    decode_insert_states(size ? data : nullptr, size, records);
+    decode_insert_states(size ? data : nullptr, size, nullptr, records);
     for (const PluginRecord& r : records) {
         std::map<std::string, double> values;
         read_elck_values(data, r.block_offset, r.state_end, values);

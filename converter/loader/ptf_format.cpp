@@ -10,11 +10,6 @@
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
 
-const std::vector<PTFFormat::MidiNote>& PTFFormat::Region::midi_notes() const {
-    static const std::vector<MidiNote> none;
-    return notes ? *notes : none;
-}
-
 namespace {
 
 // File header, never encrypted: 0x03, a fixed 16-character text, the byte order, the cipher
@@ -83,24 +78,24 @@ void PTFFormat::clear() {
     std::vector<SessionBlock>().swap(tree_);
     has_tree_ = false;
     lists_later_ = false;
-    rate_ = 0;
+    lists_.rate = 0;
     version_ = 0;
     big_endian_ = false;
-    audio_files_.clear();
-    regions_.clear();
-    midi_regions_.clear();
-    tracks_.clear();
-    midi_tracks_.clear();
+    lists_.audio_files.clear();
+    lists_.regions.clear();
+    lists_.midi_regions.clear();
+    lists_.tracks.clear();
+    lists_.midi_tracks.clear();
 }
 
 void PTFFormat::release_region_lists() {
     lists_later_ = false;
     std::vector<SessionBlock>().swap(tree_);
     has_tree_ = false;
-    std::vector<Region>().swap(regions_);
-    std::vector<Region>().swap(midi_regions_);
-    std::vector<Track>().swap(tracks_);
-    std::vector<Track>().swap(midi_tracks_);
+    std::vector<Region>().swap(lists_.regions);
+    std::vector<Region>().swap(lists_.midi_regions);
+    std::vector<Track>().swap(lists_.tracks);
+    std::vector<Track>().swap(lists_.midi_tracks);
 }
 
 // Decrypts bytes_ in place. The first 20 bytes stay as they are; every later byte is XORed
@@ -243,22 +238,22 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
     }
     has_tree_ = true;
 
-    PtfListReader reader(*this, tree_);
+    PtfListReader reader(bytes_.data(), bytes_.size(), order, version_, tree_, lists_);
     // The converter's own decoder takes every little-endian session: the fallback lists of one
     // are decoded only if asked for, which on a large session saves tens of megabytes.
     const bool later = !big_endian_;
     int rc = kNotParsed;
     try {
-        rc = later ? reader.check() : reader.read(target_rate);
+        rc = (later ? reader.check() : reader.read(target_rate)) ? kLoaded : kNotParsed;
     } catch (const std::bad_alloc&) {
         rc = kOutOfMemory;
     }
     if (rc != kLoaded) {
-        audio_files_.clear();
-        regions_.clear();
-        midi_regions_.clear();
-        tracks_.clear();
-        midi_tracks_.clear();
+        lists_.audio_files.clear();
+        lists_.regions.clear();
+        lists_.midi_regions.clear();
+        lists_.tracks.clear();
+        lists_.midi_tracks.clear();
     } else if (later) {
         lists_later_ = true;
         lists_rate_ = target_rate;
@@ -268,7 +263,7 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
 
 int PTFFormat::load_at_own_rate(const std::string& path) {
     int rc = load(path, 48000);
-    const int64_t own = rate_;
+    const int64_t own = lists_.rate;
     if (rc == kLoaded && own > 0 && own != 48000 && !retarget_later_lists(own)) rc = load(path, own);
     return rc;
 }
@@ -282,14 +277,15 @@ bool PTFFormat::retarget_later_lists(int64_t target_rate) {
 void PTFFormat::read_later_lists() const {
     if (!lists_later_) return;
     lists_later_ = false;
-    // Writes only the mutable lists.
-    PtfListReader reader(const_cast<PTFFormat&>(*this), tree_);
+    // Writes only the fallback lists.
+    PtfListReader reader(bytes_.data(), bytes_.size(),
+                         big_endian_ ? ByteOrder::big : ByteOrder::little, version_, tree_, lists_);
     try {
         reader.read_lists(lists_rate_);
     } catch (const std::bad_alloc&) {
-        regions_.clear();
-        midi_regions_.clear();
-        tracks_.clear();
-        midi_tracks_.clear();
+        lists_.regions.clear();
+        lists_.midi_regions.clear();
+        lists_.tracks.clear();
+        lists_.midi_tracks.clear();
     }
 }

@@ -23,6 +23,7 @@
 
 #include "loader/block_container.h"
 #include "loader/large_room.h"
+#include "loader/ptf_records.h"
 
 // A session's bytes, in room that takes large pages for all but its tail.
 using SessionBytes = std::vector<uint8_t, UnfilledRoomAllocator<uint8_t>>;
@@ -44,44 +45,11 @@ public:
     // of thousands of tracks and clips stays in the tens of megabytes).
     static constexpr uint64_t kMaxSessionBytes = uint64_t{1} << 30;
 
-    // One audio file of the session.
-    struct AudioFile {
-        std::string name;      // may be empty
-        uint16_t index = 0;    // the number regions refer to it by
-        int64_t position = 0;  // 0 in the audio-file list; a region's start in a region's copy
-        int64_t length = 0;    // in samples (in a region's copy: the region's length)
-    };
-
-    // One MIDI note of a fallback MIDI region, in ticks relative to its note list.
-    struct MidiNote {
-        int64_t position = 0;  // the stored position minus the note list's zero
-        int64_t length = 0;
-        uint8_t note = 0;
-        uint8_t velocity = 0;
-    };
-
-    // One region of the fallback lists.
-    struct Region {
-        std::string name;
-        uint16_t index = 0;
-        int64_t start = 0;     // in a placement: where it sits on the track
-        int64_t offset = 0;    // into its audio file
-        int64_t length = 0;
-        AudioFile file;        // the audio file it plays (empty for MIDI)
-        // The notes of a MIDI region (null for audio). Shared between a region and the copies
-        // that its placements hold.
-        std::shared_ptr<const std::vector<MidiNote>> notes;
-
-        const std::vector<MidiNote>& midi_notes() const;
-    };
-
-    // One track placement of the fallback lists: a track with one region placed on it.
-    struct Track {
-        std::string name;
-        uint16_t index = 0;
-        uint8_t playlist = 0;  // always 0
-        Region region;         // region index 0xFFFF marks a track without a placement
-    };
+    // The records of the audio-file list and the fallback lists (loader/ptf_records.h).
+    using AudioFile = PtfAudioFile;
+    using MidiNote = PtfMidiNote;
+    using Region = PtfRegion;
+    using Track = PtfTrack;
 
     // When set, load() accepts a version outside 5 to 12 instead of returning -3.
     bool allow_unknown_version = false;
@@ -127,21 +95,27 @@ public:
     const uint8_t* bytes() const { return bytes_.empty() ? nullptr : bytes_.data(); }
     uint64_t length() const { return bytes_.size(); }
     // The session's sample rate in Hz; 0 when not known.
-    int64_t session_rate() const { return rate_; }
+    int64_t session_rate() const { return lists_.rate; }
     // The rate a conversion measures the session in: the session's rate, else 48000 Hz.
-    double rate_or_default() const { return rate_ > 0 ? static_cast<double>(rate_) : 48000.0; }
+    double rate_or_default() const {
+        return lists_.rate > 0 ? static_cast<double>(lists_.rate) : 48000.0;
+    }
     // The session format version (12 for every .ptx saved by Pro Tools 10 and later).
     uint8_t version() const { return version_; }
     // True when the file header marks the session as big-endian (only very old sessions).
     bool big_endian() const { return big_endian_; }
 
-    const std::vector<AudioFile>& audio_files() const { return audio_files_; }
+    const std::vector<AudioFile>& audio_files() const { return lists_.audio_files; }
     // Fallback lists, decoded on the first call after a load that left them for later; empty
     // after release_region_lists() or when memory runs out while they are decoded.
-    const std::vector<Region>& regions() const { return (read_later_lists(), regions_); }
-    const std::vector<Region>& midi_regions() const { return (read_later_lists(), midi_regions_); }
-    const std::vector<Track>& tracks() const { return (read_later_lists(), tracks_); }
-    const std::vector<Track>& midi_tracks() const { return (read_later_lists(), midi_tracks_); }
+    const std::vector<Region>& regions() const { return (read_later_lists(), lists_.regions); }
+    const std::vector<Region>& midi_regions() const {
+        return (read_later_lists(), lists_.midi_regions);
+    }
+    const std::vector<Track>& tracks() const { return (read_later_lists(), lists_.tracks); }
+    const std::vector<Track>& midi_tracks() const {
+        return (read_later_lists(), lists_.midi_tracks);
+    }
 
     // The top-level block tree load() parsed from the decrypted bytes (in the session's byte
     // order) to the depth its readers go (kReaderBlockDepth), kept so later readers need not
@@ -163,19 +137,14 @@ private:
     int unxor_after_read(int read_result);
 
     SessionBytes bytes_;
-    int64_t rate_ = 0;
     uint8_t version_ = 0;
     bool big_endian_ = false;
-    std::vector<AudioFile> audio_files_;
-    // The fallback lists; mutable as they may be decoded on their first read.
-    mutable std::vector<Region> regions_;
-    mutable std::vector<Region> midi_regions_;
-    mutable std::vector<Track> tracks_;
-    mutable std::vector<Track> midi_tracks_;
+    // The rate, the audio files and the fallback lists; mutable as the fallback lists may be
+    // decoded on their first read.
+    mutable PtfLists lists_;
     mutable bool lists_later_ = false;  // load() went through and left the lists for later
     int64_t lists_rate_ = 0;            // the target rate of that load
     std::vector<SessionBlock> tree_;
     bool has_tree_ = false;
 
-    friend class PtfListReader;
 };

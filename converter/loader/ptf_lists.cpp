@@ -23,10 +23,10 @@ constexpr int64_t kTickZero = 1000000000000LL;  // 10^12, tick 0 of musical time
 constexpr size_t kMaxName = 1024;
 constexpr uint64_t kNoteSize = 35;
 
-using AudioFile = PTFFormat::AudioFile;
-using MidiNote = PTFFormat::MidiNote;
-using Region = PTFFormat::Region;
-using Track = PTFFormat::Track;
+using AudioFile = PtfAudioFile;
+using MidiNote = PtfMidiNote;
+using Region = PtfRegion;
+using Track = PtfTrack;
 
 // True when `hay` contains `needle`, in time linear in their lengths (names may be long).
 bool contains(const std::string& hay, const std::string& needle) {
@@ -75,27 +75,25 @@ int64_t scale_value(int64_t value, int64_t target, int64_t rate) {
 
 }  // namespace
 
-PtfListReader::PtfListReader(PTFFormat& ptf, const std::vector<SessionBlock>& top)
-    : ptf_(ptf),
-      top_(top),
-      b_(ptf.bytes_.data()),
-      len_(ptf.bytes_.size()),
-      order_(ptf.big_endian_ ? ByteOrder::big : ByteOrder::little) {}
+PtfListReader::PtfListReader(const uint8_t* bytes, uint64_t length, ByteOrder order,
+                             uint8_t version, const std::vector<SessionBlock>& top,
+                             PtfLists& lists)
+    : lists_(lists), top_(top), b_(bytes), len_(length), order_(order), version_(version) {}
 
-int PtfListReader::read(int64_t target_rate) {
-    if (!read_rate()) return PTFFormat::kNotParsed;
-    if (!read_audio_files()) return PTFFormat::kNotParsed;
-    if (!read_regions_and_tracks()) return PTFFormat::kNotParsed;
+bool PtfListReader::read(int64_t target_rate) {
+    if (!read_rate()) return false;
+    if (!read_audio_files()) return false;
+    if (!read_regions_and_tracks()) return false;
     read_midi();
     scale(target_rate);
-    return PTFFormat::kLoaded;
+    return true;
 }
 
-int PtfListReader::check() {
-    if (!read_rate()) return PTFFormat::kNotParsed;
-    if (!read_audio_files()) return PTFFormat::kNotParsed;
-    if (!has_region_lists()) return PTFFormat::kNotParsed;
-    return PTFFormat::kLoaded;
+bool PtfListReader::check() {
+    if (!read_rate()) return false;
+    if (!read_audio_files()) return false;
+    if (!has_region_lists()) return false;
+    return true;
 }
 
 void PtfListReader::read_lists(int64_t target_rate) {
@@ -146,9 +144,9 @@ bool PtfListReader::read_rate() {
     bool found = false;
     for_each_block(top_, 0x1028, [&](const SessionBlock& blk) {
         found = true;
-        ptf_.rate_ = static_cast<int64_t>(f.num_or0(blk.payload + 4, 4, blk.end()));
+        lists_.rate = static_cast<int64_t>(f.num_or0(blk.payload + 4, 4, blk.end()));
     });
-    return found && ptf_.rate_ >= kMinRate && ptf_.rate_ <= kMaxRate;
+    return found && lists_.rate >= kMinRate && lists_.rate <= kMaxRate;
 }
 
 // ---- audio-file list -----------------------------------------------------------------------
@@ -171,7 +169,7 @@ bool PtfListReader::read_audio_files() {
         declared = f.num_or0(blk.payload + 2, 4, blk.end());
     });
 
-    auto& files = ptf_.audio_files_;
+    auto& files = lists_.audio_files;
     for_each_block(top_, 0x1004, [&](const SessionBlock& list) {
         const size_t first_of_list = files.size();
         for (const SessionBlock& names : list.children) {
@@ -187,7 +185,7 @@ bool PtfListReader::read_audio_files() {
                 if (has(name, ".grp") || has(name, "Audio Files") || has(name, "Fade Files"))
                     continue;
                 bool keep;
-                if (ptf_.version_ < 10 || type[0] != 0)
+                if (version_ < 10 || type[0] != 0)
                     keep = is_sound_type(type);
                 else
                     keep = has(name, ".wav") || has(name, ".aif");
@@ -229,9 +227,9 @@ bool PtfListReader::has_region_lists() const {
 
 bool PtfListReader::read_regions_and_tracks() {
     const Fields f{b_, len_, order_};
-    auto& files = ptf_.audio_files_;
-    auto& regions = ptf_.regions_;
-    auto& tracks = ptf_.tracks_;
+    auto& files = lists_.audio_files;
+    auto& regions = lists_.regions;
+    auto& tracks = lists_.tracks;
     bool any_list = false;
 
     // The audio file a region names: the first entry whose name is empty or whose index is
@@ -320,7 +318,7 @@ bool PtfListReader::read_regions_and_tracks() {
     // MIDI track placeholders: the entries of each 0x2519 list that are not audio tracks. An
     // entry is an audio track when the audio placeholder numbered like the entry has a name
     // contained in the entry's name.
-    auto& midi_tracks = ptf_.midi_tracks_;
+    auto& midi_tracks = lists_.midi_tracks;
     for_each_block(top_, 0x2519, [&](const SessionBlock& list) {
         uint16_t t = 0, m = 0;
         for (const SessionBlock& entry : list.children) {
@@ -493,7 +491,7 @@ void PtfListReader::read_midi() {
         }
     });
 
-    auto& midi_regions = ptf_.midi_regions_;
+    auto& midi_regions = lists_.midi_regions;
     FirstIndex midi_region_by_index;
     auto append_region = [&](Region r) {
         midi_region_by_index.add(r.index, midi_regions.size());
@@ -544,7 +542,7 @@ void PtfListReader::read_midi() {
     });
 
     // MIDI placements: 0x1058 > 0x1057 (one per MIDI track) > 0x1056 > 0x104F.
-    auto& midi_tracks = ptf_.midi_tracks_;
+    auto& midi_tracks = lists_.midi_tracks;
     FirstIndex midi_track_by_index;
     for (size_t i = 0; i < midi_tracks.size(); ++i) midi_track_by_index.add(midi_tracks[i].index, i);
     for_each_block(top_, 0x1058, [&](const SessionBlock& list) {
@@ -579,7 +577,7 @@ void PtfListReader::read_midi() {
 // ---- rate scaling --------------------------------------------------------------------------
 
 void PtfListReader::scale(int64_t target_rate) {
-    const int64_t rate = ptf_.rate_;
+    const int64_t rate = lists_.rate;
     if (target_rate == rate || rate <= 0) return;
     auto s = [&](int64_t& v) { v = scale_value(v, target_rate, rate); };
     auto scale_region = [&](Region& r) {
@@ -589,7 +587,7 @@ void PtfListReader::scale(int64_t target_rate) {
         s(r.file.position);
         s(r.file.length);
     };
-    for (Region& r : ptf_.regions_) scale_region(r);
-    for (Track& t : ptf_.tracks_) scale_region(t.region);
-    for (Track& t : ptf_.midi_tracks_) s(t.region.start);
+    for (Region& r : lists_.regions) scale_region(r);
+    for (Track& t : lists_.tracks) scale_region(t.region);
+    for (Track& t : lists_.midi_tracks) s(t.region.start);
 }

@@ -5,20 +5,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "loader/ptf_format.h"
 #include "loader/block_container.h"
+#include "loader/ptf_records.h"
 
 class PtfListReader {
 public:
-    PtfListReader(PTFFormat& ptf, const std::vector<SessionBlock>& top);
-    // Reads the rate (-4 when missing or out of range), the audio-file list (-4 when files are
-    // declared but none is usable), the regions and audio placements (-4 when the session has
-    // no region or placement list at all), then the MIDI lists; scales the positions to
-    // `target_rate`. Returns 0 or -4.
-    int read(int64_t target_rate);
+    // Reads the decrypted session `bytes` (in byte order `order`, of format `version`, with its
+    // top-level block tree `top`) into `lists`; all must outlive the reader.
+    PtfListReader(const uint8_t* bytes, uint64_t length, ByteOrder order, uint8_t version,
+                  const std::vector<SessionBlock>& top, PtfLists& lists);
+    // Reads the rate (false when missing or out of range), the audio-file list (false when
+    // files are declared but none is usable), the regions and audio placements (false when the
+    // session has no region or placement list at all), then the MIDI lists; scales the
+    // positions to `target_rate`. True when all went through.
+    bool read(int64_t target_rate);
     // The same verdict as read() without decoding the lists: the rate, the audio-file list and
-    // whether a region or placement list is there. Returns 0 or -4.
-    int check();
+    // whether a region or placement list is there.
+    bool check();
     // The region, track and MIDI lists after check() went through, scaled to `target_rate`.
     void read_lists(int64_t target_rate);
 
@@ -30,9 +33,10 @@ private:
     void read_midi();
     void scale(int64_t target_rate);
 
-    PTFFormat& ptf_;
+    PtfLists& lists_;
     const std::vector<SessionBlock>& top_;
     const uint8_t* b_;
     uint64_t len_;
     ByteOrder order_;
+    uint8_t version_;
 };

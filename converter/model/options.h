@@ -7,6 +7,7 @@
 struct ConvertOptions {
     std::string session_path;                 // the .ptx file to convert
     std::string output_path;                  // -o; empty: derived from the session path
+    std::string within_folder;                // --within; empty: the project's folder is taken as named
     std::string audio_dir = "Audio Files";    // --audio-dir; else the session folder + "/Audio Files"
     bool audio_dir_given = false;
     std::string program_path;                 // argv[0]; tables beside the program are found from it

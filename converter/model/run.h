@@ -151,6 +151,7 @@ struct RunStats {
     // Writing phase: output file, tracks and items
     std::string output_path_in_use;   // the project path written (the null device under --check)
     bool project_text_lost = false;   // part of the project text (a freeze block) failed to write
+    bool output_name_new = false;     // the project took a name no file had (not --overwrite)
     int output_tracks = 0;
     int tracks_no_color = 0;
     int items_written = 0;

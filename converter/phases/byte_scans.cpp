@@ -8,10 +8,11 @@
 
 namespace {
 
+// Reads nothing but the bytes (no memo): it runs on a thread of its own.
 ByteScans scan_bytes(const uint8_t* bytes, uint64_t length) {
     ByteScans scans;
     read_bus_names(bytes, length, scans.bus_names);
-    read_clip_records(bytes, length, scans.placements);
+    read_clip_records(bytes, length, nullptr, scans.placements);
     read_clip_pitch(bytes, length, scans.pitch);
     read_clip_records_104f(bytes, length, scans.loop_records);
     return scans;

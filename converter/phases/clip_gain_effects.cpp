@@ -83,12 +83,12 @@ bool unwrap_bounded(const std::string& file_bytes, std::string& out) {
 
 }  // namespace
 
-void apply_clip_gains(RunStats& stats, const uint8_t* bytes, uint64_t length,
+void apply_clip_gains(RunStats& stats, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                       std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
     std::map<std::string, double> gains;
     std::map<std::string, std::vector<GainPoint>> lines;
-    read_clip_gains(bytes, length, gains);
-    read_clip_gain_lines(bytes, length, lines, &stats.clip_gain_count_mismatch);
+    read_clip_gains(bytes, length, memo, gains);
+    read_clip_gain_lines(bytes, length, memo, lines, &stats.clip_gain_count_mismatch);
     stats.clips_gain = 0;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
@@ -139,10 +139,10 @@ bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity) {
     return active;
 }
 
-void apply_clip_effects(RunStats& stats, const uint8_t* bytes, uint64_t length,
+void apply_clip_effects(RunStats& stats, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
     std::map<std::string, std::vector<PxRecord>> effects;
-    read_clip_effects(bytes, length, effects);
+    read_clip_effects(bytes, length, memo, effects);
     if (effects.empty()) return;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
@@ -183,11 +183,11 @@ bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, b
 }
 
 void link_melodyne_documents(RunStats& stats, const uint8_t* bytes, uint64_t length,
-                             const std::string& session_path, bool no_ara,
+                             SessionMemo* memo, const std::string& session_path, bool no_ara,
                              std::map<uint16_t, std::vector<ClipItem>>& clips_by_track,
                              AraEdits& ara) {
     std::map<std::string, uint32_t> clip_sets;
-    decode_clip_blocks(bytes, length, ara.sets, clip_sets);
+    decode_clip_blocks(bytes, length, memo, ara.sets, clip_sets);
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
             const auto found = clip_sets.find(clip.name);

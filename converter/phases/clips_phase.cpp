@@ -13,11 +13,13 @@
 #include "phases/fade_binding.h"
 #include "phases/placement_entries.h"
 
-void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     const ConvertOptions& options,
                      ByteScans& scans, SessionModel& model) {
     ClipsWork work;
     work.bytes = bytes;
     work.length = length;
+    work.memo = memo;
     work.rate = run.session_rate > 0 ? run.session_rate : 48000.0;
     set_time_base(work.time_base, run.tempo_map, run.session_tempo, work.rate);
     work.seconds_per_tick = 60.0 / (work.time_base.default_bpm * 960000.0);
@@ -32,8 +34,8 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
         work.group_contents = std::move(model.clip_group_contents);
         model.clip_groups_read = false;
     } else {
-        agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
-        read_clip_groups(bytes, length, work.group_entries, work.group_contents, [&model] {
+        agree = sync_offsets_in_step(bytes, length, memo, model.regions.audio_regions);
+        read_clip_groups(bytes, length, memo, work.group_entries, work.group_contents, [&model] {
             std::map<int, int64_t> region_lengths;
             for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
             return region_lengths;
@@ -42,14 +44,14 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
             std::vector<RegionRecord>().swap(model.regions.audio_regions);
     }
     if (agree) {  // read only when in step
-        work.kept_sync_offsets = kept_sync_offset_values(bytes, length);
-        if (!work.kept_sync_offsets) read_sync_offsets(bytes, length, work.sync_offsets);
+        work.kept_sync_offsets = kept_sync_offset_values(bytes, length, memo);
+        if (!work.kept_sync_offsets) read_sync_offsets(bytes, length, memo, work.sync_offsets);
     }
     work.clip_lists_in_step = agree;
     model.clip_lists_in_step = agree;
 
     // Steps 2 to 5: playlists, pairing, timebases, positions.
-    read_clip_lists(bytes, length, work.playlists, &work.child_counts);
+    read_clip_lists(bytes, length, memo, work.playlists, &work.child_counts);
     work.placements = std::move(scans.placements);
     pair_tracks_with_playlists(work, model);
     decide_timebases(run.stats, work, model);
@@ -57,7 +59,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
 
     // Steps 6 to 9: placements standing for groups and fades, entry facts, groups flat.
     drop_group_placements(work, model);
-    if (!options.no_fades) read_fades_262f(bytes, length, work.fades);
+    if (!options.no_fades) read_fades_262f(bytes, length, memo, work.fades);
     apply_entry_facts(run.stats, work, model, options.keep_fade_clips);
     flatten_clip_groups(run, work, model);
     // The groups were the audio regions' last readers: their room goes to what follows.
@@ -75,9 +77,9 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const Conv
     bind_fades(run, work, model);
 
     // Steps 13 to 17: gain, Clip Effects, Melodyne, stretch, pitch.
-    apply_clip_gains(run.stats, bytes, length, model.clips_by_track);
-    apply_clip_effects(run.stats, bytes, length, model.clips_by_track);
-    link_melodyne_documents(run.stats, bytes, length, run.session_path, options.no_ara,
+    apply_clip_gains(run.stats, bytes, length, memo, model.clips_by_track);
+    apply_clip_effects(run.stats, bytes, length, memo, model.clips_by_track);
+    link_melodyne_documents(run.stats, bytes, length, memo, run.session_path, options.no_ara,
                             model.clips_by_track,
                             model.ara);
     apply_warp_stretch(run.stats, work, model.clips_by_track);

@@ -20,10 +20,12 @@
 
 struct Run;
 struct ByteScans;
+class SessionMemo;
 
 struct ConvertOptions;
 
 // Runs the whole clips stage over the model's first clips; the placement records, the loop
 // records and the clips' pitch come from `scans`.
-void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     const ConvertOptions& options,
                      ByteScans& scans, SessionModel& model);

@@ -18,11 +18,14 @@
 #include "readers/playlists.h"
 #include "readers/tempo_map.h"
 
+class SessionMemo;
+
 // What the clips stage reads and keeps while it runs: the session bytes, the time base, the
 // playlists and their pairing with the decoded tracks, the fades and the warp maps.
 struct ClipsWork {
     const uint8_t* bytes = nullptr;
     uint64_t length = 0;
+    SessionMemo* memo = nullptr;  // the memo of those bytes, or null
     double rate = 48000.0;
     TimeBase time_base;
     double seconds_per_tick = 60.0 / (120.0 * 960000.0);

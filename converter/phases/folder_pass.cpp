@@ -330,11 +330,11 @@ std::string folder_text(const FolderLayout& layout, int index) {
 }
 
 FolderLayout prepare_folders(RunStats& stats, const uint8_t* bytes, uint64_t length,
-                             const std::vector<TrackRecord>& tracks,
+                             SessionMemo* memo, const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send) {
     std::vector<TrackListEntry> records;
-    read_track_records(bytes, length, records);
+    read_track_records(bytes, length, memo, records);
     ChildLists links;
-    const bool links_read = read_child_lists(bytes, length, links);
+    const bool links_read = read_child_lists(bytes, length, memo, links);
     return run_folder_pass(stats, records, links_read, links, tracks, no_main_send);
 }

@@ -17,6 +17,7 @@
 
 struct Run;
 struct RunStats;
+class SessionMemo;
 
 struct TrackRecord;
 
@@ -35,7 +36,7 @@ FolderLayout run_folder_pass(RunStats& stats, const std::vector<TrackListEntry>&
 
 // Reads the session's track records and folder links and runs the pass.
 FolderLayout prepare_folders(RunStats& stats, const uint8_t* bytes, uint64_t length,
-                             const std::vector<TrackRecord>& tracks,
+                             SessionMemo* memo, const std::vector<TrackRecord>& tracks,
                              const std::set<std::string>& no_main_send);
 
 // The ISBUS text of output track `index`: its folder text, else "0 0".

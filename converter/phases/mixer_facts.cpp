@@ -170,12 +170,11 @@ int32_t strip_output_entry(const uint8_t* bytes, uint64_t length, const StripLis
 }
 
 void colour_by_track(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
-                     const std::vector<StripListEntry>& rows,
-                     int32_t coding) {
+                     SessionMemo* memo, const std::vector<StripListEntry>& rows, int32_t coding) {
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);
     std::vector<uint32_t> display;
-    read_writing_indexes(bytes, length, rows, display);
+    read_writing_indexes(bytes, length, memo, rows, display);
     for (size_t i = 0; i < rows.size(); ++i) {
         const StripListEntry& row = rows[i];
         uint32_t v = i < display.size() ? display[i] : 0;
@@ -345,16 +344,15 @@ void colour_tracks_by_group(RunStats& stats, MixerTables& facts, const std::vect
 }
 
 void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
-                        const std::vector<std::string>& strip_names) {
-
-    facts.track_color_coding = read_flag_20a2_b(bytes, length);
-    facts.clip_color_coding = read_flag_20a2(bytes, length);
+                        SessionMemo* memo, const std::vector<std::string>& strip_names) {
+    facts.track_color_coding = read_flag_20a2_b(bytes, length, memo);
+    facts.clip_color_coding = read_flag_20a2(bytes, length, memo);
 
     std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, rows);
+    decode_track_lists(bytes, length, memo, rows);
 
     std::vector<NamedIndexList> records;
-    read_named_index_lists_202a(bytes, length, records);
+    read_named_index_lists_202a(bytes, length, memo, records);
     int stated = -1;
     const std::vector<NamedIndexList> groups = keep_live_groups(stats, records, stated);
     if (stated >= 0 && static_cast<size_t>(stated) != strip_names.size()) {
@@ -362,22 +360,22 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
         stats.group_strips_stated = stated;
     }
     std::map<int, uint32_t> vca_stored_levels;
-    read_records_2514(bytes, length, rows, vca_stored_levels);
+    read_records_2514(bytes, length, memo, rows, vca_stored_levels);
     build_group_masks(stats, facts, groups, rows, strip_names, vca_stored_levels);
 
     std::vector<ViewState> routing;
-    read_track_routing(bytes, length, rows, routing);
+    read_track_routing(bytes, length, memo, rows, routing);
     for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
         if (!routing[i].comment.empty())
             facts.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
         register_row(facts.view_state_table, rows[i], routing[i]);
     }
     std::vector<StripPatch> patches;
-    read_strip_patches(bytes, length, rows, patches);
+    read_strip_patches(bytes, length, memo, rows, patches);
     for (size_t i = 0; i < rows.size() && i < patches.size(); ++i)
         if (patches[i].first >= 0) register_row(facts.midi_patch_table, rows[i], patches[i]);
     std::vector<RealtimeProps> props;
-    read_records_2502(bytes, length, rows, props);
+    read_records_2502(bytes, length, memo, rows, props);
     for (size_t i = 0; i < rows.size() && i < props.size(); ++i) {
         const RealtimeProps& p = props[i];
         const uint8_t enables[5] = {p.quantize_on, p.duration_on, p.delay_on, p.velocity_on,
@@ -403,7 +401,7 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
         case 4: colour_by_track_type(stats, facts, bytes, length, rows); break;
         case 3: colour_tracks_by_group(stats, facts, groups, rows, strip_names); break;
         case 1:
-        case 2: colour_by_track(stats, facts, bytes, length, rows,
+        case 2: colour_by_track(stats, facts, bytes, length, memo, rows,
                                 facts.track_color_coding); break;
         default: break;
     }

@@ -172,8 +172,9 @@ void name_tracks_by_playlist(RunStats& stats, const ClipsWork& work, SessionMode
         model.playlist_names[i] = stats.alt_playlist_second_flags[i] ? std::string() : name;
         if (!stats.alt_playlist_flags[i]) continue;
         if (!strips_read) {
-            read_mixer_strips(work.bytes, work.length, model.track_names, model.bus_names, strips);
-            read_reading_list(work.bytes, work.length, strips, strip_by_name);
+            read_mixer_strips(work.bytes, work.length, work.memo, model.track_names,
+                              model.bus_names, strips);
+            read_reading_list(work.bytes, work.length, work.memo, strips, strip_by_name);
             strips_read = true;
         }
         const auto strip = strip_by_name.find(name);

@@ -35,13 +35,14 @@
 #include "readers/block_lists.h"
 #include "phases/byte_scans.h"
 
-void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
+void read_session_facts(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                        const ConvertOptions& options, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
-    read_regions_and_tracks(ptf, model.regions);
+    read_regions_and_tracks(ptf, memo, model.regions);
     run.stats.midi_positions_before_zero += model.regions.midi_positions_before_zero;
-    read_audio_file_list(bytes, length, run.media.listed_folders);
+    read_audio_file_list(bytes, length, memo, run.media.listed_folders);
 
     SavedBy saved_by;
     find_pro_tools_version_text(bytes, length, saved_by);
@@ -58,7 +59,7 @@ void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& op
 }
 
 std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t length,
-                                                 const RegionTrackLists& regions,
+                                                 SessionMemo* memo, const RegionTrackLists& regions,
                                                  int& name_scan_hits) {
     name_scan_hits = -1;
     // The names are a set to choose_names: a track's placements come one after another, so a
@@ -74,7 +75,7 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
     choose_names(bytes, length, placement_names, table);
 
     std::vector<StripListEntry> strips;
-    decode_track_lists(bytes, length, strips);
+    decode_track_lists(bytes, length, memo, strips);
     if (strips.empty()) return table;
     std::vector<std::string> rows;
     std::set<std::string> seen;
@@ -110,24 +111,26 @@ void print_track_listing(const Run& run, const SessionModel& model) {
 
 // One track per decoded track index, and one clip per audio placement that has a length and
 // an audio file.
-void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, double notes_rate,
-                        SessionModel& model) {
+void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        double notes_rate, SessionModel& model) {
     const double rate = run.session_rate;
     // The match is kept in the model, so the names it was made from are not needed again.
-    const bool syncs_agree = sync_offsets_in_step(bytes, length, model.regions.audio_regions);
-    release_sync_offset_names(bytes, length);
+    const bool syncs_agree = sync_offsets_in_step(bytes, length, memo, model.regions.audio_regions);
+    release_sync_offset_names(bytes, length, memo);
     std::vector<uint64_t> read_offsets;
-    const std::vector<uint64_t>* kept_offsets = syncs_agree ? kept_sync_offset_values(bytes, length) : nullptr;
-    if (syncs_agree && !kept_offsets) read_sync_offsets(bytes, length, read_offsets);
+    const std::vector<uint64_t>* kept_offsets = syncs_agree ? kept_sync_offset_values(bytes, length, memo) : nullptr;
+    if (syncs_agree && !kept_offsets) read_sync_offsets(bytes, length, memo, read_offsets);
     const std::vector<uint64_t>& sync_offsets = kept_offsets ? *kept_offsets : read_offsets;
     // The clip groups are read while the regions are at hand (the matching may ask their
     // lengths): a session without any needs the regions no more, and frees them below, before
     // the clips take their room.
-    read_clip_groups(bytes, length, model.clip_group_entries, model.clip_group_contents, [&model] {
-        std::map<int, int64_t> region_lengths;
-        for (const auto& r : model.regions.audio_regions) region_lengths[r.index] = r.length;
-        return region_lengths;
-    });
+    read_clip_groups(bytes, length, memo, model.clip_group_entries, model.clip_group_contents,
+                     [&model] {
+                         std::map<int, int64_t> region_lengths;
+                         for (const auto& r : model.regions.audio_regions)
+                             region_lengths[r.index] = r.length;
+                         return region_lengths;
+                     });
     model.clip_groups_read = true;
     model.clip_lists_in_step = syncs_agree;
 
@@ -466,18 +469,18 @@ void dump_lanes(const std::vector<MixerStripRecord>& strips) {
 
 // Mixer strips with their automation, inserts, plug-in tables and caches, strip binding, the
 // colour records, the strip-name index, pair sides and the strips of an unrecognised width.
-void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
-                            SessionModel& model) {
+void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                            const ConvertOptions& options, SessionModel& model) {
     RunStats& stats = run.stats;
 
-    read_mixer_strips(bytes, length, model.track_names, model.bus_names, model.strips);
-    read_automation_lanes(bytes, length, model.strips);
-    read_mixer_values(bytes, length, model.mixer_values);
+    read_mixer_strips(bytes, length, memo, model.track_names, model.bus_names, model.strips);
+    read_automation_lanes(bytes, length, memo, model.strips);
+    read_mixer_values(bytes, length, memo, model.mixer_values);
     if (std::getenv("PTX_DUMP_LANES")) dump_lanes(model.strips);
 
-    read_plugin_inserts(bytes, length, model.channels);
-    decode_insert_states(bytes, length, model.inserts);
-    read_value_block(bytes, length, run.plugins.plugin_id_names);
+    read_plugin_inserts(bytes, length, memo, model.channels);
+    decode_insert_states(bytes, length, memo, model.inserts);
+    read_value_block(bytes, length, memo, run.plugins.plugin_id_names);
 
     load_plugin_tables(run, options.program_path, options.param_files);
     load_plugin_cache_step(run, options.vstini_path, options.session_path, options.program_path,
@@ -486,21 +489,21 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
     // The inserts stay where they are from here on: the strip table points into them.
     bind_inserts_to_strips(run, bytes, length, model);
 
-    read_reading_list(bytes, length, model.strips, model.reading_list);
+    read_reading_list(bytes, length, memo, model.strips, model.reading_list);
     std::vector<std::pair<std::string, int32_t>> colours;
-    run.stats.track_color_off_palette += read_records_2104(bytes, length, colours);
+    run.stats.track_color_off_palette += read_records_2104(bytes, length, memo, colours);
     for (const auto& c : colours) model.mixer.track_colour_records.emplace(c.first, c.second);
 
     for (size_t k = 0; k < model.strips.size(); ++k) model.strip_index[model.strips[k].name] = k;
 
     std::vector<IndexListEntry> index_lists;
-    read_block_list(bytes, length, index_lists);
+    read_block_list(bytes, length, memo, index_lists);
     find_pair_sides(model.channels, index_lists, model.strips, model.pair_sides);
 
     // A VCA master has a fader but no pan, and its lanes are not read: its width is not a
     // question, so it is never listed as a strip of unrecognised width.
     std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, rows);
+    decode_track_lists(bytes, length, memo, rows);
     std::set<std::string> vca_masters;
     for (const StripListEntry& row : rows)
         if (row.kind == kStripVca) vca_masters.insert(row.list_name.empty() ? row.name : row.list_name);
@@ -518,18 +521,19 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, con
 
 }  // namespace
 
-bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
+bool read_session_tracks(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                         const ConvertOptions& options,
                          ByteScansAhead& scans, SessionModel& model) {
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
 
-    run.session_tempo = read_session_tempo(bytes, length, options.tempo_bpm, run.tempo_map);
+    run.session_tempo = read_session_tempo(bytes, length, memo, options.tempo_bpm, run.tempo_map);
 
     model.track_names =
-        choose_track_name_table(bytes, length, model.regions, run.stats.strip_row_name_hits);
+        choose_track_name_table(bytes, length, memo, model.regions, run.stats.strip_row_name_hits);
     run.stats.strip_names = model.track_names;
 
-    collect_midi_chunks(bytes, length, model.midi_chunks);
+    collect_midi_chunks(bytes, length, memo, model.midi_chunks);
     if (options.dump_cc) dump_controller_chunks(model.midi_chunks);
 
     std::vector<std::string> buses = std::move(scans.results().bus_names);
@@ -543,7 +547,7 @@ bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& o
         return false;
     }
 
-    read_mixer_and_inserts(run, bytes, length, options, model);
-    build_first_tracks(run, bytes, length, run.session_rate, model);
+    read_mixer_and_inserts(run, bytes, length, memo, options, model);
+    build_first_tracks(run, bytes, length, memo, run.session_rate, model);
     return true;
 }

@@ -18,6 +18,7 @@ struct Run;
 class ByteScansAhead;
 
 class PTFFormat;
+class SessionMemo;
 struct ChannelRecord;
 struct IndexListEntry;
 struct MixerStripRecord;
@@ -25,19 +26,21 @@ struct ConvertOptions;
 struct SavedBy;
 
 // Session rate, region lists, audio-file folders, saved-by text and colour theme.
-void read_session_facts(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
+void read_session_facts(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                        const ConvertOptions& options, SessionModel& model);
 
 // Tempo and tempo map, track-name table, bus names (from `scans`), the --list listing, sync
 // offsets and the first tracks and clips. Returns false when the run ends here (--list printed
 // its table).
-bool read_session_tracks(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
+bool read_session_tracks(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                         const ConvertOptions& options,
                          ByteScansAhead& scans, SessionModel& model);
 
 // The track-name table: the name scan's table (from the placements' track names), replaced by
 // the strip rows' names when those are all present, all different and differ from it.
 // `name_scan_hits` is the name scan's table size when the strip rows replaced it, else -1.
 std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t length,
-                                                 const RegionTrackLists& regions,
+                                                 SessionMemo* memo, const RegionTrackLists& regions,
                                                  int& name_scan_hits);
 
 // An Avid Trim gain word in dB: +6 dB above 2147483645, else the straight line through the two

@@ -577,7 +577,7 @@ RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in) {
     return facts;
 }
 
-RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
+RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
@@ -587,13 +587,13 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
     const FaderStrips fader_strips(strips);
     const std::vector<std::string> names = routing_channel_names(channels, fader_strips);
     InsertNameTable table;
-    build_insert_name_table(bytes, length, channels, names, table);
+    build_insert_name_table(bytes, length, memo, channels, names, table);
     std::vector<IndexListEntry> lists;
-    read_block_list(bytes, length, lists);
+    read_block_list(bytes, length, memo, lists);
     std::vector<InsertLink> links;
     read_writing_lists(bytes, length, lists, channels, links);
     IdNames key_names;
-    read_id_names_260e(bytes, length, key_names);
+    read_id_names_260e(bytes, length, memo, key_names);
 
     RoutingInputs in;
     in.channels = &channels;

@@ -27,6 +27,7 @@
 struct Run;
 
 struct TrackRecord;
+class SessionMemo;
 
 // One send as a receive on its destination.
 struct ReceiveEntry {
@@ -96,7 +97,7 @@ RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in);
 
 // Reads what the pre-pass needs from the session (name table, index lists, link records, key
 // names) and runs it.
-RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length,
+RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,

@@ -331,7 +331,7 @@ DamageVerdict damage_of_unreadable(const std::string& path) {
     if (probe.unxor(path) != PTFFormat::kLoaded) return v;
     const uint8_t* b = probe.bytes();
     const uint64_t length = probe.length();
-    const DamageVerdict scanned = scan_session_damage(b, length);
+    const DamageVerdict scanned = scan_session_damage(b, length, nullptr);
     if (scanned.kind == DamageVerdict::damaged) return scanned;
     if (scanned.kind == DamageVerdict::incomplete || top_level_chain_cut(b, length)) {
         v.kind = DamageVerdict::incomplete;
@@ -342,12 +342,12 @@ DamageVerdict damage_of_unreadable(const std::string& path) {
 
 }  // namespace
 
-DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length) {
+DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     DamageVerdict v;
     if (!bytes || length <= 9) return v;
 
     uint64_t furthest = 0;
-    if (const MarkerWalk* walk = marker_walk(bytes, length)) {
+    if (const MarkerWalk* walk = marker_walk(bytes, length, memo)) {
         furthest = walk->furthest_header_end;
     } else {
         for (uint64_t p = 0; p <= length - 10; ++p) {

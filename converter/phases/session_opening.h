@@ -10,6 +10,7 @@
 struct Run;
 
 class PTFFormat;
+class SessionMemo;
 
 // Loads `session_path` into `ptf` in the fixed order of calls (at 48000; after -3 again with
 // unknown versions allowed; after a success at another rate once more at that rate) and
@@ -30,7 +31,7 @@ struct DamageVerdict {
 // Looks for signs of truncation or damage in the decrypted bytes: the furthest end of any
 // block header in the buffer, and, when that is the buffer's end, the chain of blocks from the
 // first header on.
-DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length);
+DamageVerdict scan_session_damage(const uint8_t* bytes, uint64_t length, SessionMemo* memo);
 
 // The verdict's word: "none", "incomplete" or "damaged" (trailing data is "none": the
 // session's structure is whole).

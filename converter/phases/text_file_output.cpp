@@ -17,7 +17,7 @@ TextFileWrite fail(TextFileWrite how, int error, int* error_number) {
 // A device or a pipe the caller named: written in place, never moved or removed.
 TextFileWrite write_in_place(const std::string& path, const std::string& text, int* error_number) {
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = open_for_writing_in_place(path);
     if (!f) return fail(TextFileWrite::not_opened, errno, error_number);
     errno = 0;
     const bool all = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -51,7 +51,7 @@ TextFileWrite write_text_file(const std::string& path, const std::string& text,
         if (replace_file(temp, path)) return TextFileWrite::written;
         error = errno;
     }
-    std::remove(temp.c_str());
+    remove_file(temp);
     return fail(TextFileWrite::failed, error, error_number);
 }
 

@@ -643,11 +643,11 @@ namespace {
 // Which track needs which: outputs and sends into the tracks that take them, key inputs from
 // the tracks that feed the key's bus, and children into their folders.
 std::map<std::string, std::set<std::string>> needs_relation(
-    const uint8_t* bytes, uint64_t length, const SessionModel& model,
+    const uint8_t* bytes, uint64_t length, SessionMemo* memo, const SessionModel& model,
     const std::vector<TrackListEntry>& track_list) {
     std::map<std::string, std::set<std::string>> needs;
     InsertNameTable table;
-    build_insert_name_table(bytes, length, model.channels, {}, table);
+    build_insert_name_table(bytes, length, memo, model.channels, {}, table);
 
     std::map<std::string, std::set<uint32_t>> feeds;  // holding strip -> bus indexes it feeds
     const FaderStrips fader_strips(model.strips);
@@ -671,7 +671,7 @@ std::map<std::string, std::set<std::string>> needs_relation(
     }
 
     IdNames id_names;
-    read_id_names_260e(bytes, length, id_names);
+    read_id_names_260e(bytes, length, memo, id_names);
     for (const auto& strip : model.inserts_by_strip) {
         for (const PluginRecord* insert : strip.second) {
             if (insert->key_id < 0) continue;
@@ -693,7 +693,7 @@ std::map<std::string, std::set<std::string>> needs_relation(
     for (const TrackListEntry& entry : track_list)
         if (entry.identifier != 0) names_by_id[entry.identifier] = entry.name;
     ChildLists children;
-    if (read_child_lists(bytes, length, children)) {
+    if (read_child_lists(bytes, length, memo, children)) {
         for (const auto& folder : children) {
             const auto folder_name = names_by_id.find(folder.first);
             if (folder_name == names_by_id.end()) continue;
@@ -758,7 +758,8 @@ void print_folder_debug(const std::vector<TrackListEntry>& track_list,
 
 }  // namespace
 
-void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model) {
+void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                      const ConvertOptions& options, SessionModel& model) {
     RunStats& stats = run.stats;
     const uint8_t* bytes = ptf.bytes();
     const uint64_t length = ptf.length();
@@ -772,28 +773,28 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
 
     // MIDI tracks and the mixer facts.
     std::vector<TrackInfo> infos;
-    read_track_infos(bytes, length, infos);
+    read_track_infos(bytes, length, memo, infos);
     std::vector<MidiGroupStart> group_starts;
-    read_midi_group_starts(bytes, length, group_starts);
+    read_midi_group_starts(bytes, length, memo, group_starts);
     MidiTrackPool midi_pool = build_midi_tracks(run, model.regions.midi_placements, infos, group_starts,
                                                 model.midi_chunks, model.track_names, audio);
     model.track_tables.midi_track_names = std::move(midi_pool.midi_track_names);
     model.track_tables.sample_based_midi_tracks = std::move(midi_pool.sample_based_tracks);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(run.stats, model.mixer, bytes, length, model.track_names);
+    gather_mixer_facts(run.stats, model.mixer, bytes, length, memo, model.track_names);
 
     // The strip rows in order.
     std::vector<StripListEntry> rows;
     int names_fitted = 0;
-    decode_track_lists(bytes, length, rows, &names_fitted);
+    decode_track_lists(bytes, length, memo, rows, &names_fitted);
     stats.track_names_bound = names_fitted;
     std::set<std::string> voice_off;
-    read_records_261c(bytes, length, rows, voice_off);
+    read_records_261c(bytes, length, memo, rows, voice_off);
     model.hardware_inserts.clear();
-    read_hardware_inserts(bytes, length, rows, model.hardware_inserts);
+    read_hardware_inserts(bytes, length, memo, rows, model.hardware_inserts);
     std::vector<std::string> inactive_list;
-    read_values_block(bytes, length, inactive_list);
+    read_values_block(bytes, length, memo, inactive_list);
 
     StripRowContext context;
     context.rows = &rows;
@@ -813,7 +814,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
             folded);
 
     std::vector<RegionNameEntry> region_names;
-    read_region_name_list(bytes, length, region_names);
+    read_region_name_list(bytes, length, memo, region_names);
     std::vector<AudioFileEntry> audio_files;
     for (const auto& file : ptf.audio_files()) audio_files.push_back({file.name, file.index});
     append_leftovers(run, out, audio, pool_used, midi, midi_used, region_names, audio_files,
@@ -821,7 +822,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
 
     // Folders.
     std::vector<TrackListEntry> track_list;
-    read_track_records(bytes, length, track_list);
+    read_track_records(bytes, length, memo, track_list);
     if (std::getenv("PTX_DEBUG_FOLD")) print_folder_debug(track_list, out);
     insert_folder_tracks(run, out, track_list, model.track_tables.track_channels);
 
@@ -845,7 +846,8 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
         std::set<std::string> folder_names;
         for (const TrackListEntry& entry : track_list)
             if (entry.folder_flag) folder_names.insert(entry.name);
-        leave_out_marked_tracks(run.stats, out, marks, needs_relation(bytes, length, model, track_list),
+        leave_out_marked_tracks(run.stats, out, marks,
+                                needs_relation(bytes, length, memo, model, track_list),
                                 folder_names);
     }
     model.output_tracks = std::move(out);

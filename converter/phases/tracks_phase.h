@@ -28,11 +28,13 @@ struct Run;
 struct RunStats;
 
 class PTFFormat;
+class SessionMemo;
 struct ConvertOptions;
 
 // Runs the whole phase and leaves the output list in model.output_tracks; the clip lists of
 // model.clips_by_track move into it.
-void run_tracks_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& options, SessionModel& model);
+void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                      const ConvertOptions& options, SessionModel& model);
 
 // One decoded track with what the clips phase found out about it.
 struct DecodedTrack {

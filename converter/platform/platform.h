@@ -83,12 +83,17 @@ std::string environment_value(const char* name);
 bool environment_has(const char* name);
 
 // ---- File probes and reads of media files ----
+// Every file operation below (but find_readable_file) on a path inside the held output folder
+// goes through the folder's handle (platform/output_folder.h).
 // The path of a readable regular file named by `path`, or empty when there is none. "/" and
 // "\" both separate folders. On a case-sensitive file system the exact name is tried first,
 // then a case-insensitive match of the file name in the same folder, as Windows would find it.
 std::string find_readable_file(const std::string& path);
 // Opens a file for binary reading; null when it cannot be opened.
 std::FILE* open_for_reading(const std::string& path);
+// Opens a file for binary writing where it is, creating or emptying it (a device or a pipe the
+// caller named is written so); null when it cannot be opened.
+std::FILE* open_for_writing_in_place(const std::string& path);
 // Moves to an absolute offset (64-bit); false when the seek fails.
 bool seek_file(std::FILE* file, uint64_t offset);
 // The size of an open file in bytes; -1 when it cannot be found.
@@ -99,8 +104,9 @@ int64_t open_file_size(std::FILE* file);
 enum class CreateResult { created, exists, failed };
 // Creates `path` for binary writing only when no file of that name exists (one atomic step, so
 // an existing file, readable or not, is never opened and two runs cannot both take one name).
-// Sets `result`; returns the open stream when created, else null.
-std::FILE* create_new_file(const std::string& path, CreateResult& result);
+// Sets `result`; returns the open stream when created, else null. With `read_back` the stream
+// is open for reading too ("w+b").
+std::FILE* create_new_file(const std::string& path, CreateResult& result, bool read_back = false);
 // The current folder joined with a relative `path` ("." and ".." parts resolved); an absolute
 // path is returned as it is. Empty when the current folder cannot be found.
 std::string absolute_path(const std::string& path);
@@ -109,6 +115,12 @@ bool same_file(const std::string& a, const std::string& b);
 // Moves the file `from` to `to`, replacing a file already at `to` in one step. False when it
 // fails, with errno saying why.
 bool replace_file(const std::string& from, const std::string& to);
+// Moves the file `from` to `to` as the C library's rename does (on Windows a file already at
+// `to` stays and the move fails). False when it fails, with errno saying why; a move between
+// the held output folder and a path outside it fails (EXDEV).
+bool rename_file(const std::string& from, const std::string& to);
+// Removes the file at `path`, as the C library's remove does; false when it fails.
+bool remove_file(const std::string& path);
 // True when `path` is a temporary file a stopped run of this converter left: a regular file
 // (not a link), of this user, that no running converter holds (hold_while_writing) and that
 // holds nothing or begins with `head` (any bytes when `head` is empty). Removes it then; a file

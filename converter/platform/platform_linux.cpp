@@ -23,6 +23,36 @@
 #include <malloc.h>
 #endif
 
+#include "platform/held_entry_linux.h"
+
+namespace {
+
+// The status of `path`, looked up in the held output folder by its descriptor when it lies
+// there (following a link at the name, as stat does, unless `nofollow`).
+int status_of(const std::string& path, struct stat& st, bool nofollow = false) {
+    int dir = -1;
+    std::string name;
+    if (held_entry(path, dir, name)) return fstatat(dir, name.c_str(), &st, nofollow ? AT_SYMLINK_NOFOLLOW : 0);
+    return nofollow ? lstat(path.c_str(), &st) : stat(path.c_str(), &st);
+}
+
+// open(2) of `path`, in the held output folder by its descriptor when it lies there.
+int open_path(const std::string& path, int flags, mode_t mode = 0) {
+    int dir = -1;
+    std::string name;
+    if (held_entry(path, dir, name)) return openat(dir, name.c_str(), flags, mode);
+    return open(path.c_str(), flags, mode);
+}
+
+int unlink_path(const std::string& path) {
+    int dir = -1;
+    std::string name;
+    if (held_entry(path, dir, name)) return unlinkat(dir, name.c_str(), 0);
+    return unlink(path.c_str());
+}
+
+}  // namespace
+
 void settle_allocator() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
@@ -109,12 +139,12 @@ std::string program_folder(const std::string& argv0) {
 
 bool is_regular_file(const std::string& path) {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && status_of(path, st) == 0 && S_ISREG(st.st_mode);
 }
 
 PathKind path_kind(const std::string& path) {
     struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0) return PathKind::none;
+    if (path.empty() || status_of(path, st) != 0) return PathKind::none;
     if (S_ISREG(st.st_mode)) return PathKind::regular;
     if (S_ISDIR(st.st_mode)) return PathKind::folder;
     return PathKind::other;
@@ -167,7 +197,26 @@ std::string find_readable_file(const std::string& path) {
 
 std::FILE* open_for_reading(const std::string& path) {
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    int dir = -1;
+    std::string name;
+    if (!held_entry(path, dir, name)) return std::fopen(path.c_str(), "rb");
+    const int fd = openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+std::FILE* open_for_writing_in_place(const std::string& path) {
+    if (path.empty()) return nullptr;
+    int dir = -1;
+    std::string name;
+    if (!held_entry(path, dir, name)) return std::fopen(path.c_str(), "wb");
+    const int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
 }
 
 bool seek_file(std::FILE* file, uint64_t offset) {
@@ -208,9 +257,9 @@ void remove_unfinished_files() {
     std::lock_guard<std::mutex> held(made_lock);
     for (const MadeFile& f : made_files) {
         struct stat st;
-        if (lstat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == f.device &&
+        if (status_of(f.path, st, true) == 0 && S_ISREG(st.st_mode) && st.st_dev == f.device &&
             st.st_ino == f.inode)
-            unlink(f.path.c_str());
+            unlink_path(f.path);
     }
     made_files.clear();
 }
@@ -218,9 +267,9 @@ void remove_unfinished_files() {
 bool remove_stale_temporary(const std::string& path, const std::string& head) {
     // Only a regular file is opened at all (a device or a pipe is never touched).
     struct stat first;
-    if (lstat(path.c_str(), &first) != 0 || !S_ISREG(first.st_mode) || first.st_uid != geteuid())
+    if (status_of(path, first, true) != 0 || !S_ISREG(first.st_mode) || first.st_uid != geteuid())
         return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_path(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
@@ -232,8 +281,8 @@ bool remove_stale_temporary(const std::string& path, const std::string& head) {
     }
     // Still the file just tested under that name, then removed while it is held.
     struct stat now;
-    stale = stale && lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
-            now.st_ino == st.st_ino && unlink(path.c_str()) == 0;
+    stale = stale && status_of(path, now, true) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino && unlink_path(path) == 0;
     close(fd);
     return stale;
 }
@@ -249,18 +298,18 @@ bool file_was_removed(std::FILE* file) {
 
 void keep_running_past_closed_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
-std::FILE* create_new_file(const std::string& path, CreateResult& result) {
+std::FILE* create_new_file(const std::string& path, CreateResult& result, bool read_back) {
     result = CreateResult::failed;
     if (path.empty()) return nullptr;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = open_path(path, (read_back ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) result = CreateResult::exists;
         return nullptr;
     }
-    std::FILE* file = fdopen(fd, "wb");
+    std::FILE* file = fdopen(fd, read_back ? "w+b" : "wb");
     if (!file) {
         close(fd);
-        unlink(path.c_str());
+        unlink_path(path);
         return nullptr;
     }
     result = CreateResult::created;
@@ -296,16 +345,37 @@ std::string absolute_path(const std::string& path) {
 }
 bool same_file(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
-    if (a.empty() || b.empty() || stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0)
+    if (a.empty() || b.empty() || status_of(a, sa) != 0 || status_of(b, sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool rename_file(const std::string& from, const std::string& to) {
+    int from_dir = -1, to_dir = -1;
+    std::string from_name, to_name;
+    const bool from_held = held_entry(from, from_dir, from_name);
+    const bool to_held = held_entry(to, to_dir, to_name);
+    if (from_held && to_held) return renameat(from_dir, from_name.c_str(), to_dir, to_name.c_str()) == 0;
+    // Out of the held folder or into it by its path would go round the descriptor.
+    if (from_held || to_held) {
+        errno = EXDEV;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool replace_file(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (rename_file(from, to)) return true;
     struct stat st;
-    if (errno == ENOENT && lstat(from.c_str(), &st) != 0) errno = EIDRM;  // `from` itself is gone
+    if (errno == ENOENT && status_of(from, st, true) != 0) errno = EIDRM;  // `from` itself is gone
     return false;
+}
+
+bool remove_file(const std::string& path) {
+    int dir = -1;
+    std::string name;
+    if (held_entry(path, dir, name)) return unlinkat(dir, name.c_str(), 0) == 0;
+    return std::remove(path.c_str()) == 0;
 }
 
 void keep_running_past_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }

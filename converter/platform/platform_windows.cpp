@@ -120,6 +120,11 @@ std::FILE* open_for_reading(const std::string& path) {
     return std::fopen(path.c_str(), "rb");
 }
 
+std::FILE* open_for_writing_in_place(const std::string& path) {
+    if (path.empty()) return nullptr;
+    return std::fopen(path.c_str(), "wb");
+}
+
 bool seek_file(std::FILE* file, uint64_t offset) {
     if (!file || offset > static_cast<uint64_t>(INT64_MAX)) return false;
     return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
@@ -133,16 +138,17 @@ int64_t open_file_size(std::FILE* file) {
     if (_fseeki64(file, here, SEEK_SET) != 0) return -1;
     return size;
 }
-std::FILE* create_new_file(const std::string& path, CreateResult& result) {
+std::FILE* create_new_file(const std::string& path, CreateResult& result, bool read_back) {
     result = CreateResult::failed;
     if (path.empty()) return nullptr;
-    const int fd = _wopen(long_path(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+    const int fd = _wopen(long_path(path).c_str(),
+                          (read_back ? _O_RDWR : _O_WRONLY) | _O_CREAT | _O_EXCL | _O_BINARY,
                           _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         if (errno == EEXIST) result = CreateResult::exists;
         return nullptr;
     }
-    std::FILE* file = _fdopen(fd, "wb");
+    std::FILE* file = _fdopen(fd, read_back ? "w+b" : "wb");
     if (!file) {
         _close(fd);
         _wremove(long_path(path).c_str());
@@ -201,6 +207,14 @@ bool replace_file(const std::string& from, const std::string& to) {
     }
     return false;
 }
+
+// The held output folder's levels cannot be renamed while they are held (output_folder_windows.cpp):
+// its paths lead through them, and the C library's calls serve.
+bool rename_file(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
 void keep_running_past_file_size_limit() {}
 

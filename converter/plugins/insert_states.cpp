@@ -35,12 +35,12 @@ struct BlockIndex {
     uint64_t end(size_t i) const { return offsets[i] + 7 + lengths[i]; }
 };
 
-BlockIndex build_index(const uint8_t* data, uint64_t size) {
+BlockIndex build_index(const uint8_t* data, uint64_t size, SessionMemo* memo) {
     BlockIndex index;
     if (size < 10) return index;
     // The mixer blocks' marks (positions up to size - 10): every type kept is one of theirs.
     const uint64_t scan_end = size - 9;
-    for_each_mixer_mark(data, size, scan_end, [&](uint64_t i) {
+    for_each_mixer_mark(data, size, memo, scan_end, [&](uint64_t i) {
         if (data[i + 2] != 0) return;
         const uint32_t length = le32(data + i + 3);
         if (length == 0 || uint64_t(length) + 7 > size - i) return;
@@ -518,9 +518,10 @@ bool walk_plugin_chunks(const uint8_t* data, uint64_t block_offset, uint64_t sta
     return ok;
 }
 
-void decode_insert_states(const uint8_t* data, uint64_t length, std::vector<PluginRecord>& out) {
+void decode_insert_states(const uint8_t* data, uint64_t length, SessionMemo* memo,
+                          std::vector<PluginRecord>& out) {
     if (!data || length <= 9) return;
-    const BlockIndex index = build_index(data, length);
+    const BlockIndex index = build_index(data, length, memo);
     const size_t first = out.size();
     for (size_t i = 0; i < index.offsets.size(); ++i)
         if (index.types[i] == kInsertBlock) decode_one(data, length, index, i, out);

@@ -15,9 +15,12 @@
 
 #include "model/plugin_record.h"
 
+class SessionMemo;
+
 // Appends one record per decodable 0x1038 block, in ascending block offset, then attaches the
 // parameters (0x260f / 0x260b blocks) to the nearest record before them.
-void decode_insert_states(const uint8_t* data, uint64_t length, std::vector<PluginRecord>& out);
+void decode_insert_states(const uint8_t* data, uint64_t length, SessionMemo* memo,
+                          std::vector<PluginRecord>& out);
 
 // Locates a stored state that no container marker placed; on success sets the kind to 13.
 void classify_plugin_chunk(const uint8_t* data, uint64_t block_offset, uint64_t state_end,

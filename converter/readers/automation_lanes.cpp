@@ -73,10 +73,10 @@ void split_dual_pan(MixerStripRecord& strip) {
 }
 
 // The lane containers (0x261b, 0x261d, 0x2620, 0x2621), in position order.
-std::vector<Container> lane_containers(const uint8_t* bytes, uint64_t length) {
+std::vector<Container> lane_containers(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     std::vector<Container> containers;
     const uint64_t scan_end = length - 17;  // the positions p with p + 18 <= length
-    for_each_mixer_mark(bytes, length, scan_end, [&](uint64_t p) {
+    for_each_mixer_mark(bytes, length, memo, scan_end, [&](uint64_t p) {
         if (bytes[p + 8] != 0x26) return;
         const uint8_t low = bytes[p + 7];
         if (low != 0x1B && low != 0x1D && low != 0x20 && low != 0x21) return;
@@ -167,10 +167,10 @@ void read_strip_lanes(const uint8_t* bytes, uint64_t length, const std::vector<u
 
 }  // namespace
 
-void read_automation_lanes(const uint8_t* bytes, uint64_t length,
+void read_automation_lanes(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            std::vector<MixerStripRecord>& strips) {
     if (!bytes || length < 18) return;
-    const std::vector<Container> containers = lane_containers(bytes, length);
+    const std::vector<Container> containers = lane_containers(bytes, length, memo);
     for (MixerStripRecord& strip : strips) {
         if (!strip.fader_found || strip.fader_position == 0) continue;
         const Container* box = container_around(containers, strip.fader_position);

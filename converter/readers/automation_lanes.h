@@ -13,8 +13,10 @@
 #include "readers/lane_blocks.h"
 #include "readers/mixer_strips.h"
 
+class SessionMemo;
+
 // Fills the lanes of every strip that has a fader: lane_count, the volume, mute, pan, second
 // pan and trim lanes, stereo, the dual-pan split, the surround level and position lanes, and
 // the level stored in the volume lane when that lane has no points.
-void read_automation_lanes(const uint8_t* bytes, uint64_t length,
+void read_automation_lanes(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            std::vector<MixerStripRecord>& strips);

@@ -52,7 +52,8 @@ private:
 
 }  // namespace
 
-static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
+static void read_block_list_once(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                                 std::vector<IndexListEntry>& out) {
     if (!bytes || length <= 16) return;
     StarIndex stars(bytes, length);
     using Key = std::tuple<uint64_t, uint32_t, std::string, std::vector<uint32_t>>;
@@ -63,7 +64,7 @@ static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vec
     // Straight to the next position whose content-type low byte fits (positions up to
     // length - 17).
     const uint64_t scan_to = length - 16;
-    TypedMarks marks(bytes, length, 0x1021, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x1021, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!block_at(bytes, length, p, length, 0x1021, BlockEnd::may_equal_limit, h)) continue;
         const uint32_t kind = bytes[p + 9];
@@ -88,17 +89,18 @@ static void read_block_list_once(const uint8_t* bytes, uint64_t length, std::vec
     }
 }
 
-void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out) {
-    SessionMemo* const memo = out.empty() ? SessionMemo::of(bytes, length) : nullptr;
+void read_block_list(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo,
+                     std::vector<IndexListEntry>& out) {
+    SessionMemo* const memo = out.empty() ? SessionMemo::of(session_memo, bytes, length) : nullptr;
     if (!memo) {
-        read_block_list_once(bytes, length, out);
+        read_block_list_once(bytes, length, session_memo, out);
         return;
     }
     Memoized<std::vector<IndexListEntry>>& kept =
         memo->slot<std::vector<IndexListEntry>>(MemoSlot::block_list);
     if (!kept.filled) {
         kept.value.clear();
-        read_block_list_once(bytes, length, kept.value);
+        read_block_list_once(bytes, length, memo, kept.value);
         kept.filled = true;
     }
     out = kept.value;

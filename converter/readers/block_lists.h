@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class SessionMemo;
+
 // One content-type 0x1021 list: an identifier with a kind, a name and up to 16 indexes.
 struct IndexListEntry {
     uint64_t value = 0;          // the list's identifier
@@ -18,7 +20,8 @@ struct IndexListEntry {
 // Appends one entry per acceptable content-type 0x1021 block, in byte order, dropping an entry
 // equal to an earlier one (value, kind, name and indexes). Every position is tried, also inside
 // accepted blocks. A buffer of 16 bytes or less yields nothing.
-void read_block_list(const uint8_t* bytes, uint64_t length, std::vector<IndexListEntry>& out);
+void read_block_list(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::vector<IndexListEntry>& out);
 
 // Classifies the block that occupies [start, end): 0, 1 or 2, from the byte after its first
 // inner block and, when that byte is 0, from the level lane of its 0x260d block. Returns 1

@@ -21,11 +21,11 @@ struct HeaderLists {
     std::vector<BlockHeader> lanes;       // 0x260a
 };
 
-HeaderLists list_headers(const uint8_t* bytes, uint64_t length) {
+HeaderLists list_headers(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     HeaderLists lists;
     const uint64_t scan_end = length >= 8 ? length - 8 : 0;  // the positions p + 9 <= length
     // Every type listed is a 0x26xx content type: only the mixer blocks' marks are visited.
-    for_each_mixer_mark(bytes, length, scan_end, [&](uint64_t p) {
+    for_each_mixer_mark(bytes, length, memo, scan_end, [&](uint64_t p) {
         BlockHeader h;
         if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
         switch (h.content_type) {
@@ -139,13 +139,14 @@ void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& l
 
 }  // namespace
 
-void read_plugin_inserts(const uint8_t* bytes, uint64_t length, std::vector<ChannelRecord>& out) {
+void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                         std::vector<ChannelRecord>& out) {
     if (!bytes) return;
-    const HeaderLists lists = list_headers(bytes, length);
+    const HeaderLists lists = list_headers(bytes, length, memo);
     if (lists.containers.empty()) return;
 
     std::vector<IndexListEntry> index_lists;
-    read_block_list(bytes, length, index_lists);
+    read_block_list(bytes, length, memo, index_lists);
     std::set<std::pair<uint64_t, uint32_t>> known_lists;  // (value, kind)
     for (const IndexListEntry& e : index_lists) known_lists.insert({e.value, e.kind});
 
@@ -223,12 +224,12 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, std::vector<Chan
     }
 }
 
-void build_insert_name_table(const uint8_t* bytes, uint64_t length,
+void build_insert_name_table(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<std::string>& display_names,
                              InsertNameTable& out) {
     std::vector<IndexListEntry> lists;
-    if (bytes) read_block_list(bytes, length, lists);
+    if (bytes) read_block_list(bytes, length, memo, lists);
 
     std::map<std::string, int> occurrences;
     for (const IndexListEntry& e : lists)

@@ -17,6 +17,8 @@
 #include "readers/lane_blocks.h"
 #include "readers/mixer_strips.h"
 
+class SessionMemo;
+
 struct ChannelRecord {
     std::string name;              // from the container's first 0x2619 block
     std::string input_bus;         // the index list the channel refers to outside its outputs
@@ -53,12 +55,13 @@ struct InsertNameTable {
 };
 
 // Appends one record per named channel container, in session order.
-void read_plugin_inserts(const uint8_t* bytes, uint64_t length, std::vector<ChannelRecord>& out);
+void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                         std::vector<ChannelRecord>& out);
 
 // Builds the table from the session's bus index lists and the channel records. `display_names`
 // holds one name per record (same order); an empty or missing entry falls back to the
 // record's own name.
-void build_insert_name_table(const uint8_t* bytes, uint64_t length,
+void build_insert_name_table(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                              const std::vector<ChannelRecord>& channels,
                              const std::vector<std::string>& display_names,
                              InsertNameTable& out);

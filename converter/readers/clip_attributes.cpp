@@ -46,12 +46,13 @@ bool bounded_text(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t 
 
 // Calls take(value, name, name_length) for each region entry of the sync-offset lists, in order.
 template <class Take>
-static void for_each_sync_offset(const uint8_t* bytes, uint64_t length, Take&& take) {
+static void for_each_sync_offset(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                                 Take&& take) {
     if (length < 14) return;
     // The lists' markers, P + 14 <= length, in order.
     const uint64_t stop = length - 13;
-    TypedMarks lists(bytes, length, 0x262a, stop);
-    TypedMarks older_lists(bytes, length, 0x100b, stop);
+    TypedMarks lists(bytes, length, memo, 0x262a, stop);
+    TypedMarks older_lists(bytes, length, memo, 0x100b, stop);
     auto next_list = [&](uint64_t from) { return std::min(lists.next(from), older_lists.next(from)); };
     uint64_t p = next_list(0);
     while (p < stop) {
@@ -103,14 +104,15 @@ static void for_each_sync_offset(const uint8_t* bytes, uint64_t length, Take&& t
     }
 }
 
-static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
-                                   std::vector<std::string>* names) {
+static void read_sync_offsets_once(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                                   std::vector<uint64_t>& out, std::vector<std::string>* names) {
     out.clear();
     if (names) names->clear();
-    for_each_sync_offset(bytes, length, [&](uint64_t value, const char* name, size_t name_length) {
-        out.push_back(value);
-        if (names) names->emplace_back(name ? name : "", name_length);
-    });
+    for_each_sync_offset(bytes, length, memo,
+                         [&](uint64_t value, const char* name, size_t name_length) {
+                             out.push_back(value);
+                             if (names) names->emplace_back(name ? name : "", name_length);
+                         });
 }
 
 namespace {
@@ -124,19 +126,22 @@ struct KeptSyncOffsets {
     bool names_kept = true;           // false once they were released
 };
 
+// Reads nothing but the bytes (no memo), so that it may run on a thread of its own.
 KeptSyncOffsets read_kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
     KeptSyncOffsets k;
-    for_each_sync_offset(bytes, length, [&k](uint64_t value, const char* name, size_t name_length) {
-        k.offsets.push_back(value);
-        if (name) k.names.append(name, name_length);
-        k.name_ends.push_back(static_cast<uint32_t>(k.names.size()));
-    });
+    for_each_sync_offset(bytes, length, nullptr,
+                         [&k](uint64_t value, const char* name, size_t name_length) {
+                             k.offsets.push_back(value);
+                             if (name) k.names.append(name, name_length);
+                             k.name_ends.push_back(static_cast<uint32_t>(k.names.size()));
+                         });
     return k;
 }
 
 // The list read once per session; nullptr without a memo for these bytes.
-const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length,
+                                         SessionMemo* session_memo) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) return nullptr;
     Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
     if (!kept.filled) {
@@ -148,11 +153,11 @@ const KeptSyncOffsets* kept_sync_offsets(const uint8_t* bytes, uint64_t length) 
 
 }  // namespace
 
-void read_sync_offsets(const uint8_t* bytes, uint64_t length, std::vector<uint64_t>& out,
-                       std::vector<std::string>* names) {
-    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+void read_sync_offsets(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                       std::vector<uint64_t>& out, std::vector<std::string>* names) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length, memo);
     if (!kept || (names && !kept->names_kept)) {
-        read_sync_offsets_once(bytes, length, out, names);
+        read_sync_offsets_once(bytes, length, memo, out, names);
         return;
     }
     out = kept->offsets;
@@ -170,13 +175,14 @@ void start_sync_offsets_read(SessionMemo& memo) {
     memo.fill_ahead<KeptSyncOffsets>(MemoSlot::sync_offsets, read_kept_sync_offsets);
 }
 
-const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length) {
-    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+const std::vector<uint64_t>* kept_sync_offset_values(const uint8_t* bytes, uint64_t length,
+                                                    SessionMemo* memo) {
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length, memo);
     return kept ? &kept->offsets : nullptr;
 }
 
-void release_sync_offset_names(const uint8_t* bytes, uint64_t length) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+void release_sync_offset_names(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) return;
     Memoized<KeptSyncOffsets>& kept = memo->slot<KeptSyncOffsets>(MemoSlot::sync_offsets);
     if (!kept.filled) return;
@@ -185,13 +191,13 @@ void release_sync_offset_names(const uint8_t* bytes, uint64_t length) {
     kept.value.names_kept = false;
 }
 
-bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length,
+bool sync_offsets_in_step(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           const std::vector<RegionRecord>& regions) {
-    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length);
+    const KeptSyncOffsets* kept = kept_sync_offsets(bytes, length, memo);
     if (!kept || !kept->names_kept) {
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
-        read_sync_offsets_once(bytes, length, offsets, &names);
+        read_sync_offsets_once(bytes, length, memo, offsets, &names);
         if (offsets.size() != regions.size() || names.size() != regions.size()) return false;
         for (size_t i = 0; i < regions.size(); ++i)
             if (regions[i].index != i || regions[i].name != names[i]) return false;
@@ -245,10 +251,11 @@ void find_clip_entries_by_name(const uint8_t* bytes, uint64_t length, const std:
 
 // ---- Fades -----------------------------------------------------------------------------------
 
-void read_fades_262f(const uint8_t* bytes, uint64_t length, std::vector<FadeRecord>& out) {
+void read_fades_262f(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::vector<FadeRecord>& out) {
     if (length <= 37) return;
     const uint64_t stop = length - 37;  // P + 38 <= length
-    TypedMarks marks(bytes, length, 0x262F, stop);
+    TypedMarks marks(bytes, length, memo, 0x262F, stop);
     for (uint64_t p = marks.next(0); p < stop; p = marks.next(p + 1)) {
         uint64_t size = le32(bytes + p + 3);
         if (size == 0 || p + 7 + size > length) continue;
@@ -315,14 +322,14 @@ void read_fades_262f(const uint8_t* bytes, uint64_t length, std::vector<FadeReco
 
 // ---- Clip gain point lists -------------------------------------------------------------------
 
-void read_point_lists_2637(const uint8_t* bytes, uint64_t length,
+void read_point_lists_2637(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            std::vector<std::vector<GainPoint>>& out, uint32_t* count_mismatch) {
     if (length <= 19) return;
     uint64_t p = 0;
     bool found = false;
     uint64_t count = 0;
     const uint64_t stop = length - 19;  // P + 20 <= length
-    TypedMarks marks(bytes, length, 0x2637, stop);
+    TypedMarks marks(bytes, length, memo, 0x2637, stop);
     for (uint64_t q = marks.next(0); q < stop; q = marks.next(q + 1)) {
         p = q;
         count = le32(bytes + p + 9);
@@ -445,8 +452,8 @@ void read_container(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t 
 
 }  // namespace
 
-void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEditSet>& sets,
-                        std::map<std::string, uint32_t>& clip_sets) {
+void decode_clip_blocks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        std::vector<AraEditSet>& sets, std::map<std::string, uint32_t>& clip_sets) {
     sets.clear();
     clip_sets.clear();
     if (length <= 9) return;
@@ -454,7 +461,7 @@ void decode_clip_blocks(const uint8_t* bytes, uint64_t length, std::vector<AraEd
     std::unordered_map<std::string, std::vector<uint32_t>> pending;
     // Only a container's marker (P + 10 <= length) can start one.
     const uint64_t container_stop = length - 9;
-    TypedMarks marks(bytes, length, 0x480c, container_stop);
+    TypedMarks marks(bytes, length, memo, 0x480c, container_stop);
     uint64_t p = marks.next(0);
     while (p < container_stop) {
         uint64_t e = 0;

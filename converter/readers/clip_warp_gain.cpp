@@ -175,18 +175,19 @@ void read_warp_maps(const uint8_t* bytes, uint64_t length,
 
 // ---- Clip gain -------------------------------------------------------------------------------
 
-void read_clip_gains(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& gains) {
+void read_clip_gains(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::map<std::string, double>& gains) {
     std::vector<std::vector<GainPoint>> lists;
-    read_point_lists_2637(bytes, length, lists);
+    read_point_lists_2637(bytes, length, memo, lists);
     auto bound = bind_gain_lists(bytes, length, lists, [](const std::vector<GainPoint>&) { return true; });
     for (const auto& [name, index] : bound) gains[name] = lists[index].front().gain;
 }
 
-void read_clip_gain_lines(const uint8_t* bytes, uint64_t length,
+void read_clip_gain_lines(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           std::map<std::string, std::vector<GainPoint>>& lines,
                           uint32_t* count_mismatch) {
     std::vector<std::vector<GainPoint>> lists;
-    read_point_lists_2637(bytes, length, lists, count_mismatch);
+    read_point_lists_2637(bytes, length, memo, lists, count_mismatch);
     auto bound = bind_gain_lists(bytes, length, lists,
                                  [](const std::vector<GainPoint>& l) { return l.size() >= 2; });
     for (const auto& [name, index] : bound) lines[name] = lists[index];
@@ -237,7 +238,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
 
 // ---- Clip Effects ----------------------------------------------------------------------------
 
-void read_clip_effects(const uint8_t* bytes, uint64_t length,
+void read_clip_effects(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::map<std::string, std::vector<PxRecord>>& effects) {
     effects.clear();
 
@@ -245,7 +246,7 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
     std::unordered_map<uint64_t, std::vector<PxRecord>> settings;
     // Only a table's marker (U + 11 <= length) can start one.
     const uint64_t table_stop = length > 10 ? length - 10 : 0;
-    TypedMarks tables(bytes, length, 0x4400, table_stop);
+    TypedMarks tables(bytes, length, memo, 0x4400, table_stop);
     uint64_t u = tables.next(0);
     while (u < table_stop) {
         bool is_table = bytes[u] == 0x5A && bytes[u + 7] == 0x00 && bytes[u + 8] == 0x44;
@@ -277,7 +278,7 @@ void read_clip_effects(const uint8_t* bytes, uint64_t length,
     std::vector<uint64_t> refs;  // 0x4403 block markers
     if (length >= 9) {
         const uint64_t stop = length - 8;  // r + 9 <= length
-        TypedMarks marks(bytes, length, 0x4403, stop);
+        TypedMarks marks(bytes, length, memo, 0x4403, stop);
         for (uint64_t r = marks.next(0); r < stop; r = marks.next(r + 1)) refs.push_back(r);
     }
 

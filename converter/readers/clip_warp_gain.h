@@ -16,6 +16,8 @@
 #include "readers/clip_attributes.h"
 #include "readers/session_values.h"
 
+class SessionMemo;
+
 // One point of an Elastic Audio warp map. The first member is the value and the second the
 // time axis for the time mapper.
 struct WarpPoint {
@@ -32,11 +34,12 @@ void read_warp_maps(const uint8_t* bytes, uint64_t length,
                     std::set<std::string>* sample_maps = nullptr);
 
 // Clip name -> clip gain in dB (the first point of the clip's gain list).
-void read_clip_gains(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& gains);
+void read_clip_gains(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::map<std::string, double>& gains);
 
 // Clip name -> clip gain line (lists of two or more points). `count_mismatch`, when given,
 // counts gain lists whose stored point count disagrees with their size.
-void read_clip_gain_lines(const uint8_t* bytes, uint64_t length,
+void read_clip_gain_lines(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           std::map<std::string, std::vector<GainPoint>>& lines,
                           uint32_t* count_mismatch = nullptr);
 
@@ -44,5 +47,5 @@ void read_clip_gain_lines(const uint8_t* bytes, uint64_t length,
 void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& pitch);
 
 // Clip name -> the clip's Clip Effects parameter records. Cleared first.
-void read_clip_effects(const uint8_t* bytes, uint64_t length,
+void read_clip_effects(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::map<std::string, std::vector<PxRecord>>& effects);

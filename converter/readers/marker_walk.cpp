@@ -67,8 +67,8 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
 
 }  // namespace
 
-const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) return nullptr;
     Memoized<MarkerWalk>& kept = memo->slot<MarkerWalk>(MemoSlot::marker_walk);
     if (kept.filled) return &kept.value;
@@ -81,10 +81,11 @@ void start_marker_walk(SessionMemo& memo) {
     memo.fill_ahead<MarkerWalk>(MemoSlot::marker_walk, walk_markers);
 }
 
-TypedMarks::TypedMarks(const uint8_t* bytes, uint64_t length, uint16_t type, uint64_t end)
+TypedMarks::TypedMarks(const uint8_t* bytes, uint64_t length, SessionMemo* memo, uint16_t type,
+                       uint64_t end)
     : bytes_(bytes), length_(length), end_(end), type_(type) {
     if (is_clip_record_type(type)) return;
-    const MarkerWalk* const walk = marker_walk(bytes, length);
+    const MarkerWalk* const walk = marker_walk(bytes, length, memo);
     if (!walk) return;
     indexed_ = true;
     const auto k = std::lower_bound(walk->types.begin(), walk->types.end(), type);

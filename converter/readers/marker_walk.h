@@ -4,8 +4,8 @@
 // each content type, which the readers looking for blocks of one type visit instead of the
 // whole buffer (TypedMarks).
 //
-// While a SessionMemo of the buffer lives, the first of those readers walks the markers once for
-// all of them; without one, each reader walks them itself, with the same result.
+// Handed the SessionMemo of the buffer, the first of those readers walks the markers once for
+// all of them; handed none, each reader walks them itself, with the same result.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,9 @@ struct MarkerWalk {
     std::vector<uint32_t> positions;
 };
 
-// The walk of exactly this buffer, made on first use; null when no memo of it is alive.
-const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length);
+// The walk of exactly this buffer, kept in `memo` and made on first use; null when `memo` is
+// not the memo of this buffer.
+const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length, SessionMemo* memo);
 // Starts the walk of the memo's buffer on a thread of its own, for marker_walk to take.
 void start_marker_walk(SessionMemo& memo);
 
@@ -51,13 +52,14 @@ inline bool is_clip_record_type(uint16_t type) {
 }
 
 // The positions p below `end`, in ascending order, with a block header at p (is_block_header)
-// and content type `type` at p + 7: from the walk's markers by type while a memo of the buffer
-// lives, otherwise by searching the bytes, with the same result. Used as
-//   TypedMarks marks(bytes, length, type, end);
+// and content type `type` at p + 7: from the walk's markers by type when handed the memo of the
+// buffer, otherwise by searching the bytes, with the same result. Used as
+//   TypedMarks marks(bytes, length, memo, type, end);
 //   for (uint64_t p = marks.next(0); p < end; p = marks.next(p + 1)) ...
 class TypedMarks {
 public:
-    TypedMarks(const uint8_t* bytes, uint64_t length, uint16_t type, uint64_t end);
+    TypedMarks(const uint8_t* bytes, uint64_t length, SessionMemo* memo, uint16_t type,
+               uint64_t end);
     // The first such position at or after `from`, or `end` when there is none. `from` may go
     // back as well as forward.
     uint64_t next(uint64_t from);

@@ -60,7 +60,7 @@ void read_colour(const uint8_t* bytes, uint64_t from, uint64_t end, MarkerEntry&
 
 }  // namespace
 
-void read_named_ranges_2077(const uint8_t* bytes, uint64_t length,
+void read_named_ranges_2077(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                             std::vector<MarkerEntry>& out) {
     if (length < 48) return;
     std::set<std::string> keys;  // name, start, end and kind of the entries taken so far
@@ -68,7 +68,7 @@ void read_named_ranges_2077(const uint8_t* bytes, uint64_t length,
     // stop at this budget, which real sessions stay far below.
     uint64_t budget = 2 * length + 65536;
     const uint64_t scan_end = length - 47;  // positions p with p + 48 <= length
-    TypedMarks marks(bytes, length, 0x2077, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2077, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;

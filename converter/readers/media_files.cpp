@@ -47,12 +47,12 @@ bool is_sound_tag(const uint8_t* t) {
 
 }  // namespace
 
-void read_audio_file_list(const uint8_t* bytes, uint64_t length,
+void read_audio_file_list(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           std::map<std::string, std::string>& folders) {
     if (!bytes || length <= 9) return;
     BlockHeader h;
     const uint64_t last = length - 9;  // the positions p with p + 10 <= length
-    TypedMarks marks(bytes, length, 0x103A, last);
+    TypedMarks marks(bytes, length, memo, 0x103A, last);
     for (uint64_t p = marks.next(0); p < last; p = marks.next(p + 1)) {
         if (!block_at(bytes, length, p, length, 0x103a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t x = h.end();

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class SessionMemo;
+
 // One placement of a video file on the video track.
 struct VideoPlacement {
     uint32_t file_index = 0;   // position of the file's name in the names list of the same call
@@ -24,7 +26,7 @@ struct VideoPlacement {
 };
 
 // Records the folder each audio file is listed under (MediaLookup::listed_folders).
-void read_audio_file_list(const uint8_t* bytes, uint64_t length,
+void read_audio_file_list(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           std::map<std::string, std::string>& folders);
 
 

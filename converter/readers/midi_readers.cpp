@@ -83,7 +83,8 @@ bool read_controller_list(const uint8_t* bytes, uint64_t length, uint64_t x,
 
 }  // namespace
 
-void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<MidiControllerChunk>& out) {
+void collect_midi_chunks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                         std::vector<MidiControllerChunk>& out) {
     out.clear();
     if (length <= 9) return;
 
@@ -92,7 +93,7 @@ void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<Midi
     // Straight to the next position whose content-type high byte fits (positions up to
     // length - 10).
     const uint64_t scan_to = length - 9;
-    TypedMarks marks(bytes, length, 0x2000, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x2000, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A || bytes[p + 2] != 0 || bytes[p + 7] != 0x00) continue;
         uint64_t size = le32(bytes + p + 3);
@@ -237,9 +238,10 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
 
 // ---- MIDI clip groups ------------------------------------------------------------------------
 
-void read_console_midi_info(const uint8_t* bytes, uint64_t length, std::map<std::string, int32_t>& counts) {
+void read_console_midi_info(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                            std::map<std::string, int32_t>& counts) {
     counts.clear();
-    if (const MarkerWalk* walk = marker_walk(bytes, length)) {
+    if (const MarkerWalk* walk = marker_walk(bytes, length, memo)) {
         counts = walk->console_midi_groups;
         return;
     }

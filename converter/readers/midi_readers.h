@@ -17,6 +17,8 @@
 #include "loader/block_container.h"
 #include "readers/track_lists.h"
 
+class SessionMemo;
+
 // One controller event of a note list.
 struct MidiControllerEvent {
     uint8_t kind = 0;        // 1 pitch bend, 2 control change, 4 channel pressure
@@ -72,7 +74,8 @@ struct InstrumentLink {
 
 // Clears `out`, then adds one chunk per note list that lies inside a 0x2000 MIDI block, each
 // with the controller and SysEx lists that follow it.
-void collect_midi_chunks(const uint8_t* bytes, uint64_t length, std::vector<MidiControllerChunk>& out);
+void collect_midi_chunks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                         std::vector<MidiControllerChunk>& out);
 
 // Base64 of F0, the body and F7.
 std::string sysex_base64(const std::vector<uint8_t>& body);
@@ -85,7 +88,8 @@ void read_instrument_links(const uint8_t* bytes, uint64_t length,
                            std::vector<InstrumentLink>& out);
 
 // Clears `counts`, then counts per MIDI track name the clip groups among its placements.
-void read_console_midi_info(const uint8_t* bytes, uint64_t length, std::map<std::string, int32_t>& counts);
+void read_console_midi_info(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                            std::map<std::string, int32_t>& counts);
 
 // ---- Building item events --------------------------------------------------------------------
 

@@ -192,13 +192,13 @@ struct FaderOwners {
 };
 
 // Every fader block with its owner; a plain fader only for an owner that has none yet.
-std::vector<AcceptedFader> accepted_faders(const uint8_t* bytes, uint64_t length,
+std::vector<AcceptedFader> accepted_faders(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                                            FaderOwners& owners, size_t name_count) {
     const std::vector<uint64_t> name_blocks = name_block_positions(bytes, length);
     std::vector<AcceptedFader> accepted;
     std::vector<bool> owns(name_count, false);
     const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length
-    TypedMarks marks(bytes, length, 0x1029, last_fader);
+    TypedMarks marks(bytes, length, memo, 0x1029, last_fader);
     for (uint64_t p = marks.next(0); p < last_fader; p = marks.next(p + 1)) {
         int32_t level = 0;
         if (!fader_block_at(bytes, length, p, level)) continue;
@@ -261,7 +261,7 @@ void fill_strip(const uint8_t* bytes, uint64_t length, const std::vector<Accepte
 
 }  // namespace
 
-void read_mixer_strips(const uint8_t* bytes, uint64_t length,
+void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<std::string>& track_names,
                        const std::vector<std::string>& bus_names,
                        std::vector<MixerStripRecord>& out) {
@@ -271,7 +271,7 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
 
     // Strip rows bound to the names: as many rows as names, each with the name as list name.
     std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, rows);
+    decode_track_lists(bytes, length, memo, rows);
     bool bound = rows.size() == track_names.size() && !rows.empty();
     for (size_t i = 0; bound && i < rows.size(); ++i)
         if (rows[i].list_name != track_names[i]) bound = false;
@@ -280,7 +280,7 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
         find_name_occurrences(bytes, length, track_names);
     FaderOwners owners{bound, rows, occurrences};
     const std::vector<AcceptedFader> accepted =
-        accepted_faders(bytes, length, owners, track_names.size());
+        accepted_faders(bytes, length, memo, owners, track_names.size());
 
     // Groups: runs of blocks of one owner, each close after the previous. The first block is
     // the strip's fader, the later ones its post-fader sends.
@@ -296,11 +296,11 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_mixer_values(const uint8_t* bytes, uint64_t length,
+void read_mixer_values(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::map<std::string, MixerValues>& out) {
     if (!bytes) return;
     std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, rows);
+    decode_track_lists(bytes, length, memo, rows);
     auto on_off = [](double v) { return v == 0.0 || v == 1.0; };
 
     for (const StripListEntry& row : rows) {

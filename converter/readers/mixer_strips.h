@@ -15,6 +15,8 @@
 #include "readers/lane_blocks.h"
 #include "readers/mixer_values.h"
 
+class SessionMemo;
+
 // One send of a strip or of a channel.
 struct SendRecord {
     std::string destination;       // a bus name, or a key the bus-to-channel name table resolves
@@ -56,12 +58,12 @@ struct MixerStripRecord {
 // Resizes `out` to one default record per track name (names set), then fills fader, mute, pan
 // and post-fader sends. Each send's destination is the bus name stored nearest to its level
 // field (within 1500 bytes); a send without one is dropped.
-void read_mixer_strips(const uint8_t* bytes, uint64_t length,
+void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<std::string>& track_names,
                        const std::vector<std::string>& bus_names,
                        std::vector<MixerStripRecord>& out);
 
 // Stores one entry per MIDI track (strip kind 0x2620) that has a mute state or a mute lane,
 // under the track's list name (else its name); a later track of the same name replaces it.
-void read_mixer_values(const uint8_t* bytes, uint64_t length,
+void read_mixer_values(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::map<std::string, MixerValues>& out);

@@ -106,9 +106,10 @@ bool playlist_candidate(const uint8_t* bytes, uint64_t p) {
 
 // The next playlist candidate P at or after `from` with P + 18 <= length, or a position past
 // that range (only the 0x52 content-type byte is searched for; the rest is tested here).
-uint64_t next_playlist_candidate(const uint8_t* bytes, uint64_t length, uint64_t from) {
+uint64_t next_playlist_candidate(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                                 uint64_t from) {
     const uint64_t stop = length - 17;  // P + 18 <= length
-    TypedMarks marks(bytes, length, 0x1052, stop);
+    TypedMarks marks(bytes, length, memo, 0x1052, stop);
     const uint64_t p = marks.next(from);
     return p < stop ? p : length;
 }
@@ -133,12 +134,12 @@ uint64_t number_of_width(const uint8_t* bytes, uint64_t pos, unsigned w) {
 
 }  // namespace
 
-void read_clip_lists(const uint8_t* bytes, uint64_t length, std::vector<TimebaseRecord>& out,
-                     std::vector<uint32_t>* child_counts) {
+void read_clip_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::vector<TimebaseRecord>& out, std::vector<uint32_t>* child_counts) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
-    for (uint64_t p = next_playlist_candidate(bytes, length, 0); p + 18 <= length && budget > 0;
-         p = next_playlist_candidate(bytes, length, p + 1)) {
+    for (uint64_t p = next_playlist_candidate(bytes, length, memo, 0);
+         p + 18 <= length && budget > 0; p = next_playlist_candidate(bytes, length, memo, p + 1)) {
         Walk w;
         if (!walk_playlist(bytes, length, p, w, budget, [](uint64_t, uint32_t) {})) continue;
         TimebaseRecord r;
@@ -149,13 +150,13 @@ void read_clip_lists(const uint8_t* bytes, uint64_t length, std::vector<Timebase
     }
 }
 
-void read_clip_records(const uint8_t* bytes, uint64_t length,
+void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<PlaylistPlacements>& out) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
     PlaylistPlacements rec;
-    for (uint64_t p = next_playlist_candidate(bytes, length, 0); p + 18 <= length && budget > 0;
-         p = next_playlist_candidate(bytes, length, p + 1)) {
+    for (uint64_t p = next_playlist_candidate(bytes, length, memo, 0);
+         p + 18 <= length && budget > 0; p = next_playlist_candidate(bytes, length, memo, p + 1)) {
         rec = PlaylistPlacements();
         Walk w;
         // A playlist's lists are filled once, sized by a first walk over its groups (on a budget
@@ -245,12 +246,12 @@ void read_clip_records_104f(const uint8_t* bytes, uint64_t length,
 namespace {
 
 // Step 2 of the clip-group reader: the 0x262b entries of the first 0x262c block.
-void read_group_entries(const uint8_t* bytes, uint64_t length,
+void read_group_entries(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         std::vector<ClipGroupEntry>& entries) {
     uint64_t p = 0;
     uint64_t f = 0;
     const uint64_t stop = length - 13;  // P + 14 <= length
-    TypedMarks marks(bytes, length, 0x262C, stop);
+    TypedMarks marks(bytes, length, memo, 0x262C, stop);
     for (uint64_t q = marks.next(0); q < stop; q = marks.next(q + 1)) {
         p = q;
         const uint64_t end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
@@ -298,12 +299,12 @@ void read_group_entries(const uint8_t* bytes, uint64_t length,
 }
 
 // Step 3: the contents, one per 0x1052 playlist of the first 0x2428 block.
-void read_group_contents(const uint8_t* bytes, uint64_t length,
+void read_group_contents(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                          std::vector<ClipGroupContent>& contents) {
     uint64_t p = 0;
     uint64_t f = 0;
     const uint64_t stop = length - 13;  // P + 14 <= length
-    TypedMarks marks(bytes, length, 0x2428, stop);
+    TypedMarks marks(bytes, length, memo, 0x2428, stop);
     for (uint64_t q = marks.next(0); q < stop; q = marks.next(q + 1)) {
         p = q;
         const uint64_t end = p + 7 + static_cast<uint64_t>(le32(bytes + p + 3));
@@ -458,39 +459,39 @@ void match_groups(std::vector<ClipGroupEntry>& entries,
 
 }  // namespace
 
-void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
-                      std::vector<ClipGroupContent>& contents,
+void read_clip_groups(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      std::vector<ClipGroupEntry>& entries, std::vector<ClipGroupContent>& contents,
                       const std::map<int, int64_t>* region_lengths) {
     entries.clear();
     contents.clear();
     if (length >= 14) {
-        read_group_entries(bytes, length, entries);
-        read_group_contents(bytes, length, contents);
+        read_group_entries(bytes, length, memo, entries);
+        read_group_contents(bytes, length, memo, contents);
     }
     match_groups(entries, contents, region_lengths);
 }
 
-void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
-                      std::vector<ClipGroupContent>& contents,
+void read_clip_groups(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      std::vector<ClipGroupEntry>& entries, std::vector<ClipGroupContent>& contents,
                       const std::function<std::map<int, int64_t>()>& region_lengths) {
     entries.clear();
     contents.clear();
     if (length >= 14) {
-        read_group_entries(bytes, length, entries);
-        read_group_contents(bytes, length, contents);
+        read_group_entries(bytes, length, memo, entries);
+        read_group_contents(bytes, length, memo, contents);
     }
     if (entries.empty()) return;  // nothing to match, whatever the lengths
     const std::map<int, int64_t> lengths = region_lengths();
     match_groups(entries, contents, &lengths);
 }
 
-void read_region_name_list(const uint8_t* bytes, uint64_t length,
+void read_region_name_list(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            std::vector<RegionNameEntry>& out) {
     out.clear();
     if (length <= 9) return;
     uint64_t e = 0;
     // Straight to the 0x2632 markers (positions up to length - 10).
-    TypedMarks marks(bytes, length, 0x2632, length - 9);
+    TypedMarks marks(bytes, length, memo, 0x2632, length - 9);
     uint64_t p = marks.next(0);
     for (; p + 10 <= length; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A) continue;

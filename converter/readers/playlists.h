@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class SessionMemo;
+
 // The timebase of one playlist.
 struct TimebaseRecord {
     std::string name;
@@ -86,24 +88,25 @@ struct RegionNameEntry {
 
 // Appends {name, ticks flag} per accepted playlist; `child_counts` (when not null) gets each
 // accepted playlist's group count.
-void read_clip_lists(const uint8_t* bytes, uint64_t length, std::vector<TimebaseRecord>& out,
+void read_clip_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                     std::vector<TimebaseRecord>& out,
                      std::vector<uint32_t>* child_counts = nullptr);
 // Appends one record per accepted playlist (the same playlists as read_clip_lists).
-void read_clip_records(const uint8_t* bytes, uint64_t length,
+void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<PlaylistPlacements>& out);
 // Clears `out`, then one tag per 0x104f placement that holds a 0x242b loop record.
 void read_clip_records_104f(const uint8_t* bytes, uint64_t length, std::vector<PlacementTag>& out);
 // Clears both outputs, then reads the clip groups and their contents and matches them
 // (content_index). `region_lengths` (audio region index to length), when given, lets the
 // matching go by length instead of by order.
-void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
-                      std::vector<ClipGroupContent>& contents,
+void read_clip_groups(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      std::vector<ClipGroupEntry>& entries, std::vector<ClipGroupContent>& contents,
                       const std::map<int, int64_t>* region_lengths = nullptr);
 // As above, with the region lengths asked of `region_lengths` only when there is a group to
 // match.
-void read_clip_groups(const uint8_t* bytes, uint64_t length, std::vector<ClipGroupEntry>& entries,
-                      std::vector<ClipGroupContent>& contents,
+void read_clip_groups(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      std::vector<ClipGroupEntry>& entries, std::vector<ClipGroupContent>& contents,
                       const std::function<std::map<int, int64_t>()>& region_lengths);
 // Clears `out`, then one entry per region of the session's first 0x2632 list.
-void read_region_name_list(const uint8_t* bytes, uint64_t length,
+void read_region_name_list(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            std::vector<RegionNameEntry>& out);

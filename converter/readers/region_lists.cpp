@@ -103,9 +103,10 @@ private:
 
 class Decoder {
 public:
-    Decoder(const uint8_t* b, uint64_t len, const std::vector<AudioFileEntry>& files,
-            RegionTrackLists& out, const std::vector<SessionBlock>& top)
-        : b_(b), len_(len), files_(files), out_(out), top_(top) {
+    Decoder(const uint8_t* b, uint64_t len, SessionMemo* memo,
+            const std::vector<AudioFileEntry>& files, RegionTrackLists& out,
+            const std::vector<SessionBlock>& top)
+        : b_(b), len_(len), memo_(memo), files_(files), out_(out), top_(top) {
         file_names_.reserve(files_.size());
         for (const AudioFileEntry& a : files_) file_names_.emplace_back(a.name);
     }
@@ -227,7 +228,7 @@ private:
         // Every position p with p + 10 <= len_ that holds a marker and a 0x26xx content type
         // (every kind taken is one).
         const uint64_t last = len_ - 9;
-        for_each_mixer_mark(b_, len_, last, [&](uint64_t p) {
+        for_each_mixer_mark(b_, len_, memo_, last, [&](uint64_t p) {
             BlockHeader h;
             if (!block_header_at(b_, len_, p, len_, BlockEnd::may_equal_limit, h)) return;
             switch (h.content_type) {
@@ -590,6 +591,7 @@ private:
 
     const uint8_t* b_;
     uint64_t len_;
+    SessionMemo* memo_;  // the memo of the session's bytes, or null
     const std::vector<AudioFileEntry>& files_;
     std::vector<SharedText> file_names_;  // the files' names, each shared by its regions
     RegionTrackLists& out_;
@@ -606,7 +608,7 @@ private:
 
 }  // namespace
 
-bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
+bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                                const std::vector<AudioFileEntry>& audio_files,
                                RegionTrackLists& out, const std::vector<SessionBlock>* tree) {
     out.audio_regions.clear();
@@ -616,10 +618,10 @@ bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
     out.midi_positions_before_zero = 0;
     if (!bytes || length < 65 || bytes[17] != 0) return false;
     if (tree) {
-        Decoder(bytes, length, audio_files, out, *tree).run();
+        Decoder(bytes, length, memo, audio_files, out, *tree).run();
     } else {
         const std::vector<SessionBlock> top = parse_top_level_blocks(bytes, length);
-        Decoder(bytes, length, audio_files, out, top).run();
+        Decoder(bytes, length, memo, audio_files, out, top).run();
     }
     return true;
 }
@@ -655,14 +657,14 @@ TrackRegionRecord from_loader(const PTFFormat::Track& t) {
 
 }  // namespace
 
-void read_regions_and_tracks(const PTFFormat& ptf, RegionTrackLists& out) {
+void read_regions_and_tracks(const PTFFormat& ptf, SessionMemo* memo, RegionTrackLists& out) {
     std::vector<AudioFileEntry> files;
     files.reserve(ptf.audio_files().size());
     for (const PTFFormat::AudioFile& f : ptf.audio_files()) files.push_back({f.name, f.index});
     // The loader's tree is the one the decoder would parse: both start at byte 20 and the
     // decoder takes little-endian sessions only.
     const std::vector<SessionBlock>* tree = ptf.big_endian() ? nullptr : ptf.block_tree();
-    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, out, tree)) return;
+    if (decode_regions_and_tracks(ptf.bytes(), ptf.length(), memo, files, out, tree)) return;
     out.midi_positions_before_zero = 0;  // counted by the decoder only
     for (const PTFFormat::Region& r : ptf.regions()) out.audio_regions.push_back(from_loader(r));
     for (const PTFFormat::Track& t : ptf.tracks()) out.audio_placements.push_back(from_loader(t));

@@ -21,6 +21,8 @@
 #include "util/compact_list.h"
 #include "util/shared_text.h"
 
+class SessionMemo;
+
 class PTFFormat;
 
 // The stored value of tick 0 on the session's musical axis.
@@ -93,7 +95,7 @@ struct AudioFileEntry {
 // `tree`, when given, is the session's top-level block tree as parse_top_level_blocks() returns
 // it for these bytes (little-endian, from byte 20), to kReaderBlockDepth levels or deeper;
 // without it the tree is parsed here.
-bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
+bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                                const std::vector<AudioFileEntry>& audio_files,
                                RegionTrackLists& out,
                                const std::vector<SessionBlock>* tree = nullptr);
@@ -101,4 +103,4 @@ bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length,
 // Fills `out` for a loaded session: the own decoder over the session's bytes, or, when it
 // declines the session, the loader's decoded region, track and MIDI-track lists (then the MIDI
 // region list stays empty). Adds the MIDI positions clamped at tick 0 to the run's counters.
-void read_regions_and_tracks(const PTFFormat& ptf, RegionTrackLists& out);
+void read_regions_and_tracks(const PTFFormat& ptf, SessionMemo* memo, RegionTrackLists& out);

@@ -1,8 +1,10 @@
 // Results of the readers a conversion calls from several phases, kept for one session buffer.
 //
-// While a SessionMemo lives (on this thread), those readers decode exactly its buffer once and
-// hand out copies of that result; on any other buffer, or with no memo alive, they decode as
-// always. The buffer must not change while the memo lives.
+// The conversion makes one for the session's bytes and hands it to those readers (and to the
+// phases that call them) as a parameter: handed the memo of exactly the buffer they read, they
+// decode it once and hand out copies of that result; on any other buffer, or handed null, they
+// decode as always. The buffer must not change while the memo lives. A memo is used from one
+// thread: a reading made on a thread of its own is handed no memo.
 //
 // A reader of the bytes alone may have its result made ahead, on a thread of its own, while the
 // memo's thread does other work (fill_ahead): the first use of its slot waits for it.
@@ -44,8 +46,11 @@ public:
     SessionMemo(const SessionMemo&) = delete;
     SessionMemo& operator=(const SessionMemo&) = delete;
 
-    // The live memo of exactly this buffer, or null.
-    static SessionMemo* of(const uint8_t* bytes, uint64_t length);
+    // `memo` when it is the memo of exactly this buffer, else null: a reader handed the memo
+    // but called on other bytes (a part of the session, another buffer) decodes as always.
+    static SessionMemo* of(SessionMemo* memo, const uint8_t* bytes, uint64_t length) {
+        return memo && bytes && memo->bytes_ == bytes && memo->length_ == length ? memo : nullptr;
+    }
 
     // The slot's kept result, made empty on first use. One slot always holds one type. A
     // result being made ahead is waited for here, and kept filled (what failed in the making
@@ -93,5 +98,4 @@ private:
     std::array<std::shared_ptr<void>, static_cast<size_t>(MemoSlot::count)> slots_;
     // Results being made ahead, by slot: each keeps its result in the slot when called.
     std::array<std::function<void()>, static_cast<size_t>(MemoSlot::count)> pending_;
-    SessionMemo* outer_;
 };

@@ -58,10 +58,11 @@ bool path_end_1028(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& 
 // The first 0x1028 block (marker and content type) whose path can be walked and whose field at
 // T+offset lies inside the block and the buffer; a block whose field would lie past either is
 // not there, and the search goes on.
-bool search_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
+bool search_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo, uint64_t offset,
+                 uint64_t& field) {
     if (!bytes || length <= 9) return false;
     const uint64_t scan_end = positions_below(length, 9);
-    TypedMarks marks(bytes, length, 0x1028, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x1028, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x28, 0x10)) continue;
         uint64_t t = 0;
@@ -82,16 +83,17 @@ struct Fields1028 {
     std::array<uint64_t, kOffsets> field{};
 };
 
-bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t& field) {
+bool find_1028(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo, uint64_t offset,
+               uint64_t& field) {
     SessionMemo* const memo =
-        offset < Fields1028::kOffsets ? SessionMemo::of(bytes, length) : nullptr;
-    if (!memo) return search_1028(bytes, length, offset, field);
+        offset < Fields1028::kOffsets ? SessionMemo::of(session_memo, bytes, length) : nullptr;
+    if (!memo) return search_1028(bytes, length, memo, offset, field);
     Memoized<Fields1028>& kept = memo->slot<Fields1028>(MemoSlot::settings_fields);
     kept.filled = true;
     Fields1028& known = kept.value;
     if (known.answer[offset] == 0) {
         uint64_t found = 0;
-        known.answer[offset] = search_1028(bytes, length, offset, found) ? 1 : -1;
+        known.answer[offset] = search_1028(bytes, length, memo, offset, found) ? 1 : -1;
         known.field[offset] = found;
     }
     if (known.answer[offset] < 0) return false;
@@ -102,11 +104,11 @@ bool find_1028(const uint8_t* bytes, uint64_t length, uint64_t offset, uint64_t&
 // The colour-coding byte of the first 0x20a2 block of at least `min_size`: the byte at
 // `plain_offset`, or, when a child block sits at P+9, the byte `after_child` bytes past the
 // child's stored size.
-int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint64_t plain_offset,
-                  uint64_t after_child) {
+int32_t read_20a2(const uint8_t* bytes, uint64_t length, SessionMemo* memo, uint64_t min_size,
+                  uint64_t plain_offset, uint64_t after_child) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    TypedMarks marks(bytes, length, 0x20A2, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x20A2, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0xA2, 0x20))
             continue;
@@ -124,10 +126,10 @@ int32_t read_20a2(const uint8_t* bytes, uint64_t length, uint64_t min_size, uint
 
 }  // namespace
 
-int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
+int32_t read_value_2055(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    TypedMarks marks(bytes, length, 0x2055, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2055, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || bytes[p + 2] != 0 || !type_is(bytes, p, 0x55, 0x20)) continue;
         if (le32(bytes + p + 3) != 31 || p + 38 > length) continue;
@@ -137,18 +139,19 @@ int32_t read_value_2055(const uint8_t* bytes, uint64_t length) {
     return -1;
 }
 
-int32_t read_value_1028(const uint8_t* bytes, uint64_t length, uint8_t& float_flag) {
+int32_t read_value_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        uint8_t& float_flag) {
     float_flag = 0;
     uint64_t depth = 0;
-    if (!find_1028(bytes, length, kBitDepthAfterPath, depth)) return -1;
+    if (!find_1028(bytes, length, memo, kBitDepthAfterPath, depth)) return -1;
     // The flag lies before the depth, inside the same block.
     float_flag = bytes[depth - kBitDepthAfterPath + kFloatAfterPath] != 0 ? 1 : 0;
     return bytes[depth];
 }
 
-int32_t read_flag_1028(const uint8_t* bytes, uint64_t length) {
+int32_t read_flag_1028(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     uint64_t pan = 0;
-    if (!find_1028(bytes, length, kPanDepthAfterPath, pan)) return -1;
+    if (!find_1028(bytes, length, memo, kPanDepthAfterPath, pan)) return -1;
     return bytes[pan];
 }
 
@@ -164,18 +167,18 @@ int32_t read_flag_1028_b(const uint8_t* bytes, uint64_t length) {
     return 0;
 }
 
-int32_t read_flag_20a2(const uint8_t* bytes, uint64_t length) {
-    return read_20a2(bytes, length, 32, 38, 18);
+int32_t read_flag_20a2(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
+    return read_20a2(bytes, length, memo, 32, 38, 18);
 }
 
-int32_t read_flag_20a2_b(const uint8_t* bytes, uint64_t length) {
-    return read_20a2(bytes, length, 30, 36, 16);
+int32_t read_flag_20a2_b(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
+    return read_20a2(bytes, length, memo, 30, 36, 16);
 }
 
-int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
+int32_t read_flag_small(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     if (!bytes || length <= 9) return -1;
     const uint64_t scan_end = positions_below(length, 9);
-    TypedMarks marks(bytes, length, 0x270A, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x270A, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x0A, 0x27)) continue;
         const uint64_t size = le32(bytes + p + 3);
@@ -185,11 +188,11 @@ int32_t read_flag_small(const uint8_t* bytes, uint64_t length) {
     return -1;
 }
 
-void read_value_block(const uint8_t* bytes, uint64_t length,
+void read_value_block(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                       std::map<std::string, std::string>& plugin_id_names) {
     if (!bytes) return;
     const uint64_t scan_end = positions_below(length, 10);
-    TypedMarks marks(bytes, length, 0x1017, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x1017, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x17, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);
@@ -210,17 +213,17 @@ void read_value_block(const uint8_t* bytes, uint64_t length,
     }
 }
 
-int read_records_2104(const uint8_t* bytes, uint64_t length,
+int read_records_2104(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<std::pair<std::string, int32_t>>& out) {
     if (!bytes) return 0;
     int off_palette = 0;
     std::vector<StripListEntry> strips;
-    decode_track_lists(bytes, length, strips);
+    decode_track_lists(bytes, length, memo, strips);
     if (length <= 17) return 0;
 
     size_t k = 0;
     const uint64_t scan_end = positions_below(length, 18);
-    TypedMarks marks(bytes, length, 0x2015, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2015, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x15, 0x20)) continue;
         const uint64_t size = le32(bytes + p + 3);
@@ -268,10 +271,11 @@ int read_records_2104(const uint8_t* bytes, uint64_t length,
     return off_palette;
 }
 
-void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::string>& out) {
+void read_values_block(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                       std::vector<std::string>& out) {
     if (!bytes) return;
     const uint64_t scan_end = positions_below(length, 10);
-    TypedMarks marks(bytes, length, 0x251A, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x251A, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1A, 0x25)) continue;
         const uint64_t s = le32(bytes + p + 3);
@@ -282,7 +286,7 @@ void read_values_block(const uint8_t* bytes, uint64_t length, std::vector<std::s
     }
 }
 
-void read_reading_list(const uint8_t* bytes, uint64_t length,
+void read_reading_list(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<MixerStripRecord>& strips,
                        std::map<std::string, int32_t>& out) {
     if (!bytes || length <= 21) return;
@@ -294,7 +298,7 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     };
     std::vector<Item> items;
     const uint64_t item_scan_end = positions_below(length, 22);
-    TypedMarks marks(bytes, length, 0x1014, item_scan_end);
+    TypedMarks marks(bytes, length, memo, 0x1014, item_scan_end);
     for (uint64_t p = marks.next(0); p < item_scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x14, 0x10)) continue;
         const uint64_t size = le32(bytes + p + 3);
@@ -325,7 +329,7 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     // Pass 2: each channel block (0x261c) links the items whose identifier it holds to the
     // strip whose fader lies inside it.
     const uint64_t channel_scan_end = positions_below(length, 18);
-    TypedMarks channels(bytes, length, 0x261C, channel_scan_end);
+    TypedMarks channels(bytes, length, memo, 0x261C, channel_scan_end);
     for (uint64_t p = channels.next(0); p < channel_scan_end; p = channels.next(p + 1)) {
         if (bytes[p] != kBlockMarker || !type_is(bytes, p, 0x1C, 0x26)) continue;
         const uint64_t size = le32(bytes + p + 3);
@@ -353,20 +357,20 @@ void read_reading_list(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_writing_indexes(const uint8_t* bytes, uint64_t length,
+void read_writing_indexes(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                           const std::vector<StripListEntry>& rows, std::vector<uint32_t>& out) {
     std::vector<ViewState> views;
-    read_track_routing(bytes, length, rows, views);
+    read_track_routing(bytes, length, memo, rows, views);
     out.assign(rows.size(), 0);
     for (size_t i = 0; i < rows.size() && i < views.size(); ++i)
         out[i] = views[i].display_position;
 }
 
-void read_writing_lists(const uint8_t* bytes, uint64_t length,
+void read_writing_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         const std::vector<ChannelRecord>& channels, std::vector<InsertLink>& out) {
     if (!bytes) return;
     std::vector<IndexListEntry> lists;
-    read_block_list(bytes, length, lists);
+    read_block_list(bytes, length, memo, lists);
     read_writing_lists(bytes, length, lists, channels, out);
 }
 

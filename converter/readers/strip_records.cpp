@@ -69,23 +69,23 @@ void read_row_modes(const uint8_t* bytes, uint64_t length, const StripListEntry&
 // The positions p with p + `room` <= length holding a block marker and content type `type`, in
 // order: a scan for one content type tests a header only there. `room` is at least 9.
 template <typename Visit>
-void for_each_type_mark(const uint8_t* bytes, uint64_t length, uint64_t room, uint16_t type,
-                        Visit visit) {
+void for_each_type_mark(const uint8_t* bytes, uint64_t length, SessionMemo* memo, uint64_t room,
+                        uint16_t type, Visit visit) {
     if (length < room) return;
     const uint64_t end = length - room + 1;
-    TypedMarks marks(bytes, length, type, end);
+    TypedMarks marks(bytes, length, memo, type, end);
     for (uint64_t p = marks.next(0); p < end; p = marks.next(p + 1)) visit(p);
 }
 
 }  // namespace
 
-void read_track_routing(const uint8_t* bytes, uint64_t length,
+void read_track_routing(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         const std::vector<StripListEntry>& rows, std::vector<ViewState>& out) {
     out.assign(rows.size(), ViewState{});
     if (!bytes || length < 10) return;
 
     std::vector<ViewState> records;
-    for_each_type_mark(bytes, length, 10, 0x2015, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, memo, 10, 0x2015, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x15, 0x20)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s == 0 || !fits(length, p, 7 + s)) return;
@@ -99,7 +99,7 @@ void read_track_routing(const uint8_t* bytes, uint64_t length,
         for (size_t i = 0; i < rows.size(); ++i) record_of[i] = static_cast<long>(i);
     } else {
         std::vector<TrackListEntry> tracks;
-        read_track_records(bytes, length, tracks);
+        read_track_records(bytes, length, memo, tracks);
         if (tracks.size() != records.size()) return;
         for (size_t i = 0; i < rows.size(); ++i) {
             const std::string& key = rows[i].list_name.empty() ? rows[i].name : rows[i].list_name;
@@ -118,13 +118,13 @@ void read_track_routing(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_records_2502(const uint8_t* bytes, uint64_t length,
+void read_records_2502(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<StripListEntry>& rows, std::vector<RealtimeProps>& out) {
     out.assign(rows.size(), RealtimeProps{});
     if (!bytes) return;
 
     std::vector<uint64_t> blocks;
-    for_each_type_mark(bytes, length, 9, 0x2502, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, memo, 9, 0x2502, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x02, 0x25)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s > 152 && fits(length, p, 7 + s)) blocks.push_back(p);
@@ -163,10 +163,10 @@ void read_records_2502(const uint8_t* bytes, uint64_t length,
     }
 }
 
-void read_records_261c(const uint8_t* bytes, uint64_t length,
+void read_records_261c(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<StripListEntry>& rows, std::set<std::string>& out) {
     if (!bytes) return;
-    for_each_type_mark(bytes, length, 10, 0x261C, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, memo, 10, 0x261C, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x1C, 0x26)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s == 0 || !fits(length, p, 7 + s)) return;
@@ -189,10 +189,10 @@ void read_records_261c(const uint8_t* bytes, uint64_t length,
     });
 }
 
-void read_records_2514(const uint8_t* bytes, uint64_t length,
+void read_records_2514(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<StripListEntry>& rows, std::map<int, uint32_t>& out) {
     if (!bytes) return;
-    for_each_type_mark(bytes, length, 14, 0x2514, [&](uint64_t p) {
+    for_each_type_mark(bytes, length, memo, 14, 0x2514, [&](uint64_t p) {
         if (!header_of_type(bytes, p, 0x14, 0x25)) return;
         const uint64_t s = le32(bytes + p + 3);
         if (s <= 12 || !fits(length, p, 7 + s)) return;

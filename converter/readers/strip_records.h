@@ -12,6 +12,8 @@
 
 #include "readers/track_lists.h"
 
+class SessionMemo;
+
 // How a track shows in Pro Tools and its mix switches.
 struct ViewState {
     uint8_t shown = 1;              // 0 when the track is hidden
@@ -42,17 +44,17 @@ struct RealtimeProps {
 
 // One ViewState per strip row, same order; rows the session does not describe keep the
 // defaults.
-void read_track_routing(const uint8_t* bytes, uint64_t length,
+void read_track_routing(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         const std::vector<StripListEntry>& rows, std::vector<ViewState>& out);
 
 // One RealtimeProps per strip row, same order; only MIDI and instrument rows are filled.
-void read_records_2502(const uint8_t* bytes, uint64_t length,
+void read_records_2502(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<StripListEntry>& rows, std::vector<RealtimeProps>& out);
 
 // Adds the list name and the name of every strip row whose voice is off.
-void read_records_261c(const uint8_t* bytes, uint64_t length,
+void read_records_261c(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<StripListEntry>& rows, std::set<std::string>& out);
 
 // The stored level of every VCA strip row (tenths of a dB), by row index.
-void read_records_2514(const uint8_t* bytes, uint64_t length,
+void read_records_2514(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<StripListEntry>& rows, std::map<int, uint32_t>& out);

@@ -72,24 +72,24 @@ double find_session_tempo(const uint8_t* bytes, uint64_t length) {
     return kDefaultBpm;
 }
 
-double read_session_tempo(const uint8_t* bytes, uint64_t length, double tempo_option,
-                          TempoMap& map) {
+double read_session_tempo(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                          double tempo_option, TempoMap& map) {
     const double session_tempo =
         tempo_option > 0.0 ? tempo_option : find_session_tempo(bytes, length);
     map.clear();
-    read_tempo_events(bytes, length, map);
+    read_tempo_events(bytes, length, memo, map);
     if (map.size() == 1) map.clear();
     return session_tempo;
 }
 
-void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
+void read_tempo_events(const uint8_t* bytes, uint64_t length, SessionMemo* memo, TempoMap& out) {
     if (length < 88) return;
     // Blocks are also looked for inside blocks, so crafted nesting could make the entry walks
     // add up to far more than the session's size; real sessions stay far below this budget.
     uint64_t budget = 2 * length + 65536;
     TempoMap list;
     const uint64_t scan_end = length - 87;  // positions p with p + 88 <= length
-    TypedMarks marks(bytes, length, 0x2028, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2028, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;
@@ -117,10 +117,11 @@ void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out) {
     }
 }
 
-void read_meter_events(const uint8_t* bytes, uint64_t length, std::vector<MeterEvent>& out) {
+void read_meter_events(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                       std::vector<MeterEvent>& out) {
     if (length < 32) return;
     const uint64_t scan_end = length - 31;  // positions p with p + 32 <= length
-    TypedMarks marks(bytes, length, 0x2029, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2029, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         const uint32_t size = le32(bytes + p + 3);
         if (size == 0) continue;

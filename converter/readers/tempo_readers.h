@@ -13,6 +13,8 @@
 
 #include "readers/tempo_map.h"
 
+class SessionMemo;
+
 // The largest tempo Pro Tools stores, in quarter notes a minute. A tempo is accepted when it
 // is above 0 and at most this value after the beat-length conversion.
 constexpr double kMaxTempoQpm = 999.0;
@@ -48,14 +50,14 @@ double find_session_tempo(const uint8_t* bytes, uint64_t length);
 // else find_session_tempo) is returned, and `map` receives the tempo map of
 // read_tempo_events, emptied when it holds a single event (the session tempo then governs
 // the whole session). `--tempo` never replaces a map of two or more events.
-double read_session_tempo(const uint8_t* bytes, uint64_t length, double tempo_option,
-                          TempoMap& map);
+double read_session_tempo(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                          double tempo_option, TempoMap& map);
 
 // The session's longest valid tempo list (the first among equally long ones). Each "Tempo"
 // block's list ends at its first entry that is not an accepted tempo, lies before tick 0 or
 // lies before the previous entry. A block's list replaces `out` only when it is longer than
 // what `out` already holds; the caller passes `out` empty.
-void read_tempo_events(const uint8_t* bytes, uint64_t length, TempoMap& out);
+void read_tempo_events(const uint8_t* bytes, uint64_t length, SessionMemo* memo, TempoMap& out);
 
 // One meter change.
 struct MeterEvent {
@@ -68,4 +70,5 @@ struct MeterEvent {
 
 // The meter list of the session's first "Meter" block. A list with one entry outside the
 // numerator or denominator range is discarded whole. Without a block, `out` is untouched.
-void read_meter_events(const uint8_t* bytes, uint64_t length, std::vector<MeterEvent>& out);
+void read_meter_events(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                       std::vector<MeterEvent>& out);

@@ -54,11 +54,12 @@ bool match_bbt(const uint8_t* t, uint64_t n, uint64_t i, BbtValue& v, uint64_t& 
 
 }  // namespace
 
-uint32_t read_timecode_rate(const uint8_t* bytes, uint64_t length, int32_t* rate_code) {
+uint32_t read_timecode_rate(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                            int32_t* rate_code) {
     if (rate_code) *rate_code = -1;
     if (length <= 9) return 0;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    TypedMarks marks(bytes, length, 0x204D, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x204D, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (!is_204d_at(bytes, p) || u32_at(bytes, length, p + 3) < 22) continue;
         // The rate code at P+9 and the start at P+18 to P+21 must lie in the buffer.
@@ -69,12 +70,13 @@ uint32_t read_timecode_rate(const uint8_t* bytes, uint64_t length, int32_t* rate
     return 0;
 }
 
-int32_t read_value_204d(const uint8_t* bytes, uint64_t length, int32_t* code, uint32_t* frames) {
+int32_t read_value_204d(const uint8_t* bytes, uint64_t length, SessionMemo* memo, int32_t* code,
+                        uint32_t* frames) {
     if (code) *code = -1;
     if (frames) *frames = 0;
     if (length < 10) return 0;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    TypedMarks marks(bytes, length, 0x204D, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x204D, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (!is_204d_at(bytes, p)) continue;
         const uint32_t size = u32_at(bytes, length, p + 3);
@@ -116,12 +118,12 @@ std::string format_timecode(uint32_t frames, int32_t fps, bool drop) {
     return buf;
 }
 
-void read_session_start(const uint8_t* bytes, uint64_t length, BbtValue& nudge, BbtValue& grid,
-                        uint8_t& found) {
+void read_session_start(const uint8_t* bytes, uint64_t length, SessionMemo* memo, BbtValue& nudge,
+                        BbtValue& grid, uint8_t& found) {
     found = 0;
     if (length <= 9) return;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    TypedMarks marks(bytes, length, 0x2066, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2066, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A || bytes[p + 8] != 0x20) continue;
         const uint32_t s = le32(bytes + p + 3);
@@ -152,12 +154,12 @@ void read_session_start(const uint8_t* bytes, uint64_t length, BbtValue& nudge, 
     }
 }
 
-double read_video_frame_rate(const uint8_t* bytes, uint64_t length) {
+double read_video_frame_rate(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     static const double kRates[] = {23.976, 24.0, 25.0, 29.97, 30.0,
                                     47.952, 48.0, 50.0, 59.94, 60.0};
     if (length <= 9) return 0.0;
     const uint64_t scan_end = length - 9;  // positions p with p + 10 <= length
-    TypedMarks marks(bytes, length, 0x2519, scan_end);
+    TypedMarks marks(bytes, length, memo, 0x2519, scan_end);
     for (uint64_t p = marks.next(0); p < scan_end; p = marks.next(p + 1)) {
         if (bytes[p] != 0x5A || bytes[p + 8] != 0x25) continue;
         const uint32_t size = le32(bytes + p + 3);

@@ -25,14 +25,15 @@ inline uint64_t scan_end(uint64_t len, uint64_t room) { return len >= room ? len
 
 // Positions whose block header passes the linear-scan test with the buffer as limit, for one
 // content type, in ascending order.
-std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, uint16_t type) {
+std::vector<uint64_t> block_positions(const uint8_t* b, uint64_t len, SessionMemo* memo,
+                                      uint16_t type) {
     std::vector<uint64_t> out;
     BlockHeader h;
     if (len < 10) return out;
     // Straight to the next position whose content-type low byte fits (positions up to
     // len - 10).
     const uint64_t scan_to = len - 9;
-    TypedMarks marks(b, len, type, scan_to);
+    TypedMarks marks(b, len, memo, type, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1))
         if (block_at(b, len, p, len, type, BlockEnd::may_equal_limit, h)) out.push_back(p);
     return out;
@@ -66,11 +67,11 @@ struct TrackListBlocks {
     std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
 };
 
-TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length) {
+TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     TrackListBlocks found;
     // The marks of the positions up to length - 10; every content type taken here is 0x25xx
     // or 0x26xx: other blocks need no header.
-    for_each_mixer_mark(bytes, length, length - 9, [&](uint64_t p) {
+    for_each_mixer_mark(bytes, length, memo, length - 9, [&](uint64_t p) {
         if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) return;
         if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
             found.active_marks.push_back(p);
@@ -107,9 +108,9 @@ StripListEntry listed_strip(const uint8_t* bytes, uint64_t length, const ListedB
 }
 
 // The strips and the list names, in position order; tracks inside the master are left out.
-void read_listed_strips(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
-                        std::vector<std::string>& names) {
-    const TrackListBlocks found = track_list_blocks(bytes, length);
+void read_listed_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        std::vector<StripListEntry>& strips, std::vector<std::string>& names) {
+    const TrackListBlocks found = track_list_blocks(bytes, length, memo);
     size_t next_range = 0;
     uint64_t reach = 0;  // furthest end of the master ranges that start before the position
     for (const ListedBlock& l : found.listed) {
@@ -130,11 +131,11 @@ void read_listed_strips(const uint8_t* bytes, uint64_t length, std::vector<Strip
     }
 }
 
-void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
+void decode_track_lists_once(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                              std::vector<StripListEntry>& strips, int* names_fitted) {
     const size_t first_new = strips.size();
     std::vector<std::string> names;
-    if (bytes && length > 9) read_listed_strips(bytes, length, strips, names);
+    if (bytes && length > 9) read_listed_strips(bytes, length, memo, strips, names);
 
     const size_t count = strips.size() - first_new;
     const bool fitted = count == names.size() || count * 2 == names.size();
@@ -146,11 +147,11 @@ void decode_track_lists_once(const uint8_t* bytes, uint64_t length,
 
 }  // namespace
 
-void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
-                        int* names_fitted) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+void decode_track_lists(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo,
+                        std::vector<StripListEntry>& strips, int* names_fitted) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) {
-        decode_track_lists_once(bytes, length, strips, names_fitted);
+        decode_track_lists_once(bytes, length, memo, strips, names_fitted);
         return;
     }
     struct Lists {
@@ -160,20 +161,20 @@ void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<Strip
     Memoized<Lists>& kept = memo->slot<Lists>(MemoSlot::track_lists);
     if (!kept.filled) {
         kept.value.strips.clear();  // a decode cut short by an exception left part of a list
-        decode_track_lists_once(bytes, length, kept.value.strips, &kept.value.names_fitted);
+        decode_track_lists_once(bytes, length, memo, kept.value.strips, &kept.value.names_fitted);
         kept.filled = true;
     }
     strips.insert(strips.end(), kept.value.strips.begin(), kept.value.strips.end());
     if (names_fitted) *names_fitted = kept.value.names_fitted;
 }
 
-void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
+void read_hardware_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            const std::vector<StripListEntry>& strips,
                            std::vector<HardwareInsert>& out) {
     if (!bytes || length < 10) return;
-    const std::vector<uint64_t> inserts = block_positions(bytes, length, 0x2612);
+    const std::vector<uint64_t> inserts = block_positions(bytes, length, memo, 0x2612);
     if (inserts.empty()) return;
-    const std::vector<uint64_t> names = block_positions(bytes, length, 0x260e);
+    const std::vector<uint64_t> names = block_positions(bytes, length, memo, 0x260e);
     // The strips are in start order; the running maximum of their ends finds the first strip
     // (in order) that reaches past a given end with one binary search.
     std::vector<uint64_t> reach(strips.size());
@@ -226,7 +227,8 @@ void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
     }
 }
 
-static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
+static void read_track_records_once(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                                    std::vector<TrackListEntry>& out) {
     out.clear();
     if (!bytes || length <= 9) return;
     BlockHeader list;
@@ -234,7 +236,7 @@ static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::
     // Straight to the next position whose content-type low byte fits (positions up to
     // length - 10).
     const uint64_t scan_to = length - 9;
-    TypedMarks marks(bytes, length, 0x2519, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x2519, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to && !found; p = marks.next(p + 1))
         found = block_at(bytes, length, p, length, 0x2519, BlockEnd::may_equal_limit, list);
     if (!found) return;
@@ -266,28 +268,29 @@ static void read_track_records_once(const uint8_t* bytes, uint64_t length, std::
     }
 }
 
-void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+void read_track_records(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo,
+                        std::vector<TrackListEntry>& out) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) {
-        read_track_records_once(bytes, length, out);
+        read_track_records_once(bytes, length, memo, out);
         return;
     }
     Memoized<std::vector<TrackListEntry>>& kept =
         memo->slot<std::vector<TrackListEntry>>(MemoSlot::track_records);
     if (!kept.filled) {
-        read_track_records_once(bytes, length, kept.value);
+        read_track_records_once(bytes, length, memo, kept.value);
         kept.filled = true;
     }
     out = kept.value;
 }
 
-bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
+bool read_child_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo, ChildLists& out) {
     out.clear();
     if (!bytes || length <= 9) return false;
     BlockHeader h;
     bool found = false;
     const uint64_t scan_to = scan_end(length, 10);
-    TypedMarks marks(bytes, length, 0x210C, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x210C, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to && !found; p = marks.next(p + 1))
         found = block_at(bytes, length, p, length, 0x210c, BlockEnd::may_equal_limit, h) &&
                 h.size > 5;
@@ -321,15 +324,15 @@ bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out) {
     return true;
 }
 
-std::string read_master_name(const uint8_t* bytes, uint64_t length) {
+std::string read_master_name(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     if (!bytes || length <= 17) return std::string();
     std::vector<uint64_t> name_marks;  // marker and content type 0x2619 only
     const uint64_t marks_to = scan_end(length, 9);
-    TypedMarks names(bytes, length, 0x2619, marks_to);
+    TypedMarks names(bytes, length, memo, 0x2619, marks_to);
     for (uint64_t m = names.next(0); m < marks_to; m = names.next(m + 1))
         if (type_at(bytes, length, m, 0x19, 0x26)) name_marks.push_back(m);
     const uint64_t scan_to = scan_end(length, 18);
-    TypedMarks marks(bytes, length, 0x261D, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x261D, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!type_at(bytes, length, p, 0x1D, 0x26)) continue;
         const uint64_t e = p + kBlockHeaderSize + le32(bytes + p + 3);
@@ -343,7 +346,7 @@ std::string read_master_name(const uint8_t* bytes, uint64_t length) {
     return std::string();
 }
 
-void read_strip_patches(const uint8_t* bytes, uint64_t length,
+void read_strip_patches(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         const std::vector<StripListEntry>& strips, std::vector<StripPatch>& out) {
     out.assign(strips.size(), StripPatch{});
     if (!bytes || length < 10) return;
@@ -353,7 +356,7 @@ void read_strip_patches(const uint8_t* bytes, uint64_t length,
         const StripListEntry& s = strips[i];
         if (s.kind != kStripMidi && s.kind != kStripInstrument) continue;
         if (!scanned) {
-            candidates = block_positions(bytes, length, 0x2036);
+            candidates = block_positions(bytes, length, memo, 0x2036);
             scanned = true;
         }
         const uint64_t limit = std::min(s.end, length);
@@ -374,13 +377,13 @@ void read_strip_patches(const uint8_t* bytes, uint64_t length,
 }
 
 static void read_named_index_lists_202a_once(const uint8_t* bytes, uint64_t length,
-                                 std::vector<NamedIndexList>& out) {
+                                             SessionMemo* memo, std::vector<NamedIndexList>& out) {
     if (!bytes || length < 10) return;
     BlockHeader h;
     // Straight to the next position whose content-type low byte fits (positions up to
     // length - 10).
     const uint64_t scan_to = length - 9;
-    TypedMarks marks(bytes, length, 0x202A, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x202A, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!block_at(bytes, length, p, length, 0x202a, BlockEnd::may_equal_limit, h)) continue;
         const uint64_t size = h.size;
@@ -417,26 +420,26 @@ static void read_named_index_lists_202a_once(const uint8_t* bytes, uint64_t leng
     }
 }
 
-void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo,
                                  std::vector<NamedIndexList>& out) {
-    SessionMemo* const memo = SessionMemo::of(bytes, length);
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
     if (!memo) {
-        read_named_index_lists_202a_once(bytes, length, out);
+        read_named_index_lists_202a_once(bytes, length, memo, out);
         return;
     }
     Memoized<std::vector<NamedIndexList>>& kept =
         memo->slot<std::vector<NamedIndexList>>(MemoSlot::named_index_lists);
     if (!kept.filled) {
         kept.value.clear();
-        read_named_index_lists_202a_once(bytes, length, kept.value);
+        read_named_index_lists_202a_once(bytes, length, memo, kept.value);
         kept.filled = true;
     }
     out.insert(out.end(), kept.value.begin(), kept.value.end());
 }
 
-void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {
+void read_id_names_260e(const uint8_t* bytes, uint64_t length, SessionMemo* memo, IdNames& out) {
     if (!bytes || length < 10) return;
-    const std::vector<uint64_t> blocks = block_positions(bytes, length, 0x260e);
+    const std::vector<uint64_t> blocks = block_positions(bytes, length, memo, 0x260e);
     if (blocks.empty()) return;
     // A block's name is the first ASCII text of 1 to 80 bytes (a u32 length and its bytes)
     // starting at or after P+11, when it starts more than 4 bytes before the block's end. The
@@ -473,11 +476,11 @@ void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out) {
     }
 }
 
-void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackInfo>& out,
-                      int* before_zero) {
+void read_track_infos(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      std::vector<TrackInfo>& out, int* before_zero) {
     if (!bytes || length < 18) return;
     const uint64_t scan_to = scan_end(length, 18);
-    TypedMarks marks(bytes, length, 0x1057, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x1057, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t n = le32(bytes + p + 9);
@@ -523,11 +526,11 @@ void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackIn
     }
 }
 
-void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
+void read_midi_group_starts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                             std::vector<MidiGroupStart>& out) {
     if (!bytes || length < 10) return;
     const uint64_t scan_to = scan_end(length, 10);
-    TypedMarks marks(bytes, length, 0x1057, scan_to);
+    TypedMarks marks(bytes, length, memo, 0x1057, scan_to);
     for (uint64_t p = marks.next(0); p < scan_to; p = marks.next(p + 1)) {
         if (!type_at(bytes, length, p, 0x57, 0x10)) continue;
         const uint64_t s = le32(bytes + p + 3);

@@ -13,6 +13,8 @@
 
 #include "readers/strip_patch.h"
 
+class SessionMemo;
+
 // Strip kinds (the strip block's content type).
 constexpr uint32_t kStripTrack = 0x261b;       // any other track
 constexpr uint32_t kStripMaster = 0x261d;      // master fader
@@ -81,40 +83,40 @@ struct MidiGroupStart {
 
 // The channel strips in byte order, appended to `strips`. `names_fitted` (when given) is set to
 // 1 when the 0x251a name list fitted the strips (and gave their list names), else 0.
-void decode_track_lists(const uint8_t* bytes, uint64_t length, std::vector<StripListEntry>& strips,
-                        int* names_fitted = nullptr);
-
+void decode_track_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        std::vector<StripListEntry>& strips, int* names_fitted = nullptr);
 
 // One entry per 0x2612 block, appended to `out`.
-void read_hardware_inserts(const uint8_t* bytes, uint64_t length,
+void read_hardware_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                            const std::vector<StripListEntry>& strips,
                            std::vector<HardwareInsert>& out);
 
 // The first 0x2519 track list (cleared first).
-void read_track_records(const uint8_t* bytes, uint64_t length, std::vector<TrackListEntry>& out);
+void read_track_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                        std::vector<TrackListEntry>& out);
 
 // The 0x210c child lists (cleared first). True only when the block was read completely.
-bool read_child_lists(const uint8_t* bytes, uint64_t length, ChildLists& out);
+bool read_child_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo, ChildLists& out);
 
 // The master strip's name; empty when none.
-std::string read_master_name(const uint8_t* bytes, uint64_t length);
+std::string read_master_name(const uint8_t* bytes, uint64_t length, SessionMemo* memo);
 
 // One StripPatch per strip (resized to the number of strips, all -1 first).
-void read_strip_patches(const uint8_t* bytes, uint64_t length,
+void read_strip_patches(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         const std::vector<StripListEntry>& strips, std::vector<StripPatch>& out);
 
 // One entry per accepted 0x202a block, appended to `out`.
-void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length,
+void read_named_index_lists_202a(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                                  std::vector<NamedIndexList>& out);
 
 // Identifier names from the 0x260e blocks; a later block overwrites an earlier name.
-void read_id_names_260e(const uint8_t* bytes, uint64_t length, IdNames& out);
+void read_id_names_260e(const uint8_t* bytes, uint64_t length, SessionMemo* memo, IdNames& out);
 
 // One TrackInfo per MIDI track with placements, appended to `out`. A placement stored before
 // the session's tick 0 is put at tick 0; `before_zero` (when given) counts them.
-void read_track_infos(const uint8_t* bytes, uint64_t length, std::vector<TrackInfo>& out,
-                      int* before_zero = nullptr);
+void read_track_infos(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      std::vector<TrackInfo>& out, int* before_zero = nullptr);
 
 // The first placement of every MIDI clip group, appended to `out`.
-void read_midi_group_starts(const uint8_t* bytes, uint64_t length,
+void read_midi_group_starts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                             std::vector<MidiGroupStart>& out);

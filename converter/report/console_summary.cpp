@@ -933,30 +933,30 @@ std::vector<NamedIndexList> live_group_records(const std::vector<NamedIndexList>
 }
 
 ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const uint8_t* bytes,
-                                                 uint64_t length,
+                                                 uint64_t length, SessionMemo* memo,
                                                  const SessionModel& model) {
     ConsoleSummaryFacts facts;
     find_pro_tools_version_text(bytes, length, facts.saved_by);
     count_summary_strips(model.strips, facts);
-    read_meter_events(bytes, length, facts.meters);
+    read_meter_events(bytes, length, memo, facts.meters);
 
     std::vector<NamedIndexList> records;
-    read_named_index_lists_202a(bytes, length, records);
+    read_named_index_lists_202a(bytes, length, memo, records);
     facts.groups = live_group_records(records);
     facts.hardware_inserts = model.hardware_inserts;
 
     if (stats.timebase_unpaired_mixed != 0) {
         std::vector<TimebaseRecord> timebase_records;
-        read_clip_lists(bytes, length, timebase_records);
+        read_clip_lists(bytes, length, memo, timebase_records);
         facts.timebase_records_none = timebase_records.empty();
     }
     if (!model.clip_lists_in_step) {
         std::vector<uint64_t> offsets;
-        read_sync_offsets(bytes, length, offsets);
+        read_sync_offsets(bytes, length, memo, offsets);
         for (uint64_t offset : offsets)
             if (offset != 0) facts.sync_offsets_present = true;
     }
-    read_console_midi_info(bytes, length, facts.midi_clip_groups);
+    read_console_midi_info(bytes, length, memo, facts.midi_clip_groups);
     facts.ara_edit_sets = model.ara.sets;
     facts.ara_merged = model.ara.merged;
     facts.trims_per_strip = model.trim_inverts.single;
@@ -986,9 +986,10 @@ void print_console_summary_text(Run& run, const ConsoleSummaryFacts& facts, cons
     print_summary_tracks(run, facts, options);
 }
 
-void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                           const ConvertOptions& options,
                            const SessionModel& model, int version_byte) {
-    ConsoleSummaryFacts facts = gather_console_summary_facts(run.stats, bytes, length, model);
+    ConsoleSummaryFacts facts = gather_console_summary_facts(run.stats, bytes, length, memo, model);
     facts.version_byte = version_byte;
     print_console_summary_text(run, facts, options);
 }

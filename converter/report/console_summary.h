@@ -20,6 +20,7 @@ struct Run;
 struct ConvertOptions;
 struct RunStats;
 struct SessionModel;
+class SessionMemo;
 
 // The session facts the summary prints beside the run's counters. The conversion gathers them
 // from the session bytes and the phases' containers; tests fill them directly.
@@ -46,12 +47,13 @@ struct ConsoleSummaryFacts {
 
 // The summary of one conversion: gathers the facts and prints both halves.
 // `version_byte` is the session format version as the loader reports it.
-void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, const ConvertOptions& options,
+void print_console_summary(Run& run, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                           const ConvertOptions& options,
                            const SessionModel& model, int version_byte);
 
 // The facts of the session that the summary reads beside the run's counters.
 ConsoleSummaryFacts gather_console_summary_facts(const RunStats& stats, const uint8_t* bytes,
-                                                 uint64_t length,
+                                                 uint64_t length, SessionMemo* memo,
                                                  const SessionModel& model);
 
 // The strip counts of the facts: strips whose values were read, and their dual-pan points.

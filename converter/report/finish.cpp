@@ -49,13 +49,13 @@ void write_wanted_params(RunStats& stats, const std::string& path) {
 
 }  // namespace
 
-void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
-                       const SessionModel& model) {
+void finish_conversion(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                       const ConvertOptions& options, const SessionModel& model) {
 
     note_long_clips(run.session_rate, ptf, model);
 
     uint8_t float_flag = 0;
-    const int32_t depth = read_value_1028(ptf.bytes(), ptf.length(), float_flag);
+    const int32_t depth = read_value_1028(ptf.bytes(), ptf.length(), memo, float_flag);
     if (depth > 0)
         say("  The session records at %d-bit%s. Existing audio is unaffected\n"
             "      (each file states its own depth), but REAPER's own recording\n"

@@ -9,5 +9,8 @@ class PTFFormat;
 struct ConvertOptions;
 struct SessionModel;
 
-void finish_conversion(Run& run, const PTFFormat& ptf, const ConvertOptions& options,
-                       const SessionModel& model);
+class SessionMemo;
+
+// `memo` is the memo of the session's bytes (null: the readers decode as always).
+void finish_conversion(Run& run, const PTFFormat& ptf, SessionMemo* memo,
+                       const ConvertOptions& options, const SessionModel& model);

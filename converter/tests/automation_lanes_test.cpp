@@ -29,10 +29,10 @@ Bytes strip_session(std::vector<BlockNode> lanes, uint16_t kind = 0x261b, int32_
 
 MixerStripRecord read_strip(const Bytes& s) {
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(s.data(), s.size(), {"Trk"}, {}, strips);
+    read_mixer_strips(s.data(), s.size(), nullptr, {"Trk"}, {}, strips);
     EXPECT_EQ(strips.size(), 1u);
     EXPECT_TRUE(strips[0].fader_found);
-    read_automation_lanes(s.data(), s.size(), strips);
+    read_automation_lanes(s.data(), s.size(), nullptr, strips);
     return strips[0];
 }
 
@@ -176,7 +176,7 @@ TEST(AutomationLanes, StripWithoutFaderOrContainerKeepsEmptyLanes) {
     std::vector<MixerStripRecord> strips(2);
     strips[1].fader_found = 1;
     strips[1].fader_position = 3;  // inside no container
-    read_automation_lanes(s.data(), s.size(), strips);
+    read_automation_lanes(s.data(), s.size(), nullptr, strips);
     for (const MixerStripRecord& st : strips) {
         EXPECT_EQ(st.lane_count, 0);
         EXPECT_TRUE(st.volume_lane.points.empty());

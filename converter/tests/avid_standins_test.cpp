@@ -474,7 +474,7 @@ TEST_F(AvidStandins, ChannelStripFromItsChunkHeader) {
         {{"Cmp Ratio", 4.0}, {"EQ Low Gain", 3.0}, {"Filter 2 Type", 0.0}, {"Sc Source", 0.0}});
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     std::vector<PluginRecord> records;
-    decode_insert_states(data, bytes.size(), records);
+    decode_insert_states(data, bytes.size(), nullptr, records);
     ASSERT_EQ(records.size(), 1u);
     const PluginRecord& r = records[0];
     ASSERT_EQ(r.code.substr(0, 8), "AVIDChSt");

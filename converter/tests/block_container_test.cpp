@@ -489,7 +489,7 @@ TEST(BlockList, AcceptsAndRejectsListsByTheirFields) {
         SCOPED_TRACE(c.what);
         const Bytes buf = at_offset(5, c.blk);
         std::vector<IndexListEntry> out;
-        read_block_list(buf.data(), buf.size(), out);
+        read_block_list(buf.data(), buf.size(), nullptr, out);
         ASSERT_EQ(out.size(), c.taken ? 1u : 0u);
         if (c.taken) {
             EXPECT_EQ(out[0].position, 5u);
@@ -497,7 +497,7 @@ TEST(BlockList, AcceptsAndRejectsListsByTheirFields) {
     }
     const Bytes buf = index_list(2, "Bus 1-2", 2, 0x0000000700000009ULL);
     std::vector<IndexListEntry> out;
-    read_block_list(buf.data(), buf.size(), out);
+    read_block_list(buf.data(), buf.size(), nullptr, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, 2u);
     EXPECT_EQ(out[0].name, "Bus 1-2");
@@ -512,11 +512,11 @@ TEST(BlockList, DuplicatesAreDroppedAndTinyBuffersYieldNothing) {
     buf.insert(buf.end(), again.begin(), again.end());
     buf.insert(buf.end(), other.begin(), other.end());
     std::vector<IndexListEntry> out;
-    read_block_list(buf.data(), buf.size(), out);
+    read_block_list(buf.data(), buf.size(), nullptr, out);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].value, 6u);
     out.clear();
-    read_block_list(buf.data(), 16, out);
+    read_block_list(buf.data(), 16, nullptr, out);
     EXPECT_TRUE(out.empty());
 }
 

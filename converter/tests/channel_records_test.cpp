@@ -38,7 +38,7 @@ TEST(ChannelRecords, MainOutputInputBusAndSends) {
                 input_reference("Bus 3-4", 5, 7, 2)),
     });
     std::vector<ChannelRecord> channels;
-    read_plugin_inserts(s.data(), s.size(), channels);
+    read_plugin_inserts(s.data(), s.size(), nullptr, channels);
     ASSERT_EQ(channels.size(), 1u);
     const ChannelRecord& ch = channels[0];
     EXPECT_EQ(ch.name, "Vox");
@@ -61,7 +61,7 @@ TEST(ChannelRecords, MainOutputInputBusAndSends) {
 TEST(ChannelRecords, MainOutputWithoutNameBlockIsOff) {
     const Bytes s = session_with({channel(0x2621, "Synth", {output_node(fader_node(0), nullptr)})});
     std::vector<ChannelRecord> channels;
-    read_plugin_inserts(s.data(), s.size(), channels);
+    read_plugin_inserts(s.data(), s.size(), nullptr, channels);
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_EQ(channels[0].no_output, 1);
     EXPECT_TRUE(channels[0].output_bus.empty());
@@ -74,7 +74,7 @@ TEST(ChannelRecords, ContainerWithoutPrintableNameGivesNoRecord) {
                                   channel(0x261b, std::string(81, 'a'), {}),
                                   channel(0x261b, "Good", {})});
     std::vector<ChannelRecord> channels;
-    read_plugin_inserts(s.data(), s.size(), channels);
+    read_plugin_inserts(s.data(), s.size(), nullptr, channels);
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_EQ(channels[0].name, "Good");
 }
@@ -86,7 +86,7 @@ TEST(ChannelRecords, InputReferenceToAnUnknownListIsNotAnInput) {
                 input_reference("Bus 3-4", 5, 8, 2)),
     });
     std::vector<ChannelRecord> channels;
-    read_plugin_inserts(s.data(), s.size(), channels);
+    read_plugin_inserts(s.data(), s.size(), nullptr, channels);
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_EQ(channels[0].input_kind, -1);
 }
@@ -100,7 +100,7 @@ TEST(ChannelRecords, SendLanesWithoutGroups) {
                      {lane_node(-60, {{10, -50}, {20, -60}}), lane_node(0), lane_node(-30),
                       lane_node(40)})})});
     std::vector<ChannelRecord> channels;
-    read_plugin_inserts(s.data(), s.size(), channels);
+    read_plugin_inserts(s.data(), s.size(), nullptr, channels);
     ASSERT_EQ(channels.size(), 1u);
     ASSERT_EQ(channels[0].sends.size(), 1u);
     const SendRecord& send = channels[0].sends[0];
@@ -132,7 +132,7 @@ TEST(ChannelRecords, SendPanLanesInGroups) {
                           lane_group_node({lane_node(35), lane_node(100)})})},
             {}, c.class_byte)});
         std::vector<ChannelRecord> channels;
-        read_plugin_inserts(s.data(), s.size(), channels);
+        read_plugin_inserts(s.data(), s.size(), nullptr, channels);
         ASSERT_EQ(channels.size(), 1u);
         ASSERT_EQ(channels[0].sends.size(), 1u);
         const SendRecord& send = channels[0].sends[0];
@@ -162,7 +162,7 @@ TEST(InsertNameTable, DirectNamesIndexesAndCounts) {
         return r;
     };
     InsertNameTable table;
-    build_insert_name_table(s.data(), s.size(),
+    build_insert_name_table(s.data(), s.size(), nullptr,
                             {record("Aux A", "Bus 1-2", 0x11), record("Aux B", "Bus 9", 0x99),
                              record("Aux C", "Bus 3-4", 0x31)},
                             {"Reverb", "", ""}, table);

@@ -34,7 +34,7 @@ TEST(ClipAttributes, RegionTestFadesAreTheSixFadesBetweenItsClips) {
     Bytes s = loaded_corpus_bytes("RegionTest.ptx");
     ASSERT_FALSE(s.empty());
     std::vector<FadeRecord> fades;
-    read_fades_262f(s.data(), s.size(), fades);
+    read_fades_262f(s.data(), s.size(), nullptr, fades);
     ASSERT_EQ(fades.size(), 6u);
     struct Want {
         uint32_t kind;
@@ -68,7 +68,7 @@ TEST(ClipAttributes, SampleSessionsGiveOneSyncOffsetPerAudioRegion) {
         ASSERT_FALSE(s.empty());
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
-        read_sync_offsets(s.data(), s.size(), offsets, &names);
+        read_sync_offsets(s.data(), s.size(), nullptr, offsets, &names);
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(offsets, std::vector<uint64_t>(c.names.size(), 0));
     }
@@ -117,7 +117,7 @@ TEST(ClipAttributes, SyncOffsetIsTheFieldBetweenOffsetAndLength) {
                                           region_entry("Hat", 1, 5, 2, 7, 0x0102030405ULL, 300)})});
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
-    read_sync_offsets(s.data(), s.size(), offsets, &names);
+    read_sync_offsets(s.data(), s.size(), nullptr, offsets, &names);
     EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hat"}));
     EXPECT_EQ(offsets, (std::vector<uint64_t>{4410, 0, 0x0102030405ULL}));
 }
@@ -154,11 +154,11 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
         if (with_memo) memo = std::make_unique<SessionMemo>(s.data(), s.size());
         if (reading == Reading::memo_read_ahead) start_sync_offsets_read(*memo);
         if (reading == Reading::memo_without_names) {
-            EXPECT_TRUE(sync_offsets_in_step(s.data(), s.size(), {}) == false);  // fills the memo
-            release_sync_offset_names(s.data(), s.size());
+            EXPECT_TRUE(sync_offsets_in_step(s.data(), s.size(), memo.get(), {}) == false);  // fills the memo
+            release_sync_offset_names(s.data(), s.size(), memo.get());
         }
         // The memo's values, read in place, are the ones a copy gives; without a memo there are none.
-        const std::vector<uint64_t>* kept = kept_sync_offset_values(s.data(), s.size());
+        const std::vector<uint64_t>* kept = kept_sync_offset_values(s.data(), s.size(), memo.get());
         ASSERT_EQ(kept != nullptr, with_memo);
         if (kept) {
             EXPECT_EQ(*kept, (std::vector<uint64_t>{4410, 0, 9}));
@@ -175,12 +175,12 @@ TEST(ClipAttributes, SyncOffsetsAreInStepWithRegionsOfTheSameOrderAndNames) {
                 r.name = name;
                 regions.push_back(r);
             }
-            EXPECT_EQ(sync_offsets_in_step(s.data(), s.size(), regions), c.in_step);
+            EXPECT_EQ(sync_offsets_in_step(s.data(), s.size(), memo.get(), regions), c.in_step);
         }
         // The names and values read through the memo are the ones read directly.
         std::vector<uint64_t> offsets;
         std::vector<std::string> names;
-        read_sync_offsets(s.data(), s.size(), offsets, &names);
+        read_sync_offsets(s.data(), s.size(), memo.get(), offsets, &names);
         EXPECT_EQ(names, (std::vector<std::string>{"Kick", "Snare", "Hat"}));
         EXPECT_EQ(offsets, (std::vector<uint64_t>{4410, 0, 9}));
     }
@@ -267,7 +267,7 @@ TEST(ClipAttributes, FadeFormsAndShapes) {
         SCOPED_TRACE(c.what);
         Bytes s = session_with_filler({c.fade});
         std::vector<FadeRecord> fades;
-        read_fades_262f(s.data(), s.size(), fades);
+        read_fades_262f(s.data(), s.size(), nullptr, fades);
         ASSERT_EQ(fades.size(), 1u);
         const FadeRecord& f = fades[0];
         const FadeRecord& w = c.want;
@@ -290,7 +290,7 @@ TEST(ClipAttributes, FadeFormsAndShapes) {
 TEST(ClipAttributes, FadeWithAWidthAboveFourIsNotListed) {
     Bytes s = session_with_filler({fade_block(5, 1, 1, 2, 3, 14), fade_block(1, 5, 1, 2, 3, 14)});
     std::vector<FadeRecord> fades;
-    read_fades_262f(s.data(), s.size(), fades);
+    read_fades_262f(s.data(), s.size(), nullptr, fades);
     EXPECT_TRUE(fades.empty());
 }
 
@@ -318,7 +318,7 @@ TEST(ClipAttributes, GainListsClampGainsAndTrustTheirSizeOverTheirCount) {
     Bytes s = session_with_filler({block(0x2637, table)});
     std::vector<std::vector<GainPoint>> lists;
     uint32_t mismatch = 0;
-    read_point_lists_2637(s.data(), s.size(), lists, &mismatch);
+    read_point_lists_2637(s.data(), s.size(), nullptr, lists, &mismatch);
     ASSERT_EQ(lists.size(), 3u);
     ASSERT_EQ(lists[0].size(), 4u);
     EXPECT_EQ(lists[0][0].gain, 0.0);
@@ -341,7 +341,7 @@ TEST(ClipAttributes, GainListsStopAtTheFirstMalformedList) {
     Bytes table = cat({u32s({3}), gain_list({{5, -1.0f}}, 1), bad, gain_list({{7, -2.0f}}, 1)});
     Bytes s = session_with_filler({block(0x2637, table)});
     std::vector<std::vector<GainPoint>> lists;
-    read_point_lists_2637(s.data(), s.size(), lists);
+    read_point_lists_2637(s.data(), s.size(), nullptr, lists);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0][0].position, 5u);
 }
@@ -384,7 +384,7 @@ TEST(ClipAttributes, AraEditSetsAndTheClipsThatUseThem) {
                                    clip_entry("Plain", id16(0x30))});
     std::vector<AraEditSet> sets;
     std::map<std::string, uint32_t> clips;
-    decode_clip_blocks(s.data(), s.size(), sets, clips);
+    decode_clip_blocks(s.data(), s.size(), nullptr, sets, clips);
     ASSERT_EQ(sets.size(), 2u);
     for (const AraEditSet& set : sets) {
         EXPECT_EQ(set.slot_name, "Slot 1");
@@ -406,7 +406,7 @@ TEST(ClipAttributes, AraContainerWithoutEffectsAddsNothing) {
                                    clip_entry("Vocal", id16(0x10))});
     std::vector<AraEditSet> sets = {AraEditSet{}};
     std::map<std::string, uint32_t> clips = {{"old", 1}};
-    decode_clip_blocks(s.data(), s.size(), sets, clips);
+    decode_clip_blocks(s.data(), s.size(), nullptr, sets, clips);
     EXPECT_TRUE(sets.empty());
     EXPECT_TRUE(clips.empty());
 }
@@ -418,18 +418,18 @@ namespace {
 size_t run_clip_attribute_readers(const uint8_t* p, uint64_t n) {
     std::vector<uint64_t> offsets;
     std::vector<std::string> names;
-    read_sync_offsets(p, n, offsets, &names);
+    read_sync_offsets(p, n, nullptr, offsets, &names);
     std::vector<ClipEntry> entries;
     find_clip_entries_by_name(p, n, "region_name_region", entries);
     find_clip_entries_by_name(p, n, "monoTone", entries);
     std::vector<FadeRecord> fades;
-    read_fades_262f(p, n, fades);
+    read_fades_262f(p, n, nullptr, fades);
     std::vector<std::vector<GainPoint>> lists;
     uint32_t mismatch = 0;
-    read_point_lists_2637(p, n, lists, &mismatch);
+    read_point_lists_2637(p, n, nullptr, lists, &mismatch);
     std::vector<AraEditSet> sets;
     std::map<std::string, uint32_t> clips;
-    decode_clip_blocks(p, n, sets, clips);
+    decode_clip_blocks(p, n, nullptr, sets, clips);
     return offsets.size() + entries.size() + fades.size() + lists.size() + sets.size() +
            clips.size();
 }

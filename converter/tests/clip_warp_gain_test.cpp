@@ -166,14 +166,14 @@ std::vector<BlockNode> gain_session_blocks() {
 TEST(ClipWarpGain, ClipGainsAndGainLinesAreBoundThroughTheListIndex) {
     Bytes s = session_with_filler(gain_session_blocks());
     std::map<std::string, double> gains;
-    read_clip_gains(s.data(), s.size(), gains);
+    read_clip_gains(s.data(), s.size(), nullptr, gains);
     const std::map<std::string, double> want_gains = {
         {"Single", -6.0}, {"Pair", -3.0}, {"Marked", 2.5}, {"Nested", -3.0}, {"Dup", 2.5}};
     EXPECT_EQ(gains, want_gains);
 
     std::map<std::string, std::vector<GainPoint>> lines;
     uint32_t mismatch = 0;
-    read_clip_gain_lines(s.data(), s.size(), lines, &mismatch);
+    read_clip_gain_lines(s.data(), s.size(), nullptr, lines, &mismatch);
     // A single-point list gives a gain but no line.
     std::set<std::string> names;
     for (const auto& [name, line] : lines) names.insert(name);
@@ -193,7 +193,7 @@ TEST(ClipWarpGain, GainFixtureReadsTheSameThroughTheLoader) {
     PTFFormat ptf;
     ASSERT_EQ(ptf.load(dir.file("Gain.ptx"), 48000), 0);
     std::map<std::string, double> gains;
-    read_clip_gains(ptf.bytes(), ptf.length(), gains);
+    read_clip_gains(ptf.bytes(), ptf.length(), nullptr, gains);
     EXPECT_EQ(gains.size(), 5u);
     EXPECT_EQ(gains["Marked"], 2.5);
 }
@@ -264,7 +264,7 @@ TEST(ClipWarpGain, ClipEffectsAreBoundByTheKeyBeforeTheReference) {
     Bytes s = session_with_filler({fx_clip("Vocal", 77), block(0x4400, table), fx_clip("Bass", 0),
                                    fx_clip("Keys", 88), fx_clip("Drums", 0x12345), fx_clip("Mixed", 0x99)});
     std::map<std::string, std::vector<PxRecord>> effects = {{"stale", {}}};
-    read_clip_effects(s.data(), s.size(), effects);
+    read_clip_effects(s.data(), s.size(), nullptr, effects);
     ASSERT_EQ(effects.size(), 2u);
     const auto& vocal = effects["Vocal"];
     ASSERT_EQ(vocal.size(), 2u);
@@ -286,13 +286,13 @@ size_t run_clip_readers(const uint8_t* p, uint64_t n) {
     std::map<std::string, double> origins, gains, pitch;
     std::set<std::string> in_samples;
     read_warp_maps(p, n, maps, &origins, &in_samples);
-    read_clip_gains(p, n, gains);
+    read_clip_gains(p, n, nullptr, gains);
     std::map<std::string, std::vector<GainPoint>> lines;
     uint32_t mismatch = 0;
-    read_clip_gain_lines(p, n, lines, &mismatch);
+    read_clip_gain_lines(p, n, nullptr, lines, &mismatch);
     read_clip_pitch(p, n, pitch);
     std::map<std::string, std::vector<PxRecord>> effects;
-    read_clip_effects(p, n, effects);
+    read_clip_effects(p, n, nullptr, effects);
     return maps.size() + gains.size() + lines.size() + pitch.size() + effects.size();
 }
 

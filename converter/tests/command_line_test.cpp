@@ -161,6 +161,12 @@ const char* const kGoldenHelp = R"HELP(sesquin: convert a Pro Tools session to a
                          macOS and Linux it is off.
   --report               also write a conversion report (.txt) next to
                          the .rpp: track list, plug-ins, what needs a look.
+  --within FOLDER        the project's folder lies inside FOLDER: every
+                         folder between them is opened without following
+                         a link and held while the project and report are
+                         written. A link there, or another user's folder
+                         in a folder others can write, is refused and
+                         nothing is written (exit 1).
   --learn                teach this program a plug-in from a REAPER
                          .RfxChain export holding that one plug-in.
                          AAXSIGN is the 8-character signature this
@@ -238,7 +244,7 @@ TEST(HelpText, ListsEverySwitchTheApplicationProbes) {
                             "--no-clip-colors",      "--no-stand-ins",          "--skip-missing-fx",
                             "--skip-hidden-tracks",  "--skip-inactive-tracks",  "--plain-fades",
                             "--plain-master",        "--progress",              "--usage-json",
-                            "--usage-shared"};
+                            "--usage-shared",        "--within"};
     for (const char* flag : probed) EXPECT_TRUE(help_lists_flag(kHelpText, flag)) << flag;
     // The probe is exact: a prefix of a listed switch is not listed.
     EXPECT_FALSE(help_lists_flag(kHelpText, "--plain"));

@@ -288,7 +288,7 @@ TEST(SessionOpening, DamageLineAndWarnings) {
 
     PTFFormat p;
     ASSERT_EQ(p.load(truncated, 48000), 0);
-    const DamageVerdict v = scan_session_damage(p.bytes(), p.length());
+    const DamageVerdict v = scan_session_damage(p.bytes(), p.length(), nullptr);
     ASSERT_EQ(v.kind, DamageVerdict::incomplete);
     ASSERT_EQ(v.trailing, 134u);
     RunOutcome cut_check = convert(truncated, false, true);
@@ -358,7 +358,7 @@ TEST(SessionOpening, BytesAfterTheLastBlockAreTrailingData) {
 
     PTFFormat p;
     ASSERT_EQ(p.load(padded, 48000), 0);
-    const DamageVerdict v = scan_session_damage(p.bytes(), p.length());
+    const DamageVerdict v = scan_session_damage(p.bytes(), p.length(), nullptr);
     EXPECT_EQ(v.kind, DamageVerdict::trailing_data);
     EXPECT_EQ(v.trailing, 5000u);
 
@@ -378,37 +378,37 @@ TEST(SessionOpening, BytesAfterTheLastBlockAreTrailingData) {
 TEST(SessionDamage, ScanOfSmallBuffers) {
     // Too short to scan, no header at all, and a chain that tiles its buffer.
     const Bytes tiny(9, 0x5A);
-    EXPECT_EQ(scan_session_damage(tiny.data(), tiny.size()).kind, DamageVerdict::none);
+    EXPECT_EQ(scan_session_damage(tiny.data(), tiny.size(), nullptr).kind, DamageVerdict::none);
     const Bytes zeros(64, 0);
-    EXPECT_EQ(scan_session_damage(zeros.data(), zeros.size()).kind, DamageVerdict::none);
+    EXPECT_EQ(scan_session_damage(zeros.data(), zeros.size(), nullptr).kind, DamageVerdict::none);
     Bytes chain = testsupport::encode_block(testsupport::block(0x1000, Bytes(5, 1)));
     const Bytes second = testsupport::encode_block(testsupport::block(0x1001, Bytes(3, 1)));
     chain.insert(chain.end(), second.begin(), second.end());
-    EXPECT_EQ(scan_session_damage(chain.data(), chain.size()).kind, DamageVerdict::none);
+    EXPECT_EQ(scan_session_damage(chain.data(), chain.size(), nullptr).kind, DamageVerdict::none);
     // A gap of one byte between the two blocks breaks the chain there.
     Bytes gap = testsupport::encode_block(testsupport::block(0x1000, Bytes(5, 1)));
     gap.push_back(0);
     gap.insert(gap.end(), second.begin(), second.end());
-    const DamageVerdict v = scan_session_damage(gap.data(), gap.size());
+    const DamageVerdict v = scan_session_damage(gap.data(), gap.size(), nullptr);
     EXPECT_EQ(v.kind, DamageVerdict::damaged);
     EXPECT_EQ(v.at, 14u);
     // A header whose size runs past the end does not count: what follows the last complete
     // block is reported.
     Bytes tail = chain;
     tail.insert(tail.end(), {0x5A, 0, 0, 0x40, 0, 0, 0, 0, 0, 0});
-    const DamageVerdict t = scan_session_damage(tail.data(), tail.size());
+    const DamageVerdict t = scan_session_damage(tail.data(), tail.size(), nullptr);
     EXPECT_EQ(t.kind, DamageVerdict::incomplete);
     EXPECT_EQ(t.trailing, 10u);
     // Zeros after a whole chain are trailing data; a block header among them that runs past the
     // end makes the file one cut short.
     Bytes zeros_after = chain;
     zeros_after.resize(chain.size() + 12, 0);
-    const DamageVerdict z = scan_session_damage(zeros_after.data(), zeros_after.size());
+    const DamageVerdict z = scan_session_damage(zeros_after.data(), zeros_after.size(), nullptr);
     EXPECT_EQ(z.kind, DamageVerdict::trailing_data);
     EXPECT_EQ(z.trailing, 12u);
     Bytes cut_after_zeros = zeros_after;
     cut_after_zeros.insert(cut_after_zeros.end(), {0x5A, 0, 0, 0x40, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(scan_session_damage(cut_after_zeros.data(), cut_after_zeros.size()).kind,
+    EXPECT_EQ(scan_session_damage(cut_after_zeros.data(), cut_after_zeros.size(), nullptr).kind,
               DamageVerdict::incomplete);
     // A header cut short, 1 to 6 bytes of it (the marker, the block type, the length field),
     // is a block cut short, not trailing data.
@@ -417,7 +417,7 @@ TEST(SessionDamage, ScanOfSmallBuffers) {
         SCOPED_TRACE(k);
         Bytes cut = chain;
         cut.insert(cut.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(k));
-        const DamageVerdict c = scan_session_damage(cut.data(), cut.size());
+        const DamageVerdict c = scan_session_damage(cut.data(), cut.size(), nullptr);
         EXPECT_EQ(c.kind, DamageVerdict::incomplete);
         EXPECT_EQ(c.trailing, k);
     }
@@ -428,7 +428,7 @@ TEST(SessionDamage, ScanOfSmallBuffers) {
     Bytes inside = chain;
     inside.insert(inside.end(), outer.begin(),
                   outer.begin() + static_cast<std::ptrdiff_t>(11 + inner.size()));
-    const DamageVerdict in = scan_session_damage(inside.data(), inside.size());
+    const DamageVerdict in = scan_session_damage(inside.data(), inside.size(), nullptr);
     EXPECT_EQ(in.kind, DamageVerdict::incomplete);
     EXPECT_EQ(in.trailing, 11 + inner.size());
 }
@@ -438,14 +438,15 @@ TEST(SessionDamage, ASessionEndingWithoutItsBlockIndexIsIncomplete) {
     // A built session ends with its block index, as Pro Tools writes it; without it, the
     // session was cut right at a block's end. The warning says so in its own words.
     const Bytes whole = testsupport::session_with({});
-    EXPECT_EQ(scan_session_damage(whole.data(), whole.size()).kind, DamageVerdict::none);
+    EXPECT_EQ(scan_session_damage(whole.data(), whole.size(), nullptr).kind, DamageVerdict::none);
     const Bytes cut(whole.begin(), whole.end() - 11);  // the index is the last 11 bytes
-    const DamageVerdict v = scan_session_damage(cut.data(), cut.size());
+    const DamageVerdict v = scan_session_damage(cut.data(), cut.size(), nullptr);
     EXPECT_EQ(v.kind, DamageVerdict::incomplete);
     EXPECT_EQ(v.trailing, 0u);
     Bytes padded = cut;
     padded.resize(cut.size() + 100, 0);
-    EXPECT_EQ(scan_session_damage(padded.data(), padded.size()).kind, DamageVerdict::incomplete);
+    EXPECT_EQ(scan_session_damage(padded.data(), padded.size(), nullptr).kind,
+              DamageVerdict::incomplete);
     testsupport::ConsoleCapture capture;
     report_session_damage(run, v, cut.size(), true);
     EXPECT_EQ(capture.text(),

@@ -156,7 +156,7 @@ TEST(Finish, PlacementsKeptForTheNotesGiveTheSameNotes) {
         ::Run run;
         run.media.audio_dir = "/media/Audio Files";
         testsupport::ConsoleCapture console;
-        finish_conversion(run, ptf, ConvertOptions{}, model);
+        finish_conversion(run, ptf, nullptr, ConvertOptions{}, model);
         return console.text();
     };
     // Seconds of each placement: none long, one long among short ones, several long ones with
@@ -194,7 +194,7 @@ TEST(Finish, PlacementsSetAsideByPartsGiveTheSameNotes) {
         ::Run run;
         run.media.audio_dir = "/media/Audio Files";
         testsupport::ConsoleCapture console;
-        finish_conversion(run, ptf, ConvertOptions{}, model);
+        finish_conversion(run, ptf, nullptr, ConvertOptions{}, model);
         return console.text();
     };
     // Seconds of each placement: equal longest ones in both parts, a longer one late, long
@@ -257,7 +257,7 @@ TEST(Finish, LongClipsNoteAndWantedParameters) {
     options.want_params_path = dir.file("wanted.txt");
 
     testsupport::ConsoleCapture console;
-    finish_conversion(run, ptf, options, model);
+    finish_conversion(run, ptf, nullptr, options, model);
     EXPECT_EQ(console.text().substr(0, console.text().find(kPrivacyLocal)),
               "  note: 1 clip(s) over 10 minutes (longest 10.0 min, from a 11.0 min\n"
               "        source). REAPER builds peaks for the whole file on first open --\n"
@@ -268,12 +268,12 @@ TEST(Finish, LongClipsNoteAndWantedParameters) {
 
     // An empty set still empties the file; without the option no file is touched.
     run.stats.wanted_param_builds.clear();
-    finish_conversion(run, ptf, options, model);
+    finish_conversion(run, ptf, nullptr, options, model);
     EXPECT_TRUE(std::filesystem::exists(options.want_params_path));
     EXPECT_EQ(read_text(options.want_params_path), "");
     std::filesystem::remove(options.want_params_path);
     options.want_params_path.clear();
-    finish_conversion(run, ptf, options, model);
+    finish_conversion(run, ptf, nullptr, options, model);
     EXPECT_FALSE(std::filesystem::exists(dir.file("wanted.txt")));
     run = ::Run{};
 }

@@ -64,7 +64,7 @@ struct Session {
 Session decode(const std::string& insert, const std::string& tail = "", uint8_t after = 1) {
     Session s;
     s.bytes = std::string(kLead, '\x11') + insert + std::string(1, char(after)) + tail;
-    decode_insert_states(reinterpret_cast<const uint8_t*>(s.bytes.data()), s.bytes.size(),
+    decode_insert_states(reinterpret_cast<const uint8_t*>(s.bytes.data()), s.bytes.size(), nullptr,
                          s.records);
     return s;
 }
@@ -340,7 +340,8 @@ TEST(InsertStates, ParentIsTheSmallestEnclosingStripBlock) {
     std::string outer = block(0x261b, binary(2) + inner);
     std::string bytes = std::string(kLead, '\x11') + outer;
     std::vector<PluginRecord> records;
-    decode_insert_states(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records);
+    decode_insert_states(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr,
+                         records);
     ASSERT_EQ(records.size(), 1u);
     const uint64_t inner_at = kLead + 9 + 2;
     EXPECT_EQ(records[0].parent_offset, inner_at);
@@ -370,7 +371,8 @@ TEST(InsertStates, ParametersJoinTheNearestInsertBefore) {
                                       "-3.0 dB", true);
     std::string bytes = std::string(kLead, '\x11') + before + ins + std::string(1, '\x01') + p;
     std::vector<PluginRecord> records;
-    decode_insert_states(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records);
+    decode_insert_states(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr,
+                         records);
     ASSERT_EQ(records.size(), 1u);
     ASSERT_EQ(records[0].params.size(), 1u);  // the parameter before every insert is dropped
     const PluginParam& param = records[0].params[0];
@@ -393,7 +395,8 @@ TEST(InsertStates, ParameterWithBadNameIsDroppedAndBadTextKeepsIt) {
                         param_block(std::string(129, 'n'), 3, 0, {}, "t") +
                         param_block("Kept", 4, 0, {}, "bad\x02text");
     std::vector<PluginRecord> records;
-    decode_insert_states(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records);
+    decode_insert_states(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr,
+                         records);
     ASSERT_EQ(records.size(), 1u);
     ASSERT_EQ(records[0].params.size(), 1u);
     EXPECT_EQ(records[0].params[0].name, "Kept");
@@ -403,18 +406,20 @@ TEST(InsertStates, ParameterWithBadNameIsDroppedAndBadTextKeepsIt) {
 TEST(InsertStates, SmallOrEmptyBuffersGiveNoRecords) {
     std::vector<PluginRecord> records;
     const std::string tiny = insert_block("").substr(0, 9);
-    decode_insert_states(reinterpret_cast<const uint8_t*>(tiny.data()), tiny.size(), records);
+    decode_insert_states(reinterpret_cast<const uint8_t*>(tiny.data()), tiny.size(), nullptr,
+                         records);
     EXPECT_TRUE(records.empty());
-    decode_insert_states(nullptr, 0, records);
+    decode_insert_states(nullptr, 0, nullptr, records);
     EXPECT_TRUE(records.empty());
     const std::string params_only = std::string(kLead, '\x11') + param_block("Gain", 1, 0, {}, "");
     decode_insert_states(reinterpret_cast<const uint8_t*>(params_only.data()), params_only.size(),
-                         records);
+                         nullptr, records);
     EXPECT_TRUE(records.empty());
     // An insert block that starts within 33 bytes of the end yields no record.
     const std::string cut = std::string(kLead, '\x11') + insert_block("").substr(0, 20);
     std::string padded = cut + std::string(12, '\0');
-    decode_insert_states(reinterpret_cast<const uint8_t*>(padded.data()), padded.size(), records);
+    decode_insert_states(reinterpret_cast<const uint8_t*>(padded.data()), padded.size(), nullptr,
+                         records);
     EXPECT_TRUE(records.empty());
 }
 
@@ -437,7 +442,7 @@ TEST(InsertStates, CorpusSessionsAndTruncatedCopiesDecodeSafely) {
         ASSERT_NE(ptf.bytes(), nullptr) << name;
         const std::vector<uint8_t> all(ptf.bytes(), ptf.bytes() + ptf.length());
         std::vector<PluginRecord> full;
-        decode_insert_states(all.data(), all.size(), full);
+        decode_insert_states(all.data(), all.size(), nullptr, full);
         for (const PluginRecord& r : full) {
             EXPECT_LE(r.state_end, all.size());
             EXPECT_LE(r.state_offset + r.state_size, std::max<uint64_t>(r.state_end, r.state_offset));
@@ -446,7 +451,8 @@ TEST(InsertStates, CorpusSessionsAndTruncatedCopiesDecodeSafely) {
         for (uint64_t cut = 0; cut < all.size(); cut += 61) {
             std::vector<uint8_t> copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cut));
             std::vector<PluginRecord> records;
-            decode_insert_states(copy.empty() ? nullptr : copy.data(), copy.size(), records);
+            decode_insert_states(copy.empty() ? nullptr : copy.data(), copy.size(), nullptr,
+                                 records);
             for (const PluginRecord& r : records) EXPECT_LE(r.state_end, cut);
         }
     }
@@ -462,12 +468,12 @@ TEST(InsertStates, EveryCutOfAFixtureOfAllKindsDecodesSafely) {
     all += insert_block(chunk("AAXc", binary(40) + "RIFF" + binary(28)), 8);
     all += std::string(1, '\x01') + param_block("Gain", 7, 5, {{1, 2}, {3, 4}}, "txt");
     std::vector<PluginRecord> whole;
-    decode_insert_states(reinterpret_cast<const uint8_t*>(all.data()), all.size(), whole);
+    decode_insert_states(reinterpret_cast<const uint8_t*>(all.data()), all.size(), nullptr, whole);
     EXPECT_EQ(whole.size(), kind_cases().size() + 3);
     for (size_t cut = 0; cut <= all.size(); ++cut) {
         std::vector<uint8_t> copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cut));
         std::vector<PluginRecord> records;
-        decode_insert_states(copy.empty() ? nullptr : copy.data(), copy.size(), records);
+        decode_insert_states(copy.empty() ? nullptr : copy.data(), copy.size(), nullptr, records);
         for (const PluginRecord& r : records) EXPECT_LE(r.state_end, cut);
     }
 }

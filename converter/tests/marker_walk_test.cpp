@@ -51,10 +51,10 @@ struct Found {
     std::map<std::string, int32_t> groups;
 };
 
-Found read_all(const Bytes& b) {
+Found read_all(const Bytes& b, SessionMemo* memo = nullptr) {
     Found f;
-    f.damage = scan_session_damage(b.data(), b.size());
-    read_console_midi_info(b.data(), b.size(), f.groups);
+    f.damage = scan_session_damage(b.data(), b.size(), memo);
+    read_console_midi_info(b.data(), b.size(), memo, f.groups);
     return f;
 }
 
@@ -93,7 +93,7 @@ TEST(MarkerWalk, MemoAndEachReadersOwnWalkFindTheSame) {
                 SCOPED_TRACE(ahead ? "walked ahead" : "walked on first use");
                 SessionMemo memo(b.data(), b.size());
                 if (ahead) start_marker_walk(memo);
-                const Found walked = read_all(b);
+                const Found walked = read_all(b, &memo);
                 EXPECT_EQ(walked.damage.kind, plain.damage.kind);
                 EXPECT_EQ(walked.damage.trailing, plain.damage.trailing);
                 EXPECT_EQ(walked.damage.at, plain.damage.at);

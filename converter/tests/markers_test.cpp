@@ -65,7 +65,7 @@ Bytes session_of(const std::vector<Location>& locations) {
 
 std::vector<MarkerEntry> read(const Bytes& b) {
     std::vector<MarkerEntry> out;
-    read_named_ranges_2077(b.data(), b.size(), out);
+    read_named_ranges_2077(b.data(), b.size(), nullptr, out);
     return out;
 }
 
@@ -221,7 +221,7 @@ TEST(Markers, AppendsToTheList) {
     std::vector<MarkerEntry> m(1);
     m[0].name = "kept";
     const Bytes b = session_of({a});
-    read_named_ranges_2077(b.data(), b.size(), m);
+    read_named_ranges_2077(b.data(), b.size(), nullptr, m);
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].name, "kept");
     EXPECT_EQ(m[1].name, "Intro");

@@ -74,14 +74,14 @@ TEST(MediaFiles, AudioFileFoldersFromTheSessionList) {
                                           {"snare.aif", "FFIA"},
                                           {"junk", "ABCD"},
                                           {"late.wav", "EVAW"}})});
-    read_audio_file_list(b.data(), b.size(), folders);
+    read_audio_file_list(b.data(), b.size(), nullptr, folders);
     EXPECT_EQ(folders, (std::map<std::string, std::string>{{"kick.wav", "Audio Files (2)"},
                                                            {"snare.aif", "Audio Files (2)"}}));
 
     // The sample session lists one file under its desktop and three under the audio folder.
     std::map<std::string, std::string> corpus;
     const Bytes t = expect_decrypted_corpus("TestPTX.ptx");
-    read_audio_file_list(t.data(), t.size(), corpus);
+    read_audio_file_list(t.data(), t.size(), nullptr, corpus);
     EXPECT_EQ(corpus["monoTone.wav"], "Desktop");
     EXPECT_EQ(corpus["stereoTone.R.aif"], "Audio Files");
 }
@@ -276,7 +276,7 @@ TEST(MediaFiles, DamagedCorpusSessionsRunThroughEveryReader) {
     std::mt19937 rng(7);
     auto run_all = [](const Bytes& b) {
         std::map<std::string, std::string> folders;
-        read_audio_file_list(b.data(), b.size(), folders);
+        read_audio_file_list(b.data(), b.size(), nullptr, folders);
         std::vector<std::string> names;
         is_video_file(b.data(), b.size(), names);
         std::map<std::string, std::string> paths;

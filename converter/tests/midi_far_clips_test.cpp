@@ -181,7 +181,7 @@ TEST(MidiFarClips, ReadersKeepEveryMidiPositionAtFullWidth) {
     const Bytes b = session_plain_bytes(far_clips_session());
 
     RegionTrackLists lists;
-    ASSERT_TRUE(decode_regions_and_tracks(b.data(), b.size(), {}, lists));
+    ASSERT_TRUE(decode_regions_and_tracks(b.data(), b.size(), nullptr, {}, lists));
     ASSERT_EQ(lists.midi_regions.size(), 3u);
     const RegionRecord& ticks = lists.midi_regions[2];
     EXPECT_EQ(ticks.offset, static_cast<int64_t>(kQuarter));  // x is a six-byte number
@@ -195,20 +195,20 @@ TEST(MidiFarClips, ReadersKeepEveryMidiPositionAtFullWidth) {
     EXPECT_EQ(lists.midi_positions_before_zero, 0);
 
     std::vector<MidiGroupStart> starts;
-    read_midi_group_starts(b.data(), b.size(), starts);
+    read_midi_group_starts(b.data(), b.size(), nullptr, starts);
     std::vector<uint64_t> positions;
     for (const MidiGroupStart& g : starts) positions.push_back(g.position);
     EXPECT_EQ(positions, (std::vector<uint64_t>{kNearSample, kFarSample, kFarStored}));
 
     std::vector<TrackInfo> infos;
     int before_zero = 0;
-    read_track_infos(b.data(), b.size(), infos, &before_zero);
+    read_track_infos(b.data(), b.size(), nullptr, infos, &before_zero);
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(infos[1].positions, std::vector<uint64_t>{kFarTicks});
     EXPECT_EQ(before_zero, 0);
 
     std::vector<MidiControllerChunk> chunks;
-    collect_midi_chunks(b.data(), b.size(), chunks);
+    collect_midi_chunks(b.data(), b.size(), nullptr, chunks);
     ASSERT_EQ(chunks.size(), 3u);
     EXPECT_EQ(chunks[2].origin, kFarStored + kQuarter);
     ASSERT_EQ(chunks[2].controllers.size(), 1u);

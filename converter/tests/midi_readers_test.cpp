@@ -108,9 +108,9 @@ TEST(MidiReaders, TestPtxNotesAtNineHundredSixtyTicksPerQuarter) {
     Bytes s = loaded_corpus_bytes("TestPTX.ptx", &files);
     ASSERT_FALSE(s.empty());
     RegionTrackLists lists;
-    ASSERT_TRUE(decode_regions_and_tracks(s.data(), s.size(), files, lists));
+    ASSERT_TRUE(decode_regions_and_tracks(s.data(), s.size(), nullptr, files, lists));
     std::vector<MidiControllerChunk> chunks;
-    collect_midi_chunks(s.data(), s.size(), chunks);
+    collect_midi_chunks(s.data(), s.size(), nullptr, chunks);
     ASSERT_EQ(chunks.size(), 3u);
 
     // (note, velocity, position, length) at 960 per quarter note, as the clips hold them.
@@ -179,7 +179,7 @@ TEST(MidiReaders, ControllerAndSysexListsBelongToTheNoteListBeforeThem) {
                                   controller_list(2, 11, {{kZero + 960000, 5}})})),
     });
     std::vector<MidiControllerChunk> chunks(1);
-    collect_midi_chunks(s.data(), s.size(), chunks);
+    collect_midi_chunks(s.data(), s.size(), nullptr, chunks);
     ASSERT_EQ(chunks.size(), 2u);
 
     const MidiControllerChunk& a = chunks[0];
@@ -208,7 +208,7 @@ TEST(MidiReaders, ControllerAndSysexListsBelongToTheNoteListBeforeThem) {
 TEST(MidiReaders, EmptyNoteListHasNoOrigin) {
     Bytes s = session_with_filler({block(0x2000, cat({note_list(0, kZero), Bytes(20, 0x33)}))});
     std::vector<MidiControllerChunk> chunks;
-    collect_midi_chunks(s.data(), s.size(), chunks);
+    collect_midi_chunks(s.data(), s.size(), nullptr, chunks);
     ASSERT_EQ(chunks.size(), 1u);
     EXPECT_EQ(chunks[0].note_count, 0u);
     EXPECT_EQ(chunks[0].origin, 0u);
@@ -353,7 +353,7 @@ TEST(MidiReaders, ClipGroupsAreCountedPerMidiTrack) {
                                           block(0x1057, text("MIDI 2"), {group_block(0)}),
                                           block(0x1057, text("MIDI 3"), {group_block(1)})})});
     std::map<std::string, int32_t> counts = {{"stale", 4}};
-    read_console_midi_info(s.data(), s.size(), counts);
+    read_console_midi_info(s.data(), s.size(), nullptr, counts);
     const std::map<std::string, int32_t> want = {{"MIDI 1", 2}, {"MIDI 3", 1}};
     EXPECT_EQ(counts, want);
 }
@@ -364,9 +364,9 @@ namespace {
 
 size_t run_midi_readers(const uint8_t* p, uint64_t n) {
     std::vector<MidiControllerChunk> chunks;
-    collect_midi_chunks(p, n, chunks);
+    collect_midi_chunks(p, n, nullptr, chunks);
     std::map<std::string, int32_t> counts;
-    read_console_midi_info(p, n, counts);
+    read_console_midi_info(p, n, nullptr, counts);
     // Strip ranges over the whole buffer and past its end, of both kinds.
     std::vector<StripListEntry> strips(4);
     strips[0] = {0, n, 0x2621, "i", "", 1};

@@ -27,11 +27,11 @@ bool wanted(const Bytes& b, uint64_t p) {
 
 // The wanted positions below `end` that for_each_mixer_mark visits, and a failure for any
 // visited position that holds no marker or comes out of order.
-std::vector<uint64_t> visited(const Bytes& b, uint64_t end) {
+std::vector<uint64_t> visited(const Bytes& b, uint64_t end, SessionMemo* memo = nullptr) {
     std::vector<uint64_t> out;
     uint64_t last = 0;
     bool first = true;
-    for_each_mixer_mark(b.data(), b.size(), end, [&](uint64_t p) {
+    for_each_mixer_mark(b.data(), b.size(), memo, end, [&](uint64_t p) {
         EXPECT_LT(p, end);
         EXPECT_TRUE(header(b, p)) << "at " << p;
         EXPECT_TRUE(first || p > last) << "at " << p;
@@ -85,14 +85,15 @@ TEST(MixerBlockMarks, MemoAndPlainSearchVisitTheSameMarks) {
         for (const uint64_t end : {last, last - 1, b.size() / 2, uint64_t{0}}) {
             const std::vector<uint64_t> plain = visited(b, end);
             EXPECT_EQ(plain, expected(b, end)) << "no memo, end " << end;
-            const SessionMemo memo(b.data(), b.size());
-            ASSERT_NE(mixer_block_marks(b.data(), b.size()), nullptr);
-            EXPECT_EQ(visited(b, end), plain) << "memo, end " << end;
+            SessionMemo memo(b.data(), b.size());
+            ASSERT_NE(mixer_block_marks(b.data(), b.size(), &memo), nullptr);
+            EXPECT_EQ(visited(b, end, &memo), plain) << "memo, end " << end;
         }
         // Another buffer's memo is not this one's.
         const Bytes other(b);
-        const SessionMemo memo(other.data(), other.size());
-        EXPECT_EQ(mixer_block_marks(b.data(), b.size()), nullptr);
+        SessionMemo memo(other.data(), other.size());
+        EXPECT_EQ(mixer_block_marks(b.data(), b.size(), &memo), nullptr);
+        EXPECT_EQ(visited(b, last, &memo), expected(b, last));
     }
 }
 

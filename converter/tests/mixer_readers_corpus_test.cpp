@@ -46,14 +46,14 @@ struct Mixer {
 
 Mixer read_mixer(const Bytes& s) {
     Mixer m;
-    decode_track_lists(s.data(), s.size(), m.rows);
+    decode_track_lists(s.data(), s.size(), nullptr, m.rows);
     read_bus_names(s.data(), s.size(), m.buses);
-    read_mixer_strips(s.data(), s.size(), track_names(m.rows), m.buses, m.strips);
-    read_automation_lanes(s.data(), s.size(), m.strips);
-    read_mixer_values(s.data(), s.size(), m.midi);
-    read_plugin_inserts(s.data(), s.size(), m.channels);
-    read_track_routing(s.data(), s.size(), m.rows, m.views);
-    read_records_2502(s.data(), s.size(), m.rows, m.realtime);
+    read_mixer_strips(s.data(), s.size(), nullptr, track_names(m.rows), m.buses, m.strips);
+    read_automation_lanes(s.data(), s.size(), nullptr, m.strips);
+    read_mixer_values(s.data(), s.size(), nullptr, m.midi);
+    read_plugin_inserts(s.data(), s.size(), nullptr, m.channels);
+    read_track_routing(s.data(), s.size(), nullptr, m.rows, m.views);
+    read_records_2502(s.data(), s.size(), nullptr, m.rows, m.realtime);
     return m;
 }
 
@@ -62,48 +62,48 @@ Mixer read_mixer(const Bytes& s) {
 // can only lose (strip rows, buses, channels, names, colours, links and px records).
 size_t run_every_reader(const uint8_t* b, uint64_t n) {
     std::vector<StripListEntry> rows;
-    decode_track_lists(b, n, rows);
+    decode_track_lists(b, n, nullptr, rows);
     std::vector<std::string> buses;
     read_bus_names(b, n, buses);
     buses.push_back("Bus 1-2");
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(b, n, track_names(rows), buses, strips);
-    read_automation_lanes(b, n, strips);
+    read_mixer_strips(b, n, nullptr, track_names(rows), buses, strips);
+    read_automation_lanes(b, n, nullptr, strips);
     std::map<std::string, MixerValues> midi;
-    read_mixer_values(b, n, midi);
+    read_mixer_values(b, n, nullptr, midi);
     std::vector<ChannelRecord> channels;
-    read_plugin_inserts(b, n, channels);
+    read_plugin_inserts(b, n, nullptr, channels);
     InsertNameTable table;
-    build_insert_name_table(b, n, channels, {}, table);
+    build_insert_name_table(b, n, nullptr, channels, {}, table);
     for (const ChannelRecord& c : channels) lookup_name(table, c.output_bus);
     std::vector<ViewState> views;
-    read_track_routing(b, n, rows, views);
+    read_track_routing(b, n, nullptr, rows, views);
     std::vector<RealtimeProps> rt;
-    read_records_2502(b, n, rows, rt);
+    read_records_2502(b, n, nullptr, rows, rt);
     std::set<std::string> off;
-    read_records_261c(b, n, rows, off);
+    read_records_261c(b, n, nullptr, rows, off);
     std::map<int, uint32_t> vca;
-    read_records_2514(b, n, rows, vca);
+    read_records_2514(b, n, nullptr, rows, vca);
     uint8_t f = 0;
-    read_value_2055(b, n);
-    read_value_1028(b, n, f);
-    read_flag_1028(b, n);
+    read_value_2055(b, n, nullptr);
+    read_value_1028(b, n, nullptr, f);
+    read_flag_1028(b, n, nullptr);
     read_flag_1028_b(b, n);
-    read_flag_20a2(b, n);
-    read_flag_20a2_b(b, n);
-    read_flag_small(b, n);
+    read_flag_20a2(b, n, nullptr);
+    read_flag_20a2_b(b, n, nullptr);
+    read_flag_small(b, n, nullptr);
     std::map<std::string, std::string> ids;
-    read_value_block(b, n, ids);
+    read_value_block(b, n, nullptr, ids);
     std::vector<std::pair<std::string, int32_t>> colours;
-    read_records_2104(b, n, colours);
+    read_records_2104(b, n, nullptr, colours);
     std::vector<std::string> inactive;
-    read_values_block(b, n, inactive);
+    read_values_block(b, n, nullptr, inactive);
     std::map<std::string, int32_t> links;
-    read_reading_list(b, n, strips, links);
+    read_reading_list(b, n, nullptr, strips, links);
     std::vector<uint32_t> positions;
-    read_writing_indexes(b, n, rows, positions);
+    read_writing_indexes(b, n, nullptr, rows, positions);
     std::vector<InsertLink> insert_links;
-    read_writing_lists(b, n, channels, insert_links);
+    read_writing_lists(b, n, nullptr, channels, insert_links);
     std::vector<PxRecord> px;
     read_px_records(b, n, px);
     double x, y, z;
@@ -213,9 +213,9 @@ TEST(MixerCorpus, SessionFormatValues) {
         const Bytes s = decrypted(w.session);
         ASSERT_FALSE(s.empty()) << w.session;
         uint8_t is_float = 9;
-        EXPECT_EQ(read_value_1028(s.data(), s.size(), is_float), 24) << w.session;
+        EXPECT_EQ(read_value_1028(s.data(), s.size(), nullptr, is_float), 24) << w.session;
         EXPECT_EQ(is_float, 0) << w.session;
-        EXPECT_EQ(read_flag_1028(s.data(), s.size()), 2) << w.session;
+        EXPECT_EQ(read_flag_1028(s.data(), s.size(), nullptr), 2) << w.session;
         EXPECT_EQ(read_flag_1028_b(s.data(), s.size()), w.format) << w.session;
     }
 }
@@ -234,7 +234,7 @@ TEST(MixerCorpus, TruncatedSessionsGiveShorterListsAndNoFault) {
         }
         // Cuts right inside the mixer strips, where most of these blocks sit.
         std::vector<StripListEntry> rows;
-        decode_track_lists(s.data(), s.size(), rows);
+        decode_track_lists(s.data(), s.size(), nullptr, rows);
         for (const StripListEntry& r : rows) {
             for (uint64_t cut = r.start; cut < r.end && cut <= s.size(); cut += 61) {
                 const Bytes part(s.begin(), s.begin() + static_cast<long>(cut));

@@ -36,7 +36,7 @@ TEST(MixerStrips, BoundRowsGiveEachTrackItsFaderMuteAndPan) {
                                   strip_row("Kick", fader_node(-65, 1, 0, 0)),
                                   strip_row("Keys", fader_node(30, 0, -100, 100))});
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(s.data(), s.size(), {"Kick", "Keys"}, {}, strips);
+    read_mixer_strips(s.data(), s.size(), nullptr, {"Kick", "Keys"}, {}, strips);
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_EQ(strips[0].name, "Kick");
     EXPECT_TRUE(strips[0].fader_found);
@@ -56,7 +56,7 @@ TEST(MixerStrips, BoundRowsGiveEachTrackItsFaderMuteAndPan) {
 TEST(MixerStrips, TrackWithoutFaderKeepsDefaults) {
     const Bytes s = session_with({strip_row("Kick", fader_node(-65))});
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(s.data(), s.size(), {"Kick", "Other"}, {}, strips);
+    read_mixer_strips(s.data(), s.size(), nullptr, {"Kick", "Other"}, {}, strips);
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_TRUE(strips[0].fader_found);
     EXPECT_FALSE(strips[1].fader_found);
@@ -72,7 +72,7 @@ TEST(MixerStrips, LevelRangeOfAFaderBlock) {
     for (const Case& c : cases) {
         const Bytes s = session_with({raw_node(text_bytes("Kick")), fader_node(c.level)});
         std::vector<MixerStripRecord> strips;
-        read_mixer_strips(s.data(), s.size(), {"Kick"}, {}, strips);
+        read_mixer_strips(s.data(), s.size(), nullptr, {"Kick"}, {}, strips);
         ASSERT_EQ(strips.size(), 1u);
         EXPECT_EQ(strips[0].fader_found != 0, c.fader) << c.level;
         if (c.fader) {
@@ -85,7 +85,7 @@ TEST(MixerStrips, SecondTrackOfTheSameNameTakesTheSecondFaderGroup) {
     const Bytes s = session_with({raw_node(text_bytes("Gtr")), fader_node(-10), padding(3000),
                                   fader_node(-20)});
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(s.data(), s.size(), {"Gtr", "Bass", "Gtr"}, {}, strips);
+    read_mixer_strips(s.data(), s.size(), nullptr, {"Gtr", "Bass", "Gtr"}, {}, strips);
     ASSERT_EQ(strips.size(), 3u);
     EXPECT_DOUBLE_EQ(strips[0].gain_db, -1.0);
     EXPECT_FALSE(strips[1].fader_found);  // not a track of that name
@@ -96,7 +96,7 @@ TEST(MixerStrips, SecondTrackOfTheSameNameTakesTheSecondFaderGroup) {
 TEST(MixerStrips, FaderBeforeEveryStoredNameIsSkipped) {
     const Bytes s = session_with({fader_node(-10), raw_node(text_bytes("Kick"))});
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(s.data(), s.size(), {"Kick"}, {}, strips);
+    read_mixer_strips(s.data(), s.size(), nullptr, {"Kick"}, {}, strips);
     EXPECT_FALSE(strips[0].fader_found);
 }
 
@@ -113,7 +113,7 @@ TEST(MixerStrips, SendWithinTheGroupGapIsAPostFaderSend) {
                                       padding(pad, "FX Bus", pad - kRawOverhead - 60),
                                       fader_node(-120)});
         std::vector<MixerStripRecord> strips;
-        read_mixer_strips(s.data(), s.size(), {"Kick"}, {"FX Bus"}, strips);
+        read_mixer_strips(s.data(), s.size(), nullptr, {"Kick"}, {"FX Bus"}, strips);
         ASSERT_TRUE(strips[0].fader_found);
         EXPECT_DOUBLE_EQ(strips[0].gain_db, -3.0) << c.gap;
         ASSERT_EQ(strips[0].sends.size(), c.sends) << c.gap;
@@ -157,7 +157,8 @@ TEST(MixerStrips, SendTakesTheNearestBusNameAndTheLongerOneAtEqualDistance) {
         Bytes s = session_with({raw_node(text_bytes("Kick")), fader_node(0), raw_node(pad_bytes)});
         s.insert(s.end(), fader.begin(), fader.end());
         std::vector<MixerStripRecord> strips;
-        read_mixer_strips(s.data(), s.size(), {"Kick"}, {"Bus 1", "Bus 2", "Bus 1-2"}, strips);
+        read_mixer_strips(s.data(), s.size(), nullptr, {"Kick"}, {"Bus 1", "Bus 2", "Bus 1-2"},
+                          strips);
         ASSERT_TRUE(strips[0].fader_found);
         if (c.expected.empty()) {
             EXPECT_TRUE(strips[0].sends.empty());
@@ -177,7 +178,7 @@ TEST(MixerStrips, PlainFaderOfAStripThatHasOneIsSkipped) {
             {raw_node(text_bytes("Kick")), fader_node(-30), raw_node(text_bytes(bus)),
              output_node(fader_node(-90), named ? &bus : nullptr)});
         std::vector<MixerStripRecord> strips;
-        read_mixer_strips(s.data(), s.size(), {"Kick"}, {bus}, strips);
+        read_mixer_strips(s.data(), s.size(), nullptr, {"Kick"}, {bus}, strips);
         ASSERT_TRUE(strips[0].fader_found);
         EXPECT_DOUBLE_EQ(strips[0].gain_db, -3.0);
         EXPECT_EQ(strips[0].sends.size(), named ? 1u : 0u) << named;
@@ -186,7 +187,7 @@ TEST(MixerStrips, PlainFaderOfAStripThatHasOneIsSkipped) {
 
 TEST(MixerStrips, NoBytesGiveDefaultStrips) {
     std::vector<MixerStripRecord> strips;
-    read_mixer_strips(nullptr, 0, {"A", "B"}, {}, strips);
+    read_mixer_strips(nullptr, 0, nullptr, {"A", "B"}, {}, strips);
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_EQ(strips[1].name, "B");
     EXPECT_FALSE(strips[0].fader_found);
@@ -220,7 +221,7 @@ TEST(MixerValues, MidiTrackMuteStateAndLane) {
                                                                    {mute_state_node(1)})}),
     });
     std::map<std::string, MixerValues> values;
-    read_mixer_values(s.data(), s.size(), values);
+    read_mixer_values(s.data(), s.size(), nullptr, values);
 
     ASSERT_TRUE(values.count("Muted"));
     EXPECT_EQ(values["Muted"].muted, 1);

@@ -81,7 +81,7 @@ TEST(Playlists, RealSessionTimebaseAndPositions) {
     ASSERT_FALSE(b.empty());
     std::vector<TimebaseRecord> lists;
     std::vector<uint32_t> counts;
-    read_clip_lists(b.data(), b.size(), lists, &counts);
+    read_clip_lists(b.data(), b.size(), nullptr, lists, &counts);
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[0].name, "Audio 1");
     EXPECT_EQ(lists[0].ticks, 0);
@@ -90,7 +90,7 @@ TEST(Playlists, RealSessionTimebaseAndPositions) {
     EXPECT_EQ(counts, (std::vector<uint32_t>{7, 7}));
 
     std::vector<PlaylistPlacements> recs;
-    read_clip_records(b.data(), b.size(), recs);
+    read_clip_records(b.data(), b.size(), nullptr, recs);
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].raw_position,
               (std::vector<uint64_t>{0, 327278, 507498, 573648, 845598, 225358698, 234572658}));
@@ -118,7 +118,7 @@ TEST(Playlists, RealSessionFadeReferences) {
     const Bytes b = decrypted_corpus_bytes("RegionTest.ptx");
     ASSERT_FALSE(b.empty());
     std::vector<PlaylistPlacements> recs;
-    read_clip_records(b.data(), b.size(), recs);
+    read_clip_records(b.data(), b.size(), nullptr, recs);
     struct Seen {
         std::string track;
         uint32_t region;
@@ -177,8 +177,8 @@ TEST(Playlists, WalkRules) {
         const Bytes b = session_of(c.blocks);
         std::vector<TimebaseRecord> lists;
         std::vector<PlaylistPlacements> recs;
-        read_clip_lists(b.data(), b.size(), lists);
-        read_clip_records(b.data(), b.size(), recs);
+        read_clip_lists(b.data(), b.size(), nullptr, lists);
+        read_clip_records(b.data(), b.size(), nullptr, recs);
         ASSERT_EQ(lists.size(), c.records) << c.what;
         ASSERT_EQ(recs.size(), c.records) << c.what;
         if (!c.records) continue;
@@ -198,8 +198,8 @@ TEST(Playlists, WalkRules) {
     b[second_group] = 0x00;
     std::vector<TimebaseRecord> lists;
     std::vector<PlaylistPlacements> recs;
-    read_clip_lists(b.data(), b.size(), lists);
-    read_clip_records(b.data(), b.size(), recs);
+    read_clip_lists(b.data(), b.size(), nullptr, lists);
+    read_clip_records(b.data(), b.size(), nullptr, recs);
     EXPECT_TRUE(lists.empty());
     EXPECT_TRUE(recs.empty());
 }
@@ -217,7 +217,7 @@ TEST(Playlists, PlacementFields) {
     const Bytes b = session_of({playlist_block("Keys", {group_block(a), group_block(fade),
                                                         group_block(group_entry)}, 2)});
     std::vector<PlaylistPlacements> recs;
-    read_clip_records(b.data(), b.size(), recs);
+    read_clip_records(b.data(), b.size(), nullptr, recs);
     ASSERT_EQ(recs.size(), 1u);
     const PlaylistPlacements& r = recs[0];
     EXPECT_EQ(r.region_index, (std::vector<uint32_t>{7, 3, 2}));
@@ -339,7 +339,7 @@ GroupResult read_groups(const std::vector<Entry>& entries,
     GroupResult r;
     r.entries.resize(1);
     r.contents.resize(2);
-    read_clip_groups(b.data(), b.size(), r.entries, r.contents, lengths);
+    read_clip_groups(b.data(), b.size(), nullptr, r.entries, r.contents, lengths);
     return r;
 }
 
@@ -440,12 +440,12 @@ TEST(ClipGroups, NoGroups) {
     const Bytes b = session_of({playlist_block("Gtr", {}, 1)});
     std::vector<ClipGroupEntry> entries(2);
     std::vector<ClipGroupContent> contents(2);
-    read_clip_groups(b.data(), b.size(), entries, contents);
+    read_clip_groups(b.data(), b.size(), nullptr, entries, contents);
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(contents.empty());
     for (const char* name : {"TempoTimeKeySig.ptx", "RegionTest.ptx", "TestPTX.ptx"}) {
         const Bytes real = decrypted_corpus_bytes(name);
-        read_clip_groups(real.data(), real.size(), entries, contents);
+        read_clip_groups(real.data(), real.size(), nullptr, entries, contents);
         EXPECT_TRUE(entries.empty()) << name;
         EXPECT_TRUE(contents.empty()) << name;
     }
@@ -464,7 +464,7 @@ TEST(RegionNames, ListWithEmptyName) {
     const Bytes b = session_of(
         {block(0x2632, Bytes(4, 0), {entry("Kick-01", 2), entry("", 0), entry("Snare", 7)})});
     std::vector<RegionNameEntry> names(1);
-    read_region_name_list(b.data(), b.size(), names);
+    read_region_name_list(b.data(), b.size(), nullptr, names);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0].name, "Kick-01");
     EXPECT_EQ(names[0].value, 2u);
@@ -474,6 +474,6 @@ TEST(RegionNames, ListWithEmptyName) {
     EXPECT_EQ(names[2].value, 7u);
     // The real sessions hold only an empty list block (size 6), which is passed over.
     const Bytes real = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
-    read_region_name_list(real.data(), real.size(), names);
+    read_region_name_list(real.data(), real.size(), nullptr, names);
     EXPECT_TRUE(names.empty());
 }

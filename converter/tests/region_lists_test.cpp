@@ -19,7 +19,7 @@ const uint64_t kZero = 1000000000000ULL;
 
 RegionTrackLists decode(const Bytes& b, const std::vector<AudioFileEntry>& files = {}) {
     RegionTrackLists out;
-    EXPECT_TRUE(decode_regions_and_tracks(b.data(), b.size(), files, out));
+    EXPECT_TRUE(decode_regions_and_tracks(b.data(), b.size(), nullptr, files, out));
     return out;
 }
 
@@ -277,7 +277,7 @@ TEST(RegionLists, LoadedSessionUsesOwnDecoderAndCountsNothing) {
     PTFFormat ptf;
     ASSERT_EQ(ptf.load(corpus_file("TestPTX.ptx"), 48000), 0);
     RegionTrackLists l;
-    read_regions_and_tracks(ptf, l);
+    read_regions_and_tracks(ptf, nullptr, l);
     EXPECT_EQ(l.midi_regions.size(), 3u);  // only the own decoder lists MIDI regions
     EXPECT_EQ(l.audio_placements.size(), 3u);
     EXPECT_EQ(l.midi_positions_before_zero, 0);
@@ -288,9 +288,9 @@ TEST(RegionLists, BigEndianSessionFallsBackOnTheLoaderLists) {
     ASSERT_EQ(ptf.load(corpus_file("Fa_16_48.pts"), 48000), 0);
     RegionTrackLists own;
     std::vector<AudioFileEntry> files;
-    EXPECT_FALSE(decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, own));
+    EXPECT_FALSE(decode_regions_and_tracks(ptf.bytes(), ptf.length(), nullptr, files, own));
     RegionTrackLists l;
-    read_regions_and_tracks(ptf, l);
+    read_regions_and_tracks(ptf, nullptr, l);
     ASSERT_EQ(l.audio_regions.size(), 1u);
     EXPECT_EQ(l.audio_regions[0].name, "24000");
     EXPECT_EQ(l.audio_regions[0].length, 24000);
@@ -339,9 +339,9 @@ TEST(RegionLists, LoaderTreeDecodesLikeAFreshParse) {
         std::vector<AudioFileEntry> files;
         for (const PTFFormat::AudioFile& f : ptf.audio_files()) files.push_back({f.name, f.index});
         RegionTrackLists fresh, shared;
-        ASSERT_TRUE(decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, fresh));
-        ASSERT_TRUE(
-            decode_regions_and_tracks(ptf.bytes(), ptf.length(), files, shared, ptf.block_tree()));
+        ASSERT_TRUE(decode_regions_and_tracks(ptf.bytes(), ptf.length(), nullptr, files, fresh));
+        ASSERT_TRUE(decode_regions_and_tracks(ptf.bytes(), ptf.length(), nullptr, files, shared,
+                                              ptf.block_tree()));
         EXPECT_FALSE(fresh.audio_placements.empty());
         EXPECT_EQ(summary(shared), summary(fresh));
     }
@@ -361,12 +361,12 @@ TEST(RegionLists, DeclinesShortOrBigEndianBuffers) {
     Bytes b = session_of({});
     RegionTrackLists l;
     l.audio_regions.resize(2);
-    EXPECT_FALSE(decode_regions_and_tracks(b.data(), 64, {}, l));
+    EXPECT_FALSE(decode_regions_and_tracks(b.data(), 64, nullptr, {}, l));
     EXPECT_TRUE(l.audio_regions.empty());
     b[17] = 1;
-    EXPECT_FALSE(decode_regions_and_tracks(b.data(), b.size(), {}, l));
+    EXPECT_FALSE(decode_regions_and_tracks(b.data(), b.size(), nullptr, {}, l));
     b[17] = 0;
-    EXPECT_TRUE(decode_regions_and_tracks(b.data(), b.size(), {}, l));
+    EXPECT_TRUE(decode_regions_and_tracks(b.data(), b.size(), nullptr, {}, l));
 }
 
 TEST(RegionLists, WidthNibblesOfTheThreeNumbers) {
@@ -560,13 +560,13 @@ TEST(RegionLists, DamagedCorpusSessionsOnlyShortenTheLists) {
         SCOPED_TRACE(name);
         const Bytes full = expect_decrypted_corpus(name);
         RegionTrackLists whole;
-        decode_regions_and_tracks(full.data(), full.size(), {{"x", 0}}, whole);
+        decode_regions_and_tracks(full.data(), full.size(), nullptr, {{"x", 0}}, whole);
         size_t shorter = 0;  // cuts that lost records
         for (size_t cut = 0; cut < full.size(); cut += 211) {
             SCOPED_TRACE(cut);
             const Bytes part(full.begin(), full.begin() + static_cast<long>(cut));
             RegionTrackLists l;
-            decode_regions_and_tracks(part.data(), part.size(), {{"x", 0}}, l);
+            decode_regions_and_tracks(part.data(), part.size(), nullptr, {{"x", 0}}, l);
             EXPECT_TRUE(is_prefix(l.audio_regions, whole.audio_regions));
             EXPECT_TRUE(is_prefix(l.midi_regions, whole.midi_regions));
             EXPECT_TRUE(is_prefix(l.audio_placements, whole.audio_placements));
@@ -592,7 +592,8 @@ TEST(RegionLists, FlippedBitsInCorpusSessionsAreDecodedInsideTheBuffer) {
             for (int k = 0; k < 8; ++k) flipped[rng() % flipped.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
             if (flipped.size() > 17) flipped[17] = 0;
             RegionTrackLists l;
-            EXPECT_TRUE(decode_regions_and_tracks(flipped.data(), flipped.size(), {{"x", 0}}, l))
+            EXPECT_TRUE(
+                decode_regions_and_tracks(flipped.data(), flipped.size(), nullptr, {{"x", 0}}, l))
                 << name << " round " << round;
         }
     }

@@ -45,7 +45,7 @@ TEST(SessionValues, Click) {
     };
     for (const Case& c : cases) {
         const Bytes s = bytes_of(c.blocks);
-        EXPECT_EQ(read_value_2055(s.data(), s.size()), c.click);
+        EXPECT_EQ(read_value_2055(s.data(), s.size(), nullptr), c.click);
     }
 }
 
@@ -89,9 +89,9 @@ TEST(SessionValues, RecordingFormatAndPanDepthFollowTheSettingsPath) {
         const Bytes s = bytes_of({sized(0x1028, 16, {{9, 3}}),
                                   format_block(c.path, c.pan, c.is_float, c.depth, t)});
         uint8_t is_float = 9;
-        EXPECT_EQ(read_value_1028(s.data(), s.size(), is_float), c.depth) << c.path.size();
+        EXPECT_EQ(read_value_1028(s.data(), s.size(), nullptr, is_float), c.depth) << c.path.size();
         EXPECT_EQ(is_float, c.is_float);
-        EXPECT_EQ(read_flag_1028(s.data(), s.size()), c.pan);
+        EXPECT_EQ(read_flag_1028(s.data(), s.size(), nullptr), c.pan);
         EXPECT_EQ(read_flag_1028_b(s.data(), s.size()), 3);  // the first 0x1028 block's +9
     }
 }
@@ -113,12 +113,12 @@ TEST(SessionValues, FormatFieldsPastTheBufferMeanNoBlock) {
             if (memo_alive) memo = std::make_unique<SessionMemo>(s.data(), c.length);
             for (int round = 0; round < (memo_alive ? 2 : 1); ++round) {
                 uint8_t f = 9;
-                EXPECT_EQ(read_value_1028(s.data(), c.length, f), c.depth)
+                EXPECT_EQ(read_value_1028(s.data(), c.length, memo.get(), f), c.depth)
                     << c.length - path_end << " " << memo_alive;
                 if (c.depth < 0) {
                     EXPECT_EQ(f, 0);
                 }
-                EXPECT_EQ(read_flag_1028(s.data(), c.length), c.pan)
+                EXPECT_EQ(read_flag_1028(s.data(), c.length, memo.get()), c.pan)
                     << c.length - path_end << " " << memo_alive;
             }
         }
@@ -126,13 +126,13 @@ TEST(SessionValues, FormatFieldsPastTheBufferMeanNoBlock) {
     Bytes broken = s;
     broken[lead + 9 + 16] = 0xF0;  // the first text's length
     uint8_t f = 9;
-    EXPECT_EQ(read_value_1028(broken.data(), broken.size(), f), -1);
-    EXPECT_EQ(read_flag_1028(broken.data(), broken.size()), -1);
+    EXPECT_EQ(read_value_1028(broken.data(), broken.size(), nullptr, f), -1);
+    EXPECT_EQ(read_flag_1028(broken.data(), broken.size(), nullptr), -1);
 
     const Bytes none = bytes_of({});
-    EXPECT_EQ(read_value_1028(none.data(), none.size(), f), -1);
+    EXPECT_EQ(read_value_1028(none.data(), none.size(), nullptr, f), -1);
     EXPECT_EQ(f, 0);
-    EXPECT_EQ(read_flag_1028(none.data(), none.size()), -1);
+    EXPECT_EQ(read_flag_1028(none.data(), none.size(), nullptr), -1);
     EXPECT_EQ(read_flag_1028_b(none.data(), none.size()), 0);
     EXPECT_EQ(read_flag_1028_b(none.data(), 10), 0);
 }
@@ -148,25 +148,25 @@ TEST(SessionValues, ColourCodingAndVideoQuality) {
     child_payload[38 - 9] = 1;               // the plain bytes, not used here
     child_payload[36 - 9] = 2;
     const Bytes with_child = bytes_of({block(0x20a2, child_payload)});
-    EXPECT_EQ(read_flag_20a2(with_child.data(), with_child.size()), 6);
-    EXPECT_EQ(read_flag_20a2_b(with_child.data(), with_child.size()), 4);
+    EXPECT_EQ(read_flag_20a2(with_child.data(), with_child.size(), nullptr), 6);
+    EXPECT_EQ(read_flag_20a2_b(with_child.data(), with_child.size(), nullptr), 4);
 
     const Bytes plain = bytes_of({sized(0x20a2, 32, {{36, 2}, {38, 5}})});
-    EXPECT_EQ(read_flag_20a2(plain.data(), plain.size()), 5);
-    EXPECT_EQ(read_flag_20a2_b(plain.data(), plain.size()), 2);
+    EXPECT_EQ(read_flag_20a2(plain.data(), plain.size(), nullptr), 5);
+    EXPECT_EQ(read_flag_20a2_b(plain.data(), plain.size(), nullptr), 2);
 
     const Bytes small = bytes_of({sized(0x20a2, 31, {{36, 2}})});
-    EXPECT_EQ(read_flag_20a2(small.data(), small.size()), -1);
-    EXPECT_EQ(read_flag_20a2_b(small.data(), small.size()), 2);
+    EXPECT_EQ(read_flag_20a2(small.data(), small.size(), nullptr), -1);
+    EXPECT_EQ(read_flag_20a2_b(small.data(), small.size(), nullptr), 2);
 
     // The block must leave two bytes after it.
     const Bytes video = bytes_of({sized(0x270a, 8, {{13, 3}}), sized(0x7777, 4)});
     const Bytes video_last = bytes_of({sized(0x270a, 8, {{13, 3}})});
-    EXPECT_EQ(read_flag_small(video_last.data(), video_last.size()), -1);
-    EXPECT_EQ(read_flag_small(video.data(), video.size()), 3);
+    EXPECT_EQ(read_flag_small(video_last.data(), video_last.size(), nullptr), -1);
+    EXPECT_EQ(read_flag_small(video.data(), video.size(), nullptr), 3);
     const Bytes none = bytes_of({});
-    EXPECT_EQ(read_flag_small(none.data(), none.size()), -1);
-    EXPECT_EQ(read_flag_20a2(none.data(), none.size()), -1);
+    EXPECT_EQ(read_flag_small(none.data(), none.size(), nullptr), -1);
+    EXPECT_EQ(read_flag_20a2(none.data(), none.size(), nullptr), -1);
 }
 
 TEST(SessionValues, PluginIdentifierNames) {
@@ -180,7 +180,7 @@ TEST(SessionValues, PluginIdentifierNames) {
     const Bytes s = bytes_of({entry(1, "Pro-Q 3", "dcbahgfe"), entry(2, "Other", "4321WXYZ"),
                               entry(1, "Later", "dcbahgfe"), entry(1, "Bad id", "ab\x01" "defgh")});
     std::map<std::string, std::string> names;
-    read_value_block(s.data(), s.size(), names);
+    read_value_block(s.data(), s.size(), nullptr, names);
     EXPECT_EQ(names, (std::map<std::string, std::string>{{"abcdefgh", "Pro-Q 3"},
                                                          {"1234ZYXW", "Other"}}));
 }
@@ -211,7 +211,7 @@ TEST(SessionValues, TrackColoursOnAndOffThePalette) {
                    view(100, true), view(31, false)};
     const Bytes s = session_plain_bytes(spec);
     std::vector<std::pair<std::string, int32_t>> colours;
-    const int off_palette = read_records_2104(s.data(), s.size(), colours);
+    const int off_palette = read_records_2104(s.data(), s.size(), nullptr, colours);
     // The sixth record has no strip: its colour is not listed.
     EXPECT_EQ(colours, (std::vector<std::pair<std::string, int32_t>>{{"A", 30}, {"B", 49}}));
     EXPECT_EQ(off_palette, 2);  // 48 and 100; 0xFFFE is none
@@ -221,7 +221,7 @@ TEST(SessionValues, InactiveNames) {
     const Bytes s = bytes_of({list_name_node("Live", 1), list_name_node("Parked", 0),
                               list_name_node(std::string(81, 'x'), 0)});
     std::vector<std::string> names;
-    read_values_block(s.data(), s.size(), names);
+    read_values_block(s.data(), s.size(), nullptr, names);
     EXPECT_EQ(names, (std::vector<std::string>{"Parked"}));
 }
 
@@ -247,7 +247,7 @@ TEST(SessionValues, StripLinksFromItemIdentifiers) {
     strips[1].fader_found = 1;
     strips[1].fader_position = channel + 20;
     std::map<std::string, int32_t> links;
-    read_reading_list(s.data(), s.size(), strips, links);
+    read_reading_list(s.data(), s.size(), nullptr, strips, links);
     EXPECT_EQ(links, (std::map<std::string, int32_t>{{"Comp 1", 1}}));
 }
 
@@ -263,9 +263,9 @@ TEST(SessionValues, DisplayPositionsFollowTheViewRecords) {
                    block(0x261b, Bytes(2, 0), {strip_name_node("B")}), view(5), view(2)};
     const Bytes s = session_plain_bytes(spec);
     std::vector<StripListEntry> rows;
-    decode_track_lists(s.data(), s.size(), rows);
+    decode_track_lists(s.data(), s.size(), nullptr, rows);
     std::vector<uint32_t> positions;
-    read_writing_indexes(s.data(), s.size(), rows, positions);
+    read_writing_indexes(s.data(), s.size(), nullptr, rows, positions);
     EXPECT_EQ(positions, (std::vector<uint32_t>{5, 2}));
 }
 
@@ -292,7 +292,7 @@ TEST(SessionValues, InsertLinksOfKindSixLists) {
     referring.start = referrer;
     referring.end = referrer + 30;
     std::vector<InsertLink> links;
-    read_writing_lists(s.data(), s.size(), {carrying, referring}, links);
+    read_writing_lists(s.data(), s.size(), nullptr, {carrying, referring}, links);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].name, "Key A");
     EXPECT_EQ(links[0].pair_index, 2u);

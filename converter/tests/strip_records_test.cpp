@@ -13,7 +13,7 @@ namespace {
 
 std::vector<StripListEntry> rows_of(const Bytes& s) {
     std::vector<StripListEntry> rows;
-    decode_track_lists(s.data(), s.size(), rows);
+    decode_track_lists(s.data(), s.size(), nullptr, rows);
     return rows;
 }
 
@@ -57,7 +57,7 @@ TEST(TrackRouting, ViewRecordsByOrderWithRowModes) {
     const std::vector<StripListEntry> rows = rows_of(s);
     ASSERT_EQ(rows.size(), 2u);
     std::vector<ViewState> views;
-    read_track_routing(s.data(), s.size(), rows, views);
+    read_track_routing(s.data(), s.size(), nullptr, rows, views);
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[0].shown, 0);
     EXPECT_EQ(views[0].height, 120);
@@ -85,7 +85,7 @@ TEST(TrackRouting, RecordsMatchRowsByTrackListNames) {
     const Bytes s = session_with({routed_row("Kick", 0, 1, 0), routed_row("Snare", 1, 2, 0),
                                   view_node(0, 50, "", 9), block(0x2519, list_payload)});
     std::vector<ViewState> views;
-    read_track_routing(s.data(), s.size(), rows_of(s), views);
+    read_track_routing(s.data(), s.size(), nullptr, rows_of(s), views);
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[0].shown, 1);  // no record: defaults
     EXPECT_EQ(views[0].solo, -1);
@@ -100,7 +100,7 @@ TEST(TrackRouting, UnmatchedRecordsLeaveDefaults) {
     const Bytes s = session_with({routed_row("Kick", 1, 1, 1), routed_row("Snare", 1, 1, 1),
                                   view_node(0, 50, "", 9)});
     std::vector<ViewState> views;
-    read_track_routing(s.data(), s.size(), rows_of(s), views);
+    read_track_routing(s.data(), s.size(), nullptr, rows_of(s), views);
     ASSERT_EQ(views.size(), 2u);
     for (const ViewState& v : views) {
         EXPECT_EQ(v.shown, 1);
@@ -173,7 +173,7 @@ TEST(RealtimeProps, MidiRowsTakeTheListedBlocksInOrder) {
                                   row("Audio", 0x261b), row("MIDI 1", 0x2620),
                                   row("Inst 1", 0x2621)});
     std::vector<RealtimeProps> rt;
-    read_records_2502(s.data(), s.size(), rows_of(s), rt);
+    read_records_2502(s.data(), s.size(), nullptr, rows_of(s), rt);
     ASSERT_EQ(rt.size(), 3u);
     EXPECT_EQ(rt[0].delay_on, 0);  // an audio row keeps the defaults
     EXPECT_EQ(rt[0].velocity_scale, 100);
@@ -197,7 +197,7 @@ TEST(RealtimeProps, ABlockIsATracksOnlyWhenAnotherFollows) {
         for (int k = 0; k < blocks; ++k) list.push_back(rt_node(on));
         const Bytes s = session_with(std::move(list));
         std::vector<RealtimeProps> rt;
-        read_records_2502(s.data(), s.size(), rows_of(s), rt);
+        read_records_2502(s.data(), s.size(), nullptr, rows_of(s), rt);
         ASSERT_EQ(rt.size(), 1u);
         EXPECT_EQ(rt[0].transpose_on, blocks == 2 ? 1 : 0) << blocks;
     }
@@ -213,7 +213,7 @@ TEST(StripRecords, VoiceOffNames) {
     };
     const Bytes s = session_with({voiced_row("Off", 0), voiced_row("On", 1)});
     std::set<std::string> names;
-    read_records_261c(s.data(), s.size(), rows_of(s), names);
+    read_records_261c(s.data(), s.size(), nullptr, rows_of(s), names);
     EXPECT_EQ(names, (std::set<std::string>{"Off"}));
 }
 
@@ -226,7 +226,7 @@ TEST(StripRecords, VcaLevels) {
         block(0x261b, Bytes(2, 0), {strip_name_node("Audio"), block(0x2514, level)}),
     });
     std::map<int, uint32_t> levels;
-    read_records_2514(s.data(), s.size(), rows_of(s), levels);
+    read_records_2514(s.data(), s.size(), nullptr, rows_of(s), levels);
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(static_cast<int32_t>(levels[0]), -35);
 }

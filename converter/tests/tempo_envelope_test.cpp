@@ -214,9 +214,9 @@ TEST(TempoEnvelope, TempoTimeKeySigMatchesTheOracle) {
     PTFFormat f;
     ASSERT_EQ(f.unxor(testsupport::corpus_file("TempoTimeKeySig.ptx")), 0);
     TempoMap map;
-    const double tempo = read_session_tempo(f.bytes(), f.length(), 0, map);
+    const double tempo = read_session_tempo(f.bytes(), f.length(), nullptr, 0, map);
     std::vector<MeterEvent> meters;
-    read_meter_events(f.bytes(), f.length(), meters);
+    read_meter_events(f.bytes(), f.length(), nullptr, meters);
 
     std::vector<std::pair<double, double>> expected = {{0, 50}};
     const double steps[] = {51, 52, 53, 54, 55, 56, 57, 60, 61, 62, 63, 64, 65, 66, 67};

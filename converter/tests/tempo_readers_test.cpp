@@ -108,7 +108,7 @@ TEST(TempoReaders, RealSessionTempoMapInQuarterNotes) {
     const Bytes b = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     ASSERT_FALSE(b.empty());
     TempoMap map;
-    const double session = read_session_tempo(b.data(), b.size(), 0.0, map);
+    const double session = read_session_tempo(b.data(), b.size(), nullptr, 0.0, map);
     // 200 BPM counted in sixteenths.
     EXPECT_DOUBLE_EQ(session, 50.0);
 
@@ -134,7 +134,7 @@ TEST(TempoReaders, RealSessionMeterKeepsPositionsBeyond40Bits) {
     const Bytes b = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     ASSERT_FALSE(b.empty());
     std::vector<MeterEvent> meters;
-    read_meter_events(b.data(), b.size(), meters);
+    read_meter_events(b.data(), b.size(), nullptr, meters);
     struct Want {
         double pos;
         uint32_t bar, num, den;
@@ -164,7 +164,7 @@ TEST(TempoReaders, SessionsWithoutTempoUse120) {
         const Bytes b = decrypted_corpus_bytes(name);
         ASSERT_FALSE(b.empty()) << name;
         TempoMap map;
-        EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), 0.0, map), 120.0) << name;
+        EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), nullptr, 0.0, map), 120.0) << name;
         EXPECT_TRUE(map.empty()) << name;
     }
 }
@@ -241,7 +241,7 @@ TEST(TempoReaders, TempoListEndsAtFirstInvalidEntry) {
     for (const Case& c : cases) {
         const Bytes b = concat({tempo_block(c.events)});
         TempoMap map;
-        read_tempo_events(b.data(), b.size(), map);
+        read_tempo_events(b.data(), b.size(), nullptr, map);
         EXPECT_EQ(map.size(), c.kept) << c.what;
     }
 }
@@ -251,7 +251,7 @@ TEST(TempoReaders, LateTempoEventKeepsItsPosition) {
     const uint64_t late = 1ULL << 40;
     const Bytes b = concat({tempo_block({{kZero, 120, kQuarter}, {kZero + late, 90, kQuarter}})});
     TempoMap map;
-    read_tempo_events(b.data(), b.size(), map);
+    read_tempo_events(b.data(), b.size(), nullptr, map);
     ASSERT_EQ(map.size(), 2u);
     EXPECT_DOUBLE_EQ(map[1].tick, static_cast<double>(late));
     EXPECT_DOUBLE_EQ(map[1].bpm, 90.0);
@@ -263,21 +263,21 @@ TEST(TempoReaders, LongestTempoListWinsAndSingleEventMapIsEmptied) {
         {{kZero, 80, kQuarter}, {kZero + 960000, 90, kQuarter}, {kZero + 1920000, 95, kQuarter}});
     const Bytes b = concat({shorter, longer});
     TempoMap map;
-    read_tempo_events(b.data(), b.size(), map);
+    read_tempo_events(b.data(), b.size(), nullptr, map);
     ASSERT_EQ(map.size(), 3u);
     EXPECT_DOUBLE_EQ(map[0].bpm, 80.0);
 
     // Equally long lists: the first in byte order stays.
     const Bytes same = concat({shorter, tempo_block({{kZero, 60, kQuarter}, {kZero + 5, 70, kQuarter}})});
     map.clear();
-    read_tempo_events(same.data(), same.size(), map);
+    read_tempo_events(same.data(), same.size(), nullptr, map);
     ASSERT_EQ(map.size(), 2u);
     EXPECT_DOUBLE_EQ(map[0].bpm, 120.0);
 
     // One event: the session tempo governs the whole session.
     const Bytes one = concat({tempo_record(140, kQuarter), tempo_block({{kZero, 140, kQuarter}})});
     map.assign(3, TempoMapEntry{});
-    EXPECT_DOUBLE_EQ(read_session_tempo(one.data(), one.size(), 0.0, map), 140.0);
+    EXPECT_DOUBLE_EQ(read_session_tempo(one.data(), one.size(), nullptr, 0.0, map), 140.0);
     EXPECT_TRUE(map.empty());
 }
 
@@ -287,11 +287,11 @@ TEST(TempoReaders, TempoOptionKeepsTheMap) {
                                          {kZero + 960000, 110, kQuarter},
                                          {kZero + 1920000, 120, kQuarter}})});
     TempoMap map;
-    EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), 90.0, map), 90.0);
+    EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), nullptr, 90.0, map), 90.0);
     EXPECT_EQ(map.size(), 3u);
     // 0 or a negative value counts as no tempo given.
-    EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), 0.0, map), 100.0);
-    EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), -5.0, map), 100.0);
+    EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), nullptr, 0.0, map), 100.0);
+    EXPECT_DOUBLE_EQ(read_session_tempo(b.data(), b.size(), nullptr, -5.0, map), 100.0);
 }
 
 TEST(TempoReaders, MeterListIsAllOrNothing) {
@@ -299,17 +299,17 @@ TEST(TempoReaders, MeterListIsAllOrNothing) {
                                            {kZero + 3840000, 2, 3, 4},
                                            {kZero + 6720000, 3, 5, 0}})});
     std::vector<MeterEvent> meters(2);
-    read_meter_events(bad.data(), bad.size(), meters);
+    read_meter_events(bad.data(), bad.size(), nullptr, meters);
     EXPECT_TRUE(meters.empty());
 
     const Bytes over = concat({meter_block({{kZero, 1, 100, 4}})});
-    read_meter_events(over.data(), over.size(), meters);
+    read_meter_events(over.data(), over.size(), nullptr, meters);
     EXPECT_TRUE(meters.empty());
 
     // No meter block: the list is left as it was.
     const Bytes none = concat({tempo_block({{kZero, 120, kQuarter}})});
     meters.assign(1, MeterEvent{});
-    read_meter_events(none.data(), none.size(), meters);
+    read_meter_events(none.data(), none.size(), nullptr, meters);
     EXPECT_EQ(meters.size(), 1u);
 }
 
@@ -319,7 +319,7 @@ TEST(TempoReaders, MeterPositionsFullWidthAndBeforeZero) {
                                          {kZero + late, 91183, 2, 4},
                                          {(kZero + 960000) | kMusical, 91184, 7, 8}})});
     std::vector<MeterEvent> meters;
-    read_meter_events(b.data(), b.size(), meters);
+    read_meter_events(b.data(), b.size(), nullptr, meters);
     ASSERT_EQ(meters.size(), 3u);
     EXPECT_DOUBLE_EQ(meters[0].position, 0.0);
     EXPECT_DOUBLE_EQ(meters[1].position, static_cast<double>(late));
@@ -333,6 +333,6 @@ TEST(TempoReaders, MeterBlockThatCannotHoldItsCountIsPassedOver) {
     const size_t p = 32;
     testsupport::set_u32(b, p + 20, 200);
     std::vector<MeterEvent> meters(1);
-    read_meter_events(b.data(), b.size(), meters);
+    read_meter_events(b.data(), b.size(), nullptr, meters);
     EXPECT_EQ(meters.size(), 1u);
 }

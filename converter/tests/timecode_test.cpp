@@ -104,11 +104,12 @@ TEST(Timecode, RateAndStartOfRealSessions) {
         const Bytes b = decrypted_corpus_bytes(c.session);
         ASSERT_FALSE(b.empty()) << c.session;
         int32_t code = 0;
-        EXPECT_EQ(read_timecode_rate(b.data(), b.size(), &code), c.start) << c.session;
+        EXPECT_EQ(read_timecode_rate(b.data(), b.size(), nullptr, &code), c.start) << c.session;
         EXPECT_EQ(code, c.rate_code) << c.session;
         int32_t code2 = 0;
         uint32_t frames = 1;
-        EXPECT_EQ(read_value_204d(b.data(), b.size(), &code2, &frames), c.found_204d) << c.session;
+        EXPECT_EQ(read_value_204d(b.data(), b.size(), nullptr, &code2, &frames), c.found_204d)
+            << c.session;
         if (c.found_204d) {
             EXPECT_EQ(code2, c.rate_code) << c.session;
             EXPECT_EQ(frames, c.start) << c.session;
@@ -126,26 +127,28 @@ TEST(Timecode, TimecodeBlocksAreReadOnlyInsideTheBuffer) {
         int32_t code = 0;
         // The rate code and the start need the bytes up to P+21.
         const bool has_start = keep >= 22;
-        EXPECT_EQ(read_timecode_rate(cut.data(), cut.size(), &code), has_start ? 90000u : 0u)
+        EXPECT_EQ(read_timecode_rate(cut.data(), cut.size(), nullptr, &code),
+                  has_start ? 90000u : 0u)
             << keep;
         EXPECT_EQ(code, has_start ? 4 : -1) << keep;
-        EXPECT_EQ(read_timecode_rate(cut.data(), cut.size(), nullptr), has_start ? 90000u : 0u);
+        EXPECT_EQ(read_timecode_rate(cut.data(), cut.size(), nullptr, nullptr),
+                  has_start ? 90000u : 0u);
         // The stored pair needs the whole block.
         uint32_t frames = 5;
-        EXPECT_EQ(read_value_204d(cut.data(), cut.size(), &code, &frames), 0) << keep;
+        EXPECT_EQ(read_value_204d(cut.data(), cut.size(), nullptr, &code, &frames), 0) << keep;
         EXPECT_EQ(code, -1);
         EXPECT_EQ(frames, 0u);
     }
     int32_t code = 0;
     const Bytes b = with_padding(whole);
     uint32_t frames = 0;
-    EXPECT_EQ(read_value_204d(b.data(), b.size(), &code, &frames), 1);
+    EXPECT_EQ(read_value_204d(b.data(), b.size(), nullptr, &code, &frames), 1);
     EXPECT_EQ(code, 4);
     EXPECT_EQ(frames, 90000u);
-    EXPECT_EQ(read_value_204d(b.data(), b.size(), nullptr, nullptr), 1);
+    EXPECT_EQ(read_value_204d(b.data(), b.size(), nullptr, nullptr, nullptr), 1);
     // A timecode text above 64 bytes: the stored pair is not read.
     const Bytes long_text = with_padding(timecode_block(4, 90000, std::string(65, '0')));
-    EXPECT_EQ(read_value_204d(long_text.data(), long_text.size(), &code, &frames), 0);
+    EXPECT_EQ(read_value_204d(long_text.data(), long_text.size(), nullptr, &code, &frames), 0);
     EXPECT_EQ(code, -1);
 }
 
@@ -169,7 +172,7 @@ TEST(Timecode, NudgeAndGrid) {
         const Bytes b = with_padding(grid_block(c.texts));
         BbtValue nudge{9, 9, 9}, grid{9, 9, 9};
         uint8_t found = 7;
-        read_session_start(b.data(), b.size(), nudge, grid, found);
+        read_session_start(b.data(), b.size(), nullptr, nudge, grid, found);
         EXPECT_EQ(found, c.found) << c.what;
         if (c.found) {
             EXPECT_EQ(nudge.bars, c.nudge.bars) << c.what;
@@ -185,7 +188,7 @@ TEST(Timecode, NudgeAndGrid) {
     const Bytes real = decrypted_corpus_bytes("TempoTimeKeySig.ptx");
     BbtValue nudge, grid;
     uint8_t found = 0;
-    read_session_start(real.data(), real.size(), nudge, grid, found);
+    read_session_start(real.data(), real.size(), nullptr, nudge, grid, found);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(nudge.beats, 1u);
     EXPECT_EQ(grid.ticks, 240u);
@@ -259,16 +262,16 @@ TEST(VideoRate, StoredRateWithinHalfAPercentOfAKnownRate) {
     };
     for (const Case& c : cases) {
         const Bytes b = with_padding(video_block(c.stored));
-        EXPECT_DOUBLE_EQ(read_video_frame_rate(b.data(), b.size()), c.want) << c.stored;
+        EXPECT_DOUBLE_EQ(read_video_frame_rate(b.data(), b.size(), nullptr), c.want) << c.stored;
     }
     // A block that is not a rate is passed over for a later one.
     Bytes two = video_block(0.0);
     const Bytes second = video_block(25.0);
     two.insert(two.end(), second.begin(), second.end());
     const Bytes b = with_padding(two);
-    EXPECT_DOUBLE_EQ(read_video_frame_rate(b.data(), b.size()), 25.0);
+    EXPECT_DOUBLE_EQ(read_video_frame_rate(b.data(), b.size(), nullptr), 25.0);
     for (const char* name : {"TempoTimeKeySig.ptx", "TestPTX.ptx"}) {
         const Bytes real = decrypted_corpus_bytes(name);
-        EXPECT_DOUBLE_EQ(read_video_frame_rate(real.data(), real.size()), 0.0) << name;
+        EXPECT_DOUBLE_EQ(read_video_frame_rate(real.data(), real.size(), nullptr), 0.0) << name;
     }
 }

@@ -44,7 +44,7 @@ BlockNode track_entry(const std::string& name, uint16_t type, uint8_t width, uin
 
 std::vector<StripListEntry> strips_of(const Bytes& b, int* fitted = nullptr) {
     std::vector<StripListEntry> s;
-    decode_track_lists(b.data(), b.size(), s, fitted);
+    decode_track_lists(b.data(), b.size(), nullptr, s, fitted);
     return s;
 }
 
@@ -80,7 +80,7 @@ TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
         EXPECT_LT(s[i].start, s[i].end);
     }
     std::vector<StripPatch> patches;
-    read_strip_patches(b.data(), b.size(), s, patches);
+    read_strip_patches(b.data(), b.size(), nullptr, s, patches);
     ASSERT_EQ(patches.size(), 5u);
     EXPECT_EQ(patches[0].first, -1);
     for (size_t i = 2; i < 5; ++i) {
@@ -89,14 +89,14 @@ TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
         EXPECT_EQ(patches[i].program, -1);
     }
     std::vector<NamedIndexList> groups;
-    read_named_index_lists_202a(b.data(), b.size(), groups);
+    read_named_index_lists_202a(b.data(), b.size(), nullptr, groups);
     ASSERT_FALSE(groups.empty());
     EXPECT_EQ(groups[0].name, "<ALL>");
     EXPECT_EQ(groups[0].indexes, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(groups[0].value, -1);
 
     std::vector<TrackInfo> infos;
-    read_track_infos(b.data(), b.size(), infos);
+    read_track_infos(b.data(), b.size(), nullptr, infos);
     ASSERT_EQ(infos.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(infos[i].track_name, "MIDI " + std::to_string(i + 1));
@@ -105,7 +105,7 @@ TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
         EXPECT_EQ(static_cast<int32_t>(infos[i].values[0]), -2);
     }
     std::vector<MidiGroupStart> starts;
-    read_midi_group_starts(b.data(), b.size(), starts);
+    read_midi_group_starts(b.data(), b.size(), nullptr, starts);
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(starts[2].track_name, "MIDI 3");
     EXPECT_EQ(starts[2].position, kZero);
@@ -113,12 +113,12 @@ TEST(TrackLists, TestPtxStripsPatchesGroupsAndMidiDetails) {
     // Sessions saved before folder tracks existed store shorter track-list entries: no
     // track records, and so no folders.
     std::vector<TrackListEntry> records;
-    read_track_records(b.data(), b.size(), records);
+    read_track_records(b.data(), b.size(), nullptr, records);
     EXPECT_TRUE(records.empty());
     ChildLists children;
-    EXPECT_TRUE(read_child_lists(b.data(), b.size(), children));
+    EXPECT_TRUE(read_child_lists(b.data(), b.size(), nullptr, children));
     EXPECT_TRUE(children.empty());
-    EXPECT_EQ(read_master_name(b.data(), b.size()), "");
+    EXPECT_EQ(read_master_name(b.data(), b.size(), nullptr), "");
 }
 
 TEST(TrackLists, RegionTestListNamesDifferFromStripNames) {
@@ -129,7 +129,7 @@ TEST(TrackLists, RegionTestListNamesDifferFromStripNames) {
     EXPECT_EQ(s[0].list_name, "Track_Name");
     EXPECT_EQ(s[3].list_name, "Audio 3");
     IdNames ids;
-    read_id_names_260e(b.data(), b.size(), ids);
+    read_id_names_260e(b.data(), b.size(), nullptr, ids);
     EXPECT_EQ(ids[2], "Monitors");
 }
 
@@ -186,7 +186,7 @@ TEST(TrackLists, StripNamesFlagsAndTheMasterStrip) {
     EXPECT_EQ(m[0].kind, kStripMaster);
     EXPECT_EQ(m[0].name, "Master 1");
     EXPECT_EQ(m[1].kind, kStripVca);
-    EXPECT_EQ(read_master_name(master.data(), master.size()), "Master 1");
+    EXPECT_EQ(read_master_name(master.data(), master.size(), nullptr), "Master 1");
 }
 
 TEST(TrackLists, HardwareInsertNames) {
@@ -199,7 +199,7 @@ TEST(TrackLists, HardwareInsertNames) {
     });
     const std::vector<StripListEntry> s = strips_of(b);
     std::vector<HardwareInsert> hw;
-    read_hardware_inserts(b.data(), b.size(), s, hw);
+    read_hardware_inserts(b.data(), b.size(), nullptr, s, hw);
     ASSERT_EQ(hw.size(), 3u);
     EXPECT_EQ(hw[0].track_name, "Gtr");
     EXPECT_EQ(hw[0].insert_name, "HW Insert 1");
@@ -211,7 +211,7 @@ TEST(TrackLists, TrackRecordsFoldersAndBrokenLists) {
     auto records = [](std::vector<BlockNode> entries) {
         const Bytes b = buffer_of({block(0x2519, Bytes(4, 0), std::move(entries))});
         std::vector<TrackListEntry> out;
-        read_track_records(b.data(), b.size(), out);
+        read_track_records(b.data(), b.size(), nullptr, out);
         return out;
     };
     const auto good = records({track_entry("Drums", 11, 2, 0, 0x1122334455667788ULL),
@@ -246,12 +246,12 @@ TEST(TrackLists, ChildListsMustBeReadCompletely) {
     const Bytes body = cat({u32b(2), entry(folder, {10, 11}), entry(folder, {12})});
     Bytes b = buffer_of({block(0x210c, body)});
     ChildLists lists;
-    EXPECT_TRUE(read_child_lists(b.data(), b.size(), lists));
+    EXPECT_TRUE(read_child_lists(b.data(), b.size(), nullptr, lists));
     EXPECT_EQ(lists[folder], (std::vector<uint64_t>{10, 11, 12}));
 
     const Bytes one_more = cat({u32b(1), entry(folder, {10, 11}), Bytes(1, 0)});
     b = buffer_of({block(0x210c, one_more)});
-    EXPECT_FALSE(read_child_lists(b.data(), b.size(), lists));
+    EXPECT_FALSE(read_child_lists(b.data(), b.size(), nullptr, lists));
     EXPECT_TRUE(lists.empty());
 }
 
@@ -277,7 +277,7 @@ TEST(TrackLists, GroupsNeedTheirListTerminator) {
     };
     const Bytes b = buffer_of({group("Drums", {1, 2, 3}, true), group("Bad", {4}, false)});
     std::vector<NamedIndexList> out;
-    read_named_index_lists_202a(b.data(), b.size(), out);
+    read_named_index_lists_202a(b.data(), b.size(), nullptr, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].name, "Drums");
     EXPECT_EQ(out[0].indexes, (std::vector<uint32_t>{1, 2, 3}));
@@ -295,7 +295,7 @@ TEST(TrackLists, LaterIdentifierNamesWin) {
                                block(0x260e, cat({u16b(9), text("New")})),
                                block(0x260e, cat({u16b(0xFFFF), text("None")}))});
     IdNames ids;
-    read_id_names_260e(b.data(), b.size(), ids);
+    read_id_names_260e(b.data(), b.size(), nullptr, ids);
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids[9], "New");
 }
@@ -304,7 +304,7 @@ TEST(TrackLists, MidiPositionsBeforeTickZeroAreClampedNotMirrored) {
     const Bytes b = buffer_of({midi_track("Keys", kZero - 100), midi_track("Bass", kZero + 960000)});
     std::vector<TrackInfo> infos;
     int clamped = 0;
-    read_track_infos(b.data(), b.size(), infos, &clamped);
+    read_track_infos(b.data(), b.size(), nullptr, infos, &clamped);
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(infos[0].positions, (std::vector<uint64_t>{0}));
     EXPECT_EQ(infos[1].positions, (std::vector<uint64_t>{960000}));
@@ -314,7 +314,7 @@ TEST(TrackLists, MidiPositionsBeforeTickZeroAreClampedNotMirrored) {
     EXPECT_EQ(clamped, 1);
 
     std::vector<MidiGroupStart> starts;
-    read_midi_group_starts(b.data(), b.size(), starts);
+    read_midi_group_starts(b.data(), b.size(), nullptr, starts);
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[0].track_name, "Keys");
     EXPECT_EQ(starts[0].region_index, 4u);
@@ -326,24 +326,24 @@ TEST(TrackLists, DamagedCorpusSessionsRunThroughEveryReader) {
     auto run_all = [](const Bytes& b) {
         std::vector<StripListEntry> s;
         int fitted = 0;
-        decode_track_lists(b.data(), b.size(), s, &fitted);
+        decode_track_lists(b.data(), b.size(), nullptr, s, &fitted);
         std::vector<HardwareInsert> hw;
-        read_hardware_inserts(b.data(), b.size(), s, hw);
+        read_hardware_inserts(b.data(), b.size(), nullptr, s, hw);
         std::vector<TrackListEntry> tr;
-        read_track_records(b.data(), b.size(), tr);
+        read_track_records(b.data(), b.size(), nullptr, tr);
         ChildLists cl;
-        read_child_lists(b.data(), b.size(), cl);
-        read_master_name(b.data(), b.size());
+        read_child_lists(b.data(), b.size(), nullptr, cl);
+        read_master_name(b.data(), b.size(), nullptr);
         std::vector<StripPatch> pa;
-        read_strip_patches(b.data(), b.size(), s, pa);
+        read_strip_patches(b.data(), b.size(), nullptr, s, pa);
         std::vector<NamedIndexList> g;
-        read_named_index_lists_202a(b.data(), b.size(), g);
+        read_named_index_lists_202a(b.data(), b.size(), nullptr, g);
         IdNames ids;
-        read_id_names_260e(b.data(), b.size(), ids);
+        read_id_names_260e(b.data(), b.size(), nullptr, ids);
         std::vector<TrackInfo> ti;
-        read_track_infos(b.data(), b.size(), ti);
+        read_track_infos(b.data(), b.size(), nullptr, ti);
         std::vector<MidiGroupStart> mg;
-        read_midi_group_starts(b.data(), b.size(), mg);
+        read_midi_group_starts(b.data(), b.size(), nullptr, mg);
     };
     for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "TempoTimeKeySig.ptx", "MetadataFields.ptx"}) {
         const Bytes full = expect_decrypted_corpus(name);
@@ -446,7 +446,7 @@ TEST(TrackLists, IdentifierNamesAreTheFirstTextAfterEachBlock) {
     size_t named = 0;
     for (size_t i = 0; i < buffers.size(); ++i) {
         IdNames ids;
-        read_id_names_260e(buffers[i].data(), buffers[i].size(), ids);
+        read_id_names_260e(buffers[i].data(), buffers[i].size(), nullptr, ids);
         ASSERT_EQ(ids, id_names_by_every_text(buffers[i])) << "buffer " << i;
         named += ids.size();
     }

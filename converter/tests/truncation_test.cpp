@@ -56,7 +56,7 @@ TEST(Truncation, EveryCutOfASampleSessionIsRefusedOrToldIncomplete) {
     ASSERT_FALSE(full.empty());
     PTFFormat whole;
     ASSERT_EQ(whole.load_bytes(full.data(), full.size(), 48000), 0);
-    const DamageVerdict intact = scan_session_damage(whole.bytes(), whole.length());
+    const DamageVerdict intact = scan_session_damage(whole.bytes(), whole.length(), nullptr);
     EXPECT_EQ(intact.kind, DamageVerdict::none);
     const Contents all = contents_of(whole);
     ASSERT_GT(all.notes, 0u);
@@ -78,7 +78,7 @@ TEST(Truncation, EveryCutOfASampleSessionIsRefusedOrToldIncomplete) {
             ++refused;
             continue;
         }
-        const DamageVerdict v = scan_session_damage(p.bytes(), p.length());
+        const DamageVerdict v = scan_session_damage(p.bytes(), p.length(), nullptr);
         ASSERT_EQ(v.kind, DamageVerdict::incomplete);
         ++incomplete;
         const Contents c = contents_of(p);

@@ -38,9 +38,10 @@ std::vector<uint64_t> below(const std::vector<uint64_t>& all, uint64_t end) {
 }
 
 // The positions TypedMarks gives stepping on by one past each.
-std::vector<uint64_t> stepped(const Bytes& b, uint16_t type, uint64_t end) {
+std::vector<uint64_t> stepped(const Bytes& b, uint16_t type, uint64_t end,
+                              SessionMemo* memo = nullptr) {
     std::vector<uint64_t> out;
-    TypedMarks marks(b.data(), b.size(), type, end);
+    TypedMarks marks(b.data(), b.size(), memo, type, end);
     for (uint64_t p = marks.next(0); p < end; p = marks.next(p + 1)) out.push_back(p);
     return out;
 }
@@ -85,15 +86,15 @@ TEST(TypedMarks, MemoAndPlainSearchGiveTheSamePositions) {
             std::map<uint16_t, std::vector<uint64_t>> by_type = markers_by_type(b);
             by_type[0x7777];
             const std::vector<uint64_t> ends = {b.size() - 8, b.size() - 9, b.size() / 3};
-            auto check = [&](const char* how) {
+            auto check = [&](const char* how, SessionMemo* memo) {
                 for (const uint64_t end : ends)
                     for (const auto& [type, all] : by_type)
-                        EXPECT_EQ(stepped(b, type, end), below(all, end))
+                        EXPECT_EQ(stepped(b, type, end, memo), below(all, end))
                             << how << ", size " << size << " end " << end << " type " << type;
             };
-            check("no memo");
-            const SessionMemo memo(b.data(), b.size());
-            check("memo");
+            check("no memo", nullptr);
+            SessionMemo memo(b.data(), b.size());
+            check("memo", &memo);
         }
     }
 }
@@ -112,9 +113,9 @@ TEST(TypedMarks, JumpsAheadAndStartsAgainAsThePlainSearchDoes) {
         }
     ASSERT_GE(all.size(), 4u);
     // Jumps of various lengths, then back to the front, then to a point in the middle.
-    auto walk = [&] {
+    auto walk = [&](SessionMemo* memo) {
         std::vector<uint64_t> out;
-        TypedMarks marks(b.data(), b.size(), type, end);
+        TypedMarks marks(b.data(), b.size(), memo, type, end);
         uint64_t jump = 1;
         for (uint64_t p = marks.next(0); p < end; p = marks.next(p + jump)) {
             out.push_back(p);
@@ -125,12 +126,12 @@ TEST(TypedMarks, JumpsAheadAndStartsAgainAsThePlainSearchDoes) {
         out.push_back(marks.next(0));
         return out;
     };
-    const std::vector<uint64_t> plain = walk();
+    const std::vector<uint64_t> plain = walk(nullptr);
     ASSERT_GE(plain.size(), 4u);
     EXPECT_EQ(plain[plain.size() - 3], all.front());
     EXPECT_EQ(plain.back(), all.front());
-    const SessionMemo memo(b.data(), b.size());
-    EXPECT_EQ(walk(), plain);
+    SessionMemo memo(b.data(), b.size());
+    EXPECT_EQ(walk(&memo), plain);
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ protected:
         std::FILE* f = std::tmpfile();
         std::set<std::string> showinmix_done;
         int envelope_active = 1;
-        write_video_tracks(run, f, bytes.data(), bytes.size(), model, showinmix_done,
+        write_video_tracks(run, f, bytes.data(), bytes.size(), nullptr, model, showinmix_done,
                            envelope_active);
         return testsupport::file_text(f);  // closes it
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_folder.h"
+
 std::string file_error_text(int error_number) {
     switch (error_number) {
     case 0: return "a write error";
@@ -29,4 +31,31 @@ std::string file_error_text(int error_number) {
     char number[32];
     std::snprintf(number, sizeof number, "error %d", error_number);
     return number;
+}
+
+std::string folder_refusal_text(const FolderHold& hold, const std::string& project, const char* left) {
+    const std::string at = "\"" + hold.at + "\"";
+    std::string refused;
+    std::string why;
+    switch (hold.refusal) {
+    case FolderRefusal::link:
+        refused = "the folder " + at + " is a symbolic link. Nothing is written through a link.";
+        why = "its folder is a symbolic link";
+        break;
+    case FolderRefusal::foreign:
+        refused = "the folder " + at + " belongs to another user, in a folder others can write. "
+                  "Nothing is written in it.";
+        why = "its folder belongs to another user";
+        break;
+    case FolderRefusal::moved:
+        refused = "the folder " + at + " was moved or replaced while this run wrote into it.";
+        why = "its folder was moved or replaced";
+        break;
+    case FolderRefusal::not_folder: why = file_error_text(ENOTDIR); break;
+    case FolderRefusal::unopened: why = file_error_text(hold.error); break;
+    case FolderRefusal::none: break;
+    }
+    std::string text;
+    if (!refused.empty()) text = "\n  Refused: " + refused + "\n";
+    return text + "\nCould not write " + project + " (" + why + "; " + left + ")\n";
 }

@@ -10,11 +10,9 @@
 
 namespace {
 
-bool c_rename(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
+bool c_rename(const std::string& from, const std::string& to) { return rename_file(from, to); }
 
-bool c_remove(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool c_remove(const std::string& path) { return remove_file(path); }
 
 // True when the file at `path` holds exactly `text`.
 bool file_holds(const std::string& path, const std::string& text) {

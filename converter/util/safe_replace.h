@@ -29,7 +29,8 @@ std::FILE* create_temp_beside(const std::string& path, std::string& temp_path);
 // cannot be found).
 bool close_checked(std::FILE* file, int& error);
 
-// The file operations the replacement uses; the defaults are the C library's. Tests swap one
+// The file operations the replacement uses; the defaults are the platform's (through the held
+// output folder's handle inside it, else the C library's calls). Tests swap one
 // for a failing stand-in to show what each failure leaves behind.
 struct ReplaceFileOps {
     // Moves `from` to `to`; false when it fails.
@@ -38,7 +39,7 @@ struct ReplaceFileOps {
     bool (*remove_file)(const std::string& path);
 };
 
-// The C library's operations.
+// The platform's operations.
 const ReplaceFileOps& default_replace_ops();
 
 // Replaces the file at `path` by `text`, through path + `temp_suffix` and path + `old_suffix`

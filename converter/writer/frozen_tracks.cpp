@@ -50,7 +50,8 @@ bool begin_frozen_track(Run& run, const FreezeRenders* renders, FrozenTrack& fro
             // Created new only ("x"): a file that already has this name is never truncated
             // or removed.
             temp_path = run.stats.output_path_in_use + ".freeze.tmp";
-            temp = std::fopen(temp_path.c_str(), "w+bx");
+            CreateResult created = CreateResult::failed;
+            temp = create_new_file(temp_path, created, true);
         }
         if (!temp) reason = "no temporary file could be made beside the project";
     }
@@ -94,7 +95,7 @@ void finish_frozen_track(Run& run, FrozenTrack& frozen, unsigned long track_inde
     std::fclose(frozen.temp);
     frozen.temp = nullptr;
     // The null device is only closed, never removed.
-    if (!frozen.temp_path.empty()) std::remove(frozen.temp_path.c_str());
+    if (!frozen.temp_path.empty()) remove_file(frozen.temp_path);
     std::fprintf(out, "    >\n");
 
     for (size_t k = 0; k < frozen.renders.size(); ++k) {

@@ -8,6 +8,7 @@
 #include "model/options.h"
 #include "model/run.h"
 #include "model/session_model.h"
+#include "platform/platform.h"
 #include "phases/track_records.h"
 #include "util/colours.h"
 #include "util/ids.h"
@@ -23,7 +24,7 @@ bool starts_with(const std::string& text, const char* prefix) {
 
 // The whole file in chunks; false on an open or read error.
 bool read_whole_file(const std::string& path, std::string& text) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = open_for_reading(path);
     if (!in) return false;
     char chunk[65536];
     size_t got = 0;

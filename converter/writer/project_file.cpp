@@ -5,6 +5,7 @@
 
 #include "util/console.h"
 #include "model/run.h"
+#include "platform/output_folder.h"
 #include "platform/platform.h"
 #include "util/error_text.h"
 #include "util/safe_replace.h"
@@ -115,6 +116,14 @@ bool open_project_file(const std::string& output_option, const std::string& sess
         return true;
     }
 
+    // The folder held for the run must still be the one its path names: one replaced by a link
+    // since it was opened is refused before anything is made in either.
+    const FolderHold folder = check_output_folder();
+    if (!folder.ok()) {
+        say("%s", folder_refusal_text(folder, path, "nothing was written").c_str());
+        return false;
+    }
+
     std::string chosen = path;
     if (overwrite) {
         // Writing over the session would destroy what is being converted.
@@ -158,7 +167,7 @@ bool open_project_file(const std::string& output_option, const std::string& sess
     out.stream = create_temp_beside(chosen, out.temp_path);
     if (!out.stream) {
         const int error = errno;
-        if (out.reserved) std::remove(chosen.c_str());
+        if (out.reserved) remove_file(chosen.c_str());
         say_could_not_write(chosen, error, !out.reserved && is_regular_file(chosen));
         return false;
     }
@@ -180,8 +189,8 @@ bool close_project_file(RunStats& stats, ProjectFile& file) {
         if (replace_file(file.temp_path, file.path)) return true;
         error = errno;
     }
-    std::remove(file.temp_path.c_str());
-    if (file.reserved && is_regular_file(file.path)) std::remove(file.path.c_str());
+    remove_file(file.temp_path.c_str());
+    if (file.reserved && is_regular_file(file.path)) remove_file(file.path.c_str());
     if (stats.project_text_lost && error == 0)
         say("\nCould not write %s (part of the project could not be written; %s)\n",
             file.path.c_str(), kept_text(!file.reserved && is_regular_file(file.path)));

@@ -76,11 +76,11 @@ bool slot_colour(int32_t slot, uint32_t& rgb) {
 }
 
 // The edit grid in quarter notes, when the session states a usable one.
-void read_grid(const uint8_t* bytes, uint64_t length, int numerator, int denominator,
-               RunStats& stats) {
+void read_grid(const uint8_t* bytes, uint64_t length, SessionMemo* memo, int numerator,
+               int denominator, RunStats& stats) {
     BbtValue nudge, grid;
     uint8_t found = 0;
-    read_session_start(bytes, length, nudge, grid, found);
+    read_session_start(bytes, length, memo, nudge, grid, found);
     if (!found) return;
     stats.nudge_bbt = {nudge.bars, nudge.beats, nudge.ticks};
     const double num = numerator, den = denominator > 0 ? denominator : 4;
@@ -95,7 +95,7 @@ void read_grid(const uint8_t* bytes, uint64_t length, int numerator, int denomin
 // its track plays.
 void find_click_track(const uint8_t* bytes, uint64_t length, const WriterContext& context,
                       RunStats& stats) {
-    if (read_value_2055(bytes, length) != 1 || !context.model) return;
+    if (read_value_2055(bytes, length, context.memo) != 1 || !context.model) return;
     const SessionModel& model = *context.model;
     for (const auto& [strip_name, inserts] : context.inserts) {
         bool qualifies = false;
@@ -123,12 +123,13 @@ void find_click_track(const uint8_t* bytes, uint64_t length, const WriterContext
     }
 }
 
-void write_timecode(std::FILE* out, const uint8_t* bytes, uint64_t length, RunStats& stats) {
+void write_timecode(std::FILE* out, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                    RunStats& stats) {
     int32_t rate_code = -1;
-    const uint32_t start = read_timecode_rate(bytes, length, &rate_code);
+    const uint32_t start = read_timecode_rate(bytes, length, memo, &rate_code);
     int32_t second_code = -1;
     uint32_t second_frames = 0;
-    const bool found = read_value_204d(bytes, length, &second_code, &second_frames) == 1;
+    const bool found = read_value_204d(bytes, length, memo, &second_code, &second_frames) == 1;
     const TimecodeSettings tc =
         decide_timecode(rate_code, start, found, second_code, second_frames);
     if (tc.written)
@@ -145,9 +146,10 @@ void write_timecode(std::FILE* out, const uint8_t* bytes, uint64_t length, RunSt
     stats.timecode_written = tc.written;
 }
 
-void write_record_cfg(std::FILE* out, const uint8_t* bytes, uint64_t length, RunStats& stats) {
+void write_record_cfg(std::FILE* out, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
+                      RunStats& stats) {
     uint8_t is_float = 0;
-    const int32_t depth = read_value_1028(bytes, length, is_float);
+    const int32_t depth = read_value_1028(bytes, length, memo, is_float);
     const int32_t format = read_flag_1028_b(bytes, length);
     stats.bit_depth = depth;
     stats.bit_depth_float = is_float != 0;
@@ -354,32 +356,32 @@ void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64
     std::fprintf(out, "  RIPPLE 0\n  GROUPOVERRIDE 0 0 0\n  AUTOXFADE 1\n");
 
     std::vector<MeterEvent> meters;
-    read_meter_events(bytes, length, meters);
+    read_meter_events(bytes, length, context.memo, meters);
     int numerator = 4, denominator = 4;
     if (!meters.empty()) {
         numerator = static_cast<int>(meters.front().numerator);
         denominator = static_cast<int>(meters.front().denominator);
     }
-    stats.pan_law_code = read_flag_1028(bytes, length);
+    stats.pan_law_code = read_flag_1028(bytes, length, context.memo);
     stats.pan_law_known = stats.pan_law_code >= 1 && stats.pan_law_code <= 4;
-    read_grid(bytes, length, numerator, denominator, stats);
+    read_grid(bytes, length, context.memo, numerator, denominator, stats);
 
     std::fprintf(out, "  SAMPLERATE %lld 0 0\n", static_cast<long long>(run.session_rate));
     find_click_track(bytes, length, context, stats);
     std::fprintf(out, "  TEMPO %g %d %d\n  PLAYRATE 1 0 0.25 4\n", run.session_tempo, numerator,
                  denominator);
-    write_timecode(out, bytes, length, stats);
-    write_record_cfg(out, bytes, length, stats);
+    write_timecode(out, bytes, length, context.memo, stats);
+    write_record_cfg(out, bytes, length, context.memo, stats);
     std::fprintf(out, "  <APPLYFX_CFG\n  >\n  RENDER_FILE \"\"\n");
     write_tempo_envelope(out, run.tempo_map, meters, run.session_tempo, run.session_rate,
                          run.settings.tempo_ramps, stats);
 
     std::vector<MarkerEntry> markers;
-    read_named_ranges_2077(bytes, length, markers);
+    read_named_ranges_2077(bytes, length, context.memo, markers);
     write_markers(run, out, markers);
 
     // Master section.
-    context.master_name = read_master_name(bytes, length);
+    context.master_name = read_master_name(bytes, length, context.memo);
     static const std::vector<MixerStripRecord> no_strips;
     write_master_strip(run, out, context.master_name, context.model ? context.model->strips : no_strips,
                        stats);

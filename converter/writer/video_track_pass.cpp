@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/platform.h"
 #include "util/ids.h"
 #include "util/safe_replace.h"
 
@@ -23,7 +24,7 @@ size_t count_between(const std::string& text, const std::string& what, size_t fr
 
 // Reads the whole file; false when it does not open or a read fails.
 bool read_whole_file(const std::string& path, std::string& text) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = open_for_reading(path);
     if (!in) return false;
     std::vector<char> buffer(65536);
     bool ok = true;

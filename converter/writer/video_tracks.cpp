@@ -179,18 +179,18 @@ double latest_clip_end(const SessionModel& model) {
 }
 
 void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
-                        const SessionModel& model, std::set<std::string>& showinmix_done,
-                        int& envelope_active) {
+                        SessionMemo* memo, const SessionModel& model,
+                        std::set<std::string>& showinmix_done, int& envelope_active) {
     RunStats& stats = run.stats;
     const std::vector<std::string> names = stats.video_track_names;
     if (names.empty()) return;
 
     int32_t rate_code = -1;
-    read_timecode_rate(bytes, length, &rate_code);
-    const double stored_rate = read_video_frame_rate(bytes, length);
+    read_timecode_rate(bytes, length, memo, &rate_code);
+    const double stored_rate = read_video_frame_rate(bytes, length, memo);
     const double fps = video_frames_per_second(rate_code, stored_rate);
     if (stored_rate > 0) stats.video_frame_rate = stored_rate;
-    stats.video_quality = read_flag_small(bytes, length);
+    stats.video_quality = read_flag_small(bytes, length, memo);
 
     std::vector<std::string> video_names;
     is_video_file(bytes, length, video_names);

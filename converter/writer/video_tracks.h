@@ -45,5 +45,5 @@ double latest_clip_end(const SessionModel& model);
 // session has no video track. `showinmix_done` holds the view states whose SHOWINMIX line the
 // project already has; `envelope_active` is the ACT of the next envelopes.
 void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
-                        const SessionModel& model, std::set<std::string>& showinmix_done,
-                        int& envelope_active);
+                        SessionMemo* memo, const SessionModel& model,
+                        std::set<std::string>& showinmix_done, int& envelope_active);

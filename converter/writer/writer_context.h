@@ -14,6 +14,7 @@
 #include "writer/audio_item.h"
 
 class FaderStrips;
+class SessionMemo;
 struct FolderLayout;
 struct RoutingFacts;
 struct SessionModel;
@@ -25,6 +26,8 @@ struct WriterContext {
     int master_inserts_written = 0;
     // The session model the blocks read (mixer strips, output tracks); null in a bare writer.
     const SessionModel* model = nullptr;
+    // The memo of the session's bytes the readers are handed; null: they decode as always.
+    SessionMemo* memo = nullptr;
     // The model's strips with a fader by name, made once for the project; null: walk them.
     const FaderStrips* fader_strips = nullptr;
     // Routing and folders, prepared before the first track block; null: no routing, no folders.

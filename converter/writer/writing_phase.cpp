@@ -21,7 +21,8 @@
 #include "writer/video_tracks.h"
 #include "writer/writer_context.h"
 
-bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model) {
+bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const ConvertOptions& options,
+                   const SessionModel& model) {
     ProjectFile file;
     if (!open_project_file(options.output_path, options.session_path, options.overwrite,
                            options.check_only, file))
@@ -30,10 +31,12 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     // own while the next tracks are written; a small one is written as it is made.
     if (ptf.length() >= kBytesWorthAThread) file.stream = write_in_background(file.stream);
     run.stats.output_path_in_use = file.path;
+    run.stats.output_name_new = file.reserved;
 
     const CNumericLocale c_numbers;  // "." decimals whatever the locale
     WriterContext context;
     context.model = &model;
+    context.memo = memo;
     const FaderStrips fader_strips(model.strips);
     context.fader_strips = &fader_strips;
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
@@ -43,14 +46,14 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
     // Routing and folders, before the first track block.
     const int video_tracks = static_cast<int>(run.stats.video_track_names.size());
     const RoutingFacts routing =
-        prepare_routing(run, ptf.bytes(), ptf.length(), model.channels, model.strips,
+        prepare_routing(run, ptf.bytes(), ptf.length(), memo, model.channels, model.strips,
                         model.inserts_by_strip, model.output_tracks, model.pair_sides,
                         model.track_tables.track_channels, video_tracks, options.no_sidechain);
     context.routing = &routing;
     index_prefader_send_sources(context);
     context.chain.keys = &routing.sidechain;
-    const FolderLayout folders = prepare_folders(run.stats, ptf.bytes(), ptf.length(), model.output_tracks,
-                                                 routing.no_main_send);
+    const FolderLayout folders = prepare_folders(run.stats, ptf.bytes(), ptf.length(), memo,
+                                                 model.output_tracks, routing.no_main_send);
     context.folders = &folders;
 
     const unsigned long count = static_cast<unsigned long>(model.output_tracks.size());
@@ -60,7 +63,7 @@ bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options
                           context);
     }
     run.stats.output_tracks = static_cast<int>(count);
-    write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), model,
+    write_video_tracks(run, file.stream, ptf.bytes(), ptf.length(), memo, model,
                        context.showinmix_done, context.envelope_active);
     write_receive_only_tracks(run, file.stream, ptf.bytes(), ptf.length(), context);
     write_solo_track(run.stats, file.stream);

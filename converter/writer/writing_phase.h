@@ -8,7 +8,10 @@ struct Run;
 
 class PTFFormat;
 struct ConvertOptions;
+class SessionMemo;
 
 // Returns false when the project could not be opened or written; the message is printed and
 // the run ends with 1.
-bool write_project(Run& run, const PTFFormat& ptf, const ConvertOptions& options, const SessionModel& model);
+// `memo` is the memo of the session's bytes (null: the readers decode as always).
+bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const ConvertOptions& options,
+                   const SessionModel& model);

@@ -491,6 +491,25 @@ TEST(ConverterOutputText, WrittenPathFailureAndRename) {
     EXPECT_EQ(o.error, "Could not read: bad header");
     o = read_converter_output("Could not read the session\nlast words\n");
     EXPECT_EQ(o.error, "Could not read the session");
+    // The folder --within refused, as a link or as another user's, whatever its name holds; a
+    // folder refused otherwise (moved) is none of these.
+    const struct {
+        const char* line;
+        const char* folder;
+        bool foreign;
+    } refusals[] = {
+        {"  Refused: the folder \"/s/Song\" is a symbolic link. Nothing is written through a link.", "/s/Song", false},
+        {"Refused: the folder \"C:\\s\\a \"b\" is a symbolic link.\" is a symbolic link. Nothing", "C:\\s\\a \"b\" is a symbolic link.", false},
+        {"  Refused: the folder \"/s/B\" belongs to another user, in a folder others can write.", "/s/B", true},
+        {"  Refused: the folder \"/s/M\" was moved or replaced while this run wrote into it.", "", false},
+    };
+    for (const auto& r : refusals) {
+        o = read_converter_output(std::string(r.line) + "\n\nCould not write /s/Song/Song.rpp (its folder ...)\n");
+        EXPECT_EQ(o.refused_folder, r.folder) << r.line;
+        EXPECT_EQ(o.refused_foreign, r.foreign) << r.line;
+        EXPECT_EQ(o.error, "Could not write /s/Song/Song.rpp (its folder ...)");
+    }
+
     // The rename line is recognised anywhere in a line, and is never a path.
     o = read_converter_output("x already exists - writing y\n");
     EXPECT_TRUE(o.name_taken);

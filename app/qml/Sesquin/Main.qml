@@ -282,8 +282,8 @@ ApplicationWindow {
     onClosing: function(close) {
         if (backend.converting && !quitConfirmed) {
             close.accepted = false
-            if (!quitDialog.opened)
-                quitDialog.open()
+            if (!quitDialog.get().opened)
+                quitDialog.get().open()
             return
         }
         saveGeometry()
@@ -388,7 +388,7 @@ ApplicationWindow {
             onAboutRequested: aboutDialog.get().open()
             onVersionRequested: {
                 if (win.hasWhatsNew)
-                    whatsNewDialog.openAll()
+                    whatsNewDialog.get().openAll()
                 else
                     aboutDialog.get().open()
             }
@@ -442,7 +442,7 @@ ApplicationWindow {
                         radius: Theme.radiusSmall
                         border.width: 1
                         border.color: Theme.controlBorder
-                        color: helpArea.containsMouse || helpMenu.visible ? Theme.hover : Theme.clear(Theme.hover)
+                        color: helpArea.containsMouse || startup.shown(helpMenu) ? Theme.hover : Theme.clear(Theme.hover)
                         Behavior on color { ColorAnimation { duration: Theme.fast } }
                         Text {
                             id: helpWord
@@ -466,8 +466,8 @@ ApplicationWindow {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: {
-                                console.log(Theme.trace, "MENU Help clicked; open already: " + helpMenu.visible)
-                                helpMenu.popup(helpBtn, 0, helpBtn.height + 4)
+                                console.log(Theme.trace, "MENU Help clicked; open already: " + startup.shown(helpMenu))
+                                helpMenu.get().popup(helpBtn, 0, helpBtn.height + 4)
                             }
                         }
                     }
@@ -487,7 +487,7 @@ ApplicationWindow {
                         listFocus: win.pane === 2 && win.mainView === 0
                         onListPressed: win.pane = 2
                         onPresetsRequested: function(row, name) { presetDialog.get().openFor(row, name) }
-                        onTourRequested: tour.start()
+                        onTourRequested: tour.get().start()
                     }
                     // The Conversions tab is made the first time it is shown and kept from then
                     // on; it fades in and out here, as the Queue tab does. It is given by its
@@ -526,7 +526,7 @@ ApplicationWindow {
                     open: backend.startSettingsOpen
                     maxBodyHeight: Math.max(140, win.contentItem.height - bottomBar.implicitHeight
                                             - settingsDrawer.headerHeight - Theme.s5 - 190)
-                    onUsageSummaryRequested: usageSummaryDialog.open()
+                    onUsageSummaryRequested: usageSummaryDialog.get().open()
                     onPresetsRequested: presetDialog.get().openFor(-1, "")
                 }
 
@@ -565,43 +565,54 @@ ApplicationWindow {
     }
 
     // ---- The Help menu -------------------------------------------------------------------------
-    DarkMenu {
+    // Made the first time it opens (get()), with the developer entries when those tools are on.
+    OnFirstUse {
         id: helpMenu
-        objectName: "helpMenu"
-        title: "Help"
-        Action { text: "Start tour"; onTriggered: tour.start() }
-        Action { text: "Keyboard shortcuts"; onTriggered: shortcutsDialog.get().open() }
-        Action {
-            text: win.updateWaiting ? "Check for updates… ●" : "Check for updates…"
-            onTriggered: updateDialog.check()
-        }
-        DarkMenu.Sep {}
-        Action { text: "App settings…"; onTriggered: appSettings.open() }
-        DarkMenu.Sep {}
-        Action {
-            text: "Send feedback…"
-            onTriggered: {
-                reportDialog.get().feedback = true
-                reportDialog.get().open()
+        sourceComponent: DarkMenu {
+            id: helpMenuBody
+            objectName: "helpMenu"
+            title: "Help"
+            Action { text: "Start tour"; onTriggered: tour.get().start() }
+            Action { text: "Keyboard shortcuts"; onTriggered: shortcutsDialog.get().open() }
+            Action {
+                text: win.updateWaiting ? "Check for updates… ●" : "Check for updates…"
+                onTriggered: updateDialog.get().check()
             }
-        }
-        Action {
-            text: "Report a problem…"
-            onTriggered: {
-                reportDialog.get().feedback = false
-                reportDialog.get().open()
+            DarkMenu.Sep {}
+            Action { text: "App settings…"; onTriggered: appSettings.get().open() }
+            DarkMenu.Sep {}
+            Action {
+                text: "Send feedback…"
+                onTriggered: {
+                    reportDialog.get().feedback = true
+                    reportDialog.get().open()
+                }
             }
-        }
-        DarkMenu.Sep {}
-        Action { text: "Legal"; onTriggered: legalDialog.get().open() }
-        Action {
-            id: whatsNewItem
-            text: "What’s new in " + backend.appVersion
-            onTriggered: whatsNewDialog.openAll()
-        }
-        Action { text: "About vantrel"; onTriggered: aboutDialog.get().open() }
+            Action {
+                text: "Report a problem…"
+                onTriggered: {
+                    reportDialog.get().feedback = false
+                    reportDialog.get().open()
+                }
+            }
+            DarkMenu.Sep {}
+            Action { text: "Legal"; onTriggered: legalDialog.get().open() }
+            Action {
+                id: whatsNewItem
+                text: "What’s new in " + backend.appVersion
+                onTriggered: whatsNewDialog.get().openAll()
+            }
+            Action { text: "About vantrel"; onTriggered: aboutDialog.get().open() }
 
-        Component.onCompleted: if (!win.hasWhatsNew) removeAction(whatsNewItem)
+            Component.onCompleted: {
+                if (!win.hasWhatsNew)
+                    removeAction(whatsNewItem)
+                if (backend.devTools) {
+                    addItem(devSep.createObject(helpMenuBody))
+                    addAction(devLogos)
+                }
+            }
+        }
     }
 
     // ---- The window's dialogs ---------------------------------------------------------------
@@ -651,96 +662,51 @@ ApplicationWindow {
         presetDialog: presetDialog
     }
     // The guided tour over the whole window; it asks for the pages and the drawer it shows.
-    Tour {
+    // Made the first time it starts (get()), over the whole window as the window's own part.
+    OnFirstUse {
         id: tour
-        objectName: "tour"
         parent: win.contentItem
         anchors.fill: parent
-        steps: MainTour.steps({
-            rail: libraryRail, queueTab: queueTab, conversionsTab: conversionsTab, panes: panes,
-            copyItem: bottomBar.copyItem, settingsDrawer: settingsDrawer,
-            convertItem: bottomBar.convertItem, helpBtn: helpBtn
-        }, Theme.isMac)
-        currentView: win.mainView
-        drawerOpenNow: settingsDrawer.open
-        onViewRequested: function(v) { win.mainView = v }
-        onDrawerRequested: function(open) { settingsDrawer.open = open }
+        z: 1000
+        visible: true
+        url: Qt.resolvedUrl("tour/Tour.qml")
+        props: ({
+            objectName: "tour",
+            currentView: win.mainView,
+            drawerOpenNow: settingsDrawer.open,
+            steps: MainTour.steps({
+                rail: libraryRail, queueTab: queueTab, conversionsTab: conversionsTab, panes: panes,
+                copyItem: bottomBar.copyItem, settingsDrawer: settingsDrawer,
+                convertItem: bottomBar.convertItem, helpBtn: helpBtn
+            }, Theme.isMac)
+        })
+    }
+    Binding {
+        target: tour.item
+        when: tour.item !== null
+        property: "currentView"
+        value: win.mainView
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: tour.item
+        when: tour.item !== null
+        property: "drawerOpenNow"
+        value: settingsDrawer.open
+        restoreMode: Binding.RestoreNone
+    }
+    Connections {
+        target: tour.item
+        function onViewRequested(v) { win.mainView = v }
+        function onDrawerRequested(open) { settingsDrawer.open = open }
     }
 
     // ---- The quit confirmation -----------------------------------------------------------------
-    Popup {
+    // Made the first time a close has to ask.
+    OnFirstUse {
         id: quitDialog
-        PopupCount { popup: quitDialog }
-        objectName: "quitDialog"
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 460
-        modal: true
-        focus: true
-        padding: Theme.s6
-        closePolicy: Popup.CloseOnEscape
-        Overlay.modal: Rectangle { color: Theme.dim }
-
-        // The question is about the run: it goes when the run has ended by itself.
-        readonly property bool runGoing: backend.converting
-        onRunGoingChanged: if (!runGoing && visible) close()
-
-        background: Rectangle {
-            color: Theme.raised
-            border.color: Theme.border
-            radius: Theme.radius
-            PopupGrip { popup: quitDialog }
-        }
-
-        contentItem: ColumnLayout {
-            spacing: Theme.s3
-            Text {
-                objectName: "quitTitle"
-                Layout.fillWidth: true
-                text: "Conversions are running"
-                wrapMode: Text.Wrap
-                color: Theme.text
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.fontSizeTitle
-                font.weight: Font.DemiBold
-            }
-            Text {
-                objectName: "quitBody"
-                Layout.fillWidth: true
-                // "Stop and quit" cancels: the converter stops at once and the project it was
-                // writing is removed, so the body says that, not that the project finishes.
-                text: "\u201cStop and quit\u201d stops the conversion in hand at once and removes "
-                      + "what it had written. Finished conversions are kept, and the sessions not yet "
-                      + "converted stay in the queue."
-                wrapMode: Text.Wrap
-                color: Theme.textMuted
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.fontSizeSmall
-            }
-            RowLayout {
-                Layout.topMargin: Theme.s2
-                Layout.alignment: Qt.AlignRight
-                spacing: Theme.s2
-                TextButton {
-                    objectName: "stopAndQuit"
-                    label: "Stop and quit"
-                    onClicked: {
-                        quitDialog.close()
-                        backend.cancel()
-                        win.quitConfirmed = true
-                        win.close()
-                    }
-                }
-                TextButton {
-                    objectName: "keepConverting"
-                    label: "Keep converting"
-                    primary: true
-                    onClicked: quitDialog.close()
-                }
-            }
-        }
-
+        url: Qt.resolvedUrl("window/QuitDialog.qml")
+        props: ({ win: win })
     }
 
     // ---- developer logo tools ----
@@ -753,26 +719,28 @@ ApplicationWindow {
     readonly property var logoLab: logoLabLoader.item
     readonly property var logoBig: logoBigLoader.item
 
+    // Given by their files: as shipped their types are never compiled.
     Loader {
         id: logoPrefsLoader
         active: backend.devTools === true
-        sourceComponent: LogoPrefs {}
+        source: "brand/LogoPrefs.qml"
     }
     Loader {
         id: logoBigLoader
         active: backend.devTools === true
-        sourceComponent: LogoPreview { transientParent: win }
+        Component.onCompleted: setSource(Qt.resolvedUrl("brand/lab/LogoPreview.qml"), { transientParent: win })
     }
     Loader {
         id: logoLabLoader
         active: backend.devTools === true
-        sourceComponent: LogoLab {
-            transientParent: win
-            onPicked: (draft, plate) => win.logoPrefs.storePicked(draft, plate)
-            onScaled: scale => win.logoPrefs.storeScaled(scale)
-            onStyled: (key, value) => win.logoPrefs.storeStyled(key, value)
-            onBigRequested: win.logoBig.open()
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("brand/lab/LogoLab.qml"), { transientParent: win })
+    }
+    Connections {
+        target: logoLabLoader.item
+        function onPicked(draft, plate) { win.logoPrefs.storePicked(draft, plate) }
+        function onScaled(scale) { win.logoPrefs.storeScaled(scale) }
+        function onStyled(key, value) { win.logoPrefs.storeStyled(key, value) }
+        function onBigRequested() { win.logoBig.open() }
     }
     Action {
         id: devLogos
@@ -781,12 +749,4 @@ ApplicationWindow {
         onTriggered: win.logoLab.open()
     }
     Component { id: devSep; DarkMenu.Sep {} }
-    QtObject {
-        Component.onCompleted: {
-            if (!backend.devTools)
-                return
-            helpMenu.addItem(devSep.createObject(win.contentItem))
-            helpMenu.addAction(devLogos)
-        }
-    }
 }

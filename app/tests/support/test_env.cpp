@@ -50,17 +50,57 @@ QString data_dir() {
 #endif
 }
 
-bool make_symlink(const QString& target, const QString& link) {
 #ifdef _WIN32
-    const DWORD folder = QFileInfo(target).isDir() ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-    const QString native = QDir::toNativeSeparators(link);
-    const auto* name = reinterpret_cast<const wchar_t*>(native.utf16());
-    if (!::CreateSymbolicLinkW(name, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
-                               folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */))
-        return false;
-    // Wine answers yes and makes nothing: only a reparse point at the name is a link.
+namespace {
+
+// Under Wine, a link to a folder made as a Linux user would make it: `ln -s` run on the Unix
+// side through the loader's own spawn, with both names as Wine maps them. Wine shows such a link
+// as a reparse point (a link to a file it shows as the file itself, so none is made). False
+// elsewhere: Windows has neither export.
+bool plant_unix_folder_link(const QString& target, const QString& link) {
+    using Spawn = long(__cdecl*)(char* const argv[], int wait);
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    if (!ntdll || !kernel) return false;
+    auto spawn = reinterpret_cast<Spawn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "__wine_unix_spawnvp")));
+    auto unix_name =
+        reinterpret_cast<UnixName>(reinterpret_cast<void*>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (!spawn || !unix_name) return false;
+    const QString t = QDir::toNativeSeparators(target), l = QDir::toNativeSeparators(link);
+    char* unix_target = unix_name(reinterpret_cast<const wchar_t*>(t.utf16()));
+    char* unix_link = unix_name(reinterpret_cast<const wchar_t*>(l.utf16()));
+    bool made = false;
+    if (unix_target && unix_link) {
+        char ln[] = "/bin/ln", s[] = "-s", end[] = "--";
+        char* const argv[] = {ln, s, end, unix_target, unix_link, nullptr};
+        made = spawn(argv, 1) == 0;
+    }
+    ::HeapFree(::GetProcessHeap(), 0, unix_target);
+    ::HeapFree(::GetProcessHeap(), 0, unix_link);
+    return made;
+}
+
+bool reparse_point_at(const wchar_t* name) {
     const DWORD a = ::GetFileAttributesW(name);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+#endif
+
+bool make_symlink(const QString& target, const QString& link) {
+#ifdef _WIN32
+    const bool to_folder = QFileInfo(target).isDir();
+    const DWORD folder = to_folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    const QString native = QDir::toNativeSeparators(link);
+    const auto* name = reinterpret_cast<const wchar_t*>(native.utf16());
+    if (::CreateSymbolicLinkW(name, reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                              folder | 0x2 /* SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE */) &&
+        reparse_point_at(name))
+        return true;
+    // Wine answers yes and makes nothing: only a reparse point at the name is a link.
+    return to_folder && plant_unix_folder_link(target, link) && reparse_point_at(name);
 #else
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 #endif
@@ -145,6 +185,28 @@ bool symlinks_work() {
         return make_symlink(target, dir.path() + QStringLiteral("/link"));
     }();
     return works;
+}
+
+bool folder_symlinks_work() {
+    static const bool works = [] {
+        QTemporaryDir dir;
+        const QString target = dir.path() + QStringLiteral("/target");
+        QDir().mkpath(target);
+        return make_symlink(target, dir.path() + QStringLiteral("/link"));
+    }();
+    return works;
+}
+
+bool folder_links_move_as_themselves() {
+    static const bool moves = [] {
+        QTemporaryDir dir;
+        const QString target = dir.path() + QStringLiteral("/target");
+        QDir().mkpath(target);
+        if (!make_symlink(target, dir.path() + QStringLiteral("/link"))) return true;
+        QDir().rename(dir.path() + QStringLiteral("/link"), dir.path() + QStringLiteral("/moved"));
+        return QFileInfo(target).isDir();
+    }();
+    return moves;
 }
 
 bool permissions_bind() {

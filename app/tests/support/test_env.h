@@ -22,7 +22,8 @@ QString home();
 // Windows.
 QString data_dir();
 
-// A symbolic link at `link` to `target`; false when the system would not make one.
+// A symbolic link at `link` to `target`; false when the system would not make one. Under Wine
+// a link to a folder is made on the Unix side, as a Linux user would plant it.
 bool make_symlink(const QString& target, const QString& link);
 
 // Whether this system makes symbolic links at all (asked once). Wine's CreateSymbolicLinkW is a
@@ -30,6 +31,13 @@ bool make_symlink(const QString& target, const QString& link);
 bool symlinks_work();
 inline constexpr const char* kNoSymlinks =
     "this system makes no symbolic links (Wine's CreateSymbolicLinkW is a stub that makes nothing)";
+
+// Whether a symbolic link to a folder can be made here: also under Wine, which shows a Unix
+// link to a folder as a reparse point.
+bool folder_symlinks_work();
+// Whether a move of a link to a folder moves the link itself, as Windows and Linux do; Wine
+// moves the folder it names.
+bool folder_links_move_as_themselves();
 
 // A second name `link` of the file `target` (a hard link); false when the system would not
 // make one.

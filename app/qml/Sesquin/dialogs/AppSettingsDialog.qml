@@ -33,12 +33,22 @@ HouseDialog {
         if (fits(scale))
             backend.textScale = scale
     }
-    // A new look lands in one frame: the durations are zeroed before the mode moves.
+    // The look the Look row shows lit: the saved one, or the one being picked while it is put in.
+    property string picking: ""
+    readonly property int lookShown: {
+        var mode = picking !== "" ? picking : backend.themeMode
+        return mode === "light" ? 1 : mode === "system" ? 2 : 0
+    }
+    // A new look lands in one frame: the durations are zeroed before the mode moves, and the
+    // picked button is lit before the window's colours turn (whatever else heard of the mode
+    // first), so it never takes the new look's colour of a button not picked.
     function pickTheme(mode) {
         if (backend.themeMode === mode)
             return
         Theme.beginSwitch()
+        picking = mode
         backend.themeMode = mode
+        picking = ""
     }
     function applySize() {
         applying = true
@@ -68,21 +78,21 @@ HouseDialog {
             objectName: "themeDark"
             label: "Dark"
             value: 0
-            current: backend.themeMode === "light" ? 1 : backend.themeMode === "system" ? 2 : 0
+            current: dialog.lookShown
             onPicked: dialog.pickTheme("dark")
         }
         Choice {
             objectName: "themeLight"
             label: "Light"
             value: 1
-            current: backend.themeMode === "light" ? 1 : backend.themeMode === "system" ? 2 : 0
+            current: dialog.lookShown
             onPicked: dialog.pickTheme("light")
         }
         Choice {
             objectName: "themeSystem"
             label: "System"
             value: 2
-            current: backend.themeMode === "light" ? 1 : backend.themeMode === "system" ? 2 : 0
+            current: dialog.lookShown
             onPicked: dialog.pickTheme("system")
         }
     }

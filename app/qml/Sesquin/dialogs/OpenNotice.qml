@@ -20,15 +20,17 @@ Popup {
           : "No file manager or program on this computer opened these. Nothing is lost: open them "
             + "from your file manager.\n" + paths.join("\n")
 
+    // A place the desktop did not open: added to what shows, and shown.
+    function refused(path) {
+        if (paths.indexOf(path) < 0)
+            paths = paths.concat([path])
+        if (!opened)
+            open()
+    }
     Connections {
         target: backend
         ignoreUnknownSignals: true
-        function onOpenRefused(path) {
-            if (dialog.paths.indexOf(path) < 0)
-                dialog.paths = dialog.paths.concat([path])
-            if (!dialog.opened)
-                dialog.open()
-        }
+        function onOpenRefused(path) { dialog.refused(path) }
     }
 
     parent: Overlay.overlay

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Window
 import Sesquin
@@ -134,11 +133,11 @@ Rectangle {
     function folderChosen(url) {
         backend.chooseLibraryFolder(url)
     }
-    FolderPicker {
+    FolderPickerOnFirstUse {
         id: folderDialog
         objectName: "folderDialog"
         title: "Choose source folder"
-        onAccepted: rail.folderChosen(chosenFolder)
+        onChosen: function(folder) { rail.folderChosen(folder) }
     }
 
     // ---- Texts of the list's empty state ---------------------------------------------------

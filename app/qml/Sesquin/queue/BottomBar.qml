@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Sesquin
 
 // The run bar across the foot of the work area: where projects go, whether media is copied,
@@ -156,10 +155,10 @@ Rectangle {
         destDialog.pick()
     }
 
-    FolderPicker {
+    FolderPickerOnFirstUse {
         id: destDialog
         title: "Choose where converted projects go"
-        onAccepted: bar.chooseFolder(chosenFolder)
+        onChosen: function(folder) { bar.chooseFolder(folder) }
     }
 
     // ---- Which layer is on screen ---------------------------------------------------------

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQml.Models
 import Sesquin
@@ -208,21 +207,22 @@ Item {
         spacing: Theme.s3
 
         // ---- Dialogs and pickers the pane owns ----------------------------------------
-        FolderPicker {
+        // The folder pickers are made the first time each is picked.
+        FolderPickerOnFirstUse {
             id: rowReportDest
             property int forRow: -1
             title: "Choose a folder for this report"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: backend.setRowReportDir(forRow, backend.localPath(chosenFolder))
+            onChosen: function(folder) { backend.setRowReportDir(forRow, backend.localPath(folder)) }
         }
-        FolderPicker {
+        FolderPickerOnFirstUse {
             id: reportFolder
             objectName: "reportFolder"
             title: "Choose a folder for reports"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: pane.saveReportsTo(chosenFolder)
+            onChosen: function(folder) { pane.saveReportsTo(folder) }
         }
-        FolderPicker {
+        FolderPickerOnFirstUse {
             id: rowDest
             objectName: "rowDest"
             property int forRow: -1
@@ -230,7 +230,7 @@ Item {
             title: count > 1 ? "Choose a folder for these " + count + " projects"
                              : "Choose a folder for this project"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: backend.setRowDestination(forRow, backend.localPath(chosenFolder))
+            onChosen: function(folder) { backend.setRowDestination(forRow, backend.localPath(folder)) }
         }
         FilesPicker {
             id: addFiles
@@ -240,12 +240,12 @@ Item {
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
             onAccepted: backend.addUrls(selectedFiles)
         }
-        FolderPicker {
+        FolderPickerOnFirstUse {
             id: addFolder
             objectName: "addFolder"
             title: "Choose a folder of Pro Tools sessions"
             currentFolder: backend.libraryRoot !== "" ? backend.fileUrl(backend.libraryRoot) : ""
-            onAccepted: backend.addUrls([chosenFolder])
+            onChosen: function(folder) { backend.addUrls([folder]) }
         }
 
         // ---- Header and warnings --------------------------------------------------------

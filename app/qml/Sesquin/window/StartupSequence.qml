@@ -90,6 +90,8 @@ Item {
     readonly property alias olderDialog: olderDialog
     readonly property alias addingNotice: addingNotice
     readonly property alias dataNoticeDialog: dataNoticeDialog
+    readonly property alias saveNoticeDialog: saveNoticeDialog
+    readonly property alias openNoticeDialog: openNoticeDialog
     readonly property alias usageAsk: usageAsk
     readonly property alias crashOfferWait: crashOfferWait
     readonly property alias reopenSettings: reopenSettings
@@ -97,14 +99,18 @@ Item {
     readonly property alias launchCheck: launchCheck
 
     function runWaitingUpdateCheck() {
-        if (!updateCheckWaiting || whatsNewDialog.visible)
+        if (!updateCheckWaiting || shown(whatsNewDialog))
             return
         updateCheckWaiting = false
-        updateDialog.checkQuietly()
+        updateDialog.get().checkQuietly()
+    }
+    // The window a maker holds is made and showing.
+    function shown(maker) {
+        return !!maker.item && maker.item.visible
     }
     function openAppSettings() {
-        if (!appSettings.visible)
-            appSettings.open()
+        if (!shown(appSettings))
+            appSettings.get().open()
     }
     // The user applied a new text size: this copy saves its place and hands over to a new one.
     function restartForTextSize() {
@@ -113,7 +119,7 @@ Item {
         if (backend.startRestartedCopy())
             return
         win.quitConfirmed = false
-        appSettings.applying = false
+        appSettings.get().applying = false
     }
 
     Timer {
@@ -124,7 +130,11 @@ Item {
         running: true
         onTriggered: seq.quietTick()
     }
-    Component.onCompleted: backend.watchUserInput()
+    Component.onCompleted: {
+        backend.watchUserInput()
+        if (dataNoticeDue)
+            dataNoticeDialog.get()
+    }
 
     Timer {
         id: reopenSettings
@@ -140,7 +150,7 @@ Item {
         onTriggered: {
             var from = backend.takeUpgradedFrom()
             if (from !== "")
-                seq.openWhenQuiet(function() { whatsNewDialog.openSince(from) })
+                seq.openWhenQuiet(function() { whatsNewDialog.get().openSince(from) })
         }
     }
     Timer {
@@ -151,10 +161,10 @@ Item {
         onTriggered: {
             if (!backend.checkUpdatesOnLaunch)
                 return
-            if (whatsNewDialog.visible)
+            if (seq.shown(whatsNewDialog))
                 seq.updateCheckWaiting = true
             else
-                updateDialog.checkQuietly()
+                updateDialog.get().checkQuietly()
         }
     }
     Timer {
@@ -178,7 +188,7 @@ Item {
             if (seq.usageTicks < 4)
                 return
             seq.usageDone = true
-            usageDialog.open()
+            usageDialog.get().open()
         }
     }
     Timer {
@@ -190,8 +200,9 @@ Item {
                 return
             stop()
             seq.crashShown = true
-            crashOffer.details = backend.crashDetails()
-            crashOffer.open()
+            var offer = crashOffer.get()
+            offer.details = backend.crashDetails()
+            offer.open()
         }
     }
 
@@ -214,14 +225,15 @@ Item {
                 seq.problemDialog.get().openFor(ids)
         }
         function onOlderSessionsRefused(names) {
-            olderDialog.names = names
-            olderDialog.open()
+            var older = olderDialog.get()
+            older.names = names
+            older.open()
         }
         function onSessionsRefused(paths, why) {
-            addingNotice.say("Not added to the queue", AddingWords.refusedLine(paths, why))
+            addingNotice.get().say("Not added to the queue", AddingWords.refusedLine(paths, why))
         }
         function onPickerRefused(why) {
-            addingNotice.say("The file chooser cannot open", AddingWords.pickerLine(why))
+            addingNotice.get().say("The file chooser cannot open", AddingWords.pickerLine(why))
         }
     }
 
@@ -232,41 +244,73 @@ Item {
         onActivated: seq.openAppSettings()
     }
 
-    UpdateDialog {
+    // The windows themselves, each made the first time it opens (or, for the notices that
+    // open by themselves, the first time the backend has one to show) and kept. Each is given by
+    // its file, so its types too are compiled only then.
+    OnFirstUse {
         id: updateDialog
-        opener: seq.openWhenQuiet
-        onQuitForUpdate: {
+        url: Qt.resolvedUrl("../dialogs/UpdateDialog.qml")
+        props: ({ opener: seq.openWhenQuiet })
+    }
+    Connections {
+        target: updateDialog.item
+        function onQuitForUpdate() {
             seq.win.quitConfirmed = true
             seq.win.close()
         }
     }
-    WhatsNewDialog {
-        id: whatsNewDialog
-        onClosed: seq.runWaitingUpdateCheck()
+    OnFirstUse { id: whatsNewDialog; url: Qt.resolvedUrl("../dialogs/WhatsNewDialog.qml") }
+    Connections {
+        target: whatsNewDialog.item
+        function onClosed() { seq.runWaitingUpdateCheck() }
     }
-    AppSettingsDialog {
+    OnFirstUse {
         id: appSettings
-        host: seq.win
-        onUsageSummaryRequested: usageSummaryDialog.open()
-        onCheckForUpdatesRequested: updateDialog.check()
-        onRestartRequested: seq.restartForTextSize()
+        url: Qt.resolvedUrl("../dialogs/AppSettingsDialog.qml")
+        props: ({ host: seq.win })
     }
-    UsageDialog { id: usageDialog }
-    UsageSummaryDialog { id: usageSummaryDialog }
-    CrashOfferDialog {
+    Connections {
+        target: appSettings.item
+        function onUsageSummaryRequested() { usageSummaryDialog.get().open() }
+        function onCheckForUpdatesRequested() { updateDialog.get().check() }
+        function onRestartRequested() { seq.restartForTextSize() }
+    }
+    OnFirstUse { id: usageDialog; url: Qt.resolvedUrl("../dialogs/UsageDialog.qml") }
+    OnFirstUse { id: usageSummaryDialog; url: Qt.resolvedUrl("../dialogs/UsageSummaryDialog.qml") }
+    OnFirstUse {
         id: crashOffer
-        objectName: "crashOffer"
-        onWriteReport: function(details) {
+        url: Qt.resolvedUrl("../dialogs/CrashOfferDialog.qml")
+        props: ({ objectName: "crashOffer" })
+    }
+    Connections {
+        target: crashOffer.item
+        function onWriteReport(details) {
             if (seq.reportDialog)
                 seq.reportDialog.get().openAfterCrash(details)
         }
     }
-    OlderSessionsNotice { id: olderDialog }
-    AddingNotice {
+    OnFirstUse { id: olderDialog; url: Qt.resolvedUrl("../dialogs/OlderSessionsNotice.qml") }
+    OnFirstUse {
         id: addingNotice
-        objectName: "addingNotice"
+        url: Qt.resolvedUrl("../dialogs/AddingNotice.qml")
+        props: ({ objectName: "addingNotice" })
     }
-    DataFileNotice { id: dataNoticeDialog }
-    SaveNotice { id: saveNoticeDialog }
-    OpenNotice { id: openNoticeDialog }
+    // The notices of vantrel's own files, of a save not made and of a place not opened: made
+    // when the backend first has one; from then on each follows the backend itself.
+    OnFirstUse { id: dataNoticeDialog; url: Qt.resolvedUrl("../dialogs/DataFileNotice.qml") }
+    readonly property bool dataNoticeDue: !!backend && !!backend.dataNotice
+    onDataNoticeDueChanged: if (dataNoticeDue) dataNoticeDialog.get()
+    OnFirstUse { id: saveNoticeDialog; url: Qt.resolvedUrl("../dialogs/SaveNotice.qml") }
+    readonly property bool saveNoticeDue: !!backend && !!backend.saveNotice
+    onSaveNoticeDueChanged: {
+        if (saveNoticeDue && !saveNoticeDialog.item)
+            saveNoticeDialog.get().open()
+    }
+    OnFirstUse { id: openNoticeDialog; url: Qt.resolvedUrl("../dialogs/OpenNotice.qml") }
+    Connections {
+        target: backend
+        ignoreUnknownSignals: true
+        enabled: !openNoticeDialog.item
+        function onOpenRefused(path) { openNoticeDialog.get().refused(path) }
+    }
 }

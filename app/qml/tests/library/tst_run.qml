@@ -205,8 +205,8 @@ TestCase {
             backend.togglePause()
         tryVerify(function() { return closed }, 60000)
         backend.queueChanged.disconnect(onLeave)
-        tryCompare(win.quitDialog, "opened", true)
-        mouseClick(findChild(win.quitDialog.contentItem, "stopAndQuit"))
+        tryCompare(win.quitDialog.get(), "opened", true)
+        mouseClick(findChild(win.quitDialog.get().contentItem, "stopAndQuit"))
         tryCompare(win, "visible", false)
         verify(!backend.converting)
         running = false

@@ -35,7 +35,7 @@ TestCase {
 
     function test_help_entry_opens_the_window_and_a_choice_comes_back() {
         var win = makeMain()
-        var menu = win.helpMenu
+        var menu = win.helpMenu.get()
         var texts = menuTexts(menu)
         compare(texts[texts.length - 1], "Developer: logo drafts…")
         compare(texts[texts.length - 2], "—", "a separator above the developer entry")

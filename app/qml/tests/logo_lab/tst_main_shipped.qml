@@ -17,7 +17,7 @@ TestCase {
                                  "[logoDrafts]\nlockup3=1\ndraft=1\n"))
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible }, 10000)
-        var menu = win.helpMenu
+        var menu = win.helpMenu.get()
         for (var i = 0; i < menu.count; ++i) {
             var t = menu.itemAt(i).text || ""
             verify(t.indexOf("Developer") < 0, "no developer entry: " + t)

@@ -37,32 +37,32 @@ TestCase {
         mock.converting = true
         w.close()
         verify(w.visible, "the close is refused")
-        tryCompare(w.quitDialog, "opened", true)
+        tryCompare(w.quitDialog.get(), "opened", true)
         compare(Theme.popupsOpen, 1)
-        var body = findChild(w.quitDialog.contentItem, "quitBody").text
+        var body = findChild(w.quitDialog.get().contentItem, "quitBody").text
         verify(body.indexOf("stops the conversion in hand") >= 0, body)
         verify(body.indexOf("finishes first") < 0)
 
         w.close()
         compare(Theme.popupsOpen, 1, "opening it again changes nothing")
 
-        mouseClick(findChild(w.quitDialog.contentItem, "keepConverting"))
-        tryCompare(w.quitDialog, "opened", false)
+        mouseClick(findChild(w.quitDialog.get().contentItem, "keepConverting"))
+        tryCompare(w.quitDialog.get(), "opened", false)
         compare(Theme.popupsOpen, 0)
         verify(mock.converting)
         compare(mock.called("cancel"), 0)
         verify(w.visible)
 
         w.close()
-        tryCompare(w.quitDialog, "opened", true)
+        tryCompare(w.quitDialog.get(), "opened", true)
         keyClick(Qt.Key_Escape)
-        tryCompare(w.quitDialog, "opened", false)
+        tryCompare(w.quitDialog.get(), "opened", false)
         verify(mock.converting, "Escape keeps the run going")
 
         w.close()
-        tryCompare(w.quitDialog, "opened", true)
+        tryCompare(w.quitDialog.get(), "opened", true)
         compare(mock.called("saveBeforeQuit"), 0, "a refused close saves nothing early")
-        mouseClick(findChild(w.quitDialog.contentItem, "stopAndQuit"))
+        mouseClick(findChild(w.quitDialog.get().contentItem, "stopAndQuit"))
         compare(mock.called("cancel"), 1)
         verify(w.quitConfirmed)
         tryCompare(w, "visible", false)
@@ -75,22 +75,22 @@ TestCase {
         var w = openWindow()
         mock.converting = true
         w.close()
-        tryCompare(w.quitDialog, "opened", true)
+        tryCompare(w.quitDialog.get(), "opened", true)
         mock.converting = false
-        tryCompare(w.quitDialog, "visible", false)
+        tryCompare(w.quitDialog.get(), "visible", false)
         compare(Theme.popupsOpen, 0)
         verify(w.visible)
         compare(mock.called("cancel"), 0)
         w.close()
         tryCompare(w, "visible", false)
-        verify(!w.quitDialog.opened)
+        verify(!w.quitDialog.get().opened)
     }
 
     function test_no_run_closes_at_once() {
         var w = openWindow()
         w.close()
         tryCompare(w, "visible", false)
-        verify(!w.quitDialog.opened)
+        verify(!w.quitDialog.get().opened)
         verify(testRig.exists(mock.appDataDir + "/window.ini"), "the close saves the geometry")
         compare(mock.called("saveBeforeQuit"), 1, "and what waits for its autosave")
     }

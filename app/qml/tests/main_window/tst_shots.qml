@@ -101,7 +101,7 @@ TestCase {
         var w = openWindow()
         mock.converting = true
         w.close()
-        tryCompare(w.quitDialog, "opened", true)
+        tryCompare(w.quitDialog.get(), "opened", true)
         wait(300)
         shoot(w, "quit")
     }

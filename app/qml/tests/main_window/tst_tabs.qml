@@ -140,8 +140,8 @@ TestCase {
     function test_help_menu_entries() {
         var w = openWindow()
         var words = []
-        for (var i = 0; i < w.helpMenu.count; ++i) {
-            var it = w.helpMenu.itemAt(i)
+        for (var i = 0; i < w.helpMenu.get().count; ++i) {
+            var it = w.helpMenu.get().itemAt(i)
             if (it && it.text)
                 words.push(it.text)
         }
@@ -153,8 +153,8 @@ TestCase {
     function test_no_whats_new_entry_at_1_0() {
         mock.appVersion = "1.0"
         var w = openWindow()
-        for (var i = 0; i < w.helpMenu.count; ++i) {
-            var it = w.helpMenu.itemAt(i)
+        for (var i = 0; i < w.helpMenu.get().count; ++i) {
+            var it = w.helpMenu.get().itemAt(i)
             verify(!it || !it.text || it.text.indexOf("What’s new") !== 0)
         }
     }
@@ -163,10 +163,10 @@ TestCase {
         var w = openWindow()
         compare(Theme.popupsOpen, 0)
         mouseClick(findChild(w.contentItem, "helpBtn"))
-        tryCompare(w.helpMenu, "opened", true)
+        tryCompare(w.helpMenu.get(), "opened", true)
         compare(Theme.popupsOpen, 1)
-        w.helpMenu.itemAt(w.helpMenu.count - 1).action.trigger()
-        w.helpMenu.close()
+        w.helpMenu.get().itemAt(w.helpMenu.get().count - 1).action.trigger()
+        w.helpMenu.get().close()
         tryCompare(Theme, "popupsOpen", 1)
         var about = findChild(w, "aboutDialog")
         verify(about.opened)

@@ -34,7 +34,7 @@ TestCase {
     }
     function cleanup() {
         if (win)
-            win.appSettings.close()
+            win.appSettings.get().close()
         backend.themeMode = "dark"
         verify(testRig.setDesktopScheme("dark"))
         tryCompare(Theme, "switching", false, 10000)
@@ -67,9 +67,9 @@ TestCase {
         var choice = null
         var choiceFrom = null
         if (row.via === "dialog") {
-            win.appSettings.open()
-            tryCompare(win.appSettings, "opened", true, 10000)
-            choice = findChild(win.appSettings.contentItem, row.button)
+            win.appSettings.get().open()
+            tryCompare(win.appSettings.get(), "opened", true, 10000)
+            choice = findChild(win.appSettings.get().contentItem, row.button)
             verify(choice !== null)
             choiceFrom = String(choice.color)
             var choiceSeen = []
@@ -135,9 +135,9 @@ TestCase {
 
     // Picking the look already chosen starts no switch: hovers keep their fades.
     function test_picking_the_current_look_keeps_the_durations() {
-        win.appSettings.open()
-        tryCompare(win.appSettings, "opened", true, 10000)
-        mouseClick(findChild(win.appSettings.contentItem, "themeDark"))
+        win.appSettings.get().open()
+        tryCompare(win.appSettings.get(), "opened", true, 10000)
+        mouseClick(findChild(win.appSettings.get().contentItem, "themeDark"))
         compare(Theme.switching, false)
         compare(Theme.fast, 150)
     }

@@ -65,8 +65,8 @@ TestCase {
     function test_offer_link_starts_the_tour() {
         tryCompare(win.queuePane.tourOffer, "opacity", 1)
         mouseClick(win.queuePane.tourOffer.link)
-        verify(win.tour.active)
-        win.tour.stop()
+        verify(win.tour.get().active)
+        win.tour.get().stop()
         verify(backend.tourSeen)
     }
 

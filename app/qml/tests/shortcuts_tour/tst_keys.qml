@@ -88,9 +88,9 @@ TestCase {
 
         // Under a dialog Escape is the dialog's: it closes and the run goes on unpaused.
         win.close()
-        tryCompare(win.quitDialog, "opened", true)
+        tryCompare(win.quitDialog.get(), "opened", true)
         keyClick(Qt.Key_Escape)
-        tryCompare(win.quitDialog, "opened", false)
+        tryCompare(win.quitDialog.get(), "opened", false)
         verify(backend.converting)
         verify(!backend.paused, "the dialog's Escape did not pause the run")
 

@@ -45,7 +45,7 @@ TestCase {
             save(w, "drag-ring", looks[l])
             ring.opacity = 0
 
-            var tour = w.tour
+            var tour = w.tour.get()
             tour.start()
             for (var i = 0; i < 7; ++i) {
                 tryCompare(tour, "swapping", false, 10000)

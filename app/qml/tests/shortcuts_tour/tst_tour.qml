@@ -24,8 +24,8 @@ TestCase {
         tryVerify(function() { return win.active })
     }
     function cleanup() {
-        if (win && win.tour.active)
-            win.tour.stop()
+        if (win && win.tour.get().active)
+            win.tour.get().stop()
         tryCompare(Theme, "tourUp", false)
     }
     // A window that has just been made active may take its keyboard focus a moment later; keys
@@ -34,7 +34,7 @@ TestCase {
         tryVerify(function() { return tour.activeFocus }, 10000, "the tour holds the keyboard")
     }
     function startFromHelp() {
-        var help = win.helpMenu
+        var help = win.helpMenu.get()
         for (var i = 0; i < help.count; ++i) {
             var it = help.itemAt(i)
             if (it && it.text === "Start tour") {
@@ -46,7 +46,7 @@ TestCase {
     }
 
     function test_held_enter_reaches_the_last_card_and_ends() {
-        var tour = win.tour
+        var tour = win.tour.get()
         startFromHelp()
         verify(tour.active)
         waitForKeys(tour)
@@ -83,7 +83,7 @@ TestCase {
         ]
     }
     function test_endings_give_back_page_and_drawer(d) {
-        var tour = win.tour
+        var tour = win.tour.get()
         win.mainView = 1
         win.settingsDrawer.open = true
         win.queuePane.tourRequested()
@@ -121,7 +121,7 @@ TestCase {
     }
 
     function test_step_one_card_lies_right_of_the_rail() {
-        var tour = win.tour
+        var tour = win.tour.get()
         tour.start()
         var rail = win.libraryRail.mapToItem(tour, 0, 0)
         compare(tour.spot.x, Math.max(2, rail.x - 8))
@@ -134,7 +134,7 @@ TestCase {
     }
 
     function test_convert_step_names_the_key() {
-        var tour = win.tour
+        var tour = win.tour.get()
         tour.start()
         var body = tour.steps[4].body
         verify(body.indexOf(Theme.isMac ? "Command + Return" : "Ctrl + Enter") > 0, body)
@@ -143,7 +143,7 @@ TestCase {
     }
 
     function test_keys_under_the_tour_reach_nothing() {
-        var tour = win.tour
+        var tour = win.tour.get()
         tour.start()
         waitForKeys(tour)
         keyClick(Qt.Key_Tab)
@@ -154,7 +154,7 @@ TestCase {
     }
 
     function test_escape_mid_swap_keeps_the_card_in_place() {
-        var tour = win.tour
+        var tour = win.tour.get()
         tour.start()
         waitForKeys(tour)
         tryCompare(tour.card, "opacity", 1, 10000)
@@ -174,7 +174,7 @@ TestCase {
     }
 
     function test_resize_moves_spot_and_card_at_once() {
-        var tour = win.tour
+        var tour = win.tour.get()
         tour.start()
         tryCompare(tour, "gliding", false, 10000)
         tour.next()

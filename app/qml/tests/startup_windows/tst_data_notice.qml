@@ -18,11 +18,14 @@ TestCase {
     function test_failed_save_is_told_and_retried() {
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
-        var notice = win.startup.dataNoticeDialog
-        verify(!notice.opened)
+        // Nothing to tell: the notice is not made at all.
+        var maker = win.startup.dataNoticeDialog
+        verify(!maker.item, "no notice made at start")
         // No file can be made in the data folder: the save cannot be made.
         verify(testRig.lockFolder(backend.appDataDir))
         backend.savePreset("Blocked", false, -1)
+        tryVerify(function() { return !!maker.item }, 10000, "the notice made once there is one")
+        var notice = maker.item
         tryCompare(notice, "opened", true, 10000)
         verify(findChild(notice.contentItem, "dataNoticeBody").text.indexOf("Could not save presets.tsv (") === 0,
                findChild(notice.contentItem, "dataNoticeBody").text)
@@ -42,9 +45,11 @@ TestCase {
     function test_notice_closes_when_the_retry_succeeds() {
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
-        var notice = win.startup.dataNoticeDialog
+        var maker = win.startup.dataNoticeDialog
         verify(testRig.lockFolder(backend.appDataDir))
         backend.savePreset("Held back", false, -1)
+        tryVerify(function() { return !!maker.item }, 10000, "the notice made once there is one")
+        var notice = maker.item
         tryCompare(notice, "opened", true, 10000)
         testRig.unlockFolder()
         tryVerify(function() { return testRig.readFile(backend.appDataDir + "/presets.tsv").indexOf("Held back") >= 0 }, 15000)

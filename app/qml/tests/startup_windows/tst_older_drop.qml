@@ -46,7 +46,7 @@ TestCase {
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
         drop(win.queuePane, paths)
-        var older = win.startup.olderDialog
+        var older = win.startup.olderDialog.get()
         tryCompare(older, "opened", true, 10000)
         compare(findChild(older.contentItem, "olderBody").text,
                 "vantrel converts .ptx sessions, from Pro Tools 10 and later. " + row.names

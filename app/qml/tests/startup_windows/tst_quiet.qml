@@ -30,7 +30,8 @@ TestCase {
     function cleanup() {
         if (seq) {
             for (var name of ["appSettings", "whatsNewDialog", "crashOffer", "usageDialog", "updateDialog"])
-                seq[name].close()
+                if (seq[name].item)
+                    seq[name].item.close()
             seq.destroy()
             seq = null
         }
@@ -63,7 +64,7 @@ TestCase {
             findChild(seq, "notesAfterUpgrade").triggered()
         } else if (what === "update") {
             findChild(seq, "launchCheck").triggered()
-            tryVerify(function() { return !seq.updateDialog.asking })
+            tryVerify(function() { return !seq.updateDialog.get().asking })
         } else if (what === "crash") {
             mock.lastRunEndedUnexpectedly()
             seq.crashOfferWait.stop()
@@ -77,8 +78,8 @@ TestCase {
             seq.crashOfferWait.triggered()
     }
     function dialogOf(what) {
-        return { usage: seq.usageDialog, notes: seq.whatsNewDialog, update: seq.updateDialog,
-                 crash: seq.crashOffer }[what]
+        return { usage: seq.usageDialog.get(), notes: seq.whatsNewDialog.get(), update: seq.updateDialog.get(),
+                 crash: seq.crashOffer.get() }[what]
     }
 
     function test_waits_for_the_user_data() {

@@ -40,7 +40,8 @@ TestCase {
     function cleanup() {
         Theme.tourUp = false
         for (var name of ["appSettings", "whatsNewDialog", "crashOffer", "usageDialog", "updateDialog", "olderDialog"])
-            seq[name].close()
+            if (seq[name].item)
+                seq[name].item.close()
         seq.destroy()
         seq = null
         testRig.useRealBackend()
@@ -65,7 +66,7 @@ TestCase {
     }
     function test_notes_since(row) {
         mock.appVersion = row.app
-        var notes = seq.whatsNewDialog
+        var notes = seq.whatsNewDialog.get()
         notes.allNotes = ["1.10", "1.2", "1.1.1", "1.1", "1.0.2", "1.0", "0.9"].map(function(v) {
             return { version: v, groups: [{ name: "", items: ["Changes in " + v + "."] }] }
         })
@@ -76,7 +77,7 @@ TestCase {
     }
 
     function test_notes_since_an_upgrade_stay_until_dismissed() {
-        var notes = seq.whatsNewDialog
+        var notes = seq.whatsNewDialog.get()
         notes.openSince("1.0.1")
         tryCompare(notes, "opened", true)
         mouseClick(testCase, 5, 5)
@@ -113,7 +114,7 @@ TestCase {
         mock.restartAnswer = row.started
         mock.textScale = 100
         mock.textScaleNow = 100
-        var settings = seq.appSettings
+        var settings = seq.appSettings.get()
         settings.open()
         tryCompare(settings, "opened", true)
         mouseClick(findChild(settings.contentItem, "textSize125"))
@@ -131,7 +132,7 @@ TestCase {
     }
 
     function test_app_settings_key() {
-        var settings = seq.appSettings
+        var settings = seq.appSettings.get()
         var shows = 0
         settings.aboutToShow.connect(function() { ++shows })
         Theme.tourUp = true
@@ -156,7 +157,7 @@ TestCase {
     function test_install_hands_over_to_the_installer(row) {
         mock.installAnswer = row.started
         mock.answerLatest = "1.0.3"
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "newer")
         update.state = "ready"
@@ -177,7 +178,7 @@ TestCase {
         ]
     }
     function test_usage_question_closed_answers_no(row) {
-        var ask = seq.usageDialog
+        var ask = seq.usageDialog.get()
         ask.open()
         tryCompare(ask, "opened", true)
         if (row.how === "escape")
@@ -198,7 +199,7 @@ TestCase {
     }
     function test_older_notice_texts(row) {
         mock.olderSessionsRefused(row.names)
-        var older = seq.olderDialog
+        var older = seq.olderDialog.get()
         tryCompare(older, "opened", true)
         compare(older.width, 460)
         compare(findChild(older.contentItem, "olderTitle").text, "Older Pro Tools sessions are not supported yet")
@@ -213,7 +214,7 @@ TestCase {
     // Refusals arriving while the notice is open add their lines under the ones it shows.
     function test_adding_notice_names_what_was_refused() {
         mock.sessionsRefused(["/s/Empty.ptx"], "empty")
-        var notice = seq.addingNotice
+        var notice = seq.addingNotice.get()
         tryCompare(notice, "opened", true)
         compare(findChild(notice.contentItem, "noticeTitle").text, "Not added to the queue")
         mock.sessionsRefused(["/s/Bare", "/s/Other"], "noSessions")

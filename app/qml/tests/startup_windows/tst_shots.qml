@@ -57,7 +57,7 @@ TestCase {
     }
 
     function test_update() {
-        var u = seq.updateDialog
+        var u = seq.updateDialog.get()
         shoot(u, "update", function() {
             u.latest = "1.0.3"
             u.notes = "Sessions with many playlists open faster.\nClip gain on muted clips is kept."
@@ -65,7 +65,7 @@ TestCase {
         })
     }
     function test_update_downloading() {
-        var u = seq.updateDialog
+        var u = seq.updateDialog.get()
         shoot(u, "update-downloading", function() {
             u.latest = "1.0.3"
             u.state = "downloading"
@@ -74,7 +74,7 @@ TestCase {
         })
     }
     function test_update_failed() {
-        var u = seq.updateDialog
+        var u = seq.updateDialog.get()
         shoot(u, "update-failed", function() {
             u.message = "vantrel could not reach its update service. Check that this computer is "
                         + "connected to the internet, then try again."
@@ -86,21 +86,21 @@ TestCase {
         shoot(n, "open-notice", function() { n.paths = ["/home/ana/Music/Projects/Tracking Day 3"] })
     }
     function test_whats_new() {
-        shoot(seq.whatsNewDialog, "whats-new", function() { seq.whatsNewDialog.openSince("1.0.1") })
+        shoot(seq.whatsNewDialog.get(), "whats-new", function() { seq.whatsNewDialog.get().openSince("1.0.1") })
     }
     function test_app_settings() {
-        shoot(seq.appSettings, "app-settings")
+        shoot(seq.appSettings.get(), "app-settings")
     }
     function test_usage_question() {
-        var ask = seq.usageDialog
+        var ask = seq.usageDialog.get()
         ask.answered = true
         shoot(ask, "usage", function() { ask.answered = true })
     }
     function test_usage_summary() {
-        shoot(seq.usageSummaryDialog, "usage-summary")
+        shoot(seq.usageSummaryDialog.get(), "usage-summary")
     }
     function test_older_notice() {
-        var older = seq.olderDialog
+        var older = seq.olderDialog.get()
         shoot(older, "older", function() { older.names = ["Tracking Day 3.ptf", "Mix B.pts"] })
     }
     function test_about() {
@@ -117,7 +117,7 @@ TestCase {
         tryVerify(function() { return main.visible })
         main.updateWaiting = true
         var help = findChild(main, "helpBtn")
-        var menu = main.helpMenu
+        var menu = main.helpMenu.get()
         for (var look of ["dark", "light"]) {
             Theme.beginSwitch()
             Theme.mode = look

@@ -30,7 +30,8 @@ TestCase {
     function cleanup() {
         if (seq) {
             for (var name of ["appSettings", "whatsNewDialog", "crashOffer", "usageDialog", "updateDialog"])
-                seq[name].close()
+                if (seq[name].item)
+                    seq[name].item.close()
             seq.destroy()
             seq = null
         }
@@ -60,7 +61,7 @@ TestCase {
         var dialogs = ["appSettings", "whatsNewDialog", "crashOffer", "usageDialog", "updateDialog"]
         tryVerify(function() {
             for (var name of dialogs)
-                if (seq[name].visible !== seq[name].opened)
+                if (seq[name].item && seq[name].item.visible !== seq[name].item.opened)
                     return false
             return true
         }, 10000, "the windows' fades ended")
@@ -89,10 +90,10 @@ TestCase {
         if (what === "crash")
             mock.lastRunEndedUnexpectedly()
         else if (what === "close notes")
-            seq.whatsNewDialog.close()
+            seq.whatsNewDialog.get().close()
         else if (what === "close all") {
-            seq.appSettings.close()
-            seq.whatsNewDialog.close()
+            seq.appSettings.get().close()
+            seq.whatsNewDialog.get().close()
         }
     }
     function firstCall(name) {
@@ -137,11 +138,11 @@ TestCase {
         for (var t of [seq.reopenSettings, seq.notesAfterUpgrade, seq.launchCheck, seq.usageAsk, seq.crashOfferWait])
             clock(t)
         compare(seq.reopenSettings.interval, 0x7fffffff, "the timers are on the test's clock")
-        note(seq.appSettings, "appSettings")
-        note(seq.whatsNewDialog, "notes")
-        note(seq.crashOffer, "crash")
-        note(seq.usageDialog, "usage")
-        note(seq.updateDialog, "update")
+        note(seq.appSettings.get(), "appSettings")
+        note(seq.whatsNewDialog.get(), "notes")
+        note(seq.crashOffer.get(), "crash")
+        note(seq.usageDialog.get(), "usage")
+        note(seq.updateDialog.get(), "update")
 
         for (var step of row.steps) {
             advanceTo(step[0])

@@ -17,6 +17,7 @@ TestCase {
     Component { id: summaryComp; UsageSummaryDialog {} }
     Component { id: noticeComp; OpenNotice {} }
     Component { id: saveNoticeComp; SaveNotice {} }
+    Component { id: seqComp; StartupSequence {} }
 
     property var mock: null
 
@@ -82,6 +83,50 @@ TestCase {
         mouseClick(findChild(n.contentItem, "saveNoticeOk"))
         tryCompare(n, "visible", false)
         compare(mock.saveNotice, "")
+    }
+
+    // The start-up makes none of the notices: each is made the first time the backend has
+    // something for it, shows that first telling whole, and follows the backend from then on.
+    function test_notices_are_made_when_first_told_data() {
+        return [
+            { tag: "vantrel's own files", maker: "dataNoticeDialog", body: "dataNoticeBody",
+              tell: function() { mock.dataNotice = "Could not save presets.tsv (no room)." },
+              first: "Could not save presets.tsv (no room).",
+              again: function() { mock.dataNotice = "Could not save queue.tsv (no room)." },
+              second: "Could not save queue.tsv (no room)." },
+            { tag: "a save not made", maker: "saveNoticeDialog", body: "saveNoticeBody",
+              tell: function() { mock.saveNotice = "1 report could not be saved in /r (full): A." },
+              first: "1 report could not be saved in /r (full): A.",
+              again: function() { mock.saveNotice = "1 report could not be saved in /r (full): B." },
+              second: "1 report could not be saved in /r (full): B." },
+            { tag: "a place not opened", maker: "openNoticeDialog", body: "openNoticeBody",
+              tell: function() { mock.openRefused("/home/ana/Song") },
+              first: "No file manager or program on this computer opened \u201c/home/ana/Song\u201d. "
+                     + "Nothing is lost: open it from your file manager.",
+              again: function() { mock.openRefused("/home/ana/Song"); mock.openRefused("/home/ana/Reports") },
+              second: "No file manager or program on this computer opened these. Nothing is lost: open "
+                      + "them from your file manager.\n/home/ana/Song\n/home/ana/Reports" }
+        ]
+    }
+    function test_notices_are_made_when_first_told(data) {
+        mock.usageFeature = false
+        mock.checkUpdatesOnLaunch = false
+        var seq = createTemporaryObject(seqComp, testCase)
+        var maker = seq[data.maker]
+        verify(!maker.item, "nothing made before there is something to tell")
+        data.tell()
+        verify(!!maker.item, "made by the first telling")
+        var n = maker.item
+        tryCompare(n, "opened", true)
+        compare(findChild(n.contentItem, data.body).text, data.first)
+        mouseClick(findChild(n.contentItem, data.body.replace("Body", "Ok")))
+        tryCompare(n, "visible", false)
+        data.again()
+        tryCompare(n, "opened", true)
+        compare(maker.item, n, "the same window, kept")
+        compare(findChild(n.contentItem, data.body).text, data.second)
+        n.close()
+        tryCompare(n, "visible", false)
     }
 
     function test_a_folder_not_opened_is_told() {

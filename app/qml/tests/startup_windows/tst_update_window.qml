@@ -36,7 +36,7 @@ TestCase {
     function cleanup() {
         if (!seq)
             return
-        seq.updateDialog.close()
+        seq.updateDialog.get().close()
         seq.destroy()
         seq = null
         backend.skipVersion("")
@@ -67,23 +67,23 @@ TestCase {
             backend.skipVersion(row.version)
         win.updateWaiting = row.before
         var asked = testRig.requestsTo("/latest.json")
-        seq.updateDialog.checkQuietly()
-        verify(seq.updateDialog.asking)
-        tryCompare(seq.updateDialog, "asking", false, 10000)
+        seq.updateDialog.get().checkQuietly()
+        verify(seq.updateDialog.get().asking)
+        tryCompare(seq.updateDialog.get(), "asking", false, 10000)
         compare(testRig.requestsTo("/latest.json"), asked + 1)
         if (row.opens) {
-            tryCompare(seq.updateDialog, "visible", true)
-            compare(seq.updateDialog.state, "newer")
+            tryCompare(seq.updateDialog.get(), "visible", true)
+            compare(seq.updateDialog.get().state, "newer")
         } else {
             wait(100)
-            verify(!seq.updateDialog.visible, "no window for this answer")
+            verify(!seq.updateDialog.get().visible, "no window for this answer")
         }
         compare(win.updateWaiting, row.light)
     }
 
     function test_quiet_check_does_nothing_while_the_window_is_open() {
         testRig.serveRelease("1.0.2", "")
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "current", 10000)
         var asked = testRig.requestsTo("/latest.json")
@@ -95,7 +95,7 @@ TestCase {
 
     function test_check_fails_then_succeeds() {
         testRig.serveManifest(500, "down", 0)
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         compare(update.state, "checking")
         tryCompare(update, "state", "failed", 10000)
@@ -112,7 +112,7 @@ TestCase {
     // the reason is said in plain words, not in the network's.
     function test_try_again_shows_the_check() {
         testRig.serveManifest(500, "down", 0)
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         var held = update.minCheckMs
         update.minCheckMs = 3600000
         update.check()
@@ -143,7 +143,7 @@ TestCase {
     function test_stalled_check_closed_stays_closed() {
         // The answer stalls until the test ends the stall.
         testRig.serveManifest(200, "{\"version\": \"1.0.3\"}", 60000)
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryVerify(function() { return testRig.requestsTo("/latest.json") > 0 }, 10000)
         compare(update.state, "checking")
@@ -157,7 +157,7 @@ TestCase {
 
     function test_skip_this_version() {
         testRig.serveRelease("1.0.3", "")
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "newer", 10000)
         Clicks.whenPlaced(testCase, findChild(update.contentItem, "skipVersion"))
@@ -167,7 +167,7 @@ TestCase {
 
     function test_agreement_then_download() {
         testRig.serveRelease("1.0.3", "")
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "newer", 10000)
         Clicks.whenPlaced(testCase, findChild(update.contentItem, "downloadUpdate"))
@@ -190,7 +190,7 @@ TestCase {
     function test_download_that_does_not_match(row) {
         // A version of its own each: a download already checked is not fetched again.
         testRig.serveRelease(row.version, row.fault)
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "newer", 10000)
         update.download()
@@ -208,7 +208,7 @@ TestCase {
 
     function test_download_cancel() {
         testRig.serveRelease("1.0.6", "stall")
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "newer", 10000)
         update.download()
@@ -230,7 +230,7 @@ TestCase {
     // sends it: the bar shows the part that came while the rest is held back, then fills.
     function test_download_progress_fills_part_way_then_completes() {
         testRig.serveRelease("1.0.7", "pause", 60000)
-        var update = seq.updateDialog
+        var update = seq.updateDialog.get()
         update.check()
         tryCompare(update, "state", "newer", 10000)
         update.download()
@@ -271,22 +271,22 @@ TestCase {
         verify(dot)
         compare(dot.visible, false)
         testRig.serveRelease("1.0.3", "")
-        main.updateDialog.check()
+        main.updateDialog.get().check()
         tryCompare(main, "updateWaiting", true, 10000)
         verify(dot.visible)
-        compare(main.helpMenu.itemAt(2).text, "Check for updates… ●")
-        main.updateDialog.close()
+        compare(main.helpMenu.get().itemAt(2).text, "Check for updates… ●")
+        main.updateDialog.get().close()
         testRig.serveRelease("1.0.2", "")
-        main.updateDialog.check()
+        main.updateDialog.get().check()
         tryCompare(main, "updateWaiting", false, 10000)
         compare(dot.visible, false)
-        main.updateDialog.close()
+        main.updateDialog.get().close()
         testRig.serveManifest(500, "down", 0)
         main.updateWaiting = true
-        main.updateDialog.check()
-        tryCompare(main.updateDialog, "state", "failed", 10000)
+        main.updateDialog.get().check()
+        tryCompare(main.updateDialog.get(), "state", "failed", 10000)
         verify(main.updateWaiting, "a failed check leaves the light")
-        main.updateDialog.close()
+        main.updateDialog.get().close()
         tryCompare(Theme, "popupsOpen", 0)
     }
 }

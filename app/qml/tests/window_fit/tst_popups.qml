@@ -78,17 +78,17 @@ TestCase {
             ["about", function() { var d = win.dialog("aboutDialog"); d.open(); return d }],
             ["legal", function() { var d = win.dialog("legalDialog"); d.open(); return d }],
             ["shortcuts", function() { var d = win.dialog("shortcutsDialog"); d.open(); return d }],
-            ["app settings", function() { win.appSettings.open(); return win.appSettings }],
-            ["what's new", function() { win.whatsNewDialog.openAll(); return win.whatsNewDialog }],
-            ["usage question", function() { win.startup.usageDialog.open(); return win.startup.usageDialog }],
-            ["usage summary", function() { win.usageSummaryDialog.open(); return win.usageSummaryDialog }],
-            ["crash offer", function() { win.startup.crashOffer.open(); return win.startup.crashOffer }],
-            ["older sessions", function() { win.startup.olderDialog.open(); return win.startup.olderDialog }],
-            ["update", function() { win.updateDialog.open(); return win.updateDialog }],
+            ["app settings", function() { win.appSettings.get().open(); return win.appSettings.get() }],
+            ["what's new", function() { win.whatsNewDialog.get().openAll(); return win.whatsNewDialog.get() }],
+            ["usage question", function() { win.startup.usageDialog.get().open(); return win.startup.usageDialog.get() }],
+            ["usage summary", function() { win.usageSummaryDialog.get().open(); return win.usageSummaryDialog.get() }],
+            ["crash offer", function() { win.startup.crashOffer.get().open(); return win.startup.crashOffer.get() }],
+            ["older sessions", function() { win.startup.olderDialog.get().open(); return win.startup.olderDialog.get() }],
+            ["update", function() { win.updateDialog.get().open(); return win.updateDialog.get() }],
             ["feedback", function() { var d = win.dialog("reportDialog"); d.feedback = true; d.open(); return d }],
             ["problem report", function() { var d = win.dialog("problemDialog"); d.open(); return d }],
-            ["quit", function() { win.quitDialog.open(); return win.quitDialog }],
-            ["help menu", function() { var b = findChild(win, "helpBtn"); win.helpMenu.popup(b, 0, b.height + 4); return win.helpMenu }]
+            ["quit", function() { win.quitDialog.get().open(); return win.quitDialog.get() }],
+            ["help menu", function() { var b = findChild(win, "helpBtn"); win.helpMenu.get().popup(b, 0, b.height + 4); return win.helpMenu.get() }]
         ]
     }
 

@@ -98,6 +98,8 @@ QtObject {
     // The last usage summary and why it was not sent ("" when it was), as a test sets them.
     property string saveNotice: ""
     function dismissSaveNotice() { saveNotice = "" }
+    property string dataNotice: ""
+    function dismissDataNotice() { dataNotice = "" }
     property string lastSummary: ""
     property string lastNotSent: ""
     function lastUsageSummary() { return lastSummary }
