@@ -85,7 +85,8 @@ signals:
 private:
     // How a row's turn ends without a fresh report of its own.
     enum class Settle { fromCache, noReport, notChecked };
-    void queueRow(int row);
+    // The rows wait for a check: shown waiting, in one change of the queue.
+    void queueRows(const std::vector<int>& rows);
     void restartSweep();
     void tick();
     void startCheck(int row);

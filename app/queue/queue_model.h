@@ -89,11 +89,31 @@ public:
     bool rowMoved_(int from, int to);
 
     // Insertions and removals, announced by the operation that makes them around its change.
-    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void beginInsert(int first, int last) {
+        showHeldRows();
+        beginInsertRows(QModelIndex(), first, last);
+    }
     void endInsert() { endInsertRows(); }
-    void beginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void beginRemove(int first, int last) {
+        // Held rows that all leave are not shown at all.
+        if (heldFirst_ >= first && heldLast_ <= last) heldFirst_ = heldLast_ = -1;
+        showHeldRows();
+        beginRemoveRows(QModelIndex(), first, last);
+    }
     void endRemove() { endRemoveRows(); }
 
+    // While held, the rows told changed one by one (verdictChanged) are gathered and shown as
+    // one change of the rows between the first and the last of them: at the end of the
+    // outermost hold, or before rows come, go, move or are reset, so no index goes stale.
+    void holdRows() { ++held_; }
+    void releaseRows() {
+        if (held_ > 0 && --held_ == 0) showHeldRows();
+    }
+
 private:
+    void showHeldRows();
     Source* source_;
+    int held_ = 0;
+    int heldFirst_ = -1;
+    int heldLast_ = -1;
 };

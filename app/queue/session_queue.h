@@ -72,10 +72,11 @@ public:
     //
     // A Batch holds the announcements of everything done while it lives (changes, announce,
     // announceShownOnly) and makes one at the end of the outermost batch: saved when any of
-    // them asked for a save, else shown only.
+    // them asked for a save, else shown only. The rows whose verdicts it changed are shown to
+    // the model as one change of the rows between the first and the last of them.
     class Batch {
     public:
-        explicit Batch(SessionQueue& queue) : queue_(queue) { ++queue_.batchDepth_; }
+        explicit Batch(SessionQueue& queue) : queue_(queue) { queue_.beginBatch(); }
         ~Batch() { queue_.endBatch(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -83,6 +84,10 @@ public:
     private:
         SessionQueue& queue_;
     };
+    // A batch for a holder that cannot keep one on its stack (a run across its hand-offs):
+    // each holdChanges is ended by one releaseChanges.
+    void holdChanges() { beginBatch(); }
+    void releaseChanges() { endBatch(); }
 
     // Ticks of some rows, or of every row.
     void setTicked(const std::vector<int>& rows, bool on);
@@ -141,6 +146,22 @@ public:
     void setVerdict(int row, const Verdict& verdict);
     void setRowState(int row, vadodo::RowState state);
     void setRowNote(int row, const std::string& note);
+    // Many rows' verdicts in one change (a later one for a row wins): the model is told the
+    // rows between the first and the last that changed, once, and the change is announced
+    // once. Announced as saved when what queue.tsv keeps of a row changed (a verdict came,
+    // went or changed), else as shown only; `save` false announces it shown only whatever
+    // changed, for the states a run passes through (the run saves the queue at its end).
+    // A change that moves no row into or out of needing a look keeps the tallies counted.
+    struct RowVerdict {
+        int row = -1;
+        Verdict verdict;
+    };
+    void setVerdicts(const std::vector<RowVerdict>& verdicts, bool save = true);
+    // The rows' states, their notes and stamps kept; `clearNote`: their notes cleared.
+    void setRowStates(const std::vector<int>& rows, vadodo::RowState state, bool clearNote = false,
+                      bool save = true);
+    // A row's verdict as it stands (pending for a row outside the queue).
+    Verdict verdictOf(int row) const;
 
     // The marks the editing keeps changed on these rows, or on every row: they are shown again
     // and announced. The rows themselves did not change, so the revision stays.
@@ -283,11 +304,16 @@ private:
     // end of a batch when one is open).
     enum class Told { nothing, shownOnly, saved };
     void changed(Told how = Told::saved);
-    void tell(Told how);
+    // `keepsTallies`: the change moved nothing the tallies of verdicts and own settings count,
+    // so what was counted before it still holds after its announcement.
+    void tell(Told how, bool keepsTallies = false);
+    void carryTallies(std::uint64_t toldBefore);
+    void beginBatch();
     void endBatch();
     bool inQueue(int row) const { return row >= 0 && std::size_t(row) < doc_.rows.size(); }
     int batchDepth_ = 0;
     Told batchTold_ = Told::nothing;
+    bool batchKeepsTallies_ = true;
     bool reaperDirIsDefault_ = false;
     // Restored verdicts whose session files are compared with their stamps on a worker thread.
     struct StampedRow {

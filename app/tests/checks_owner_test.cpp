@@ -108,7 +108,10 @@ TEST(BackgroundCheck, PendingCountsDownAsTheSweepGoes) {
         const std::pair<int, int> now{b.checks.pending(), b.checks.sweepTotal()};
         if (seen.isEmpty() || seen.last() != now) seen.append(now);
     });
-    for (int i = 0; i < 3; ++i) b.queue.wantCheck(i);
+    {
+        SessionQueue::Batch batch(b.queue);  // the rows come in one change, as an add makes them
+        for (int i = 0; i < 3; ++i) b.queue.wantCheck(i);
+    }
     EXPECT_EQ(b.checks.pending(), 3);
     ASSERT_TRUE(wait_until([&] { return !seen.isEmpty() && seen.last() == std::pair<int, int>{0, 0}; }));
 
