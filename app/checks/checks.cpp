@@ -134,22 +134,24 @@ void Checks::schedule(int row, bool again) {
             (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)))
             return;  // the verdict still describes the file
     }
-    queueRows({row});
+    queueRows(std::vector<int>(1, row));
 }
 
 void Checks::queueRows(const std::vector<int>& rows) {
     CheckState& c = work_.checks;
     const std::size_t waiting = c.preflightQueue.size();
-    // The sweep counts the rows at once, so the change shown with them is never a sweep of
-    // fewer rows than wait; the sweep is made afresh at the next turn.
+    // The sweep's total counts the rows at once, so the change shown with them is never a
+    // sweep of fewer rows than wait; the sweep is made afresh at the next turn.
     for (int row : rows) {
         if (row < 0 || std::size_t(row) >= queue_.queue().rows.size()) continue;
         c.preflightQueue.push_back(row);
-        ++c.sweepCounts[queue_.queue().rows[std::size_t(row)].path];
         ++c.sweepTotal;
     }
     if (c.preflightQueue.size() == waiting) return;
-    queue_.setRowStates(rows, vadodo::RowState::checking);
+    if (rows.size() == 1)
+        queue_.setRowState(rows.front(), vadodo::RowState::checking);
+    else
+        queue_.setRowStates(rows, vadodo::RowState::checking);
     sweepTimer_.start();
     if (!preflightTimer_.isActive()) preflightTimer_.start();
 }
@@ -233,20 +235,21 @@ void Checks::checkQueueAgain() {
     if (lock_.converting() || queue_.doc().rows.empty()) return;
     stopCheck();
     work_.reports.previewCache.clear();
-    // Every stamp goes; the rows between pending and a verdict are pending again and wait.
+    // Every stamp goes; the rows between pending and a verdict lose their verdicts and wait.
     SessionQueue::Batch batch(queue_);
     std::vector<SessionQueue::RowVerdict> dropped;
+    dropped.reserve(queue_.queue().rows.size());
     std::vector<int> again;
     for (std::size_t i = 0; i < queue_.queue().rows.size(); ++i) {
         const vadodo::QueueRow& r = queue_.queue().rows[i];
         if (r.provisional) continue;
         reports_.forget(r.path);
-        SessionQueue::Verdict v{vadodo::RowState(r.state), r.note, 0, 0};
         if (r.state >= int(vadodo::RowState::pending) && r.state <= int(vadodo::RowState::attention)) {
-            v = {vadodo::RowState::pending, {}, 0, 0};
+            dropped.push_back({int(i), {vadodo::RowState::checking, {}, 0, 0}});
             again.push_back(int(i));
+        } else if (r.session_size != 0 || r.session_mtime != 0) {
+            dropped.push_back({int(i), {vadodo::RowState(r.state), r.note, 0, 0}});
         }
-        dropped.push_back({int(i), std::move(v)});
     }
     queue_.setVerdicts(dropped);
     queueRows(again);

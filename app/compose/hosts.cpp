@@ -131,7 +131,14 @@ bool ProblemReportsHost::openUrl(const QUrl& url) { return o.owners.shell->openU
 
 const vadodo::Queue& RunQueueHost::runQueue() const { return o.owners.queue->queue(); }
 void RunQueueHost::setRowState(int row, vadodo::RowState state, const std::string& note) {
-    SessionQueue::Verdict v = o.owners.queue->verdictOf(row);
+    SessionQueue& q = *o.owners.queue;
+    if (!in_queue(q, row)) return;
+    const std::string& now = q.queue().rows[std::size_t(row)].note;
+    if (note == now || note.empty()) {
+        q.setRowState(row, state, note.empty(), false);
+        return;
+    }
+    SessionQueue::Verdict v = q.verdictOf(row);
     v.state = state;
     v.note = note;
     o.owners.queue->setVerdicts({{row, std::move(v)}}, false);

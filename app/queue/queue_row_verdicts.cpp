@@ -43,22 +43,34 @@ void SessionQueue::setVerdicts(const std::vector<RowVerdict>& verdicts, bool sav
     if (any) tell(save && kept ? Told::saved : Told::shownOnly, !tallies);
 }
 
+// The row's state (and note, when cleared) set in place; false when it had them already.
+bool SessionQueue::putRowState(int row, std::int32_t state, bool clearNote, bool& kept, bool& tallies) {
+    if (!inQueue(row)) return false;
+    vadodo::QueueRow& r = doc_.rows[std::size_t(row)];
+    if (r.state == state && (!clearNote || r.note.empty())) return false;
+    kept = kept || holds_verdict(r.state) || holds_verdict(state);
+    tallies = tallies || needs_look(r.state) != needs_look(state);
+    r.state = state;
+    if (clearNote) r.note.clear();
+    model_.verdictChanged(row);
+    return true;
+}
+
 void SessionQueue::setRowStates(const std::vector<int>& rows, vadodo::RowState state, bool clearNote, bool save) {
-    std::vector<RowVerdict> verdicts;
-    verdicts.reserve(rows.size());
-    for (int row : rows) {
-        if (!inQueue(row)) continue;
-        Verdict v = verdictOf(row);
-        v.state = state;
-        if (clearNote) v.note.clear();
-        verdicts.push_back({row, std::move(v)});
-    }
-    setVerdicts(verdicts, save);
+    bool any = false, kept = false, tallies = false;
+    model_.holdRows();
+    for (int row : rows) any = putRowState(row, std::int32_t(state), clearNote, kept, tallies) || any;
+    model_.releaseRows();
+    if (any) tell(save && kept ? Told::saved : Told::shownOnly, !tallies);
+}
+
+void SessionQueue::setRowState(int row, vadodo::RowState state, bool clearNote, bool save) {
+    bool kept = false, tallies = false;
+    if (putRowState(row, std::int32_t(state), clearNote, kept, tallies))
+        tell(save && kept ? Told::saved : Told::shownOnly, !tallies);
 }
 
 void SessionQueue::setVerdict(int row, const Verdict& verdict) { setVerdicts({{row, verdict}}); }
-
-void SessionQueue::setRowState(int row, vadodo::RowState state) { setRowStates({row}, state); }
 
 void SessionQueue::setRowNote(int row, const std::string& note) {
     if (!inQueue(row)) return;

@@ -144,7 +144,8 @@ public:
         std::int64_t sessionMtime = 0;
     };
     void setVerdict(int row, const Verdict& verdict);
-    void setRowState(int row, vadodo::RowState state);
+    // `clearNote` and `save` as for setRowStates below.
+    void setRowState(int row, vadodo::RowState state, bool clearNote = false, bool save = true);
     void setRowNote(int row, const std::string& note);
     // Many rows' verdicts in one change (a later one for a row wins): the model is told the
     // rows between the first and the last that changed, once, and the change is announced
@@ -311,6 +312,7 @@ private:
     void beginBatch();
     void endBatch();
     bool inQueue(int row) const { return row >= 0 && std::size_t(row) < doc_.rows.size(); }
+    bool putRowState(int row, std::int32_t state, bool clearNote, bool& kept, bool& tallies);
     int batchDepth_ = 0;
     Told batchTold_ = Told::nothing;
     bool batchKeepsTallies_ = true;
