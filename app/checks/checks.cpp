@@ -134,24 +134,26 @@ void Checks::schedule(int row, bool again) {
             (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)))
             return;  // the verdict still describes the file
     }
-    queueRows(std::vector<int>(1, row));
+    queueRow(row);
+}
+
+void Checks::queueRow(int row) {
+    if (row < 0 || std::size_t(row) >= queue_.queue().rows.size()) return;
+    work_.checks.preflightQueue.push_back(row);
+    queue_.setRowState(row, vadodo::RowState::checking);
+    sweepTimer_.start();
+    if (!preflightTimer_.isActive()) preflightTimer_.start();
 }
 
 void Checks::queueRows(const std::vector<int>& rows) {
     CheckState& c = work_.checks;
     const std::size_t waiting = c.preflightQueue.size();
-    // The sweep's total counts the rows at once, so the change shown with them is never a
-    // sweep of fewer rows than wait; the sweep is made afresh at the next turn.
-    for (int row : rows) {
-        if (row < 0 || std::size_t(row) >= queue_.queue().rows.size()) continue;
-        c.preflightQueue.push_back(row);
-        ++c.sweepTotal;
-    }
+    // The sweep is made afresh at the next turn; until then its total is at least the rows
+    // waiting (sweepTotal).
+    for (int row : rows)
+        if (row >= 0 && std::size_t(row) < queue_.queue().rows.size()) c.preflightQueue.push_back(row);
     if (c.preflightQueue.size() == waiting) return;
-    if (rows.size() == 1)
-        queue_.setRowState(rows.front(), vadodo::RowState::checking);
-    else
-        queue_.setRowStates(rows, vadodo::RowState::checking);
+    queue_.setRowStates(rows, vadodo::RowState::checking);
     sweepTimer_.start();
     if (!preflightTimer_.isActive()) preflightTimer_.start();
 }
