@@ -84,13 +84,6 @@ QHash<int, QByteArray> QueueModel::roleNames() const {
     };
 }
 
-void QueueModel::rowChanged(int row) {
-    source_->bumpQueueRev();
-    if (row < 0 || row >= rowCount()) return;
-    const QModelIndex i = index(row);
-    emit dataChanged(i, i, {});
-}
-
 void QueueModel::verdictChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
     if (held_ > 0) {

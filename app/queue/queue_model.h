@@ -53,8 +53,6 @@ public:
         virtual int sharedCount(int row) const = 0;
         virtual QString overridesText(int row) const = 0;
         virtual bool queueMarked(int row) const = 0;
-        // The revision of the rows and destinations moves on.
-        virtual void bumpQueueRev() = 0;
         // Moves a row in the queue itself, inside the model's move notification.
         virtual void moveQueueRow(int from, int to) = 0;
 
@@ -69,8 +67,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Every role of one row changed; moves the queue's revision on.
-    void rowChanged(int row);
     // One row's verdict changed (its state, note or stamp): every role of the row is read
     // again, but the revision stays, since no output name, destination or tick moved and the
     // collisions and shared-media counts of the revision still hold.

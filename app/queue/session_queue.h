@@ -39,7 +39,8 @@ public:
     SessionQueue(Host* host, std::string file, QObject* parent = nullptr);
     ~SessionQueue() override;
 
-    vadodo::Queue& doc() { return doc_; }
+    // The document, read only: its rows change through the operations below.
+    const vadodo::Queue& doc() const { return doc_; }
     const vadodo::Queue& queue() const override { return doc_; }
     QueueModel& model() { return model_; }
     // The row fails with the message, shown at once; a row outside the queue is left alone.
@@ -48,8 +49,6 @@ public:
     // The revision of the rows and destinations: every edit of them moves it on, and what is
     // worked out of the whole queue is kept for one revision.
     std::uint32_t rev() const { return rev_; }
-    void bumpQueueRev() override { ++rev_; }
-    void moveQueueRow(int from, int to) override { doc_.move_row(std::uint64_t(from), std::uint64_t(to)); }
 
     // The queue changed: queueChanged, and queue.tsv saved 600 ms after the first change of a
     // burst. announceShownOnly: only what the window shows changed; a save already waiting
@@ -300,6 +299,9 @@ signals:
     void bulkQueueChangeChanged();
 
 private:
+    // Inside the model's move notification.
+    void moveQueueRow(int from, int to) override { doc_.move_row(std::uint64_t(from), std::uint64_t(to)); }
+    void bumpQueueRev() { ++rev_; }
     std::string text() const;
     // A change of the rows made: the revision moves on and the change is announced (at the
     // end of a batch when one is open).
