@@ -80,7 +80,7 @@ TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
     vantrel_test::WholeApp b;
     put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    b.editQueueForTest().rows[1].checked = false;
+    b.sessionQueue().setTicked({1}, false);
     b.copyCheckedPaths();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/s/a.ptx\n/s/c.ptx"));
     b.setQueueMarked(2, true);
@@ -119,7 +119,7 @@ TEST(Adding, LibraryClickAddsRemovesNudgesOrShowsCopies) {
     EXPECT_EQ(b.queueCurrent(), 1);
 
     // A name of its own keeps the row in; the view is told to show it.
-    b.editQueueForTest().rows[0].name_override = "Mine";
+    b.sessionQueue().setRowName(0, "Mine");
     b.toggleInQueue(1);
     EXPECT_EQ(b.queueForTest().rows.size(), 2u);
     ASSERT_EQ(nudged.count(), 1);
@@ -224,8 +224,8 @@ TEST(Destinations, CollisionsCountRowsWritingOneProject) {
         vantrel_test::WholeApp b;
         put_rows(b, c.paths);
         for (std::size_t i = 0; i < c.paths.size(); ++i) {
-            b.editQueueForTest().rows[i].name_override = c.names[i];
-            b.editQueueForTest().rows[i].checked = c.ticked[i];
+            b.sessionQueue().setRowName(int(i), c.names[i]);
+            b.sessionQueue().setTicked({int(i)}, c.ticked[i]);
         }
         EXPECT_EQ(b.collisionCount(), c.count) << c.what;
         EXPECT_EQ(b.collisionRowCount(), c.rows) << c.what;

@@ -441,7 +441,7 @@ TEST(RealConverter, AReportNamePast255BytesIsShortenedAndFound) {
     set_converter(b, vantrel_test::sesquin_path());
     add_row(b, folder + QStringLiteral("/Demo.ptx"));
     const std::string long_name(245, 'L');  // "<name>.rpp" fits; "<name>-vantrel-report.txt" does not
-    b.editQueueForTest().rows[0].name_override = long_name;
+    b.sessionQueue().setRowName(0, long_name);
     b.schedulePreflight(0);
     ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
     EXPECT_EQ(state(b, 0), kReady) << row(b, 0).note;

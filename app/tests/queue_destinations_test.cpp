@@ -52,7 +52,7 @@ std::string write_protected(const char* name) {
 TEST(Destinations, ReservedDeviceNamesAndEmptyNamesAreMadeSafe) {
     Dest b;
     b.put_rows({"/s/CON.ptx", "/s/x.ptx"});
-    vantrel_test::QueueEdit(b.q).rows[1].name_override = ". . ";
+    b.q.setRowName(1, ". . ");
     EXPECT_EQ(b.e.rowDisplayName(0), QStringLiteral("CON_"));
     EXPECT_EQ(b.q.doc().resolve_out(0), "/s/CON_/CON_.rpp");
     EXPECT_EQ(b.e.rowDisplayName(1), QStringLiteral("untitled"));
@@ -112,7 +112,7 @@ TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
     ASSERT_TRUE(QFile::link(victim, open + QStringLiteral("/.vantrel-write-test")));
     Dest b;
     b.put_rows({"/s/A.ptx"});
-    vantrel_test::QueueEdit(b.q).rows[0].dest_override = open.toStdString();
+    b.q.setRowDestinations({0}, open.toStdString());
     b.e.checkDestinations();
     EXPECT_EQ(b.q.doc().rows[0].state, 0);
     QFile f(victim);

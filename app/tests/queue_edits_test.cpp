@@ -87,7 +87,7 @@ TEST(Editing, PlainCopyKeepsTheRenameAndWaits) {
     Edits b;
     b.put_rows({"A", "B"});
     b.e.setRowName(0, QStringLiteral("Take"));
-    vantrel_test::QueueEdit(b.q).rows[0].checked = false;
+    b.q.setTicked({0}, false);
     vantrel_test::QueueEdit(b.q).rows[0].note = "old note";
     b.e.duplicateRow(0);
     const auto& rows = b.q.doc().rows;
@@ -129,7 +129,7 @@ TEST(Editing, SortOrdersNaturallyAndKeepsEqualRowsInPlace) {
     for (const Case& c : cases) {
         Edits b;
         b.put_rows({"/a/Song 2.ptx", "/a/Song 10.ptx", "/c/song 1.ptx", "/c/song 2.ptx", "/a/b/x.ptx"});
-        if (c.key == 0 || c.key == 9) vantrel_test::QueueEdit(b.q).rows[4].name_override = "zzz";
+        if (c.key == 0 || c.key == 9) b.q.setRowName(4, "zzz");
         b.e.sortQueue(c.key, c.descending);
         Names got;
         for (const vadodo::QueueRow& r : b.q.doc().rows) got.push_back(r.stem == "x" ? "b/x" : r.stem);
@@ -160,7 +160,7 @@ TEST(Editing, RenameIsTrimmedCutAndClearedByTheStem) {
     for (const Case& c : cases) {
         Edits b;
         b.put_rows({"Song"});
-        vantrel_test::QueueEdit(b.q).rows[0].name_override = "Earlier";
+        b.q.setRowName(0, "Earlier");
         QSignalSpy updated(&b.e, &QueueEditing::rowUpdated);
         b.e.setRowName(0, c.typed);
         EXPECT_EQ(b.q.doc().rows[0].name_override, c.want) << c.typed.toStdString();
@@ -199,7 +199,7 @@ TEST(Editing, KeyboardRemovalMarksTheRowThatTookThePlace) {
 TEST(Editing, RemoveDuplicatesKeepsTheFirstWithTheBulkFlagUpForOneTurn) {
     Edits b;
     b.put_rows({"/s/A.ptx", "/s/a.ptx", "/s/B.ptx", "/s/A.ptx", "/s/A.ptx"});
-    vantrel_test::QueueEdit(b.q).rows[4].checked = false;  // unticked rows stay
+    b.q.setTicked({4}, false);  // unticked rows stay
     QSignalSpy bulk(&b.q, &SessionQueue::bulkQueueChangeChanged);
     b.e.removeDuplicates();
     EXPECT_EQ(b.q.doc().rows.size(), 3u);
@@ -354,7 +354,7 @@ TEST(Editing, ALibrarySessionPressedAddsShowsNudgesOrTakesItsRowAway) {
         SCOPED_TRACE(c.name);
         Edits b;
         b.put_rows(c.rows);
-        if (c.ownName) vantrel_test::QueueEdit(b.q).rows[0].name_override = "Renamed";
+        if (c.ownName) b.q.setRowName(0, "Renamed");
         b.lock.setConverting(c.converting);
         b.lock.setPaused(c.paused);
         QSignalSpy nudged(&b.e, &QueueEditing::rowNudged);

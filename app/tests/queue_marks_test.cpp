@@ -115,8 +115,8 @@ TEST(Marks, FindCountsNextAndRuns) {
     // Rows holding "mix": 0, 1, 2, 5, 7, 8 (by stem or by output name).
     b.put_rows({"/s/Mix a.ptx", "/s/mix b.ptx", "/s/MIX c.ptx", "/s/d.ptx", "/s/e.ptx", "/s/f mix.ptx",
                 "/s/g.ptx", "/s/h.ptx", "/s/i.ptx"});
-    vantrel_test::QueueEdit(b.q).rows[7].name_override = "Final Mix";
-    vantrel_test::QueueEdit(b.q).rows[8].name_override = "Remix";
+    b.q.setRowName(7, "Final Mix");
+    b.q.setRowName(8, "Remix");
     EXPECT_EQ(b.e.findCount(QStringLiteral(" MIX ")), 6);
     EXPECT_EQ(b.e.findCount(QStringLiteral("  ")), 0);
     EXPECT_EQ(ints(b.e.findRuns(QStringLiteral("mix"))), (std::vector<int>{0, 3, 5, 1, 7, 2}));
@@ -137,7 +137,7 @@ TEST(Marks, AttentionRowsAndTheBulkFlag) {
     b.put_rows({"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
     vantrel_test::QueueEdit(b.q).rows[0].state = 3;
     vantrel_test::QueueEdit(b.q).rows[2].state = 3;
-    vantrel_test::QueueEdit(b.q).rows[2].checked = false;
+    b.q.setTicked({2}, false);
     EXPECT_EQ(b.q.attentionRowCount(), 2);
     EXPECT_EQ(b.q.attentionCount(), 1);
     EXPECT_EQ(b.e.nextAttentionRow(0), 2);

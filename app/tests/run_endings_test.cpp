@@ -302,7 +302,7 @@ TEST(ConvertKey, GreyWithTheReasonWhenNoTickedRowCanBeWritten) {
     b->checkDestinations();
     EXPECT_EQ(b->unwritableWhy(), QString());
     // An unticked row does not count either way.
-    b->editQueueForTest().rows[1].checked = false;
+    b->sessionQueue().setTicked({1}, false);
     b->checkDestinations();
     EXPECT_FALSE(b->unwritableWhy().isEmpty());
 }

@@ -244,7 +244,7 @@ TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
         set_converter(b, conv);
         const QString session = make_fake_session(base, QStringLiteral("Song"), QStringLiteral("hang"));
         add_row(b, session);
-        if (c == SessionFolder) b.editQueueForTest().rows[0].dest_override = u(base);
+        if (c == SessionFolder) b.sessionQueue().setRowDestinations({0}, u(base));
         const QString out = q(b.queueForTest().resolve_out(0));
         const QString project_dir = QFileInfo(out).absolutePath();
         const QString old_file = project_dir + QStringLiteral("/older.txt");

@@ -158,7 +158,7 @@ TEST(RowEditCancel, WithoutARunTheQueueComesBackWhole) {
 TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
     vantrel_test::WholeApp b;
     put_rows(b, {"Song", "/s/Song 2.ptx", "/s/Other.ptx"});
-    b.editQueueForTest().rows[2].name_override = "Mix";
+    b.sessionQueue().setRowName(2, "Mix");
     EXPECT_EQ(b.rowBaseName(0), QStringLiteral("Song"));
     EXPECT_EQ(b.rowBaseName(2), QStringLiteral("Mix"));
     EXPECT_EQ(b.rowBaseName(5), QString());
@@ -195,7 +195,7 @@ TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
     // The copy's project is made safe as every project name is.
     b.editQueueForTest().settings.suffix.clear();
     b.editQueueForTest().rows[0].overrides.clear();
-    b.editQueueForTest().rows[2].name_override = "A-B";
+    b.sessionQueue().setRowName(2, "A-B");
     EXPECT_TRUE(b.outputTaken(2, QStringLiteral("A:B")));
 }
 
