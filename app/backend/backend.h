@@ -985,8 +985,6 @@ public:
     void destinationsChanged();
     // The rows an action on `row` applies to: the marks when it is marked, else the row.
     QList<int> selectionFor(int row) const;
-    // Moves on the revision of the queue's rows and destinations.
-    void bumpQueueRev();
     // The collisions of the queue as it is now, shared by every reader of one revision.
     const vadodo::CollisionIndex& collisionIndex() const;
     // Tells the window the queue changed in what it shows only (what queue.tsv holds is as it

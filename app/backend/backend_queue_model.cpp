@@ -8,7 +8,6 @@ QueueModel* Backend::queueModel() const { return &queue_->model(); }
 // What the rest of Backend and the tests read of the queue.
 const vadodo::Queue& Backend::queue() const { return queue_->queue(); }
 bool Backend::reaperDirIsDefault() const { return queue_->reaperDirIsDefault(); }
-void Backend::bumpQueueRev() { queue_->bumpQueueRev(); }
 const vadodo::CollisionIndex& Backend::collisionIndex() const { return queue_->collisionIndex(); }
 QString Backend::stateText(int i) const { return queue_->stateText(i); }
 

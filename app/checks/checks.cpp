@@ -127,7 +127,7 @@ Checks::~Checks() = default;
 
 void Checks::schedule(int row, bool again) {
     if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return;
-    vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+    const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
     if (!again && r.session_mtime != 0) {
         long long size = -1, mtime = -1;
         if (vadodo::file_stat(r.path, size, mtime) && size == r.session_size && mtime == r.session_mtime &&
@@ -138,10 +138,22 @@ void Checks::schedule(int row, bool again) {
 }
 
 void Checks::queueRow(int row) {
-    if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return;
-    queue_.doc().rows[std::size_t(row)].state = int(vadodo::RowState::checking);
-    queue_.model().verdictChanged(row);
+    if (row < 0 || std::size_t(row) >= queue_.queue().rows.size()) return;
     work_.checks.preflightQueue.push_back(row);
+    queue_.setRowState(row, vadodo::RowState::checking);
+    sweepTimer_.start();
+    if (!preflightTimer_.isActive()) preflightTimer_.start();
+}
+
+void Checks::queueRows(const std::vector<int>& rows) {
+    CheckState& c = work_.checks;
+    const std::size_t waiting = c.preflightQueue.size();
+    // The sweep is made afresh at the next turn; until then its total is at least the rows
+    // waiting (sweepTotal).
+    for (int row : rows)
+        if (row >= 0 && std::size_t(row) < queue_.queue().rows.size()) c.preflightQueue.push_back(row);
+    if (c.preflightQueue.size() == waiting) return;
+    queue_.setRowStates(rows, vadodo::RowState::checking);
     sweepTimer_.start();
     if (!preflightTimer_.isActive()) preflightTimer_.start();
 }
@@ -153,14 +165,14 @@ void Checks::unschedule(int row) {
 
 void Checks::retryFailedRows() {
     if (lock_.converting()) return;
-    for (std::size_t i = 0; i < queue_.doc().rows.size(); ++i) {
-        vadodo::QueueRow& r = queue_.doc().rows[i];
-        if (!is_state(r, vadodo::RowState::failed)) continue;
-        r.state = int(vadodo::RowState::pending);
-        r.note.clear();
-        queue_.model().verdictChanged(int(i));
-        schedule(int(i));
-    }
+    // A failed row holds no verdict that could still describe its file: each waits again.
+    std::vector<int> failed;
+    for (std::size_t i = 0; i < queue_.queue().rows.size(); ++i)
+        if (is_state(queue_.queue().rows[i], vadodo::RowState::failed)) failed.push_back(int(i));
+    if (failed.empty()) return;
+    SessionQueue::Batch batch(queue_);
+    queue_.setRowStates(failed, vadodo::RowState::pending, true);
+    queueRows(failed);
 }
 
 void Checks::rebuild() {
@@ -225,17 +237,24 @@ void Checks::checkQueueAgain() {
     if (lock_.converting() || queue_.doc().rows.empty()) return;
     stopCheck();
     work_.reports.previewCache.clear();
-    for (std::size_t i = 0; i < queue_.doc().rows.size(); ++i) {
-        vadodo::QueueRow& r = queue_.doc().rows[i];
+    // Every stamp goes; the rows between pending and a verdict lose their verdicts and wait.
+    SessionQueue::Batch batch(queue_);
+    std::vector<SessionQueue::RowVerdict> dropped;
+    dropped.reserve(queue_.queue().rows.size());
+    std::vector<int> again;
+    for (std::size_t i = 0; i < queue_.queue().rows.size(); ++i) {
+        const vadodo::QueueRow& r = queue_.queue().rows[i];
         if (r.provisional) continue;
         reports_.forget(r.path);
-        r.session_mtime = 0;
-        r.session_size = 0;
-        if (r.state < int(vadodo::RowState::pending) || r.state > int(vadodo::RowState::attention)) continue;
-        r.state = int(vadodo::RowState::pending);
-        r.note.clear();
-        schedule(int(i));
+        if (r.state >= int(vadodo::RowState::pending) && r.state <= int(vadodo::RowState::attention)) {
+            dropped.push_back({int(i), {vadodo::RowState::checking, {}, 0, 0}});
+            again.push_back(int(i));
+        } else if (r.session_size != 0 || r.session_mtime != 0) {
+            dropped.push_back({int(i), {vadodo::RowState(r.state), r.note, 0, 0}});
+        }
     }
+    queue_.setVerdicts(dropped);
+    queueRows(again);
     rebuild();
     sweepTimer_.start();
     queue_.announce();
@@ -389,10 +408,7 @@ void Checks::onCheckDone() {
                 failure_reason(console, vadodo::read_converter_output(console).error);
             const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
                               why.text.startsWith(QLatin1String("Could not "));
-            if (said && !why.text.isEmpty()) {
-                queue_.doc().rows[std::size_t(row)].note = u(why.text);
-                queue_.model().verdictChanged(row);
-            }
+            if (said && !why.text.isEmpty()) queue_.setRowNote(row, u(why.text));
         }
     }
 
@@ -409,36 +425,36 @@ void Checks::onCheckDone() {
 // later; a row that could not be checked at all (no converter, or a run going) stays pending.
 // Nothing that was not checked ever shows as ready.
 void Checks::settleChecked(int row, Settle how) {
-    vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
-    const SeededReport& verdict = reports_.seeded(r.path);
+    const std::string& path = queue_.queue().rows[std::size_t(row)].path;
+    const SeededReport& verdict = reports_.seeded(path);
     if (how == Settle::fromCache && !verdict.hasReport) how = Settle::notChecked;
+    SessionQueue::Verdict v = queue_.verdictOf(row);
     switch (how) {
     case Settle::fromCache: {
         const bool look = !verdict.look.isEmpty();
-        r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
-        r.note = look ? u(verdict.look.first()) : std::string();
+        v.state = look ? vadodo::RowState::attention : vadodo::RowState::ready;
+        v.note = look ? u(verdict.look.first()) : std::string();
         long long size = -1, mtime = -1;
-        if (vadodo::file_stat(r.path, size, mtime)) {
-            r.session_size = size;
-            r.session_mtime = mtime;
+        if (vadodo::file_stat(path, size, mtime)) {
+            v.sessionSize = size;
+            v.sessionMtime = mtime;
         }
         break;
     }
     case Settle::noReport: {
         // An older report no longer describes the file: its counts must not show.
-        reports_.forget(r.path, true);
-        r.state = int(vadodo::RowState::attention);
-        r.note = kNoCheckReport;
-        r.session_size = 0;
-        r.session_mtime = 0;
+        reports_.forget(path, true);
+        v = {vadodo::RowState::attention, kNoCheckReport, 0, 0};
         break;
     }
     case Settle::notChecked:
-        r.state = int(vadodo::RowState::pending);
-        r.note.clear();
+        v.state = vadodo::RowState::pending;
+        v.note.clear();
         break;
     }
-    queue_.model().verdictChanged(row);
+    // The verdict and the sweep's progress, in one announcement.
+    SessionQueue::Batch batch(queue_);
+    queue_.setVerdict(row, v);
     queue_.announce();
 }
 
@@ -621,15 +637,15 @@ void Checks::onReportFinished() {
             QString text;
             if (read) {
                 text = previewBody(row, report);
-                vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
+                const vadodo::QueueRow& r = queue_.queue().rows[std::size_t(row)];
                 reports_.remember(r.path, parse_report_text(report));
                 if (is_state(r, vadodo::RowState::ready) || is_state(r, vadodo::RowState::attention)) {
                     const SeededReport& verdict = reports_.seeded(r.path);
                     const bool look = verdict.hasReport && !verdict.look.isEmpty();
-                    r.state = int(look ? vadodo::RowState::attention : vadodo::RowState::ready);
-                    r.note = look ? u(verdict.look.first()) : std::string();
-                    queue_.model().verdictChanged(row);
-                    queue_.announce();
+                    SessionQueue::Verdict v = queue_.verdictOf(row);
+                    v.state = look ? vadodo::RowState::attention : vadodo::RowState::ready;
+                    v.note = look ? u(verdict.look.first()) : std::string();
+                    queue_.setVerdict(row, v);
                 }
             } else {
                 text = QStringLiteral("The converter did not produce a report for this session.\n\n"

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -46,9 +47,10 @@ public:
     void stopCheck();
     // A run starts: the check under way ends and no row waits any more.
     void stopForRun();
-    // The rows still waiting, and the rows of the sweep under way.
+    // The rows still waiting, and the rows of the sweep under way: never fewer than wait, also
+    // for rows that came in since the sweep was made.
     int pending() const { return int(work_.checks.preflightQueue.size()); }
-    int sweepTotal() const { return work_.checks.sweepTotal; }
+    int sweepTotal() const { return std::max(work_.checks.sweepTotal, pending()); }
 
     // ---- report previews and saved reports ----
     void previewReport(int row);
@@ -85,7 +87,9 @@ signals:
 private:
     // How a row's turn ends without a fresh report of its own.
     enum class Settle { fromCache, noReport, notChecked };
+    // The row, or the rows, wait for a check: shown waiting, in one change of the queue.
     void queueRow(int row);
+    void queueRows(const std::vector<int>& rows);
     void restartSweep();
     void tick();
     void startCheck(int row);

@@ -129,8 +129,22 @@ bool ProblemReportsHost::openUrl(const QUrl& url) { return o.owners.shell->openU
 
 // ---- what a run reads of the queue ----
 
-vadodo::Queue& RunQueueHost::runQueue() { return o.owners.queue->doc(); }
-void RunQueueHost::rowStateShown(int row) { o.owners.queue->model().verdictChanged(row); }
+const vadodo::Queue& RunQueueHost::runQueue() const { return o.owners.queue->queue(); }
+void RunQueueHost::setRowState(int row, vadodo::RowState state, const std::string& note) {
+    SessionQueue& q = *o.owners.queue;
+    if (!in_queue(q, row)) return;
+    const std::string& now = q.queue().rows[std::size_t(row)].note;
+    if (note == now || note.empty()) {
+        q.setRowState(row, state, note.empty(), false);
+        return;
+    }
+    SessionQueue::Verdict v = q.verdictOf(row);
+    v.state = state;
+    v.note = note;
+    o.owners.queue->setVerdicts({{row, std::move(v)}}, false);
+}
+void RunQueueHost::holdChanges() { o.owners.queue->holdChanges(); }
+void RunQueueHost::releaseChanges() { o.owners.queue->releaseChanges(); }
 void RunQueueHost::allRowsShown() { o.owners.queue->model().allRowsChanged(); }
 void RunQueueHost::failRow(int row, const QString& message) { o.owners.queue->failRow(row, message); }
 // The journal's converted row, whose record the history already holds.

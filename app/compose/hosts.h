@@ -69,8 +69,10 @@ struct ServiceHost final : Service::Host {
 
 struct RunQueueHost final : RunQueue {
     explicit RunQueueHost(const Over& over) : o(over) {}
-    vadodo::Queue& runQueue() override;
-    void rowStateShown(int row) override;
+    const vadodo::Queue& runQueue() const override;
+    void setRowState(int row, vadodo::RowState state, const std::string& note) override;
+    void holdChanges() override;
+    void releaseChanges() override;
     void allRowsShown() override;
     void failRow(int row, const QString& message) override;
     void dropConvertedRow(int row) override;

@@ -241,6 +241,8 @@ void Owners::loadQueue(const std::function<void()>& meanwhile) {
                        [this](int row) { queue->wantCheck(row, true); }, whole ? &lines_read.counts : nullptr);
     dataFiles->keepLines("queue.tsv", read.unusable, read.unusableCount);
     if (!read.held) return;
+    // The rows waiting for their checks and the restored rows are one announcement.
+    SessionQueue::Batch batch(*queue);
     for (int row : read.toCheck) queue->wantCheck(row, true);
     editing->sizeRestoredMediaLater(std::move(read.sessions));
     library->libraryModel()->refreshQueueMarks();

@@ -2,6 +2,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <utility>
+
 #include "common/seeded_report.h"
 #include "queue.h"
 
@@ -81,20 +84,25 @@ QHash<int, QByteArray> QueueModel::roleNames() const {
     };
 }
 
-void QueueModel::rowChanged(int row) {
-    source_->bumpQueueRev();
+void QueueModel::verdictChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
+    if (held_ > 0) {
+        heldFirst_ = heldFirst_ < 0 ? row : std::min(heldFirst_, row);
+        heldLast_ = std::max(heldLast_, row);
+        return;
+    }
     const QModelIndex i = index(row);
     emit dataChanged(i, i, {});
 }
 
-void QueueModel::verdictChanged(int row) {
-    if (row < 0 || row >= rowCount()) return;
-    const QModelIndex i = index(row);
-    emit dataChanged(i, i, {});
+void QueueModel::showHeldRows() {
+    const int first = std::exchange(heldFirst_, -1), last = std::min(std::exchange(heldLast_, -1), rowCount() - 1);
+    if (first < 0 || first > last) return;
+    emit dataChanged(index(first), index(last), {});
 }
 
 void QueueModel::resetAll() {
+    showHeldRows();
     beginResetModel();
     endResetModel();
 }
@@ -122,6 +130,7 @@ void QueueModel::marksChanged_() {
 bool QueueModel::rowMoved_(int from, int to) {
     const int n = rowCount();
     if (from < 0 || from >= n || to < 0 || to >= n) return false;
+    showHeldRows();
     if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to))
         return false;
     source_->moveQueueRow(from, to);

@@ -53,8 +53,6 @@ public:
         virtual int sharedCount(int row) const = 0;
         virtual QString overridesText(int row) const = 0;
         virtual bool queueMarked(int row) const = 0;
-        // The revision of the rows and destinations moves on.
-        virtual void bumpQueueRev() = 0;
         // Moves a row in the queue itself, inside the model's move notification.
         virtual void moveQueueRow(int from, int to) = 0;
 
@@ -69,8 +67,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Every role of one row changed; moves the queue's revision on.
-    void rowChanged(int row);
     // One row's verdict changed (its state, note or stamp): every role of the row is read
     // again, but the revision stays, since no output name, destination or tick moved and the
     // collisions and shared-media counts of the revision still hold.
@@ -89,11 +85,31 @@ public:
     bool rowMoved_(int from, int to);
 
     // Insertions and removals, announced by the operation that makes them around its change.
-    void beginInsert(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void beginInsert(int first, int last) {
+        showHeldRows();
+        beginInsertRows(QModelIndex(), first, last);
+    }
     void endInsert() { endInsertRows(); }
-    void beginRemove(int first, int last) { beginRemoveRows(QModelIndex(), first, last); }
+    void beginRemove(int first, int last) {
+        // Held rows that all leave are not shown at all.
+        if (heldFirst_ >= first && heldLast_ <= last) heldFirst_ = heldLast_ = -1;
+        showHeldRows();
+        beginRemoveRows(QModelIndex(), first, last);
+    }
     void endRemove() { endRemoveRows(); }
 
+    // While held, the rows told changed one by one (verdictChanged) are gathered and shown as
+    // one change of the rows between the first and the last of them: at the end of the
+    // outermost hold, or before rows come, go, move or are reset, so no index goes stale.
+    void holdRows() { ++held_; }
+    void releaseRows() {
+        if (held_ > 0 && --held_ == 0) showHeldRows();
+    }
+
 private:
+    void showHeldRows();
     Source* source_;
+    int held_ = 0;
+    int heldFirst_ = -1;
+    int heldLast_ = -1;
 };

@@ -260,35 +260,6 @@ void SessionQueue::setSettings(const vadodo::QueueSettings& settings, bool save)
     tell(save ? Told::saved : Told::shownOnly);
 }
 
-// ---- Verdicts ----
-
-void SessionQueue::setVerdict(int row, const Verdict& verdict) {
-    if (!inQueue(row)) return;
-    vadodo::QueueRow& r = doc_.rows[std::size_t(row)];
-    const std::int32_t state = std::int32_t(verdict.state);
-    if (r.state == state && r.note == verdict.note && r.session_size == verdict.sessionSize &&
-        r.session_mtime == verdict.sessionMtime)
-        return;
-    r.state = state;
-    r.note = verdict.note;
-    r.session_size = verdict.sessionSize;
-    r.session_mtime = verdict.sessionMtime;
-    model_.verdictChanged(row);
-    tell(Told::saved);
-}
-
-void SessionQueue::setRowState(int row, vadodo::RowState state) {
-    if (!inQueue(row)) return;
-    const vadodo::QueueRow& r = doc_.rows[std::size_t(row)];
-    setVerdict(row, {state, r.note, r.session_size, r.session_mtime});
-}
-
-void SessionQueue::setRowNote(int row, const std::string& note) {
-    if (!inQueue(row)) return;
-    const vadodo::QueueRow& r = doc_.rows[std::size_t(row)];
-    setVerdict(row, {vadodo::RowState(r.state), note, r.session_size, r.session_mtime});
-}
-
 // ---- What the window shows beside the rows ----
 
 void SessionQueue::showMarks(const std::vector<int>& rows, bool everyRow) {

@@ -90,24 +90,41 @@ void SessionQueue::noteChanged() {
 
 void SessionQueue::announceShownOnly() { tell(Told::shownOnly); }
 
-void SessionQueue::tell(Told how) {
+void SessionQueue::tell(Told how, bool keepsTallies) {
     if (how == Told::nothing) return;
     if (batchDepth_ > 0) {
         batchTold_ = std::max(batchTold_, how);
+        batchKeepsTallies_ = batchKeepsTallies_ && keepsTallies;
         return;
     }
+    const std::uint64_t before = told_;
     if (how == Told::saved) {
         emit queueChanged();
-        return;
+    } else {
+        const bool save_waiting = saveTimer_.isActive();
+        emit queueChanged();
+        if (!save_waiting) saveTimer_.stop();
     }
-    const bool save_waiting = saveTimer_.isActive();
-    emit queueChanged();
-    if (!save_waiting) saveTimer_.stop();
+    if (keepsTallies) carryTallies(before);
+}
+
+// The tallies counted before the one announcement just made (told_ moved on by exactly it)
+// hold after it too.
+void SessionQueue::carryTallies(std::uint64_t toldBefore) {
+    if (told_ != toldBefore + 1) return;
+    for (Stamp* s : {&counts_.custom, &counts_.verdicts})
+        if (s->valid && s->rev == rev_ && s->rows == doc_.rows.size() && s->told == toldBefore) s->told = told_;
+}
+
+void SessionQueue::beginBatch() {
+    if (batchDepth_++ == 0) model_.holdRows();
 }
 
 void SessionQueue::endBatch() {
     if (--batchDepth_ > 0) return;
-    tell(std::exchange(batchTold_, Told::nothing));
+    // The rows are shown before the announcement, so whoever hears it reads them redrawn.
+    model_.releaseRows();
+    tell(std::exchange(batchTold_, Told::nothing), std::exchange(batchKeepsTallies_, true));
 }
 
 void SessionQueue::changed(Told how) {
@@ -115,13 +132,7 @@ void SessionQueue::changed(Told how) {
     tell(how);
 }
 
-void SessionQueue::announceRestored() {
-    const std::uint64_t before = told_;
-    announceShownOnly();
-    if (told_ != before + 1) return;
-    for (Stamp* s : {&counts_.custom, &counts_.verdicts})
-        if (s->valid && s->rev == rev_ && s->rows == doc_.rows.size() && s->told == before) s->told = told_;
-}
+void SessionQueue::announceRestored() { tell(Told::shownOnly, true); }
 
 // ---- Counts of one revision ----
 
@@ -541,6 +552,7 @@ void SessionQueue::checkStampsLater(std::vector<std::vector<StampedRow>> rows, s
         if (changed.empty()) return;
         std::unordered_map<std::uint64_t, int> row_of;
         for (std::size_t i = 0; i < doc_.rows.size(); ++i) row_of.emplace(doc_.rows[i].serial, int(i));
+        Batch batch(*this);  // the rows told stale are one announcement
         for (std::uint64_t serial : changed) {
             const auto it = row_of.find(serial);
             // A row that left, or whose verdict went meanwhile, is not this answer's any more.

@@ -39,7 +39,8 @@ public:
     SessionQueue(Host* host, std::string file, QObject* parent = nullptr);
     ~SessionQueue() override;
 
-    vadodo::Queue& doc() { return doc_; }
+    // The document, read only: its rows change through the operations below.
+    const vadodo::Queue& doc() const { return doc_; }
     const vadodo::Queue& queue() const override { return doc_; }
     QueueModel& model() { return model_; }
     // The row fails with the message, shown at once; a row outside the queue is left alone.
@@ -48,8 +49,6 @@ public:
     // The revision of the rows and destinations: every edit of them moves it on, and what is
     // worked out of the whole queue is kept for one revision.
     std::uint32_t rev() const { return rev_; }
-    void bumpQueueRev() override { ++rev_; }
-    void moveQueueRow(int from, int to) override { doc_.move_row(std::uint64_t(from), std::uint64_t(to)); }
 
     // The queue changed: queueChanged, and queue.tsv saved 600 ms after the first change of a
     // burst. announceShownOnly: only what the window shows changed; a save already waiting
@@ -72,10 +71,11 @@ public:
     //
     // A Batch holds the announcements of everything done while it lives (changes, announce,
     // announceShownOnly) and makes one at the end of the outermost batch: saved when any of
-    // them asked for a save, else shown only.
+    // them asked for a save, else shown only. The rows whose verdicts it changed are shown to
+    // the model as one change of the rows between the first and the last of them.
     class Batch {
     public:
-        explicit Batch(SessionQueue& queue) : queue_(queue) { ++queue_.batchDepth_; }
+        explicit Batch(SessionQueue& queue) : queue_(queue) { queue_.beginBatch(); }
         ~Batch() { queue_.endBatch(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -83,6 +83,10 @@ public:
     private:
         SessionQueue& queue_;
     };
+    // A batch for a holder that cannot keep one on its stack (a run across its hand-offs):
+    // each holdChanges is ended by one releaseChanges.
+    void holdChanges() { beginBatch(); }
+    void releaseChanges() { endBatch(); }
 
     // Ticks of some rows, or of every row.
     void setTicked(const std::vector<int>& rows, bool on);
@@ -139,8 +143,25 @@ public:
         std::int64_t sessionMtime = 0;
     };
     void setVerdict(int row, const Verdict& verdict);
-    void setRowState(int row, vadodo::RowState state);
+    // `clearNote` and `save` as for setRowStates below.
+    void setRowState(int row, vadodo::RowState state, bool clearNote = false, bool save = true);
     void setRowNote(int row, const std::string& note);
+    // Many rows' verdicts in one change (a later one for a row wins): the model is told the
+    // rows between the first and the last that changed, once, and the change is announced
+    // once. Announced as saved when what queue.tsv keeps of a row changed (a verdict came,
+    // went or changed), else as shown only; `save` false announces it shown only whatever
+    // changed, for the states a run passes through (the run saves the queue at its end).
+    // A change that moves no row into or out of needing a look keeps the tallies counted.
+    struct RowVerdict {
+        int row = -1;
+        Verdict verdict;
+    };
+    void setVerdicts(const std::vector<RowVerdict>& verdicts, bool save = true);
+    // The rows' states, their notes and stamps kept; `clearNote`: their notes cleared.
+    void setRowStates(const std::vector<int>& rows, vadodo::RowState state, bool clearNote = false,
+                      bool save = true);
+    // A row's verdict as it stands (pending for a row outside the queue).
+    Verdict verdictOf(int row) const;
 
     // The marks the editing keeps changed on these rows, or on every row: they are shown again
     // and announced. The rows themselves did not change, so the revision stays.
@@ -278,16 +299,25 @@ signals:
     void bulkQueueChangeChanged();
 
 private:
+    // Inside the model's move notification.
+    void moveQueueRow(int from, int to) override { doc_.move_row(std::uint64_t(from), std::uint64_t(to)); }
+    void bumpQueueRev() { ++rev_; }
     std::string text() const;
     // A change of the rows made: the revision moves on and the change is announced (at the
     // end of a batch when one is open).
     enum class Told { nothing, shownOnly, saved };
     void changed(Told how = Told::saved);
-    void tell(Told how);
+    // `keepsTallies`: the change moved nothing the tallies of verdicts and own settings count,
+    // so what was counted before it still holds after its announcement.
+    void tell(Told how, bool keepsTallies = false);
+    void carryTallies(std::uint64_t toldBefore);
+    void beginBatch();
     void endBatch();
     bool inQueue(int row) const { return row >= 0 && std::size_t(row) < doc_.rows.size(); }
+    bool putRowState(int row, std::int32_t state, bool clearNote, bool& kept, bool& tallies);
     int batchDepth_ = 0;
     Told batchTold_ = Told::nothing;
+    bool batchKeepsTallies_ = true;
     bool reaperDirIsDefault_ = false;
     // Restored verdicts whose session files are compared with their stamps on a worker thread.
     struct StampedRow {

@@ -19,13 +19,18 @@ namespace vadodo {
 class Config;
 }
 
-// The queue document and what the queue does for a run: its rows are read and their states
-// set in place; the queue tells its own view of a row's change.
+// The queue document and what the queue does for a run: its rows are read here and changed
+// through the queue, which shows and announces each change itself.
 class RunQueue {
 public:
-    virtual vadodo::Queue& runQueue() = 0;
-    // The row's verdict or state changed (the list redraws that row); every row changed.
-    virtual void rowStateShown(int row) = 0;
+    virtual const vadodo::Queue& runQueue() const = 0;
+    // A row's state and note, its stamp kept: shown and announced by the queue, as shown only
+    // (the run saves the queue at its end).
+    virtual void setRowState(int row, vadodo::RowState state, const std::string& note) = 0;
+    // While held, the queue's changes are shown and announced once, when the last hold ends.
+    virtual void holdChanges() = 0;
+    virtual void releaseChanges() = 0;
+    // Every row may read differently (the run began or ended).
     virtual void allRowsShown() = 0;
     // Marks the row failed with its message.
     virtual void failRow(int row, const QString& message) = 0;

@@ -132,7 +132,7 @@ private:
     // runs_start.cpp: handing rows to the relay and taking in what it tells.
     void handRows();
     void takeRelayEvents();
-    void onRowStarted(const RelayEvent& e, bool shown);
+    void onRowStarted(const RelayEvent& e);
     void onRowEnded(const RelayEvent& e);
     int runningRow();
     qint64 runRowWeight(int row);
@@ -167,13 +167,26 @@ private:
     // Whether the saves a run's rows ask for wait for the run's end now.
     bool savesWait() const;
     // The queue document the run converts.
-    vadodo::Queue& doc() { return queue_->runQueue(); }
+    const vadodo::Queue& doc() const { return queue_->runQueue(); }
 
-    // While one lives, announcements (and the saves they ask for) wait; the last to go sends
-    // them in one round.
+    // While one lives, the changes of the queue's rows are shown and announced once, at the
+    // end of the last.
+    struct QueueHold {
+        explicit QueueHold(RunQueue& q) : queue(q) { queue.holdChanges(); }
+        ~QueueHold() { queue.releaseChanges(); }
+        QueueHold(const QueueHold&) = delete;
+        QueueHold& operator=(const QueueHold&) = delete;
+        RunQueue& queue;
+    };
+    // While one lives, announcements (and the saves they ask for) wait, and so do the queue's
+    // own; the last to go sends them in one round, the queue's first.
     struct AnnounceBatch {
-        explicit AnnounceBatch(Runs& r) : runs(r) { ++runs.announceHold_; }
+        explicit AnnounceBatch(Runs& r) : runs(r) {
+            ++runs.announceHold_;
+            runs.queue_->holdChanges();
+        }
         ~AnnounceBatch() {
+            runs.queue_->releaseChanges();
             if (--runs.announceHold_ == 0) runs.flushAnnounce();
         }
         AnnounceBatch(const AnnounceBatch&) = delete;

@@ -73,12 +73,12 @@ void Runs::convert() {
         return;
     }
     host_->stopChecksForRun();
-    std::vector<int> unchecked;  // told to the window once the first converter is on its way
-    for (std::size_t i = 0; i < doc().rows.size(); ++i) {
-        if (doc().rows[i].state != int(vadodo::RowState::checking)) continue;
-        doc().rows[i].state = int(vadodo::RowState::pending);
-        unchecked.push_back(int(i));
-    }
+    // The rows the checks left waiting are pending again, shown and announced once the first
+    // converter is on its way.
+    QueueHold hold(*queue_);
+    for (std::size_t i = 0; i < doc().rows.size(); ++i)
+        if (doc().rows[i].state == int(vadodo::RowState::checking))
+            queue_->setRowState(int(i), vadodo::RowState::pending, doc().rows[i].note);
 
     run_.runRows.clear();
     run_.runWeights.clear();
@@ -128,7 +128,6 @@ void Runs::convert() {
     // The media copies come first when copying is on; without them the first row starts now.
     AnnounceBatch batch(*this);
     beginCopyGroup();
-    for (int i : unchecked) queue_->rowStateShown(i);
     announce(kAnnounceRun);
 }
 
@@ -258,13 +257,9 @@ void Runs::takeRelayEvents() {
             continue;
         }
         switch (e.kind) {
-        case RelayEvent::Kind::started: {
-            const bool ends = std::any_of(run_.inbox.begin(), run_.inbox.end(), [&e](const RelayEvent& later) {
-                return later.kind == RelayEvent::Kind::finished && later.serial == e.serial;
-            });
-            onRowStarted(e, !ends);
+        case RelayEvent::Kind::started:
+            onRowStarted(e);
             break;
-        }
         case RelayEvent::Kind::output:
             if (e.serial != run_.startedJob) break;
             // What the converter prints is kept within bounds: lines cut at a length, the
@@ -286,7 +281,7 @@ void Runs::takeRelayEvents() {
     }
 }
 
-void Runs::onRowStarted(const RelayEvent& e, bool shown) {
+void Runs::onRowStarted(const RelayEvent& e) {
     while (!run_.handed.empty() && run_.handed.front().serial < e.serial) run_.handed.pop_front();
     if (run_.handed.empty() || run_.handed.front().serial != e.serial) return;
     const HandedRow& h = run_.handed.front();
@@ -310,12 +305,12 @@ void Runs::onRowStarted(const RelayEvent& e, bool shown) {
     row = runningRow();
     run_.currentBasis = h.basis;
     if (row >= 0) {
-        vadodo::QueueRow& r = doc().rows[std::size_t(row)];
+        const vadodo::QueueRow& r = doc().rows[std::size_t(row)];
         run_.currentStateBefore = r.state;
         run_.currentNoteBefore = r.note;
-        r.state = int(vadodo::RowState::converting);
-        r.note.clear();
-        if (shown) queue_->rowStateShown(row);
+        // Shown with the rest of the relay's news (a row that ends in it is never drawn
+        // converting).
+        queue_->setRowState(row, vadodo::RowState::converting, {});
     }
     rememberCreatedDirs(e.createdDirs);
     run_.rowProject = h.project;

@@ -84,6 +84,7 @@ void Runs::finishConvert() {
     // "Open folder when done": the folder that holds the run's projects opens once.
     if (host_->revealFolder() && !run_.revealTarget.isEmpty()) host_->openPath(run_.revealTarget);
     if (!lock_.converting()) {
+        QueueHold hold(*queue_);  // the rows waiting for their checks are one change
         for (std::size_t i = 0; i < doc().rows.size(); ++i)
             if (doc().rows[i].state == int(vadodo::RowState::pending)) host_->schedulePreflight(int(i));
     }
@@ -244,26 +245,23 @@ void Runs::cancel() {
                                     : vadodo::path_dir(doc().resolve_out(g.rows.front()));
     }
 
+    QueueHold hold(*queue_);  // the rows settled below are one change
     auto settle = [this](int i) {
         if (i < 0 || std::size_t(i) >= doc().rows.size()) return;
-        vadodo::QueueRow& r = doc().rows[std::size_t(i)];
+        const vadodo::QueueRow& r = doc().rows[std::size_t(i)];
         if (r.state != int(vadodo::RowState::converting) && r.state != int(vadodo::RowState::checking)) return;
         const SeededReport& verdict = history_->seeded(r.path);
-        r.state = int(verdict.hasReport && !verdict.look.isEmpty() ? vadodo::RowState::attention
-                                                                    : vadodo::RowState::ready);
-        queue_->rowStateShown(i);
+        queue_->setRowState(i, verdict.hasReport && !verdict.look.isEmpty() ? vadodo::RowState::attention
+                                                                            : vadodo::RowState::ready,
+                            r.note);
     };
     // The cancelled row goes back to the verdict it had before it started, warning and all.
     if (cancelled_row >= 0 && std::size_t(cancelled_row) < doc().rows.size() &&
         doc().rows[std::size_t(cancelled_row)].state == int(vadodo::RowState::converting)) {
-        vadodo::QueueRow& r = doc().rows[std::size_t(cancelled_row)];
         const bool had_verdict = run_.currentStateBefore == int(vadodo::RowState::ready) ||
                                  run_.currentStateBefore == int(vadodo::RowState::attention);
-        if (had_verdict) {
-            r.state = run_.currentStateBefore;
-            r.note = run_.currentNoteBefore;
-            queue_->rowStateShown(cancelled_row);
-        }
+        if (had_verdict)
+            queue_->setRowState(cancelled_row, vadodo::RowState(run_.currentStateBefore), run_.currentNoteBefore);
     }
     settle(cancelled_row);
     for (std::size_t p = run_.runPos; p < run_.runRows.size(); ++p) settle(run_.runRows[p]);

@@ -62,9 +62,8 @@ void put_rows(vantrel_test::WholeApp& b, const std::vector<std::string>& paths) 
         row.path = p;
         row.stem = vadodo::path_stem(p);
         row.checked = true;
-        b.queueForTest().rows.push_back(row);
+        b.editQueueForTest().rows.push_back(row);
     }
-    b.bumpQueueRev();
 }
 
 std::vector<int> ints(const QVariantList& list) {
@@ -81,7 +80,7 @@ TEST(Adding, CopyCheckedPathsCopiesTheMarksElseTheTicks) {
     vantrel_test::WholeApp b;
     put_rows(b, {"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    b.queueForTest().rows[1].checked = false;
+    b.sessionQueue().setTicked({1}, false);
     b.copyCheckedPaths();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/s/a.ptx\n/s/c.ptx"));
     b.setQueueMarked(2, true);
@@ -120,7 +119,7 @@ TEST(Adding, LibraryClickAddsRemovesNudgesOrShowsCopies) {
     EXPECT_EQ(b.queueCurrent(), 1);
 
     // A name of its own keeps the row in; the view is told to show it.
-    b.queueForTest().rows[0].name_override = "Mine";
+    b.sessionQueue().setRowName(0, "Mine");
     b.toggleInQueue(1);
     EXPECT_EQ(b.queueForTest().rows.size(), 2u);
     ASSERT_EQ(nudged.count(), 1);
@@ -193,7 +192,7 @@ TEST(LibraryModel, QueueMarksFollowTheQueue) {
     // A second row of the same session, its path in other letter case.
     vadodo::QueueRow row;
     row.path = a.toUpper().toStdString();
-    b.queueForTest().rows.push_back(row);
+    b.editQueueForTest().rows.push_back(row);
     b.addToQueue(1);
     EXPECT_EQ(library_role(b, 0, LibraryModel::QueueCountRole).toInt(), 2);
     EXPECT_TRUE(library_role(b, 1, LibraryModel::InQueueRole).toBool());
@@ -225,8 +224,8 @@ TEST(Destinations, CollisionsCountRowsWritingOneProject) {
         vantrel_test::WholeApp b;
         put_rows(b, c.paths);
         for (std::size_t i = 0; i < c.paths.size(); ++i) {
-            b.queueForTest().rows[i].name_override = c.names[i];
-            b.queueForTest().rows[i].checked = c.ticked[i];
+            b.sessionQueue().setRowName(int(i), c.names[i]);
+            b.sessionQueue().setTicked({int(i)}, c.ticked[i]);
         }
         EXPECT_EQ(b.collisionCount(), c.count) << c.what;
         EXPECT_EQ(b.collisionRowCount(), c.rows) << c.what;
@@ -249,7 +248,7 @@ TEST(Destinations, CollisionWalkWrapsAndMarkAllMarksEveryCollidingRow) {
     EXPECT_EQ(ints(b.queueMarkedRows()), (std::vector<int>{0, 1, 2, 4}));
 
     // A chosen-folder destination with no folder chosen yet: nothing collides.
-    b.queueForTest().settings.dest_mode = 2;
+    b.editQueueForTest().doc().settings.dest_mode = 2;
     EXPECT_TRUE(b.destinationUnset());
     EXPECT_EQ(b.collisionCount(), 0);
     EXPECT_EQ(b.collisionRowCount(), 0);
@@ -257,7 +256,7 @@ TEST(Destinations, CollisionWalkWrapsAndMarkAllMarksEveryCollidingRow) {
     EXPECT_EQ(b.rowDestination(1), QString());
     EXPECT_TRUE(b.destDisplay().startsWith(
         QStringLiteral("Pick a folder. Each project will get its own folder inside that folder, ")));
-    b.queueForTest().settings.dest_path = "/out";
+    b.editQueueForTest().settings.dest_path = "/out";
     EXPECT_FALSE(b.destinationUnset());
     EXPECT_EQ(b.collisionCount(), 2);
     EXPECT_EQ(b.nextCollisionRow(-1), 0);
@@ -281,9 +280,9 @@ TEST(Destinations, ReaperFolderSourceHasOneSentencePerCase) {
         QFile::remove(home_path(ini));
         if (c.ini) write_home_file(ini, c.ini);
         vantrel_test::WholeApp b;
-        b.queueForTest().settings.dest_mode = 1;
+        b.editQueueForTest().doc().settings.dest_mode = 1;
         EXPECT_EQ(b.destSource(), QString());
-        b.queueForTest().settings.dest_mode = 0;
+        b.editQueueForTest().doc().settings.dest_mode = 0;
         EXPECT_EQ(b.destSource(), QString::fromUtf8(c.source));
         EXPECT_TRUE(b.destDisplay().startsWith(QString::fromUtf8(c.head))) << b.destDisplay().toStdString();
         EXPECT_TRUE(b.destDisplay().endsWith(QStringLiteral("holding the project and its report; the media stays where it is.")));
@@ -310,11 +309,14 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     QDir().mkpath(open);
     vantrel_test::WholeApp b;
     put_rows(b, {"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});
-    auto& rows = b.queueForTest().rows;
-    rows[0].dest_override = (locked + QStringLiteral("/not yet/made")).toStdString();  // judged by "locked"
-    rows[1].dest_override = open.toStdString();
-    rows[2].dest_override = locked.toStdString();
-    rows[2].checked = false;  // not tested
+    const auto& rows = b.queueForTest().rows;
+    {
+        auto edit = b.editQueueForTest();
+        edit.rows[0].dest_override = (locked + QStringLiteral("/not yet/made")).toStdString();  // judged by "locked"
+        edit.rows[1].dest_override = open.toStdString();
+        edit.rows[2].dest_override = locked.toStdString();
+        edit.rows[2].checked = false;  // not tested
+    }
     const vantrel_test::ReadOnlyFolder read_only(locked);
     ASSERT_TRUE(read_only.locked()) << read_only.how().toStdString();
     b.checkDestinations();
@@ -328,11 +330,11 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     }
 
     // A change of destination retries the failed rows (each is checked again) and tests again.
-    rows[0].dest_override = open.toStdString();
+    b.sessionQueue().setRowDestinations({0}, open.toStdString());
     b.destinationsChanged();
     EXPECT_EQ(rows[0].state, int(vadodo::RowState::checking));
     EXPECT_EQ(rows[0].note, "");
-    rows[1].dest_override = locked.toStdString();
+    b.sessionQueue().setRowDestinations({1}, locked.toStdString());
     b.destinationsChanged();
     EXPECT_EQ(rows[1].state, 5);
 }
@@ -358,9 +360,8 @@ TEST(Destinations, SharedAudioCountsAndMediaSizes) {
     for (int r = 0; r < 3; ++r) EXPECT_EQ(b.sharedCount(r), 1);
 
     // Copy media and one shared copy: the three rows share, the folder counts once.
-    b.queueForTest().settings.media_mode = 1;
-    b.queueForTest().settings.share_audio = true;
-    b.bumpQueueRev();
+    b.editQueueForTest().doc().settings.media_mode = 1;
+    b.editQueueForTest().doc().settings.share_audio = true;
     for (int r = 0; r < 3; ++r) EXPECT_EQ(b.sharedCount(r), 3);
     EXPECT_EQ(b.sharedCount(3), 1);
     EXPECT_EQ(b.sharedCount(-1), 1);
@@ -370,8 +371,7 @@ TEST(Destinations, SharedAudioCountsAndMediaSizes) {
         "holding the project and its report. The media 3 of them share is copied once, into one folder they all point at.")));
 
     // Each row its own copy.
-    b.queueForTest().settings.share_audio = false;
-    b.bumpQueueRev();
+    b.editQueueForTest().doc().settings.share_audio = false;
     for (int r = 0; r < 3; ++r) EXPECT_EQ(b.sharedCount(r), 1);
     EXPECT_EQ(b.queueBytesText(), QStringLiteral("9 KB"));
     EXPECT_TRUE(b.destDisplay().endsWith(QStringLiteral("holding the project, its report and a copy of its media.")));
@@ -416,7 +416,7 @@ TEST(SecondLaunch, HandsItsSessionToTheFirstWhichQueuesAndSavesIt) {
         data = QString::fromStdString(probe.dataDir());
         probe.saveQueue();
         saves_queue = QFileInfo::exists(data + QStringLiteral("/queue.tsv"));
-        probe.queueForTest().rows.clear();
+        probe.editQueueForTest().rows.clear();
     }
     QFile::remove(data + QStringLiteral("/queue.tsv"));
 

@@ -20,6 +20,7 @@
 #include "support/checks_stand_in.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
+#include "support/queue_edit.h"
 #include "support/test_env.h"
 #include "queue.h"
 
@@ -33,7 +34,7 @@ constexpr int kPending = 0, kChecking = 1, kReady = 2, kAttention = 3, kFailed =
 const QString kNoReport = QStringLiteral("The check did not produce a report");
 const QString kFakeCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 
-vadodo::QueueRow& row(ChecksRig& b, int i) { return b.row(i); }
+const vadodo::QueueRow& row(ChecksRig& b, int i) { return b.row(i); }
 int state(ChecksRig& b, int i) { return row(b, i).state; }
 bool settled(ChecksRig& b, int i) { return state(b, i) != kChecking; }
 
@@ -108,7 +109,10 @@ TEST(BackgroundCheck, PendingCountsDownAsTheSweepGoes) {
         const std::pair<int, int> now{b.checks.pending(), b.checks.sweepTotal()};
         if (seen.isEmpty() || seen.last() != now) seen.append(now);
     });
-    for (int i = 0; i < 3; ++i) b.queue.wantCheck(i);
+    {
+        SessionQueue::Batch batch(b.queue);  // the rows come in one change, as an add makes them
+        for (int i = 0; i < 3; ++i) b.queue.wantCheck(i);
+    }
     EXPECT_EQ(b.checks.pending(), 3);
     ASSERT_TRUE(wait_until([&] { return !seen.isEmpty() && seen.last() == std::pair<int, int>{0, 0}; }));
 
@@ -268,8 +272,8 @@ TEST(ReportPreview, RunsOnceThenAnswersFromTheCacheAtOnce) {
     b.program = conv;
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
     b.addRow(session);
-    b.queue.doc().settings.dest_mode = 2;
-    b.queue.doc().settings.dest_path = u(out_dir());
+    vantrel_test::QueueEdit(b.queue).doc().settings.dest_mode = 2;
+    vantrel_test::QueueEdit(b.queue).settings.dest_path = u(out_dir());
     QSignalSpy ready(&b.checks, &Checks::reportReady);
 
     b.checks.previewReport(-1);
@@ -339,7 +343,7 @@ TEST(ReportPreview, ReportThatNeedsALookTurnsAReadyRowIntoAttention) {
     b.program = conv;
     b.addRow(make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
     b.addRow(make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok")));
-    row(b, 0).state = kReady;
+    b.queue.setRowState(0, vadodo::RowState::ready);
     QSignalSpy ready(&b.checks, &Checks::reportReady);
     for (int i : {0, 1}) {
         b.checks.previewReport(i);
@@ -407,7 +411,7 @@ TEST(SavedReports, MarkedRowsFirstInQueueOrderElseTickedRows) {
 
     // Nothing marked: the ticked rows; nothing ticked either: nothing at all.
     b.marks.clear();
-    for (auto& r : b.queue.doc().rows) r.checked = false;
+    for (auto& r : vantrel_test::QueueEdit(b.queue).rows) r.checked = false;
     EXPECT_EQ(b.checks.reportableCount(), 0);
     b.checks.saveReports(folder);
     EXPECT_FALSE(b.checks.reportBusy());

@@ -41,7 +41,7 @@ const QString kNoReport = QStringLiteral("The check did not produce a report");
 const QString kDemoCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 const QString kFakeCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 
-vadodo::QueueRow& row(vantrel_test::WholeApp& b, int i) { return b.queueForTest().rows.at(std::size_t(i)); }
+const vadodo::QueueRow& row(vantrel_test::WholeApp& b, int i) { return b.queueForTest().rows.at(std::size_t(i)); }
 int state(vantrel_test::WholeApp& b, int i) { return row(b, i).state; }
 bool settled(vantrel_test::WholeApp& b, int i) { return state(b, i) != kChecking; }
 
@@ -59,11 +59,12 @@ QStringList make_shared_sessions(const QString& folder) {
 }
 
 void copy_media_into(vantrel_test::WholeApp& b, const QString& dest, bool share) {
-    vadodo::QueueSettings& s = b.queueForTest().settings;
+    vadodo::QueueSettings s = b.queueForTest().settings;
     s.media_mode = 1;
     s.share_audio = share;
     s.dest_mode = 2;
     s.dest_path = u(dest);
+    b.sessionQueue().setSettings(s);
 }
 
 QString value_after(const QStringList& call, const QString& flag) {
@@ -440,7 +441,7 @@ TEST(RealConverter, AReportNamePast255BytesIsShortenedAndFound) {
     set_converter(b, vantrel_test::sesquin_path());
     add_row(b, folder + QStringLiteral("/Demo.ptx"));
     const std::string long_name(245, 'L');  // "<name>.rpp" fits; "<name>-vantrel-report.txt" does not
-    b.queueForTest().rows[0].name_override = long_name;
+    b.sessionQueue().setRowName(0, long_name);
     b.schedulePreflight(0);
     ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
     EXPECT_EQ(state(b, 0), kReady) << row(b, 0).note;

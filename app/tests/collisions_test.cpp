@@ -46,8 +46,7 @@ TEST(Collisions, EveryReaderFollowsEachKindOfEdit) {
     // E keeps its own suffix "-mix", so it writes what the row of "E-mix" writes until the
     // queue's suffix is set.
     put_rows(b, {"/s/A.ptx", "/s/A.ptx", "/s/B.ptx", "/t/B.ptx", "/s/C.ptx", "/s/E.ptx", "/s/E-mix.ptx"});
-    b.queueForTest().rows[5].overrides["output.suffix"] = "-mix";
-    b.bumpQueueRev();
+    b.editQueueForTest().rows[5].overrides["output.suffix"] = "-mix";
     expect_fresh(b, "at the start");
 
     const struct {

@@ -34,6 +34,7 @@
 #include "settings/settings.h"
 #include "queue/queue_intake.h"
 #include "support/fake_converter.h"
+#include "support/queue_edit.h"
 #include "support/test_env.h"
 
 namespace {
@@ -151,8 +152,7 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     Composed c;
     c.start();
     compose::Hosts& h = c.owners.hosts();
-    c.owners.queue->doc().rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx", true), row_of("/s/c.ptx")};
-    c.owners.queue->bumpQueueRev();
+    vantrel_test::QueueEdit(*c.owners.queue).rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx", true), row_of("/s/c.ptx")};
 
     struct Case {
         const char* what;
@@ -208,7 +208,7 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
     EXPECT_EQ(h.runHistory.recordBasisOf(2).session, "/s/c.ptx");
     EXPECT_TRUE(h.runHistory.recordBasisOf(3).session.empty());
     // A row's pins are told by the rows' settings, against the strip's value.
-    c.owners.queue->doc().rows[2].overrides = {{"fades.plain", "true"}};
+    vantrel_test::QueueEdit(*c.owners.queue).rows[2].overrides = {{"fades.plain", "true"}};
     EXPECT_EQ(h.queue.overridesText(2), overrideLabel(QStringLiteral("fades.plain")) + QStringLiteral(": on (global off)"));
     EXPECT_EQ(h.queue.overridesText(3), QString());
     // The undo step the mark took is the owners' own: nothing was asked of the facade.
@@ -241,8 +241,7 @@ TEST(Composition, ARowLeavesTheQueueForGood) {
         Composed c;
         c.start();
         compose::Hosts& h = c.owners.hosts();
-        c.owners.queue->doc().rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx"), row_of("/s/c.ptx")};
-        c.owners.queue->bumpQueueRev();
+        vantrel_test::QueueEdit(*c.owners.queue).rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx"), row_of("/s/c.ptx")};
         c.owners.undo->push();
         c.files.log.clear();
         QSignalSpy told(c.owners.runs, &Runs::conversionsChanged);
@@ -329,8 +328,7 @@ TEST(Composition, RowsTheIntakeAddsAreHandedOn) {
 TEST(Composition, UndoStepsComeBackInTheOrderOfTheirWay) {
     Composed c;
     c.start();
-    c.owners.queue->doc().rows = {row_of("/s/a.ptx")};
-    c.owners.queue->bumpQueueRev();
+    vantrel_test::QueueEdit(*c.owners.queue).rows = {row_of("/s/a.ptx")};
     // A step that differs from now in every part an owner puts back.
     UndoSnapshot step = c.owners.undo->take();
     step.rows = {row_of("/s/a.ptx"), row_of("/s/b.ptx")};

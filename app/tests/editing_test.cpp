@@ -32,8 +32,8 @@ std::vector<int> ints(const QVariantList& list) {
 TEST(Editing, NumberedCopiesStopAtFiftyAndStandAfterTheSource) {
     vantrel_test::WholeApp b;
     put_rows(b, {"Intro", "Song", "Outro"});
-    b.queueForTest().settings.suffix = "-mix";
-    b.queueForTest().rows[1].state = std::int32_t(vadodo::RowState::ready);
+    b.editQueueForTest().settings.suffix = "-mix";
+    b.editQueueForTest().rows[1].state = std::int32_t(vadodo::RowState::ready);
     b.setQueueMarked(2, true);
 
     b.duplicateRowN(1, 80, QString(), QStringLiteral("  /out/here  "));

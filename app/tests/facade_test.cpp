@@ -82,16 +82,14 @@ const Owner kOwners[] = {
 
 // Rows put in the queue's document as one change of the queue.
 void put_queue_rows(vantrel_test::WholeApp& b, const std::vector<std::pair<std::string, bool>>& rows) {
-    SessionQueue& q = b.sessionQueue();
+    vantrel_test::QueueEdit edit(b.sessionQueue());  // the rows come in one change
     for (const auto& [path, ticked] : rows) {
         vadodo::QueueRow r;
         r.path = path;
         r.stem = path;
         r.checked = ticked;
-        q.doc().rows.push_back(r);
+        edit.rows.push_back(r);
     }
-    q.bumpQueueRev();
-    q.announce();
 }
 
 TEST(Facade, ReEmitsEverySignalOfEachOwner) {
@@ -118,15 +116,16 @@ void one_record(vantrel_test::WholeApp& b) {
     b.history().model().add(c);
 }
 
-// Two rows in the queue's document with no change told: the change a test makes is the one told.
+// Two rows in the queue's document, put in before the counting starts: the change a test
+// makes is the one told.
 void quiet_rows(vantrel_test::WholeApp& b) {
+    vantrel_test::QueueEdit edit(b.sessionQueue());
     for (const char* path : {"/s/A.ptx", "/s/B.ptx"}) {
         vadodo::QueueRow r;
         r.path = path;
         r.stem = path;
-        b.sessionQueue().doc().rows.push_back(r);
+        edit.rows.push_back(r);
     }
-    b.sessionQueue().bumpQueueRev();
 }
 
 // A value changed on its owner: Backend's property reads it, and its notify signal came.
@@ -134,6 +133,7 @@ struct Value {
     const char* property;
     std::function<void(vantrel_test::WholeApp&)> change;
     QVariant expected;
+    std::function<void(vantrel_test::WholeApp&)> prepare = nullptr;  // before the counting starts
 };
 
 TEST(Facade, ReadsEachOwnersValues) {
@@ -195,19 +195,16 @@ TEST(Facade, ReadsEachOwnersValues) {
         {"conversionFilter", [](vantrel_test::WholeApp& b) { b.history().setFilter("so"); }, "so"},
         {"markedConversionCount", [](vantrel_test::WholeApp& b) { one_record(b); b.history().markAll(); }, 1},
         {"dataNotice", [](vantrel_test::WholeApp& b) { b.dataFiles().addNotice("k", QStringLiteral("Told")); }, "Told"},
-        {"queueCurrent", [](vantrel_test::WholeApp& b) {
-             b.sessionQueue().doc().rows.resize(2);
-             b.queueEditing().setCurrent(1);
-         }, 1},
-        {"queueMarkedCount", [](vantrel_test::WholeApp& b) {
+        {"queueCurrent", [](vantrel_test::WholeApp& b) { b.queueEditing().setCurrent(1); }, 1,
+         [](vantrel_test::WholeApp& b) { vantrel_test::QueueEdit(b.sessionQueue()).doc().rows.resize(2); }},
+        {"queueMarkedCount", [](vantrel_test::WholeApp& b) { b.queueEditing().markAllCollisions(); }, 3,
+         [](vantrel_test::WholeApp& b) {
              vadodo::QueueRow r;
              r.path = "/s/A.ptx";
              r.stem = "A";
              r.checked = true;
-             b.sessionQueue().doc().rows = {r, r, r};
-             b.sessionQueue().bumpQueueRev();
-             b.queueEditing().markAllCollisions();
-         }, 3},
+             vantrel_test::QueueEdit(b.sessionQueue()).doc().rows = {r, r, r};
+         }},
         {"copyMedia", [](vantrel_test::WholeApp& b) { b.queueEditing().setCopyMedia(true); }, true},
         {"destPath", [](vantrel_test::WholeApp& b) { b.queueEditing().chooseDestFolder(QStringLiteral(" /out ")); }, QStringLiteral("/out")},
         {"libraryRoot", [](vantrel_test::WholeApp& b) { b.library().setLibraryRoot("/s/lib/"); }, QStringLiteral("/s/lib")},
@@ -223,23 +220,23 @@ TEST(Facade, ReadsEachOwnersValues) {
          1},
         {"shareAudio", [](vantrel_test::WholeApp& b) { b.queueSettings().setShareAudio(false); }, false},
         {"nameSuffix", [](vantrel_test::WholeApp& b) { b.queueSettings().setNameSuffix(QStringLiteral("_v2")); }, QStringLiteral("_v2")},
-        {"hasCopiedSettings", [](vantrel_test::WholeApp& b) { quiet_rows(b); b.rowSettings().copyRowSettings(1); }, true},
+        {"hasCopiedSettings", [](vantrel_test::WholeApp& b) { b.rowSettings().copyRowSettings(1); }, true, quiet_rows},
         // Only the own destinations go: the row with its own report folder stays custom.
-        {"customRowCount",
+        {"customRowCount", [](vantrel_test::WholeApp& b) { b.rowSettings().resetAllOverrides(); }, 1,
          [](vantrel_test::WholeApp& b) {
              quiet_rows(b);
-             b.sessionQueue().doc().rows[0].report_dir_override = "/r";
-             b.sessionQueue().doc().rows[1].dest_override = "/d";
-             b.rowSettings().resetAllOverrides();
-         },
-         1},
-        {"preflightPending", [](vantrel_test::WholeApp& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
-        {"preflightTotal", [](vantrel_test::WholeApp& b) { quiet_rows(b); b.checks().checkQueueAgain(); }, 2},
+             vantrel_test::QueueEdit edit(b.sessionQueue());
+             edit.rows[0].report_dir_override = "/r";
+             edit.rows[1].dest_override = "/d";
+         }},
+        {"preflightPending", [](vantrel_test::WholeApp& b) { b.checks().checkQueueAgain(); }, 2, quiet_rows},
+        {"preflightTotal", [](vantrel_test::WholeApp& b) { b.checks().checkQueueAgain(); }, 2, quiet_rows},
     };
     for (const Value& v : values) {
         vantrel_test::WholeApp b;
         const QMetaProperty p = b.metaObject()->property(b.metaObject()->indexOfProperty(v.property));
         ASSERT_TRUE(p.isValid()) << v.property;
+        if (v.prepare) v.prepare(b);
         std::unique_ptr<QSignalSpy> spy;
         if (p.hasNotifySignal()) spy = std::make_unique<QSignalSpy>(&b, p.notifySignal());
         v.change(b);

@@ -46,7 +46,7 @@ Row queue_row(vantrel_test::WholeApp& b, const QString& name, const QString& rep
     q.stem = name.toStdString();
     q.checked = true;
     q.report_dir_override = report_dir.toStdString();
-    b.queueForHistoryTest().rows.push_back(q);
+    b.editQueueForTest().rows.push_back(q);
     return r;
 }
 
@@ -219,7 +219,7 @@ TEST(RealConverter, ConvertedDemoSessionBecomesAnUnreadRecord) {
         row.path = session.toStdString();
         row.stem = "Demo";
         row.report_dir_override = folder.toStdString();
-        b.queueForHistoryTest().rows.push_back(row);
+        b.editQueueForTest().rows.push_back(row);
         b.setRunFactsForTest(1, summary, {}, {});
         b.retireRow(0, out.written);
 
@@ -274,7 +274,7 @@ TEST(RealConverter, SessionCutShortNeedsALookAndIsNoProblem) {
     vadodo::QueueRow row;
     row.path = session.toStdString();
     row.stem = "Cut";
-    b.queueForHistoryTest().rows.push_back(row);
+    b.editQueueForTest().rows.push_back(row);
     b.setRunFactsForTest(1, summary, {}, {});
     b.retireRow(0, project.toStdString());
     const Conversion& rec = b.conversionsModel()->records()[0];

@@ -69,9 +69,12 @@ TEST(Presets, FileLinesAreReadAsThePartsSay) {
 TEST(Presets, NamesAreTrimmedCutAndControlCharactersNeverReachTheFile) {
     vantrel_test::WholeApp b;
     put_rows(b, {"Song"});
-    auto& row = b.queueForTest().rows[0];
-    row.overrides = {{"output.suffix", "a\tb\x1f" "c\n"}, {"fades.plain", "1"}};
-    row.dest_override = "/out\tdir";
+    {
+        auto edit = b.editQueueForTest();
+        edit.rows[0].overrides = {{"output.suffix", "a\tb\x1f" "c\n"}, {"fades.plain", "1"}};
+        edit.rows[0].dest_override = "/out\tdir";
+    }
+    const auto& row = b.queueForTest().rows[0];
 
     b.savePreset(QString(70, QLatin1Char('n')), true, 0);
     b.savePreset(QStringLiteral("  Mix  "), true, 0);

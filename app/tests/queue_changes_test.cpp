@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,28 @@ TEST(QueueChanges, EachChangeIsAnnouncedOnceAndANoChangeNotAtAll) {
          [](Q& q) { q.setVerdict(0, {vadodo::RowState::ready, "", 10, 20}); }, false, false},
         {"a row's state", nullptr, [](Q& q) { q.setRowState(1, vadodo::RowState::converting); }, true, false},
         {"a row's note", nullptr, [](Q& q) { q.setRowNote(1, "why"); }, true, false},
+        {"verdicts of many rows", nullptr,
+         [](Q& q) { q.setVerdicts({{0, {vadodo::RowState::attention, "look", 1, 2}}, {2, {vadodo::RowState::ready, "", 3, 4}}}); },
+         true, false},
+        {"verdicts of many rows as they are",
+         [](Q& q) { q.setVerdicts({{0, {vadodo::RowState::ready, "", 1, 2}}, {1, {vadodo::RowState::ready, "", 1, 2}}}); },
+         [](Q& q) { q.setVerdicts({{1, {vadodo::RowState::ready, "", 1, 2}}, {0, {vadodo::RowState::ready, "", 1, 2}}}); },
+         false, false},
+        {"verdicts of rows outside", nullptr,
+         [](Q& q) { q.setVerdicts({{3, {vadodo::RowState::ready, "", 1, 2}}, {-1, {}}}); }, false, false},
+        {"the states of many rows", nullptr, [](Q& q) { q.setRowStates({0, 1, 2}, vadodo::RowState::checking); }, true,
+         false},
+        {"the states of many rows, notes cleared", [](Q& q) { q.setRowNote(1, "why"); },
+         [](Q& q) { q.setRowStates({1}, vadodo::RowState::pending, true); }, true, false},
+        {"the states of many rows as they are", nullptr, [](Q& q) { q.setRowStates({0, 2}, vadodo::RowState::pending); },
+         false, false},
+        {"the states of many rows in a batch", nullptr,
+         [](Q& q) {
+             Q::Batch batch(q);
+             for (int r : {0, 1, 2}) q.setRowState(r, vadodo::RowState::checking);
+             q.setRowNote(2, "why");
+         },
+         true, false},
         {"confirm the copies", [](Q& q) { q.insertCopy(0, 3, {"A 2", "", true}); },
          [](Q& q) { q.settleProvisional(); }, true, true},
         {"confirm no copies", nullptr, [](Q& q) { q.settleProvisional(); }, false, false},
@@ -131,6 +154,67 @@ TEST(QueueChanges, EachChangeIsAnnouncedOnceAndANoChangeNotAtAll) {
         EXPECT_EQ(q.rev() != rev, c.movesRevision);
         EXPECT_EQ(shown.count() > 0, c.changes);
         EXPECT_EQ(q.model().rowCount(), int(q.queue().rows.size()));
+    }
+}
+
+// Verdicts given to many rows, one by one in a batch or at once: the model hears of them as
+// one change of the rows from the first to the last changed; the change is saved only where
+// queue.tsv keeps it (a verdict came, went or changed), and the tallies the window reads are
+// walked again only when a row came to need a look or stopped needing one.
+TEST(QueueChanges, VerdictsOfManyRowsAreOneChangeShownOnceAndSavedWhereTheFileKeepsThem) {
+    using Q = SessionQueue;
+    using S = vadodo::RowState;
+    struct Case {
+        const char* what;
+        std::function<void(Q&)> prepare;
+        std::function<void(Q&)> change;
+        std::pair<int, int> shown;  // the rows the one change of the model spans
+        bool saved;
+        bool walks;  // the tallies of verdicts walked again
+    };
+    const std::vector<Case> cases = {
+        {"rows wait for their checks", nullptr, [](Q& q) { q.setRowStates({3, 1, 5}, S::checking); }, {1, 5}, false, false},
+        {"rows wait, one by one in a batch", nullptr,
+         [](Q& q) {
+             Q::Batch batch(q);
+             for (int r : {4, 2, 3}) q.setRowState(r, S::checking);
+         },
+         {2, 4}, false, false},
+        {"verdicts arrive", nullptr, [](Q& q) { q.setVerdicts({{2, {S::ready, "", 5, 6}}, {0, {S::ready, "", 5, 6}}}); },
+         {0, 2}, true, false},
+        {"a row comes to need a look", nullptr, [](Q& q) { q.setVerdicts({{4, {S::attention, "look", 5, 6}}}); }, {4, 4},
+         true, true},
+        {"a run's states, shown only", [](Q& q) { q.setVerdicts({{1, {S::ready, "", 5, 6}}}); },
+         [](Q& q) { q.setVerdicts({{1, {S::converting, "", 5, 6}}, {5, {S::converting, "", 0, 0}}}, false); }, {1, 5},
+         false, false},
+        {"a verdict goes", [](Q& q) { q.setVerdicts({{1, {S::attention, "look", 5, 6}}}); },
+         [](Q& q) { q.setRowStates({1}, S::pending, true); }, {1, 1}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandAloneQueue s;
+        Q& q = *s.queue;
+        const auto ptx = vadodo::SniffResult::session;
+        q.addSessions({"/s/A.ptx", "/s/B.ptx", "/s/C.ptx", "/s/D.ptx", "/s/E.ptx", "/s/F.ptx"},
+                      {ptx, ptx, ptx, ptx, ptx, ptx});
+        if (c.prepare) c.prepare(q);
+        q.stopAutosave();
+        (void)q.attentionRowCount();
+        (void)q.customRowCount();
+        const int walks = q.countWalksForTest();
+        QSignalSpy told(&q, &Q::queueChanged);
+        QSignalSpy data(&q.model(), &QueueModel::dataChanged);
+        c.change(q);
+        EXPECT_EQ(told.count(), 1);
+        ASSERT_EQ(data.count(), 1);
+        EXPECT_EQ(data[0][0].value<QModelIndex>().row(), c.shown.first);
+        EXPECT_EQ(data[0][1].value<QModelIndex>().row(), c.shown.second);
+        EXPECT_EQ(q.saveWaiting(), c.saved);
+        int attention = 0;
+        for (const vadodo::QueueRow& r : q.queue().rows) attention += r.state == int(S::attention);
+        EXPECT_EQ(q.attentionRowCount(), attention);
+        (void)q.customRowCount();
+        EXPECT_EQ(q.countWalksForTest() - walks, c.walks ? 2 : 0);
     }
 }
 

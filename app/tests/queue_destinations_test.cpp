@@ -14,6 +14,7 @@
 
 #include "editing/queue_editing.h"
 #include "settings/settings.h"
+#include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
 #include "support/settings_files_stand_in.h"
 #include "support/test_env.h"
@@ -36,8 +37,7 @@ struct Dest {
 
     // Ticked rows of the given session paths, appended directly.
     void put_rows(const std::vector<std::string>& paths) {
-        for (const std::string& p : paths) q.doc().rows.push_back(vantrel_test::ticked_row(p));
-        q.bumpQueueRev();
+        for (const std::string& p : paths) vantrel_test::QueueEdit(q).rows.push_back(vantrel_test::ticked_row(p));
     }
 };
 
@@ -52,7 +52,7 @@ std::string write_protected(const char* name) {
 TEST(Destinations, ReservedDeviceNamesAndEmptyNamesAreMadeSafe) {
     Dest b;
     b.put_rows({"/s/CON.ptx", "/s/x.ptx"});
-    b.q.doc().rows[1].name_override = ". . ";
+    b.q.setRowName(1, ". . ");
     EXPECT_EQ(b.e.rowDisplayName(0), QStringLiteral("CON_"));
     EXPECT_EQ(b.q.doc().resolve_out(0), "/s/CON_/CON_.rpp");
     EXPECT_EQ(b.e.rowDisplayName(1), QStringLiteral("untitled"));
@@ -76,7 +76,7 @@ TEST(Destinations, SuffixPreviewShowsWhatWillBeWritten) {
     };
     for (const Case& c : cases) {
         Dest b;
-        b.q.doc().settings.suffix = c.suffix;
+        vantrel_test::QueueEdit(b.q).settings.suffix = c.suffix;
         const QString folder = QString::fromUtf8(c.folder);
         EXPECT_EQ(b.e.suffixStem(), QStringLiteral("Session"));
         EXPECT_EQ(b.e.suffixFolder(), folder) << c.suffix;
@@ -93,9 +93,9 @@ TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
     QDir().mkpath(open);
     Dest b;
     b.put_rows({"/s/A.ptx", "/s/B.ptx"});
-    auto& rows = b.q.doc().rows;
-    rows[0].dest_override = taken.toStdString();
-    rows[1].dest_override = open.toStdString();
+    const auto& rows = b.q.queue().rows;
+    b.q.setRowDestinations({0}, taken.toStdString());
+    b.q.setRowDestinations({1}, open.toStdString());
     b.e.checkDestinations();
     EXPECT_EQ(rows[0].state, 5);
     EXPECT_EQ(rows[0].note, write_protected("taken"));
@@ -112,7 +112,7 @@ TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
     ASSERT_TRUE(QFile::link(victim, open + QStringLiteral("/.vantrel-write-test")));
     Dest b;
     b.put_rows({"/s/A.ptx"});
-    b.q.doc().rows[0].dest_override = open.toStdString();
+    b.q.setRowDestinations({0}, open.toStdString());
     b.e.checkDestinations();
     EXPECT_EQ(b.q.doc().rows[0].state, 0);
     QFile f(victim);
@@ -124,17 +124,17 @@ TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
 TEST(Destinations, CopyMediaFollowsTheChoiceRememberedForTheMode) {
     Dest b;
     QSignalSpy settings(&b.e, &QueueEditing::settingsChanged);
-    b.q.doc().settings.dest_mode = 0;  // remembered: copy
-    b.q.doc().settings.media_mode = 0;
+    vantrel_test::QueueEdit(b.q).doc().settings.dest_mode = 0;  // remembered: copy
+    vantrel_test::QueueEdit(b.q).doc().settings.media_mode = 0;
     b.e.applyCopyForDest();
     EXPECT_EQ(b.q.doc().settings.media_mode, 1);
     EXPECT_EQ(settings.count(), 1);
     b.e.applyCopyForDest();
     EXPECT_EQ(settings.count(), 1);
-    b.q.doc().settings.dest_mode = 1;  // remembered: leave the media
+    vantrel_test::QueueEdit(b.q).doc().settings.dest_mode = 1;  // remembered: leave the media
     b.e.applyCopyForDest();
     EXPECT_EQ(b.q.doc().settings.media_mode, 0);
-    b.q.doc().settings.dest_mode = 7;
+    vantrel_test::QueueEdit(b.q).doc().settings.dest_mode = 7;
     b.e.applyCopyForDest();
     EXPECT_EQ(b.q.doc().settings.media_mode, 0);
 }

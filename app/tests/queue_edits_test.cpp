@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editing/queue_editing.h"
+#include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
 
 namespace {
@@ -44,8 +45,7 @@ struct Edits {
     // as the whole path).
     void put_rows(const std::vector<std::string>& stems) {
         for (const std::string& st : stems)
-            q.doc().rows.push_back(vantrel_test::ticked_row(st.find('/') == std::string::npos ? "/s/" + st + ".ptx" : st));
-        q.bumpQueueRev();
+            vantrel_test::QueueEdit(q).rows.push_back(vantrel_test::ticked_row(st.find('/') == std::string::npos ? "/s/" + st + ".ptx" : st));
     }
     // The stems, or the renames where set, of the rows in order.
     Names names() const {
@@ -87,8 +87,8 @@ TEST(Editing, PlainCopyKeepsTheRenameAndWaits) {
     Edits b;
     b.put_rows({"A", "B"});
     b.e.setRowName(0, QStringLiteral("Take"));
-    b.q.doc().rows[0].checked = false;
-    b.q.doc().rows[0].note = "old note";
+    b.q.setTicked({0}, false);
+    vantrel_test::QueueEdit(b.q).rows[0].note = "old note";
     b.e.duplicateRow(0);
     const auto& rows = b.q.doc().rows;
     ASSERT_EQ(rows.size(), 3u);
@@ -129,7 +129,7 @@ TEST(Editing, SortOrdersNaturallyAndKeepsEqualRowsInPlace) {
     for (const Case& c : cases) {
         Edits b;
         b.put_rows({"/a/Song 2.ptx", "/a/Song 10.ptx", "/c/song 1.ptx", "/c/song 2.ptx", "/a/b/x.ptx"});
-        if (c.key == 0 || c.key == 9) b.q.doc().rows[4].name_override = "zzz";
+        if (c.key == 0 || c.key == 9) b.q.setRowName(4, "zzz");
         b.e.sortQueue(c.key, c.descending);
         Names got;
         for (const vadodo::QueueRow& r : b.q.doc().rows) got.push_back(r.stem == "x" ? "b/x" : r.stem);
@@ -160,7 +160,7 @@ TEST(Editing, RenameIsTrimmedCutAndClearedByTheStem) {
     for (const Case& c : cases) {
         Edits b;
         b.put_rows({"Song"});
-        b.q.doc().rows[0].name_override = "Earlier";
+        b.q.setRowName(0, "Earlier");
         QSignalSpy updated(&b.e, &QueueEditing::rowUpdated);
         b.e.setRowName(0, c.typed);
         EXPECT_EQ(b.q.doc().rows[0].name_override, c.want) << c.typed.toStdString();
@@ -199,7 +199,7 @@ TEST(Editing, KeyboardRemovalMarksTheRowThatTookThePlace) {
 TEST(Editing, RemoveDuplicatesKeepsTheFirstWithTheBulkFlagUpForOneTurn) {
     Edits b;
     b.put_rows({"/s/A.ptx", "/s/a.ptx", "/s/B.ptx", "/s/A.ptx", "/s/A.ptx"});
-    b.q.doc().rows[4].checked = false;  // unticked rows stay
+    b.q.setTicked({4}, false);  // unticked rows stay
     QSignalSpy bulk(&b.q, &SessionQueue::bulkQueueChangeChanged);
     b.e.removeDuplicates();
     EXPECT_EQ(b.q.doc().rows.size(), 3u);
@@ -301,10 +301,9 @@ TEST(Editing, RowEditCancelPutsTheCopyBackWholeOnlyWhileNoRunWentOn) {
 
         b.e.beginRowEdit();
         b.e.setRowDestination(1, QStringLiteral("/elsewhere"));
-        b.q.doc().rows[1].state = int(vadodo::RowState::ready);
+        vantrel_test::QueueEdit(b.q).rows[1].state = int(vadodo::RowState::ready);
         if (c.runSince || c.converting) {
-            b.q.doc().remove_at(0);  // converted: gone for good
-            b.q.bumpQueueRev();
+            vantrel_test::QueueEdit(b.q).remove_at(0);  // converted: gone for good
             b.latestRun += c.runSince ? 1 : 0;
             b.lock.setConverting(c.converting);
         } else {
@@ -355,7 +354,7 @@ TEST(Editing, ALibrarySessionPressedAddsShowsNudgesOrTakesItsRowAway) {
         SCOPED_TRACE(c.name);
         Edits b;
         b.put_rows(c.rows);
-        if (c.ownName) b.q.doc().rows[0].name_override = "Renamed";
+        if (c.ownName) b.q.setRowName(0, "Renamed");
         b.lock.setConverting(c.converting);
         b.lock.setPaused(c.paused);
         QSignalSpy nudged(&b.e, &QueueEditing::rowNudged);

@@ -45,7 +45,7 @@ std::string queue_file() {
 struct Intake {
     Intake() : undo(lock), alone(queue_file()), intake(*alone.queue, undo, lock, &sessions_in_folder) {}
     SessionQueue& queue() { return *alone.queue; }
-    vadodo::Queue& queueForTest() { return alone.queue->doc(); }
+    const vadodo::Queue& queueForTest() const { return alone.queue->queue(); }
     std::uint32_t queueRev() const { return alone.queue->rev(); }
     const UndoState& undoStateForTest() const { return undo.state(); }
     std::string dataDir() const { return home_path(QStringLiteral("data")).toStdString(); }
@@ -121,7 +121,7 @@ TEST(Adding, DroppedFilesAreQueuedInNaturalOrder) {
         for (const QString& f : c.files) paths << session(f);
         b.addUrls(urls(paths));
         EXPECT_EQ(queued_stems(b), c.stems) << c.files.join(QLatin1Char(',')).toStdString();
-        b.queueForTest().rows.clear();
+        b.queue().clearRows();
     }
 }
 

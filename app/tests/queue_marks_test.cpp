@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editing/queue_editing.h"
+#include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
 
 namespace {
@@ -28,8 +29,7 @@ struct Editing {
 
     // Ticked rows of the given session paths, appended directly.
     void put_rows(const std::vector<std::string>& paths) {
-        for (const std::string& p : paths) q.doc().rows.push_back(ticked_row(p));
-        q.bumpQueueRev();
+        for (const std::string& p : paths) vantrel_test::QueueEdit(q).rows.push_back(ticked_row(p));
     }
 };
 
@@ -115,8 +115,8 @@ TEST(Marks, FindCountsNextAndRuns) {
     // Rows holding "mix": 0, 1, 2, 5, 7, 8 (by stem or by output name).
     b.put_rows({"/s/Mix a.ptx", "/s/mix b.ptx", "/s/MIX c.ptx", "/s/d.ptx", "/s/e.ptx", "/s/f mix.ptx",
                 "/s/g.ptx", "/s/h.ptx", "/s/i.ptx"});
-    b.q.doc().rows[7].name_override = "Final Mix";
-    b.q.doc().rows[8].name_override = "Remix";
+    b.q.setRowName(7, "Final Mix");
+    b.q.setRowName(8, "Remix");
     EXPECT_EQ(b.e.findCount(QStringLiteral(" MIX ")), 6);
     EXPECT_EQ(b.e.findCount(QStringLiteral("  ")), 0);
     EXPECT_EQ(ints(b.e.findRuns(QStringLiteral("mix"))), (std::vector<int>{0, 3, 5, 1, 7, 2}));
@@ -135,9 +135,9 @@ TEST(Marks, FindCountsNextAndRuns) {
 TEST(Marks, AttentionRowsAndTheBulkFlag) {
     Editing b;
     b.put_rows({"/s/a.ptx", "/s/b.ptx", "/s/c.ptx"});
-    b.q.doc().rows[0].state = 3;
-    b.q.doc().rows[2].state = 3;
-    b.q.doc().rows[2].checked = false;
+    vantrel_test::QueueEdit(b.q).rows[0].state = 3;
+    vantrel_test::QueueEdit(b.q).rows[2].state = 3;
+    b.q.setTicked({2}, false);
     EXPECT_EQ(b.q.attentionRowCount(), 2);
     EXPECT_EQ(b.q.attentionCount(), 1);
     EXPECT_EQ(b.e.nextAttentionRow(0), 2);
@@ -180,11 +180,11 @@ TEST(Marks, TicksKeepStillUnderTheRunLock) {
 
 TEST(RenameInPlace, StartsFromTheUnsuffixedName) {
     Editing b;
-    b.q.doc().settings.suffix = "_rpp";
+    vantrel_test::QueueEdit(b.q).settings.suffix = "_rpp";
     vadodo::QueueRow drums = ticked_row("/s/Drums.ptx");
     vadodo::QueueRow bass = ticked_row("/s/Bass.ptx");
     bass.name_override = "Bass take 2";
-    b.q.doc().rows = {drums, bass};
+    vantrel_test::QueueEdit(b.q).rows = {drums, bass};
     EXPECT_EQ(b.e.rowBaseName(0), QStringLiteral("Drums"));
     EXPECT_EQ(b.e.rowBaseName(1), QStringLiteral("Bass take 2"));
     EXPECT_EQ(b.e.rowBaseName(2), QString());
@@ -193,9 +193,9 @@ TEST(RenameInPlace, StartsFromTheUnsuffixedName) {
 
 TEST(RenameInPlace, PreviewIsTheProjectNameWithTheSuffixInForce) {
     Editing b;
-    b.q.doc().settings.suffix = "_rpp";
-    b.q.doc().rows = {ticked_row("/s/Drums.ptx"), ticked_row("/s/Keys.ptx")};
-    b.q.doc().rows[1].overrides["output.suffix"] = " (mix)";
+    vantrel_test::QueueEdit(b.q).settings.suffix = "_rpp";
+    vantrel_test::QueueEdit(b.q).rows = {ticked_row("/s/Drums.ptx"), ticked_row("/s/Keys.ptx")};
+    vantrel_test::QueueEdit(b.q).rows[1].overrides["output.suffix"] = " (mix)";
     const struct {
         int row;
         QString typed;

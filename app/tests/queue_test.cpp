@@ -12,6 +12,7 @@
 
 #include "common/report_cache.h"
 #include "queue/queue_file.h"
+#include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
 #include "support/test_env.h"
 
@@ -22,8 +23,8 @@ using vantrel_test::StandAloneQueue;
 using vantrel_test::ticked_row;
 
 void put_rows(SessionQueue& q, const std::vector<std::string>& paths) {
-    for (const std::string& p : paths) q.doc().rows.push_back(ticked_row(p));
-    q.bumpQueueRev();
+    vantrel_test::QueueEdit edit(q);
+    for (const std::string& p : paths) edit.rows.push_back(ticked_row(p));
 }
 
 // Every count against a fresh walk of a copy of the queue.
@@ -86,7 +87,7 @@ void read_all(const SessionQueue& q, int times) {
 TEST(QueueCounts, EachIsWorkedOutOncePerRevisionAndFollowsEveryKindOfEdit) {
     StandAloneQueue s;
     SessionQueue& q = *s.queue;
-    q.doc().settings.dest_mode = 1;
+    vantrel_test::QueueEdit(q).doc().settings.dest_mode = 1;
     put_rows(q, {"/s/A.ptx", "/s/A.ptx", "/s/B.ptx", "/t/B.ptx", "/s/C.ptx"});
     expect_fresh(q, "at the start");
 
@@ -95,34 +96,33 @@ TEST(QueueCounts, EachIsWorkedOutOncePerRevisionAndFollowsEveryKindOfEdit) {
         std::function<void(SessionQueue&)> edit;
         int walks = 5;  // of the tallies, the verdicts, the rows of their own settings, the shared audio and the counts by session
     } edits[] = {
-        {"tick off", [](SessionQueue& x) { x.doc().set_checked(1, false); x.bumpQueueRev(); }},
-        {"all ticked", [](SessionQueue& x) { x.doc().set_checked_all(true); x.bumpQueueRev(); }},
+        {"tick off", [](SessionQueue& x) { x.setTicked({1}, false); }},
+        {"all ticked", [](SessionQueue& x) { x.setAllTicked(true); }},
         // A verdict moves no revision: the change told is what the counts follow.
-        {"a verdict arrives", [](SessionQueue& x) { x.doc().rows[2].state = int(vadodo::RowState::attention); x.announce(); }, 2},
+        {"a verdict arrives", [](SessionQueue& x) { x.setRowState(2, vadodo::RowState::attention); }, 2},
         {"another one, ticked off", [](SessionQueue& x) {
-             x.doc().rows[4].state = int(vadodo::RowState::attention);
-             x.doc().set_checked(4, false);
-             x.bumpQueueRev();
+             SessionQueue::Batch batch(x);
+             x.setRowState(4, vadodo::RowState::attention);
+             x.setTicked({4}, false);
          }},
-        {"provisional copy appended", [](SessionQueue& x) {
-             vadodo::QueueRow copy = ticked_row("/s/C.ptx");
-             copy.provisional = true;
-             x.doc().rows.push_back(copy);
+        {"provisional copy appended", [](SessionQueue& x) { x.insertCopy(4, 5, {"", "", true}); }},
+        {"copy confirmed", [](SessionQueue& x) { x.settleProvisional(); }},
+        {"row destination", [](SessionQueue& x) { x.setRowDestinations({3}, "/s"); }},
+        // A pin and a report folder of its own are changes of the row.
+        {"row pin", [](SessionQueue& x) { x.setRowPin({1}, "output.suffix", "_b"); }},
+        {"row report folder", [](SessionQueue& x) { x.setRowReportFolders({0}, "/r"); }},
+        {"removed", [](SessionQueue& x) { x.removeRows({0}); }},
+        {"moved", [](SessionQueue& x) { x.moveRow(0, 3); }},
+        {"chosen folder mode with none chosen", [](SessionQueue& x) {
+             vadodo::QueueSettings settings = x.queue().settings;
+             settings.dest_mode = 2;
+             x.setSettings(settings);
          }},
-        {"copy confirmed", [](SessionQueue& x) { x.doc().rows.back().provisional = false; x.bumpQueueRev(); }},
-        {"row destination", [](SessionQueue& x) { x.doc().set_dest_override(3, "/s"); x.bumpQueueRev(); }},
-        // A pin is a change of the row; a report folder of its own, which names no output, is
-        // told as a change of the queue only.
-        {"row pin", [](SessionQueue& x) {
-             x.doc().rows[1].overrides["output.suffix"] = "_b";
-             x.model().rowChanged(1);
-             x.announce();
+        {"a folder chosen", [](SessionQueue& x) {
+             vadodo::QueueSettings settings = x.queue().settings;
+             settings.dest_path = "/out";
+             x.setSettings(settings);
          }},
-        {"row report folder", [](SessionQueue& x) { x.doc().rows[0].report_dir_override = "/r"; x.announce(); }, 2},
-        {"removed", [](SessionQueue& x) { x.doc().rows.erase(x.doc().rows.begin()); }},
-        {"moved", [](SessionQueue& x) { x.moveQueueRow(0, 3); x.bumpQueueRev(); }},
-        {"chosen folder mode with none chosen", [](SessionQueue& x) { x.doc().settings.dest_mode = 2; x.bumpQueueRev(); }},
-        {"a folder chosen", [](SessionQueue& x) { x.doc().settings.dest_path = "/out"; x.bumpQueueRev(); }},
     };
     for (const auto& e : edits) {
         read_all(q, 1);  // every count read before the edit, so a stale answer would be kept
@@ -157,8 +157,7 @@ TEST(Collisions, ReadingManyRowsWalksTheQueueOnce) {
     EXPECT_EQ(colliding, 10) << "rows 0-9 come back at 19990-19999";
     EXPECT_LE(q.collisionWalksForTest() - before, 1);
 
-    q.doc().set_checked(0, false);
-    q.bumpQueueRev();
+    vantrel_test::QueueEdit(q).set_checked(0, false);
     for (int r = 0; r < 50; ++r) (void)m->data(m->index(r), QueueModel::CollidesRole);
     EXPECT_EQ(q.collisionWalksForTest() - before, 2) << "one more walk after an edit";
     EXPECT_FALSE(q.rowCollides(0));
@@ -170,7 +169,7 @@ QString queue_path() { return vantrel_test::home() + QStringLiteral("/queue.tsv"
 
 TEST(QueueFile, OneTickedRowIsOneGoldenLine) {
     StandAloneQueue s(queue_path().toStdString());
-    s.queue->doc().rows.push_back(ticked_row("/s/Song.ptx"));
+    vantrel_test::QueueEdit(*s.queue).rows.push_back(ticked_row("/s/Song.ptx"));
     s.queue->save();
     EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Song.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
 }
@@ -183,7 +182,7 @@ TEST(QueueFile, EmptyQueueAndProvisionalRowsWriteNothing) {
     EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
     vadodo::QueueRow pending = ticked_row("/s/A.ptx");
     pending.provisional = true;
-    s.queue->doc().rows.push_back(pending);
+    vantrel_test::QueueEdit(*s.queue).rows.push_back(pending);
     s.queue->save();
     EXPECT_EQ(QFileInfo(queue_path()).size(), 0);
 }
@@ -196,7 +195,7 @@ TEST(QueueFile, AVerdictIsWrittenWithItsCountsAndTheConvertersBuild) {
     s.host.counts["/s/Pending.ptx"] = QStringLiteral("9 tracks");
     vadodo::QueueRow ready = ticked_row("/s/Ready.ptx");
     ready.state = int(vadodo::RowState::ready);
-    s.queue->doc().rows = {ready, ticked_row("/s/Pending.ptx")};
+    vantrel_test::QueueEdit(*s.queue).rows = {ready, ticked_row("/s/Pending.ptx")};
     s.queue->save();
     EXPECT_EQ(read_file(queue_path()), QByteArray("/s/Ready.ptx\t1\t\t\t\t\t2\t\t0\t0\t2 tracks\t308\n"
                                                   "/s/Pending.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n"));
@@ -240,7 +239,7 @@ TEST(QueueSave, ShownOnlyChangesHeldSavesAndTheQuit) {
     EXPECT_FALSE(QFileInfo::exists(queue_path()));
 
     s.host.hold = false;
-    q.doc().rows.push_back(ticked_row("/s/Song.ptx"));
+    vantrel_test::QueueEdit(q).rows.push_back(ticked_row("/s/Song.ptx"));
     q.announce();
     q.saveBeforeQuit();
     EXPECT_FALSE(q.saveWaiting());
@@ -259,14 +258,14 @@ TEST(RowSerials, EveryRowGetsOneOfItsOwn) {
     const int c = q.rowSerial(2);
     EXPECT_GT(a, 0);
     // A copy carries its source's serial until the serials are given again.
-    q.doc().rows.push_back(q.doc().rows[0]);
+    vantrel_test::QueueEdit(q).rows.push_back(q.doc().rows[0]);
     q.giveRowSerials();
     EXPECT_EQ(q.rowSerial(0), a);
     EXPECT_NE(q.rowSerial(3), a);
     std::set<int> all;
     for (int r = 0; r < 4; ++r) all.insert(q.rowSerial(r));
     EXPECT_EQ(all.size(), 4u);
-    q.doc().rows.erase(q.doc().rows.begin());
+    q.removeRows({0});
     EXPECT_EQ(q.rowOfSerial(a), -1);
     EXPECT_EQ(q.rowOfSerial(c), 1);
     EXPECT_EQ(q.rowOfSerial(0), -1);
@@ -349,7 +348,7 @@ TEST(QueueRestore, AWholeFileInPartsIsTheFileRowByRow) {
         Restore late;
         restore(late, {});
         SessionQueue& q = *late.s.queue;
-        q.doc().rows[0].state = int(vadodo::RowState::attention);
+        vantrel_test::QueueEdit(q).rows[0].state = int(vadodo::RowState::attention);
         q.announce();
         q.announceRestored();
         EXPECT_EQ(tallies(q), walked(q));
@@ -400,7 +399,7 @@ TEST(QueueStateText, EachStateFromTheCachedVerdicts) {
         vadodo::QueueRow r = ticked_row(c.path);
         r.state = c.state;
         r.note = c.note;
-        s.queue->doc().rows = {r};
+        vantrel_test::QueueEdit(*s.queue).rows = {r};
         EXPECT_EQ(s.queue->stateText(0), c.text) << c.path << " " << c.state;
         QueueModel& m = s.queue->model();
         EXPECT_EQ(m.data(m.index(0), QueueModel::StateTextRole).toString(), c.text) << c.path << " " << c.state;
@@ -419,14 +418,14 @@ TEST(QueueUndo, RowEditsGoBackByIdentityOnlyOnRowsStillQueued) {
     q.giveRowSerials();
     const std::vector<vadodo::QueueRow> copied = q.doc().rows;
     // Edited in the window, then A converted and left; C's state moved on.
-    for (vadodo::QueueRow& r : q.doc().rows) {
+    for (vadodo::QueueRow& r : vantrel_test::QueueEdit(q).rows) {
         r.name_override = "renamed";
         r.dest_override = "/elsewhere";
         r.report_dir_override = "/reports";
         r.overrides["tempo"] = "90";
     }
-    q.doc().rows[2].state = int(vadodo::RowState::converted);
-    q.doc().rows.erase(q.doc().rows.begin());
+    vantrel_test::QueueEdit(q).rows[2].state = int(vadodo::RowState::converted);
+    q.removeRows({0});
 
     const std::vector<int> where = q.putBackRowEdits(copied);
     EXPECT_EQ(where, (std::vector<int>{-1, 0, 1}));
@@ -453,9 +452,8 @@ TEST(QueueUndo, AGesturesCopiesSettleAtItsEnd) {
     for (int k : {0, 1}) {
         vadodo::QueueRow copy = q.doc().rows[std::size_t(k)];
         copy.provisional = true;
-        q.doc().rows.push_back(copy);
+        vantrel_test::QueueEdit(q).rows.push_back(copy);
     }
-    q.bumpQueueRev();
     EXPECT_EQ(q.liveCount(), 2);
     const std::uint32_t rev = q.rev();
     EXPECT_EQ(q.settleProvisional(), (std::vector<int>{2, 3}));

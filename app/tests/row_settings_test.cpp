@@ -17,6 +17,7 @@
 #include "editing/queue_settings_edits.h"
 #include "editing/row_settings.h"
 #include "settings/settings.h"
+#include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
 #include "support/settings_files_stand_in.h"
 
@@ -44,10 +45,9 @@ struct Rig {
     }
     // One ticked row per stem, for the session "/s/<stem>.ptx".
     void put_rows(const std::vector<std::string>& stems) {
-        for (const std::string& st : stems) q.doc().rows.push_back(vantrel_test::ticked_row("/s/" + st + ".ptx"));
-        q.bumpQueueRev();
+        for (const std::string& st : stems) vantrel_test::QueueEdit(q).rows.push_back(vantrel_test::ticked_row("/s/" + st + ".ptx"));
     }
-    std::vector<vadodo::QueueRow>& rows() { return q.doc().rows; }
+    const std::vector<vadodo::QueueRow>& rows() const { return q.queue().rows; }
     std::size_t steps() const { return undo.state().undoStack.size(); }
     QStringList cfg_lines() const {
         const auto it = files.text.find("vantrel.cfg");
@@ -75,7 +75,7 @@ struct Rig {
 TEST(Pins, OverrideAndSuffixTakeTheirSteps) {
     Rig b;
     b.put_rows({"Song", "Other"});
-    b.q.doc().settings.suffix = "-strip";
+    vantrel_test::QueueEdit(b.q).settings.suffix = "-strip";
     b.own.setRowOverride(0, QStringLiteral("fades.plain"), QString());
     EXPECT_EQ(b.steps(), 1u) << "an unpin of nothing is still a step";
     b.own.setRowOverride(9, QStringLiteral("fades.plain"), QStringLiteral("1"));
@@ -118,7 +118,7 @@ TEST(Pins, KeysAndValuesTheQueueFileCannotKeepAreNotPinned) {
         SCOPED_TRACE(c.what);
         Rig b;
         b.put_rows({"A", "B", "C"});
-        for (auto& r : b.rows()) r.overrides = {{"fades.plain", "1"}};
+        b.q.setRowOwnSettings({0, 1, 2}, {{"fades.plain", "1"}}, "", "");
         b.e.setMarked(0, true);
         b.e.setMarked(2, true);
         b.own.setRowOverride(2, c.key, c.value);
@@ -131,11 +131,9 @@ TEST(Pins, KeysAndValuesTheQueueFileCannotKeepAreNotPinned) {
 TEST(Pins, CopyAndPasteReplaceTheTargetsOwnSettings) {
     Rig b;
     b.put_rows({"Song A", "Plain", "M1", "M2"});
-    auto& rows = b.rows();
-    rows[0].overrides = {{"content.no_click", "1"}, {"fades.plain", "1"}};
-    rows[0].dest_override = "/dest";
-    rows[2].overrides = {{"master.plain", "1"}};
-    rows[2].report_dir_override = "/reports";
+    b.q.setRowOwnSettings({0}, {{"content.no_click", "1"}, {"fades.plain", "1"}}, "/dest", "");
+    b.q.setRowOwnSettings({2}, {{"master.plain", "1"}}, "", "/reports");
+    const auto& rows = b.rows();
     b.own.copyRowSettings(0);
     EXPECT_EQ(b.settings.copiedSettingsText(), QString::fromUtf8("2 settings, a destination, from \u201cSong A\u201d"));
 
@@ -161,10 +159,12 @@ TEST(Pins, CopyAndPasteReplaceTheTargetsOwnSettings) {
 TEST(Pins, CustomRowsCountAndWrap) {
     Rig b;
     b.put_rows({"A", "B", "C", "D"});
-    auto& rows = b.rows();
-    rows[2].dest_override = "/d";
-    rows[3].overrides = {{"output.suffix", ""}};
-    rows[3].provisional = true;
+    {
+        vantrel_test::QueueEdit edit(b.q);  // a provisional copy with settings of its own
+        edit.rows[2].dest_override = "/d";
+        edit.rows[3].overrides = {{"output.suffix", ""}};
+        edit.rows[3].provisional = true;
+    }
     EXPECT_EQ(b.q.customRowCount(), 1);
     EXPECT_EQ(b.own.nextCustomRow(-1), 2);
     EXPECT_EQ(b.own.nextCustomRow(2), 2) << "the only custom row finds itself";
@@ -182,13 +182,9 @@ TEST(Pins, CustomRowsCountAndWrap) {
 TEST(Pins, RestoreDefaultsIsOneStepAndResetKeepsPins) {
     Rig b;
     b.put_rows({"A", "B", "C"});
-    auto& rows = b.rows();
-    for (int r : {0, 1}) {
-        rows[std::size_t(r)].overrides = {{"fades.plain", "1"}};
-        rows[std::size_t(r)].dest_override = "/d";
-        rows[std::size_t(r)].report_dir_override = "/r";
-    }
-    rows[2].dest_override = "/d2";
+    b.q.setRowOwnSettings({0, 1}, {{"fades.plain", "1"}}, "/d", "/r");
+    b.q.setRowDestinations({2}, "/d2");
+    const auto& rows = b.rows();
     b.e.setMarked(0, true);
     b.e.setMarked(1, true);
     const std::size_t steps = b.steps();
@@ -228,7 +224,7 @@ TEST(Pins, ARunningConversionHoldsTheRowsSettingsOff) {
             b.put_rows({"A", "B"});
             b.own.copyRowSettings(1);
             b.settings.savePreset(QStringLiteral("Empty"), true, &b.rows()[1]);
-            b.rows()[0].overrides = {{"fades.plain", "1"}};
+            b.q.setRowPin({0}, "fades.plain", "1");
             const std::size_t steps = b.steps();
             b.lock.setConverting(true);
             b.lock.setPaused(paused);
@@ -244,16 +240,15 @@ TEST(Pins, ARunningConversionHoldsTheRowsSettingsOff) {
 TEST(Presets, SessionPresetAppliesToTheMarkedRowsAndIsActive) {
     Rig b;
     b.put_rows({"A", "B", "C"});
-    auto& rows = b.rows();
-    rows[0].overrides = {{"content.no_click", "1"}, {"output.suffix", ""}};
-    rows[0].report_dir_override = "/r";
+    b.q.setRowOwnSettings({0}, {{"content.no_click", "1"}, {"output.suffix", ""}}, "", "/r");
+    const auto& rows = b.rows();
     b.own.savePreset(QStringLiteral("Quiet"), true, 0);
     EXPECT_EQ(b.own.activePreset(true, 0), QStringLiteral("Quiet"));
     EXPECT_EQ(b.settings.presetChangeCount(QStringLiteral("Quiet"), true), 2) << "an empty suffix is not counted";
     EXPECT_EQ(b.settings.presetSummary(QStringLiteral("Quiet"), true),
               QString::fromUtf8("Leave out Click tracks: on \u00b7 a report folder"));
 
-    rows[1].dest_override = "/elsewhere";
+    b.q.setRowDestinations({1}, "/elsewhere");
     b.e.setMarked(1, true);
     b.e.setMarked(2, true);
     b.own.applyPreset(QStringLiteral(" Quiet"), true, 2);
@@ -370,7 +365,7 @@ TEST(SettingsFile, TheQueuesFieldsAreReadAndWrittenBack) {
     EXPECT_EQ(qs.dest_path, "/out");
     EXPECT_EQ(qs.suffix, "_v2");
     EXPECT_FALSE(qs.share_audio);
-    b.q.doc().settings.dest_path = "/elsewhere";
+    vantrel_test::QueueEdit(b.q).settings.dest_path = "/elsewhere";
     b.settings.save();
     for (const char* line : {"dest.mode = 2", "dest.path = /elsewhere", "output.suffix = _v2",
                              "media.share_audio = false", "media.copy = true"})

@@ -112,7 +112,7 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
         EXPECT_EQ(index_of(*again, first), -1) << "the converted row stays gone";
         ASSERT_EQ(index_of(*again, second), 0);
         EXPECT_EQ(records_of(*again, first).size(), 1u);
-        for (vadodo::QueueRow& r : again->queueForTest().rows) r.checked = true;
+        for (vadodo::QueueRow& r : again->editQueueForTest().rows) r.checked = true;
         again->convert();
         ASSERT_TRUE(wait_until([&] { return !again->converting(); }));
         EXPECT_EQ(projects_in(QFileInfo(first).absolutePath()), 1) << "no second project of the first";
@@ -269,9 +269,7 @@ TEST(RowMessage, ACancelledRowKeepsItsVerdict) {
     set_converter(b, conv);
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("Slow"), QStringLiteral("hang"));
     add_row(b, session);
-    vadodo::QueueRow& r = b.queueForTest().rows[0];
-    r.state = kAttention;
-    r.note = "Tempo map simplified - ramps became steps";
+    b.sessionQueue().setVerdict(0, {vadodo::RowState::attention, "Tempo map simplified - ramps became steps", 0, 0});
     b.convert();
     ASSERT_TRUE(b.runStateForTest().rowJob);
     b.cancel();
@@ -289,7 +287,7 @@ TEST(ConvertKey, GreyWithTheReasonWhenNoTickedRowCanBeWritten) {
     add_row(*b, a);
     add_row(*b, c);
     // Destinations below a folder nobody can write into, root included.
-    for (vadodo::QueueRow& r : b->queueForTest().rows) r.dest_override = "/proc/vantrel-nowhere";
+    for (vadodo::QueueRow& r : b->editQueueForTest().rows) r.dest_override = "/proc/vantrel-nowhere";
     b->checkDestinations();
     EXPECT_EQ(b->unwritableWhy(),
               QStringLiteral("The folder proc is write-protected. Choose another folder beside "
@@ -299,12 +297,12 @@ TEST(ConvertKey, GreyWithTheReasonWhenNoTickedRowCanBeWritten) {
     EXPECT_EQ(b->queueForTest().rows.size(), 2u);
 
     // One ticked row that can be written is enough.
-    b->queueForTest().rows[1].dest_override.clear();
+    b->editQueueForTest().rows[1].dest_override.clear();
     b->retryFailedRows();
     b->checkDestinations();
     EXPECT_EQ(b->unwritableWhy(), QString());
     // An unticked row does not count either way.
-    b->queueForTest().rows[1].checked = false;
+    b->sessionQueue().setTicked({1}, false);
     b->checkDestinations();
     EXPECT_FALSE(b->unwritableWhy().isEmpty());
 }

@@ -181,8 +181,8 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
     EXPECT_TRUE(b.settingsLocked());
 
     // While holding: untick C, tick D; the resumed run converts D instead.
-    b.queueForTest().rows[std::size_t(queue_index_of(b, s[2]))].checked = false;
-    b.queueForTest().rows[std::size_t(queue_index_of(b, s[3]))].checked = true;
+    b.editQueueForTest().rows[std::size_t(queue_index_of(b, s[2]))].checked = false;
+    b.editQueueForTest().rows[std::size_t(queue_index_of(b, s[3]))].checked = true;
     b.sessionQueue().announce();
     QTest::qWait(50);
     EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
@@ -213,7 +213,10 @@ TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
         r.path = u(front);
         r.stem = "Front";
         r.checked = true;
-        b.queueForTest().rows.insert(b.queueForTest().rows.begin(), r);
+        {
+            auto edit = b.editQueueForTest();
+            edit.rows.insert(edit.rows.begin(), r);
+        }
         b.sessionQueue().announce();
     });
     add_row(b, f);
@@ -241,7 +244,7 @@ TEST(RunControl, CancelRemovesOnlyWhatTheRunWrote) {
         set_converter(b, conv);
         const QString session = make_fake_session(base, QStringLiteral("Song"), QStringLiteral("hang"));
         add_row(b, session);
-        if (c == SessionFolder) b.queueForTest().rows[0].dest_override = u(base);
+        if (c == SessionFolder) b.sessionQueue().setRowDestinations({0}, u(base));
         const QString out = q(b.queueForTest().resolve_out(0));
         const QString project_dir = QFileInfo(out).absolutePath();
         const QString old_file = project_dir + QStringLiteral("/older.txt");
@@ -353,9 +356,10 @@ TEST(RunControl, AFailedRowLeavesNoEmptyFoldersItMade) {
         const QString out = home() + QStringLiteral("/out-") + QString::fromLatin1(mode);
         vantrel_test::WholeApp b;
         set_converter(b, conv);
-        vadodo::QueueSettings& s = b.queueForTest().settings;
+        vadodo::QueueSettings s = b.queueForTest().settings;
         s.dest_mode = 2;
         s.dest_path = u(out + QStringLiteral("/deep"));
+        b.sessionQueue().setSettings(s);
         const QString session = make_fake_session(sessions_dir(), QString::fromLatin1(mode), QString::fromLatin1(mode));
         add_row(b, session);
         ASSERT_TRUE(run_to_end(b));
@@ -368,8 +372,8 @@ TEST(RunControl, AFailedRowLeavesNoEmptyFoldersItMade) {
     vantrel_test::WholeApp b;
     set_converter(b, conv);
     const QString out = home() + QStringLiteral("/kept");
-    b.queueForTest().settings.dest_mode = 2;
-    b.queueForTest().settings.dest_path = u(out);
+    b.editQueueForTest().doc().settings.dest_mode = 2;
+    b.editQueueForTest().settings.dest_path = u(out);
     write_file(out + QStringLiteral("/notes.txt"), "mine");
     add_row(b, make_fake_session(sessions_dir(), QStringLiteral("K"), QStringLiteral("fail")));
     ASSERT_TRUE(run_to_end(b));
@@ -387,10 +391,11 @@ TEST(MediaCopy, FifoAmongTheAudioIsLeftOut) {
     const QString audio = QFileInfo(session).absolutePath() + QStringLiteral("/Audio Files");
     write_file(audio + QStringLiteral("/take.wav"), QByteArray(4096, 'a'));
     ASSERT_EQ(::mkfifo(QFile::encodeName(audio + QStringLiteral("/pipe.wav")).constData(), 0600), 0);
-    vadodo::QueueSettings& s = b.queueForTest().settings;
+    vadodo::QueueSettings s = b.queueForTest().settings;
     s.media_mode = 1;
     s.dest_mode = 2;
     s.dest_path = u(home() + QStringLiteral("/out"));
+    b.sessionQueue().setSettings(s);
     add_row(b, session);
     ASSERT_TRUE(run_to_end(b));
     const QString media = home() + QStringLiteral("/out/F/F-Media");

@@ -43,8 +43,13 @@ namespace {
 // The queue: a document of rows, each failed row's message kept.
 struct QueueStandIn final : RunQueue {
     vadodo::Queue doc;
-    vadodo::Queue& runQueue() override { return doc; }
-    void rowStateShown(int) override {}
+    const vadodo::Queue& runQueue() const override { return doc; }
+    void setRowState(int row, vadodo::RowState state, const std::string& note) override {
+        doc.rows[std::size_t(row)].state = int(state);
+        doc.rows[std::size_t(row)].note = note;
+    }
+    void holdChanges() override {}
+    void releaseChanges() override {}
     void allRowsShown() override {}
     void failRow(int row, const QString& message) override {
         doc.rows[std::size_t(row)].state = int(vadodo::RowState::failed);

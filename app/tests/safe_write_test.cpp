@@ -257,7 +257,7 @@ TEST(SavedReportLinks, PlantedLinksInASharedFolderChangeNoVictim) {
     const QString sessions = sessions_dir() + QStringLiteral("/one");
     ASSERT_EQ(QProcess::execute(make_demo_session_path(), {sessions}), 0);
     add_row(b, sessions + QStringLiteral("/Demo.ptx"));
-    b.queueForTest().rows[0].name_override = "Song";
+    b.sessionQueue().setRowName(0, "Song");
     const QString folder = home() + QStringLiteral("/studio");
     QDir().mkpath(folder);
 #ifndef _WIN32

@@ -91,12 +91,15 @@ TEST(RowEditCancel, AfterARunConvertedARowOnlyTheQueuedRowsGoBack) {
         const QString a = vantrel_test::make_fake_session(dir, QStringLiteral("A"), QStringLiteral("ok"));
         const QString x = vantrel_test::make_fake_session(dir, QStringLiteral("X"), QStringLiteral("ok"));
         const QString y = vantrel_test::make_fake_session(dir, QStringLiteral("Y"), QStringLiteral("ok"));
-        b.queueForTest().rows.clear();  // the queue the previous case saved
+        b.editQueueForTest().rows.clear();  // the queue the previous case saved
         put_rows(b, {a.toStdString(), x.toStdString(), y.toStdString()});
-        auto& rows = b.queueForTest().rows;
-        rows[1].checked = false;
-        rows[2].checked = false;
-        rows[2].overrides["fades.plain"] = "1";  // pinned before the window opened
+        {
+            auto edit = b.editQueueForTest();
+            edit.rows[1].checked = false;
+            edit.rows[2].checked = false;
+            edit.rows[2].overrides["fades.plain"] = "1";  // pinned before the window opened
+        }
+        const auto& rows = b.queueForTest().rows;
         b.setQueueMarked(2, true);
 
         b.beginRowEdit();
@@ -146,7 +149,7 @@ TEST(RowEditCancel, WithoutARunTheQueueComesBackWhole) {
     put_rows(b, {"A", "B"});
     b.beginRowEdit();
     b.setRowOverride(0, QStringLiteral("content.no_click"), QStringLiteral("1"));
-    b.queueForTest().rows[1].state = int(vadodo::RowState::ready);
+    b.editQueueForTest().rows[1].state = int(vadodo::RowState::ready);
     b.cancelRowEdit();
     EXPECT_TRUE(b.queueForTest().rows[0].overrides.empty());
     EXPECT_EQ(b.queueForTest().rows[1].state, int(vadodo::RowState::pending));  // exactly as copied
@@ -155,7 +158,7 @@ TEST(RowEditCancel, WithoutARunTheQueueComesBackWhole) {
 TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
     vantrel_test::WholeApp b;
     put_rows(b, {"Song", "/s/Song 2.ptx", "/s/Other.ptx"});
-    b.queueForTest().rows[2].name_override = "Mix";
+    b.sessionQueue().setRowName(2, "Mix");
     EXPECT_EQ(b.rowBaseName(0), QStringLiteral("Song"));
     EXPECT_EQ(b.rowBaseName(2), QStringLiteral("Mix"));
     EXPECT_EQ(b.rowBaseName(5), QString());
@@ -179,18 +182,20 @@ TEST(DuplicateNames, BaseNameIsUnsuffixedAndTakenOutputsCountTheSuffix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " strip=" + c.stripSuffix);
-        auto& rows = b.queueForTest().rows;
-        b.queueForTest().settings.suffix = c.stripSuffix;
-        rows[0].overrides.clear();
-        rows[1].overrides.clear();
-        if (c.pinOnSource) rows[0].overrides["output.suffix"] = c.pinOnSource;
-        if (c.pinOnSong2) rows[1].overrides["output.suffix"] = c.pinOnSong2;
+        {
+            auto edit = b.editQueueForTest();
+            edit.settings.suffix = c.stripSuffix;
+            edit.rows[0].overrides.clear();
+            edit.rows[1].overrides.clear();
+            if (c.pinOnSource) edit.rows[0].overrides["output.suffix"] = c.pinOnSource;
+            if (c.pinOnSong2) edit.rows[1].overrides["output.suffix"] = c.pinOnSong2;
+        }
         EXPECT_EQ(b.outputTaken(0, QString::fromUtf8(c.name)), c.taken);
     }
     // The copy's project is made safe as every project name is.
-    b.queueForTest().settings.suffix.clear();
-    b.queueForTest().rows[0].overrides.clear();
-    b.queueForTest().rows[2].name_override = "A-B";
+    b.editQueueForTest().settings.suffix.clear();
+    b.editQueueForTest().rows[0].overrides.clear();
+    b.sessionQueue().setRowName(2, "A-B");
     EXPECT_TRUE(b.outputTaken(2, QStringLiteral("A:B")));
 }
 

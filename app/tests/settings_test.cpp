@@ -599,7 +599,7 @@ TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
         vadodo::QueueRow two = row_of("/s/Song.ptx", false);
         two.name_override = "Song B";
         two.dest_override = "/elsewhere";
-        b->queueForTest().rows = {one, two};
+        b->editQueueForTest().rows = {one, two};
         b->saveQueue();
     }
     auto b = started();
@@ -620,13 +620,13 @@ TEST(QueueRestore, TwoRowsOfOneSessionSurviveARestart) {
 
 TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
     auto b = started();
-    b->queueForTest().rows.push_back(row_of("/s/Old.ptx"));
+    b->editQueueForTest().rows.push_back(row_of("/s/Old.ptx"));
     b->saveQueue();
     const QByteArray old = read_file(queue_path());
     // A second name for the old file: a write in place would change what it reads too.
     const QString link = data_dir() + QStringLiteral("/queue.tsv.before");
     ASSERT_EQ(::link(queue_path().toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-    b->queueForTest().rows.push_back(row_of("/s/New.ptx"));
+    b->editQueueForTest().rows.push_back(row_of("/s/New.ptx"));
     b->saveQueue();
     EXPECT_EQ(read_file(link), old);
     EXPECT_TRUE(read_file(queue_path()).contains("/s/New.ptx"));
@@ -635,7 +635,7 @@ TEST(QueueSave, TheOldFileIsNeverRewrittenInPlace) {
     const QByteArray last = read_file(queue_path());
     const vantrel_test::ReadOnlyFolder read_only(data_dir());
     ASSERT_TRUE(read_only.locked()) << read_only.how().toStdString();
-    b->queueForTest().rows.clear();
+    b->editQueueForTest().rows.clear();
     const QByteArray err = vantrel_test::capture_stderr([&] { b->saveQueue(); });
     // The cause as the system gives it: a read-only file system, or a permission refused.
     const QByteArray cause = QByteArray(std::strerror(EROFS)) + "|" + std::strerror(EPERM) + "|" + std::strerror(EACCES);
@@ -663,7 +663,7 @@ TEST(QueueModelRoles, NamesNumbersAndInvalidRequests) {
     pending.provisional = true;
     pending.name_override = "Take 2";
     pending.overrides = {{"output.suffix", " v2"}};
-    b->queueForTest().rows.push_back(pending);
+    b->editQueueForTest().rows.push_back(pending);
     m->resetAll();
     ASSERT_EQ(m->rowCount(), 1);
     const QModelIndex i = m->index(0);
@@ -711,13 +711,13 @@ TEST(QueueModelRoles, StateTexts) {
         vadodo::QueueRow r = row_of("/s/Other.ptx");
         r.state = c.state;
         r.note = c.note;
-        b->queueForTest().rows.push_back(r);
+        b->editQueueForTest().rows.push_back(r);
         const int i = static_cast<int>(b->queue().rows.size()) - 1;
         EXPECT_EQ(b->stateText(i), c.text) << c.state;
         EXPECT_EQ(b->queueModel()->data(b->queueModel()->index(i), QueueModel::StateTextRole).toString(), c.text);
     }
-    b->queueForTest().rows[0].state = 3;
-    b->queueForTest().rows[0].note = "Fades lost";
+    b->editQueueForTest().rows[0].state = 3;
+    b->editQueueForTest().rows[0].note = "Fades lost";
     EXPECT_EQ(b->stateText(0), QStringLiteral("2 tracks\u001fFades lost"));
     EXPECT_EQ(b->rowDetails(0).value("state").toString(), QStringLiteral("2 tracks \u00b7 Fades lost"));
 }
@@ -727,7 +727,7 @@ TEST(QueueModelRoles, ACachedCheckReportFeedsCountsAndTheFirstProblem) {
     vadodo::QueueRow r = row_of("/s/Checked.ptx");
     r.state = 3;
     r.note = "the saved note";
-    b->queueForTest().rows = {r, row_of("/s/Plain.ptx")};
+    b->editQueueForTest().rows = {r, row_of("/s/Plain.ptx")};
     SeededReport report;
     report.hasReport = true;
     report.tracks = 1;
@@ -763,24 +763,23 @@ TEST(QueueModelRoles, ModelStaysConsistentWhileRowsChange) {
     {
         QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Warning);
         QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
-        vadodo::Queue& q = b->queueForTest();
+        SessionQueue& q = b->sessionQueue();
+        const auto rows = [&q] { return q.queue().rows; };
 
-        m->beginInsert(2, 3);
-        q.rows.push_back(row_of("/s/C.ptx"));
-        q.rows.push_back(row_of("/s/D.ptx"));
-        m->endInsert();
-        EXPECT_TRUE(m->rowMoved_(0, 3));
-        EXPECT_EQ(q.rows[3].path, "/s/A.ptx");
-        EXPECT_TRUE(m->rowMoved_(3, 1));
-        EXPECT_EQ(q.rows[1].path, "/s/A.ptx");
-        EXPECT_FALSE(m->rowMoved_(2, 2));
-        EXPECT_FALSE(m->rowMoved_(0, 9));
+        const auto ptx = vadodo::SniffResult::session;
+        EXPECT_EQ(q.addSessions({"/s/C.ptx", "/s/D.ptx"}, {ptx, ptx}), 2);
+        EXPECT_TRUE(q.moveRow(0, 3));
+        EXPECT_EQ(rows()[3].path, "/s/A.ptx");
+        EXPECT_TRUE(q.moveRow(3, 1));
+        EXPECT_EQ(rows()[1].path, "/s/A.ptx");
+        EXPECT_FALSE(q.moveRow(2, 2));
+        EXPECT_FALSE(q.moveRow(0, 9));
 
+        changed.clear();
         const std::uint32_t rev = b->queueRev();
-        m->rowChanged(1);
-        EXPECT_EQ(b->queueRev(), rev + 1);
-        m->rowChanged(99);  // outside: only the revision moves
-        EXPECT_EQ(b->queueRev(), rev + 2);
+        m->verdictChanged(1);
+        m->verdictChanged(99);  // outside: nothing
+        EXPECT_EQ(b->queueRev(), rev);
         m->runChanged_();
         m->marksChanged_();
         ASSERT_EQ(changed.count(), 3);
@@ -792,14 +791,11 @@ TEST(QueueModelRoles, ModelStaysConsistentWhileRowsChange) {
                               QueueModel::DestRole, QueueModel::DestIsDefaultRole, QueueModel::OverriddenRole,
                               QueueModel::RenamedRole, QueueModel::DisplayNameRole, QueueModel::CollidesRole}));
 
-        m->beginRemove(0, 1);
-        q.rows.erase(q.rows.begin(), q.rows.begin() + 2);
-        m->endRemove();
+        q.removeRows({0, 1});
         b->restoreDefaults();  // refreshes every row
         vantrel_test::capture_stderr([&] { b->loadQueue(); });  // one reset for the restored rows
         EXPECT_EQ(m->rowCount(), 4);
-        q.rows.clear();
-        m->resetAll();
+        q.clearRows();
         m->runChanged_();  // no rows: nothing
     }
     qInstallMessageHandler(previous);
@@ -813,8 +809,8 @@ TEST(QueueModelRoles, SessionDetailsOfFilesOnDisk) {
     write_file(proj + QStringLiteral("/Audio Files/empty.wav"), QByteArray());
     write_file(proj + QStringLiteral("/Audio Files/sub/b.wav"), QByteArray(1024, 'b'));
     auto b = started();
-    b->queueForTest().rows.push_back(row_of((proj + QStringLiteral("/Tune.PTX")).toStdString()));
-    b->queueForTest().rows.push_back(row_of((proj + QStringLiteral("/Gone.ptx")).toStdString()));
+    b->editQueueForTest().rows.push_back(row_of((proj + QStringLiteral("/Tune.PTX")).toStdString()));
+    b->editQueueForTest().rows.push_back(row_of((proj + QStringLiteral("/Gone.ptx")).toStdString()));
 
     const QVariantMap d = b->rowDetails(0);
     EXPECT_EQ(d.value("name").toString(), "Tune");

@@ -69,9 +69,11 @@ TEST(Undo, UndoneSortMovesTheRowsBackAndRestoresTheMarks) {
 
 TEST(Undo, ALargeQueueLeavesOneStepUnderTheRowBound) {
     vantrel_test::WholeApp b;
-    std::vector<vadodo::QueueRow>& rows = b.queueForTest().rows;
-    rows.resize(150000);
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].path = "/s/" + std::to_string(i) + ".ptx";
+    {
+        auto edit = b.editQueueForTest();
+        edit.rows.resize(150000);
+        for (std::size_t i = 0; i < edit.rows.size(); ++i) edit.rows[i].path = "/s/" + std::to_string(i) + ".ptx";
+    }
     b.setChecked(0, true);
     EXPECT_EQ(undo_steps(b), 1u);
     b.setChecked(1, true);

@@ -16,6 +16,7 @@
 #include "common/undo_history.h"
 #include "queue/session_queue.h"
 #include "settings/settings.h"
+#include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
 
 namespace vantrel_test {
@@ -56,9 +57,9 @@ struct ChecksRig : Checks::Host {
 
     // A ticked row of the session at `path`, with no change told.
     void addRow(const QString& path, bool ticked = true) {
-        queue.doc().rows.push_back(ticked_row(path.toStdString(), ticked));
+        vantrel_test::QueueEdit(queue).rows.push_back(ticked_row(path.toStdString(), ticked));
     }
-    vadodo::QueueRow& row(int i) { return queue.doc().rows.at(std::size_t(i)); }
+    const vadodo::QueueRow& row(int i) const { return queue.queue().rows.at(std::size_t(i)); }
 
     QString program;  // the converter; "" when none is found
     std::string help;

@@ -12,9 +12,8 @@ void put_rows(vantrel_test::WholeApp& b, const std::vector<std::string>& stems) 
         row.path = s.find('/') == std::string::npos ? "/s/" + s + ".ptx" : s;
         row.stem = vadodo::path_stem(row.path);
         row.checked = true;
-        b.queueForTest().rows.push_back(row);
+        b.editQueueForTest().rows.push_back(row);
     }
-    b.bumpQueueRev();
 }
 
 void add_row(vantrel_test::WholeApp& b, const QString& session, bool ticked) {
@@ -22,7 +21,7 @@ void add_row(vantrel_test::WholeApp& b, const QString& session, bool ticked) {
     r.path = session.toStdString();
     r.stem = vadodo::path_stem(r.path);
     r.checked = ticked;
-    b.queueForTest().rows.push_back(r);
+    b.editQueueForTest().rows.push_back(r);
 }
 
 std::vector<std::string> row_names(vantrel_test::WholeApp& b) {

@@ -16,8 +16,7 @@ namespace vantrel_test {
 // taken as the whole path).
 void put_rows(vantrel_test::WholeApp& b, const std::vector<std::string>& stems);
 
-// Appends one row for the session at `session`, ticked or not, without bumping the queue's
-// revision.
+// Appends one row for the session at `session`, ticked or not.
 void add_row(vantrel_test::WholeApp& b, const QString& session, bool ticked = true);
 
 // The stems, or the renames where set, of the queue's rows in order.

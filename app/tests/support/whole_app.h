@@ -39,6 +39,7 @@
 #include "runs/run_state.h"
 #include "runs/runs.h"
 #include "service/service.h"
+#include "support/queue_edit.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 
@@ -64,8 +65,11 @@ public:
     UndoHistory& undoHistory() const { return *wholeAppOwners.undo; }
 
     // ---- the queue ----
-    vadodo::Queue& queueForTest() { return wholeAppOwners.queue->doc(); }
-    vadodo::Queue& queueForHistoryTest() { return wholeAppOwners.queue->doc(); }
+    const vadodo::Queue& queueForTest() const { return wholeAppOwners.queue->queue(); }
+    const vadodo::Queue& queueForHistoryTest() const { return wholeAppOwners.queue->queue(); }
+    // The test's own edit of the rows and settings, put back through the queue's operations
+    // at the end of the statement (or of the block, when named).
+    QueueEdit editQueueForTest() { return QueueEdit(*wholeAppOwners.queue); }
     QueueModel& queueModelForTest() { return wholeAppOwners.queue->model(); }
     std::uint32_t queueRev() const { return wholeAppOwners.queue->rev(); }
     int countCollisions() const { return wholeAppOwners.queue->collisionCount(); }
