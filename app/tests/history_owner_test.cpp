@@ -129,6 +129,7 @@ TEST(ConvertedRecord, FailedMoveKeepsTheReport) {
 // record says where the report is and why; a report is only ever taken from the project's own
 // folder, never from the one a link there names. The other folder is unchanged in every case.
 TEST(ConvertedRecord, AFolderSwappedAfterTheChecksIsNotEntered) {
+    if (!vantrel_test::folder_symlinks_work()) GTEST_SKIP() << vantrel_test::kNoSymlinks;
     struct UserSeam {
         explicit UserSeam(unsigned id) { run_folders::set_user_for_test(id); }
         ~UserSeam() { run_folders::set_user_for_test(0); }
@@ -142,8 +143,10 @@ TEST(ConvertedRecord, AFolderSwappedAfterTheChecksIsNotEntered) {
         {"the report folder swapped for a link", "report-link",
          "The report folder \u201creports\u201d is a link to another place. Nothing was written through it; the "
          "report was left beside the project."},
+#ifndef _WIN32  // who owns a folder is a matter of its access list on Windows
         {"another user's report folder", "report-foreign",
          "The report folder \u201creports\u201d belongs to another user, in a folder others can write."},
+#endif
         {"the project folder swapped for a link", "project-link", ""},
     };
     for (const Case& c : cases) {
@@ -165,18 +168,20 @@ TEST(ConvertedRecord, AFolderSwappedAfterTheChecksIsNotEntered) {
             // The project's folder now names the other one, which holds a report of that name.
             write_file(other + "/Song-vantrel-report.txt", "the other folder's report\n");
             ASSERT_TRUE(QDir().rename(project_folder, project_folder + ".aside"));
-            ASSERT_TRUE(QFile::link(other, project_folder));
+            ASSERT_TRUE(vantrel_test::make_symlink(other, project_folder));
         }
         QDir().mkpath(shared);
         if (planted == "report-link") {
-            ASSERT_TRUE(QFile::link(other, folder));
+            ASSERT_TRUE(vantrel_test::make_symlink(other, folder));
         }
         std::unique_ptr<UserSeam> seam;
+#ifndef _WIN32
         if (planted == "report-foreign") {
             QDir().mkpath(folder);
             QFile::setPermissions(shared, QFileDevice::Permissions(0x7777));
             seam = std::make_unique<UserSeam>(unsigned(::geteuid()) + 4242u);
         }
+#endif
         const QByteArray other_keep = read_file(other + "/keep.txt");
         const QStringList other_before = QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
