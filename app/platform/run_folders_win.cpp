@@ -114,6 +114,12 @@ Opened open_below(const std::string& chosen, const std::vector<std::string>& lev
         handles->all.push_back(h);
         if (!GetFileInformationByHandle(h, &info)) return refused(o, Refusal::unopened, path, level, GetLastError());
         if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return refused(o, Refusal::link, path, level);
+        // The name is looked at once more while its handle is held (so it cannot be renamed):
+        // Wine opens a Unix link to a folder as the folder it names, whatever the flag, and only
+        // the name's own attributes show the link.
+        const DWORD seen = GetFileAttributesW(wide(path).c_str());
+        if (seen != INVALID_FILE_ATTRIBUTES && (seen & FILE_ATTRIBUTE_REPARSE_POINT))
+            return refused(o, Refusal::link, path, level);
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return refused(o, Refusal::not_folder, path, level);
     }
     handles->path = path;
