@@ -149,14 +149,16 @@ TEST(ConvertedRecord, AFolderSwappedAfterTheChecksIsNotEntered) {
 #endif
         {"the project folder swapped for a link", "project-link", ""},
     };
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString planted = QString::fromLatin1(c.planted);
-        QDir(vantrel_test::home()).removeRecursively();
-        QDir().mkpath(vantrel_test::home());
-        const QString shared = vantrel_test::home() + "/shared";
+        // Each case in folders of its own; the project's folder is made again for it.
+        QDir(vantrel_test::home() + "/work").removeRecursively();
+        const QString root = vantrel_test::home() + QString("/case%1").arg(++n);
+        const QString shared = root + "/shared";
         const QString folder = shared + "/reports";
-        const QString other = vantrel_test::home() + "/private";
+        const QString other = root + "/private";
         write_file(other + "/keep.txt", "the other folder's own file\n");
         HistoryStandIn host;
         History b(host, host.reports, host.undo);
