@@ -92,13 +92,14 @@ struct Aside {
 };
 
 // Moves a file already at dest out of the way, so that a later rollback can
-// put it back instead of leaving the user without it. Returns false when
+// put it back instead of leaving the user without it. Both the look and the
+// move go through the file operations, which may hold the folder by handle. Returns false when
 // nothing was there (or it could not be moved; the copy then decides).
 bool move_aside(FileOps& ops, const std::string& dest, std::string& aside) {
     for (int n = 1; n <= 99; ++n) {
         std::string candidate = dest + ASIDE_SUFFIX;
         if (n > 1) candidate += "-" + std::to_string(n);
-        if (file_exists(candidate)) continue;
+        if (ops.exists(candidate)) continue;
         if (!ops.move_file(dest, candidate)) return false;
         aside = candidate;
         return true;
@@ -322,7 +323,7 @@ PlaceResult place_media(const MediaPlan& plan, FileOps& ops, CopySink* sink) {
         // A file that is still in the way could not be moved aside: copying
         // over it would leave nothing to put back, so the copy counts as
         // failed without touching it.
-        const bool blocked = !moved_aside && !p.dest.empty() && file_exists(p.dest);
+        const bool blocked = !moved_aside && !p.dest.empty() && ops.exists(p.dest);
         const bool copied =
             !blocked && (sink ? ops.copy_file_progress(p.source, p.dest, sink, done,
                                                        plan.bytes_to_copy)

@@ -215,6 +215,8 @@ public:
     virtual bool move_file(const std::string& source, const std::string& target) = 0;
     // Deletes one file (not a folder).
     virtual bool remove_file(const std::string& path) = 0;
+    // Whether anything is at the path (file_exists by default).
+    virtual bool exists(const std::string& path) { return file_exists(path); }
     // Bytes available to this user on the volume that holds path; -1 when
     // unknown.
     virtual long long free_space(const std::string& path) = 0;

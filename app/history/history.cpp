@@ -15,13 +15,12 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <filesystem>
-#include <system_error>
 
 #include "common/data_files.h"
 #include "common/text_helpers.h"
 #include "history/conversions_file.h"
 #include "history/delete_targets.h"
+#include "platform/run_folders.h"
 #include "platform.h"
 #include "session_scan.h"
 
@@ -32,19 +31,38 @@ namespace {
 QString kept(const std::string& path) {
     return QDir::fromNativeSeparators(QString::fromStdString(path));
 }
-// Moves a report into `dest`, replacing a file there only once the new one is in place: the
-// report first goes to a temporary name beside the target, then over it. Returns where the
-// report is afterwards: `dest`, or where it was when any step failed (the file at the target
-// is then untouched).
-QString move_report(const QString& report, const QString& dest) {
-    const QString tmp = dest + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(tmp);
-    if (!QFile::rename(report, tmp)) return report;
-    std::error_code ec;
-    std::filesystem::rename(QFileInfo(tmp).filesystemAbsoluteFilePath(),
-                            QFileInfo(dest).filesystemAbsoluteFilePath(), ec);
-    if (!ec) return dest;
-    return QFile::rename(tmp, report) ? report : tmp;
+// Moves the report `name` from the project's folder into the report folder (both held by
+// handle) as `name`, replacing a file there only once the new one is in place: the report first
+// goes to a temporary name in the report folder (never over anything there), then over the
+// target in one step. True when the report is at the target; when any step fails it is where it
+// was (or, when even the way back failed, under the temporary name, then told in `stray`) and the
+// file at the target is untouched.
+bool move_report(const run_folders::Opened& project, const run_folders::Opened& reports, const std::string& name,
+                 std::string& stray) {
+    const std::string tmp = name + ".part-" + std::to_string(QCoreApplication::applicationPid());
+    run_folders::remove_in(reports, tmp);
+    bool taken = false;
+    std::string error;
+    if (!run_folders::move_between(project, name, reports, tmp, taken, error)) return false;
+    if (run_folders::replace_in(reports, tmp, name, error)) return true;
+    if (!run_folders::move_between(reports, tmp, project, name, taken, error)) stray = tmp;
+    return false;
+}
+
+// Why a report folder was not entered, for the record; empty when it may be.
+QString report_folder_refusal(const run_folders::Opened& opened, const QString& folder) {
+    const QString name = QFileInfo(folder).fileName();
+    switch (opened.refusal) {
+    case run_folders::Refusal::link:
+        return QStringLiteral("The report folder \u201c%1\u201d is a link to another place. Nothing was written "
+                              "through it; the report was left beside the project.")
+            .arg(name);
+    case run_folders::Refusal::foreign:
+        return QStringLiteral("The report folder \u201c%1\u201d belongs to another user, in a folder others can "
+                              "write. Nothing was written in it; the report was left beside the project.")
+            .arg(name);
+    default: return {};
+    }
 }
 
 // The first shown row whose record has this project path or problem id; -1 for none.
@@ -162,6 +180,17 @@ QString History::newProblemId() {
 }
 
 Conversion History::convertedRecord(const RecordBasis& basis, const std::string& writtenPath, const QString& when) {
+    QString trouble;
+    Conversion c = convertedRecord(basis, writtenPath, when, trouble);
+    if (!trouble.isEmpty()) {
+        c.summary += QChar(0x001F) + trouble;
+        c.severity = 1;
+    }
+    return c;
+}
+
+Conversion History::convertedRecord(const RecordBasis& basis, const std::string& writtenPath, const QString& when,
+                                    QString& reportTrouble) {
     const std::string& session = basis.session;
     const std::string written = kept(writtenPath).toStdString();
     const std::string report_dir = kept(basis.reportDir).toStdString();
@@ -175,13 +204,27 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
 
     std::string report = existing_report_for(written);
     if (!report_dir.empty()) {
-        QDir().mkpath(QString::fromStdString(report_dir));
-        const std::string dest = report_dir + "/" + vadodo::path_file(report);
-        const QString from = QString::fromStdString(report);
-        const QString to = QString::fromStdString(dest);
-        if (vadodo::file_exists(report) &&
-            QFileInfo(from).absoluteFilePath() != QFileInfo(to).absoluteFilePath())
-            report = move_report(from, to).toStdString();
+        // Both folders by handle: the report folder made below its parent (made as it is named,
+        // as the run made it), never through a link or into another user's folder; the project's
+        // folder the same way, so a report is only ever taken from the folder it was written in.
+        const QString folder = QDir::cleanPath(QString::fromStdString(report_dir));
+        const QString parent = QFileInfo(folder).path();
+        QDir().mkpath(parent);
+        const run_folders::Opened reports =
+            run_folders::open_below(parent.toStdString(), {QFileInfo(folder).fileName().toStdString()}, true);
+        reportTrouble = report_folder_refusal(reports, folder);
+        const QString project_folder = QDir::cleanPath(QFileInfo(QString::fromStdString(report)).path());
+        const run_folders::Opened project = run_folders::open_below(
+            QFileInfo(project_folder).path().toStdString(), {QFileInfo(project_folder).fileName().toStdString()}, false);
+        const bool same = reports.held && project.held && reports.device == project.device && reports.node == project.node;
+        if (vadodo::file_exists(report) && reports.ok() && reports.held && project.ok() && project.held && !same) {
+            const std::string name = vadodo::path_file(report);
+            std::string stray;
+            if (move_report(project, reports, name, stray))
+                report = folder.toStdString() + "/" + name;
+            else if (!stray.empty())
+                report = folder.toStdString() + "/" + stray;
+        }
     }
     c.report = kept(report);
 
@@ -201,8 +244,9 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
 }
 
 void History::recordConverted(const RecordBasis& basis, const std::string& written, const RecordFacts& facts) {
-    Conversion c =
-        convertedRecord(basis, written, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    QString trouble;
+    Conversion c = convertedRecord(basis, written,
+                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), trouble);
     const SeededReport& verdict = reports_.seeded(basis.session);
     const std::map<std::string, long>& summary = facts.summary;
     bool needs_look = c.severity == 1;
@@ -210,9 +254,12 @@ void History::recordConverted(const RecordBasis& basis, const std::string& writt
         c.summary = countsText(int(summary.at("tracks")), int(summary.at("fx")), int(summary.at("written")));
         if (has_key(summary, "needs_look")) needs_look = summary.at("needs_look") > 0;
     }
-    if (!facts.warning.empty()) needs_look = true;
+    if (!facts.warning.empty() || !trouble.isEmpty()) needs_look = true;
     c.severity = needs_look ? 1 : 0;
-    if (!facts.warning.empty())
+    // The report left out of its folder is told first: it is where the user looks for it.
+    if (!trouble.isEmpty())
+        c.summary += QChar(0x001F) + trouble;
+    else if (!facts.warning.empty())
         c.summary += QChar(0x001F) + QString::fromStdString(facts.warning);
     else if (needs_look && verdict.hasReport && !verdict.look.isEmpty())
         c.summary += QChar(0x001F) + verdict.look.first();

@@ -65,7 +65,8 @@ public:
     // "<ms since the epoch>-<counter>", the counter counting the ids of this process.
     static QString newProblemId();
     // The record of a converted project, made from the project and its report (the report is
-    // moved to the row's report folder first).
+    // moved to the row's report folder first, by handle; a report folder that is a link or another
+    // user's is not entered, and the record says so).
     Conversion convertedRecord(const RecordBasis& basis, const std::string& written, const QString& when);
     // The record of a converted project with the run's facts; added and saved.
     void recordConverted(const RecordBasis& basis, const std::string& written, const RecordFacts& facts);
@@ -145,6 +146,10 @@ signals:
 
 private:
     void writeSoon() const;
+    // The same; why the report was not filed in the row's report folder goes to `reportTrouble`
+    // (empty when it was, or when there was nothing to say).
+    Conversion convertedRecord(const RecordBasis& basis, const std::string& written, const QString& when,
+                               QString& reportTrouble);
 
     Host& host_;
     ReportCache& reports_;

@@ -54,6 +54,22 @@ bool remove_in(const Opened& opened, const std::string& name);
 // something was at the name, `error` the system's words.
 std::FILE* create_in(const Opened& opened, const std::string& name, unsigned mode, bool& exists, std::string& error);
 
+// Moves the plain file `name` (never a link, a folder or a device) from the folder `from` holds
+// into the folder `to` holds as `new_name`, by their handles: never over anything at the new name
+// (`taken` then tells so), never through a link at either name. Across file systems the file is
+// copied new by handle, flushed, and only then removed from `from`. True when moved; `error` holds
+// the system's words otherwise.
+bool move_between(const Opened& from, const std::string& name, const Opened& to, const std::string& new_name,
+                  bool& taken, std::string& error);
+
+// Renames the plain file `name` to `new_name` inside the folder `opened` holds, by handle, in one
+// step: a file or a link at the new name is replaced (the entry itself, never what a link names);
+// a folder there is not. True when done.
+bool replace_in(const Opened& opened, const std::string& name, const std::string& new_name, std::string& error);
+
+// Whether anything (a link included, never followed) is at `name` in the folder `opened` holds.
+bool there_in(const Opened& opened, const std::string& name);
+
 // Tests: the user id taken as this user's in the owner check (the process's own when 0 is
 // given); there is no second user to own a folder in a test.
 void set_user_for_test(unsigned id);

@@ -1,8 +1,10 @@
 #include "platform/run_folders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,62 @@ Refusal judge(int dir, const struct stat& dir_st, const std::string& name, struc
     if (!S_ISDIR(st.st_mode)) return Refusal::not_folder;
     if (st.st_uid != this_user() && (dir_st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Refusal::foreign;
     return Refusal::none;
+}
+
+int fd_of(const Opened& opened) { return static_cast<const Fd*>(opened.held.get())->fd; }
+
+bool usable(const Opened& opened) { return opened.ok() && opened.held != nullptr; }
+
+// Copies the plain file `name` in `from` new as `new_name` in `to` (never through a link, never
+// over anything there), flushed to the disk; the copy goes again when any step fails.
+bool copy_across(int from, const std::string& name, int to, const std::string& new_name, const struct stat& st,
+                 bool& taken, std::string& error) {
+    Fd in(::openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (in.fd < 0 || ::fstat(in.fd, &opened) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        error = std::strerror(EINVAL);
+        return false;
+    }
+    Fd out(::openat(to, new_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, opened.st_mode & 0777));
+    if (out.fd < 0) {
+        taken = errno == EEXIST;
+        error = std::strerror(errno);
+        return false;
+    }
+    constexpr std::size_t kChunk = 1 << 20;
+    std::unique_ptr<char[]> buf(new char[kChunk]);
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buf.get(), kChunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t off = 0; off < n && err == 0;) {
+            const ssize_t w = ::write(out.fd, buf.get() + off, std::size_t(n - off));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) err = errno;
+            else off += w;
+        }
+        if (err != 0) break;
+    }
+    if (err == 0 && ::fsync(out.fd) != 0) err = errno;
+    if (err == 0 && ::close(out.fd) != 0) err = errno;
+    out.fd = -1;
+    if (err != 0) {
+        ::unlinkat(to, new_name.c_str(), 0);
+        error = std::strerror(err);
+        return false;
+    }
+    if (::unlinkat(from, name.c_str(), 0) != 0 && errno != ENOENT) {
+        error = std::strerror(errno);
+        ::unlinkat(to, new_name.c_str(), 0);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -139,6 +197,76 @@ bool remove_in(const Opened& opened, const std::string& name) {
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISREG(st.st_mode)) return false;
     return ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+bool move_between(const Opened& from, const std::string& name, const Opened& to, const std::string& new_name,
+                  bool& taken, std::string& error) {
+    taken = false;
+    error.clear();
+    if (!usable(from) || !usable(to) || !plain_name(name) || !plain_name(new_name)) {
+        error = std::strerror(EINVAL);
+        return false;
+    }
+    const int src = fd_of(from);
+    const int dst = fd_of(to);
+    struct stat st {};
+    if (::fstatat(src, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a plain file";
+        return false;
+    }
+    int err = 0;
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(src, name.c_str(), dst, new_name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    err = errno;
+#else
+    err = EINVAL;
+#endif
+    // A file system (or kernel) without the no-replace rename: a hard link made at the new name
+    // (which fails when anything is there) and the old name removed.
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        if (::linkat(src, name.c_str(), dst, new_name.c_str(), 0) == 0) {
+            if (::unlinkat(src, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+            err = errno;
+            ::unlinkat(dst, new_name.c_str(), 0);
+        } else {
+            err = errno;
+        }
+    }
+    if (err == EXDEV) return copy_across(src, name, dst, new_name, st, taken, error);
+    taken = err == EEXIST;
+    error = std::strerror(err);
+    return false;
+}
+
+bool replace_in(const Opened& opened, const std::string& name, const std::string& new_name, std::string& error) {
+    error.clear();
+    if (!usable(opened) || !plain_name(name) || !plain_name(new_name)) {
+        error = std::strerror(EINVAL);
+        return false;
+    }
+    const int dir = fd_of(opened);
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a plain file";
+        return false;
+    }
+    if (::renameat(dir, name.c_str(), dir, new_name.c_str()) == 0) return true;
+    error = std::strerror(errno);
+    return false;
+}
+
+bool there_in(const Opened& opened, const std::string& name) {
+    if (!usable(opened) || !plain_name(name)) return false;
+    struct stat st {};
+    return ::fstatat(fd_of(opened), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace run_folders

@@ -114,6 +114,12 @@ Opened open_below(const std::string& chosen, const std::vector<std::string>& lev
         handles->all.push_back(h);
         if (!GetFileInformationByHandle(h, &info)) return refused(o, Refusal::unopened, path, level, GetLastError());
         if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return refused(o, Refusal::link, path, level);
+        // The name is looked at once more while its handle is held (so it cannot be renamed):
+        // Wine opens a Unix link to a folder as the folder it names, whatever the flag, and only
+        // the name's own attributes show the link.
+        const DWORD seen = GetFileAttributesW(wide(path).c_str());
+        if (seen != INVALID_FILE_ATTRIBUTES && (seen & FILE_ATTRIBUTE_REPARSE_POINT))
+            return refused(o, Refusal::link, path, level);
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return refused(o, Refusal::not_folder, path, level);
     }
     handles->path = path;
@@ -173,6 +179,76 @@ bool remove_in(const Opened& opened, const std::string& name) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
     return DeleteFileW(file.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+namespace {
+
+// The path of `name` in the folder `opened` holds: the levels are held and none can be renamed,
+// so the path walked still leads through them.
+std::wstring held_path(const Opened& opened, const std::string& name) {
+    return wide(joined(static_cast<const Handles*>(opened.held.get())->path, name));
+}
+
+bool usable(const Opened& opened) { return opened.ok() && opened.held != nullptr; }
+
+// What is at `file`, never followed: a plain file (not a folder, not a reparse point) or not.
+bool plain_file(const std::wstring& file, std::string& error) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = system_words(GetLastError());
+        return false;
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
+        error = "not a plain file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool move_between(const Opened& from, const std::string& name, const Opened& to, const std::string& new_name,
+                  bool& taken, std::string& error) {
+    taken = false;
+    error.clear();
+    if (!usable(from) || !usable(to) || !plain_name(name) || !plain_name(new_name)) {
+        error = system_words(ERROR_INVALID_NAME);
+        return false;
+    }
+    const std::wstring source = held_path(from, name);
+    if (!plain_file(source, error)) return false;
+    // Without MOVEFILE_REPLACE_EXISTING nothing at the new name is replaced; across volumes the
+    // file is copied, written through, and the original deleted.
+    if (MoveFileExW(source.c_str(), held_path(to, new_name).c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD err = GetLastError();
+    taken = err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS;
+    error = system_words(err);
+    return false;
+}
+
+bool replace_in(const Opened& opened, const std::string& name, const std::string& new_name, std::string& error) {
+    error.clear();
+    if (!usable(opened) || !plain_name(name) || !plain_name(new_name)) {
+        error = system_words(ERROR_INVALID_NAME);
+        return false;
+    }
+    const std::wstring source = held_path(opened, name);
+    if (!plain_file(source, error)) return false;
+    const std::wstring target = held_path(opened, new_name);
+    const DWORD there = GetFileAttributesW(target.c_str());
+    if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = system_words(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    error = system_words(GetLastError());
+    return false;
+}
+
+bool there_in(const Opened& opened, const std::string& name) {
+    if (!usable(opened) || !plain_name(name)) return false;
+    return GetFileAttributesW(held_path(opened, name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace run_folders

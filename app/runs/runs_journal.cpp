@@ -31,7 +31,8 @@ Conversion Runs::journalRecord(const JournalRow& row, const std::string& written
     basis.reportDir = row.reportDir;
     Conversion c = history_->convertedRecord(basis, written, when);
     const SeededReport& verdict = history_->seeded(row.session);
-    if (c.severity == 1 && verdict.hasReport && !verdict.look.isEmpty())
+    // A record that already says why it needs a look (its report left out of its folder) keeps that.
+    if (c.severity == 1 && !c.summary.contains(QChar(0x001F)) && verdict.hasReport && !verdict.look.isEmpty())
         c.summary += QChar(0x001F) + verdict.look.first();
     c.runId = row.runId;
     return c;

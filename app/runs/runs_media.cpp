@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/session_videos.h"
+#include "runs/media_copy_ops.h"
 #include "runs/run_folder_walk.h"
 #include "runs/run_output.h"
 #include "media_place.h"
@@ -31,111 +32,6 @@ public:
 private:
     std::atomic<std::int64_t>* done_;
     const std::atomic<bool>* abort_;
-};
-
-// The media folder a group's copy writes into, as it was made and checked by handle.
-struct MediaFolder {
-    std::string chosen;
-    std::vector<std::string> levels;
-    std::string path;  // the media folder itself (clean absolute path)
-    run_folders::Opened opened;
-};
-
-// The real file operations, except that a plain copy is refused once the run is stopped, and
-// every copy is refused once the media folder's path no longer leads to the folder checked. A
-// copy into the media folder itself is made by its handle: created new there, never through a
-// link, so a folder swapped after the check cannot take it elsewhere; so is a removal there.
-class AbortableOps final : public vadodo::RealFileOps {
-public:
-    AbortableOps(const std::atomic<bool>* abort, std::shared_ptr<const MediaFolder> folder)
-        : abort_(abort), folder_(std::move(folder)) {}
-    bool copy_file(const std::string& source, const std::string& target) override {
-        if (abort_->load() || !folderThere()) return false;
-        if (inFolder(target)) return copyIn(source, target, nullptr, 0, 0);
-        return vadodo::RealFileOps::copy_file(source, target);
-    }
-    bool copy_file_progress(const std::string& source, const std::string& target, vadodo::CopySink* sink,
-                            long long done_before, long long total) override {
-        if (!folderThere()) return false;
-        if (inFolder(target)) return copyIn(source, target, sink, done_before, total);
-        return vadodo::RealFileOps::copy_file_progress(source, target, sink, done_before, total);
-    }
-    bool remove_file(const std::string& path) override {
-        if (inFolder(path)) return run_folders::remove_in(folder_->opened, vadodo::path_file(path));
-        return vadodo::RealFileOps::remove_file(path);
-    }
-    std::string last_error() const override {
-        if (replaced_) return "the media folder was replaced";
-        return byHandle_ ? error_ : vadodo::RealFileOps::last_error();
-    }
-
-private:
-    bool folderThere() {
-        if (!folder_) return true;
-        replaced_ = !run_folders::still_there(folder_->opened, folder_->chosen, folder_->levels);
-        return !replaced_;
-    }
-    // Whether `path` names a file right inside the media folder held.
-    bool inFolder(const std::string& path) const {
-        return folder_ && folder_->opened.ok() && folder_->opened.held &&
-               run_output::clean(QString::fromStdString(vadodo::path_dir(path))).toStdString() == folder_->path;
-    }
-    // The copy into the held media folder, as the real one makes it: only a regular file is read;
-    // a plain file at the target goes first (never truncated), anything else there is refused; a
-    // failed or stopped copy removes its target.
-    bool copyIn(const std::string& source, const std::string& target, vadodo::CopySink* sink, long long done,
-                long long total) {
-        byHandle_ = true;
-        error_.clear();
-        if (vadodo::os::same_file(source, target)) return false;
-        std::FILE* in = vadodo::os::open_regular_for_reading(source);
-        if (!in) {
-            error_ = vadodo::os::regular_file(source) ? vadodo::os::last_error_text() : std::string("not a plain file");
-            return false;
-        }
-        const std::string name = vadodo::path_file(target);
-        run_folders::remove_in(folder_->opened, name);
-        bool exists = false;
-        std::FILE* out = run_folders::create_in(folder_->opened, name, vadodo::os::default_file_mode(), exists, error_);
-        if (!out) {
-            if (exists) error_ = "not a plain file";
-            std::fclose(in);
-            return false;
-        }
-        constexpr std::size_t kChunk = 1048576;
-        std::unique_ptr<unsigned char[]> buf(new unsigned char[kChunk]);
-        bool failed = false;
-        for (;;) {
-            const std::size_t n = std::fread(buf.get(), 1, kChunk, in);
-            if (n == 0) break;
-            if (std::fwrite(buf.get(), 1, n, out) != n) {
-                error_ = vadodo::os::last_error_text();
-                failed = true;
-                break;
-            }
-            done += static_cast<long long>(n);
-            if (sink) sink->copied(done, total);
-            if ((sink && sink->aborted()) || (!sink && abort_->load())) {
-                failed = true;
-                break;
-            }
-        }
-        const bool read_error = std::ferror(in) != 0;
-        if (read_error) error_ = vadodo::os::last_error_text();
-        std::fclose(in);
-        const bool close_failed = std::fclose(out) != 0;
-        if (close_failed && error_.empty()) error_ = vadodo::os::last_error_text();
-        if (read_error || failed || close_failed) {
-            run_folders::remove_in(folder_->opened, name);
-            return false;
-        }
-        return true;
-    }
-    const std::atomic<bool>* abort_;
-    std::shared_ptr<const MediaFolder> folder_;
-    bool replaced_ = false;
-    bool byHandle_ = false;  // the last copy was made by the folder's handle
-    std::string error_;      // why it failed
 };
 
 vadodo::MediaItem media_item(const std::string& source) {
@@ -279,7 +175,7 @@ void Runs::beginCopyGroup() {
         QThread* thread = QThread::create([this, plan = std::move(plan), done, abort, checked]() mutable {
             vadodo::PlaceResult result;
             {
-                AbortableOps ops(abort, checked);
+                MediaCopyOps ops(abort, checked);
                 TickSink sink(done, abort);
                 result = vadodo::place_media(plan, ops, &sink);
             }

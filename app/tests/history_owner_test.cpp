@@ -12,10 +12,12 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "converter_args.h"
 #include "history/history.h"
+#include "platform/run_folders.h"
 #include "support/history_stand_in.h"
 #include "support/report_files.h"
 #include "support/test_env.h"
@@ -119,6 +121,91 @@ TEST(ConvertedRecord, FailedMoveKeepsTheReport) {
         EXPECT_EQ(read_file(c.read_only_folder ? dest : dest + "/inside.txt"), "kept");
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
         EXPECT_EQ(rec.severity, 1);  // the report was still read
+    }
+}
+
+// The row's report folder, or the project's folder, swapped after the run checked them: a report
+// folder that is a link or another user's in a folder others can write is never entered, and the
+// record says where the report is and why; a report is only ever taken from the project's own
+// folder, never from the one a link there names. The other folder is unchanged in every case.
+TEST(ConvertedRecord, AFolderSwappedAfterTheChecksIsNotEntered) {
+    if (!vantrel_test::folder_symlinks_work()) GTEST_SKIP() << vantrel_test::kNoSymlinks;
+    struct UserSeam {
+        explicit UserSeam(unsigned id) { run_folders::set_user_for_test(id); }
+        ~UserSeam() { run_folders::set_user_for_test(0); }
+    };
+    struct Case {
+        const char* what;
+        const char* planted;  // "report-link", "report-foreign" or "project-link"
+        const char* says;     // the start of the record's reason; "" for none
+    };
+    const Case cases[] = {
+        {"the report folder swapped for a link", "report-link",
+         "The report folder \u201creports\u201d is a link to another place. Nothing was written through it; the "
+         "report was left beside the project."},
+#ifndef _WIN32  // who owns a folder is a matter of its access list on Windows
+        {"another user's report folder", "report-foreign",
+         "The report folder \u201creports\u201d belongs to another user, in a folder others can write."},
+#endif
+        {"the project folder swapped for a link", "project-link", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString planted = QString::fromLatin1(c.planted);
+        // Each case in folders of its own; the project's folder is made again for it.
+        QDir(vantrel_test::home() + "/work").removeRecursively();
+        const QString root = vantrel_test::home() + QString("/case%1").arg(++n);
+        const QString shared = root + "/shared";
+        const QString folder = shared + "/reports";
+        const QString other = root + "/private";
+        write_file(other + "/keep.txt", "the other folder's own file\n");
+        HistoryStandIn host;
+        History b(host, host.reports, host.undo);
+        const Row r = ended_row("Song", folder);
+        write_file(r.project, "<REAPER_PROJECT\n");
+        write_file(report_of(r.project), kLookReport);
+        const QString project_folder = QFileInfo(r.project).path();
+        if (planted == "project-link") {
+            // The project's folder now names the other one, which holds a report of that name.
+            write_file(other + "/Song-vantrel-report.txt", "the other folder's report\n");
+            ASSERT_TRUE(QDir().rename(project_folder, project_folder + ".aside"));
+            ASSERT_TRUE(vantrel_test::make_symlink(other, project_folder));
+        }
+        QDir().mkpath(shared);
+        if (planted == "report-link") {
+            ASSERT_TRUE(vantrel_test::make_symlink(other, folder));
+        }
+        std::unique_ptr<UserSeam> seam;
+#ifndef _WIN32
+        if (planted == "report-foreign") {
+            QDir().mkpath(folder);
+            QFile::setPermissions(shared, QFileDevice::Permissions(0x7777));
+            seam = std::make_unique<UserSeam>(unsigned(::geteuid()) + 4242u);
+        }
+#endif
+        const QByteArray other_keep = read_file(other + "/keep.txt");
+        const QStringList other_before = QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        b.recordConverted(r.basis, r.project.toStdString(), {});
+        seam.reset();
+
+        const Conversion& rec = b.model().records()[0];
+        EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), other_before);
+        EXPECT_EQ(read_file(other + "/keep.txt"), other_keep);
+        if (planted == "project-link") {
+            EXPECT_EQ(read_file(other + "/Song-vantrel-report.txt"), QByteArray("the other folder's report\n"));
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+            EXPECT_EQ(read_file(project_folder + ".aside/Song-vantrel-report.txt"), QByteArray(kLookReport));
+        } else {
+            EXPECT_EQ(rec.report, report_of(r.project));
+            EXPECT_EQ(read_file(report_of(r.project)), QByteArray(kLookReport));
+            if (planted == "report-foreign") {
+                EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+            }
+            EXPECT_EQ(rec.severity, 1);
+            EXPECT_TRUE(rec.summary.section(QChar(0x001F), 1).startsWith(QString::fromUtf8(c.says))) << rec.summary.toStdString();
+        }
     }
 }
 

@@ -16,20 +16,24 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include "common/failure_reason.h"
 #include "platform/private_files.h"
 #include "platform/run_folders.h"
+#include "runs/media_copy_ops.h"
 #include "runs/runs.h"
 #include "appstate.h"
+#include "media_place.h"
 #include "session_scan.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
@@ -953,5 +957,166 @@ TEST(RunFolders, AFileMadeByTheFoldersHandleStaysInTheFolderChecked) {
             EXPECT_EQ(read_file(chosen + QStringLiteral("/A.aside/A-Media/take.wav")), QByteArray("copied\n"));
         if (planted == QStringLiteral("file"))
             EXPECT_EQ(read_file(media + QStringLiteral("/take.wav")), QByteArray("already here\n"));
+    }
+}
+
+// A file moved from one held folder into another: never over anything at the new name (a file or
+// a link there stays as it is), never a link at the old name, and into the folder held even when
+// a level of its path was swapped for a link after the hold. Across file systems it is copied.
+TEST(RunFolders, AMoveBetweenHeldFoldersNeverReplacesNorFollows) {
+    struct Case {
+        const char* what;
+        const char* planted;  // "", "file" or "link" at the new name, "source-link" at the old one,
+                              // "swap" (the target's level becomes a link), "device" (another file system)
+        bool moved;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a plain move", "", true, false},
+        {"the new name taken by a file", "file", false, true},
+        {"a link at the new name", "link", false, true},
+        {"a link at the old name", "source-link", false, false},
+        {"the target's level swapped for a link after the hold", "swap", true, false},
+        {"another file system", "device", true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString planted = QString::fromLatin1(c.planted);
+        QString root = home() + QStringLiteral("/move-between%1").arg(++n);
+        QString target_root = root;
+        if (planted == QStringLiteral("device")) {
+            // A tmpfs of its own where the system has one; else the case has nothing to show.
+            target_root = QStringLiteral("/dev/shm/vantrel-move-%1-%2").arg(::getpid()).arg(n);
+            QDir().mkpath(target_root);
+            struct stat a {}, b {};
+            if (::stat(QFile::encodeName(home()).constData(), &a) != 0 ||
+                ::stat(QFile::encodeName(target_root).constData(), &b) != 0 || a.st_dev == b.st_dev) {
+                QDir(target_root).removeRecursively();
+                std::printf("[  SKIPPED ] %s: no second file system at hand\n", c.what);
+                continue;
+            }
+        }
+        const QString from = root + QStringLiteral("/project");
+        const QString to = target_root + QStringLiteral("/reports/in");
+        const QString other = root + QStringLiteral("/private");
+        QDir().mkpath(from);
+        QDir().mkpath(to);
+        write_file(other + QStringLiteral("/keep.txt"), "the other folder's own file\n");
+        if (planted == QStringLiteral("source-link")) {
+            ASSERT_TRUE(QFile::link(other + QStringLiteral("/keep.txt"), from + QStringLiteral("/r.txt")));
+        } else {
+            write_file(from + QStringLiteral("/r.txt"), "the report\n");
+        }
+        if (planted == QStringLiteral("file")) write_file(to + QStringLiteral("/r.txt"), "already here\n");
+        if (planted == QStringLiteral("link")) {
+            ASSERT_TRUE(QFile::link(other + QStringLiteral("/keep.txt"), to + QStringLiteral("/r.txt")));
+        }
+        const QStringList other_before = tree_of(other);
+
+        const run_folders::Opened held_from = run_folders::open_below(u(root), {"project"}, false);
+        const run_folders::Opened held_to = run_folders::open_below(u(target_root), {"reports", "in"}, false);
+        ASSERT_TRUE(held_from.ok() && held_from.held && held_to.ok() && held_to.held);
+        if (planted == QStringLiteral("swap")) {
+            ASSERT_TRUE(QDir().rename(target_root + QStringLiteral("/reports"), target_root + QStringLiteral("/reports.aside")));
+            ASSERT_TRUE(QFile::link(other, target_root + QStringLiteral("/reports")));
+        }
+        bool taken = false;
+        std::string error;
+        EXPECT_EQ(run_folders::move_between(held_from, "r.txt", held_to, "r.txt", taken, error), c.moved) << error;
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(tree_of(other), other_before);
+        const QString landed = planted == QStringLiteral("swap") ? target_root + QStringLiteral("/reports.aside/in/r.txt")
+                                                                  : to + QStringLiteral("/r.txt");
+        if (c.moved) {
+            EXPECT_EQ(read_file(landed), QByteArray("the report\n"));
+            EXPECT_FALSE(QFileInfo(from + QStringLiteral("/r.txt")).exists());
+        } else {
+            EXPECT_TRUE(QFileInfo(from + QStringLiteral("/r.txt")).exists() ||
+                        QFileInfo(from + QStringLiteral("/r.txt")).isSymLink());
+        }
+        if (planted == QStringLiteral("file")) {
+            EXPECT_EQ(read_file(to + QStringLiteral("/r.txt")), QByteArray("already here\n"));
+        }
+        if (planted == QStringLiteral("link")) {
+            EXPECT_TRUE(QFileInfo(to + QStringLiteral("/r.txt")).isSymLink());
+        }
+        if (target_root != root) QDir(target_root).removeRecursively();
+    }
+}
+
+// A copy over a file already at a media name sets that file aside and puts it back or drops it
+// through the held media folder's handle: with the folder swapped for a link after the check, the
+// other folder's file of that name is never moved, and the copy fails saying the folder was
+// replaced; a link at the name is never set aside nor written through.
+TEST(RunFolders, AFileSetAsideInTheMediaFolderStaysInTheFolderChecked) {
+    struct Case {
+        const char* what;
+        const char* planted;  // "file" at the name, "link" at the name, "swap" (the media folder becomes a link)
+        bool ok;
+        const char* error;  // the start of the placement's error
+    };
+    const Case cases[] = {
+        {"a file at the name, the folder as checked", "file", true, ""},
+        {"a link at the name", "link", false, "copy failed: "},
+        {"the media folder swapped for a link after the check", "swap", false, "copy failed: "},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString planted = QString::fromLatin1(c.planted);
+        const QString root = home() + QStringLiteral("/set-aside%1").arg(++n);
+        const QString chosen = root + QStringLiteral("/shared");
+        const QString media = chosen + QStringLiteral("/A/A-Media");
+        const QString other = root + QStringLiteral("/private");
+        QDir().mkpath(media);
+        const QString source = write_file(root + QStringLiteral("/audio/take.wav"), "the new take\n");
+        write_file(other + QStringLiteral("/take.wav"), "the other folder's take\n");
+        if (planted == QStringLiteral("file")) write_file(media + QStringLiteral("/take.wav"), "an older take\n");
+        if (planted == QStringLiteral("link")) {
+            ASSERT_TRUE(QFile::link(other + QStringLiteral("/take.wav"), media + QStringLiteral("/take.wav")));
+        }
+        const QStringList other_before = tree_of(other);
+
+        auto folder = std::make_shared<MediaFolder>();
+        folder->chosen = u(chosen);
+        folder->levels = {"A", "A-Media"};
+        folder->path = u(media);
+        folder->opened = run_folders::open_below(folder->chosen, folder->levels, false);
+        ASSERT_TRUE(folder->opened.ok() && folder->opened.held);
+        // The copy over the file at the name, as an approved overwrite plans it.
+        vadodo::MediaPlan plan = vadodo::plan_media({vadodo::MediaItem{u(source), "take.wav", 13, true}}, u(media),
+                                                    vadodo::PlacementMode::copy, {{"take.wav", 1}});
+        ASSERT_TRUE(plan.has_conflicts);
+        vadodo::resolve_conflict(plan, 0, true);
+        if (planted == QStringLiteral("swap")) {
+            ASSERT_TRUE(QDir().rename(chosen + QStringLiteral("/A/A-Media"), chosen + QStringLiteral("/A/A-Media.aside")));
+            ASSERT_TRUE(QFile::link(other, media));
+        }
+        std::atomic<bool> abort{false};
+        MediaCopyOps ops(&abort, folder);
+        if (planted == QStringLiteral("swap")) {
+            // The set-aside itself, by the name the path now leads to through the link.
+            EXPECT_FALSE(ops.move_file(u(media + QStringLiteral("/take.wav")), u(media + QStringLiteral("/take.wav.vantrel-old"))));
+            EXPECT_EQ(tree_of(other), other_before);
+        }
+        const vadodo::PlaceResult result = vadodo::place_media(plan, ops, nullptr);
+        EXPECT_EQ(result.ok, c.ok) << result.error;
+        EXPECT_TRUE(q(result.error).startsWith(QString::fromLatin1(c.error))) << result.error;
+        if (planted == QStringLiteral("swap")) {
+            EXPECT_TRUE(q(result.error).endsWith(QStringLiteral("(the media folder was replaced)"))) << result.error;
+        }
+        EXPECT_EQ(tree_of(other), other_before);
+        if (planted == QStringLiteral("file")) {
+            EXPECT_EQ(read_file(media + QStringLiteral("/take.wav")), QByteArray("the new take\n"));
+            EXPECT_EQ(QDir(media).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 1);
+        }
+        if (planted == QStringLiteral("link")) {
+            EXPECT_TRUE(QFileInfo(media + QStringLiteral("/take.wav")).isSymLink());
+            EXPECT_EQ(QDir(media).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 1);
+        }
+        if (planted == QStringLiteral("swap")) {
+            EXPECT_EQ(tree_of(chosen + QStringLiteral("/A/A-Media.aside")), QStringList());
+        }
     }
 }
