@@ -107,6 +107,12 @@ FolderHold walk(const std::string& chosen, const std::vector<std::string>& level
         if (!GetFileInformationByHandle(h, &info))
             return refused(handles, FolderRefusal::unopened, path, error_number(GetLastError()));
         if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return refused(handles, FolderRefusal::link, path);
+        // The name is looked at once more while its handle is held (so it cannot be renamed):
+        // Wine opens a Unix link to a folder as the folder it names, whatever the flag, and only
+        // the name's own attributes show the link.
+        const DWORD seen = GetFileAttributesW(long_path(path).c_str());
+        if (seen != INVALID_FILE_ATTRIBUTES && (seen & FILE_ATTRIBUTE_REPARSE_POINT))
+            return refused(handles, FolderRefusal::link, path);
         if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return refused(handles, FolderRefusal::not_folder, path);
     }
     return FolderHold{};
