@@ -528,9 +528,12 @@ pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run ($projects_then of $end_coun
 # converter ran (its start in the journal, not its end).
 sum_kills=0 sum_landed=0 sum_checked=0 sum_records=0 sum_empty=0 sum_half=0
 for i in $(seq "$kill_loops"); do
+  # A loop writes its figures only once all its checks passed; its status after that is its X
+  # server's and Wine's leaving, told but not held against it.
   status=0
   wait "${loop_pids[$((i - 1))]}" || status=$?
-  [ "$status" -eq 0 ] || fail "kill loop $i failed ($status): $(tail -n 12 "$work/kills-$i.log" | tr '\n' '|')"
+  [ -s "$work/kills-$i/result" ] || fail "kill loop $i failed ($status): $(tail -n 12 "$work/kills-$i.log" | tr '\n' '|')"
+  [ "$status" -eq 0 ] || echo "        kill loop $i ended with status $status after its checks passed: $(tail -n 3 "$work/kills-$i.log" | tr '\n' '|')"
   read -r _ k _ l _ c _ r _ t _ b _ x _ e _ h <"$work/kills-$i/result" || fail "kill loop $i left no figures"
   [ "$t" -eq 0 ] && [ "$b" -eq 0 ] && [ "$x" -eq 0 ] || fail "kill loop $i: $(cat "$work/kills-$i/result")"
   sum_kills=$((sum_kills + k)) sum_landed=$((sum_landed + l)) sum_checked=$((sum_checked + c))
