@@ -307,6 +307,11 @@ records=$(grep -c . "$win_data/conversions.tsv" 2>/dev/null) || true
 echo "kills $kills landed $landed checked $checked records $records twice $twice both $both lost $lost empty $empty half $half_made" \
   >"$work/result"
 pass "loop $loop: $kills kills ($landed while a converter ran), each checked after its restart"
+# A loop that passed leaves no Wine prefix behind (some 700 MB); a fresh one is made as quickly
+# as the other checks run.
+"$wineserver_cmd" -k 2>/dev/null || true
+timeout 30 "$wineserver_cmd" -w 2>/dev/null || true
+rm -rf "$WINEPREFIX"
 exit 0
 fi
 
