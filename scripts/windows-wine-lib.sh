@@ -19,7 +19,8 @@ wine_find() {
 }
 
 # Runs the sourcing script again inside a new Xvfb (1600x1000), once, with the same arguments;
-# the X tools the window checks use must be there.
+# the X tools the window checks use must be there. The first free server number from
+# WINDOWS_WINE_XVFB_FROM (99 when unset) is taken.
 #   wine_in_xvfb "$0" "$@"
 wine_in_xvfb() {
   local tool
@@ -27,7 +28,7 @@ wine_in_xvfb() {
     command -v "$tool" >/dev/null || { echo "$wine_tag: $tool is not installed" >&2; exit 1; }
   done
   if [ -z "${WINDOWS_WINE_IN_XVFB:-}" ]; then
-    exec env WINDOWS_WINE_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$@"
+    exec env WINDOWS_WINE_IN_XVFB=1 xvfb-run -a -n "${WINDOWS_WINE_XVFB_FROM:-99}" -s "-screen 0 1600x1000x24" bash "$@"
   fi
 }
 

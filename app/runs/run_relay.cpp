@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <utility>
+
 #include "runs/output_cap.h"
 #include "runs/run_folder_walk.h"
 #include "runs/run_journal.h"
@@ -96,6 +98,10 @@ public:
             });
         }
         QObject::connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
+            if (proc == proc_ && holdsEnd()) {
+                heldEnd_ = HeldEnd{proc, code, status};
+                return;
+            }
             finish(proc, code, status, false);
         });
         QObject::connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
@@ -112,11 +118,18 @@ public:
     void kill(std::uint64_t serial, bool as_stop) {
         if (!proc_ || (serial && serial != serial_)) return;
         if (as_stop) stopAsked_ = true;
+        if (heldEnd_.proc) {
+            // The converter had ended before this stop reached the relay (the tests' order).
+            const HeldEnd held = std::exchange(heldEnd_, HeldEnd{});
+            finish(held.proc, held.code, held.status, false);
+            return;
+        }
         process_group::kill_group(*proc_);
     }
 
     // The relay goes away: the running converter ends with it.
     void shutDown() {
+        heldEnd_ = HeldEnd{};
         if (QProcess* proc = proc_) {
             proc_ = nullptr;
             QObject::disconnect(proc, nullptr, this, nullptr);
@@ -127,6 +140,19 @@ public:
     }
 
 private:
+    // A converter's end the relay takes in only when the next stop reaches it (a test's order).
+    struct HeldEnd {
+        QProcess* proc = nullptr;
+        int code = 0;
+        QProcess::ExitStatus status = QProcess::NormalExit;
+    };
+    bool holdsEnd() {
+        std::lock_guard<std::mutex> lock(shared_->m);
+        if (!shared_->holdEndsUntilStop) return false;
+        shared_->endHeld = true;
+        return true;
+    }
+
     // Makes the project's folder (and the row's report folder) by handle below the folder the
     // user chose, and holds it open while the converter writes; adds the levels made to `made`.
     // The row's message when a level is refused, else empty.
@@ -251,22 +277,25 @@ private:
         ended.exitCode = code;
         ended.status = status;
         ended.startFailed = start_failed;
-        ended.stopped = stopAsked_;
         // Decided here, once, for the journal and the window alike: only a project this run
-        // created counts, whatever the "Wrote:" line names.
-        if (code == 0 && status == QProcess::NormalExit && !start_failed && !stopAsked_ &&
+        // created counts, whatever the "Wrote:" line names. A converter that ended by itself
+        // with its project written has finished even when a stop came after its end and before
+        // the relay heard of it: a kill never ends one with exit 0 (on Linux it ends it by a
+        // signal, on Windows with exit 1), so the exit tells which came first.
+        if (code == 0 && status == QProcess::NormalExit && !start_failed &&
             run_output::made_by_run(wrote_.wrote(), project_, before_))
             ended.written = wrote_.wrote();
+        ended.stopped = stopAsked_ && ended.written.isEmpty();
         // The converter refused a folder on the project's way (--within: swapped for a link or
         // another user's folder after the check here): the row says so in the words of a refusal
         // made here.
-        if (guard_ && !stopAsked_ && code != 0 && !wrote_.refused().isEmpty()) {
+        if (guard_ && !ended.stopped && code != 0 && !wrote_.refused().isEmpty()) {
             ended.written.clear();
             ended.refusal = converterRefusal();
         }
         // The folder checked before the start must still be the one the path names: one swapped
         // for a link meanwhile had the converter write elsewhere, and that counts for nothing.
-        else if (guard_ && !stopAsked_ && !run_folders::still_there(*guard_, guardChosen_, guardLevels_)) {
+        else if (guard_ && !ended.stopped && !run_folders::still_there(*guard_, guardChosen_, guardLevels_)) {
             ended.written.clear();
             ended.refusal = run_folder_walk::replaced_text(run_folder_walk::Kind::project, QFileInfo(project_).path());
         }
@@ -321,6 +350,7 @@ private:
     std::string guardChosen_;
     std::vector<std::string> guardLevels_;
     std::shared_ptr<RunJournal> unflushed_;  // wrote an end line not yet on the disk
+    HeldEnd heldEnd_;
 };
 
 std::uint64_t RunRelay::takeUpShared(Shared& s, RelayJob& job) {
@@ -443,6 +473,17 @@ std::vector<RelayEvent> RunRelay::take() {
     box.erase(box.begin(), box.begin() + std::ptrdiff_t(from));
     shared_->unflushedFrom = 0;
     return out;
+}
+
+void RunRelay::holdEndsUntilStopForTest(bool hold) {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    shared_->holdEndsUntilStop = hold;
+    shared_->endHeld = false;
+}
+
+bool RunRelay::endHeldForTest() const {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    return shared_->endHeld;
 }
 
 std::uint64_t RunRelay::running() const {

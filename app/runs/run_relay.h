@@ -108,6 +108,13 @@ public:
     // The serial of the job running or about to start; 0 when none.
     std::uint64_t running() const;
 
+    // For tests, the order of a converter's end and a stop: while held, a converter's end is
+    // taken in only once the next stop has reached the relay's thread, as when a stop comes
+    // right after the converter ended and before the relay heard of it. endHeldForTest() tells
+    // that an end is waiting so.
+    void holdEndsUntilStopForTest(bool hold);
+    bool endHeldForTest() const;
+
 private:
     friend class RelayWorker;
     struct Shared {
@@ -122,6 +129,8 @@ private:
         bool stopped = false;
         std::function<void(bool idle)> wake;
         std::shared_ptr<RunJournal> journal;
+        bool holdEndsUntilStop = false;  // the tests' order, above
+        bool endHeld = false;
         // The outbox from this event on waits for the journal's end line to reach the disk
         // (the next converter starts meanwhile): take() hands out only the events before it.
         std::size_t unflushedFrom = kNone;

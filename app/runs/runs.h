@@ -117,6 +117,7 @@ public:
     void setProgramDirForTest(const QString& dir) { programDir_ = dir; }
     void feedStderrForTest(const QByteArray& bytes);
     bool copyThreadForTest() const { return !copy_.thread.isNull(); }
+    RunRelay& relayForTest() { return *relay_; }
 
 signals:
     void convertChanged();

@@ -304,15 +304,18 @@ void Runs::rememberCreatedDirs(const QStringList& made) {
 }
 
 // What a cancelled row leaves behind: only what this run created in the row's project folder.
-// The converter's files that were not there when the row started go to the trash, never for
-// good (the user may have saved a file under that name meanwhile); files that existed before
-// and anything else in the folder stay.
+// The converter's files that were not there when the row started go to the trash, not for good
+// (the user may have saved a file under that name meanwhile); files that existed before and
+// anything else in the folder stay. A converter stopped while it wrote leaves no project: what
+// the trash does not take (a drive or a system without one) is removed as a failed row's files
+// are.
 void Runs::removeCancelledOutput() {
     if (run_.rowProject.isEmpty()) return;
     for (const QString& path : run_output::new_converter_files(run_.rowProject, run_.rowBefore)) {
         TrashedFile record;
         host_->moveToTrash(path, record);
     }
+    removeFailedRowFiles();
     removeRunOutput(u(QFileInfo(run_.rowProject).path()));
 }
 

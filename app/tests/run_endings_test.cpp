@@ -16,6 +16,7 @@
 #include "support/whole_app.h"
 #include "common/failure_reason.h"
 #include "platform/desktop_platform.h"
+#include "platform/trash_platform.h"
 #include "support/built_sessions.h"
 #include "support/fake_converter.h"
 #include "support/qt_text.h"
@@ -117,6 +118,86 @@ TEST(QuitSave, AQuitRightAfterARowConvertedNeverBringsItBack) {
         ASSERT_TRUE(wait_until([&] { return !again->converting(); }));
         EXPECT_EQ(projects_in(QFileInfo(first).absolutePath()), 1) << "no second project of the first";
         EXPECT_TRUE(again->queueForTest().rows.empty());
+    }
+}
+
+// ---- A stop that lands as a row's converter ends ----
+
+// "Stop and quit" (a cancel, then the window's close) and the quit the system asks for (a
+// session's end, a signal) stop a run whose converter stands at one of two places: it has ended
+// by itself with its project written and the stop reaches the relay before the relay heard of
+// that end (the relay holds the end until the stop: the order is the test's, not the machine's);
+// or it is still writing. A converter that finished is recorded and its row leaves the queue;
+// one stopped mid-write leaves no project and its row stays, also where there is no trash to
+// take its files. The next start has each session once, queued or recorded, and converting it
+// again makes no second project.
+TEST(StopAtTheEnd, AConverterThatFinishedIsRecordedOneStoppedMidWriteLeavesNoProject) {
+    struct Case {
+        const char* name;
+        const char* mode;   // the fake converter's: "gate" ends once let go, "hang" never
+        bool systemQuit;    // the system's quit, else "Stop and quit"
+        bool finished;      // the converter ended by itself before the stop
+        bool bin;           // a trash takes files, else it refuses them all
+    };
+    const Case cases[] = {
+        {"EndedThenStopped", "gate", false, true, true},
+        {"EndedThenSystemQuit", "gate", true, true, false},
+        {"WritingThenStopped", "hang", false, false, true},
+        {"WritingThenSystemQuit", "hang", true, false, false},
+    };
+    const QString conv = install_fake_converter(fake_dir());
+    const QString base = home();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_private_home(base + QLatin1Char('/') + QLatin1String(c.name));
+        const QString session = make_fake_session(sessions_dir(), QLatin1String(c.name), QLatin1String(c.mode));
+        const QString folder = QFileInfo(session).absolutePath();
+        {
+            auto b = std::make_unique<vantrel_test::WholeApp>();
+            set_converter(*b, conv);
+            if (!c.bin) b->setTrashMoverForTest([](const QString&) { return trash_platform::Move{}; });
+            add_row(*b, session);
+            b->saveQueue();
+            const QString project = q(b->queueForTest().resolve_out(0));
+            b->runRelayForTest().holdEndsUntilStopForTest(true);
+            b->convert();
+            ASSERT_TRUE(b->runStateForTest().rowJob);
+            if (c.finished) {
+                write_file(session + QStringLiteral(".go"), "");
+                ASSERT_TRUE(wait_until([&] { return b->runRelayForTest().endHeldForTest(); }));
+                ASSERT_GT(QFileInfo(project).size(), 0) << "the project is written when the converter ends";
+            } else {
+                ASSERT_TRUE(wait_until([&] { return QFileInfo(project).size() > 0; }));
+            }
+            if (c.systemQuit) {
+                b->prepareQuit();
+            } else {
+                b->cancel();
+                b->saveBeforeQuit();
+            }
+            ASSERT_FALSE(b->converting());
+            EXPECT_EQ(records_of(*b, session).size(), c.finished ? 1u : 0u);
+            EXPECT_EQ(index_of(*b, session) >= 0, !c.finished);
+            EXPECT_EQ(projects_in(folder), c.finished ? 1 : 0);
+            if (c.finished) {
+                ASSERT_EQ(records_of(*b, session).size(), 1u);
+                EXPECT_EQ(QDir::cleanPath(records_of(*b, session)[0].output), QDir::cleanPath(project));
+                EXPECT_TRUE(records_of(*b, session)[0].ok);
+            }
+        }
+        // The next start: as saved, and a second run makes no second project.
+        write_file(session, fake_session_bytes(QStringLiteral("ok")));
+        auto again = std::make_unique<vantrel_test::WholeApp>();
+        set_converter(*again, conv);
+        EXPECT_EQ(records_of(*again, session).size(), c.finished ? 1u : 0u);
+        ASSERT_EQ(index_of(*again, session) >= 0, !c.finished);
+        if (!c.finished) {
+            again->convert();
+            ASSERT_TRUE(wait_until([&] { return !again->converting(); }));
+            EXPECT_EQ(records_of(*again, session).size(), 1u);
+            EXPECT_EQ(index_of(*again, session), -1);
+        }
+        EXPECT_EQ(projects_in(folder), 1) << "one project, never a second";
     }
 }
 

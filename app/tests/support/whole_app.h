@@ -125,6 +125,7 @@ public:
     void feedStderrForTest(const QByteArray& bytes) { wholeAppOwners.runs->feedStderrForTest(bytes); }
     RunJournal* journalForTest() const { return wholeAppOwners.runs->journal().get(); }
     bool copyThreadForTest() const { return wholeAppOwners.runs->copyThreadForTest(); }
+    RunRelay& runRelayForTest() { return wholeAppOwners.runs->relayForTest(); }
 
     // ---- background checks and report saves ----
     void schedulePreflight(int row) { wholeAppOwners.checks->schedule(row); }
