@@ -58,7 +58,7 @@ const char* const kIgnoredWords[] = {"--recover-deleted", "--ghost-clips", "--pr
 
 bool opens_for_reading(const std::string& path) {
     if (!is_regular_file(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = open_for_reading(path);
     if (!f) return false;
     std::fclose(f);
     return true;

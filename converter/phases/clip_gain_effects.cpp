@@ -6,6 +6,7 @@
 
 #include "model/run.h"
 #include "model/session_model.h"
+#include "platform/platform.h"
 #include "plugins/zlib_stream.h"
 #include "readers/clip_attributes.h"
 #include "readers/clip_warp_gain.h"
@@ -160,7 +161,7 @@ void apply_clip_effects(RunStats& stats, const uint8_t* bytes, uint64_t length, 
 
 bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, bool& opened) {
     opened = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = open_for_reading(path);
     if (!f) return false;
     opened = true;
     std::string bytes;

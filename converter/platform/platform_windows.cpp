@@ -109,7 +109,7 @@ bool environment_has(const char* name) {
 std::string find_readable_file(const std::string& path) {
     // The Windows file system finds a name whatever its case and takes both separators.
     if (!is_regular_file(path)) return std::string();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = _wfopen(long_path(path).c_str(), L"rb");
     if (!f) return std::string();
     std::fclose(f);
     return path;
@@ -117,12 +117,12 @@ std::string find_readable_file(const std::string& path) {
 
 std::FILE* open_for_reading(const std::string& path) {
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    return _wfopen(long_path(path).c_str(), L"rb");
 }
 
 std::FILE* open_for_writing_in_place(const std::string& path) {
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), "wb");
+    return _wfopen(long_path(path).c_str(), L"wb");
 }
 
 bool seek_file(std::FILE* file, uint64_t offset) {
