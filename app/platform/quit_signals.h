@@ -14,4 +14,12 @@ namespace quit_signals {
 // after the application object exists.
 void install(std::function<void()> quit);
 
+#ifdef _WIN32
+// The console event handler install() registered, called with `event` (CTRL_C_EVENT ...
+// CTRL_SHUTDOWN_EVENT) on the calling thread, as the system calls it on a thread of its own;
+// true when it took the event. For this layer's tests: no program can make a console's close,
+// logoff or shutdown event.
+bool console_event(unsigned long event);
+#endif
+
 }  // namespace quit_signals

@@ -66,4 +66,6 @@ void install(std::function<void()> quit) {
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
+bool console_event(unsigned long event) { return on_console_event(event) != FALSE; }
+
 }  // namespace quit_signals

@@ -40,8 +40,8 @@ set(VANTREL_AREA_service
   update_test update_signature_test updateverify_test problem_reports_test report_test
   facade_test compose_test qml_startup_windows qml_report_windows)
 set(VANTREL_AREA_shell
-  shell_smoke_test window_test instance_test command_line_test startup_test start_files_test
-  lifecycle_test colour_scheme_test images_test qml_imports_test interface_test qml_shell
+  shell_smoke_test window_test instance_test quit_signals_test command_line_test startup_test
+  start_files_test lifecycle_test colour_scheme_test images_test qml_imports_test interface_test qml_shell
   qml_logo qml_idle qml_window_fit qml_main_window layout_window layout_deep_tmp_window
   links_window)
 set(VANTREL_AREA_backend
