@@ -19,7 +19,9 @@
 # Uses the Release build in build/release, configuring and building the converter there first
 # (through ccache when it is installed). BUILD_DIR picks another build folder. SHAPES picks other
 # shapes, as "TRACKSxCLIPS" words ("200x300 1x65000"), each with make_large_session's shape words
-# after a colon, comma-separated, where it needs them ("2000x30:auxes=24,masters=6").
+# after a colon, comma-separated, where it needs them ("2000x30:auxes=24,masters=6"). MAKER names
+# the make_large_session that builds the sessions (default the build folder's own): an older
+# build's converter is then timed on the very sessions a newer one is.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,6 +44,7 @@ fi
 cmake --build "$build" -j 5 --target sesquin make_large_session >/dev/null
 
 sesquin="$build/converter/sesquin"
+maker="${MAKER:-$build/converter/tests/make_large_session}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -110,7 +113,7 @@ for shape in $shapes; do
   clips="${size#*x}"
   session_dir="$root/build/large-${shape//[:,=]/-}"
   # shellcheck disable=SC2086  # the shape's words
-  "$build/converter/tests/make_large_session" --tracks "$tracks" --clips "$clips" \
+  "$maker" --tracks "$tracks" --clips "$clips" \
     "$session_dir" ${words//,/ } >/dev/null
   session="$session_dir/Large.ptx"
   project="$work/Large.rpp"
