@@ -14,6 +14,8 @@ ColumnLayout {
     readonly property real chipsWidth: destChips.implicitWidth
     readonly property var chipTextW: [chip0.textW, chip1.textW, chip2.textW]
     readonly property alias chips: destChips
+    // Where the chips' row starts in the column: "Projects go" stands over it.
+    readonly property real chipsX: destChips.x
     readonly property alias chip0: chip0
     readonly property alias chip1: chip1
     readonly property alias chip2: chip2
@@ -82,10 +84,15 @@ ColumnLayout {
         property int mode: 0
         property int cap: 160
         property int pad: 12
-        // The label's natural width, measured apart from the drawn (perhaps cut) label.
-        readonly property real textW: natural.advanceWidth
+        // The label's natural width in whole pixels, measured apart from the drawn (perhaps
+        // cut) label. Whole, so the chip's width is exactly what the bar's fit counts: a part
+        // of a pixel the fit missed would come back through the bar's least width, move its
+        // fixed part and refit the chips in the middle of their own layout.
+        readonly property real textW: Math.ceil(natural.advanceWidth)
         readonly property bool on: backend.destMode === mode
         readonly property alias hovered: chipArea.containsMouse
+        // The drawn label, for tests that check it stays inside the outline.
+        readonly property alias labelItem: chipText
         signal picked(int mode)
 
         implicitWidth: Math.min(textW, cap) + 2 * pad
@@ -107,7 +114,9 @@ ColumnLayout {
         Text {
             id: chipText
             anchors.centerIn: parent
-            width: Math.min(chip.textW, chip.cap)
+            // The chip's own width less its padding: whatever width the chip has, the label
+            // is cut inside its outline, never drawn past it.
+            width: Math.max(0, chip.width - 2 * chip.pad)
             text: chip.label
             elide: Text.ElideRight
             color: chip.on ? Theme.text : Theme.textMuted
@@ -133,7 +142,10 @@ ColumnLayout {
             backend.destMode = mode
     }
 
-    RowLayout {
+    // A plain row, not a layout: each chip keeps the width its label and the bar's fit give
+    // it (a layout writes its items' widths, and keeps what it wrote if a chip's width
+    // changes while it is arranging them), and the row is as wide as the chips.
+    Row {
         id: destChips
         objectName: "destChips"
         Layout.alignment: Qt.AlignHCenter

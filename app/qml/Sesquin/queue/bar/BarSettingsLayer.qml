@@ -23,7 +23,7 @@ Item {
     Text {
         id: goLabel
         objectName: "goLabel"
-        x: destCol.x + destCol.chips.x
+        x: destCol.x + destCol.chipsX
         anchors.verticalCenter: statusRow.verticalCenter
         text: "Projects go"
         color: Theme.textMuted
