@@ -34,6 +34,10 @@ std::string clamped_text(const uint8_t* b, uint64_t len, uint64_t pos, uint64_t&
 int64_t width_number(const uint8_t* b, uint64_t len, uint64_t pos, unsigned width,
                      unsigned widest) {
     if (width < 1 || width > widest || !fits(len, pos, width)) return 0;
+    // Where eight bytes lie in the buffer, one load and a mask give the same number.
+    if (width <= 8 && fits(len, pos, 8))
+        return static_cast<int64_t>(width == 8 ? le64(b + pos)
+                                               : le64(b + pos) & ((uint64_t{1} << (8 * width)) - 1));
     return static_cast<int64_t>(le_n(b + pos, width));
 }
 
@@ -109,6 +113,15 @@ public:
         : b_(b), len_(len), memo_(memo), files_(files), out_(out), top_(top) {
         file_names_.reserve(files_.size());
         for (const AudioFileEntry& a : files_) file_names_.emplace_back(a.name);
+        // The file a region names: the first entry without a name or with the region's file
+        // index, found by the first of each index and the first without a name.
+        for (size_t k = 0; k < files_.size(); ++k) {
+            if (files_[k].name.empty()) {
+                first_unnamed_file_ = k;
+                break;
+            }
+            file_by_index_.note(files_[k].index, k);
+        }
     }
 
     void run() {
@@ -166,13 +179,9 @@ private:
                     const SessionBlock& first = c.children.front();
                     r.file_index = static_cast<uint16_t>(u32_at(b_, len_, first.end()));
                 }
-                for (size_t k = 0; k < files_.size(); ++k) {
-                    const AudioFileEntry& a = files_[k];
-                    if (a.name.empty() || a.index == r.file_index) {
-                        r.file_name = file_names_[k];
-                        break;
-                    }
-                }
+                const size_t* file = file_by_index_.find(r.file_index);
+                const size_t k = file ? *file : first_unnamed_file_;
+                if (k < files_.size()) r.file_name = file_names_[k];
                 r.file_position = r.start;
                 r.file_length = r.length;
                 region_by_index_.note(r.index, out_.audio_regions.size());
@@ -600,6 +609,8 @@ private:
     std::vector<MidiNoteChunk> chunks_;
     std::unordered_map<uint64_t, std::pair<size_t, uint64_t>> chunk_at_;  // tag -> chunk, resume
     std::string last_midi_name_;
+    FirstByIndex file_by_index_;  // the files before the first without a name
+    size_t first_unnamed_file_ = ~size_t{0};
     FirstByIndex region_by_index_;
     FirstByIndex audio_track_first_;
     FirstByIndex midi_region_by_index_;
