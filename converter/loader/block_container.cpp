@@ -237,6 +237,8 @@ void advance(Frame& f, uint64_t a) {
 // that cannot start a block one at a time would give the same result.
 void skip_to_marker(const uint8_t* bytes, Frame& f) {
     const uint64_t p = f.block.position();
+    // Most children follow the one before without a gap: no search for those.
+    if (bytes[p + f.i] == kBlockMarker) return;
     const void* hit = std::memchr(bytes + p + f.i, kBlockMarker, static_cast<size_t>(f.block.size - f.i));
     if (!hit) {
         f.searching = false;
