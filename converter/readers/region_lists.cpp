@@ -43,8 +43,9 @@ void clamped_text_into(std::string& out, const uint8_t* b, uint64_t len, uint64_
 
 // A little-endian number of `width` bytes at `pos`: 0 unless the width is 1 to `widest` and
 // all its bytes lie in the buffer.
-int64_t width_number(const uint8_t* b, uint64_t len, uint64_t pos, unsigned width,
-                     unsigned widest) {
+inline __attribute__((always_inline)) int64_t width_number(const uint8_t* b, uint64_t len,
+                                                           uint64_t pos, unsigned width,
+                                                           unsigned widest) {
     if (width < 1 || width > widest || !fits(len, pos, width)) return 0;
     // Where eight bytes lie in the buffer, one load and a mask give the same number.
     if (width <= 8 && fits(len, pos, 8))
