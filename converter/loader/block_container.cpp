@@ -118,16 +118,18 @@ inline __attribute__((always_inline)) bool parse_header(const uint8_t* bytes, ui
 
 }  // namespace
 
-// The walk that builds a block's tree, with its working lists kept from call to call (empty
-// between calls), so the walk over a session's many top-level blocks allocates them once.
+// The walk that builds a block's tree, with its working list kept from call to call (empty
+// between calls), so the walk over a session's many top-level blocks allocates it once.
 //
-// The walk works on plain nodes: the stack of blocks being searched; the finished children of
-// every block on it (each block's own at the end); and the finished blocks in the order of the
-// tree's storage, each block's children side by side. Once the root is done, the storage is
-// made in one allocation of exactly its size and every block's children are a run of it.
+// A block's children do not depend on its children's children: the search for the next child
+// goes on right after the child found, whatever that child holds. So the walk goes level by
+// level: it lists the root's children, then the children of each block listed, in the order
+// listed. Every block's children are then side by side in the list, which becomes the tree's
+// storage in one allocation of exactly its size, and nothing is moved on the way.
 struct BlockTreeBuilder {
     struct Node {
         uint64_t payload = 0;
+        uint64_t limit = 0;     // the limit it was given: its parent's end
         uint32_t size = 0;
         uint16_t block_type = 0;
         uint16_t content_type = 0;
@@ -137,50 +139,20 @@ struct BlockTreeBuilder {
         uint64_t end() const { return payload + size; }
     };
 
-    // One block whose children are being searched.
-    struct Frame {
-        Node block;
-        uint64_t limit = 0;  // the limit this block was given (its parent's end)
-        uint64_t i = 1;      // the next child is tried at P+i
-        bool searching = false;
-        size_t first_found = 0;  // where this block's children begin in `found`
-    };
-
-    std::vector<Frame> stack;
     using Nodes = std::vector<Node, RoomAllocator<Node>>;
-    Nodes found;
     Nodes done;
 
-    // `found` and `done` are reserved for far more than most sessions fill, and filled from
-    // the front. Large pages are asked for a step ahead of the filling, so the room filled
-    // takes few page faults and the room never reached stays untouched.
-    struct Advised {
-        const Node* base = nullptr;
-        size_t upto = 0;  // nodes from the front
-    };
-    Advised found_advised, done_advised;
-    static void advise_ahead(Nodes& list, Advised& advised, size_t needed) {
-        if (list.data() == advised.base && needed <= advised.upto) return;
+    // `done` is reserved for far more than most sessions fill, and filled from the front.
+    // Large pages are asked for a step ahead of the filling, so the room filled takes few page
+    // faults and the room never reached stays untouched.
+    const Node* advised_base = nullptr;
+    size_t advised_upto = 0;  // nodes from the front
+    void advise_ahead(size_t needed) {
+        if (done.data() == advised_base && needed <= advised_upto) return;
         constexpr size_t kStep = (size_t{2} << 20) / sizeof(Node);
-        advised.base = list.data();
-        advised.upto = std::min(list.capacity(), needed + kStep);
-        advise_large_pages(list.data(), advised.upto * sizeof(Node));
-    }
-    void add_found(const Node& n) {
-        advise_ahead(found, found_advised, found.size() + 1);
-        found.push_back(n);
-    }
-
-    // Moves the children found for `f` to the end of `done`.
-    void finish(Frame& f) {
-        Node& b = f.block;
-        b.count = static_cast<uint32_t>(found.size() - f.first_found);
-        b.first = static_cast<uint32_t>(done.size());
-        if (b.count == 0) return;
-        const auto first = found.begin() + static_cast<std::ptrdiff_t>(f.first_found);
-        advise_ahead(done, done_advised, done.size() + b.count);
-        done.insert(done.end(), first, found.end());
-        found.erase(first, found.end());
+        advised_base = done.data();
+        advised_upto = std::min(done.capacity(), needed + kStep);
+        advise_large_pages(done.data(), advised_upto * sizeof(Node));
     }
 
     // The fields of `n` without a hold: `all` is the storage its children lie in.
@@ -214,7 +186,6 @@ struct BlockTreeBuilder {
 namespace {
 
 using Node = BlockTreeBuilder::Node;
-using Frame = BlockTreeBuilder::Frame;
 
 BlockTreeBuilder& tree_builder() {
     static thread_local BlockTreeBuilder builder;
@@ -226,28 +197,38 @@ bool may_have_children(const Block& b, uint64_t limit, size_t depth, unsigned ma
     return b.size > 1 && b.position() + 1 < limit && depth < max_depth;
 }
 
-// After a child attempt at P+i: a is the found child's size + 7, or 0 when none was found.
-void advance(Frame& f, uint64_t a) {
-    f.i += a ? a : 1;
-    f.searching = f.i < f.block.size && f.block.position() + f.i + a < f.limit;
-}
-
-// Moves f.i on to the next marker byte at or after P+i. While no child is found (a = 0) the
-// search only needs i below the size (P+size lies inside the limit), so stepping over the bytes
-// that cannot start a block one at a time would give the same result.
-void skip_to_marker(const uint8_t* bytes, Frame& f) {
-    const uint64_t p = f.block.position();
-    const void* hit = std::memchr(bytes + p + f.i, kBlockMarker, static_cast<size_t>(f.block.size - f.i));
-    if (!hit) {
-        f.searching = false;
-        return;
+// Lists the children of the block at P with size S that was given `limit`, at the end of
+// `done`. The search tries P+i from i = 1 while i lies inside the block; it steps over the
+// bytes that are not a marker in one search, as trying them one at a time finds nothing
+// there. After a child of a = size + 7 bytes it goes on at P+i+a, while that lies inside the
+// block and P+i+2a inside the limit; after a position that holds no child, at P+i+1 while
+// that lies inside the limit.
+template <bool le>
+void list_children(const uint8_t* bytes, uint64_t length, uint64_t position, uint32_t size,
+                   uint64_t limit, BlockTreeBuilder& tree) {
+    const uint64_t end = position + kBlockHeaderSize + size;
+    uint64_t i = 1;
+    for (;;) {
+        if (bytes[position + i] != kBlockMarker) {
+            const void* hit = std::memchr(bytes + position + i, kBlockMarker,
+                                          static_cast<size_t>(size - i));
+            if (!hit) return;
+            i = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) - position;
+        }
+        Node child;
+        if (parse_header<le>(bytes, length, position + i, end, child)) {
+            const uint64_t a = uint64_t{child.size} + kBlockHeaderSize;
+            child.limit = end;
+            tree.advise_ahead(tree.done.size() + 1);
+            tree.done.push_back(child);
+            i += a;
+            if (!(i < size && position + i + a < limit)) return;
+        } else {
+            ++i;
+            if (!(i < size && position + i < limit)) return;
+        }
     }
-    f.i = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes) - p;
 }
-
-}  // namespace
-
-namespace {
 
 template <bool le>
 bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
@@ -255,57 +236,31 @@ bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, ui
     Node root;
     if (!parse_header<le>(bytes, length, position, limit, root)) return false;
     BlockTreeBuilder& tree = tree_builder();
-    if (!may_have_children(root, limit, 0, max_depth)) {
-        tree.make(root, out);
-        return true;
-    }
-
-    // An explicit stack instead of recursion: a crafted file can nest headers one byte apart.
-    std::vector<Frame>& stack = tree.stack;
-    stack.clear();
-    tree.found.clear();
     tree.done.clear();
-    stack.push_back({root, limit, 1, true, 0});
-    for (;;) {
-        Frame& f = stack.back();
-        if (f.searching) {
-            skip_to_marker(bytes, f);
-            if (!f.searching) continue;
-            const uint64_t at = f.block.position() + f.i;
-            Node child;
-            if (parse_header<le>(bytes, length, at, f.block.end(), child)) {
-                const uint64_t child_limit = f.block.end();
-                // A child without a marker byte after its own has no children: it is finished
-                // at once, without a search of its own (which would begin with this look).
-                const void* inner = nullptr;
-                if (may_have_children(child, child_limit, stack.size(), max_depth))
-                    inner = std::memchr(bytes + child.position() + 1, kBlockMarker,
-                                        static_cast<size_t>(child.size - 1));
-                if (!inner) {
-                    child.first = static_cast<uint32_t>(tree.done.size());
-                    tree.add_found(child);
-                    advance(f, uint64_t{child.size} + kBlockHeaderSize);
-                    continue;
-                }
-                const uint64_t i =
-                    static_cast<uint64_t>(static_cast<const uint8_t*>(inner) - bytes) - child.position();
-                stack.push_back({child, child_limit, i, true, tree.found.size()});
-            } else {
-                advance(f, 0);
+    if (may_have_children(root, limit, 0, max_depth)) {
+        list_children<le>(bytes, length, root.position(), root.size, limit, tree);
+        root.count = static_cast<uint32_t>(tree.done.size());
+        // The blocks of one level lie in [k, level_end); the levels below max_depth are
+        // searched. A loop, not recursion: a crafted file can nest headers one byte apart.
+        size_t level_end = tree.done.size();
+        size_t depth = 1;
+        for (size_t k = 0; k < tree.done.size() && depth < max_depth; ++k) {
+            if (k == level_end) {
+                ++depth;
+                level_end = tree.done.size();
+                if (depth >= max_depth) break;
             }
-            continue;
+            const Node n = tree.done[k];
+            if (!may_have_children(n, n.limit, depth, max_depth)) continue;
+            const size_t first = tree.done.size();
+            list_children<le>(bytes, length, n.position(), n.size, n.limit, tree);
+            tree.done[k].first = static_cast<uint32_t>(first);
+            tree.done[k].count = static_cast<uint32_t>(tree.done.size() - first);
         }
-        tree.finish(f);
-        const Node finished = f.block;
-        stack.pop_back();
-        if (stack.empty()) {
-            tree.make(finished, out);
-            return true;
-        }
-        Frame& parent = stack.back();
-        tree.add_found(finished);
-        advance(parent, uint64_t{finished.size} + kBlockHeaderSize);
     }
+    tree.make(root, out);
+    tree.done.clear();
+    return true;
 }
 
 }  // namespace
@@ -330,12 +285,11 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
     // hundred thousand of them children of one block), they are not copied again and again as
     // they grow, each copy onto pages of its own. Room never written to is never made resident.
     {
-        constexpr uint64_t kMostReserved = uint64_t{1} << 21;  // blocks: 48 MiB of room
+        constexpr uint64_t kMostReserved = uint64_t{1} << 21;  // blocks: 64 MiB of room
         BlockTreeBuilder& tree = tree_builder();
         tree.done.reserve(static_cast<size_t>(std::min(length / 16, kMostReserved)));
-        tree.found.reserve(static_cast<size_t>(std::min(length / 32, kMostReserved)));
-        tree.found_advised = {};
-        tree.done_advised = {};
+        tree.advised_base = nullptr;
+        tree.advised_upto = 0;
     }
     for (uint64_t pos = start; pos < length;) {
         // Bytes that are not a marker cannot start a block: go straight to the next marker.
@@ -352,11 +306,9 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
     }
     // The working lists, as large as the largest block needed, are not kept past the walk.
     BlockTreeBuilder& tree = tree_builder();
-    std::vector<Frame>().swap(tree.stack);
-    BlockTreeBuilder::Nodes().swap(tree.found);
     BlockTreeBuilder::Nodes().swap(tree.done);
-    tree.found_advised = {};
-    tree.done_advised = {};
+    tree.advised_base = nullptr;
+    tree.advised_upto = 0;
     return blocks;
 }
 

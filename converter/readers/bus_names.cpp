@@ -65,7 +65,7 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
     // that does not begin with "Bus ", and a "Bus " text, kept to pair the numbered labels.
     std::vector<std::string_view> found;
     std::unordered_set<std::string_view> bus_texts;
-    for_each_short_length_between(bytes, length, 3, 40, [&](uint64_t p) {
+    auto take = [&](uint64_t p) {
         const uint64_t n = bytes[p];
         if (n < 3 || n > 40 || !fits(length, p + 4, n)) return;
         const uint8_t* at = bytes + p + 4;
@@ -82,7 +82,22 @@ void read_bus_names(const uint8_t* bytes, uint64_t length, std::vector<std::stri
         }
         if (!(both_lengths >> n & 1) || !both.count(view)) return;
         if (!looks_like_path_or_file(view)) found.push_back(view);
-    });
+    };
+    if (both_lengths != 0) {
+        for_each_short_length_between(bytes, length, 3, 40, take);
+    } else {
+        // No text is marked on both sides: only the "Bus " texts can be taken, so only the
+        // positions four bytes before a "Bus " that hold a length of 4 to 40 are looked at.
+        for_each_byte_at(bytes, 4, length >= 4 ? length - 3 : 0, 'B', [&](uint64_t t) {
+            if (std::memcmp(bytes + t, "Bus ", 4) != 0) return true;
+            const uint64_t p = t - 4;
+            if (bytes[p] < 4 || bytes[p] > 40 || bytes[p + 1] != 0 || bytes[p + 2] != 0 ||
+                bytes[p + 3] != 0)
+                return true;
+            take(p);
+            return true;
+        });
+    }
     for (const std::string_view view : bus_texts) {
         std::string first, second;
         if (split_bus_pair_label(std::string(view), first, second) && bus_texts.count(first) &&

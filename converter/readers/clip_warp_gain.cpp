@@ -29,6 +29,41 @@ std::vector<uint64_t> content_positions(const uint8_t* bytes, uint64_t length, u
     return out;
 }
 
+// The content positions content_positions lists, found one at a time going forward: next(from,
+// limit) is the first at or after `from`, or UINT64_MAX when there is none below `limit`. The
+// `from` of one search must not lie before the `from` of the search before. A position once
+// found is kept, and a range once searched in vain is not searched again, so all searches
+// together look at each byte once at most, as the list made whole does, but a reader whose
+// positions all lie close after its own entries need not look at the rest.
+class ForwardContentPositions {
+public:
+    ForwardContentPositions(const uint8_t* bytes, uint64_t length, uint16_t type)
+        : bytes_(bytes), stop_(length >= 9 ? length - 1 : 0), lo_(type & 0xFF), hi_(type >> 8) {}
+
+    uint64_t next(uint64_t from, uint64_t limit) {
+        if (found_ != UINT64_MAX && found_ >= from) return found_ < limit ? found_ : UINT64_MAX;
+        found_ = UINT64_MAX;
+        const uint64_t end = std::min(limit, stop_);
+        uint64_t q = std::max({from, searched_to_, uint64_t{7}});
+        for (q = next_byte_at(bytes_, q, end, lo_); q < end; q = next_byte_at(bytes_, q + 1, end, lo_)) {
+            if (bytes_[q + 1] == hi_ && bytes_[q - 7] == 0x5A) {
+                found_ = q;
+                searched_to_ = q + 1;
+                return q;
+            }
+        }
+        searched_to_ = std::max(searched_to_, end);
+        return UINT64_MAX;
+    }
+
+private:
+    const uint8_t* bytes_;
+    uint64_t stop_;              // positions lie below it (q + 2 <= length)
+    uint8_t lo_, hi_;
+    uint64_t found_ = UINT64_MAX;  // the last found, the first at or after the last `from`
+    uint64_t searched_to_ = 0;     // no position lies in [the last `from`, searched_to_) but found_
+};
+
 // The first element of `sorted` not below `from`, or UINT64_MAX.
 uint64_t first_at_or_after(const std::vector<uint64_t>& sorted, uint64_t from) {
     auto it = std::lower_bound(sorted.begin(), sorted.end(), from);
@@ -197,15 +232,11 @@ void read_clip_gain_lines(const uint8_t* bytes, uint64_t length, SessionMemo* me
 
 void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string, double>& pitch) {
     if (length < 18) return;
-    const std::vector<uint64_t> clips = content_positions(bytes, length, 0x2628);
     const uint64_t stop = length - 10;  // i + 11 <= length
     // The entries come in ascending order: the first clip block at or after a position is
-    // found by moving a cursor forward, not by a search from the start.
-    size_t after_fields = 0, after_entry = 0;
-    auto first_from = [&clips](size_t& cursor, uint64_t from) {
-        while (cursor < clips.size() && clips[cursor] < from) ++cursor;
-        return cursor < clips.size() ? clips[cursor] : UINT64_MAX;
-    };
+    // found going forward from the last one found, and only as far as the entry needs.
+    ForwardContentPositions after_fields(bytes, length, 0x2628);
+    ForwardContentPositions after_entry(bytes, length, 0x2628);
     for_each_byte_at(bytes, 7, stop, 0x29, [&](uint64_t i) {
         if (bytes[i + 1] != 0x26) return true;
         const uint64_t p = i - 7;
@@ -216,7 +247,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
 
         // The pitch fields end the first clip block inside the entry (or the entry itself).
         uint64_t y = e;
-        uint64_t q = first_from(after_fields, p + 16);
+        uint64_t q = after_fields.next(p + 16, e - 10);
         if (q != UINT64_MAX && q + 10 < e)
             y = std::min(q + 23 + static_cast<uint64_t>(le32(bytes + q - 4)), e);
         int32_t semitones = static_cast<int32_t>(le32(bytes + y - 9));
@@ -226,7 +257,7 @@ void read_clip_pitch(const uint8_t* bytes, uint64_t length, std::map<std::string
         if (value == 0.0 || value < -48.0 || value > 48.0) return true;
 
         // The clip's name: the first clip block from the entry on.
-        uint64_t nq = first_from(after_entry, p);
+        uint64_t nq = after_entry.next(p, e - 14);
         if (nq == UINT64_MAX || nq + 14 >= e) return true;
         uint64_t n = le32(bytes + nq + 2);
         if (n < 1 || n > 128 || !fits(length, nq + 6, n) || !printable_run(bytes + nq + 6, n))

@@ -23,12 +23,13 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
     uint64_t furthest = 0;
     std::vector<uint32_t> kept;
     for_each_byte_at(bytes, 0, end, 0x5A, [&](uint64_t p) {
-        if (!is_block_header(bytes, length, p)) return true;
-        if (p + 10 <= length) {
-            const uint32_t size = le32(bytes + p + 3);
-            const uint64_t block_end = p + 7 + uint64_t{size};
-            if (size != 0 && block_end <= length && block_end > furthest) furthest = block_end;
-        }
+        // p + 9 <= length here: a header is the marker with 0 two bytes on (is_block_header).
+        if (bytes[p + 2] != 0) return true;
+        // The furthest end of a block header of a nonzero size (block_end != p + 7), tested
+        // first against the furthest so far, which nearly every header is not past.
+        const uint64_t block_end = p + 7 + uint64_t{le32(bytes + p + 3)};
+        if (block_end > furthest && block_end <= length && p + 10 <= length && block_end != p + 7)
+            furthest = block_end;
         if (!is_clip_record_type(le16(bytes + p + 7))) kept.push_back(static_cast<uint32_t>(p));
         return true;
     });

@@ -266,10 +266,11 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
                   std::vector<std::string>& out) {
     if (!bytes || length < 5) return;
     const uint64_t area = std::min<uint64_t>(length, 400000);
+    // The texts are views of the session's bytes: only the chosen names are copied out.
     struct Text {
         uint64_t offset;
         uint64_t end;  // offset + 4 + n
-        std::string text;
+        std::string_view text;
     };
     std::vector<Text> texts;
     // The u32 lengths from 2 to 64 (a text needs at least one byte after its length, so the
@@ -277,11 +278,12 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
     for_each_short_length_between(bytes, area, 2, 64, [&](uint64_t o) {
         const uint64_t n = bytes[o];
         if (o + 4 + n > area || !printable_run(bytes + o + 4, n)) return;
-        std::string text = text_of(bytes + o + 4, n);
+        const std::string_view text(reinterpret_cast<const char*>(bytes + o + 4),
+                                    static_cast<size_t>(n));
         if (looks_like_path_or_file(text)) return;
-        texts.push_back({o, o + 4 + n, std::move(text)});
+        texts.push_back({o, o + 4 + n, text});
     });
-    const std::unordered_set<std::string> wanted(known.begin(), known.end());
+    const std::unordered_set<std::string_view> wanted(known.begin(), known.end());
     size_t anchor = texts.size();
     for (size_t i = 0; i < texts.size(); ++i)
         if (wanted.count(texts[i].text)) {
@@ -291,14 +293,14 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
     if (anchor == texts.size()) return;
 
     out.clear();
-    out.push_back(texts[anchor].text);
-    std::set<std::string> in_out{texts[anchor].text};
+    out.emplace_back(texts[anchor].text);
+    std::set<std::string_view> in_out{texts[anchor].text};
     uint64_t expected = texts[anchor].end;
     for (size_t i = anchor + 1; i < texts.size(); ++i) {
         const Text& t = texts[i];
         if (t.offset < expected) continue;
         if (t.offset > expected + 40) break;
-        if (in_out.insert(t.text).second) out.push_back(t.text);
+        if (in_out.insert(t.text).second) out.emplace_back(t.text);
         expected = t.end;
     }
 }

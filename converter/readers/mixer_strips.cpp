@@ -1,6 +1,7 @@
 #include "readers/mixer_strips.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -50,12 +51,19 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
     std::unordered_map<std::string_view, size_t> first_index;
     std::vector<bool> wanted_length(256, false);
     size_t longest = 0;
+    size_t shortest = SIZE_MAX;
+    // The first and the last bytes the names have: a text whose ends are not among them is no
+    // name, which spares most texts of a wanted length their hash look-up.
+    bool wanted_first[256] = {}, wanted_last[256] = {};
     for (size_t i = 0; i < names.size(); ++i) {
         // An empty name would match every run of four zero bytes; it cannot place a fader.
         if (names[i].empty()) continue;
         first_index.emplace(std::string_view(names[i]), i);
         if (names[i].size() < wanted_length.size()) wanted_length[names[i].size()] = true;
         longest = std::max(longest, names[i].size());
+        shortest = std::min(shortest, names[i].size());
+        wanted_first[static_cast<uint8_t>(names[i].front())] = true;
+        wanted_last[static_cast<uint8_t>(names[i].back())] = true;
     }
     std::vector<NameOccurrence> out;
     if (first_index.empty()) return out;
@@ -79,14 +87,16 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
         if (n == 0 || n > longest) return;
         if (n < wanted_length.size() && !wanted_length[n]) return;
         if (!fits(length, p + 4, n)) return;
+        if (!wanted_first[bytes[p + 4]] || !wanted_last[bytes[p + 3 + n]]) return;
         auto it = first_index.find(
             std::string_view(reinterpret_cast<const char*>(bytes + p + 4), static_cast<size_t>(n)));
         if (it != first_index.end()) out.push_back({p, it->second});
     };
     if (longest < 256) {
-        // Every wanted length is then a low byte from 1 to the longest followed by three zero
-        // bytes (names are not empty, so the longest is at least 1).
-        for_each_short_length_between(bytes, length, 1, static_cast<uint8_t>(longest), take);
+        // Every wanted length is then a low byte from the shortest to the longest followed by
+        // three zero bytes (names are not empty, so the shortest is at least 1).
+        for_each_short_length_between(bytes, length, static_cast<uint8_t>(shortest),
+                                      static_cast<uint8_t>(longest), take);
         return out;
     }
     for (uint64_t p = 0; fits(length, p, 4); ++p) {

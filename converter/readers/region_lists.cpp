@@ -29,11 +29,28 @@ std::string clamped_text(const uint8_t* b, uint64_t len, uint64_t pos, uint64_t&
     return std::string(reinterpret_cast<const char*>(b + start), static_cast<size_t>(n));
 }
 
+// As clamped_text, the text put into `out` (which the caller has found empty).
+void clamped_text_into(std::string& out, const uint8_t* b, uint64_t len, uint64_t pos,
+                       uint64_t& n) {
+    n = 0;
+    if (pos + 4 > len) return;
+    uint64_t stored = le32(b + pos);
+    const uint64_t start = pos + 4;
+    if (stored > len - start) stored = static_cast<uint32_t>(len - start);
+    n = stored;
+    out.assign(reinterpret_cast<const char*>(b + start), static_cast<size_t>(n));
+}
+
 // A little-endian number of `width` bytes at `pos`: 0 unless the width is 1 to `widest` and
 // all its bytes lie in the buffer.
-int64_t width_number(const uint8_t* b, uint64_t len, uint64_t pos, unsigned width,
-                     unsigned widest) {
+inline __attribute__((always_inline)) int64_t width_number(const uint8_t* b, uint64_t len,
+                                                           uint64_t pos, unsigned width,
+                                                           unsigned widest) {
     if (width < 1 || width > widest || !fits(len, pos, width)) return 0;
+    // Where eight bytes lie in the buffer, one load and a mask give the same number.
+    if (width <= 8 && fits(len, pos, 8))
+        return static_cast<int64_t>(width == 8 ? le64(b + pos)
+                                               : le64(b + pos) & ((uint64_t{1} << (8 * width)) - 1));
     return static_cast<int64_t>(le_n(b + pos, width));
 }
 
@@ -109,16 +126,24 @@ public:
         : b_(b), len_(len), memo_(memo), files_(files), out_(out), top_(top) {
         file_names_.reserve(files_.size());
         for (const AudioFileEntry& a : files_) file_names_.emplace_back(a.name);
+        // The file a region names: the first entry without a name or with the region's file
+        // index, found by the first of each index and the first without a name.
+        for (size_t k = 0; k < files_.size(); ++k) {
+            if (files_[k].name.empty()) {
+                first_unnamed_file_ = k;
+                break;
+            }
+            file_by_index_.note(files_[k].index, k);
+        }
     }
 
     void run() {
         audio_regions();
         audio_track_names();
         // Most sessions place each audio region about once: room for that many placements
-        // after the tracks' placeholders from the start spares a large list its last doubling,
-        // when the old and the new storage are both held (a session of many tracks has more
-        // placeholders than any fixed spare room). Room never filled is never touched: large
-        // pages are asked for only where the one placement per region goes.
+        // from the start spares a large list its last doubling, when the old and the new
+        // storage are both held. Room never filled is never touched: large pages are asked for
+        // only where the one placement per region goes.
         out_.audio_placements.reserve(out_.audio_placements.size() + out_.audio_regions.size() +
                                       1024);
         advise_large_pages(out_.audio_placements.data() + out_.audio_placements.size(),
@@ -153,11 +178,12 @@ private:
             if (!is_type(top, 0x100b, 0x262a)) continue;
             for (const SessionBlock& c : top.children) {
                 if (!is_type(c, 0x1008, 0x2629)) continue;
-                RegionRecord r;
+                // Made in its place in the list, which has room for every region.
+                RegionRecord& r = out_.audio_regions.emplace_back();
                 r.index = static_cast<uint16_t>(counter++);
                 const uint64_t q = c.payload;
                 uint64_t n = 0;
-                if (q + 15 <= len_) r.name = clamped_text(b_, len_, q + 11, n);
+                if (q + 15 <= len_) clamped_text_into(r.name, b_, len_, q + 11, n);
                 const ThreeFields f = read_three_fields(b_, len_, q + 15 + n, kAudioWidest);
                 r.offset = f.first;
                 r.length = f.second;
@@ -166,27 +192,29 @@ private:
                     const SessionBlock& first = c.children.front();
                     r.file_index = static_cast<uint16_t>(u32_at(b_, len_, first.end()));
                 }
-                for (size_t k = 0; k < files_.size(); ++k) {
-                    const AudioFileEntry& a = files_[k];
-                    if (a.name.empty() || a.index == r.file_index) {
-                        r.file_name = file_names_[k];
-                        break;
-                    }
-                }
+                const size_t* file = file_by_index_.find(r.file_index);
+                const size_t k = file ? *file : first_unnamed_file_;
+                if (k < files_.size()) r.file_name = file_names_[k];
                 r.file_position = r.start;
                 r.file_length = r.length;
-                region_by_index_.note(r.index, out_.audio_regions.size());
-                out_.audio_regions.push_back(std::move(r));
+                region_by_index_.note(r.index, out_.audio_regions.size() - 1);
             }
         }
     }
 
-    void add_audio_placement(TrackRegionRecord&& t) {
-        audio_track_first_.note(t.track_index, out_.audio_placements.size());
-        out_.audio_placements.push_back(std::move(t));
+    // The placement of the track `track` playing `region`, put at the end of the list.
+    TrackRegionRecord& add_audio_placement(const TrackRegionRecord& track, const RegionRecord& region) {
+        TrackRegionRecord& placed = out_.audio_placements.emplace_back();
+        placed.track_name = track.track_name;
+        placed.track_index = track.track_index;
+        placed.playlist = track.playlist;
+        placed.region = region;
+        return placed;
     }
 
-    // Step 3: audio track names give one placeholder per channel index.
+    // Step 3: audio track names give one placeholder per channel index. The placeholders are
+    // kept apart from the placements: each placement copies its track's fields from one, and
+    // none is a placement itself.
     void audio_track_names() {
         for (const SessionBlock& top : top_) {
             if (top.content_type != 0x1015) continue;
@@ -210,7 +238,8 @@ private:
                     t.track_name = name;
                     t.track_index = index;
                     t.region.index = kNoRegion;
-                    add_audio_placement(std::move(t));
+                    audio_track_first_.note(t.track_index, audio_tracks_.size());
+                    audio_tracks_.push_back(std::move(t));
                 }
             }
         }
@@ -280,20 +309,17 @@ private:
         }
     }
 
-    // Copies the first audio placement of track `t` with the region of index `raw` put in;
-    // false when either does not exist.
-    bool placement_with_region(uint32_t t, uint32_t raw, TrackRegionRecord& copy) const {
+    // The placeholder of track `t` and the region of index `raw`; false when either does not
+    // exist, or the region is numbered as no region.
+    bool track_and_region(uint32_t t, uint32_t raw, const TrackRegionRecord*& track,
+                          const RegionRecord*& region) const {
         const size_t* tp = audio_track_first_.find(t);
         if (!tp) return false;
         const size_t* rp = region_by_index_.find(raw & 0xFFFF);
         if (!rp) return false;
-        // The track's fields, then the region: the placement's own region is not copied first.
-        const TrackRegionRecord& track = out_.audio_placements[*tp];
-        copy.track_name = track.track_name;
-        copy.track_index = track.track_index;
-        copy.playlist = track.playlist;
-        copy.region = out_.audio_regions[*rp];
-        return true;
+        track = &audio_tracks_[*tp];
+        region = &out_.audio_regions[*rp];
+        return region->index != kNoRegion;
     }
 
     // Step 6: placements of the older layout keep the region's own start.
@@ -308,10 +334,10 @@ private:
                     for (const SessionBlock& e : list.children) {
                         if (e.content_type != 0x100e || e.payload + 8 > len_) continue;
                         const uint32_t raw = le32(b_ + e.payload + 4);
-                        TrackRegionRecord copy;
-                        if (!placement_with_region(t, raw, copy)) continue;
-                        if (copy.region.index == kNoRegion) continue;
-                        add_audio_placement(std::move(copy));
+                        const TrackRegionRecord* track = nullptr;
+                        const RegionRecord* region = nullptr;
+                        if (!track_and_region(t, raw, track, region)) continue;
+                        add_audio_placement(*track, *region);
                     }
                 }
                 ++t;
@@ -341,12 +367,12 @@ private:
                         // The full five stored bytes: a tick-based position is 10^12 + ticks.
                         const uint64_t position =
                             fits(len_, eq + 9, 5) ? le_n(b_ + eq + 9, 5) : le32(b_ + eq + 9);
-                        TrackRegionRecord copy;
-                        if (!placement_with_region(t, raw, copy)) continue;
-                        copy.region.start = static_cast<int64_t>(position);
-                        copy.region.placement_flag = flag;
-                        if (copy.region.index == kNoRegion) continue;
-                        add_audio_placement(std::move(copy));
+                        const TrackRegionRecord* track = nullptr;
+                        const RegionRecord* region = nullptr;
+                        if (!track_and_region(t, raw, track, region)) continue;
+                        TrackRegionRecord& placed = add_audio_placement(*track, *region);
+                        placed.region.start = static_cast<int64_t>(position);
+                        placed.region.placement_flag = flag;
                     }
                 }
                 ++t;
@@ -354,7 +380,7 @@ private:
         }
     }
 
-    // Step 8: drop the placeholders, order by track, close the gaps in the track numbers.
+    // Step 8: drop what holds no region, order by track, close the gaps in the track numbers.
     void tidy_audio_placements() {
         auto& v = out_.audio_placements;
         v.erase(std::remove_if(v.begin(), v.end(),
@@ -388,6 +414,7 @@ private:
             v[i].track_index = next;
         }
         audio_track_first_.clear();
+        audio_tracks_.clear();
     }
 
     // Step 9.1: the note lists ("MdNLB"). The search for a list starts in a 0x2000 block and
@@ -600,8 +627,11 @@ private:
     std::vector<MidiNoteChunk> chunks_;
     std::unordered_map<uint64_t, std::pair<size_t, uint64_t>> chunk_at_;  // tag -> chunk, resume
     std::string last_midi_name_;
+    FirstByIndex file_by_index_;  // the files before the first without a name
+    size_t first_unnamed_file_ = ~size_t{0};
     FirstByIndex region_by_index_;
-    FirstByIndex audio_track_first_;
+    std::vector<TrackRegionRecord> audio_tracks_;  // the placeholders, one per track index
+    FirstByIndex audio_track_first_;  // into audio_tracks_
     FirstByIndex midi_region_by_index_;
     FirstByIndex midi_track_first_;
 };

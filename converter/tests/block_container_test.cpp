@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -353,6 +354,43 @@ TEST(BlockTree, ATreeParsedToTheReadersDepthHoldsTheWholeTreeAboveIt) {
                                                kFirstBlockPosition, kReaderBlockDepth);
     ASSERT_EQ(capped.size(), 1u);
     EXPECT_EQ(depth(capped[0]), kReaderBlockDepth + 1);  // the 0x242b below the cap is left out
+}
+
+// The blocks as their content types' low bytes in hex, each with its children in brackets.
+static std::string shape(const SessionBlock& b) {
+    char low[3];
+    std::snprintf(low, sizeof low, "%02x", b.content_type & 0xFF);
+    std::string out = low;
+    if (b.children.empty()) return out;
+    out += "(";
+    for (size_t k = 0; k < b.children.size(); ++k) out += (k ? " " : "") + shape(b.children[k]);
+    return out + ")";
+}
+
+TEST(BlockTree, SiblingsWhoseTreesEndAtOtherDepthsKeepTheirOwnChildrenAtEveryCap) {
+    // A chain four deep first, a leaf, then a block whose second child has a child: the blocks
+    // of one level come from several parents, and each keeps exactly its own.
+    const Bytes built = encode_block(block(
+        0x1001, {1},
+        {block(0x1002, {2}, {block(0x1003, {3}, {block(0x1004, {4}, {block(0x1005, {5})})})}),
+         block(0x1006, {6}),
+         block(0x1007, {7}, {block(0x1008, {8}), block(0x1009, {9}, {block(0x100a, {10})})})}));
+    const std::pair<unsigned, const char*> cases[] = {
+        {0, "01"},
+        {1, "01(02 06 07)"},
+        {2, "01(02(03) 06 07(08 09))"},
+        {3, "01(02(03(04)) 06 07(08 09(0a)))"},
+        {4, "01(02(03(04(05))) 06 07(08 09(0a)))"},
+        {kMaxBlockDepth, "01(02(03(04(05))) 06 07(08 09(0a)))"},
+    };
+    for (const auto& [cap, expected] : cases) {
+        SessionBlock b;
+        ASSERT_TRUE(parse_block(built.data(), built.size(), 0, built.size(), b, ByteOrder::little, cap));
+        EXPECT_EQ(shape(b), expected) << "cap " << cap;
+        const SessionBlock copy = b.children.empty() ? b : b.children.back();
+        b = SessionBlock();
+        if (cap >= 2) EXPECT_EQ(shape(copy), cap == 2 ? "07(08 09)" : "07(08 09(0a))") << "cap " << cap;
+    }
 }
 
 // ---- Linear block test ---------------------------------------------------------------------

@@ -239,6 +239,19 @@ TEST(ClipWarpGain, PitchIsSemitonesPlusCentsWithinFourOctaves) {
     }
 }
 
+TEST(ClipWarpGain, AnEntryWithoutAClipBlockTakesNoNameFromTheEntriesAfterIt) {
+    // The first entry stores a pitch at its own end but holds no clip block: it names no clip,
+    // though the next entry's clip block follows right after it. That entry is not shifted;
+    // the one after it is.
+    const BlockNode unnamed =
+        block(0x2629, cat({Bytes(40, 0), u32s({3}), f32(0.0f), Bytes(1, 0)}));
+    Bytes s = session_with_filler(
+        {unnamed, pitched_entry("NoShift", 0, 0.0f), pitched_entry("Shifted", -2, 0.0f)});
+    std::map<std::string, double> pitch;
+    read_clip_pitch(s.data(), s.size(), pitch);
+    EXPECT_EQ(pitch, (std::map<std::string, double>{{"Shifted", -2.0}}));
+}
+
 // ---- Clip Effects --------------------------------------------------------------------------
 
 namespace {

@@ -93,6 +93,26 @@ TEST(MixerStrips, SecondTrackOfTheSameNameTakesTheSecondFaderGroup) {
     EXPECT_DOUBLE_EQ(strips[2].gain_db, -2.0);
 }
 
+TEST(MixerStrips, StoredNamesOfEveryLengthPlaceTheirFaders) {
+    // Names of one to ten bytes with their first and last bytes in common with other names
+    // in part only, each stored before its own fader.
+    const std::vector<std::string> names = {"A", "Kick", "Lead vocal", "Kz", "zA", "Keys 2"};
+    std::vector<BlockNode> blocks;
+    for (size_t i = 0; i < names.size(); ++i) {
+        blocks.push_back(raw_node(text_bytes(names[i])));
+        blocks.push_back(fader_node(-10 * static_cast<int32_t>(i + 1)));
+        blocks.push_back(padding(3000));
+    }
+    const Bytes s = session_with(blocks);
+    std::vector<MixerStripRecord> strips;
+    read_mixer_strips(s.data(), s.size(), nullptr, names, {}, strips);
+    ASSERT_EQ(strips.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(strips[i].fader_found) << names[i];
+        EXPECT_DOUBLE_EQ(strips[i].gain_db, -1.0 * static_cast<double>(i + 1)) << names[i];
+    }
+}
+
 TEST(MixerStrips, FaderBeforeEveryStoredNameIsSkipped) {
     const Bytes s = session_with({fader_node(-10), raw_node(text_bytes("Kick"))});
     std::vector<MixerStripRecord> strips;

@@ -407,6 +407,33 @@ TEST(RegionLists, WidthNibblesOfTheThreeNumbers) {
     }
 }
 
+// A region names the first file of the list that has its file index or no name at all.
+TEST(RegionLists, ARegionNamesTheFirstFileWithItsIndexOrNoName) {
+    struct Case {
+        const char* what;
+        std::vector<AudioFileEntry> files;
+        uint32_t index;
+        std::string name;
+    } cases[] = {
+        {"the one file of its index", {{"a.wav", 0}, {"b.wav", 1}, {"c.wav", 2}}, 1, "b.wav"},
+        {"the first of two of its index", {{"a.wav", 0}, {"b.wav", 1}, {"c.wav", 1}}, 1, "b.wav"},
+        {"an unnamed file before the first of its index", {{"a.wav", 0}, {"", 9}, {"c.wav", 1}}, 1, ""},
+        {"its index before an unnamed file", {{"a.wav", 1}, {"", 1}, {"c.wav", 1}}, 1, "a.wav"},
+        {"no file of its index, an unnamed one last", {{"a.wav", 0}, {"b.wav", 2}, {"", 7}}, 3, ""},
+        {"no file of its index", {{"a.wav", 0}, {"b.wav", 2}}, 3, ""},
+        {"no files", {}, 0, ""},
+        {"the highest index", {{"a.wav", 0}, {"z.wav", 0xFFFF}}, 0xFFFF, "z.wav"},
+    };
+    for (const Case& c : cases) {
+        const Bytes b = session_of({block(
+            0x262A, Bytes(4, 0), {region_entry("R", 0x10, 0x10, 0x10, {1, 2, 3}, c.index)})});
+        const RegionTrackLists l = decode(b, c.files);
+        ASSERT_EQ(l.audio_regions.size(), 1u) << c.what;
+        EXPECT_EQ(l.audio_regions[0].file_index, c.index) << c.what;
+        EXPECT_EQ(l.audio_regions[0].file_name, c.name) << c.what;
+    }
+}
+
 TEST(RegionLists, PlaceholdersFadesAndTrackRenumbering) {
     std::vector<RegionSpec> regions = {{"A", 0, 0, 100, 0}, {"B", 0, 0, 200, 0}};
     // Track rows 3, 5 and 9 (and a stereo pair 7, 8 without clips); playlists are numbered by
