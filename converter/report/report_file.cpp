@@ -222,9 +222,10 @@ void append_number_field(std::string& out, int value, size_t width, bool left) {
 void append_track_list(const RunStats& stats, const ReportFacts& facts) {
     report_append("\nTRACK LIST (Pro Tools edit-window order)\n");
     report_append("  %-3s %-34s %5s %5s %3s\n", "#", "name", "clips", "notes", "fx");
-    // The rows are laid out here and handed over some tens of kilobytes at a time: one printf
-    // for each of thousands of tracks was most of what the report cost.
-    constexpr size_t kHandOver = size_t{64} << 10;
+    // The rows are laid out here and handed over a few dozen at a time: one printf for each of
+    // thousands of tracks was most of what the report cost. A text of a few kilobytes is
+    // formatted in place; a longer one is measured by printf in small steps first.
+    constexpr size_t kHandOver = 2048;
     std::string rows;
     int number = 1;
     for (const auto& track : *facts.tracks) {
