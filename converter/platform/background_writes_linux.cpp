@@ -33,8 +33,12 @@ constexpr size_t kWakeBytes = size_t{512} << 10;
 constexpr size_t kMostQueued = size_t{1} << 20;
 // Written blocks kept for their room, at most; the others are freed.
 constexpr size_t kKeptBlocks = 16;
-// Blocks given to one write, at most (Linux takes up to 1024).
-constexpr int kPartsPerWrite = 64;
+// Handed-over texts shorter than this are copied into the stream's block.
+constexpr size_t kGatherBelow = size_t{4} << 10;
+// Blocks given to one write, at most (as many as Linux takes): a batch of the wake size holds
+// at most some 260 blocks (texts of kGatherBelow and the bytes gathered between them), and
+// goes into the file in one write.
+constexpr int kPartsPerWrite = 1024;
 
 class BackgroundWrites {
 public:
@@ -92,11 +96,11 @@ public:
     }
 
     // A whole text, after what the stream gathered so far, and an empty string with room given
-    // back. A text of a block or more is queued as it is; a smaller one is gathered with the
-    // stream's bytes (a track of few items hands over a few hundred bytes, and a write of its
-    // own each would cost more than the copy) and comes back itself, emptied.
+    // back. A text of a few kilobytes or more is queued as it is, without a copy; a smaller one
+    // (a track of one item hands over a few hundred bytes) costs less to copy than to queue,
+    // and is gathered with the stream's bytes and comes back itself, emptied.
     std::string take_text(std::string text) {
-        if (text.size() < kBlockBytes) {
+        if (text.size() < kGatherBelow) {
             gather(text.data(), text.size());
             text.clear();
             return text;
