@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "util/console.h"
 #include "model/options.h"
@@ -78,7 +80,9 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
     decode_track_lists(bytes, length, memo, strips);
     if (strips.empty()) return table;
     std::vector<std::string> rows;
-    std::set<std::string> seen;
+    rows.reserve(strips.size());
+    std::unordered_set<std::string_view> seen;  // names held by `strips`
+    seen.reserve(strips.size());
     for (const auto& strip : strips) {
         const std::string& name = strip.list_name.empty() ? strip.name : strip.list_name;
         if (name.empty() || !seen.insert(name).second) return table;

@@ -125,6 +125,12 @@ struct TrackIndex {
     std::unordered_set<std::string_view> names;
 
     explicit TrackIndex(const std::vector<TrackRecord>& tracks) {
+        // Room for every track at once: no table is spread out again as it fills.
+        by_strip.reserve(tracks.size());
+        first_by_name.reserve(tracks.size());
+        first_by_any_strip.reserve(tracks.size());
+        written_keys.reserve(tracks.size());
+        names.reserve(tracks.size());
         for (size_t j = 0; j < tracks.size(); ++j) {
             const TrackRecord& track = tracks[j];
             const int32_t index = static_cast<int32_t>(j);

@@ -54,7 +54,7 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
     return view_state_automode(view_state_ptr(mixer, name, strip_name), fallback);
 }
 
-void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::string>& done,
+void write_showinmix(RunStats& stats, const MixerTables& mixer, ViewStatesDone& done,
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name) {
     const auto& table = mixer.view_state_table;
@@ -64,8 +64,8 @@ void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::st
     if (found == table.end()) found = table.find(strip_name);
     if (found == table.end()) return;
     const std::string& key = found->first;
-    if (!done.insert(key).second) return;
     const ViewState& view = found->second;
+    if (!done.insert(&view).second) return;
 
     if (view.shown == 0) {
         std::fprintf(out, "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "readers/mixer_strips.h"
 #include "readers/strip_records.h"
@@ -35,11 +36,14 @@ int32_t view_state_solo_safe(const ViewState* view);
 int32_t view_state_solo(const ViewState* view);
 int32_t view_state_automode(const ViewState* view, int32_t fallback);
 
+// The view states (entries of the mixer's view state table) whose SHOWINMIX line is written.
+using ViewStatesDone = std::unordered_set<const ViewState*>;
+
 // Writes the SHOWINMIX line of a hidden track and counts the track's view facts, once per
-// name (the track name when the table holds it, else the strip name; `done` holds the names
-// already written); sets `envelope_active` (the ACT of the next envelopes) from the view state's
+// view state (the track name's when the table holds it, else the strip name's; `done` holds
+// those already written); sets `envelope_active` (the ACT of the next envelopes) from the view state's
 // automation mode.
-void write_showinmix(RunStats& stats, const MixerTables& mixer, std::set<std::string>& done,
+void write_showinmix(RunStats& stats, const MixerTables& mixer, ViewStatesDone& done,
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name);
 

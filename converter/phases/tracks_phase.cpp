@@ -90,12 +90,29 @@ bool other_row_named(const std::vector<StripListEntry>& rows, size_t row, const 
 }
 
 // Per name, the rows that carry it as their list name (for the second lookup of a row whose
-// name differs from its list name).
-std::map<std::string, std::vector<size_t>> rows_by_list_name(const std::vector<StripListEntry>& rows) {
-    std::map<std::string, std::vector<size_t>> by_name;
-    for (size_t k = 0; k < rows.size(); ++k) by_name[rows[k].list_name].push_back(k);
-    return by_name;
-}
+// name differs from its list name). Made when a row first needs it: in most sessions every
+// row finds its record by its list name.
+class RowsByListName {
+public:
+    explicit RowsByListName(const std::vector<StripListEntry>& rows) : rows_(rows) {}
+
+    // Whether a row other than row `r` carries `name` as its list name.
+    bool listed_by_other(const std::string& name, size_t r) {
+        if (!made_) {
+            for (size_t k = 0; k < rows_.size(); ++k) by_name_[rows_[k].list_name].push_back(k);
+            made_ = true;
+        }
+        const auto holders = by_name_.find(name);
+        return holders != by_name_.end() &&
+               std::any_of(holders->second.begin(), holders->second.end(),
+                           [&](size_t k) { return k != r; });
+    }
+
+private:
+    const std::vector<StripListEntry>& rows_;
+    bool made_ = false;
+    std::map<std::string, std::vector<size_t>> by_name_;
+};
 
 // The strip (or the row's own name) has a channel with a send, or a hardware insert.
 bool has_sends_or_hardware(const StripRowContext& c, const std::string& n,
@@ -126,6 +143,7 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
                                               std::map<std::string, int>& strip_timebase,
                                               std::map<std::string, int>& track_channels) {
     std::vector<TrackRecord> out;
+    out.reserve(decoded.size());
     size_t i = 0;
     while (i < decoded.size()) {
         size_t j = i;
@@ -389,17 +407,11 @@ void place_midi_row(RunStats& stats, RowPlacing& w, MidiByName& midi_by_name,
 
 // The pool record of a row: by its list name, else by its own name when no other row lists
 // that name; pool.size() for none.
-size_t pool_record_of_row(RowPlacing& w, PoolByStrip& by_strip,
-                          const std::map<std::string, std::vector<size_t>>& list_names,
+size_t pool_record_of_row(RowPlacing& w, PoolByStrip& by_strip, RowsByListName& list_names,
                           const StripListEntry& row, size_t r) {
     size_t s = by_strip.find(row.list_name);
-    if (s == w.pool.size() && row.name != row.list_name) {
-        const auto holders = list_names.find(row.name);
-        const bool claimed = holders != list_names.end() &&
-                             std::any_of(holders->second.begin(), holders->second.end(),
-                                         [&](size_t k) { return k != r; });
-        if (!claimed) s = by_strip.find(row.name);
-    }
+    if (s == w.pool.size() && row.name != row.list_name && !list_names.listed_by_other(row.name, r))
+        s = by_strip.find(row.name);
     return s;
 }
 
@@ -431,8 +443,9 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
                                     std::vector<bool>& midi_used,
                                     std::set<std::string>& inactive_names) {
     RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}};
+    w.out.reserve(c.rows->size());  // most rows place one track
     const std::vector<StripListEntry>& rows = *c.rows;
-    const auto list_names = rows_by_list_name(rows);
+    RowsByListName list_names(rows);
     PoolByStrip by_strip(pool, pool_used);
     MidiByName midi_by_name(midi);
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -711,10 +724,18 @@ std::map<std::string, std::set<std::string>> needs_relation(
 // The clip lists move out of model.clips_by_track (nothing reads them after this phase); a track
 // listed more than once gets copies until its last listing.
 std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& model) {
-    const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
-    std::map<uint16_t, size_t> last_listing;
-    for (size_t i = 0; i < model.track_order.size(); ++i) last_listing[model.track_order[i]] = i;
+    // The track names as a set, made when a playlist first needs it: the session's own flags
+    // tell the lanes of most sessions.
+    std::set<std::string> table;
+    bool table_made = false;
+    std::vector<size_t> last_listing;  // by track index
+    for (size_t i = 0; i < model.track_order.size(); ++i) {
+        const uint16_t index = model.track_order[i];
+        if (index >= last_listing.size()) last_listing.resize(size_t{index} + 1);
+        last_listing[index] = i;
+    }
     std::vector<DecodedTrack> decoded;
+    decoded.reserve(model.track_order.size());
     for (size_t i = 0; i < model.track_order.size(); ++i) {
         const uint16_t index = model.track_order[i];
         const auto record = model.tracks_by_index.find(index);
@@ -731,6 +752,8 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         if (i < stats.alt_playlist_flags.size()) {
             d.lane = stats.alt_playlist_flags[i] != 0;
         } else if (i < model.playlist_names.size() && !model.playlist_names[i].empty()) {
+            if (!table_made) table.insert(model.track_names.begin(), model.track_names.end());
+            table_made = true;
             d.lane = !table.count(model.playlist_names[i]);
         }
         if (i < stats.alt_playlist_second_flags.size())

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +33,12 @@ constexpr size_t kWakeBytes = size_t{512} << 10;
 constexpr size_t kMostQueued = size_t{1} << 20;
 // Written blocks kept for their room, at most; the others are freed.
 constexpr size_t kKeptBlocks = 16;
+// Handed-over texts shorter than this are copied into the stream's block.
+constexpr size_t kGatherBelow = size_t{4} << 10;
+// Blocks given to one write, at most (as many as Linux takes): a batch of the wake size holds
+// at most some 260 blocks (texts of kGatherBelow and the bytes gathered between them), and
+// goes into the file in one write.
+constexpr int kPartsPerWrite = 1024;
 
 class BackgroundWrites {
 public:
@@ -82,25 +89,22 @@ public:
     int take_bytes(const char* bytes, size_t size) {
         if (const int error = current_error()) return error;
         try {
-            while (size > 0) {
-                const size_t room = kBlockBytes - std::min(kBlockBytes, filling_.size());
-                const size_t take = std::min(size, room);
-                filling_.append(bytes, take);
-                bytes += take;
-                size -= take;
-                if (filling_.size() >= kBlockBytes) {
-                    if (const int error = queue(std::move(filling_), filling_)) return error;
-                }
-            }
+            return gather(bytes, size);
         } catch (const std::bad_alloc&) {
             return ENOMEM;
         }
-        return 0;
     }
 
-    // A whole text, after what the stream gathered so far: queued as it is, and an empty string
-    // with room given back.
+    // A whole text, after what the stream gathered so far, and an empty string with room given
+    // back. A text of a few kilobytes or more is queued as it is, without a copy; a smaller one
+    // (a track of one item hands over a few hundred bytes) costs less to copy than to queue,
+    // and is gathered with the stream's bytes and comes back itself, emptied.
     std::string take_text(std::string text) {
+        if (text.size() < kGatherBelow) {
+            gather(text.data(), text.size());
+            text.clear();
+            return text;
+        }
         std::string next;
         if (!filling_.empty()) queue(std::move(filling_), filling_, Room::least);
         queue(std::move(text), next, Room::most);
@@ -128,6 +132,22 @@ public:
     }
 
 private:
+    // Copies the bytes into the block being filled, handing each full block to the writer.
+    // Returns the writer's error.
+    int gather(const char* bytes, size_t size) {
+        while (size > 0) {
+            const size_t room = kBlockBytes - std::min(kBlockBytes, filling_.size());
+            const size_t take = std::min(size, room);
+            filling_.append(bytes, take);
+            bytes += take;
+            size -= take;
+            if (filling_.size() >= kBlockBytes) {
+                if (const int error = queue(std::move(filling_), filling_)) return error;
+            }
+        }
+        return 0;
+    }
+
     int current_error() {
         std::lock_guard<std::mutex> held(lock_);
         return error_;
@@ -170,12 +190,23 @@ private:
         return error_;
     }
 
-    // Every byte of the block; errno set when the file takes no more.
-    bool write_whole(const std::string& block) {
-        const char* p = block.data();
-        size_t left = block.size();
-        while (left > 0) {
-            const ssize_t put = ::write(fd_, p, left);
+    // Every byte of the blocks, in order, in as few writes as the system takes them; errno set
+    // when the file takes no more.
+    bool write_whole(std::deque<std::string>& blocks) {
+        iovec parts[kPartsPerWrite];
+        size_t next = 0;   // the first block not yet given to a write
+        size_t done = 0;   // of the first part given, the bytes the last write took
+        while (next < blocks.size()) {
+            int count = 0;
+            for (size_t b = next; b < blocks.size() && count < kPartsPerWrite; ++b) {
+                const size_t skip = b == next ? done : 0;
+                if (blocks[b].size() == skip) continue;
+                parts[count].iov_base = blocks[b].data() + skip;
+                parts[count].iov_len = blocks[b].size() - skip;
+                ++count;
+            }
+            if (count == 0) return true;
+            ssize_t put = ::writev(fd_, parts, count);
             if (put < 0) {
                 if (errno == EINTR) continue;
                 return false;
@@ -184,8 +215,22 @@ private:
                 errno = EIO;
                 return false;
             }
-            p += put;
-            left -= static_cast<size_t>(put);
+            // Steps past what the write took: whole blocks, then part of the next.
+            size_t taken = static_cast<size_t>(put);
+            while (taken > 0) {
+                const size_t left = blocks[next].size() - done;
+                if (taken < left) {
+                    done += taken;
+                    break;
+                }
+                taken -= left;
+                done = 0;
+                ++next;
+            }
+            while (next < blocks.size() && blocks[next].size() == done) {
+                done = 0;
+                ++next;
+            }
         }
         return true;
     }
@@ -213,9 +258,8 @@ private:
             const bool failed_before = error_ != 0;
             held.unlock();
             int failure = 0;
+            if (!failed_before && !write_whole(batch)) failure = errno ? errno : EIO;
             for (std::string& block : batch) {
-                if (!failed_before && failure == 0 && !write_whole(block))
-                    failure = errno ? errno : EIO;
                 written_bytes_ += block.size();
                 block.clear();
             }

@@ -52,9 +52,12 @@ void end_large_pages_for_lists();
 // of the close or the close itself, with the system's error number. Returns `file` itself, to
 // be written as it is, where the system offers no such stream or no thread could be started.
 std::FILE* write_in_background(std::FILE* file);
-// Writes `text` to `out` and gives back an empty string to fill next. On a stream of
-// write_in_background the text itself goes to the writing thread, after what the stream holds,
-// without a copy, and the string given back is one already written, with its room.
+// Writes `text` to `out` and gives back an empty string to fill next, with at least the room
+// `text` had. On a stream of write_in_background a text of a few kilobytes or more goes to the
+// writing thread itself, after what the stream holds, without a copy, and the string given back
+// is one already written; a smaller one is gathered with the stream's bytes. The writing thread
+// writes what waits for it in one gathered write, so the file takes writes of half a megabyte
+// or more however small the texts.
 std::string write_handing_over(std::FILE* out, std::string text);
 
 // The null device that a check run writes its project text to ("NUL" on Windows).

@@ -251,8 +251,14 @@ bool give_back_room(void*, size_t) { return false; }
 void ready_large_pages_for_lists(size_t, size_t, size_t) {}
 
 void end_large_pages_for_lists() {}
-// Windows writes the project on the converting thread.
-std::FILE* write_in_background(std::FILE* file) { return file; }
+// Windows writes the project on the converting thread, through a stream buffer of a quarter
+// megabyte: the file takes writes of that size however small the texts written to it, and a
+// text of the buffer's size or more goes to the file without a copy.
+std::FILE* write_in_background(std::FILE* file) {
+    if (!file || std::fflush(file) != 0 || std::ferror(file)) return file;
+    std::setvbuf(file, nullptr, _IOFBF, size_t{256} << 10);  // kept as it was if refused
+    return file;
+}
 
 std::string write_handing_over(std::FILE* out, std::string text) {
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);

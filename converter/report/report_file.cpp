@@ -2,6 +2,8 @@
 #include "util/contact.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <map>
 #include <set>
 
@@ -204,9 +206,27 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
     }
 }
 
+// `text` (as far as a C text goes) in a field of `width` bytes, after it (`left`) or before it
+// padded with spaces, as printf's %-Ns and %Ns put it.
+void append_field(std::string& out, const char* text, size_t width, bool left) {
+    const size_t size = std::strlen(text);
+    if (!left && size < width) out.append(width - size, ' ');
+    out.append(text, size);
+    if (left && size < width) out.append(width - size, ' ');
+}
+
+void append_number_field(std::string& out, int value, size_t width, bool left) {
+    append_field(out, std::to_string(value).c_str(), width, left);
+}
+
 void append_track_list(const RunStats& stats, const ReportFacts& facts) {
     report_append("\nTRACK LIST (Pro Tools edit-window order)\n");
     report_append("  %-3s %-34s %5s %5s %3s\n", "#", "name", "clips", "notes", "fx");
+    // The rows are laid out here and handed over a few dozen at a time: one printf for each of
+    // thousands of tracks was most of what the report cost. A text of a few kilobytes is
+    // formatted in place; a longer one is measured by printf in small steps first.
+    constexpr size_t kHandOver = 2048;
+    std::string rows;
     int number = 1;
     for (const auto& track : *facts.tracks) {
         const int clips = clip_count(track);
@@ -215,9 +235,24 @@ void append_track_list(const RunStats& stats, const ReportFacts& facts) {
         const auto found = stats.track_plugins.find(key);
         const int fx = found == stats.track_plugins.end() ? 0
                                                           : static_cast<int>(found->second.size());
-        report_append("  %-3d %-34s %5d %5d %3d%s\n", number++, cut(track.name, 34).c_str(), clips,
-                      notes, fx, clips == 0 && notes == 0 && fx == 0 ? "   (empty)" : "");
+        rows += "  ";
+        append_number_field(rows, number++, 3, true);
+        rows += ' ';
+        append_field(rows, cut(track.name, 34).c_str(), 34, true);
+        rows += ' ';
+        append_number_field(rows, clips, 5, false);
+        rows += ' ';
+        append_number_field(rows, notes, 5, false);
+        rows += ' ';
+        append_number_field(rows, fx, 3, false);
+        if (clips == 0 && notes == 0 && fx == 0) rows += "   (empty)";
+        rows += '\n';
+        if (rows.size() >= kHandOver) {
+            report_append("%s", rows.c_str());
+            rows.clear();
+        }
     }
+    if (!rows.empty()) report_append("%s", rows.c_str());
 }
 
 void append_every_plugin(const RunStats& stats) {

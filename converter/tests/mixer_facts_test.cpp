@@ -150,7 +150,7 @@ TEST_F(MixerFacts, ColourByGroupTakesTheHighestSlot) {
 
 // ---- Track records ------------------------------------------------------------------------
 
-std::string showinmix_text(::Run& run, const MixerTables& tables, std::set<std::string>& done,
+std::string showinmix_text(::Run& run, const MixerTables& tables, ViewStatesDone& done,
                            int& envelope_active, const std::string& name,
                            const std::string& strip) {
     std::FILE* f = std::tmpfile();
@@ -165,7 +165,7 @@ TEST_F(MixerFacts, HiddenTrackGetsOneShowInMixLinePerName) {
     hidden.solo = 1;
     tables.view_state_table["Gtr"] = hidden;
     int envelope_active = 1;
-    std::set<std::string> done;
+    ViewStatesDone done;
     EXPECT_EQ(showinmix_text(run, tables, done, envelope_active, "Gtr", "Gtr"),
               "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");
     EXPECT_EQ(envelope_active, 0);

@@ -362,6 +362,68 @@ TEST(Platform, ATextHandedOverComesBackWithItsRoom) {
     }
 }
 
+namespace {
+
+// The write calls this process has made so far, all its threads together (the system's own
+// count); -1 where the system does not keep it.
+long long write_calls_so_far() {
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (in >> key >> value)
+        if (key == "syscw:") return value;
+    return -1;
+}
+
+}  // namespace
+
+// Track after track of a few small lines and a handed-over text, small or large: the file
+// takes them in writes of a quarter megabyte or more, not a write for each text, and holds
+// every byte in order.
+TEST(Platform, ABackgroundStreamWritesSmallHandOversInLargeWrites) {
+    if (write_calls_so_far() < 0) GTEST_SKIP() << "the system counts no write calls";
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        int tracks;
+        size_t head;  // the stream's own bytes before each text
+        size_t text;  // each text handed over
+    };
+    const Case cases[] = {
+        {"one item a track", 8000, 371, 431},
+        {"thirty items a track", 600, 371, 15000},
+        {"texts of a block and more", 40, 371, (256u << 10) + 77},
+        {"texts handed over alone", 5000, 0, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const long long before = write_calls_so_far();
+        std::FILE* out = write_in_background(file);
+        ASSERT_NE(out, nullptr);
+        const std::string head = numbered_text(c.head, 'h');
+        const std::string item = numbered_text(c.text, 't');
+        std::string expected;
+        std::string text;
+        for (int track = 0; track < c.tracks; ++track) {
+            ASSERT_GE(std::fputs(head.c_str(), out), 0);
+            text.assign(item);
+            text.back() = static_cast<char>('a' + track % 26);  // each text its own
+            expected += head;
+            expected += text;
+            text = write_handing_over(out, std::move(text));
+        }
+        ASSERT_EQ(std::fclose(out), 0);
+        const long long writes = write_calls_so_far() - before;
+        const long long most = static_cast<long long>(expected.size() / (256u << 10)) + 2;
+        EXPECT_LE(writes, most) << expected.size() << " bytes";
+        EXPECT_GE(writes, 1);
+        EXPECT_TRUE(file_text(path) == expected) << "the bytes differ";
+    }
+}
+
 // A file that takes no more (a full drive, the file-size limit) fails the close with the
 // system's error number, whether the bytes went through the stream's buffer or were handed
 // over, and the writes after the failure are refused with the same number.

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -474,4 +475,53 @@ TEST(ReportFile, EveryNeedsALookGroupIsCountedAndRulesOutNothingLost) {
         EXPECT_EQ(totals.needs_look, 1) << look;
         run = ::Run{};
     }
+}
+
+// The track list: one row per output track in fixed columns (a name cut at 34 bytes, counts
+// right-aligned, "(empty)" for a track with nothing), the names made readable, and a list of
+// thousands of rows (numbers past the column's width) whole and in order.
+TEST(ReportFile, TrackListRowsInFixedColumns) {
+    ::Run run;
+    std::vector<TrackRecord> tracks(4);
+    tracks[0].name = tracks[0].strip_name = "Kick";
+    tracks[0].items.resize(1);
+    run.stats.track_plugins["Kick"] = {"EQ", "Comp"};
+    tracks[1].name = "Empty";
+    tracks[2].name = "A name that runs well past thirty-four bytes";
+    tracks[2].items.resize(2);
+    tracks[3].name = "Tab\tand\x1b escape";
+    tracks[3].items.resize(1);
+    // A two-byte sequence that the cut at 34 bytes splits.
+    TrackRecord split;
+    split.name = std::string(33, 'x') + "\xC3\xA9";
+    split.items.resize(1);
+    tracks.push_back(split);
+    for (int k = 6; k <= 2500; ++k) {
+        TrackRecord t;
+        t.name = "T" + std::to_string(k);
+        t.items.resize(static_cast<size_t>(k % 3));
+        tracks.push_back(t);
+    }
+    ReportFacts facts;
+    facts.tracks = &tracks;
+    ReportTotals totals;
+    const std::string report = build_report_text(run, facts, totals);
+
+    std::string expected =
+        "TRACK LIST (Pro Tools edit-window order)\n"
+        "  #   name                               clips notes  fx\n"
+        "  1   Kick                                   1     0   2\n"
+        "  2   Empty                                  0     0   0   (empty)\n"
+        "  3   A name that runs well past thirty-     2     0   0\n"
+        "  4   Tab\tand  escape                        1     0   0\n"
+        "  5   " + std::string(33, 'x') + "\xEF\xBF\xBD     1     0   0\n";
+    for (int k = 6; k <= 2500; ++k) {
+        char row[128];
+        std::snprintf(row, sizeof row, "  %-3d %-34s %5d %5d %3d%s\n", k,
+                      ("T" + std::to_string(k)).c_str(), k % 3, 0, 0, k % 3 == 0 ? "   (empty)" : "");
+        expected += row;
+    }
+    const std::string list = section(report, "TRACK LIST (Pro Tools edit-window order)");
+    ASSERT_EQ(list.size(), expected.size());
+    EXPECT_TRUE(list == expected) << list.substr(0, 600);
 }

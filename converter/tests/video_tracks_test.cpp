@@ -283,7 +283,7 @@ protected:
         const Bytes bytes = testsupport::session_plain_bytes(spec);
         SessionModel model;
         std::FILE* f = std::tmpfile();
-        std::set<std::string> showinmix_done;
+        ViewStatesDone showinmix_done;
         int envelope_active = 1;
         write_video_tracks(run, f, bytes.data(), bytes.size(), nullptr, model, showinmix_done,
                            envelope_active);

@@ -15,6 +15,7 @@
 #include "plugins/surround_pan.h"
 #include "util/colours.h"
 #include "util/ids.h"
+#include "util/number_text.h"
 #include "util/quoting.h"
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
@@ -174,8 +175,14 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         }
     }
     const bool main_send = !(routing && routing->no_main_send.count(key));
-    std::fprintf(out, "    NCHAN %d\n    FX 1\n    TRACKID %s\n    MAINSEND %d 0\n", nchan,
-                 guid_from_seed(static_cast<uint32_t>(index + 0x2329)).c_str(), main_send ? 1 : 0);
+    // Made in one text and written at once: printf's formatting was a good part of what these
+    // lines cost each track.
+    std::string lines = "    NCHAN ";
+    append_int(lines, nchan);
+    lines += "\n    FX 1\n    TRACKID ";
+    lines += guid_from_seed(static_cast<uint32_t>(index + 0x2329));
+    lines += main_send ? "\n    MAINSEND 1 0\n" : "\n    MAINSEND 0 0\n";
+    std::fwrite(lines.data(), 1, lines.size(), out);
     if (keyed_only && main_send) {
         std::fprintf(out, "    MAINSEND_NCH 2\n");
         ++stats.keyed_tracks_unpassed;

@@ -202,7 +202,7 @@ void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
 // track's view keeps it.
 void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
                   const TrackRoutingFacts& routing, const MixerTables& mixer,
-                  const std::set<std::string>& showinmix_done, TrackLevels& l) {
+                  const ViewStatesDone& showinmix_done, TrackLevels& l) {
     if (first && first->stereo) {
         l.left = first->pan_left / 100.0;
         l.right = first->pan_right / 100.0;
@@ -210,10 +210,7 @@ void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool 
             (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
             !surround) {
             const ViewState* view = view_state_ptr(mixer, track.name, track.strip_name);
-            const std::string view_key =
-                mixer.view_state_table.count(track.name) ? track.name : track.strip_name;
-            const bool keep = view && view->automation_mode == 0 &&
-                              !showinmix_done.count(view_key);
+            const bool keep = view && view->automation_mode == 0 && !showinmix_done.count(view);
             if (!keep) {
                 l.left = -1.0;
                 l.right = 1.0;

@@ -180,7 +180,7 @@ double latest_clip_end(const SessionModel& model) {
 
 void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                         SessionMemo* memo, const SessionModel& model,
-                        std::set<std::string>& showinmix_done, int& envelope_active) {
+                        ViewStatesDone& showinmix_done, int& envelope_active) {
     RunStats& stats = run.stats;
     const std::vector<std::string> names = stats.video_track_names;
     if (names.empty()) return;

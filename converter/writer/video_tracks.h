@@ -11,6 +11,7 @@
 
 #include "readers/clip_attributes.h"
 #include "readers/media_files.h"
+#include "phases/track_records.h"
 
 struct Run;
 
@@ -46,4 +47,4 @@ double latest_clip_end(const SessionModel& model);
 // project already has; `envelope_active` is the ACT of the next envelopes.
 void write_video_tracks(Run& run, std::FILE* out, const uint8_t* bytes, uint64_t length,
                         SessionMemo* memo, const SessionModel& model,
-                        std::set<std::string>& showinmix_done, int& envelope_active);
+                        ViewStatesDone& showinmix_done, int& envelope_active);

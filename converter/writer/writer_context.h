@@ -12,6 +12,7 @@
 #include "plugins/chain_context.h"
 #include "model/plugin_rows.h"
 #include "writer/audio_item.h"
+#include "phases/track_records.h"
 
 class FaderStrips;
 class SessionMemo;
@@ -40,7 +41,7 @@ struct WriterContext {
     // ACT of the next envelopes: set from the automation mode of the track's view state, set
     // again when its block ends.
     int envelope_active = 1;
-    std::set<std::string> showinmix_done;       // view states whose SHOWINMIX line is written
+    ViewStatesDone showinmix_done;       // view states whose SHOWINMIX line is written
     // MIDI items: the track keys each counted once.
     std::set<std::string> midi_fader_pan_keys;
     std::set<std::string> midi_rt_applied_keys;
