@@ -355,6 +355,8 @@ int main(int argc, char** argv) {
     const QUrl main_qml(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml"));
     std::unique_ptr<QQmlComponent> window_types;
     owners.start(backend, [&] { window_types = std::make_unique<QQmlComponent>(&engine, main_qml); });
+    // The rows and the records are in: the heaps grow as the C library's own from here.
+    vadodo::narrow_heap_growth();
     quitting_backend = &backend;
 
     if (args.settingsOpen) backend.setStartSettingsOpen(true);
