@@ -341,6 +341,8 @@ int main(int argc, char** argv) {
     QLocalServer server;
     single_instance::listen(server);
     shell_platform::mark_running();
+    // Read while the window's types compile; a launch that hands over and ends never starts it.
+    shell_platform::read_font_setup_ahead();
 
     // The owners, the facade over them, the engine, then the start-up (the files read, the
     // journal folded). The window's types are compiled while queue.tsv's lines are made rows on
@@ -355,6 +357,8 @@ int main(int argc, char** argv) {
     const QUrl main_qml(QStringLiteral("qrc:/qt/qml/Sesquin/Main.qml"));
     std::unique_ptr<QQmlComponent> window_types;
     owners.start(backend, [&] { window_types = std::make_unique<QQmlComponent>(&engine, main_qml); });
+    // The rows and the records are in: the heaps grow as the C library's own from here.
+    vadodo::narrow_heap_growth();
     quitting_backend = &backend;
 
     if (args.settingsOpen) backend.setStartSettingsOpen(true);

@@ -33,6 +33,7 @@ bool is_absolute(const std::string& p) {
 // ---- System ---------------------------------------------------------------
 
 void widen_heap_growth() { os::widen_heap_growth(); }
+void narrow_heap_growth() { os::narrow_heap_growth(); }
 
 bool running_on_windows() {
 #ifdef _WIN32

@@ -251,6 +251,9 @@ bool is_regular_file(const std::string& path);
 // start) grow without a system call per page, where the C library would make one. Called
 // first thing in main, before any thread is made.
 void widen_heap_growth();
+// Ends what widen_heap_growth began, once those threads are done: the room each heap keeps at
+// its top is otherwise never given back (a picture decoded and let go stays resident).
+void narrow_heap_growth();
 
 // ---- Directory listings ---------------------------------------------------
 

@@ -44,6 +44,8 @@ std::string last_error_text();
 void pause_ms(int ms);
 // See vadodo::widen_heap_growth (platform.h).
 void widen_heap_growth();
+// See vadodo::narrow_heap_growth (platform.h).
+void narrow_heap_growth();
 
 // Opens a regular file for reading without ever waiting on the open: a FIFO,
 // a device or a folder is refused (null, and nothing is read).

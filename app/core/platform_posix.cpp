@@ -188,6 +188,14 @@ void widen_heap_growth() {
 #endif
 }
 
+// The C library's own pad again (128 KiB): from here a heap whose top is free past it gives the
+// memory back, as it would have without the wide growth.
+void narrow_heap_growth() {
+#if defined(__GLIBC__)
+    ::mallopt(M_TOP_PAD, 128 << 10);
+#endif
+}
+
 namespace {
 
 // Opens a regular file for reading under read_regular's rules: without blocking, checked through

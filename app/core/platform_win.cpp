@@ -95,6 +95,7 @@ void pause_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 // The system heap commits its own room as it grows: nothing to ask.
 void widen_heap_growth() {}
+void narrow_heap_growth() {}
 
 namespace {
 

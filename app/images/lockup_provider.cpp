@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "images/mark_steps.h"
+
 namespace {
 
 const QString kLockupPath = QStringLiteral(":/logos/vantrel-lockup.svg");
@@ -101,25 +103,14 @@ void silhouette(QImage& image, const QColor& colour) {
     p.fillRect(image.rect(), colour);
 }
 
-// Reduces by halving while both halves still reach the target, then scales once to it.
-QImage halveTo(QImage image, const QSize& target) {
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    while (image.width() / 2 >= target.width() && image.height() / 2 >= target.height())
-        image = image.scaled(image.width() / 2, image.height() / 2, Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    if (image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
 // The plain lockup's resource, read once: the mark is a bitmap, taken out of the SVG, decoded
 // and scaled by the renders, so the SVG renderer draws only the outlines. The resource is the
-// same for every picture, so it is read and its bitmap decoded once, by whichever thread asks
-// first (the others wait for it).
+// same for every picture, so it is read once, by whichever thread asks first (the others wait
+// for it).
 struct DecodedLockup {
-    QString outlines;  // the SVG text without the mark
-    QImage mark;       // premultiplied; null when the SVG has none
-    QRectF markRect;   // where the mark lies, in design units
+    QString outlines;    // the SVG text without the mark
+    QByteArray markPng;  // the mark's PNG; empty when the SVG has none
+    QRectF markRect;     // where the mark lies, in design units
 };
 
 const DecodedLockup& decodedLockup() {
@@ -128,8 +119,7 @@ const DecodedLockup& decodedLockup() {
         d.outlines = QString::fromUtf8(readResource(kLockupPath));
         const QRegularExpressionMatch m = markPattern().match(d.outlines);
         if (m.hasMatch()) {
-            d.mark = QImage::fromData(QByteArray::fromBase64(m.captured(1).toLatin1()), "PNG")
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            d.markPng = QByteArray::fromBase64(m.captured(1).toLatin1());
             d.markRect = QRectF(number(m.captured(2)), number(m.captured(3)),
                                 number(m.captured(4)), number(m.captured(5)));
             d.outlines.remove(m.capturedStart(0), m.capturedLength(0));
@@ -139,13 +129,19 @@ const DecodedLockup& decodedLockup() {
     return lockup;
 }
 
+// The mark's steps, shared by every render.
+MarkSteps& markSteps() {
+    static MarkSteps steps(decodedLockup().markPng);
+    return steps;
+}
+
 }  // namespace
 
 LockupImageProvider::LockupImageProvider(bool withTagline)
     : QQuickImageProvider(QQuickImageProvider::Image), withTagline(withTagline) {
     // The first picture is asked for while the window's first frame is made: the mark is
     // decoded before that, on a worker, while the window's types are still being compiled.
-    QThreadPool::globalInstance()->start([] { decodedLockup(); });
+    QThreadPool::globalInstance()->start([] { markSteps().prefetch(); });
 }
 
 LockupImageProvider::~LockupImageProvider() = default;
@@ -193,13 +189,12 @@ QImage LockupImageProvider::render(const QString& ink, const QSize& requestedSiz
     h = std::clamp(h, 1, kMaxLockupHeight);
 
     const double vh = viewH(text);
-    const QImage& mark = lockup.mark;
     const QRectF& markRect = lockup.markRect;
 
     QImage image = renderSvg(text.toUtf8(), QSize(w, h));
     if (image.isNull()) image = transparentImage(QSize(w, h));
 
-    if (!mark.isNull()) {
+    if (!lockup.markPng.isEmpty()) {
         const double sy = h / vh;
         const double sx = w / (vh * a);
         const QRectF target(markRect.x() * sx, markRect.y() * sy, markRect.width() * sx,
@@ -209,7 +204,8 @@ QImage LockupImageProvider::render(const QString& ink, const QSize& requestedSiz
                            std::clamp(roundAway(target.height()), 1, kMaxCanvasHeight));
         QPainter p(&image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, halveTo(mark, pixels));
+        const QImage mark = markSteps().to(pixels);
+        if (!mark.isNull()) p.drawImage(target, mark);
     }
     silhouette(image, colourOr(ink, kInkFallback));
     return image;

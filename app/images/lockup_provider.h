@@ -6,8 +6,9 @@
 // A "lockup" id is "ink[/tile/tileColour/tileArtColour/centreX/centreY/side/corner
 // [/markColour[/antennaColour]]]" (colours as hex digits without "#", geometry in design units
 // of the 1270-unit-high lockup); a "lockuptag" id is the tagline's colour, "/", and a "lockup"
-// id. No state besides the tagline switch; the plain lockup's resource is read and its mark
-// decoded once for all requests (on a worker as soon as the first provider is made).
+// id. No state besides the tagline switch; the plain lockup's resource is read once for all
+// requests, and its mark decoded on a worker as soon as the first provider is made (then kept
+// only as far reduced as the renders need it, see MarkSteps).
 #pragma once
 
 #include <QColor>

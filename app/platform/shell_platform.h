@@ -25,6 +25,12 @@ void route_messages_to_stderr();
 // a file, a pipe or a console.
 void reach_console();
 
+// Starts reading the system's font setup (its configuration files and font caches) on a
+// thread of its own, so the first face put in or text laid out finds it read rather than
+// reading it then. Nothing where the system keeps it read already. Called once this process
+// is the running instance (a launch that ends at once must not end with the reading under way).
+void read_font_setup_ahead();
+
 // Marks, for other programs, that an instance runs; held until the process ends.
 void mark_running();
 

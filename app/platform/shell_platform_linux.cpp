@@ -7,9 +7,12 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace shell_platform {
 
@@ -18,6 +21,13 @@ void set_taskbar_identity() { QGuiApplication::setDesktopFileName(QStringLiteral
 void route_messages_to_stderr() {}
 
 void reach_console() {}
+
+void read_font_setup_ahead() {
+    // Fontconfig's first call reads every configuration file and font cache (some 24 M
+    // instructions here); a second thread asking meanwhile reads its own copy and keeps
+    // whichever is ready first, so nothing waits on this one.
+    std::thread([] { FcInit(); }).detach();
+}
 
 void mark_running() {
     const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");

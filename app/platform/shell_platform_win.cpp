@@ -43,6 +43,8 @@ void reach_console() {
     freopen_s(&ignored, "CONOUT$", "w", stderr);
 }
 
+void read_font_setup_ahead() {}
+
 void mark_running() {
     // Never closed: the system releases it when the process ends.
     ::CreateMutexW(nullptr, FALSE, L"Local\\VantrelAudio.vantrel.running");

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "images/appicon_provider.h"
 #include "images/cursors.h"
 #include "images/lockup_provider.h"
+#include "images/mark_steps.h"
 #include "images/wash_provider.h"
 #include "images/window_icon.h"
 #include "support/qt_text.h"
@@ -651,6 +653,49 @@ TEST(Lockup, AntennaFloodFillStaysOnItsStroke) {
     const QImage before = elsewhere;
     LockupImageProvider::recolorAntenna(elsewhere, mask, 0.1, QColor(0, 0, 255));
     EXPECT_EQ(elsewhere, before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mark's steps: whatever was asked before, a target gets the pixels of reducing the full
+// bitmap (a fresh decode) to it.
+
+QByteArray detailedPng(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    std::uint32_t state = 12345u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, int(state >> 24), int((state >> 16) & 0xff)));
+        }
+    return pngBytes(image);
+}
+
+TEST(MarkSteps, EveryTargetAsFromTheFullBitmapWhateverCameBefore) {
+    const QByteArray png = detailedPng(203, 150);
+    // Smaller, larger (fewer halvings than the kept step), the kept step itself, one halving
+    // exactly, a larger size than the bitmap, one pixel, the bitmap's own size.
+    const std::vector<QSize> targets = {{12, 9},  {150, 120}, {49, 37}, {49, 37}, {101, 75}, {3, 2},
+                                        {260, 200}, {50, 38}, {1, 1}, {203, 150}, {25, 70}, {99, 80}};
+    MarkSteps shared(png);
+    shared.prefetch();
+    for (const QSize& target : targets) {
+        const QImage expected = MarkSteps(png).to(target);
+        ASSERT_EQ(expected.size(), target);
+        EXPECT_EQ(expected.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(shared.to(target) == expected) << target.width() << " x " << target.height();
+    }
+    // A prefetch after a reduction keeps the step it has.
+    shared.prefetch();
+    EXPECT_TRUE(shared.to(QSize(150, 120)) == MarkSteps(png).to(QSize(150, 120)));
+}
+
+TEST(MarkSteps, NothingDecodableGivesNull) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("not an image"), detailedPng(8, 8).left(30)}) {
+        MarkSteps steps(bytes);
+        steps.prefetch();
+        EXPECT_TRUE(steps.to(QSize(4, 4)).isNull());
+        EXPECT_TRUE(steps.to(QSize(40, 40)).isNull());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
