@@ -17,8 +17,8 @@ esac
 
 # Building and running: the compiler and build tools, Qt 6 with every QML module the interface
 # imports and those Qt's own file and folder dialogs import (Qt.labs.folderlistmodel, and
-# Qt.labs.platform for the dialog that takes several files), and OpenSSL's libcrypto for the
-# update signature check.
+# Qt.labs.platform for the dialog that takes several files), OpenSSL's libcrypto for the
+# update signature check, and fontconfig, whose font setup the start reads ahead.
 run_packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev qt6-qpa-plugins
@@ -27,7 +27,7 @@ run_packages=(
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qt6-shadertools-dev qml6-module-qt-labs-settings
   qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
-  libssl-dev
+  libssl-dev libfontconfig-dev
 )
 # The tests: GoogleTest and Qt's QML test module; clang with its runtime for the fuzz targets;
 # zlib as an outside codec; an X server, xdotool and ImageMagick for the tests and pictures in
