@@ -27,7 +27,8 @@
 # cleared and counted ("unclean ends"). A measure whose action did not happen (no first frame,
 # a list that did not move, a run that wrote fewer projects, a dot that drew no frames) gives
 # "-" and says so on stderr. Each figure is the median of ROUNDS rounds (3 unless set); several
-# builds given with --build are measured in one loop, so their figures compare on a busy machine.
+# builds given with --build are measured in one loop, taking turns at going first, so their
+# figures compare on a busy machine.
 #
 #   scripts/bench-app.sh [--build DIR]... [--only start,idle,...] [--keep] [--data DIR]
 # --data keeps the data sets in DIR and reuses them on the next call (making them takes minutes).
@@ -384,7 +385,8 @@ one_start() {  # <program> <home name> <peak?> [-- args]  -> prints "<ms> <MiB>"
   echo "$ms ${mib:--}"
 }
 
-# Paired rounds: the minimal window, then each build, on the same data, one after the other.
+# Paired rounds: the minimal window, then each build (in the round's order), on the same data, one
+# after the other.
 measure_starts() {
   local set rows b out pms bms
   declare -A empty_ms
@@ -400,7 +402,7 @@ measure_starts() {
       record "start $rows ms" "$peer_col" "$pms"
       [ "$set" = empty ] && record "start empty peak MiB" "$peer_col" "${out##* }"
     fi
-    for b in "${builds[@]}"; do
+    for b in "${order[@]}"; do
       out=$(one_start "$b/app/vantrel" "$set" "$([ "$set" = empty ] && echo 1 || echo 0)")
       bms=${out%% *}
       echo "bench-app: start $rows: $(basename "$b") $bms ms, minimal window $pms ms" >&2
@@ -672,10 +674,15 @@ if [ -n "$peer" ]; then
   echo "bench-app: vantrel draws with the ${scene_graph:-unknown} scene graph; the minimal window too" >&2
 fi
 
+# The builds take turns at going first: the first start after the minimal window's comes out
+# slower on a long queue (some 40-60 ms at 50,000 rows here), whichever build it is.
+order=()
 for round in $(seq 1 "$rounds"); do
   echo "bench-app: round $round of $rounds" >&2
+  shift_by=$(( (round - 1) % ${#builds[@]} ))
+  order=("${builds[@]:$shift_by}" "${builds[@]:0:$shift_by}")
   wants start && measure_starts
-  for b in "${builds[@]}"; do
+  for b in "${order[@]}"; do
     if wants pulse; then
       measure_pulse_look "$b"
       measure_pulse_filter "$b"
