@@ -154,10 +154,11 @@ void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<PlaylistPlacements>& out) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
-    PlaylistPlacements rec;
     for (uint64_t p = next_playlist_candidate(bytes, length, memo, 0);
          p + 18 <= length && budget > 0; p = next_playlist_candidate(bytes, length, memo, p + 1)) {
-        rec = PlaylistPlacements();
+        // Filled where it is kept, and taken back off the list when the playlist is not
+        // accepted, instead of being filled beside the list and moved into it.
+        PlaylistPlacements& rec = out.emplace_back();
         Walk w;
         // A playlist's lists are filled once, sized by a first walk over its groups (on a budget
         // of its own), instead of growing them step by step, a copy at each step.
@@ -185,10 +186,12 @@ void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
             // Seven bytes: the eighth holds the time-base flag (0x40 for ticks).
             rec.raw_position.push_back(stored_position_at(bytes, length, d + 16));
         });
-        if (!ok) continue;
+        if (!ok) {
+            out.pop_back();
+            continue;
+        }
         rec.name.assign(reinterpret_cast<const char*>(bytes + p + 13), w.name_len);
         rec.ticks = w.closing == 2 ? 1 : 0;
-        out.push_back(std::move(rec));
     }
 }
 
