@@ -173,7 +173,12 @@ struct BlockTreeBuilder {
         if (root.count != 0) {
             BlockStorage* const storage = new_storage(done.size());
             SessionBlock* const all = storage->blocks();
-            for (size_t k = 0; k < done.size(); ++k) set(*new (all + k) SessionBlock, done[k], all);
+            // The list's bounds held apart: a block written into the storage could otherwise
+            // be the list's own bounds for all the compiler knows, and they would be read again
+            // for every block.
+            const Node* from = done.data();
+            const Node* const stop = from + done.size();
+            for (SessionBlock* to = all; from != stop; ++from, ++to) set(*new (to) SessionBlock, *from, all);
             set(block, root, all);
             block.children.at_ |= BlockChildren::kHolds;  // the storage's first hold
         } else {

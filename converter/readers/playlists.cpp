@@ -104,15 +104,25 @@ bool playlist_candidate(const uint8_t* bytes, uint64_t p) {
     return bytes[p] == 0x5A && bytes[p + 7] == 0x52 && bytes[p + 8] == 0x10;
 }
 
-// The next playlist candidate P at or after `from` with P + 18 <= length, or a position past
-// that range (only the 0x52 content-type byte is searched for; the rest is tested here).
-uint64_t next_playlist_candidate(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
-                                 uint64_t from) {
-    const uint64_t stop = length - 17;  // P + 18 <= length
-    TypedMarks marks(bytes, length, memo, 0x1052, stop);
-    const uint64_t p = marks.next(from);
-    return p < stop ? p : length;
-}
+// The playlist candidates P with P + 18 <= length, in order (only the 0x52 content-type byte is
+// searched for; the rest is tested here). Made once for a walk over all the playlists, so the
+// markers of the type are looked up once, not at every playlist.
+class PlaylistCandidates {
+public:
+    // `length` is at least 18.
+    PlaylistCandidates(const uint8_t* bytes, uint64_t length, SessionMemo* memo)
+        : length_(length), stop_(length - 17), marks_(bytes, length, memo, 0x1052, stop_) {}
+    // The first candidate at or after `from`, or a position past that range.
+    uint64_t next(uint64_t from) {
+        const uint64_t p = marks_.next(from);
+        return p < stop_ ? p : length_;
+    }
+
+private:
+    uint64_t length_;
+    uint64_t stop_;  // P + 18 <= length
+    TypedMarks marks_;
+};
 
 // The end byte of a placement D in a group G of size s: the byte at the smaller of the
 // placement's end and the group's last byte, when that lies before `limit`.
@@ -138,8 +148,9 @@ void read_clip_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                      std::vector<TimebaseRecord>& out, std::vector<uint32_t>* child_counts) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
-    for (uint64_t p = next_playlist_candidate(bytes, length, memo, 0);
-         p + 18 <= length && budget > 0; p = next_playlist_candidate(bytes, length, memo, p + 1)) {
+    PlaylistCandidates candidates(bytes, length, memo);
+    for (uint64_t p = candidates.next(0); p + 18 <= length && budget > 0;
+         p = candidates.next(p + 1)) {
         Walk w;
         if (!walk_playlist(bytes, length, p, w, budget, [](uint64_t, uint32_t) {})) continue;
         TimebaseRecord r;
@@ -154,10 +165,12 @@ void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<PlaylistPlacements>& out) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
-    PlaylistPlacements rec;
-    for (uint64_t p = next_playlist_candidate(bytes, length, memo, 0);
-         p + 18 <= length && budget > 0; p = next_playlist_candidate(bytes, length, memo, p + 1)) {
-        rec = PlaylistPlacements();
+    PlaylistCandidates candidates(bytes, length, memo);
+    for (uint64_t p = candidates.next(0); p + 18 <= length && budget > 0;
+         p = candidates.next(p + 1)) {
+        // Filled where it is kept, and taken back off the list when the playlist is not
+        // accepted, instead of being filled beside the list and moved into it.
+        PlaylistPlacements& rec = out.emplace_back();
         Walk w;
         // A playlist's lists are filled once, sized by a first walk over its groups (on a budget
         // of its own), instead of growing them step by step, a copy at each step.
@@ -185,10 +198,12 @@ void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
             // Seven bytes: the eighth holds the time-base flag (0x40 for ticks).
             rec.raw_position.push_back(stored_position_at(bytes, length, d + 16));
         });
-        if (!ok) continue;
+        if (!ok) {
+            out.pop_back();
+            continue;
+        }
         rec.name.assign(reinterpret_cast<const char*>(bytes + p + 13), w.name_len);
         rec.ticks = w.closing == 2 ? 1 : 0;
-        out.push_back(std::move(rec));
     }
 }
 

@@ -204,6 +204,51 @@ TEST(Playlists, WalkRules) {
     EXPECT_TRUE(recs.empty());
 }
 
+// A playlist dropped after its placements were read leaves nothing behind, however its lists
+// were sized (a few groups, or more than a handful), and the playlists around it keep their
+// own placements only.
+TEST(Playlists, DroppedPlaylistAmongKeptOnes) {
+    struct Case {
+        const char* what;
+        size_t dropped_groups;
+    };
+    const std::vector<Case> cases = {{"two groups", 2}, {"twelve groups", 12}};
+    for (const Case& c : cases) {
+        std::vector<BlockNode> kept_groups;
+        for (uint32_t k = 0; k < 10; ++k) kept_groups.push_back(group_block(at(20 + k, 1000 * k)));
+        const Bytes b = session_of(
+            {playlist_block("Gtr", {group_block(at(1, 100))}, 1),
+             playlist_block("Bad", std::vector<BlockNode>(c.dropped_groups, group_block(at(9, 900))), 3),
+             playlist_block("Vox", {group_block(at(2, 200)), group_block(at(3, 300))}, 2),
+             playlist_block("Pno", kept_groups, 1)});
+        std::vector<PlaylistPlacements> recs;
+        read_clip_records(b.data(), b.size(), nullptr, recs);
+        ASSERT_EQ(recs.size(), 3u) << c.what;
+        EXPECT_EQ(recs[0].name, "Gtr") << c.what;
+        EXPECT_EQ(recs[0].region_index, (std::vector<uint32_t>{1})) << c.what;
+        EXPECT_EQ(recs[0].raw_position, (std::vector<uint64_t>{100})) << c.what;
+        EXPECT_EQ(recs[1].name, "Vox") << c.what;
+        EXPECT_EQ(recs[1].ticks, 1) << c.what;
+        EXPECT_EQ(recs[1].region_index, (std::vector<uint32_t>{2, 3})) << c.what;
+        EXPECT_EQ(recs[1].locked.size(), 2u) << c.what;
+        EXPECT_EQ(recs[2].name, "Pno") << c.what;
+        ASSERT_EQ(recs[2].region_index.size(), 10u) << c.what;
+        EXPECT_EQ(recs[2].region_index.back(), 29u) << c.what;
+        EXPECT_EQ(recs[2].raw_position.back(), 9000u) << c.what;
+        EXPECT_EQ(recs[2].byte_9.size(), 10u) << c.what;
+    }
+
+    // Records already in the list are kept: the playlists are added after them.
+    const Bytes b = session_of({playlist_block("Gtr", {group_block(at(1, 100))}, 1)});
+    std::vector<PlaylistPlacements> recs(1);
+    recs[0].name = "earlier";
+    read_clip_records(b.data(), b.size(), nullptr, recs);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].name, "earlier");
+    EXPECT_TRUE(recs[0].region_index.empty());
+    EXPECT_EQ(recs[1].name, "Gtr");
+}
+
 TEST(Playlists, PlacementFields) {
     Placement a = at(7, (kZero + 960000) | kMusical);
     a.value = 42;
