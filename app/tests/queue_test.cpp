@@ -271,6 +271,65 @@ TEST(RowSerials, EveryRowGetsOneOfItsOwn) {
     EXPECT_EQ(q.rowOfSerial(0), -1);
 }
 
+// The collisions a whole file's rows were worked out with beforehand (beside their counts)
+// are the queue's own while its naming settings are those they were worked out with: read
+// without another walk. Worked out under other settings they are walked again, and either way
+// they follow a later change of the settings; the rows and the kept counts are the file's.
+TEST(QueueRestore, CollisionsWorkedOutBeforehandHoldWhileTheNamingDoes) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string path = "/s/" + std::to_string(i % 39000) + "/Song.ptx";  // some queued twice
+        text += path + (i % 3 ? "\t1" : "\t0") + (i % 5 ? "\t" : "\tSame") + "\t\t\t\t2\t\t1\t2\t" +
+                std::to_string(i) + " tracks\t308\n";
+    }
+    vadodo::QueueSettings own;
+    vadodo::QueueSettings suffixed = own;
+    suffixed.suffix = "-old";
+    vadodo::QueueSettings one_folder = own;
+    one_folder.dest_mode = 2;
+    one_folder.dest_path = "/out";
+    const struct Case {
+        const char* what;
+        vadodo::QueueSettings ahead;
+        int walks;
+    } cases[] = {
+        {"the queue's own naming", own, 0},
+        {"another suffix", suffixed, 1},
+        {"one folder for all", one_folder, 1},
+    };
+    StandAloneQueue plain_s;
+    ReportCache plain_reports;
+    std::multiset<std::string> none;
+    plain_s.queue->setSettings(own);
+    plain_s.queue->restore(text, 308, plain_reports, none, [](int) {});
+    const std::vector<vadodo::QueueRow>& plain = plain_s.queue->doc().rows;
+    for (const Case& c : cases) {
+        StandAloneQueue s;
+        SessionQueue& q = *s.queue;
+        q.setSettings(own);
+        ReportCache reports;
+        std::multiset<std::string> gone;
+        queue_file::RestoredQueue read = queue_file::restore_queue_file(text, 308, 4);
+        SessionQueue::Ahead ahead = SessionQueue::workAhead(read, c.ahead);
+        q.restore(std::move(read), 308, reports, gone, [](int) {}, &ahead);
+        ASSERT_EQ(q.doc().rows.size(), plain.size()) << c.what;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(queue_file::queue_line(q.doc().rows[i], "", 308), queue_file::queue_line(plain[i], "", 308))
+                << c.what << " " << i;
+            ASSERT_EQ(reports.counts(q.doc().rows[i].path), plain_reports.counts(plain[i].path)) << c.what << " " << i;
+        }
+        const int walks = q.collisionWalksForTest();
+        EXPECT_GT(q.collisionCount(), 0) << c.what;
+        expect_fresh(q, c.what);
+        EXPECT_EQ(q.collisionWalksForTest() - walks, c.walks) << c.what;
+        vadodo::QueueSettings later = q.queue().settings;
+        later.dest_mode = 2;
+        later.dest_path = "/later";
+        q.setSettings(later);
+        expect_fresh(q, c.what);
+    }
+}
+
 // A long queue.tsv read back into an empty queue (its rows taken in parts at once) gives the
 // queue, the kept counts, the rows to check and the sessions that the same file gives row by
 // row, as when the journal names a converted row (here one the file does not hold).
