@@ -320,11 +320,26 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     std::size_t have = read_in_parts(fd, out.data(), expected) ? expected : 0;
     for (;;) {
         if (have == out.size()) {
-            // The file grew while it was read: room for more, up to one byte past the limit.
+            // Its room is full: one byte more says whether the file grew while it was read, so
+            // a file that did not is never moved to larger room (a copy of it all).
+            char more = 0;
+            const ssize_t probe = ::pread(fd, &more, 1, static_cast<off_t>(have));
+            if (probe < 0) {
+                if (errno == EINTR) continue;
+                reason = std::strerror(errno);
+                ::close(fd);
+                out.clear();
+                return ReadEnd::Failed;
+            }
+            if (probe == 0) break;
+            // It grew: room for more, up to one byte past the limit.
             constexpr std::size_t kStep = 65536;
             std::size_t next = have + kStep;
             if (max_bytes < next) next = static_cast<std::size_t>(max_bytes) + 1;
             out.resize(next);
+            out[have++] = more;
+            if (have > max_bytes) return too_big();
+            continue;
         }
         const ssize_t n = ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have));
         if (n < 0) {
