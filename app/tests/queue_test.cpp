@@ -271,6 +271,39 @@ TEST(RowSerials, EveryRowGetsOneOfItsOwn) {
     EXPECT_EQ(q.rowOfSerial(0), -1);
 }
 
+// A line's path comes back tidied of doubled separators past its start (a network path's
+// leading pair stays), and a line is used while it is UTF-8 (a count with a middle dot is) or
+// kept as it was when it is not; in pieces or whole the file gives the same rows.
+TEST(QueueRestore, LinesComeBackTidiedOrKeptAsTheyWere) {
+    const struct Case {
+        const char* line;
+        const char* path;  // "" for a line kept as it was
+    } cases[] = {
+        {"/s/a.ptx\t1\t\t\t\t\t2\t\t1\t2\t3 tracks \xC2\xB7 0 plug-ins\t308\n", "/s/a.ptx"},
+        {"/s//b//c.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n", "/s/b/c.ptx"},
+        {"//server/share\\\\d.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n", "//server/share\\d.ptx"},
+        {"/s/e.ptx\t1\t\t\t\t\t2\t\t1\t2\tbad \xC3\x28\t308\n", ""},
+        {"/s/\xE2\x82\xAC.ptx\t0\t\t\t\n", "/s/\xE2\x82\xAC.ptx"},
+    };
+    std::string text, kept;
+    std::vector<std::string> want;
+    for (const Case& c : cases) {
+        text += c.line;
+        if (*c.path) want.emplace_back(c.path);
+        else kept += c.line;
+    }
+    for (unsigned parts : {1u, 3u}) {
+        const queue_file::RestoredQueue read = queue_file::restore_queue_file(text, 308, parts);
+        std::vector<std::string> got;
+        for (const vadodo::QueueRow& r : read.rows) got.push_back(r.path);
+        EXPECT_EQ(got, want) << parts;
+        EXPECT_EQ(read.unusable, kept) << parts;
+        EXPECT_EQ(read.unusableCount, 1) << parts;
+        ASSERT_EQ(read.counts.size(), want.size()) << parts;
+        EXPECT_EQ(read.counts[0], "3 tracks \xC2\xB7 0 plug-ins") << parts;
+    }
+}
+
 // The collisions a whole file's rows were worked out with beforehand (beside their counts)
 // are the queue's own while its naming settings are those they were worked out with: read
 // without another walk. Worked out under other settings they are walked again, and either way
