@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -312,8 +313,9 @@ TEST(QueueRestore, CollisionsWorkedOutBeforehandHoldWhileTheNamingDoes) {
     std::string text;
     for (int i = 0; i < 40000; ++i) {
         const std::string path = "/s/" + std::to_string(i % 39000) + "/Song.ptx";  // some queued twice
-        text += path + (i % 3 ? "\t1" : "\t0") + (i % 5 ? "\t" : "\tSame") + "\t\t\t\t2\t\t1\t2\t" +
-                std::to_string(i) + " tracks\t308\n";
+        const char* verdict = i % 7 == 0 ? "\t0\t\t0\t0\t\t0\n" : i % 7 == 1 ? "\t3\tLook\t1\t2\t1 track\t308\n" : nullptr;
+        text += path + (i % 3 ? "\t1" : "\t0") + (i % 5 ? "\t" : "\tSame") + "\t\t\t" +
+                (verdict ? std::string(verdict) : "\t2\t\t1\t2\t" + std::to_string(i) + " tracks\t308\n");
     }
     vadodo::QueueSettings own;
     vadodo::QueueSettings suffixed = own;
@@ -333,24 +335,40 @@ TEST(QueueRestore, CollisionsWorkedOutBeforehandHoldWhileTheNamingDoes) {
     StandAloneQueue plain_s;
     ReportCache plain_reports;
     std::multiset<std::string> none;
+    std::vector<int> plain_stale;
     plain_s.queue->setSettings(own);
-    plain_s.queue->restore(text, 308, plain_reports, none, [](int) {});
+    const SessionQueue::Restored plain_got =
+        plain_s.queue->restore(text, 308, plain_reports, none, [&](int row) { plain_stale.push_back(row); });
     const std::vector<vadodo::QueueRow>& plain = plain_s.queue->doc().rows;
+    // Every stamped session is missing: each is told stale.
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return plain_stale.size() == std::size_t(plain_got.kept); }));
     for (const Case& c : cases) {
         StandAloneQueue s;
         SessionQueue& q = *s.queue;
         q.setSettings(own);
         ReportCache reports;
         std::multiset<std::string> gone;
+        std::vector<int> stale;
         queue_file::RestoredQueue read = queue_file::restore_queue_file(text, 308, 4);
         SessionQueue::Ahead ahead = SessionQueue::workAhead(read, c.ahead);
-        q.restore(std::move(read), 308, reports, gone, [](int) {}, &ahead);
+        const SessionQueue::Restored got =
+            q.restore(std::move(read), 308, reports, gone, [&](int row) { stale.push_back(row); }, &ahead);
         ASSERT_EQ(q.doc().rows.size(), plain.size()) << c.what;
         for (std::size_t i = 0; i < plain.size(); ++i) {
             ASSERT_EQ(queue_file::queue_line(q.doc().rows[i], "", 308), queue_file::queue_line(plain[i], "", 308))
                 << c.what << " " << i;
+            ASSERT_EQ(q.doc().rows[i].serial, plain[i].serial) << c.what << " " << i;
             ASSERT_EQ(reports.counts(q.doc().rows[i].path), plain_reports.counts(plain[i].path)) << c.what << " " << i;
         }
+        EXPECT_EQ(got.made, plain_got.made) << c.what;
+        EXPECT_EQ(got.kept, plain_got.kept) << c.what;
+        EXPECT_EQ(got.toCheck, plain_got.toCheck) << c.what;
+        EXPECT_EQ(got.sessions, plain_got.sessions) << c.what;
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return stale.size() == plain_stale.size(); })) << c.what;
+        std::sort(stale.begin(), stale.end());
+        std::vector<int> sorted_plain = plain_stale;
+        std::sort(sorted_plain.begin(), sorted_plain.end());
+        EXPECT_EQ(stale, sorted_plain) << c.what;
         const int walks = q.collisionWalksForTest();
         EXPECT_GT(q.collisionCount(), 0) << c.what;
         expect_fresh(q, c.what);
