@@ -10,9 +10,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -416,36 +415,44 @@ void SessionQueue::saveBeforeQuit() {
 
 // ---- queue.tsv read back ----
 
-KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) { return keptCountsOf(read.rows, read); }
-
-KeptCounts SessionQueue::keptCountsOf(const std::vector<vadodo::QueueRow>& rows, const queue_file::RestoredQueue& read) {
+KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) {
+    const std::vector<vadodo::QueueRow>& rows = read.rows;
     const std::size_t n = rows.size();
     const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
     std::vector<std::vector<std::pair<std::string, QString>>> counts(parts);
     vadodo::run_in_parts(parts, [&](unsigned p) {
-        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
-            if (read.verdict[i])
-                counts[p].emplace_back(report_key(rows[i].path), QString::fromStdString(read.counts[i]));
+        // Many rows keep the same counts text ("12 tracks · 2 plug-ins"): each of the first
+        // texts of a part is made once and shared by the rows that repeat it.
+        constexpr std::size_t kSharedTexts = 256;
+        std::unordered_map<std::string_view, QString> made;
+        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+            if (!read.verdict[i]) continue;
+            const std::string& text = read.counts[i];
+            auto it = made.find(text);
+            if (it == made.end()) {
+                if (made.size() >= kSharedTexts) {
+                    counts[p].emplace_back(report_key(rows[i].path), QString::fromStdString(text));
+                    continue;
+                }
+                it = made.emplace(text, QString::fromStdString(text)).first;
+            }
+            counts[p].emplace_back(report_key(rows[i].path), it->second);
+        }
     });
     return ReportCache::restoredCountsOf(std::move(counts));
 }
 
-// The rows are held by a queue of the naming settings while its collisions are worked out on
-// another thread and the counts here; both only read them. They go back to `read` after.
+// The rows are held by a queue of the naming settings while its collisions are worked out,
+// after the counts: what each makes on the way is let go before the other starts (at once
+// they would hold some 20 MB more at 200,000 rows). The rows go back to `read` after.
 SessionQueue::Ahead SessionQueue::workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming) {
     Ahead ahead;
     ahead.naming = naming;
+    ahead.counts = keptCountsOf(read);
     vadodo::Queue named;
     named.settings = naming;
     named.rows.swap(read.rows);
-    std::thread collisions;
-    try {
-        collisions = std::thread([&] { ahead.collisions = named.collision_index(); });
-    } catch (const std::system_error&) {
-        ahead.collisions = named.collision_index();
-    }
-    ahead.counts = keptCountsOf(named.rows, read);
-    if (collisions.joinable()) collisions.join();
+    ahead.collisions = named.collision_index();
     read.rows.swap(named.rows);
     return ahead;
 }

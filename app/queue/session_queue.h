@@ -259,7 +259,7 @@ public:
     // The counts of the read rows' verdicts, keyed for the report cache, worked out in parts at
     // once. It touches no queue: it may be made on any thread.
     static KeptCounts keptCountsOf(const queue_file::RestoredQueue& read);
-    // The counts and the collisions of the read rows, both worked out at once (each in parts).
+    // The counts and the collisions of the read rows, one after the other (each in parts).
     // It touches no queue: it may be made on any thread.
     static Ahead workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming);
 
@@ -346,7 +346,6 @@ private:
     static constexpr std::size_t kRowsPerPart = 16384;
     void takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out,
                           KeptCounts* counted);
-    static KeptCounts keptCountsOf(const std::vector<vadodo::QueueRow>& rows, const queue_file::RestoredQueue& read);
     // What is worked out of the whole queue, kept for one revision and row count; each part
     // is walked when first read.
     struct Stamp {

@@ -332,9 +332,11 @@ TEST(QueueRestore, CollisionsWorkedOutBeforehandHoldWhileTheNamingDoes) {
         {"another suffix", suffixed, 1},
         {"one folder for all", one_folder, 1},
     };
+    // The plain restore takes the file row by row (the journal names a row it does not hold),
+    // each row's counts kept on their own.
     StandAloneQueue plain_s;
     ReportCache plain_reports;
-    std::multiset<std::string> none;
+    std::multiset<std::string> none{"/s/none.ptx\x1f\x1f"};
     std::vector<int> plain_stale;
     plain_s.queue->setSettings(own);
     const SessionQueue::Restored plain_got =
