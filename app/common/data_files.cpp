@@ -12,7 +12,7 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // three-byte one below U+F000 (no surrogate, no byte-order mark, no noncharacter among them):
 // the text of nearly every line, which the round trip would give back unchanged. False says
 // only that the text needs the round trip to tell.
-bool plainly_utf8(const std::string& bytes) {
+bool plainly_utf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
@@ -33,9 +33,9 @@ bool plainly_utf8(const std::string& bytes) {
 
 }  // namespace
 
-bool clean_utf8(const std::string& bytes) {
+bool clean_utf8(std::string_view bytes) {
     if (plainly_utf8(bytes)) return true;
-    if (bytes.find('\0') != std::string::npos) return false;
+    if (bytes.find('\0') != std::string_view::npos) return false;
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toStdString() == bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 
 namespace data_files {
 
@@ -18,7 +19,7 @@ inline constexpr unsigned long long kJournalMaxBytes = 16ULL * 1048576ULL;
 inline constexpr int kMaxPresets = 5000;
 
 // Whether the bytes are valid UTF-8 without NUL bytes.
-bool clean_utf8(const std::string& bytes);
+bool clean_utf8(std::string_view bytes);
 
 // The tab-separated fields of one line of a data file; none when the line is not clean UTF-8.
 QStringList tab_fields(const std::string& bytes);

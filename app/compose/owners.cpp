@@ -192,6 +192,9 @@ void Owners::start(QObject& facade, const std::function<void()>& meanwhile) {
     settings->loadPresets();
     runs->facts().runId = history->load();
     runs->readJournal();
+    // REAPER's folder names the queue's outputs: found before the rows' collisions are worked out.
+    const ReaperFolder reaper = find_reaper_folder();
+    queue->setReaperFolder(reaper.dir, reaper.guessed);
     loadQueue(meanwhile);
     runs->foldJournal();
     // Read from the copy kept while the data folder could not be written: saved there again,
@@ -199,8 +202,6 @@ void Owners::start(QObject& facade, const std::function<void()>& meanwhile) {
     if (dataFiles->readFromCopy("conversions.tsv")) history->save();
     if (dataFiles->readFromCopy("queue.tsv")) queue->save();
     if (settings->firstBoot()) settings->save();
-    const ReaperFolder reaper = find_reaper_folder();
-    queue->setReaperFolder(reaper.dir, reaper.guessed);
 }
 
 // Every saved line comes back as a row of its own, so several rows of one session (with their
@@ -225,20 +226,20 @@ void Owners::loadQueue(const std::function<void()>& meanwhile) {
     // queue's here.
     struct Read {
         queue_file::RestoredQueue rows;
-        KeptCounts counts;
+        SessionQueue::Ahead ahead;
     };
     const bool whole = queue->takesWholeFile(runs->journalGone());
-    std::future<Read> lines = std::async(std::launch::async, [&text, build, whole] {
+    std::future<Read> lines = std::async(std::launch::async, [&text, build, whole, naming = queue->namingSettings()] {
         Read read{queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece)),
                   {}};
-        if (whole) read.counts = SessionQueue::keptCountsOf(read.rows);
+        if (whole) read.ahead = SessionQueue::workAhead(read.rows, naming);
         return read;
     });
     run_meanwhile();
     Read lines_read = lines.get();
     SessionQueue::Restored read =
         queue->restore(std::move(lines_read.rows), build, *reports, runs->journalGone(),
-                       [this](int row) { queue->wantCheck(row, true); }, whole ? &lines_read.counts : nullptr);
+                       [this](int row) { queue->wantCheck(row, true); }, whole ? &lines_read.ahead : nullptr);
     dataFiles->keepLines("queue.tsv", read.unusable, read.unusableCount);
     if (!read.held) return;
     // The rows waiting for their checks and the restored rows are one announcement.

@@ -16,6 +16,7 @@
 #include <sys/random.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "parallel_parts.h"
 #include "platform_os.h"
 
 namespace vadodo::os {
@@ -276,6 +278,34 @@ ReadEnd read_regular_blocks(const std::string& path, unsigned long long max_byte
     return ReadEnd::Read;
 }
 
+namespace {
+
+// A large file's bytes from the system's cache come faster in parts read at once (a copy and
+// its page faults on each of several threads) than in one pass: [0, size) of the file into
+// `into`, each part on a thread of its own. False unless every part came whole (the file
+// shrank or a read failed): the caller then reads it in one pass.
+constexpr std::size_t kReadPartBytes = std::size_t(2) << 20;
+
+bool read_in_parts(int fd, char* into, std::size_t size) {
+    const unsigned parts = parts_for(size, kReadPartBytes);
+    if (parts < 2) return false;
+    std::vector<char> whole(parts, 0);
+    run_in_parts(parts, [&](unsigned p) {
+        std::size_t at = size * p / parts;
+        const std::size_t to = size * (p + 1) / parts;
+        while (at < to) {
+            const ssize_t n = ::pread(fd, into + at, to - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            at += static_cast<std::size_t>(n);
+        }
+        whole[p] = 1;
+    });
+    return std::all_of(whole.begin(), whole.end(), [](char w) { return w != 0; });
+}
+
+}  // namespace
+
 ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std::string& out,
                      std::string& reason, bool follow_links) {
     out.clear();
@@ -295,16 +325,31 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     out.reserve(expected);
     advise_large_pages(out.data(), out.capacity());
     out.resize(expected);
-    std::size_t have = 0;
+    std::size_t have = read_in_parts(fd, out.data(), expected) ? expected : 0;
     for (;;) {
         if (have == out.size()) {
-            // The file grew while it was read: room for more, up to one byte past the limit.
+            // Its room is full: one byte more says whether the file grew while it was read, so
+            // a file that did not is never moved to larger room (a copy of it all).
+            char more = 0;
+            const ssize_t probe = ::pread(fd, &more, 1, static_cast<off_t>(have));
+            if (probe < 0) {
+                if (errno == EINTR) continue;
+                reason = std::strerror(errno);
+                ::close(fd);
+                out.clear();
+                return ReadEnd::Failed;
+            }
+            if (probe == 0) break;
+            // It grew: room for more, up to one byte past the limit.
             constexpr std::size_t kStep = 65536;
             std::size_t next = have + kStep;
             if (max_bytes < next) next = static_cast<std::size_t>(max_bytes) + 1;
             out.resize(next);
+            out[have++] = more;
+            if (have > max_bytes) return too_big();
+            continue;
         }
-        const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        const ssize_t n = ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have));
         if (n < 0) {
             if (errno == EINTR) continue;
             reason = std::strerror(errno);

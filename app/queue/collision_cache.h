@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "queue.h"
 
@@ -22,6 +23,16 @@ public:
             ++walks_;
         }
         return index_;
+    }
+    // The index of the queue's rows under the naming settings `naming`, worked out elsewhere,
+    // taken as revision `rev`'s walk: get() keeps it while the revision, the row count and
+    // every naming setting are still the same.
+    void take(vadodo::CollisionIndex index, const vadodo::QueueSettings& naming, std::uint32_t rev) {
+        index_ = std::move(index);
+        settings_ = naming;
+        rev_ = rev;
+        valid_ = true;
+        ++walks_;
     }
     // How many walks were made.
     int walks() const { return walks_; }

@@ -83,6 +83,15 @@ std::string path_of_field(std::string_view field) {
     return out;
 }
 
+// Whether tidy_path could change the path (a doubled separator past its start); most paths
+// have none and are not copied to be looked at.
+bool doubled_separator(std::string_view path) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    for (std::size_t i = 2; i < path.size(); ++i)
+        if (separator(path[i]) && separator(path[i - 1])) return true;
+    return false;
+}
+
 std::string_view trimmed(std::string_view s) {
     std::size_t b = 0;
     std::size_t e = s.size();
@@ -157,8 +166,7 @@ void restore_fields(const LineFields& l, std::int32_t converter_build, vadodo::Q
     const std::size_t n = l.count;
     const std::string_view* f = l.f;
     row.path = path_of_field(f[0]);
-    std::string tidied = tidy_path(row.path);
-    if (tidied.size() != row.path.size()) row.path = std::move(tidied);
+    if (doubled_separator(row.path)) row.path = tidy_path(row.path);
     row.stem = vadodo::path_stem(row.path);
     row.checked = f[1] == "1";
     row.name_override = f[2];
@@ -187,7 +195,7 @@ void restore_fields(const LineFields& l, std::int32_t converter_build, vadodo::Q
 // Plain ASCII without a NUL is UTF-8 as it is; anything else is asked of the full check.
 bool line_is_utf8(std::string_view line) {
     for (const char ch : line)
-        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return data_files::clean_utf8(std::string(line));
+        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return data_files::clean_utf8(line);
     return true;
 }
 
@@ -349,12 +357,13 @@ RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_b
     }
     RestoredQueue all;
     if (pieces.empty()) return all;
+    // Each piece's lines counted on its own thread.
     std::vector<std::size_t> first(pieces.size() + 1, 0);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
+    vadodo::run_in_parts(unsigned(pieces.size()), [&](unsigned i) {
         const std::string_view p = pieces[i];
-        const std::size_t lines = std::size_t(std::count(p.begin(), p.end(), '\n')) + (p.back() != '\n');
-        first[i + 1] = first[i] + lines;
-    }
+        first[i + 1] = std::size_t(std::count(p.begin(), p.end(), '\n')) + (p.back() != '\n');
+    });
+    for (std::size_t i = 0; i < pieces.size(); ++i) first[i + 1] += first[i];
     make_room_in_parts(all.rows, first.back(), unsigned(pieces.size()));
     make_room_in_parts(all.counts, first.back(), unsigned(pieces.size()));
     all.rows.resize(first.back());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -415,15 +416,45 @@ void SessionQueue::saveBeforeQuit() {
 // ---- queue.tsv read back ----
 
 KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) {
-    const std::size_t n = read.rows.size();
+    const std::vector<vadodo::QueueRow>& rows = read.rows;
+    const std::size_t n = rows.size();
     const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
     std::vector<std::vector<std::pair<std::string, QString>>> counts(parts);
     vadodo::run_in_parts(parts, [&](unsigned p) {
-        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
-            if (read.verdict[i])
-                counts[p].emplace_back(report_key(read.rows[i].path), QString::fromStdString(read.counts[i]));
+        // Many rows keep the same counts text ("12 tracks · 2 plug-ins"): each of the first
+        // texts of a part is made once and shared by the rows that repeat it.
+        constexpr std::size_t kSharedTexts = 256;
+        std::unordered_map<std::string_view, QString> made;
+        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+            if (!read.verdict[i]) continue;
+            const std::string& text = read.counts[i];
+            auto it = made.find(text);
+            if (it == made.end()) {
+                if (made.size() >= kSharedTexts) {
+                    counts[p].emplace_back(report_key(rows[i].path), QString::fromStdString(text));
+                    continue;
+                }
+                it = made.emplace(text, QString::fromStdString(text)).first;
+            }
+            counts[p].emplace_back(report_key(rows[i].path), it->second);
+        }
     });
     return ReportCache::restoredCountsOf(std::move(counts));
+}
+
+// The rows are held by a queue of the naming settings while its collisions are worked out,
+// after the counts: what each makes on the way is let go before the other starts (at once
+// they would hold some 20 MB more at 200,000 rows). The rows go back to `read` after.
+SessionQueue::Ahead SessionQueue::workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming) {
+    Ahead ahead;
+    ahead.naming = naming;
+    ahead.counts = keptCountsOf(read);
+    vadodo::Queue named;
+    named.settings = naming;
+    named.rows.swap(read.rows);
+    ahead.collisions = named.collision_index();
+    read.rows.swap(named.rows);
+    return ahead;
 }
 
 // Every row of the file comes back (nothing was queued before and the journal took none): the
@@ -448,7 +479,7 @@ SessionQueue::Restored SessionQueue::restore(const std::string& text, std::int32
 
 SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std::int32_t build, ReportCache& reports,
                                              std::multiset<std::string>& gone, std::function<void(int row)> stale,
-                                             KeptCounts* counted) {
+                                             Ahead* ahead) {
     Restored out;
     out.unusable = std::move(read.unusable);
     out.unusableCount = read.unusableCount;
@@ -456,8 +487,9 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
     out.held = true;
 
     const std::size_t first = doc_.rows.size();
-    if (takesWholeFile(gone)) {
-        takeWholeRestore(read, reports, out, counted);
+    const bool whole_file = takesWholeFile(gone);
+    if (whole_file) {
+        takeWholeRestore(read, reports, out, ahead ? &ahead->counts : nullptr);
     } else {
         std::set<std::string> queued_before;
         for (const vadodo::QueueRow& row : doc_.rows) queued_before.insert(lower(row.path));
@@ -493,6 +525,9 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
     std::fflush(stderr);
 
     bumpQueueRev();
+    // Collisions worked out of exactly these rows are this revision's walk.
+    if (whole_file && ahead && ahead->collisions.colliding.size() == doc_.rows.size())
+        collisions_.take(std::move(ahead->collisions), ahead->naming, rev_);
     model_.resetAll();
     // A queue restored whole is numbered in the pass below; rows added to others are numbered
     // here, among the rows there were.

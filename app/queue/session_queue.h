@@ -237,18 +237,31 @@ public:
     };
     Restored restore(const std::string& text, std::int32_t build, ReportCache& reports,
                      std::multiset<std::string>& gone, std::function<void(int row)> stale);
+    // What a restore that takes the whole file can have worked out of the read rows
+    // beforehand, on any thread: the counts of their verdicts, keyed for the report cache, and
+    // their collisions under the naming settings given.
+    struct Ahead {
+        KeptCounts counts;
+        vadodo::QueueSettings naming;
+        vadodo::CollisionIndex collisions;
+    };
     // The same, for a file whose lines were already made rows (queue_file::restore_queue_file
-    // with that build). `counted`, when given, holds keptCountsOf(read), made beforehand for a
-    // restore that takes the whole file.
+    // with that build). `ahead`, when given, holds workAhead(read, ...) for a restore that takes
+    // the whole file; its collisions are the queue's while its naming settings are.
     Restored restore(queue_file::RestoredQueue read, std::int32_t build, ReportCache& reports,
                      std::multiset<std::string>& gone, std::function<void(int row)> stale,
-                     KeptCounts* counted = nullptr);
+                     Ahead* ahead = nullptr);
     // Whether a restore now takes the whole file as it is: nothing is queued and the journal
     // took no row.
     bool takesWholeFile(const std::multiset<std::string>& gone) const { return doc_.rows.empty() && gone.empty(); }
+    // The naming settings the queue's outputs are worked out with now.
+    const vadodo::QueueSettings& namingSettings() const { return doc_.settings; }
     // The counts of the read rows' verdicts, keyed for the report cache, worked out in parts at
     // once. It touches no queue: it may be made on any thread.
     static KeptCounts keptCountsOf(const queue_file::RestoredQueue& read);
+    // The counts and the collisions of the read rows, one after the other (each in parts).
+    // It touches no queue: it may be made on any thread.
+    static Ahead workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming);
 
     // Undo and redo. takeUndoPart: the rows and the queue settings into a snapshot.
     // putBackRows: a snapshot's rows put back; the same rows in another order are moved into

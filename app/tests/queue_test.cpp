@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -269,6 +270,117 @@ TEST(RowSerials, EveryRowGetsOneOfItsOwn) {
     EXPECT_EQ(q.rowOfSerial(a), -1);
     EXPECT_EQ(q.rowOfSerial(c), 1);
     EXPECT_EQ(q.rowOfSerial(0), -1);
+}
+
+// A line's path comes back tidied of doubled separators past its start (a network path's
+// leading pair stays), and a line is used while it is UTF-8 (a count with a middle dot is) or
+// kept as it was when it is not; in pieces or whole the file gives the same rows.
+TEST(QueueRestore, LinesComeBackTidiedOrKeptAsTheyWere) {
+    const struct Case {
+        const char* line;
+        const char* path;  // "" for a line kept as it was
+    } cases[] = {
+        {"/s/a.ptx\t1\t\t\t\t\t2\t\t1\t2\t3 tracks \xC2\xB7 0 plug-ins\t308\n", "/s/a.ptx"},
+        {"/s//b//c.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n", "/s/b/c.ptx"},
+        {"//server/share\\\\d.ptx\t1\t\t\t\t\t0\t\t0\t0\t\t0\n", "//server/share\\d.ptx"},
+        {"/s/e.ptx\t1\t\t\t\t\t2\t\t1\t2\tbad \xC3\x28\t308\n", ""},
+        {"/s/\xE2\x82\xAC.ptx\t0\t\t\t\n", "/s/\xE2\x82\xAC.ptx"},
+    };
+    std::string text, kept;
+    std::vector<std::string> want;
+    for (const Case& c : cases) {
+        text += c.line;
+        if (*c.path) want.emplace_back(c.path);
+        else kept += c.line;
+    }
+    for (unsigned parts : {1u, 3u}) {
+        const queue_file::RestoredQueue read = queue_file::restore_queue_file(text, 308, parts);
+        std::vector<std::string> got;
+        for (const vadodo::QueueRow& r : read.rows) got.push_back(r.path);
+        EXPECT_EQ(got, want) << parts;
+        EXPECT_EQ(read.unusable, kept) << parts;
+        EXPECT_EQ(read.unusableCount, 1) << parts;
+        ASSERT_EQ(read.counts.size(), want.size()) << parts;
+        EXPECT_EQ(read.counts[0], "3 tracks \xC2\xB7 0 plug-ins") << parts;
+    }
+}
+
+// The collisions a whole file's rows were worked out with beforehand (beside their counts)
+// are the queue's own while its naming settings are those they were worked out with: read
+// without another walk. Worked out under other settings they are walked again, and either way
+// they follow a later change of the settings; the rows and the kept counts are the file's.
+TEST(QueueRestore, CollisionsWorkedOutBeforehandHoldWhileTheNamingDoes) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string path = "/s/" + std::to_string(i % 39000) + "/Song.ptx";  // some queued twice
+        const char* verdict = i % 7 == 0 ? "\t0\t\t0\t0\t\t0\n" : i % 7 == 1 ? "\t3\tLook\t1\t2\t1 track\t308\n" : nullptr;
+        text += path + (i % 3 ? "\t1" : "\t0") + (i % 5 ? "\t" : "\tSame") + "\t\t\t" +
+                (verdict ? std::string(verdict) : "\t2\t\t1\t2\t" + std::to_string(i) + " tracks\t308\n");
+    }
+    vadodo::QueueSettings own;
+    vadodo::QueueSettings suffixed = own;
+    suffixed.suffix = "-old";
+    vadodo::QueueSettings one_folder = own;
+    one_folder.dest_mode = 2;
+    one_folder.dest_path = "/out";
+    const struct Case {
+        const char* what;
+        vadodo::QueueSettings ahead;
+        int walks;
+    } cases[] = {
+        {"the queue's own naming", own, 0},
+        {"another suffix", suffixed, 1},
+        {"one folder for all", one_folder, 1},
+    };
+    // The plain restore takes the file row by row (the journal names a row it does not hold),
+    // each row's counts kept on their own.
+    StandAloneQueue plain_s;
+    ReportCache plain_reports;
+    std::multiset<std::string> none{"/s/none.ptx\x1f\x1f"};
+    std::vector<int> plain_stale;
+    plain_s.queue->setSettings(own);
+    const SessionQueue::Restored plain_got =
+        plain_s.queue->restore(text, 308, plain_reports, none, [&](int row) { plain_stale.push_back(row); });
+    const std::vector<vadodo::QueueRow>& plain = plain_s.queue->doc().rows;
+    // Every stamped session is missing: each is told stale.
+    ASSERT_TRUE(vantrel_test::wait_until([&] { return plain_stale.size() == std::size_t(plain_got.kept); }));
+    for (const Case& c : cases) {
+        StandAloneQueue s;
+        SessionQueue& q = *s.queue;
+        q.setSettings(own);
+        ReportCache reports;
+        std::multiset<std::string> gone;
+        std::vector<int> stale;
+        queue_file::RestoredQueue read = queue_file::restore_queue_file(text, 308, 4);
+        SessionQueue::Ahead ahead = SessionQueue::workAhead(read, c.ahead);
+        const SessionQueue::Restored got =
+            q.restore(std::move(read), 308, reports, gone, [&](int row) { stale.push_back(row); }, &ahead);
+        ASSERT_EQ(q.doc().rows.size(), plain.size()) << c.what;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(queue_file::queue_line(q.doc().rows[i], "", 308), queue_file::queue_line(plain[i], "", 308))
+                << c.what << " " << i;
+            ASSERT_EQ(q.doc().rows[i].serial, plain[i].serial) << c.what << " " << i;
+            ASSERT_EQ(reports.counts(q.doc().rows[i].path), plain_reports.counts(plain[i].path)) << c.what << " " << i;
+        }
+        EXPECT_EQ(got.made, plain_got.made) << c.what;
+        EXPECT_EQ(got.kept, plain_got.kept) << c.what;
+        EXPECT_EQ(got.toCheck, plain_got.toCheck) << c.what;
+        EXPECT_EQ(got.sessions, plain_got.sessions) << c.what;
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return stale.size() == plain_stale.size(); })) << c.what;
+        std::sort(stale.begin(), stale.end());
+        std::vector<int> sorted_plain = plain_stale;
+        std::sort(sorted_plain.begin(), sorted_plain.end());
+        EXPECT_EQ(stale, sorted_plain) << c.what;
+        const int walks = q.collisionWalksForTest();
+        EXPECT_GT(q.collisionCount(), 0) << c.what;
+        expect_fresh(q, c.what);
+        EXPECT_EQ(q.collisionWalksForTest() - walks, c.walks) << c.what;
+        vadodo::QueueSettings later = q.queue().settings;
+        later.dest_mode = 2;
+        later.dest_path = "/later";
+        q.setSettings(later);
+        expect_fresh(q, c.what);
+    }
 }
 
 // A long queue.tsv read back into an empty queue (its rows taken in parts at once) gives the

@@ -206,6 +206,29 @@ TEST(SingleFiles, CappedReadRefusesWhatIsNotAPlainFile) {
     EXPECT_FALSE(read_text_file(t.file("fifo"), out));
 }
 
+// A large file is read in parts at once: whatever its size against the parts, it comes whole
+// and in order, the cap still counts every byte, and a file read twice into one string leaves
+// nothing of the first read behind.
+TEST(SingleFiles, CappedReadOfALargeFileComesWhole) {
+    TempDir t;
+    const std::size_t mib = 1048576;
+    for (const std::size_t size : {4 * mib - 1, 4 * mib, 4 * mib + 1, 16 * mib + 7, 23 * mib + 12345}) {
+        const std::string bytes = pattern(size - 4) + std::string("\0end", 4);
+        ASSERT_TRUE(write_text_file(t.file("big.bin"), bytes));
+        std::string out = "old";
+        ASSERT_TRUE(read_file_capped(t.file("big.bin"), out, size).ok()) << size;
+        EXPECT_TRUE(out == bytes) << size;
+        const ReadResult over = read_file_capped(t.file("big.bin"), out, size - 1);
+        EXPECT_EQ(int(over.status), int(ReadStatus::too_big)) << size;
+        EXPECT_EQ(out, "") << size;
+    }
+    const std::string small = pattern(1000);
+    ASSERT_TRUE(write_text_file(t.file("big.bin"), small));
+    std::string out = pattern(5 * mib);
+    ASSERT_TRUE(read_file_capped(t.file("big.bin"), out, mib).ok());
+    EXPECT_TRUE(out == small);
+}
+
 // A file read in blocks comes whole and in order, no block larger than 1 MiB, and a link at the
 // name is refused when asked.
 TEST(SingleFiles, BlockReadHandsTheFileOnInPieces) {
