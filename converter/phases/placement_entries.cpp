@@ -58,12 +58,15 @@ struct EntriesByKey {
     }
 };
 
-EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
+// Fills `by` (emptied first; the room its lists had is kept) for the n entries of `q`.
+void entries_by_key(const PlaylistPlacements& q, size_t n, EntriesByKey& by) {
     // The entries (group entries left out) sorted by key and, within a key, by entry: each
     // key's run then holds its entries in entry order, and every entry's key is known without a
     // search.
-    EntriesByKey by;
     by.records = &q;
+    by.one_entry_per_key = false;
+    by.keys.clear();
+    by.first.clear();
     // Most playlists list their entries in key order, each key once: the keys are then already
     // sorted and unique, each key holds the one entry that gave it, and nothing is sorted.
     const auto key_of_entry = [&q](size_t j) { return PlacementKey{q.region_index[j], q.raw_position[j]}; };
@@ -88,7 +91,7 @@ EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
             by.first.push_back(k++);
         }
         by.first.push_back(k);
-        return by;
+        return;
     }
     by.key_of.assign(n, kNoKey);
     by.entries.assign(n, 0);
@@ -118,7 +121,6 @@ EntriesByKey entries_by_key(const PlaylistPlacements& q, size_t n) {
     }
     if (m != 0) by.first.push_back(static_cast<uint32_t>(m));
     if (by.first.empty()) by.first.push_back(0);
-    return by;
 }
 
 // What the entries of each key say, and the clip entries left per region, one slot per region
@@ -152,10 +154,13 @@ struct KeyFacts {
     }
 };
 
-KeyFacts key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by,
-                   size_t fade_count, RunStats& stats) {
+// Fills `f` (emptied first; the room its lists had is kept).
+void key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by, size_t fade_count,
+               RunStats& stats, KeyFacts& f) {
     const size_t k_count = by.key_count();
-    KeyFacts f;
+    f.any_counted = false;
+    f.regions.clear();
+    f.region_left.clear();
     f.facts.assign(k_count, 0);
     f.counts.assign(k_count, 0);
     f.colours.assign(k_count, 0);
@@ -190,7 +195,6 @@ KeyFacts key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by
             ++stats.colored_placements;
         }
     }
-    return f;
 }
 
 // Per clip: a fade clip, matched to an entry, and its own key (kNoKey when none).
@@ -231,15 +235,15 @@ bool nearest_key_with_entries(const EntriesByKey& by, const KeyFacts& f, const P
     return have;
 }
 
-// Item 4: fade clips, and the clips that match an entry.
-ClipMatches match_clips(const PlaylistPlacements& q, const EntriesByKey& by, KeyFacts& f,
-                        const std::vector<ClipItem>& clips, bool keep_fade_clips,
-                        size_t fade_count) {
-    ClipMatches m;
+// Item 4: fade clips, and the clips that match an entry, into `m` (filled afresh; `seen` is
+// its scratch list).
+void match_clips(const PlaylistPlacements& q, const EntriesByKey& by, KeyFacts& f,
+                 const std::vector<ClipItem>& clips, bool keep_fade_clips, size_t fade_count,
+                 ClipMatches& m, std::vector<uint32_t>& seen) {
     m.fade_clip.assign(clips.size(), 0);
     m.matched.assign(clips.size(), 0);
     m.clip_index.assign(clips.size(), kNoKey);
-    std::vector<uint32_t> seen(by.key_count(), 0);
+    seen.assign(by.key_count(), 0);
     // Clips mostly come in the order of their keys: the key after the previous clip's is tried
     // before the search.
     size_t next = 0;
@@ -266,7 +270,6 @@ ClipMatches match_clips(const PlaylistPlacements& q, const EntriesByKey& by, Key
             }
         }
     }
-    return m;
 }
 
 // The facts of key `k` on a surviving clip, and the first entry of the key not taken yet that
@@ -293,12 +296,14 @@ void bind_entry_facts(const ClipsWork& work, const PlaylistPlacements& q, size_t
 }
 
 // Item 5: the survivors with their entry facts, moved up over the clips left out. The list is
-// cut to the survivors whenever there is one; with none it stays as it was.
+// cut to the survivors whenever there is one; with none it stays as it was. `next_entry` is
+// scratch.
 void keep_survivors(const ClipsWork& work, const PlaylistPlacements& q, size_t n,
                     const EntriesByKey& by, KeyFacts& f, const ClipMatches& m,
-                    std::vector<ClipItem>& clips, RunStats& stats) {
+                    std::vector<ClipItem>& clips, RunStats& stats,
+                    std::vector<uint32_t>& next_entry) {
     size_t kept = 0;
-    std::vector<uint32_t> next_entry(by.first.begin(), by.first.end() - 1);
+    next_entry.assign(by.first.begin(), by.first.end() - 1);
     int deleted = 0;
     for (size_t i = 0; i < clips.size(); ++i) {
         if (m.fade_clip[i]) {
@@ -373,19 +378,24 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
 void apply_entry_facts(RunStats& stats, const ClipsWork& work, SessionModel& model,
                        bool keep_fade_clips) {
     const size_t fade_count = work.fades.size();
+    // The lists of one track's work, filled afresh for each track: the room they grew to
+    // carries over, so a track costs no allocations once a larger one has been done.
+    EntriesByKey by;
+    KeyFacts facts;
+    ClipMatches matches;
+    std::vector<uint32_t> seen, next_entry;
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
         const size_t n = entry_count(*q);
         if (n == 0) continue;
-        EntriesByKey by = entries_by_key(*q, n);
-        KeyFacts facts = key_facts(*q, n, by, fade_count, stats);
+        entries_by_key(*q, n, by);
+        key_facts(*q, n, by, fade_count, stats, facts);
         if (!facts.any_counted) continue;
-        std::vector<uint32_t>().swap(by.key_of);  // the facts were its last reader
         auto found = model.clips_by_track.find(model.track_order[t]);
         if (found == model.clips_by_track.end()) continue;
         std::vector<ClipItem>& clips = found->second;
-        const ClipMatches matches = match_clips(*q, by, facts, clips, keep_fade_clips, fade_count);
-        keep_survivors(work, *q, n, by, facts, matches, clips, stats);
+        match_clips(*q, by, facts, clips, keep_fade_clips, fade_count, matches, seen);
+        keep_survivors(work, *q, n, by, facts, matches, clips, stats, next_entry);
     }
 }

@@ -80,6 +80,7 @@ struct ItemSources {
         std::string block;
     };
     std::array<Slot, 64> slots;
+    ItemColourLine colour_line;
 
     const Slot& of(Run& run, const SharedText& name) {
         const uint64_t mixed = tail_hash(name);
@@ -145,7 +146,8 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     char* at = put(head, "    <ITEM\n      POSITION ");
     at = put_fixed(at, clip.start, 10);
     at = put(at, "\n      SNAPOFFS ");
-    at = put_general_whole(at, snap, 10);
+    // Most items have no sync point: a snap offset of +0, written "0".
+    at = snap == 0.0 ? put(at, "0") : put_general_whole(at, snap, 10);
     at = put(at, "\n      LENGTH ");
     at = put_fixed(at, clip.length, 10);
     *at++ = '\n';
@@ -159,7 +161,7 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     at = put(at, "      SOFFS ");
     at = put_fixed(at, clip.offset, 10);
     *at++ = '\n';
-    at = put_audio_item_colour(run, at, clip, lane, colours);
+    at = put_audio_item_colour(run, at, clip, lane, colours, sources.colour_line);
 
     if (lane_count > 0) {
         at = put(at, "      YPOS ");

@@ -1,6 +1,7 @@
 #include "writer/item_colour.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "model/clip_item.h"
 #include "model/run.h"
@@ -163,6 +164,12 @@ uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemC
 
 char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
                             const ItemColourTrack* track) {
+    ItemColourLine last;
+    return put_audio_item_colour(run, at, clip, lane, track, last);
+}
+
+char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
+                            const ItemColourTrack* track, ItemColourLine& last) {
     const bool dump = track && track->dump_clip_colours >= 0 ? track->dump_clip_colours == 1
                                                              : environment_has("PTX_DUMP_CLIPCOL");
     if (dump)
@@ -174,7 +181,12 @@ char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
         ++run.stats.clip_colors_suppressed;
         return at;
     }
-    return put_item_color_line(at, word);
+    if (last.size == 0 || last.word != word) {
+        last.word = word;
+        last.size = static_cast<uint8_t>(put_item_color_line(last.text, word) - last.text);
+    }
+    std::memcpy(at, last.text, last.size);
+    return at + last.size;
 }
 
 void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip, int lane,

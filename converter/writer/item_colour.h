@@ -53,3 +53,15 @@ void append_audio_item_colour(Run& run, std::string& text, const ClipItem& clip,
 // gets no line).
 char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
                             const ItemColourTrack* track);
+
+// The last COLOR line written, kept by whoever writes many items: the items of a track mostly
+// share a colour, and the line of a word is the same each time.
+struct ItemColourLine {
+    uint32_t word = 0;
+    uint8_t size = 0;  // 0: none kept yet
+    char text[32];
+};
+// As above, with the line taken from `last` when it holds the same colour word (and kept there
+// when it does not).
+char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
+                            const ItemColourTrack* track, ItemColourLine& last);
