@@ -319,6 +319,12 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         out.clear();
         return ReadEnd::TooBig;
     };
+    const auto failed = [&] {
+        reason = std::strerror(errno);
+        ::close(fd);
+        out.clear();
+        return ReadEnd::Failed;
+    };
     // The bytes go straight into the result, whose room (a long queue's file is tens of MB) takes
     // large pages where the system has them: each small page would be a fault of its own.
     // The size may still grow while reading.
@@ -334,10 +340,7 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
             const ssize_t probe = ::pread(fd, &more, 1, static_cast<off_t>(have));
             if (probe < 0) {
                 if (errno == EINTR) continue;
-                reason = std::strerror(errno);
-                ::close(fd);
-                out.clear();
-                return ReadEnd::Failed;
+                return failed();
             }
             if (probe == 0) break;
             // It grew: room for more, up to one byte past the limit.
@@ -352,10 +355,7 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         const ssize_t n = ::pread(fd, out.data() + have, out.size() - have, static_cast<off_t>(have));
         if (n < 0) {
             if (errno == EINTR) continue;
-            reason = std::strerror(errno);
-            ::close(fd);
-            out.clear();
-            return ReadEnd::Failed;
+            return failed();
         }
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
