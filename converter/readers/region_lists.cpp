@@ -204,9 +204,9 @@ private:
 
     // The placement of the track `track` playing `region`, put at the end of the list.
     TrackRegionRecord& add_audio_placement(const TrackRegionRecord& track, const RegionRecord& region) {
-        // Copied straight into its place: nothing is made only to be written over.
-        return out_.audio_placements.emplace_back(track.track_name, track.track_index,
-                                                  track.playlist, region);
+        // Made whole from its parts, not made empty and then written over.
+        return out_.audio_placements.emplace_back(
+            TrackRegionRecord{track.track_name, track.track_index, track.playlist, region});
     }
 
     // Step 3: audio track names give one placeholder per channel index. The placeholders are
