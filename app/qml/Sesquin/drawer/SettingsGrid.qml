@@ -296,7 +296,9 @@ GridLayout {
             ChoiceLabel { text: "Pro Tools theme"; changed: false }
             Row {
                 id: ptChoices
-                readonly property real pad: ChoiceRow.fitPad(children, grid.colW, Theme.s1, Theme.s3)
+                // Its labels are the longest of any row of choices: at the columns' least
+                // width they keep inside the column only with 2 px each side.
+                readonly property real pad: ChoiceRow.fitPad(children, grid.colW, 2, Theme.s3)
                 Repeater {
                     model: [{ name: "Version default", value: 0 }, { name: "Dark mode", value: 2 },
                             { name: "Light mode", value: 1 }]

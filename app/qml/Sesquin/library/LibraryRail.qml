@@ -225,8 +225,8 @@ Rectangle {
             color: rail.needFolder && !fieldRow.editing ? Theme.accent : Theme.textFaint
             font.family: Theme.uiFont
             font.pixelSize: 11
-            elide: Text.ElideRight
-            wrapMode: Text.NoWrap
+            // The prompt is longer than the rail's least width: it wraps, never cut.
+            wrapMode: Text.WordWrap
         }
         // The filter row and the hint lines stand once a scan has completed (hidden, they take
         // no room and no spacing).

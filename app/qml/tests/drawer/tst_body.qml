@@ -65,6 +65,53 @@ TestCase {
     }
 
     // Three over two: the last two columns start a second row under the first two.
+    // Every row of choices (the three-way settings and the Pro Tools theme) at the column
+    // widths the body gives, from the least to the widest: each choice's outline ends inside
+    // its column, none overlaps the next, and each label is drawn whole inside its outline.
+    function test_choice_rows_keep_within_their_columns_data() {
+        return [
+            { tag: "five at 220", body: 1148 },
+            { tag: "five at 226", body: 1178 },
+            { tag: "five at 233", body: 1213 },
+            { tag: "five at 240", body: 1248 },
+            { tag: "five at 250", body: 1298 },
+            { tag: "three at 220", body: 684 },
+        ]
+    }
+    function test_choice_rows_keep_within_their_columns(data) {
+        var d = makeDrawer({ width: data.body + 2 * Theme.s4 })
+        var cols = ["outputColumn", "contentColumn", "midiColumn", "pluginColumn", "colorColumn"]
+        var found = 0
+        for (var c of cols) {
+            var col = findChild(d.grid, c)
+            waitForItemPolished(col, 10000)
+            var work = [col], choices = []
+            while (work.length) {
+                var it = work.shift()
+                if (it.value !== undefined && it.picked !== undefined && it.labelWidth !== undefined)
+                    choices.push(it)
+                for (var i = 0; i < it.children.length; ++i)
+                    work.push(it.children[i])
+            }
+            var right = col.mapToItem(d.grid, col.width, 0).x
+            var last = -1e9
+            for (var k = 0; k < choices.length; ++k) {
+                var ch = choices[k]
+                var l = ch.mapToItem(d.grid, 0, 0).x, r = l + ch.width
+                var name = c + " \u201c" + ch.label + "\u201d [" + l + ", " + r + "]"
+                verify(r <= right + 0.5, name + " ends inside the column, which ends at " + right)
+                if (k > 0 && choices[k - 1].parent === ch.parent)
+                    verify(l >= last - 0.5, name + " after the choice before it")
+                last = r
+                var cap = ch.children[0]
+                verify(cap.x >= 0 && cap.x + cap.width <= ch.width + 0.5,
+                       name + ": its label, " + cap.width + " px, drawn inside its outline")
+                ++found
+            }
+        }
+        compare(found, 3 * 3, "the two three-way settings and the Pro Tools theme")
+    }
+
     function test_three_over_two() {
         var d = makeDrawer({ width: 1000 })
         compare(d.grid.columns, 3)

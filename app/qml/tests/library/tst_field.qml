@@ -211,6 +211,40 @@ TestCase {
         verify(!ring.visible)
     }
 
+    // The prompt and the resting note at the rail's widths, its least to its widest: each is
+    // read whole (wrapped, never cut), inside the rail's margins and above the list.
+    function test_7b_the_note_is_whole_at_every_rail_width_data() {
+        return [
+            { tag: "least", width: 240 },
+            { tag: "first", width: 250 },
+            { tag: "wider", width: 320 },
+            { tag: "widest", width: 520 },
+        ]
+    }
+    function test_7b_the_note_is_whole_at_every_rail_width(data) {
+        backend.clearLibrary()
+        win.width = data.width
+        tryCompare(rail, "width", data.width)
+        var note = findChild(rail, "scanNote")
+        var below = rail.list
+        for (var ask = 0; ask < 2; ++ask) {
+            if (ask === 1)
+                rail.askForFolder()
+            waitForItemPolished(note.parent, 10000)
+            var p = note.mapToItem(rail, 0, 0)
+            var words = "\u201c" + note.text + "\u201d at " + data.width
+            compare(note.truncated, false, words + " is not cut")
+            verify(note.contentWidth <= note.width + 0.5, words + " drawn inside its width")
+            verify(p.x >= Theme.s4 - 0.5 && p.x + note.width <= rail.width - Theme.s4 + 0.5,
+                   words + " inside the rail's margins")
+            verify(note.height >= note.contentHeight - 0.5, words + " has the height of its lines")
+            verify(below.mapToItem(rail, 0, 0).y >= p.y + note.height - 0.5, words + " above the list")
+        }
+        rail.releaseFolderAsk()
+        win.width = 250
+        tryCompare(rail, "width", 250)
+    }
+
     function test_8_a_root_ends_the_prompt_at_once() {
         backend.clearLibrary()
         Theme.motion = 0

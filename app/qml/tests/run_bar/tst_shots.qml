@@ -5,7 +5,9 @@ import "mock"
 
 // Pictures of the run bar at the window's least width (and once at the first window size), in both looks, from a stand-in backend
 // held in each state: idle, each reason Convert is grey, a run mid-sweep, paused, copying
-// media, and Done. Saved as run-bar-<state>-<look>.png when shotsDir is set.
+// media, and Done; the long duplicates line also at the least bar the window leaves (the rail
+// at its widest) and at the bar of a 1480 px window. Saved as run-bar-<state>-<look>.png when
+// shotsDir is set, with the text size added at another than 100 % (run-bar-<state>-<look>-150.png).
 TestCase {
     id: testCase
     name: "RunBarShots"
@@ -36,6 +38,10 @@ TestCase {
         Theme.queueFilter = ""
         Theme.mode = "dark"
     }
+    // "-150" at the 150 % text size (QT_SCALE_FACTOR), nothing at 100 %.
+    readonly property real textScale: Qt.application.screens[0].devicePixelRatio
+    readonly property string sizeTag: textScale === 1 ? "" : "-" + Math.round(textScale * 100)
+
     function open(wide) {
         var w = wide === undefined ? 1034 : wide
         win = winComp.createObject(testCase)
@@ -53,9 +59,20 @@ TestCase {
             wait(400)
             if (ready)
                 ready()
-            var img = grabImage(win.contentItem)
-            if (shotsDir !== "")
-                img.save(shotsDir + "/run-bar-" + state + "-" + (look === 0 ? "dark" : "light") + ".png")
+            var file = shotsDir + "/run-bar-" + state + "-" + (look === 0 ? "dark" : "light") + sizeTag + ".png"
+            if (textScale === 1) {
+                var img = grabImage(win.contentItem)
+                if (shotsDir !== "")
+                    img.save(file)
+            } else if (shotsDir !== "") {
+                // The test's grab keeps the item's logical size out of the window's larger
+                // picture at another scale: the item draws itself whole, at the screen's scale.
+                var saved = false
+                var c = win.contentItem
+                c.grabToImage(function(result) { saved = result.saveToFile(file) },
+                              Qt.size(Math.round(c.width * textScale), Math.round(c.height * textScale)))
+                tryVerify(function() { return saved }, 10000, file)
+            }
         }
         Theme.mode = "dark"
     }
@@ -67,6 +84,22 @@ TestCase {
         mock.collisionRowCount = 4
         open()
         shoot("duplicates")
+    }
+    // The least bar: as wide as the bar needs beside the rail dragged to its widest.
+    function test_reason_duplicates_least() {
+        mock.collisionCount = 2
+        mock.collisionRowCount = 4
+        open()
+        win.bar.width = win.bar.neededWidth
+        win.width = win.bar.width
+        wait(400)
+        shoot("duplicates-least")
+    }
+    function test_reason_duplicates_1480() {
+        mock.collisionCount = 2
+        mock.collisionRowCount = 4
+        open(1480 - 246)
+        shoot("duplicates-1480")
     }
     function test_reason_no_folder() {
         mock.destPath = ""

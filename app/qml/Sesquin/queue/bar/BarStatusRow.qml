@@ -4,7 +4,9 @@ import Sesquin
 
 // The settings layer's top line, right-aligned above Convert: how many conversion settings are
 // off their defaults (with "· reset"), then why Convert is grey. Both fade in place and keep
-// saying their last true words while they fade out.
+// saying their last true words while they fade out. The line is as wide as the settings layer
+// leaves it beside "Projects go"; where the two do not fit it, the reason is cut first (its
+// tooltip then says all of it), then the count; "· reset" always stays whole.
 Item {
     id: row
     property Item runBar: null
@@ -45,6 +47,37 @@ Item {
     readonly property alias reasonText: reasonText
     readonly property alias reasonArea: reasonArea
     readonly property alias reasonDot: reasonDot
+    // What the reason's tooltip says: its whole sentence where the line shows less of it.
+    readonly property string reasonTip: reasonText.truncated || heldBrief !== heldTip ? heldTip : ""
+
+    // ---- Fitting the line -----------------------------------------------------------------
+    // The texts' natural widths in whole pixels, measured apart from the drawn (perhaps cut)
+    // texts, and what each part takes besides its text: the dots and the spacing.
+    readonly property real countNatural: Math.ceil(countMetrics.advanceWidth)
+    readonly property real reasonNatural: Math.ceil(reasonMetrics.advanceWidth)
+    readonly property bool changedOn: changedContent.opacity > 0
+    readonly property bool reasonOn: blockedRow.visible
+    readonly property real textRoom: width
+        - (changedOn ? 6 + 2 * Theme.s1 + resetLink.implicitWidth : 0)
+        - (reasonOn ? 6 + Theme.s1 : 0)
+        - (changedOn && reasonOn ? Theme.s4 : 0)
+    // The reason keeps at least its first words; the count gives way only past that.
+    readonly property real reasonLeast: Math.min(reasonNatural, 120)
+    readonly property real reasonWidth: Math.min(reasonNatural,
+        Math.max(reasonLeast, textRoom - (changedOn ? countNatural : 0)))
+    readonly property real countWidth: Math.min(countNatural,
+        Math.max(0, textRoom - (reasonOn ? reasonWidth : 0)))
+
+    TextMetrics {
+        id: countMetrics
+        font: countLabel.font
+        text: row.countText
+    }
+    TextMetrics {
+        id: reasonMetrics
+        font: reasonText.font
+        text: row.heldBrief
+    }
 
     Component.onCompleted: {
         if (live > 0)
@@ -57,12 +90,14 @@ Item {
     Item {
         id: changedSlot
         objectName: "changedSlot"
-        width: 200
         height: 16
         anchors.verticalCenter: parent.verticalCenter
         // The room the reason takes to the slot's right; only this slides, not a resize.
         property real reasonRoom: blockedRow.visible ? blockedRow.width + Theme.s4 : 0
         Behavior on reasonRoom { NumberAnimation { duration: Theme.fast; easing.type: Easing.OutCubic } }
+        // 200 px where the line has them, never past the line's left end nor narrower than
+        // the count (which is fitted to the line).
+        width: Math.max(changedContent.width, Math.min(200, row.width - reasonRoom))
         x: row.width - width - reasonRoom
 
         Row {
@@ -81,7 +116,9 @@ Item {
                 id: countLabel
                 objectName: "changedCount"
                 anchors.verticalCenter: parent.verticalCenter
+                width: row.countWidth
                 text: row.countText
+                elide: Text.ElideRight
                 color: Theme.text
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.fontSizeSmall
@@ -143,7 +180,9 @@ Item {
             id: reasonText
             objectName: "reasonText"
             anchors.verticalCenter: parent.verticalCenter
+            width: row.reasonWidth
             text: row.heldBrief
+            elide: Text.ElideRight
             color: row.heldCollision
                    ? (reasonArea.containsMouse && row.walkOn ? Qt.lighter(Theme.danger, 1.25) : Theme.danger)
                    : Theme.attention
@@ -161,9 +200,9 @@ Item {
                 hoverEnabled: true
                 cursorShape: row.walkOn ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: if (row.walkOn) row.runBar.collisionWalkRequested()
-                ToolTip.visible: containsMouse && row.heldBrief !== row.heldTip && Theme.popupsOpen === 0
+                ToolTip.visible: containsMouse && row.reasonTip !== "" && Theme.popupsOpen === 0
                 ToolTip.delay: 800
-                ToolTip.text: row.heldTip
+                ToolTip.text: row.reasonTip
             }
         }
     }
