@@ -13,8 +13,8 @@
 # drawer (the settings drawer closed, open wide, open at 1280 x 680 scrolled sideways, a flash
 # frame and during a run, both looks),
 # run-bar (the run bar at the window's least width: idle with the three chips, each reason
-# Convert is grey, a run mid-sweep, paused, copying media and Done; and the bar of the first
-# window size, both looks),
+# Convert is grey, the duplicates warning also at the least width and at 1480, a run mid-sweep,
+# paused, copying media and Done; and the bar of the first window size, both looks),
 # report-windows (the feedback form composing, failed and sent, the problem report sending,
 # unfolded, failed and sent, the Desktop road, the crash offer and the delete confirmation
 # asking and with trouble, both looks).
@@ -109,7 +109,7 @@ drawer() {
 run_bar() {
   local missing=0
   shoot vantrel_qml_run_bar_test app/qml/tests/run_bar/tst_shots.qml "" 1920x1080
-  for state in idle filter duplicates no-folder nothing wide running paused copying done; do
+  for state in idle filter duplicates duplicates-least duplicates-1480 no-folder nothing wide running paused copying done; do
     for look in dark light; do
       [ -f "$shots/run-bar-$state-$look.png" ] || { echo "ui-shots: no run-bar-$state-$look.png" >&2; missing=1; }
     done
