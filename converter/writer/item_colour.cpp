@@ -213,7 +213,10 @@ char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
         last.word = word;
         last.size = static_cast<uint8_t>(put_item_color_line(last.text, word) - last.text);
     }
-    std::memcpy(at, last.text, last.size);
+    // The whole kept buffer goes over in one fixed copy (`at` has room for 32 characters);
+    // what lies past the line is written over by whatever follows it.
+    static_assert(sizeof last.text == 32, "the room put_audio_item_colour is given");
+    std::memcpy(at, last.text, sizeof last.text);
     return at + last.size;
 }
 

@@ -59,7 +59,7 @@ char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
 struct ItemColourLine {
     uint32_t word = 0;
     uint8_t size = 0;  // 0: none kept yet
-    char text[32];
+    char text[32] = {};
     // The last clip colour index looked up on the light palette and what it gave (the lookup
     // counts nothing and its index is already among the palette indexes used); -2: none.
     int32_t own_index = -2;
