@@ -42,7 +42,8 @@ BlockStorage* new_storage(size_t count) {
 }
 
 void free_storage(BlockStorage* s) {
-    std::destroy_n(s->blocks(), s->count);  // blocks inside hold nothing
+    // The blocks inside hold nothing (their destructor would give up no hold): they are not
+    // gone over one by one.
     const size_t bytes = sizeof(BlockStorage) + s->count * sizeof(SessionBlock);
     s->~BlockStorage();
     free_room(s, bytes);

@@ -1,8 +1,12 @@
 #include "model/clip_item.h"
 
 bool ends_with_dash_digits(const std::string& text) {
-    size_t i = text.size();
-    while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i;
-    if (i == text.size()) return false;  // no digit at the end
-    return i > 0 && text[i - 1] == '-';
+    // Every clip's name is asked: walked back from its end, one test a byte.
+    const char* const first = text.data();
+    const char* p = first + text.size();
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    if (p == first || !digit(p[-1])) return false;  // no digit at the end
+    do --p;
+    while (p != first && digit(p[-1]));
+    return p != first && p[-1] == '-';
 }

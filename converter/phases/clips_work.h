@@ -83,13 +83,14 @@ template <typename Key, typename KeyOf>
 void sort_clips_by(std::vector<ClipItem>& clips, KeyOf key_of) {
     const size_t n = clips.size();
     if (n < 2) return;
+    // Most lists are sorted already: that is seen on the clips themselves, with no list made.
+    bool strictly_sorted = true;
+    for (size_t i = 1; i < n && strictly_sorted; ++i)
+        if (!(key_of(clips[i - 1]) < key_of(clips[i]))) strictly_sorted = false;
+    if (strictly_sorted) return;
     std::vector<std::pair<Key, size_t>> keys;
     keys.reserve(n);
     for (size_t i = 0; i < n; ++i) keys.emplace_back(key_of(clips[i]), i);
-    bool strictly_sorted = true;
-    for (size_t i = 1; i < n && strictly_sorted; ++i)
-        if (!(keys[i - 1].first < keys[i].first)) strictly_sorted = false;
-    if (strictly_sorted) return;
     std::sort(keys.begin(), keys.end(),
               [](const std::pair<Key, size_t>& a, const std::pair<Key, size_t>& b) {
                   return a.first < b.first;

@@ -204,9 +204,10 @@ private:
 
     // The placement of the track `track` playing `region`, put at the end of the list.
     TrackRegionRecord& add_audio_placement(const TrackRegionRecord& track, const RegionRecord& region) {
-        // Made whole from its parts, not made empty and then written over.
-        return out_.audio_placements.emplace_back(
-            TrackRegionRecord{track.track_name, track.track_index, track.playlist, region});
+        // Made whole from its parts in its place: not made empty and then written over, nor
+        // made apart and moved in.
+        return out_.audio_placements.emplace_back(track.track_name, track.track_index,
+                                                  track.playlist, region);
     }
 
     // Step 3: audio track names give one placeholder per channel index. The placeholders are

@@ -72,6 +72,12 @@ struct TrackRegionRecord {
     uint16_t track_index = 0;
     uint8_t playlist = 0;        // 0 from the own decoder; the loader's value in the fallback
     RegionRecord region;         // region.index == kNoRegion: a track without a placement
+
+    TrackRegionRecord() = default;
+    // A placement made whole from its parts, so a list can make it in its place
+    // (emplace_back with these) with every compiler.
+    TrackRegionRecord(const SharedText& name, uint16_t index, uint8_t list, const RegionRecord& placed)
+        : track_name(name), track_index(index), playlist(list), region(placed) {}
 };
 
 struct RegionTrackLists {

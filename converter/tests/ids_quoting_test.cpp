@@ -91,6 +91,23 @@ TEST(RppQuote, EveryPlaceOfANameIsLookedAt) {
             EXPECT_EQ(put_plain_rpp_quote(buffer, name), nullptr) << size << " " << at;
             EXPECT_NE(rpp_quote(name).find("\xEF\xBF\xBD"), std::string::npos) << size << " " << at;
         }
+    // The edges of printable ASCII at any place: a space and a tilde stay plain, the control
+    // character below the space and DEL do not.
+    for (const auto& [c, plain] : {std::pair<char, bool>{' ', true}, {'~', true}, {'!', true},
+                                   {'\x1F', false}, {'\x7F', false}, {'\x80', false}})
+        for (size_t size = 1; size <= 20; ++size)
+            for (size_t at = 0; at < size; ++at) {
+                std::string name(size, 'n');
+                name[at] = c;
+                char buffer[32];
+                char* const end = put_plain_rpp_quote(buffer, name);
+                if (plain) {
+                    ASSERT_NE(end, nullptr) << size << " " << at << " " << int(c);
+                    EXPECT_EQ(std::string(buffer, end), "\"" + name + "\"") << size << " " << at;
+                } else {
+                    EXPECT_EQ(end, nullptr) << size << " " << at << " " << int(c);
+                }
+            }
     char buffer[8];
     EXPECT_EQ(std::string(buffer, put_plain_rpp_quote(buffer, "")), "\"\"");
     EXPECT_EQ(put_plain_rpp_quote(buffer, "abcdef", 5), nullptr);  // longer than the cut

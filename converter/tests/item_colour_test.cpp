@@ -298,6 +298,61 @@ TEST(ItemColour, ItemListWritesWhatEachItemWrites) {
     EXPECT_EQ(each_items, 8000);
 }
 
+// A list's items mostly share their colour index: runs of one index (every rule of the
+// palette, no colour, indexes off it), on the light and the dark palette, written as a list must
+// give each item's own text and move the counts and the index sets as each item alone does.
+TEST(ItemColour, RunsOfOneIndexWriteAndCountWhatEachItemDoes) {
+    std::vector<ClipItem> clips;
+    for (int index = -3; index <= 110; ++index)
+        for (int k = 0; k <= (index + 3) % 3; ++k) clips.push_back(clip_of(index, "Take.wav", clips.size()));
+    for (int index : {25, 4, 25, 4, 0, 0, 50, 50, 25}) clips.push_back(clip_of(index, "Take.wav", clips.size()));
+    struct Seen {
+        std::string text;
+        Counts counts;
+        int lower_rows = 0, dark_measured = 0, dark_derived = 0;
+        std::set<int> used, automatic;
+    };
+    const auto written = [&clips](bool dark, bool as_list) {
+        ::Run run;
+        MixerTables tables;
+        RunFacts facts;
+        facts.dark = dark;
+        apply(run, tables, facts);
+        const ItemColourTrack track = guitar_track(&tables);
+        std::FILE* out = std::tmpfile();
+        if (as_list) {
+            write_audio_items(run, out, clips, 0, 0, &track);
+        } else {
+            for (const ClipItem& clip : clips) write_audio_item(run, out, clip, 0, 0, &track);
+        }
+        Seen seen;
+        seen.text = testsupport::file_text(out);
+        seen.counts = counts_now(run);
+        seen.lower_rows = run.stats.clips_lower_rows;
+        seen.dark_measured = run.stats.dark_measured;
+        seen.dark_derived = run.stats.dark_derived;
+        seen.used = run.stats.palette_indexes_used;
+        seen.automatic = run.stats.auto_color_indexes;
+        return seen;
+    };
+    for (bool dark : {false, true}) {
+        const Seen each = written(dark, false);
+        const Seen listed = written(dark, true);
+        EXPECT_EQ(listed.text, each.text) << dark;
+        EXPECT_EQ(listed.counts, each.counts) << dark;
+        EXPECT_EQ(listed.lower_rows, each.lower_rows) << dark;
+        EXPECT_EQ(listed.dark_measured, each.dark_measured) << dark;
+        EXPECT_EQ(listed.dark_derived, each.dark_derived) << dark;
+        EXPECT_EQ(listed.used, each.used) << dark;
+        EXPECT_EQ(listed.automatic, each.automatic) << dark;
+        // The list holds colours of every kind: coloured, left to REAPER, and none.
+        EXPECT_GT(each.counts.colored, 0) << dark;
+        EXPECT_NE(each.text.find("COLOR"), std::string::npos) << dark;
+        EXPECT_LT(static_cast<size_t>(each.counts.colored + each.counts.auto_color), clips.size()) << dark;
+    }
+    EXPECT_FALSE(written(false, false).automatic.empty());
+}
+
 // A project's lists share what their items' sources were found to be: over many lists of
 // many files (more than the sources' slots, so names share and retake slots), each list a copy
 // gone once written, the text and the counts are what each item written alone gives.

@@ -92,3 +92,34 @@ TEST_F(ItemTakeEnvelope, MelodyneEntryAloneIsFramed) {
     EXPECT_EQ(item_take_fx_text(run, c, "        X\n", 0),
               "      <TAKEFX\n        SHOW 0\n        LASTSEL 0\n        DOCKED 0\n        X\n      >\n");
 }
+
+TEST_F(ItemTakeEnvelope, FadeLinesAsPrintfWritesTheirNumbers) {
+    // Shape, length and curve of a fade that is not drawn, each of them zero of either sign or
+    // not: the line is the one printf gives ("%g", "%.10f"), the text known for no fade too.
+    const double values[][3] = {{0.0, 0.0, 0.0},   {-0.0, 0.0, 0.0},   {0.0, -0.0, 0.0},
+                                {0.0, 0.0, -0.0},  {1.0, 0.0, 0.0},    {0.0, 0.25, 0.0},
+                                {0.0, 0.0, 0.5},   {0.0, 4.9e-324, 0.0}, {2.0, 0.0208333333333, -0.3},
+                                {-0.0, -0.0, -0.0}};
+    const auto line = [](const char* word, double shape, double length, double curve) {
+        char text[256];
+        std::snprintf(text, sizeof text, "      %s %g %.10f 0 %g 0 %g 0\n", word, shape, length,
+                      shape, curve);
+        return std::string(text);
+    };
+    for (const auto& v : values) {
+        ClipItem c;
+        c.length = 2.0;
+        c.fade_in_shape = v[0];
+        c.fade_in_len = v[1];
+        c.fade_in_curve = v[2];
+        c.fade_out_shape = v[2];
+        c.fade_out_len = v[1];
+        c.fade_out_curve = v[0];
+        const std::string lines =
+            written([&](std::FILE* f) { write_item_fade_lines(run.stats, f, c); });
+        EXPECT_NE(lines.find(line("FADEIN", v[0], v[1], v[2])), std::string::npos)
+            << v[0] << " " << v[1] << " " << v[2] << "\n" << lines;
+        EXPECT_NE(lines.find(line("FADEOUT", v[2], v[1], v[0])), std::string::npos)
+            << v[0] << " " << v[1] << " " << v[2] << "\n" << lines;
+    }
+}

@@ -172,4 +172,50 @@ TEST(NumberText, PutFormsWritePrintfTextWithinTheirRoom) {
     EXPECT_EQ(put_text(at), "3.0937500000 -0.000000 2");
 }
 
+// The writer calls put_fixed with its decimals written out (10 for positions, lengths and
+// offsets, 9 for rates, 6 for pitch and lanes), so each of those is made with its scale known:
+// each must give printf's text for every value, as the general call does.
+template <int kDecimals>
+std::string put_known(double v) {
+    char room[kNumberRoom];
+    return std::string(room, put_fixed(room, v, kDecimals));
+}
+
+TEST(NumberText, KnownDecimalsAsPrintfWritesThem) {
+    const double values[] = {
+        // exact ties at the tenth place and next to them, and near ties that are not exact
+        0.00048828125, -0.00048828125, 0.00146484375, 3.00048828125, 0.00000000005,
+        1.00000000005, 0.00000000015, 0.00000000025, 12.34567890125, 2.5e-10, 7.5e-10,
+        std::nextafter(0.00048828125, 0.0), std::nextafter(0.00048828125, 1.0),
+        // negatives, the zeros, tiny and large values, whole numbers
+        -0.0, 0.0, -1e-12, 1e-12, -0.0208333333333, 4.9e-11, 5e-11, 5.1e-11,
+        std::numeric_limits<double>::denorm_min(), 1.0, 9.0, 10.0, 99.0, 100.0, 86400.0,
+        12345678.0, 450359.9627370495, 450359.9627370497, 1e15, 9007199254740993.0, 1e300,
+        -1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (double v : values) {
+        EXPECT_EQ(put_known<10>(v), printed("%.*f", 10, v)) << v;
+        EXPECT_EQ(put_known<9>(v), printed("%.*f", 9, v)) << v;
+        EXPECT_EQ(put_known<6>(v), printed("%.*f", 6, v)) << v;
+    }
+    // Values of a project's size, from samples at the common rates and from any bits.
+    std::mt19937_64 random(2026);
+    const double rates[] = {44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
+    for (int i = 0; i < 150000; ++i) {
+        double v;
+        if (i % 3 == 0) {
+            v = static_cast<double>(random() % (uint64_t{1} << 40)) / rates[i % 5];
+        } else if (i % 3 == 1) {
+            v = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 90));
+        } else {
+            const uint64_t bits = random();
+            std::memcpy(&v, &bits, sizeof v);
+        }
+        if (i % 2) v = -v;
+        ASSERT_EQ(put_known<10>(v), printed("%.*f", 10, v)) << v;
+        ASSERT_EQ(put_known<9>(v), printed("%.*f", 9, v)) << v;
+        ASSERT_EQ(put_known<6>(v), printed("%.*f", 6, v)) << v;
+    }
+}
+
 }  // namespace

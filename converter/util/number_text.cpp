@@ -44,21 +44,7 @@ char* put_chars(char* at, double value, std::chars_format format, int precision,
     return at + (static_cast<size_t>(n) < kRoom ? static_cast<size_t>(n) : kRoom - 1);
 }
 
-// The eight decimal digits of x < 10^8, leading zeros included, as a word whose bytes in memory
-// are their ASCII text: x is split into two halves of four digits, each half into two of two,
-// each of those into two digits, all lanes at once (the first digit in the lowest byte).
-inline uint64_t eight_digits(uint32_t x) {
-    uint64_t v = (x / 10000) | (static_cast<uint64_t>(x % 10000) << 32);
-    const uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;  // lane / 100
-    v = hundreds | ((v - hundreds * 100) << 16);
-    const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;  // lane / 10
-    v = tens | ((v - tens * 10) << 8);
-    v |= 0x3030303030303030ULL;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
-}
+using namespace number_text_detail;
 
 // |value| * 10^d rounded half to even (as printf rounds the exact binary value), for a finite
 // value below 2^52 given by its bits and up to 17 decimals, in integers: the value is m * 2^e
@@ -98,20 +84,6 @@ bool exact_scaled(uint64_t bits, int decimals, unsigned __int128& n) {
     return true;
 }
 
-constexpr char kTwoDigits[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// 10^0 to 10^19: every power of ten a uint64_t holds.
-constexpr uint64_t kPow10[20] = {
-    1ull, 10ull, 100ull, 1000ull,
-    10000ull, 100000ull, 1000000ull, 10000000ull,
-    100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
-    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
-    10000000000000000ull, 100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull,
-};
-
 // The number of decimal digits of x (1 for 0).
 inline int digit_count(uint64_t x) {
     // log10(2^bits) from below, then one step up where x reaches the next power.
@@ -121,68 +93,7 @@ inline int digit_count(uint64_t x) {
     return t + 1 - (y < kPow10[t] ? 1 : 0);
 }
 
-// The `count` (1 to 7) digits of x < 10^count, leading zeros included, as a word whose first
-// `count` bytes in memory are their text and whose other bytes are zero.
-inline uint64_t last_digits(uint32_t x, int count) {
-    const uint64_t v = eight_digits(x);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return v << (8 * (8 - count));
-#else
-    return v >> (8 * (8 - count));
-#endif
-}
-
-// Writes "-"? whole "." part, the part as exactly `decimals` (0 to 17) digits, leading zeros
-// included, at `at`, front to back; returns the end. A first group of fewer than eight
-// decimals is stored as eight bytes, its zeros written over by the groups that follow or left
-// in the room past the end: the room needed is the text and 8 more.
-__attribute__((always_inline)) inline char* put_whole_and_part(char* at, uint64_t whole,
-                                                               uint64_t part, int decimals,
-                                                               bool negative) {
-    if (negative) *at++ = '-';
-    char* p = at + digit_count(whole);
-    at = p;
-    for (; whole >= 100; whole /= 100) {
-        p -= 2;
-        std::memcpy(p, kTwoDigits + 2 * (whole % 100), 2);
-    }
-    if (whole >= 10) {
-        p -= 2;
-        std::memcpy(p, kTwoDigits + 2 * whole, 2);
-    } else {
-        *--p = static_cast<char>('0' + whole);
-    }
-    if (decimals == 0) return at;
-    *at++ = '.';
-    const int groups = decimals / 8;
-    const int left = decimals % 8;
-    static constexpr uint64_t kGroupScale[3] = {1ull, 100000000ull, 10000000000000000ull};
-    uint64_t rest = part % kGroupScale[groups];
-    if (left > 2) {
-        const uint64_t digits = last_digits(static_cast<uint32_t>(part / kGroupScale[groups]), left);
-        std::memcpy(at, &digits, 8);
-        at += left;
-    } else if (left > 0) {
-        // One or two digits from the table: the second of a pair, or both.
-        const uint64_t high = part / kGroupScale[groups];
-        std::memcpy(at, kTwoDigits + 2 * high + (2 - left), 2);
-        at += left;
-    }
-    if (groups == 2) {
-        const uint64_t digits = eight_digits(static_cast<uint32_t>(rest / 100000000));
-        std::memcpy(at, &digits, 8);
-        at += 8;
-        rest %= 100000000;
-    }
-    if (groups >= 1) {
-        const uint64_t digits = eight_digits(static_cast<uint32_t>(rest));
-        std::memcpy(at, &digits, 8);
-        at += 8;
-    }
-    return at;
-}
-
-// put_fixed_exact for the values the doubles cannot settle: |value| * 10^d worked out exactly.
+// put_fixed for the values the doubles cannot settle: |value| * 10^d worked out exactly.
 __attribute__((noinline)) char* put_fixed_exact_slow(char* at, double value, int decimals) {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -201,31 +112,6 @@ __attribute__((noinline)) char* put_fixed_exact_slow(char* at, double value, int
     return put_whole_and_part(at, whole, part, decimals, (bits >> 63) != 0);
 }
 
-// "%.*f" for a finite value below 2^52 and up to 17 decimals, from |value| * 10^d rounded to a
-// whole number, written at `at` (room for 44 characters). Most of a project's numbers
-// (positions, lengths, offsets) take this path, several times cheaper than the general
-// formatter. Returns the end of the text, or null, writing nothing, for any other value.
-__attribute__((always_inline)) inline char* put_fixed_exact(char* at, double value, int decimals) {
-    if (decimals < 0 || decimals > 17) return nullptr;
-    // Most values first, in doubles: the product t = |value| * 10^d (10^d is exact) is the
-    // exact one rounded to nearest, and below 2^52 every k + 1/2 is a double. Rounding keeps
-    // order, so t below k + 1/2 means the exact product is below it too, and t above means
-    // above: only a t of exactly k + 1/2 needs the exact product. NaN fails the first test.
-    static constexpr double kPow10d[18] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-    const double t = std::fabs(value) * kPow10d[decimals];
-    if (t < 0x1p52) {
-        const int64_t k = static_cast<int64_t>(t);
-        const double fraction = t - static_cast<double>(k);  // exact
-        if (fraction != 0.5) {
-            const uint64_t n = static_cast<uint64_t>(k) + (fraction > 0.5 ? 1 : 0);
-            const uint64_t scale = kPow10[decimals];
-            return put_whole_and_part(at, n / scale, n % scale, decimals, std::signbit(value));
-        }
-    }
-    return put_fixed_exact_slow(at, value, decimals);
-}
-
 // True for a whole number "%.<digits>g" writes as plain digits: below 10^digits (and 10^15,
 // where every double is still exact as a long long); -0 keeps its sign through the formatter.
 bool whole_below_power(double value, int digits) {
@@ -238,19 +124,31 @@ bool whole_below_power(double value, int digits) {
 
 }  // namespace
 
-char* put_fixed(char* at, double value, int decimals) {
-    // The project's own decimals (positions and lengths, rates, pitch and lane heights) are
-    // each worked out with their scale known to the compiler.
-    char* end;
-    switch (decimals) {
-        case 10: end = put_fixed_exact(at, value, 10); break;
-        case 9: end = put_fixed_exact(at, value, 9); break;
-        case 6: end = put_fixed_exact(at, value, 6); break;
-        default: end = put_fixed_exact(at, value, decimals); break;
+namespace number_text_detail {
+
+char* put_whole_digits(char* at, uint64_t whole) {
+    char* p = at + digit_count(whole);
+    at = p;
+    for (; whole >= 100; whole /= 100) {
+        p -= 2;
+        std::memcpy(p, kTwoDigits + 2 * (whole % 100), 2);
     }
-    if (end) return end;
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, kTwoDigits + 2 * whole, 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    return at;
+}
+
+char* put_fixed_rest(char* at, double value, int decimals) {
+    if (decimals >= 0 && decimals <= 17)
+        if (char* const end = put_fixed_exact_slow(at, value, decimals)) return end;
     return put_chars(at, value, std::chars_format::fixed, decimals, "%.*f");
 }
+
+}  // namespace number_text_detail
 
 char* put_general(char* at, double value, int digits) {
     return put_chars(at, value, std::chars_format::general, digits, "%.*g");

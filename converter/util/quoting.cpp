@@ -136,7 +136,8 @@ char* put_plain_quoted(char* to, const std::string& text, const AsciiScan& scan)
 
 }  // namespace
 
-char* put_plain_rpp_quote(char* to, const std::string& text, size_t max_bytes) {
+char* quoting_detail::put_plain_rpp_quote_rest(char* to, const std::string& text,
+                                               size_t max_bytes) {
     if (text.size() > max_bytes) return nullptr;
     const AsciiScan scan = scan_ascii(text.data(), text.size());
     return scan.plain ? put_plain_quoted(to, text, scan) : nullptr;

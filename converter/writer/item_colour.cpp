@@ -134,6 +134,27 @@ ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* m
     return facts;
 }
 
+namespace {
+
+// The colour word of palette index `index` looked up as `colour`, counted; `listed`: the index
+// is already among the indexes the run's statistics list.
+uint32_t counted_index_colour(RunStats& stats, int32_t index, const ClipColor& colour, bool listed) {
+    if (colour.rule == 9) {
+        // Pro Tools picks this clip's colour itself; REAPER draws it in the track colour.
+        ++stats.clips_auto_color;
+        if (!listed) stats.auto_color_indexes.insert(index);
+        return 0;
+    }
+    if (colour.rule == 0 || colour.word == 0) return 0;
+    ++stats.clips_colored;
+    if (!listed) stats.palette_indexes_used.insert(index);
+    if (colour.rule == 2) ++stats.clips_lower_rows;
+    if (colour.rule == 3) ++stats.clips_off_grid;
+    return colour.word;
+}
+
+}  // namespace
+
 uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemColourTrack* track) {
     RunStats& stats = run.stats;
     int32_t index = clip.color_index;
@@ -145,18 +166,7 @@ uint32_t audio_item_colour(Run& run, const ClipItem& clip, int lane, const ItemC
     if (index != -2) {
         const ClipColor colour =
             clip_color(index, run.dark_colours, stats.dark_measured, stats.dark_derived);
-        if (colour.rule == 9) {
-            // Pro Tools picks this clip's colour itself; REAPER draws it in the track colour.
-            ++stats.clips_auto_color;
-            stats.auto_color_indexes.insert(index);
-            return 0;
-        }
-        if (colour.rule == 0 || colour.word == 0) return 0;
-        ++stats.clips_colored;
-        stats.palette_indexes_used.insert(index);
-        if (colour.rule == 2) ++stats.clips_lower_rows;
-        if (colour.rule == 3) ++stats.clips_off_grid;
-        return colour.word;
+        return counted_index_colour(stats, index, colour, false);
     }
     if (!track || track->strip_only) return 0;
     return coding_colour(run, clip, *track);
@@ -175,7 +185,25 @@ char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
     if (dump)
         std::fprintf(stderr, "CLIPCOL %d | %s | %s\n", static_cast<int>(clip.color_index),
                      track ? track->name.c_str() : "", clip.name.c_str());
-    const uint32_t word = audio_item_colour(run, clip, lane, track);
+    uint32_t word;
+    if (clip.color_index != -2 && !run.dark_colours) {
+        // The clip's own index on the light palette: a lookup that counts nothing, made once
+        // for the clips of one index in a row.
+        const bool same = clip.color_index == last.own_index;
+        if (!same) {
+            const ClipColor colour = clip_color(clip.color_index, false, run.stats.dark_measured,
+                                                run.stats.dark_derived);
+            last.own_index = clip.color_index;
+            last.own_word = colour.word;
+            last.own_rule = colour.rule;
+        }
+        ClipColor colour;
+        colour.word = last.own_word;
+        colour.rule = last.own_rule;
+        word = counted_index_colour(run.stats, clip.color_index, colour, same);
+    } else {
+        word = audio_item_colour(run, clip, lane, track);
+    }
     if (word == 0) return at;
     if (run.settings.no_clip_colors) {
         ++run.stats.clip_colors_suppressed;
@@ -185,7 +213,10 @@ char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
         last.word = word;
         last.size = static_cast<uint8_t>(put_item_color_line(last.text, word) - last.text);
     }
-    std::memcpy(at, last.text, last.size);
+    // The whole kept buffer goes over in one fixed copy (`at` has room for 32 characters);
+    // what lies past the line is written over by whatever follows it.
+    static_assert(sizeof last.text == 32, "the room put_audio_item_colour is given");
+    std::memcpy(at, last.text, sizeof last.text);
     return at + last.size;
 }
 

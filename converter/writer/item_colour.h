@@ -59,9 +59,15 @@ char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
 struct ItemColourLine {
     uint32_t word = 0;
     uint8_t size = 0;  // 0: none kept yet
-    char text[32];
+    char text[32] = {};
+    // The last clip colour index looked up on the light palette and what it gave (the lookup
+    // counts nothing and its index is already among the palette indexes used); -2: none.
+    int32_t own_index = -2;
+    uint32_t own_word = 0;
+    int32_t own_rule = 0;
 };
 // As above, with the line taken from `last` when it holds the same colour word (and kept there
-// when it does not).
+// when it does not), and a clip's own colour index looked up once for a run of clips of that
+// index on the light palette.
 char* put_audio_item_colour(Run& run, char* at, const ClipItem& clip, int lane,
                             const ItemColourTrack* track, ItemColourLine& last);

@@ -92,6 +92,23 @@ ItemFades write_item_fade_lines(RunStats& stats, std::FILE* out, const ClipItem&
 
 char* put_item_fade_lines(RunStats& stats, char* at, const ClipItem& clip, ItemFades& fades) {
     fades = ItemFades{};
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    // Most items have no fade at all: no fade marked exact, every number +0 (no bit set; -0
+    // has its sign bit). Their lines are one known text.
+    if (clip.fade_in_exact == 0 && clip.fade_out_exact == 0 &&
+        (bits(clip.fade_in_shape) | bits(clip.fade_in_len) | bits(clip.fade_in_curve) |
+         bits(clip.fade_out_shape) | bits(clip.fade_out_len) | bits(clip.fade_out_curve)) == 0) {
+        static constexpr char kNoFades[] =
+            "      LOOP 0\n      ALLTAKES 0\n"
+            "      FADEIN 0 0.0000000000 0 0 0 0 0\n"
+            "      FADEOUT 0 0.0000000000 0 0 0 0 0\n";
+        std::memcpy(at, kNoFades, sizeof kNoFades - 1);
+        return at + (sizeof kNoFades - 1);
+    }
     fades.in_drawn = side_drawn(clip.fade_in_exact, clip.fade_in_len, clip.fade_in_exact_len, clip.length);
     fades.out_drawn =
         side_drawn(clip.fade_out_exact, clip.fade_out_len, clip.fade_out_exact_len, clip.length);
@@ -112,8 +129,8 @@ char* put_item_fade_lines(RunStats& stats, char* at, const ClipItem& clip, ItemF
     const auto fade_line = [&](const char* word, size_t word_size, double shape, double length,
                                double curve) {
         put(word, word_size);
-        const auto plus_zero = [](double v) { return v == 0.0 && !std::signbit(v); };
-        if (plus_zero(shape) && plus_zero(length) && plus_zero(curve)) {
+        // All three +0: no fade.
+        if ((bits(shape) | bits(length) | bits(curve)) == 0) {
             static constexpr char kNone[] = "0 0.0000000000 0 0 0 0 0\n";  // no fade, most items
             put(kNone, sizeof kNone - 1);
             return;
