@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 #include "util/console.h"
@@ -14,6 +13,7 @@
 #include "phases/fader_strips.h"
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
+#include "phases/name_groups.h"
 #include "phases/name_matching.h"
 #include "model/run.h"
 #include "phases/track_records.h"
@@ -98,20 +98,20 @@ public:
 
     // Whether a row other than row `r` carries `name` as its list name.
     bool listed_by_other(const std::string& name, size_t r) {
+        const auto list_name = [this](size_t k) -> const std::string& { return rows_[k].list_name; };
         if (!made_) {
-            for (size_t k = 0; k < rows_.size(); ++k) by_name_[rows_[k].list_name].push_back(k);
+            by_name_ = NameGroups(rows_.size(), list_name, false);
             made_ = true;
         }
-        const auto holders = by_name_.find(name);
-        return holders != by_name_.end() &&
-               std::any_of(holders->second.begin(), holders->second.end(),
-                           [&](size_t k) { return k != r; });
+        for (uint32_t k = by_name_.first(name, list_name); k != NameGroups::kNone; k = by_name_.next(k))
+            if (k != r) return true;
+        return false;
     }
 
 private:
     const std::vector<StripListEntry>& rows_;
     bool made_ = false;
-    std::map<std::string, std::vector<size_t>> by_name_;
+    NameGroups by_name_;
 };
 
 // The strip (or the row's own name) has a channel with a send, or a hardware insert.
@@ -296,29 +296,34 @@ TrackRecord placed_record(const std::vector<TrackRecord>& pool, std::vector<Trac
 class PoolByStrip {
 public:
     PoolByStrip(const std::vector<TrackRecord>& pool, const std::vector<bool>& pool_used)
-        : pool_(pool), pool_used_(pool_used) {
-        for (size_t s = 0; s < pool.size(); ++s)
-            if (!pool[s].strip_name.empty()) lists_[pool[s].strip_name].indexes.push_back(s);
+        : pool_(pool), pool_used_(pool_used),
+          groups_(pool.size(), StripNameOf{pool}, true), next_unused_(pool.size()) {
+        for (size_t s = 0; s < pool.size(); ++s) next_unused_[s] = static_cast<uint32_t>(s);
     }
 
     // The first unused pool record with this strip name; pool.size() for none. Records only
-    // ever become used, so each name's list is walked once over the whole pass.
+    // ever become used, so each name's records are walked once over the whole pass.
     size_t find(const std::string& name) {
-        const auto it = lists_.find(name);
-        if (it == lists_.end()) return pool_.size();
-        PoolList& list = it->second;
-        while (list.next < list.indexes.size() && pool_used_[list.indexes[list.next]]) ++list.next;
-        return list.next < list.indexes.size() ? list.indexes[list.next] : pool_.size();
+        if (name.empty()) return pool_.size();
+        const uint32_t first = groups_.first(name, StripNameOf{pool_});
+        if (first == NameGroups::kNone) return pool_.size();
+        uint32_t s = next_unused_[first];
+        while (s != NameGroups::kNone && pool_used_[s]) s = groups_.next(s);
+        next_unused_[first] = s;
+        return s != NameGroups::kNone ? s : pool_.size();
     }
 
 private:
-    struct PoolList {
-        std::vector<size_t> indexes;
-        size_t next = 0;  // every index before this one is used
+    struct StripNameOf {
+        const std::vector<TrackRecord>& pool;
+        const std::string& operator()(size_t s) const { return pool[s].strip_name; }
     };
     const std::vector<TrackRecord>& pool_;
     const std::vector<bool>& pool_used_;
-    std::map<std::string, PoolList> lists_;
+    NameGroups groups_;
+    // Per name, at its first record: the record the next walk starts at (every record of the
+    // name before it is used).
+    std::vector<uint32_t> next_unused_;
 };
 
 // What the rows are placed from and into.
@@ -334,28 +339,32 @@ struct RowPlacing {
     std::vector<TrackRecord> out;
 };
 
-// The MIDI records by name, in record order, each list with the place of its first record that
-// may be unused (records are only ever taken, so the place only moves on).
+// The MIDI records by name, in record order, each name with the place of its first record
+// that may be unused (records are only ever taken, so the place only moves on).
 class MidiByName {
 public:
-    explicit MidiByName(const std::vector<TrackRecord>& midi) {
-        for (size_t m = 0; m < midi.size(); ++m) lists_[midi[m].name].numbers.push_back(m);
+    explicit MidiByName(const std::vector<TrackRecord>& midi)
+        : midi_(midi), groups_(midi.size(), NameOf{midi}, false), next_unused_(midi.size()) {
+        for (size_t m = 0; m < midi.size(); ++m) next_unused_[m] = static_cast<uint32_t>(m);
     }
     // The first unused record named `name`; `none` when there is none.
     size_t first_unused(const std::string& name, const std::vector<bool>& used, size_t none) {
-        const auto found = lists_.find(name);
-        if (found == lists_.end()) return none;
-        List& list = found->second;
-        while (list.next < list.numbers.size() && used[list.numbers[list.next]]) ++list.next;
-        return list.next < list.numbers.size() ? list.numbers[list.next] : none;
+        const uint32_t first = groups_.first(name, NameOf{midi_});
+        if (first == NameGroups::kNone) return none;
+        uint32_t m = next_unused_[first];
+        while (m != NameGroups::kNone && used[m]) m = groups_.next(m);
+        next_unused_[first] = m;
+        return m != NameGroups::kNone ? m : none;
     }
 
 private:
-    struct List {
-        std::vector<size_t> numbers;
-        size_t next = 0;
+    struct NameOf {
+        const std::vector<TrackRecord>& midi;
+        const std::string& operator()(size_t m) const { return midi[m].name; }
     };
-    std::unordered_map<std::string, List> lists_;
+    const std::vector<TrackRecord>& midi_;
+    NameGroups groups_;
+    std::vector<uint32_t> next_unused_;
 };
 
 // A row that places no record of its own: the master, a video track, a VCA (an empty track
