@@ -177,7 +177,8 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
     const bool main_send = !(routing && routing->no_main_send.count(key));
     // Made in one text and written at once: printf's formatting was a good part of what these
     // lines cost each track.
-    std::string lines = "    NCHAN ";
+    std::string& lines = context.track_lines;
+    lines.assign("    NCHAN ");
     append_int(lines, nchan);
     lines += "\n    FX 1\n    TRACKID ";
     lines += guid_from_seed(static_cast<uint32_t>(index + 0x2329));

@@ -200,16 +200,14 @@ void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
 
 // Dual-pan positions of a stereo strip; an automated dual pan starts centred unless the
 // track's view keeps it.
-void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
-                  const TrackRoutingFacts& routing, const MixerTables& mixer,
-                  const ViewStatesDone& showinmix_done, TrackLevels& l) {
+void set_dual_pan(const MixerStripRecord* first, bool surround, const TrackRoutingFacts& routing,
+                  const ViewState* view, const ViewStatesDone& showinmix_done, TrackLevels& l) {
     if (first && first->stereo) {
         l.left = first->pan_left / 100.0;
         l.right = first->pan_right / 100.0;
         if (first->dual_pan != 0 &&
             (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
             !surround) {
-            const ViewState* view = view_state_ptr(mixer, track.name, track.strip_name);
             const bool keep = view && view->automation_mode == 0 && !showinmix_done.count(view);
             if (!keep) {
                 l.left = -1.0;
@@ -241,7 +239,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     RunStats& stats = run.stats;
     const SessionModel* model = context.model;
     const MixerTables& mixer = mixer_tables_of(model);
-    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
+    const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
     const MixerStripRecord* first = first_matching_strip(context, track);
     const bool surround = routing.surround_source;
@@ -257,11 +255,12 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const auto vca = mixer.vca_levels.find(track.name);
     if (vca != mixer.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
     settle_mute(track, strip, routing, stats, l);
-    set_dual_pan(track, first, surround, routing, mixer, context.showinmix_done, l);
+    // The track's view state, looked up once for the facts and the line taken from it.
+    const ViewStateEntry* const view_entry = view_state_entry(mixer, track.name, track.strip_name);
+    const ViewState* const view = view_entry ? &view_entry->second : nullptr;
+    set_dual_pan(first, surround, routing, view, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    // The track's view state, looked up once for the four facts taken from it.
-    const ViewState* const view = view_state_ptr(mixer, track.name, track.strip_name);
     const int solo = track_solo_value(run.stats, view_state_solo(view), l.mute, mute_automated);
     const int solo_safe = view_state_solo_safe(view);
     const int polarity =
@@ -271,9 +270,10 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     // The track's head lines, made in one text and written at once: formatting them through
-    // printf was a good part of what each track of a large session cost.
-    std::string head;
-    head.reserve(256);
+    // printf was a good part of what each track of a large session cost. The text is the
+    // context's, kept from track to track.
+    std::string& head = context.track_lines;
+    head.clear();
     head += "  <TRACK ";
     head += guid_from_seed(static_cast<uint32_t>(index + 1));
     head += "\n    NAME ";
@@ -304,14 +304,15 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     head.append(routing.folder_text.c_str());  // as far as a C text goes
     head += '\n';
     std::fwrite(head.data(), 1, head.size(), out);
-    write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
+    write_showinmix(run.stats, view_entry, context.showinmix_done, context.envelope_active, out);
     write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
                       mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
                       mask_of(mixer.group_solo_masks, track),
                       mask_of(mixer.group_automode_masks, track));
     write_pan_mode(track_tables_of(context.chain), out, key, strip, surround, routing);
-    std::string tail = track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
-                                               : "    FREEMODE 2\n    TRACKHEIGHT ";
+    std::string& tail = context.track_lines;
+    tail.assign(track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
+                                        : "    FREEMODE 2\n    TRACKHEIGHT ");
     append_int(tail, view_state_height(view));
     tail += " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n";
     std::fwrite(tail.data(), 1, tail.size(), out);
@@ -367,7 +368,7 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     }
 
     if (!track.strip_only || stereo_strip) return;
-    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
+    const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     if (!model) return;
     const auto values = model->mixer_values.find(key);
     if (values == model->mixer_values.end() || !values->second.has_mute_lane) return;
