@@ -187,7 +187,11 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
         for (size_t k = i; k <= j; ++k) {
             DecodedTrack& d = decoded[k];
             if (d.lane && !keep_alt_takes) continue;
-            TrackRecord record = d.record;
+            // The record moves into the output; its playlist name stays, for the freeze
+            // records after it.
+            out.push_back(std::move(d.record));
+            TrackRecord& record = out.back();
+            d.record.name = record.name;
             if (d.freeze) {
                 record.is_freeze_record = true;
                 record.frozen_owner = frozen_owner_of(decoded, k);
@@ -215,7 +219,6 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
                 record.pan = k == i ? -1.0 : 1.0;
                 record.name += k == i ? " [L]" : " [R]";
             }
-            out.push_back(std::move(record));
         }
         i = j + 1;
     }
@@ -230,6 +233,10 @@ std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, const std::vec
 // The records and their clip lists move into the result. The lanes are looked up by their
 // parent's name instead of a pass over all records per parent.
 std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, std::vector<TrackRecord>&& records) {
+    // Without lanes every record stays as it is, where it is.
+    if (std::none_of(records.begin(), records.end(),
+                     [](const TrackRecord& r) { return !r.parent_strip.empty(); }))
+        return std::move(records);
     std::map<std::string, std::vector<size_t>> lanes_by_parent;  // in record order
     for (size_t s = 0; s < records.size(); ++s)
         if (!records[s].parent_strip.empty()) lanes_by_parent[records[s].parent_strip].push_back(s);
@@ -276,20 +283,22 @@ bool is_pure_click_track(const StripRowContext& c, size_t row) {
 
 namespace {
 
-// A placed pool record for the output: it moves out when the pool may give it up (`movable`,
-// the same vector as `pool`), else it is copied. Its names are put back into the pool, where
-// the rest of the walk reads them; its clip lists go with it.
-TrackRecord placed_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
-                          size_t t) {
-    if (!movable) return pool[t];
+// A placed pool record, appended to the output: it moves out when the pool may give it up
+// (`movable`, the same vector as `pool`), else it is copied. Its names are put back into the
+// pool, where the rest of the walk reads them; its clip lists go with it.
+void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
+                  size_t t, std::vector<TrackRecord>& out) {
+    if (!movable) {
+        out.push_back(pool[t]);
+        return;
+    }
     TrackRecord& source = (*movable)[t];
-    TrackRecord record = std::move(source);
+    const TrackRecord& record = out.emplace_back(std::move(source));
     source.name = record.name;
     source.strip_name = record.strip_name;
     source.parent_strip = record.parent_strip;
     source.lane_playlist = record.lane_playlist;
     source.frozen_owner = record.frozen_owner;
-    return record;
 }
 
 // The pool records by strip name, in pool order, for the lookups of the rows.
@@ -440,7 +449,7 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
         if (!belongs) break;
         if (w.pool_used[t]) continue;
         w.pool_used[t] = true;
-        w.out.push_back(placed_record(w.pool, w.movable, t));
+        place_record(w.pool, w.movable, t, w.out);
     }
     if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
 }
@@ -749,7 +758,7 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         const uint16_t index = model.track_order[i];
         const auto record = model.tracks_by_index.find(index);
         if (record == model.tracks_by_index.end()) continue;
-        DecodedTrack d;
+        DecodedTrack& d = decoded.emplace_back();  // made in its place in the list
         d.record = record->second;
         const auto clips = model.clips_by_track.find(index);
         if (clips != model.clips_by_track.end()) {
@@ -772,7 +781,6 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         if (d.lane && i < model.playlist_strips.size()) d.owner = model.playlist_strips[i];
         const auto timebase = model.timebase_by_track.find(index);
         if (timebase != model.timebase_by_track.end()) d.tick_flag = timebase->second ? 1 : 0;
-        decoded.push_back(std::move(d));
     }
     return decoded;
 }
