@@ -1,6 +1,6 @@
 // The session's tables a track block asks by the track's name, each seen through a hashed
 // index made once for the project: the writer asks them for every track, where a walk down an
-// ordered map of thousands of names was a good part of what a track cost. Each index answers
+// ordered map of thousands of names was much of what a track cost. Each index answers
 // what its map answers, and lives no longer than the model it was made from.
 #pragma once
 
