@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
+#include <string>
 
 #include "model/run.h"
 #include "model/track_record.h"
+#include "phases/name_groups.h"
 #include "loader/block_container.h"
 #include "readers/track_lists.h"
 
@@ -147,12 +148,13 @@ void one_level(RunStats& stats, const Walk& walk, FolderLayout& layout) {
 void map_tracks_to_records(Walk& walk, FolderLayout& layout) {
     const auto& records = walk.records;
     const auto& tracks = walk.tracks;
-    std::unordered_map<std::string, int> first_record;  // the first record of each name
-    for (size_t r = 0; r < records.size(); ++r) first_record.emplace(records[r].name, static_cast<int>(r));
+    // The records by name: a track takes the first record of its strip name.
+    const auto name_of = [&records](size_t r) -> const std::string& { return records[r].name; };
+    const NameGroups by_name(records.size(), name_of, false);
     for (size_t j = 0; j < tracks.size(); ++j) {
         if (!tracks[j].strip_name.empty()) {
-            const auto found = first_record.find(tracks[j].strip_name);
-            if (found != first_record.end()) walk.record_of[j] = found->second;
+            const uint32_t found = by_name.first(tracks[j].strip_name, name_of);
+            if (found != NameGroups::kNone) walk.record_of[j] = static_cast<int>(found);
         } else if (j > 0) {
             walk.record_of[j] = walk.record_of[j - 1];
         }

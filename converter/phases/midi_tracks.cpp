@@ -416,7 +416,9 @@ MidiTrackPool build_midi_tracks(Run& run, const std::vector<TrackRegionRecord>& 
                        pool.sample_based_tracks));
     }
 
-    // Names.
+    // Names: a session without MIDI tracks has none to match, and no set of the audio
+    // tracks' strips is made for it.
+    if (pool.order.empty()) return pool;
     std::sort(pool.order.begin(), pool.order.end());
     for (const uint16_t index : pool.order) {
         const TrackRecord& track = pool.tracks[index];

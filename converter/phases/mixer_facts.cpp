@@ -23,10 +23,19 @@ const std::string& chosen_name(const StripListEntry& row) {
 // A strip row is registered under its list name (overwriting) and under its name (only when
 // that is not taken yet).
 template <typename Value>
-void register_row(std::map<std::string, Value>& table, const StripListEntry& row,
-                  const Value& value) {
-    if (!row.list_name.empty()) table[row.list_name] = value;
-    if (!row.name.empty() && !table.count(row.name)) table[row.name] = value;
+Value* register_row(std::map<std::string, Value>& table, const StripListEntry& row,
+                    const Value& value) {
+    // A name equal to the list name is in the table once the list name's entry is set.
+    Value* chosen = nullptr;
+    if (!row.list_name.empty()) {
+        chosen = &table[row.list_name];
+        *chosen = value;
+    }
+    if (!row.name.empty() && !(chosen && row.name == row.list_name)) {
+        Value* named = &table.try_emplace(row.name, value).first->second;
+        if (!chosen) chosen = named;
+    }
+    return chosen;
 }
 
 bool same_group(const NamedIndexList& a, const NamedIndexList& b) {
@@ -44,7 +53,8 @@ const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
 void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
-                            const std::vector<RealtimeProps>& props) {
+                            const std::vector<RealtimeProps>& props,
+                            const std::vector<const ViewState*>& row_views) {
     char text[256];
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& n = chosen_name(rows[i]);
@@ -80,9 +90,13 @@ void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                 ++stats.midi_realtime_props;
             }
         }
-        const auto view = facts.view_state_table.find(n);
-        if (view != facts.view_state_table.end()) {
-            const int32_t mode = view->second.automation_mode;
+        const ViewState* view = i < row_views.size() ? row_views[i] : nullptr;
+        if (!view) {
+            const auto found = facts.view_state_table.find(n);
+            if (found != facts.view_state_table.end()) view = &found->second;
+        }
+        if (view) {
+            const int32_t mode = view->automation_mode;
             if (mode >= 0 && mode != 1) {
                 // A mode past the known six is listed by its number.
                 char mode_name[16];
@@ -91,7 +105,7 @@ void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                 else
                     std::snprintf(mode_name, sizeof mode_name, "%d", mode);
                 stats.automation_not_read_list +=
-                    " " + n + "=" + mode_name + (view->second.trim_mode == 1 ? "+Trim" : "");
+                    " " + n + "=" + mode_name + (view->trim_mode == 1 ? "+Trim" : "");
                 ++stats.automation_not_read;
                 if (mode == 0) {
                     stats.automation_off_list += " " + n;
@@ -365,10 +379,14 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, memo, rows, routing);
+    // Each row's entry under its chosen name, kept for the listing of the automation modes
+    // below (entries stay where they are as the table grows; a later row of the same name
+    // sets the entry's value, which the listing reads).
+    std::vector<const ViewState*> row_views(rows.size(), nullptr);
     for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
         if (!routing[i].comment.empty())
             facts.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
-        register_row(facts.view_state_table, rows[i], routing[i]);
+        row_views[i] = register_row(facts.view_state_table, rows[i], routing[i]);
     }
     std::vector<StripPatch> patches;
     read_strip_patches(bytes, length, memo, rows, patches);
@@ -383,7 +401,7 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
         if (first_nonzero5(enables) != 0) register_row(facts.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(stats, facts, rows, patches, props);
+    list_patches_and_modes(stats, facts, rows, patches, props, row_views);
 
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);

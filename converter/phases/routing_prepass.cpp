@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "plugins/catalog.h"
 #include "loader/byte_reader.h"
+#include "phases/name_groups.h"
 #include "phases/reading_phase.h"
 #include "readers/block_lists.h"
 #include "model/plugin_rows.h"
@@ -112,59 +113,68 @@ namespace {
 
 // The output tracks found by name, each answer the first in track order: made once, asked per
 // channel, per send and per key.
+// The tracks by name, by strip name and by key (strip name, else name), made once for the
+// pass; every answer is the one a walk over the tracks in track order gives.
 struct TrackIndex {
-    // Tracks that are not alternate takes, by strip name, in track order.
-    std::unordered_map<std::string_view, std::vector<int32_t>> by_strip;
-    // The first alternate-takes track of each strip name.
-    std::unordered_map<std::string_view, int32_t> first_alt_by_strip;
-    // The first track by name, and by strip name (alternate takes too). The keys are the
-    // tracks' own texts: the index lives no longer than the tracks.
-    std::unordered_map<std::string_view, int32_t> first_by_name, first_by_any_strip;
-    // The keys (strip name, else name) of the tracks that are not alternate takes.
-    std::unordered_set<std::string_view> written_keys;
-    std::unordered_set<std::string_view> names;
-
-    explicit TrackIndex(const std::vector<TrackRecord>& tracks) {
-        // Room for every track at once: no table is spread out again as it fills.
-        by_strip.reserve(tracks.size());
-        first_by_name.reserve(tracks.size());
-        first_by_any_strip.reserve(tracks.size());
-        written_keys.reserve(tracks.size());
-        names.reserve(tracks.size());
-        for (size_t j = 0; j < tracks.size(); ++j) {
-            const TrackRecord& track = tracks[j];
-            const int32_t index = static_cast<int32_t>(j);
-            first_by_name.emplace(track.name, index);
-            first_by_any_strip.emplace(track.strip_name, index);
-            names.insert(track.name);
-            if (is_alt_takes(track)) {
-                first_alt_by_strip.emplace(track.strip_name, index);
-            } else {
-                by_strip[track.strip_name].push_back(index);
-                written_keys.insert(track.strip_name.empty() ? std::string_view(track.name)
-                                                             : std::string_view(track.strip_name));
-            }
+    struct NameOf {
+        const std::vector<TrackRecord>& tracks;
+        const std::string& operator()(size_t j) const { return tracks[j].name; }
+    };
+    struct StripOf {
+        const std::vector<TrackRecord>& tracks;
+        const std::string& operator()(size_t j) const { return tracks[j].strip_name; }
+    };
+    struct KeyOf {
+        const std::vector<TrackRecord>& tracks;
+        const std::string& operator()(size_t j) const {
+            return tracks[j].strip_name.empty() ? tracks[j].name : tracks[j].strip_name;
         }
+    };
+
+    const std::vector<TrackRecord>& tracks;
+    std::vector<bool> alt_takes;  // per track: an alternate-takes track
+    NameGroups by_name, by_strip, by_key;
+
+    explicit TrackIndex(const std::vector<TrackRecord>& list)
+        : tracks(list), alt_takes(list.size()), by_name(list.size(), NameOf{list}, false),
+          by_strip(list.size(), StripOf{list}, false), by_key(list.size(), KeyOf{list}, false) {
+        for (size_t j = 0; j < list.size(); ++j) alt_takes[j] = is_alt_takes(list[j]);
     }
 
     // The tracks (not alternate takes) whose strip name is `name`, in track order.
-    const std::vector<int32_t>& of_strip(const std::string& name) const {
-        static const std::vector<int32_t> none;
-        const auto found = by_strip.find(name);
-        return found == by_strip.end() ? none : found->second;
+    std::vector<int32_t> of_strip(const std::string& name) const {
+        std::vector<int32_t> found;
+        for (uint32_t j = by_strip.first(name, StripOf{tracks}); j != NameGroups::kNone; j = by_strip.next(j))
+            if (!alt_takes[j]) found.push_back(static_cast<int32_t>(j));
+        return found;
     }
     // The first of them; -1 none.
-    int32_t first_of_strip(const std::string& name) const {
-        const std::vector<int32_t>& list = of_strip(name);
-        return list.empty() ? -1 : list.front();
+    int32_t first_of_strip(const std::string& name) const { return first_of_strip(name, false); }
+    // The first alternate-takes track with the strip name `name`; -1 none.
+    int32_t first_alt_of_strip(const std::string& name) const { return first_of_strip(name, true); }
+    // Whether a track that is not an alternate take has the key `key`.
+    bool has_written_key(const std::string& key) const {
+        for (uint32_t j = by_key.first(key, KeyOf{tracks}); j != NameGroups::kNone; j = by_key.next(j))
+            if (!alt_takes[j]) return true;
+        return false;
+    }
+    // Whether a track is named `name`.
+    bool has_name(const std::string& name) const {
+        return by_name.first(name, NameOf{tracks}) != NameGroups::kNone;
     }
     // The first track named `source` or with the strip name `source`; -1 none.
     int32_t first_named_or_of_strip(const std::string& source) const {
-        const auto a = first_by_name.find(source);
-        const auto b = first_by_any_strip.find(source);
-        if (a == first_by_name.end()) return b == first_by_any_strip.end() ? -1 : b->second;
-        if (b == first_by_any_strip.end()) return a->second;
-        return std::min(a->second, b->second);
+        const uint32_t a = by_name.first(source, NameOf{tracks});
+        const uint32_t b = by_strip.first(source, StripOf{tracks});
+        const uint32_t first = std::min(a, b);  // kNone is the largest
+        return first == NameGroups::kNone ? -1 : static_cast<int32_t>(first);
+    }
+
+private:
+    int32_t first_of_strip(const std::string& name, bool alt) const {
+        for (uint32_t j = by_strip.first(name, StripOf{tracks}); j != NameGroups::kNone; j = by_strip.next(j))
+            if (alt_takes[j] == alt) return static_cast<int32_t>(j);
+        return -1;
     }
 };
 
@@ -237,13 +247,13 @@ void feed_alternate_takes(const PrepassInputs& p, RoutingFacts& facts) {
         const auto b = channel_at.find(link.carrying_start);
         if (a == channel_at.end() || b == channel_at.end()) continue;
         const std::string& b_name = p.names[b->second];
-        const auto alt = p.track_index.first_alt_by_strip.find(b_name);
-        if (alt == p.track_index.first_alt_by_strip.end()) continue;
+        const int32_t alt = p.track_index.first_alt_of_strip(b_name);
+        if (alt < 0) continue;
         const int32_t value = static_cast<int32_t>(link.pair_end);
         auto maximum = facts.alt_take_channels.find(b_name);
         if (maximum == facts.alt_take_channels.end() || value + 1 >= maximum->second)
             facts.alt_take_channels[b_name] = value + 1;
-        facts.alt_take_feeds[p.names[a->second]].emplace_back(alt->second, value - 1);
+        facts.alt_take_feeds[p.names[a->second]].emplace_back(alt, value - 1);
     }
 }
 
@@ -273,7 +283,7 @@ void route_sends(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
         const std::string& name = p.names[k];
         if (channel.sends.empty()) continue;
         const MixerStripRecord* strip = p.fader_strips.first_named(name);
-        const std::vector<int32_t>& sources = p.track_index.of_strip(name);
+        const std::vector<int32_t> sources = p.track_index.of_strip(name);
         for (const SendRecord& send : channel.sends) {
             int distinct = 0;
             std::string destination = lookup_name(p.table, send.destination, &distinct);
@@ -340,7 +350,7 @@ void route_outputs_into_auxes(const PrepassInputs& p, RoutingFacts& facts) {
         const std::string destination = lookup_name(p.table, channel.output_bus);
         if (destination.empty() || destination == p.names[k]) continue;
         const int32_t source = p.track_index.first_of_strip(p.names[k]);
-        const bool destination_written = p.track_index.written_keys.count(destination) != 0;
+        const bool destination_written = p.track_index.has_written_key(destination);
         if (source < 0 || !destination_written) continue;
         facts.no_main_send.insert(p.names[k]);
         facts.routed_outputs[destination].push_back(source);
@@ -438,7 +448,7 @@ void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& 
 void number_receive_only_tracks(const PrepassInputs& p, RoutingFacts& facts) {
     int32_t next = static_cast<int32_t>(p.tracks.size()) + p.in.video_tracks;
     for (const auto& destination : facts.receives)
-        if (!p.track_index.names.count(destination.first))
+        if (!p.track_index.has_name(destination.first))
             facts.receive_only_numbers[destination.first] = next++;
 }
 

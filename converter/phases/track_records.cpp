@@ -5,14 +5,20 @@
 #include "model/run.h"
 #include "model/session_model.h"
 
-const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& name,
-                               const std::string& strip_name) {
+const ViewStateEntry* view_state_entry(const MixerTables& mixer, const std::string& name,
+                                       const std::string& strip_name) {
     const auto& table = mixer.view_state_table;
     auto found = table.find(name);
-    if (found != table.end()) return &found->second;
+    if (found != table.end()) return &*found;
     found = table.find(strip_name);
-    if (found != table.end()) return &found->second;
+    if (found != table.end()) return &*found;
     return nullptr;
+}
+
+const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& name,
+                               const std::string& strip_name) {
+    const ViewStateEntry* entry = view_state_entry(mixer, name, strip_name);
+    return entry ? &entry->second : nullptr;
 }
 
 int32_t view_state_height(const ViewState* view) {
@@ -57,14 +63,14 @@ int32_t view_state_automode(const MixerTables& mixer, const std::string& name, c
 void write_showinmix(RunStats& stats, const MixerTables& mixer, ViewStatesDone& done,
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name) {
-    const auto& table = mixer.view_state_table;
-    // The record under the track name, else under the strip name: found once, its key is the
-    // name it was found by.
-    auto found = table.find(name);
-    if (found == table.end()) found = table.find(strip_name);
-    if (found == table.end()) return;
-    const std::string& key = found->first;
-    const ViewState& view = found->second;
+    write_showinmix(stats, view_state_entry(mixer, name, strip_name), done, envelope_active, out);
+}
+
+void write_showinmix(RunStats& stats, const ViewStateEntry* entry, ViewStatesDone& done,
+                     int& envelope_active, std::FILE* out) {
+    if (!entry) return;
+    const std::string& key = entry->first;
+    const ViewState& view = entry->second;
     if (!done.insert(&view).second) return;
 
     if (view.shown == 0) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "readers/mixer_strips.h"
 #include "readers/strip_records.h"
@@ -17,6 +18,11 @@ struct RunStats;
 struct TrimInverts;
 struct MixerTables;
 
+// The view state table's entry under the track name, else under the strip name (its key is the
+// name it was found by); null when neither.
+using ViewStateEntry = std::pair<const std::string, ViewState>;
+const ViewStateEntry* view_state_entry(const MixerTables& mixer, const std::string& name,
+                                       const std::string& strip_name);
 // The view state stored under the track name, else under the strip name; null when neither.
 const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& name,
                                const std::string& strip_name);
@@ -46,6 +52,9 @@ using ViewStatesDone = std::unordered_set<const ViewState*>;
 void write_showinmix(RunStats& stats, const MixerTables& mixer, ViewStatesDone& done,
                      int& envelope_active, std::FILE* out,
                      const std::string& name, const std::string& strip_name);
+// The same for the entry view_state_entry found (null: none), for a writer that has it.
+void write_showinmix(RunStats& stats, const ViewStateEntry* entry, ViewStatesDone& done,
+                     int& envelope_active, std::FILE* out);
 
 // The IPHASE value (0 or 1) from the inverting Trims counted for the strip (or the track, or
 // the track a lane belongs to). A Trim that inverts one side only leaves the track in phase and

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 #include "util/console.h"
@@ -14,6 +13,7 @@
 #include "phases/fader_strips.h"
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
+#include "phases/name_groups.h"
 #include "phases/name_matching.h"
 #include "model/run.h"
 #include "phases/track_records.h"
@@ -98,20 +98,20 @@ public:
 
     // Whether a row other than row `r` carries `name` as its list name.
     bool listed_by_other(const std::string& name, size_t r) {
+        const auto list_name = [this](size_t k) -> const std::string& { return rows_[k].list_name; };
         if (!made_) {
-            for (size_t k = 0; k < rows_.size(); ++k) by_name_[rows_[k].list_name].push_back(k);
+            by_name_ = NameGroups(rows_.size(), list_name, false);
             made_ = true;
         }
-        const auto holders = by_name_.find(name);
-        return holders != by_name_.end() &&
-               std::any_of(holders->second.begin(), holders->second.end(),
-                           [&](size_t k) { return k != r; });
+        for (uint32_t k = by_name_.first(name, list_name); k != NameGroups::kNone; k = by_name_.next(k))
+            if (k != r) return true;
+        return false;
     }
 
 private:
     const std::vector<StripListEntry>& rows_;
     bool made_ = false;
-    std::map<std::string, std::vector<size_t>> by_name_;
+    NameGroups by_name_;
 };
 
 // The strip (or the row's own name) has a channel with a send, or a hardware insert.
@@ -187,7 +187,11 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
         for (size_t k = i; k <= j; ++k) {
             DecodedTrack& d = decoded[k];
             if (d.lane && !keep_alt_takes) continue;
-            TrackRecord record = d.record;
+            // The record moves into the output; its playlist name stays, for the freeze
+            // records after it.
+            out.push_back(std::move(d.record));
+            TrackRecord& record = out.back();
+            d.record.name = record.name;
             if (d.freeze) {
                 record.is_freeze_record = true;
                 record.frozen_owner = frozen_owner_of(decoded, k);
@@ -215,7 +219,6 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
                 record.pan = k == i ? -1.0 : 1.0;
                 record.name += k == i ? " [L]" : " [R]";
             }
-            out.push_back(std::move(record));
         }
         i = j + 1;
     }
@@ -230,6 +233,10 @@ std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, const std::vec
 // The records and their clip lists move into the result. The lanes are looked up by their
 // parent's name instead of a pass over all records per parent.
 std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, std::vector<TrackRecord>&& records) {
+    // Without lanes every record stays as it is, where it is.
+    if (std::none_of(records.begin(), records.end(),
+                     [](const TrackRecord& r) { return !r.parent_strip.empty(); }))
+        return std::move(records);
     std::map<std::string, std::vector<size_t>> lanes_by_parent;  // in record order
     for (size_t s = 0; s < records.size(); ++s)
         if (!records[s].parent_strip.empty()) lanes_by_parent[records[s].parent_strip].push_back(s);
@@ -276,49 +283,56 @@ bool is_pure_click_track(const StripRowContext& c, size_t row) {
 
 namespace {
 
-// A placed pool record for the output: it moves out when the pool may give it up (`movable`,
-// the same vector as `pool`), else it is copied. Its names are put back into the pool, where
-// the rest of the walk reads them; its clip lists go with it.
-TrackRecord placed_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
-                          size_t t) {
-    if (!movable) return pool[t];
+// A placed pool record, appended to the output: it moves out when the pool may give it up
+// (`movable`, the same vector as `pool`), else it is copied. Its names are put back into the
+// pool, where the rest of the walk reads them; its clip lists go with it.
+void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
+                  size_t t, std::vector<TrackRecord>& out) {
+    if (!movable) {
+        out.push_back(pool[t]);
+        return;
+    }
     TrackRecord& source = (*movable)[t];
-    TrackRecord record = std::move(source);
+    const TrackRecord& record = out.emplace_back(std::move(source));
     source.name = record.name;
     source.strip_name = record.strip_name;
     source.parent_strip = record.parent_strip;
     source.lane_playlist = record.lane_playlist;
     source.frozen_owner = record.frozen_owner;
-    return record;
 }
 
 // The pool records by strip name, in pool order, for the lookups of the rows.
 class PoolByStrip {
 public:
     PoolByStrip(const std::vector<TrackRecord>& pool, const std::vector<bool>& pool_used)
-        : pool_(pool), pool_used_(pool_used) {
-        for (size_t s = 0; s < pool.size(); ++s)
-            if (!pool[s].strip_name.empty()) lists_[pool[s].strip_name].indexes.push_back(s);
+        : pool_(pool), pool_used_(pool_used),
+          groups_(pool.size(), StripNameOf{pool}, true), next_unused_(pool.size()) {
+        for (size_t s = 0; s < pool.size(); ++s) next_unused_[s] = static_cast<uint32_t>(s);
     }
 
     // The first unused pool record with this strip name; pool.size() for none. Records only
-    // ever become used, so each name's list is walked once over the whole pass.
+    // ever become used, so each name's records are walked once over the whole pass.
     size_t find(const std::string& name) {
-        const auto it = lists_.find(name);
-        if (it == lists_.end()) return pool_.size();
-        PoolList& list = it->second;
-        while (list.next < list.indexes.size() && pool_used_[list.indexes[list.next]]) ++list.next;
-        return list.next < list.indexes.size() ? list.indexes[list.next] : pool_.size();
+        if (name.empty()) return pool_.size();
+        const uint32_t first = groups_.first(name, StripNameOf{pool_});
+        if (first == NameGroups::kNone) return pool_.size();
+        uint32_t s = next_unused_[first];
+        while (s != NameGroups::kNone && pool_used_[s]) s = groups_.next(s);
+        next_unused_[first] = s;
+        return s != NameGroups::kNone ? s : pool_.size();
     }
 
 private:
-    struct PoolList {
-        std::vector<size_t> indexes;
-        size_t next = 0;  // every index before this one is used
+    struct StripNameOf {
+        const std::vector<TrackRecord>& pool;
+        const std::string& operator()(size_t s) const { return pool[s].strip_name; }
     };
     const std::vector<TrackRecord>& pool_;
     const std::vector<bool>& pool_used_;
-    std::map<std::string, PoolList> lists_;
+    NameGroups groups_;
+    // Per name, at its first record: the record the next walk starts at (every record of the
+    // name before it is used).
+    std::vector<uint32_t> next_unused_;
 };
 
 // What the rows are placed from and into.
@@ -334,28 +348,32 @@ struct RowPlacing {
     std::vector<TrackRecord> out;
 };
 
-// The MIDI records by name, in record order, each list with the place of its first record that
-// may be unused (records are only ever taken, so the place only moves on).
+// The MIDI records by name, in record order, each name with the place of its first record
+// that may be unused (records are only ever taken, so the place only moves on).
 class MidiByName {
 public:
-    explicit MidiByName(const std::vector<TrackRecord>& midi) {
-        for (size_t m = 0; m < midi.size(); ++m) lists_[midi[m].name].numbers.push_back(m);
+    explicit MidiByName(const std::vector<TrackRecord>& midi)
+        : midi_(midi), groups_(midi.size(), NameOf{midi}, false), next_unused_(midi.size()) {
+        for (size_t m = 0; m < midi.size(); ++m) next_unused_[m] = static_cast<uint32_t>(m);
     }
     // The first unused record named `name`; `none` when there is none.
     size_t first_unused(const std::string& name, const std::vector<bool>& used, size_t none) {
-        const auto found = lists_.find(name);
-        if (found == lists_.end()) return none;
-        List& list = found->second;
-        while (list.next < list.numbers.size() && used[list.numbers[list.next]]) ++list.next;
-        return list.next < list.numbers.size() ? list.numbers[list.next] : none;
+        const uint32_t first = groups_.first(name, NameOf{midi_});
+        if (first == NameGroups::kNone) return none;
+        uint32_t m = next_unused_[first];
+        while (m != NameGroups::kNone && used[m]) m = groups_.next(m);
+        next_unused_[first] = m;
+        return m != NameGroups::kNone ? m : none;
     }
 
 private:
-    struct List {
-        std::vector<size_t> numbers;
-        size_t next = 0;
+    struct NameOf {
+        const std::vector<TrackRecord>& midi;
+        const std::string& operator()(size_t m) const { return midi[m].name; }
     };
-    std::unordered_map<std::string, List> lists_;
+    const std::vector<TrackRecord>& midi_;
+    NameGroups groups_;
+    std::vector<uint32_t> next_unused_;
 };
 
 // A row that places no record of its own: the master, a video track, a VCA (an empty track
@@ -431,7 +449,7 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
         if (!belongs) break;
         if (w.pool_used[t]) continue;
         w.pool_used[t] = true;
-        w.out.push_back(placed_record(w.pool, w.movable, t));
+        place_record(w.pool, w.movable, t, w.out);
     }
     if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
 }
@@ -740,7 +758,7 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         const uint16_t index = model.track_order[i];
         const auto record = model.tracks_by_index.find(index);
         if (record == model.tracks_by_index.end()) continue;
-        DecodedTrack d;
+        DecodedTrack& d = decoded.emplace_back();  // made in its place in the list
         d.record = record->second;
         const auto clips = model.clips_by_track.find(index);
         if (clips != model.clips_by_track.end()) {
@@ -763,7 +781,6 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         if (d.lane && i < model.playlist_strips.size()) d.owner = model.playlist_strips[i];
         const auto timebase = model.timebase_by_track.find(index);
         if (timebase != model.timebase_by_track.end()) d.tick_flag = timebase->second ? 1 : 0;
-        decoded.push_back(std::move(d));
     }
     return decoded;
 }

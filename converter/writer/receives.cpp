@@ -7,6 +7,7 @@
 #include "phases/fader_strips.h"
 #include "phases/folder_pass.h"
 #include "phases/routing_prepass.h"
+#include "phases/track_name_tables.h"
 #include "model/run.h"
 #include "model/session_model.h"
 #include "model/track_record.h"
@@ -148,8 +149,14 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         keyed_only = true;
     }
     const auto& channels = track_tables_of(context.chain).track_channels;
-    const int* width = find_in(channels, key);
-    if (!width) width = find_in(channels, track.name);
+    const TrackNameTables* names = context.track_names;
+    const int* width = nullptr;
+    if (names) {
+        width = names->track_channels.find_either(key, track.name);
+    } else {
+        width = find_in(channels, key);
+        if (!width) width = find_in(channels, track.name);
+    }
     if (width && *width > 2) {
         nchan = std::max(nchan, *width);
         keyed_only = false;
@@ -177,7 +184,8 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
     const bool main_send = !(routing && routing->no_main_send.count(key));
     // Made in one text and written at once: printf's formatting was a good part of what these
     // lines cost each track.
-    std::string lines = "    NCHAN ";
+    std::string& lines = context.track_lines;
+    lines.assign("    NCHAN ");
     append_int(lines, nchan);
     lines += "\n    FX 1\n    TRACKID ";
     lines += guid_from_seed(static_cast<uint32_t>(index + 0x2329));

@@ -46,7 +46,7 @@ void write_lane_lines(std::FILE* out, const TrackRecord& track) {
 
 void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        const uint8_t* bytes, uint64_t length, WriterContext& context) {
-    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
+    const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
 
     // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
     // view state, group flags, pan mode, height.

@@ -8,6 +8,7 @@
 #include "model/session_model.h"
 #include "model/track_record.h"
 #include "phases/fader_strips.h"
+#include "phases/track_name_tables.h"
 #include "phases/track_records.h"
 #include "util/colours.h"
 #include "util/ids.h"
@@ -39,12 +40,21 @@ bool has_points(const AutomationLane& lane) { return !lane.points.empty(); }
 double finite_or(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 // The strip the strip index gives for the track's strip name, when it has a fader.
-const MixerStripRecord* indexed_strip(const SessionModel* model, const std::string& strip_name) {
+const MixerStripRecord* indexed_strip(const SessionModel* model, const TrackNameTables* names,
+                                      const std::string& strip_name) {
     if (!model) return nullptr;
-    const auto found = model->strip_index.find(strip_name);
-    if (found == model->strip_index.end() || found->second >= model->strips.size())
-        return nullptr;
-    const MixerStripRecord& strip = model->strips[found->second];
+    size_t index = 0;
+    if (names) {
+        const size_t* found = names->strip_index.find(strip_name);
+        if (!found) return nullptr;
+        index = *found;
+    } else {
+        const auto found = model->strip_index.find(strip_name);
+        if (found == model->strip_index.end()) return nullptr;
+        index = found->second;
+    }
+    if (index >= model->strips.size()) return nullptr;
+    const MixerStripRecord& strip = model->strips[index];
     return strip.fader_found ? &strip : nullptr;
 }
 
@@ -79,13 +89,20 @@ std::vector<const MixerStripRecord*> matching_strips(const WriterContext& contex
     return found;
 }
 
-uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackRecord& track) {
+uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables* names,
+                      const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
-    if (const int32_t* index = find_either(mixer.track_colour_records, track.name, track.strip_name)) {
+    const int32_t* by_hand =
+        names ? names->colour_records.find_either(track.name, track.strip_name)
+              : find_either(mixer.track_colour_records, track.name, track.strip_name);
+    if (by_hand) {
         ++run.stats.tracks_colored;
-        return pt_color(*index);
+        return pt_color(*by_hand);
     }
-    if (const int32_t* index = find_either(mixer.track_colour_index, track.name, track.strip_name)) {
+    const int32_t* by_coding =
+        names ? names->colour_index.find_either(track.name, track.strip_name)
+              : find_either(mixer.track_colour_index, track.name, track.strip_name);
+    if (const int32_t* index = by_coding) {
         ++run.stats.tracks_scheme_colored;
         return pt_color(*index);
     }
@@ -93,8 +110,8 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackRecord& tra
     return kDefaultTrackColor;
 }
 
-int track_timebase(RunStats& stats, const SessionModel* model, const TrackTables& tables,
-                   const TrackRecord& track, const std::string& key) {
+int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTables* names,
+                   const TrackTables& tables, const TrackRecord& track, const std::string& key) {
     if (track.strip_only) {
         if (tables.sample_based_midi_tracks.count(key)) {
             ++stats.timebase_time;
@@ -103,7 +120,9 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackTables
         ++stats.timebase_beats;
         return 1;
     }
-    const int* code = model ? find_either(model->strip_timebase, key, track.name) : nullptr;
+    const int* code = !model ? nullptr
+                       : names ? names->strip_timebase.find_either(key, track.name)
+                               : find_either(model->strip_timebase, key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
     if (*code == 1) ++stats.timebase_beats;
@@ -200,16 +219,14 @@ void settle_mute(const TrackRecord& track, const MixerStripRecord* strip,
 
 // Dual-pan positions of a stereo strip; an automated dual pan starts centred unless the
 // track's view keeps it.
-void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool surround,
-                  const TrackRoutingFacts& routing, const MixerTables& mixer,
-                  const ViewStatesDone& showinmix_done, TrackLevels& l) {
+void set_dual_pan(const MixerStripRecord* first, bool surround, const TrackRoutingFacts& routing,
+                  const ViewState* view, const ViewStatesDone& showinmix_done, TrackLevels& l) {
     if (first && first->stereo) {
         l.left = first->pan_left / 100.0;
         l.right = first->pan_right / 100.0;
         if (first->dual_pan != 0 &&
             (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
             !surround) {
-            const ViewState* view = view_state_ptr(mixer, track.name, track.strip_name);
             const bool keep = view && view->automation_mode == 0 && !showinmix_done.count(view);
             if (!keep) {
                 l.left = -1.0;
@@ -225,12 +242,16 @@ void set_dual_pan(const TrackRecord& track, const MixerStripRecord* first, bool 
 
 // The track's PANMODE line: stereo for one side, a stereo strip or a Basic folder, mono for a
 // mono strip on one channel; none otherwise.
-void write_pan_mode(const TrackTables& tables, std::FILE* out, const std::string& key,
-                    const MixerStripRecord* strip, bool surround, const TrackRoutingFacts& routing) {
-    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
+void write_pan_mode(const TrackTables& tables, const TrackNameTables* names, std::FILE* out,
+                    const std::string& key, const MixerStripRecord* strip, bool surround,
+                    const TrackRoutingFacts& routing) {
+    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder) {
         std::fprintf(out, "    PANMODE 6\n");
-    else if (strip && !strip->stereo && !surround && track_channel_count(tables, key) == 1)
-        std::fprintf(out, "    PANMODE 3\n");
+    } else if (strip && !strip->stereo && !surround) {
+        const int* indexed = names ? names->track_channels.find(key) : nullptr;
+        const int channels = names ? (indexed ? *indexed : 2) : track_channel_count(tables, key);
+        if (channels == 1) std::fprintf(out, "    PANMODE 3\n");
+    }
 }
 
 }  // namespace
@@ -241,13 +262,14 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     RunStats& stats = run.stats;
     const SessionModel* model = context.model;
     const MixerTables& mixer = mixer_tables_of(model);
-    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
-    const MixerStripRecord* strip = indexed_strip(model, track.strip_name);
+    const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
+    const TrackNameTables* names = context.track_names;
+    const MixerStripRecord* strip = indexed_strip(model, names, track.strip_name);
     const MixerStripRecord* first = first_matching_strip(context, track);
     const bool surround = routing.surround_source;
 
-    const uint32_t colour = track_colour(run, mixer, track);
-    const int beat = track_timebase(run.stats, model, track_tables_of(context.chain), track, key);
+    const uint32_t colour = track_colour(run, mixer, names, track);
+    const int beat = track_timebase(run.stats, model, names, track_tables_of(context.chain), track, key);
 
     // Volume, pan and mute.
     TrackLevels l;
@@ -257,11 +279,18 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const auto vca = mixer.vca_levels.find(track.name);
     if (vca != mixer.vca_levels.end()) l.volume = std::pow(10.0, vca->second / 20.0);
     settle_mute(track, strip, routing, stats, l);
-    set_dual_pan(track, first, surround, routing, mixer, context.showinmix_done, l);
+    // The track's view state, looked up once for the facts and the line taken from it.
+    const ViewStateEntry* view_entry = nullptr;
+    if (names) {
+        view_entry = names->view_states.entry(track.name);
+        if (!view_entry) view_entry = names->view_states.entry(track.strip_name);
+    } else {
+        view_entry = view_state_entry(mixer, track.name, track.strip_name);
+    }
+    const ViewState* const view = view_entry ? &view_entry->second : nullptr;
+    set_dual_pan(first, surround, routing, view, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
-    // The track's view state, looked up once for the four facts taken from it.
-    const ViewState* const view = view_state_ptr(mixer, track.name, track.strip_name);
     const int solo = track_solo_value(run.stats, view_state_solo(view), l.mute, mute_automated);
     const int solo_safe = view_state_solo_safe(view);
     const int polarity =
@@ -271,9 +300,10 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
     // The track's head lines, made in one text and written at once: formatting them through
-    // printf was a good part of what each track of a large session cost.
-    std::string head;
-    head.reserve(256);
+    // printf was a good part of what each track of a large session cost. The text is the
+    // context's, kept from track to track.
+    std::string& head = context.track_lines;
+    head.clear();
     head += "  <TRACK ";
     head += guid_from_seed(static_cast<uint32_t>(index + 1));
     head += "\n    NAME ";
@@ -304,14 +334,15 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     head.append(routing.folder_text.c_str());  // as far as a C text goes
     head += '\n';
     std::fwrite(head.data(), 1, head.size(), out);
-    write_showinmix(run.stats, mixer, context.showinmix_done, context.envelope_active, out, track.name, track.strip_name);
+    write_showinmix(run.stats, view_entry, context.showinmix_done, context.envelope_active, out);
     write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
                       mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
                       mask_of(mixer.group_solo_masks, track),
                       mask_of(mixer.group_automode_masks, track));
-    write_pan_mode(track_tables_of(context.chain), out, key, strip, surround, routing);
-    std::string tail = track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
-                                               : "    FREEMODE 2\n    TRACKHEIGHT ";
+    write_pan_mode(track_tables_of(context.chain), names, out, key, strip, surround, routing);
+    std::string& tail = context.track_lines;
+    tail.assign(track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
+                                        : "    FREEMODE 2\n    TRACKHEIGHT ");
     append_int(tail, view_state_height(view));
     tail += " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n";
     std::fwrite(tail.data(), 1, tail.size(), out);
@@ -367,7 +398,7 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     }
 
     if (!track.strip_only || stereo_strip) return;
-    const std::string key = track.strip_name.empty() ? track.name : track.strip_name;
+    const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     if (!model) return;
     const auto values = model->mixer_values.find(key);
     if (values == model->mixer_values.end() || !values->second.has_mute_lane) return;

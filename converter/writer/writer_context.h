@@ -15,6 +15,7 @@
 #include "phases/track_records.h"
 
 class FaderStrips;
+struct TrackNameTables;
 class SessionMemo;
 struct FolderLayout;
 struct RoutingFacts;
@@ -31,6 +32,9 @@ struct WriterContext {
     SessionMemo* memo = nullptr;
     // The model's strips with a fader by name, made once for the project; null: walk them.
     const FaderStrips* fader_strips = nullptr;
+    // The model's tables a track block asks by name, indexed once for the project; null: the
+    // model's maps are asked.
+    const TrackNameTables* track_names = nullptr;
     // Routing and folders, prepared before the first track block; null: no routing, no folders.
     const RoutingFacts* routing = nullptr;
     const FolderLayout* folders = nullptr;
@@ -46,6 +50,9 @@ struct WriterContext {
     std::set<std::string> midi_fader_pan_keys;
     std::set<std::string> midi_rt_applied_keys;
     std::set<std::string> midi_rt_unapplied_keys;
+    // The text a track's mixer and routing rows are made in before each is written, kept from
+    // track to track so that its room is made once.
+    std::string track_lines;
     // The audio items' sources, found once for the project.
     ItemSourceCache item_sources;
     // The tracks (by index) that make a pre-fader send, ascending, made once from the routing

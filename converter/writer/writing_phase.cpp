@@ -4,6 +4,7 @@
 #include "model/options.h"
 #include "loader/ptf_format.h"
 #include "phases/fader_strips.h"
+#include "phases/track_name_tables.h"
 #include "phases/folder_pass.h"
 #include "phases/routing_prepass.h"
 #include "platform/platform.h"
@@ -39,6 +40,8 @@ bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const Conv
     context.memo = memo;
     const FaderStrips fader_strips(model.strips);
     context.fader_strips = &fader_strips;
+    const TrackNameTables track_names(model);
+    context.track_names = &track_names;
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
     context.chain.tracks = &model.track_tables;
     write_project_header(run, file.stream, ptf.bytes(), ptf.length(), context);
