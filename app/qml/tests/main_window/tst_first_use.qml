@@ -4,7 +4,8 @@ import Sesquin
 
 // What the start does not show is not made with the window: the windows that open by
 // themselves, App settings, the Help menu, the quit question, the guided tour and the folder
-// choosers exist only once first used; the first use makes the real part, kept from then on.
+// choosers exist only once first used, the library's filter row, hint and footer (an empty
+// library) once they first stand; the first use makes the real part, kept from then on.
 TestCase {
     id: testCase
     name: "MadeOnFirstUse"
@@ -30,7 +31,10 @@ TestCase {
             "destination chooser": win.bottomBar.destDialog,
             "add folder chooser": findChild(win.queuePane, "addFolder"),
             "reports folder chooser": findChild(win.queuePane, "reportFolder"),
-            "row destination chooser": findChild(win.queuePane, "rowDest")
+            "row destination chooser": findChild(win.queuePane, "rowDest"),
+            "library filter row": findChild(win.libraryRail, "filterBarMaker"),
+            "library hint": findChild(win.libraryRail, "hintMaker"),
+            "library footer": findChild(win.libraryRail, "footerMaker")
         }
     }
 
