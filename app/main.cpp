@@ -25,6 +25,7 @@
 #include "backend/backend.h"
 #include "compose/data_folder.h"
 #include "compose/owners.h"
+#include "shell/app_icon.h"
 #include "shell/command_line.h"
 #include "shell/geometry_dump.h"
 #include "common/perf_trace.h"
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     if (opengl_is_software()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon-256.png")));
+    QApplication::setWindowIcon(app_icon::window_icon());
     QApplication::setOrganizationName(QStringLiteral("Vantrel Audio"));
     QApplication::setApplicationName(QStringLiteral("vantrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("vantrel"));

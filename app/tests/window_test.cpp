@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,6 +32,7 @@
 
 #include "common/data_file_rules.h"
 #include "platform.h"
+#include "shell/app_icon.h"
 #include "shell/shell.h"
 #include "shell/dialog_size.h"
 #include "shell/window_ini.h"
@@ -347,6 +349,24 @@ TEST(PopupFilter, APressOutsideAPopupWindowsRectangleIsReported) {
     QMouseEvent dbl = mouse(QEvent::MouseButtonDblClick, {0, 0}, {400, 400}, Qt::LeftButton);
     QCoreApplication::sendEvent(&popup, &dbl);
     EXPECT_EQ(outside.count(), 0);
+}
+
+// ---- the window icon ----------------------------------------------------------------------
+
+// The icon the window is given is the very one the resource file makes as an icon of its own,
+// at every size a taskbar or a title bar asks for.
+TEST(AppIcon, TheResourceIconAtEverySize) {
+    const QIcon from_file(QStringLiteral(":/icon-256.png"));
+    ASSERT_FALSE(from_file.isNull());
+    const QIcon icon = app_icon::window_icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), from_file.availableSizes());
+    for (const int side : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QImage expected = from_file.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown.size(), expected.size()) << side;
+        EXPECT_TRUE(shown == expected) << "the icon differs at " << side;
+    }
 }
 
 // ---- window queries and repairs -----------------------------------------------------------

@@ -186,7 +186,8 @@ Rectangle {
 
     readonly property alias list: listBox.view
     readonly property alias rootField: fieldRow
-    readonly property alias filterBar: filterBar
+    // Null until the filter row first stands.
+    readonly property var filterBar: filterBarMaker.item
     readonly property alias emptyBox: listBox.emptyBox
 
     implicitWidth: 250
@@ -229,15 +230,21 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
         // The filter row and the hint lines stand once a scan has completed (hidden, they take
-        // no room and no spacing).
-        LibraryFilterBar {
-            id: filterBar
-            objectName: "filterBar"
+        // no room and no spacing); they are made the first time they stand.
+        MadeWhenWanted {
+            id: filterBarMaker
+            objectName: "filterBarMaker"
             Layout.fillWidth: true
+            wanted: backend.scanned || backend.libraryCount > 0
+            url: Qt.resolvedUrl("LibraryFilterBar.qml")
+            props: ({ objectName: "filterBar" })
         }
-        LibraryHint {
-            objectName: "hint"
+        MadeWhenWanted {
+            objectName: "hintMaker"
             Layout.fillWidth: true
+            wanted: filterBarMaker.wanted
+            url: Qt.resolvedUrl("LibraryHint.qml")
+            props: ({ objectName: "hint" })
         }
         LibraryList {
             id: listBox
@@ -245,9 +252,14 @@ Rectangle {
             Layout.fillHeight: true
             rail: rail
         }
-        LibraryFooter {
-            objectName: "footer"
+        // The counts of hidden sessions and backups, made the first time they stand.
+        MadeWhenWanted {
+            objectName: "footerMaker"
             Layout.fillWidth: true
+            wanted: backend.scanned || backend.libraryCount > 0 || backend.hiddenCount > 0
+                    || backend.backupCount > 0
+            url: Qt.resolvedUrl("LibraryFooter.qml")
+            props: ({ objectName: "footer" })
         }
     }
 }

@@ -21,7 +21,8 @@ Item {
     readonly property alias header: header
     readonly property alias warnings: warnings
     readonly property alias emptyState: emptyState
-    readonly property alias tourOffer: tourOffer
+    // Null while the offer has not been made.
+    readonly property var tourOffer: tourOfferMaker.item
     readonly property alias toTop: toTop
 
     signal presetsRequested(int row, string name)
@@ -756,12 +757,22 @@ Item {
         paneHeight: pane.height
         onChooseFiles: pane.importFiles()
     }
-    TourOffer {
-        id: tourOffer
-        objectName: "tourOffer"
+    // The tour's offer is made only by a start that has not seen the tour; once made it stays
+    // through its own fade when the tour is seen.
+    MadeWhenWanted {
+        id: tourOfferMaker
+        objectName: "tourOfferMaker"
         x: queueCol.x
         y: queueCol.y
-        onTourRequested: pane.tourRequested()
+        z: 5
+        visible: true
+        wanted: !backend.tourSeen
+        url: Qt.resolvedUrl("TourOffer.qml")
+        props: ({ objectName: "tourOffer" })
+    }
+    Connections {
+        target: tourOfferMaker.item
+        function onTourRequested() { pane.tourRequested() }
     }
 
     // The drop ring: the one highlight of an accepted drag over the pane.

@@ -41,11 +41,16 @@ TestCase {
 
     function test_blocks_stand_once_a_scan_completed() {
         var rail = makeRail()
-        var bar = findChild(rail, "filterBar"), hint = findChild(rail, "hint"), footer = findChild(rail, "footer")
-        verify(!bar.visible && !hint.visible && !footer.visible)
+        // Before a scan the blocks do not stand: none is made yet.
+        var names = ["filterBar", "hint", "footer"]
+        for (var i = 0; i < names.length; ++i)
+            compare(findChild(rail, names[i]), null, names[i] + " made before a scan")
         verify(rail.emptyBox.shown)
         compare(rail.emptyBox.shownTitle, "No sessions yet.")
         library(Fixture.layout)
+        var bar = findChild(rail, "filterBar"), hint = findChild(rail, "hint"), footer = findChild(rail, "footer")
+        verify(bar && hint && footer, "the blocks made once they stand")
+        compare(rail.filterBar, bar)
         verify(bar.visible && hint.visible && footer.visible)
         verify(!rail.emptyBox.shown)
         // In the column's order: the row, the hint, the list, the footer. The column places

@@ -4,7 +4,9 @@ import Sesquin
 
 // What the start does not show is not made with the window: the windows that open by
 // themselves, App settings, the Help menu, the quit question, the guided tour and the folder
-// choosers exist only once first used; the first use makes the real part, kept from then on.
+// choosers exist only once first used, the library's filter row, hint and footer (an empty
+// library) once they first stand, the tour's offer only while the tour is not seen; the first
+// use makes the real part, kept from then on.
 TestCase {
     id: testCase
     name: "MadeOnFirstUse"
@@ -30,11 +32,18 @@ TestCase {
             "destination chooser": win.bottomBar.destDialog,
             "add folder chooser": findChild(win.queuePane, "addFolder"),
             "reports folder chooser": findChild(win.queuePane, "reportFolder"),
-            "row destination chooser": findChild(win.queuePane, "rowDest")
+            "row destination chooser": findChild(win.queuePane, "rowDest"),
+            "library filter row": findChild(win.libraryRail, "filterBarMaker"),
+            "library hint": findChild(win.libraryRail, "hintMaker"),
+            "library footer": findChild(win.libraryRail, "footerMaker"),
+            "tour offer": findChild(win.queuePane, "tourOfferMaker")
         }
     }
 
     function test_nothing_made_before_its_first_use() {
+        // A start after the tour was seen (every start but the first ones).
+        var seen = backend.tourSeen
+        backend.tourSeen = true
         var win = createTemporaryObject(mainComp, testCase)
         tryVerify(function() { return win.visible })
         waitForRendering(win.contentItem)
@@ -42,6 +51,13 @@ TestCase {
         for (var name in all) {
             verify(all[name], name + " has its maker")
             compare(all[name].item, null, name + " is not made at start")
+        }
+        compare(win.queuePane.tourOffer, null)
+        // The tour not seen again: the offer is made and shown.
+        backend.tourSeen = seen
+        if (!seen) {
+            verify(win.queuePane.tourOffer, "the offer made once the tour is not seen")
+            tryCompare(win.queuePane.tourOffer, "opacity", 1)
         }
     }
 
