@@ -1,7 +1,8 @@
 #include "util/colours.h"
 
-#include <cstring>
+#include "util/number_text.h"
 
+#include <cstring>
 
 namespace {
 
@@ -160,30 +161,8 @@ namespace {
 size_t format_item_color_line(uint32_t word, char* line) {
     static const char kHead[] = "      COLOR ";
     static const char kTail[] = " R\n";
-    static constexpr char kTwoDigits[201] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     std::memcpy(line, kHead, sizeof kHead - 1);
-    // At most ten digits, ending ten characters into the buffer: copied as ten characters (a
-    // fixed size), the tail then written over what follows them.
-    char digits[20] = {};
-    char* const digits_end = digits + 10;
-    char* d = digits_end;
-    for (; word >= 100; word /= 100) {
-        d -= 2;
-        std::memcpy(d, kTwoDigits + 2 * (word % 100), 2);
-    }
-    if (word >= 10) {
-        d -= 2;
-        std::memcpy(d, kTwoDigits + 2 * word, 2);
-    } else {
-        *--d = static_cast<char>('0' + word);
-    }
-    const size_t count = static_cast<size_t>(digits_end - d);
-    char* at = line + (sizeof kHead - 1);
-    std::memcpy(at, d, 10);
-    at += count;
+    char* at = number_text_detail::put_whole_digits(line + (sizeof kHead - 1), word);
     std::memcpy(at, kTail, sizeof kTail - 1);
     return static_cast<size_t>(at - line) + (sizeof kTail - 1);
 }

@@ -44,7 +44,8 @@ namespace number_text_detail {
 // "%.*f" for every value and decimals put_fixed's own path does not take.
 char* put_fixed_rest(char* at, double value, int decimals);
 
-// The digits of a whole number of 100 and more, written at `at`; returns the end.
+// The digits of a whole number, written at `at`; returns the end (put_fixed writes those under
+// 100 itself).
 char* put_whole_digits(char* at, uint64_t whole);
 
 inline constexpr char kTwoDigits[201] =
