@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <functional>
+#include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/platform.h"
 #include "loader/block_container.h"
@@ -44,6 +45,38 @@ bool is_sound_tag(const uint8_t* t) {
         if (std::memcmp(t, tag, 4) == 0) return true;
     return false;
 }
+
+// A set of texts viewed where they lie: one open-addressed slot array sized for `most` texts,
+// no node per text.
+class TextViewSet {
+public:
+    explicit TextViewSet(size_t most) {
+        size_t room = 16;
+        while (room < most * 2) room *= 2;
+        slots_.assign(room, kEmpty);
+        texts_.reserve(most);
+    }
+    bool contains(std::string_view text) const { return slots_[slot_of(text)] != kEmpty; }
+    // Adds `text` (at most `most` texts in all); false when it was already there.
+    bool insert(std::string_view text) {
+        const size_t s = slot_of(text);
+        if (slots_[s] != kEmpty) return false;
+        slots_[s] = static_cast<uint32_t>(texts_.size());
+        texts_.push_back(text);
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    size_t slot_of(std::string_view text) const {
+        const size_t mask = slots_.size() - 1;
+        size_t s = std::hash<std::string_view>{}(text) & mask;
+        while (slots_[s] != kEmpty && texts_[slots_[s]] != text) s = (s + 1) & mask;
+        return s;
+    }
+    std::vector<uint32_t> slots_;
+    std::vector<std::string_view> texts_;
+};
 
 }  // namespace
 
@@ -283,10 +316,11 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
         if (looks_like_path_or_file(text)) return;
         texts.push_back({o, o + 4 + n, text});
     });
-    const std::unordered_set<std::string_view> wanted(known.begin(), known.end());
+    TextViewSet wanted(known.size());
+    for (const std::string& name : known) wanted.insert(name);
     size_t anchor = texts.size();
     for (size_t i = 0; i < texts.size(); ++i)
-        if (wanted.count(texts[i].text)) {
+        if (wanted.contains(texts[i].text)) {
             anchor = i;
             break;
         }
@@ -294,13 +328,15 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
 
     out.clear();
     out.emplace_back(texts[anchor].text);
-    std::set<std::string_view> in_out{texts[anchor].text};
+    // At most one text of each entry from the anchor on is taken.
+    TextViewSet in_out(texts.size() - anchor);
+    in_out.insert(texts[anchor].text);
     uint64_t expected = texts[anchor].end;
     for (size_t i = anchor + 1; i < texts.size(); ++i) {
         const Text& t = texts[i];
         if (t.offset < expected) continue;
         if (t.offset > expected + 40) break;
-        if (in_out.insert(t.text).second) out.emplace_back(t.text);
+        if (in_out.insert(t.text)) out.emplace_back(t.text);
         expected = t.end;
     }
 }

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
@@ -43,12 +44,53 @@ struct NameOccurrence {
     size_t name_index;
 };
 
+// The index of the first of the names that carries each text: an open-addressed table of
+// name indexes (one slot array, no node per name), made once for a scan that asks it at
+// thousands of positions.
+class FirstNameIndex {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    explicit FirstNameIndex(const std::vector<std::string>& names) : names_(names) {
+        size_t room = 16;
+        while (room < names.size() * 2) room *= 2;
+        slots_.assign(room, kEmpty);
+        for (size_t i = 0; i < names.size(); ++i) {
+            // An empty name would match every run of four zero bytes; it cannot place a fader.
+            if (names[i].empty()) continue;
+            size_t s = slot_of(names[i]);
+            if (slots_[s] == kEmpty) slots_[s] = static_cast<uint32_t>(i);
+            empty_ = false;
+        }
+    }
+    bool empty() const { return empty_; }
+    // The first name equal to `text`, or kNone.
+    size_t find(std::string_view text) const {
+        const uint32_t k = slots_[slot_of(text)];
+        return k == kEmpty ? kNone : k;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    // The slot holding `text`'s name, else the empty slot where it would go.
+    size_t slot_of(std::string_view text) const {
+        const size_t mask = slots_.size() - 1;
+        size_t s = std::hash<std::string_view>{}(text) & mask;
+        while (slots_[s] != kEmpty && std::string_view(names_[slots_[s]]) != text)
+            s = (s + 1) & mask;
+        return s;
+    }
+    const std::vector<std::string>& names_;
+    std::vector<uint32_t> slots_;
+    bool empty_ = true;
+};
+
 // Every position where some track name occurs as a u32 length followed by its bytes, in one
 // pass over the buffer: at each position the stored length selects the candidate names by
 // hash lookup, so the work stays linear in the session size.
 std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t length,
                                                   const std::vector<std::string>& names) {
-    std::unordered_map<std::string_view, size_t> first_index;
+    const FirstNameIndex first_index(names);
     std::vector<bool> wanted_length(256, false);
     size_t longest = 0;
     size_t shortest = SIZE_MAX;
@@ -58,7 +100,6 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
     for (size_t i = 0; i < names.size(); ++i) {
         // An empty name would match every run of four zero bytes; it cannot place a fader.
         if (names[i].empty()) continue;
-        first_index.emplace(std::string_view(names[i]), i);
         if (names[i].size() < wanted_length.size()) wanted_length[names[i].size()] = true;
         longest = std::max(longest, names[i].size());
         shortest = std::min(shortest, names[i].size());
@@ -88,9 +129,9 @@ std::vector<NameOccurrence> find_name_occurrences(const uint8_t* bytes, uint64_t
         if (n < wanted_length.size() && !wanted_length[n]) return;
         if (!fits(length, p + 4, n)) return;
         if (!wanted_first[bytes[p + 4]] || !wanted_last[bytes[p + 3 + n]]) return;
-        auto it = first_index.find(
+        const size_t first = first_index.find(
             std::string_view(reinterpret_cast<const char*>(bytes + p + 4), static_cast<size_t>(n)));
-        if (it != first_index.end()) out.push_back({p, it->second});
+        if (first != FirstNameIndex::kNone) out.push_back({p, first});
     };
     if (longest < 256) {
         // Every wanted length is then a low byte from the shortest to the longest followed by

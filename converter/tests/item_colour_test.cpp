@@ -106,7 +106,7 @@ ItemColourTrack guitar_track(const MixerTables* tables, bool strip_only = false)
     lane.name = "Gtr.01";
     lane.clips = {clip_of(27), clip_of(28), clip_of(27)};
     track.playlists.push_back(lane);
-    return item_colour_track(track, tables);
+    return item_colour_track(track, tables, false);
 }
 
 struct ColourCase {

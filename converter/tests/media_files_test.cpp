@@ -272,6 +272,24 @@ TEST(MediaFiles, TrackNameTableInEditWindowOrder) {
     EXPECT_EQ(out, (std::vector<std::string>{"Drums", "Bass", "Keys"}));
 }
 
+TEST(MediaFiles, LongTrackNameTableKeepsEachNameOnceInOrder) {
+    // Hundreds of names alike but for their numbers, each stored twice in a row after the
+    // first pass, with one of the known names far down the table: the table starts at the
+    // first known name and keeps every other name once, in its first place.
+    Bytes b(8, 0);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 400; ++i) {
+        const std::string name = "Trk " + std::to_string(i);
+        put_text(b, name);
+        if (i % 3 == 0) put_text(b, "Trk " + std::to_string(i / 3));
+        expected.push_back(name);
+    }
+    put_zeros(b, 8);
+    std::vector<std::string> out;
+    choose_names(b.data(), b.size(), {"Nobody", "Trk 1", "Trk 399"}, out);
+    EXPECT_EQ(out, expected);
+}
+
 TEST(MediaFiles, DamagedCorpusSessionsRunThroughEveryReader) {
     std::mt19937 rng(7);
     auto run_all = [](const Bytes& b) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "loader/byte_reader.h"
 #include "readers/mixer_strips.h"
@@ -110,6 +112,27 @@ TEST(MixerStrips, StoredNamesOfEveryLengthPlaceTheirFaders) {
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(strips[i].fader_found) << names[i];
         EXPECT_DOUBLE_EQ(strips[i].gain_db, -1.0 * static_cast<double>(i + 1)) << names[i];
+    }
+}
+
+TEST(MixerStrips, HundredsOfStoredNamesEachPlaceTheirOwnFader) {
+    // Many names alike but for their numbers (one a prefix of another), so that the names'
+    // look-up meets names that share its slots; each stored before its own fader.
+    std::vector<std::string> names;
+    for (int i = 1; i <= 300; ++i) names.push_back("Trk " + std::to_string(i));
+    std::vector<BlockNode> blocks;
+    for (size_t i = 0; i < names.size(); ++i) {
+        blocks.push_back(raw_node(text_bytes(names[i])));
+        blocks.push_back(fader_node(-static_cast<int32_t>(i)));
+        blocks.push_back(padding(3000));
+    }
+    const Bytes s = session_with(blocks);
+    std::vector<MixerStripRecord> strips;
+    read_mixer_strips(s.data(), s.size(), nullptr, names, {}, strips);
+    ASSERT_EQ(strips.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(strips[i].fader_found) << names[i];
+        EXPECT_DOUBLE_EQ(strips[i].gain_db, -static_cast<double>(i) / 10.0) << names[i];
     }
 }
 

@@ -2,12 +2,27 @@
 
 namespace {
 
-// Writes the `digits` upper-case hex digits of `value` at `at`, the most significant first.
+// The two upper-case hex digits of every byte value, in byte order.
+struct HexPairs {
+    char text[512];
+    constexpr HexPairs() : text() {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        for (int v = 0; v < 256; ++v) {
+            text[2 * v] = kHex[v >> 4];
+            text[2 * v + 1] = kHex[v & 0xF];
+        }
+    }
+};
+constexpr HexPairs kHexPairs;
+
+// Writes the `digits` (an even number) upper-case hex digits of `value` at `at`, the most
+// significant first, two digits a byte.
 char* put_hex(char* at, uint32_t value, int digits) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int k = digits - 1; k >= 0; --k) {
-        at[k] = kHex[value & 0xF];
-        value >>= 4;
+    for (int k = digits - 2; k >= 0; k -= 2) {
+        const char* pair = kHexPairs.text + 2 * (value & 0xFF);
+        at[k] = pair[0];
+        at[k + 1] = pair[1];
+        value >>= 8;
     }
     return at + digits;
 }

@@ -114,7 +114,8 @@ int32_t marker_colour_at(RunStats& stats, double position) {
     return colour;
 }
 
-ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* mixer) {
+ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* mixer,
+                                  bool dump_clip_colours) {
     ItemColourTrack facts;
     facts.mixer = mixer;
     facts.name = track.name;
@@ -130,9 +131,11 @@ ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* m
         count(track.items);
         for (const Playlist& lane : track.playlists) count(lane.clips);
     }
-    facts.dump_clip_colours = environment_has("PTX_DUMP_CLIPCOL") ? 1 : 0;
+    facts.dump_clip_colours = dump_clip_colours ? 1 : 0;
     return facts;
 }
+
+bool clip_colour_dump_wanted() { return environment_has("PTX_DUMP_CLIPCOL"); }
 
 namespace {
 

@@ -28,8 +28,8 @@ struct ItemColourTrack {
     // Per audio file name, how many of the track's clips (all lanes) carry each colour index;
     // counted only for a track with alternate playlists, whose clips are the ones that ask.
     std::map<std::string, std::map<int32_t, int>> counts;
-    // Whether PTX_DUMP_CLIPCOL was set when the facts were gathered (1) or not (0), so the
-    // items of one track ask the environment once; -1 asks it for every item.
+    // Whether PTX_DUMP_CLIPCOL was set when the run began (1) or not (0), so no item asks the
+    // environment; -1 asks it for every item.
     int8_t dump_clip_colours = -1;
     // The session's mixer facts (colour records, default colours, colour coding, view states);
     // null: none.
@@ -37,8 +37,13 @@ struct ItemColourTrack {
 };
 
 // The colour facts of a track, its colour statistic counted over the clip list and the lanes
-// (when it has lanes), whether the PTX_DUMP_CLIPCOL diagnostic is on, and the mixer facts.
-ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* mixer);
+// (when it has lanes), the mixer facts and `dump_clip_colours`: whether the PTX_DUMP_CLIPCOL
+// diagnostic is on, asked of the environment once for the run (clip_colour_dump_wanted).
+ItemColourTrack item_colour_track(const TrackRecord& track, const MixerTables* mixer,
+                                  bool dump_clip_colours);
+
+// Whether the PTX_DUMP_CLIPCOL environment variable is set: asked once for a project.
+bool clip_colour_dump_wanted();
 
 // The colour word of a clip on lane `lane` (0 the clip list), 0 when the item gets no COLOR
 // line; counts the colour in the run's statistics. Without track facts only the clip's own

@@ -72,7 +72,8 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
     write_track_envelopes(run, context, out, track, routing);
     std::FILE* items_out = is_frozen ? frozen.temp : out;
     const int lane_count = track.playlists.empty() ? 0 : static_cast<int>(track.playlists.size()) + 1;
-    const ItemColourTrack colours = item_colour_track(track, &mixer_tables_of(context.model));
+    const ItemColourTrack colours = item_colour_track(track, &mixer_tables_of(context.model),
+                                                     context.dump_clip_colours);
     const AraEdits* ara = context.model ? &context.model->ara : nullptr;
     write_audio_items(run, items_out, track.items, 0, lane_count, &colours, ara,
                       &context.item_sources);

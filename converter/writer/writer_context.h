@@ -59,4 +59,6 @@ struct WriterContext {
     // (index_prefader_send_sources); while not made, each track's facts walk the receives.
     std::vector<int32_t> prefader_send_sources;
     bool prefader_send_sources_made = false;
+    // Whether the items' PTX_DUMP_CLIPCOL lines are written, asked of the environment once.
+    bool dump_clip_colours = false;
 };

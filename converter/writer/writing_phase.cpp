@@ -12,6 +12,7 @@
 #include "writer/project_file.h"
 #include "writer/project_header.h"
 #include "writer/ara_blocks.h"
+#include "writer/item_colour.h"
 #include "writer/track_block.h"
 #include "writer/track_mixer.h"
 #include "util/ahead.h"
@@ -38,6 +39,7 @@ bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const Conv
     WriterContext context;
     context.model = &model;
     context.memo = memo;
+    context.dump_clip_colours = clip_colour_dump_wanted();
     const FaderStrips fader_strips(model.strips);
     context.fader_strips = &fader_strips;
     const TrackNameTables track_names(model);
