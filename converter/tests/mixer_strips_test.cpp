@@ -95,14 +95,16 @@ TEST(MixerStrips, SecondTrackOfTheSameNameTakesTheSecondFaderGroup) {
     EXPECT_DOUBLE_EQ(strips[2].gain_db, -2.0);
 }
 
-TEST(MixerStrips, StoredNamesOfEveryLengthPlaceTheirFaders) {
-    // Names of one to ten bytes with their first and last bytes in common with other names
-    // in part only, each stored before its own fader.
-    const std::vector<std::string> names = {"A", "Kick", "Lead vocal", "Kz", "zA", "Keys 2"};
+namespace {
+
+// Each name stored before its own fader (raw_gain(i) tenths of a dB for the i-th), 3,000 bytes
+// apart: every strip finds its own fader.
+void expect_each_name_places_its_fader(const std::vector<std::string>& names,
+                                       int32_t (*raw_gain)(size_t)) {
     std::vector<BlockNode> blocks;
     for (size_t i = 0; i < names.size(); ++i) {
         blocks.push_back(raw_node(text_bytes(names[i])));
-        blocks.push_back(fader_node(-10 * static_cast<int32_t>(i + 1)));
+        blocks.push_back(fader_node(raw_gain(i)));
         blocks.push_back(padding(3000));
     }
     const Bytes s = session_with(blocks);
@@ -111,29 +113,25 @@ TEST(MixerStrips, StoredNamesOfEveryLengthPlaceTheirFaders) {
     ASSERT_EQ(strips.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(strips[i].fader_found) << names[i];
-        EXPECT_DOUBLE_EQ(strips[i].gain_db, -1.0 * static_cast<double>(i + 1)) << names[i];
+        EXPECT_DOUBLE_EQ(strips[i].gain_db, static_cast<double>(raw_gain(i)) / 10.0) << names[i];
     }
+}
+
+}  // namespace
+
+TEST(MixerStrips, StoredNamesOfEveryLengthPlaceTheirFaders) {
+    // Names of one to ten bytes with their first and last bytes in common with other names
+    // in part only.
+    expect_each_name_places_its_fader({"A", "Kick", "Lead vocal", "Kz", "zA", "Keys 2"},
+                                      [](size_t i) { return -10 * static_cast<int32_t>(i + 1); });
 }
 
 TEST(MixerStrips, HundredsOfStoredNamesEachPlaceTheirOwnFader) {
     // Many names alike but for their numbers (one a prefix of another), so that the names'
-    // look-up meets names that share its slots; each stored before its own fader.
+    // look-up meets names that share its slots.
     std::vector<std::string> names;
     for (int i = 1; i <= 300; ++i) names.push_back("Trk " + std::to_string(i));
-    std::vector<BlockNode> blocks;
-    for (size_t i = 0; i < names.size(); ++i) {
-        blocks.push_back(raw_node(text_bytes(names[i])));
-        blocks.push_back(fader_node(-static_cast<int32_t>(i)));
-        blocks.push_back(padding(3000));
-    }
-    const Bytes s = session_with(blocks);
-    std::vector<MixerStripRecord> strips;
-    read_mixer_strips(s.data(), s.size(), nullptr, names, {}, strips);
-    ASSERT_EQ(strips.size(), names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        EXPECT_TRUE(strips[i].fader_found) << names[i];
-        EXPECT_DOUBLE_EQ(strips[i].gain_db, -static_cast<double>(i) / 10.0) << names[i];
-    }
+    expect_each_name_places_its_fader(names, [](size_t i) { return -static_cast<int32_t>(i); });
 }
 
 TEST(MixerStrips, FaderBeforeEveryStoredNameIsSkipped) {
