@@ -8,13 +8,17 @@
 
 // Lists of this many bytes or more get pages of their own from the allocator (settle_allocator);
 // smaller ones are carved from its heap.
-constexpr size_t kListBytesWithOwnPages = 256 * 1024;
+constexpr size_t kListBytesWithOwnPages = 4 * 1024 * 1024;
 
 // Sets the memory allocator up for a conversion, whose largest lists (clip records, decoded
-// regions, the block tree) come and go one after another: each list of 256 KiB or more gets
+// regions, the block tree) come and go one after another: each list of 4 MiB or more gets
 // pages of its own, which go back to the system when it is freed. (glibc otherwise raises that
 // size to the largest list freed so far, and the later lists then take room from the heap that
-// stays taken.) Does nothing where the allocator has no such setting.
+// stays taken.) Smaller lists, which grow by doubling through the phases, reuse the heap's
+// room: given pages of their own, every doubling had its new pages faulted in and its old ones
+// handed back. Every thread allocates from the one heap: the reading threads' own heaps each
+// kept the room they grew to until the end. Call it before any thread starts. Does nothing
+// where the allocator has no such setting.
 void settle_allocator();
 
 // Asks for large (2 MiB) pages for the whole 2 MiB pages that lie inside [p, p + bytes), so

@@ -55,6 +55,7 @@ int unlink_path(const std::string& path) {
 
 void settle_allocator() {
 #if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
 #endif
 }

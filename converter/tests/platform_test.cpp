@@ -136,7 +136,8 @@ TEST(Platform, LargeListsReadiedTogetherAreCarvedFromTheRoomWhenTheyAllFit) {
 #endif
     if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
         GTEST_SKIP() << "no large pages on this system";
-    constexpr size_t kList = 3 << 20;  // well over kListBytesWithOwnPages
+    constexpr size_t kList = 6 << 20;  // well over kListBytesWithOwnPages
+    static_assert(kList > kListBytesWithOwnPages);
     // Whether `at` lies in the heap rather than in a mapping of its own.
     auto in_heap = [](const void* at) {
         std::ifstream maps("/proc/self/maps");
@@ -156,7 +157,7 @@ TEST(Platform, LargeListsReadiedTogetherAreCarvedFromTheRoomWhenTheyAllFit) {
     };
     // The lists that do not fit come first: the heap may keep the room of freed lists, which a
     // later list that size is carved from.
-    for (const Case c : {Case{"twelve lists, 36 MiB", 12, false}, Case{"four lists, 12 MiB", 4, true}}) {
+    for (const Case c : {Case{"six lists, 36 MiB", 6, false}, Case{"three lists, 18 MiB", 3, true}}) {
         SCOPED_TRACE(c.what);
         std::vector<std::unique_ptr<uint8_t[]>> lists;
         lists.reserve(c.lists);
