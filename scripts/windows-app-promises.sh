@@ -126,7 +126,17 @@ start_windows() {
   log="$work/vantrel-$1.log"
   ( cd "$deployed" && QSG_RHI_BACKEND=opengl exec "$wine_cmd" "$deployed/vantrel.exe" "${@:2}" ) >"$log" 2>&1 &
   pid=$!
-  wait_for "the Windows window ($1)" window_up
+  if ! wait_until window_up; then
+    # What the start came to: a process that never wrote a line, one that ended, or a window
+    # under another title.
+    {
+      echo "        the start's process $pid: $(exited && echo ended || echo running), its log $(wc -c <"$log") bytes"
+      echo "        this prefix's processes:"
+      prefix_processes | sed 's/^/          /'
+      echo "        windows on the screen: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+    } >&2
+    fail "the Windows window ($1)"
+  fi
   shot="$shots/promises-$1.png"
   wait_for "a drawn frame ($1)" drawn
 }

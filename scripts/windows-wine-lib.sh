@@ -87,7 +87,25 @@ wait_for() {
   done
   fail "$what"
 }
+# As wait_for, but returns 1 at the bound instead of failing, for a caller that says more first.
+wait_until() {
+  for _ in $(seq $((wait_s * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 exited() { ! kill -0 "$pid" 2>/dev/null; }
+# The processes of this Wine prefix (other prefixes on the machine are not this test's), a line
+# each: its number, parent, state, seconds running and command.
+prefix_processes() {
+  local p
+  for p in $(pgrep -f 'wine|\.exe' 2>/dev/null); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -xF "WINEPREFIX=$WINEPREFIX" >/dev/null &&
+      ps -o pid=,ppid=,stat=,etimes=,args= -p "$p" 2>/dev/null
+  done
+  return 0
+}
 # The program's main window on the X server, by its title; sets wid.
 window_up() { wid=$(xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | head -1); [ -n "$wid" ]; }
 # Ctrl+Return as typed on the keyboard, into the focused window.
