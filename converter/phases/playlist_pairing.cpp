@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 
 #include "model/run.h"
 #include "phases/clips_work.h"
+#include "phases/name_groups.h"
 #include "readers/mixer_strips.h"
 #include "readers/session_values.h"
 
@@ -156,20 +156,24 @@ void name_tracks_by_playlist(RunStats& stats, const ClipsWork& work, SessionMode
     std::vector<MixerStripRecord> strips;
     std::map<std::string, int32_t> strip_by_name;
     bool strips_read = false;
-    const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
+    // A playlist whose name is in the track-name table is a track's own: the table's names
+    // are hashed once, then each playlist name is asked of them.
+    const std::vector<std::string>& table = model.track_names;
+    const auto table_name = [&table](size_t k) -> const std::string& { return table[k]; };
+    const NameGroups in_table(table.size(), table_name, false);
 
     for (size_t i = 0; i < count; ++i) {
         TrackRecord& track = model.tracks_by_index[model.track_order[i]];
-        std::string name = track.name;
         const size_t k = work.paired[i];
         const bool playlist_named = k < work.playlists.size() && !work.playlists[k].name.empty();
         if (playlist_named) {
-            name = work.playlists[k].name;
-            stats.alt_playlist_flags[i] = table.count(name) ? 0 : 1;
+            track.name = work.playlists[k].name;
+            stats.alt_playlist_flags[i] =
+                in_table.first(track.name, table_name) != NameGroups::kNone ? 0 : 1;
         }
+        const std::string& name = track.name;
         stats.alt_playlist_second_flags[i] = name == "?" ? 1 : 0;
-        track.name = name;
-        model.playlist_names[i] = stats.alt_playlist_second_flags[i] ? std::string() : name;
+        if (!stats.alt_playlist_second_flags[i]) model.playlist_names[i] = name;
         if (!stats.alt_playlist_flags[i]) continue;
         if (!strips_read) {
             read_mixer_strips(work.bytes, work.length, work.memo, model.track_names,
