@@ -44,7 +44,8 @@ struct ClipsWork {
     std::map<std::string, std::vector<WarpPoint>> warp_maps;
     std::map<std::string, double> warp_origins;
     std::set<std::string> sample_maps;
-    std::set<uint16_t> entry_order_tracks;
+    // The tracks whose overlaps go by entry order, ascending (found in the clips' map order).
+    std::vector<uint16_t> entry_order_tracks;
     // The sync offsets when in step: the session memo's, or else read into `sync_offsets`.
     const std::vector<uint64_t>* kept_sync_offsets = nullptr;
     std::vector<uint64_t> sync_offsets;
