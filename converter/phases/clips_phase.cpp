@@ -54,6 +54,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMem
     // Steps 2 to 5: playlists, pairing, timebases, positions.
     read_clip_lists(bytes, length, memo, work.playlists, &work.child_counts);
     work.placements = std::move(scans.placements);
+    find_track_lists(work, model);
     pair_tracks_with_playlists(work, model);
     decide_timebases(run.stats, work, model);
     place_on_timeline(run.stats, work, model);

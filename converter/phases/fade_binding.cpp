@@ -256,11 +256,9 @@ void bind_fades(Run& run, ClipsWork& work, SessionModel& model) {
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
-        const uint16_t track = model.track_order[t];
-        const bool ticks = track_in_ticks(model, track);
-        auto found = model.clips_by_track.find(track);
+        const bool ticks = work.ticks_at[t] != 0;
         static std::vector<ClipItem> no_clips;
-        std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
+        std::vector<ClipItem>& clips = work.clips_at[t] ? *work.clips_at[t] : no_clips;
         ClipEdges edges(clips);
         for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j)
             if (is_fade_reference(*q, j)) bind_fade_entry(work, *q, j, ticks, clips, edges, run);

@@ -353,10 +353,10 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
                 others.insert(key);
         }
         if (groups.empty()) continue;
-        auto found = model.clips_by_track.find(model.track_order[t]);
-        if (found == model.clips_by_track.end()) continue;
+        std::vector<ClipItem>* const clips = work.clips_at[t];
+        if (!clips) continue;
         std::vector<ClipItem> kept;
-        for (auto& clip : found->second) {
+        for (auto& clip : *clips) {
             const PlacementKey key = clip_key(clip);
             auto g = groups.find(key);
             if (g != groups.end()) {
@@ -370,7 +370,7 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
             }
             kept.push_back(std::move(clip));
         }
-        found->second = std::move(kept);
+        *clips = std::move(kept);
     }
 }
 
@@ -392,9 +392,8 @@ void apply_entry_facts(RunStats& stats, const ClipsWork& work, SessionModel& mod
         entries_by_key(*q, n, by);
         key_facts(*q, n, by, fade_count, stats, facts);
         if (!facts.any_counted) continue;
-        auto found = model.clips_by_track.find(model.track_order[t]);
-        if (found == model.clips_by_track.end()) continue;
-        std::vector<ClipItem>& clips = found->second;
+        if (!work.clips_at[t]) continue;
+        std::vector<ClipItem>& clips = *work.clips_at[t];
         match_clips(*q, by, facts, clips, keep_fade_clips, fade_count, matches, seen);
         keep_survivors(work, *q, n, by, facts, matches, clips, stats, next_entry);
     }

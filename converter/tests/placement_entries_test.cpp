@@ -89,6 +89,7 @@ std::vector<std::vector<std::string>> run_tracks(const std::vector<TrackCase>& t
             clips.push_back(clip);
         }
     }
+    find_track_lists(work, model);
     RunStats stats;
     apply_entry_facts(stats, work, model, false);
     counts.deleted = stats.deleted_placements;
