@@ -31,6 +31,8 @@ struct EntriesByKey {
     std::vector<uint32_t> key_of;    // per entry; kNoKey for a group entry
     std::vector<uint32_t> first;
     std::vector<uint32_t> entries;
+    // Scratch: the clip entries and the fade references apart, each in entry order.
+    std::vector<uint32_t> clip_side, fade_side;
 
     size_t key_count() const { return first.empty() ? 0 : first.size() - 1; }
     PlacementKey key(size_t k) const {
@@ -95,15 +97,36 @@ void entries_by_key(const PlaylistPlacements& q, size_t n, EntriesByKey& by) {
     }
     by.key_of.assign(n, kNoKey);
     by.entries.assign(n, 0);
-    m = 0;
-    for (size_t j = 0; j < n; ++j)
-        if (!is_group_entry(q, j)) by.entries[m++] = static_cast<uint32_t>(j);
-    const auto sorted_end = by.entries.begin() + static_cast<std::ptrdiff_t>(m);
-    std::sort(by.entries.begin(), sorted_end, [&q](uint32_t a, uint32_t b) {
+    const auto entry_less = [&q](uint32_t a, uint32_t b) {
         if (q.region_index[a] != q.region_index[b]) return q.region_index[a] < q.region_index[b];
         if (q.raw_position[a] != q.raw_position[b]) return q.raw_position[a] < q.raw_position[b];
         return a < b;
-    });
+    };
+    // A fade reference's key names its fade, not a region, so fades break the key order of a
+    // playlist whose clip entries keep it. When the clip entries and the fade references are
+    // each in key order they are merged; the entry breaks ties, so the merge gives the order a
+    // sort would.
+    by.clip_side.clear();
+    by.fade_side.clear();
+    bool sides_in_order = true;
+    for (size_t j = 0; j < n; ++j) {
+        if (is_group_entry(q, j)) continue;
+        std::vector<uint32_t>& side = is_fade_reference(q, j) ? by.fade_side : by.clip_side;
+        const auto entry = static_cast<uint32_t>(j);
+        if (!side.empty() && !entry_less(side.back(), entry)) sides_in_order = false;
+        side.push_back(entry);
+    }
+    m = by.clip_side.size() + by.fade_side.size();
+    if (sides_in_order) {
+        std::merge(by.clip_side.begin(), by.clip_side.end(), by.fade_side.begin(),
+                   by.fade_side.end(), by.entries.begin(), entry_less);
+    } else {
+        m = 0;
+        for (size_t j = 0; j < n; ++j)
+            if (!is_group_entry(q, j)) by.entries[m++] = static_cast<uint32_t>(j);
+        std::sort(by.entries.begin(), by.entries.begin() + static_cast<std::ptrdiff_t>(m),
+                  entry_less);
+    }
     auto same_key = [&q](size_t a, size_t b) {
         return q.region_index[a] == q.region_index[b] && q.raw_position[a] == q.raw_position[b];
     };
