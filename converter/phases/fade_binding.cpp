@@ -28,8 +28,9 @@ public:
             file(starts_, clips[k].start, k);
             file(ends_, clip_end(clips[k]), k);
         }
-        std::sort(starts_.begin(), starts_.end());
-        std::sort(ends_.begin(), ends_.end());
+        // The clips come in start order and mostly end in it too.
+        sort_edges(starts_);
+        sort_edges(ends_);
     }
 
     // Calls `ask` with every clip number, in clip order, that may start (or end) within 5 ms of
@@ -78,6 +79,11 @@ private:
     // An edge that is not a finite time is never within 5 ms of a fade: it is not filed.
     static void file(std::vector<std::pair<double, size_t>>& list, double at, size_t k) {
         if (std::isfinite(at)) list.emplace_back(at, k);
+    }
+    // A list already in order is left as it is: each (time, clip) pair is unique, so the
+    // list has one sorted order.
+    static void sort_edges(std::vector<std::pair<double, size_t>>& list) {
+        if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
     }
 
     bool filed_;
