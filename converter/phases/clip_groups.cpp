@@ -233,9 +233,8 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
-        const uint16_t track = model.track_order[t];
-        const bool ticks = track_in_ticks(model, track);
-        const std::string track_name = track_name_of(model, track);
+        const bool ticks = work.ticks_at[t] != 0;
+        const std::string& track_name = track_name_at(work, t);
         for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j) {
             if (!is_group_entry(*q, j) || !is_clip_entry(*q, j)) continue;
             const uint32_t g = q->region_index[j];
@@ -261,7 +260,8 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
                 stats.group_pieces_unread_names.push_back(track_name);
             }
             ++stats.clip_groups_flat;
-            std::vector<ClipItem>& clips = model.clips_by_track[track];
+            if (!work.clips_at[t]) work.clips_at[t] = &model.clips_by_track[model.track_order[t]];
+            std::vector<ClipItem>& clips = *work.clips_at[t];
             for (const GroupPiece& piece : pieces) {
                 const RegionRecord* region =
                     piece.region_index < regions.size() ? &regions[piece.region_index] : nullptr;

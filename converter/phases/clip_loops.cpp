@@ -31,7 +31,6 @@ void write_out_loops(RunStats& stats, std::vector<PlacementTag> tags, ClipsWork&
     std::vector<char> used(tags.size(), 0);
 
     for (auto& [track, clips] : model.clips_by_track) {
-        const std::string track_name = track_name_of(model, track);
         std::vector<ClipItem> copies;
         for (const auto& clip : clips) {
             if (clip.placement_pos < 0) continue;
@@ -72,7 +71,7 @@ void write_out_loops(RunStats& stats, std::vector<PlacementTag> tags, ClipsWork&
             if (!reason.empty()) {
                 char tail[96];
                 std::snprintf(tail, sizeof tail, " at %.2f s (%s)", clip.start, reason.c_str());
-                note_loop_not_written(stats, track_name, clip, tail);
+                note_loop_not_written(stats, track_name_of(model, track), clip, tail);
             }
         }
         if (!copies.empty()) {

@@ -1,5 +1,6 @@
 #include "phases/clips_phase.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -53,6 +54,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMem
     // Steps 2 to 5: playlists, pairing, timebases, positions.
     read_clip_lists(bytes, length, memo, work.playlists, &work.child_counts);
     work.placements = std::move(scans.placements);
+    find_track_lists(work, model);
     pair_tracks_with_playlists(work, model);
     decide_timebases(run.stats, work, model);
     place_on_timeline(run.stats, work, model);
@@ -69,7 +71,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMem
 
     // Step 10: stacked clips.
     for (auto& [track, clips] : model.clips_by_track)
-        if (choose_stacked_clips(clips)) work.entry_order_tracks.insert(track);
+        if (choose_stacked_clips(clips)) work.entry_order_tracks.push_back(track);
 
     // Steps 11 and 12: warp lengths, then fades and crossfades.
     read_warp_maps(bytes, length, work.warp_maps, &work.warp_origins, &work.sample_maps);
@@ -97,8 +99,9 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMem
     // Steps 19 to 22: one stretch for a whole track, loops, overlaps, loops by length.
     apply_common_stretch(run.stats, work, model, options.no_stretch);
     write_out_loops(run.stats, std::move(scans.loop_records), work, model);
+    const auto& entry_order = work.entry_order_tracks;
     for (auto& [track, clips] : model.clips_by_track) {
-        if (work.entry_order_tracks.count(track))
+        if (std::binary_search(entry_order.begin(), entry_order.end(), track))
             resolve_overlaps_entry_order(run.stats, clips, work.rate);
         else
             resolve_overlaps_by_start(run.stats, clips, work.rate);

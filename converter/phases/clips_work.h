@@ -37,6 +37,12 @@ struct ClipsWork {
     // placements record (-1 when there is none).
     std::vector<size_t> paired;
     std::vector<long> record_of;
+    // Per position of track_order, found once for the stage (find_track_lists): the track's
+    // record and its clips in the model (null when it has none; a list made later, for a clip
+    // group, is put in by its maker), and from step 4 its timebase (1 ticks).
+    std::vector<TrackRecord*> track_at;
+    std::vector<std::vector<ClipItem>*> clips_at;
+    std::vector<uint8_t> ticks_at;
 
     std::vector<FadeRecord> fades;
     std::vector<ClipGroupEntry> group_entries;      // the session's clip groups
@@ -44,7 +50,8 @@ struct ClipsWork {
     std::map<std::string, std::vector<WarpPoint>> warp_maps;
     std::map<std::string, double> warp_origins;
     std::set<std::string> sample_maps;
-    std::set<uint16_t> entry_order_tracks;
+    // The tracks whose overlaps go by entry order, ascending (found in the clips' map order).
+    std::vector<uint16_t> entry_order_tracks;
     // The sync offsets when in step: the session memo's, or else read into `sync_offsets`.
     const std::vector<uint64_t>* kept_sync_offsets = nullptr;
     std::vector<uint64_t> sync_offsets;
@@ -62,6 +69,35 @@ struct ClipsWork {
     };
     std::vector<LoopLength> loop_length_tags;
 };
+
+// Per key of `order`, the value `map` holds under it (null when none). The map is walked in
+// step with `order` while that ascends, as the track order does, so a key costs no search; a
+// key lower than the one before it is searched for.
+template <class Map>
+std::vector<typename Map::mapped_type*> values_in_order(
+    Map& map, const std::vector<typename Map::key_type>& order) {
+    std::vector<typename Map::mapped_type*> values(order.size(), nullptr);
+    auto at = map.begin();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i != 0 && order[i] < order[i - 1]) at = map.lower_bound(order[i]);
+        while (at != map.end() && at->first < order[i]) ++at;
+        if (at != map.end() && at->first == order[i]) values[i] = &at->second;
+    }
+    return values;
+}
+
+// Fills the work's track records and clip lists per position of the track order.
+inline void find_track_lists(ClipsWork& work, SessionModel& model) {
+    work.track_at = values_in_order(model.tracks_by_index, model.track_order);
+    work.clips_at = values_in_order(model.clips_by_track, model.track_order);
+}
+
+// The name of the track at `position` of the track order; empty when it has no record.
+inline const std::string& track_name_at(const ClipsWork& work, size_t position) {
+    static const std::string none;
+    const TrackRecord* track = position < work.track_at.size() ? work.track_at[position] : nullptr;
+    return track ? track->name : none;
+}
 
 // A stored tick position (10^12 + ticks, at its full stored width) in seconds; positions
 // stored before tick 0 give 0.
@@ -133,11 +169,6 @@ inline size_t entry_count(const PlaylistPlacements& q) {
 inline double raw_to_seconds(uint64_t raw, bool ticks, const ClipsWork& work) {
     if (ticks) return stored_ticks_to_seconds(raw, work.time_base);
     return static_cast<double>(raw) / work.rate;
-}
-
-inline bool track_in_ticks(const SessionModel& model, uint16_t track) {
-    const auto it = model.timebase_by_track.find(track);
-    return it != model.timebase_by_track.end() && it->second == 1;
 }
 
 inline const PlaylistPlacements* record_for(const ClipsWork& work, size_t position) {

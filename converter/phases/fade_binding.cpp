@@ -18,18 +18,28 @@ double clip_end(const ClipItem& c) { return c.start + (c.warped_length > 0 ? c.w
 
 // A track's clips by where they start and where they end, sorted by time, with the edges the
 // fades move filed again beside them: a fade asks only the clips near it, each once, in clip
-// order. A track of few clips is not filed: each fade asks all of them.
+// order. A track of few clips is not filed: each fade asks all of them. One is kept for all
+// the tracks: the room its lists grew to serves the next track.
 class ClipEdges {
 public:
-    explicit ClipEdges(const std::vector<ClipItem>& clips)
-        : filed_(clips.size() > kFewClips), count_(clips.size()) {
+    // Files the edges of a track's clips in place of the track's before.
+    void file_track(const std::vector<ClipItem>& clips) {
+        if (filed_) {  // only a filed track leaves edges behind
+            starts_.clear();
+            ends_.clear();
+            moved_starts_.clear();
+            moved_ends_.clear();
+        }
+        filed_ = clips.size() > kFewClips;
+        count_ = clips.size();
         if (!filed_) return;
         for (size_t k = 0; k < clips.size(); ++k) {
             file(starts_, clips[k].start, k);
             file(ends_, clip_end(clips[k]), k);
         }
-        std::sort(starts_.begin(), starts_.end());
-        std::sort(ends_.begin(), ends_.end());
+        // The clips come in start order and mostly end in it too.
+        sort_edges(starts_);
+        sort_edges(ends_);
     }
 
     // Calls `ask` with every clip number, in clip order, that may start (or end) within 5 ms of
@@ -79,9 +89,14 @@ private:
     static void file(std::vector<std::pair<double, size_t>>& list, double at, size_t k) {
         if (std::isfinite(at)) list.emplace_back(at, k);
     }
+    // A list already in order is left as it is: each (time, clip) pair is unique, so the
+    // list has one sorted order.
+    static void sort_edges(std::vector<std::pair<double, size_t>>& list) {
+        if (!std::is_sorted(list.begin(), list.end())) std::sort(list.begin(), list.end());
+    }
 
-    bool filed_;
-    size_t count_;
+    bool filed_ = false;
+    size_t count_ = 0;
     std::vector<std::pair<double, size_t>> starts_, ends_;
     std::multimap<double, size_t> moved_starts_, moved_ends_;
     mutable std::vector<size_t> found_;
@@ -253,15 +268,14 @@ void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t 
 
 // Step 12: fades and crossfades bound to the clip edges they sit on.
 void bind_fades(Run& run, ClipsWork& work, SessionModel& model) {
+    ClipEdges edges;
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
-        const uint16_t track = model.track_order[t];
-        const bool ticks = track_in_ticks(model, track);
-        auto found = model.clips_by_track.find(track);
+        const bool ticks = work.ticks_at[t] != 0;
         static std::vector<ClipItem> no_clips;
-        std::vector<ClipItem>& clips = found == model.clips_by_track.end() ? no_clips : found->second;
-        ClipEdges edges(clips);
+        std::vector<ClipItem>& clips = work.clips_at[t] ? *work.clips_at[t] : no_clips;
+        edges.file_track(clips);
         for (size_t j = 0, n_entries = entry_count(*q); j < n_entries; ++j)
             if (is_fade_reference(*q, j)) bind_fade_entry(work, *q, j, ticks, clips, edges, run);
         sort_clips_by_start(clips);

@@ -31,6 +31,8 @@ struct EntriesByKey {
     std::vector<uint32_t> key_of;    // per entry; kNoKey for a group entry
     std::vector<uint32_t> first;
     std::vector<uint32_t> entries;
+    // Scratch: the clip entries and the fade references apart, each in entry order.
+    std::vector<uint32_t> clip_side, fade_side;
 
     size_t key_count() const { return first.empty() ? 0 : first.size() - 1; }
     PlacementKey key(size_t k) const {
@@ -95,15 +97,36 @@ void entries_by_key(const PlaylistPlacements& q, size_t n, EntriesByKey& by) {
     }
     by.key_of.assign(n, kNoKey);
     by.entries.assign(n, 0);
-    m = 0;
-    for (size_t j = 0; j < n; ++j)
-        if (!is_group_entry(q, j)) by.entries[m++] = static_cast<uint32_t>(j);
-    const auto sorted_end = by.entries.begin() + static_cast<std::ptrdiff_t>(m);
-    std::sort(by.entries.begin(), sorted_end, [&q](uint32_t a, uint32_t b) {
+    const auto entry_less = [&q](uint32_t a, uint32_t b) {
         if (q.region_index[a] != q.region_index[b]) return q.region_index[a] < q.region_index[b];
         if (q.raw_position[a] != q.raw_position[b]) return q.raw_position[a] < q.raw_position[b];
         return a < b;
-    });
+    };
+    // A fade reference's key names its fade, not a region, so fades break the key order of a
+    // playlist whose clip entries keep it. When the clip entries and the fade references are
+    // each in key order they are merged; the entry breaks ties, so the merge gives the order a
+    // sort would.
+    by.clip_side.clear();
+    by.fade_side.clear();
+    bool sides_in_order = true;
+    for (size_t j = 0; j < n; ++j) {
+        if (is_group_entry(q, j)) continue;
+        std::vector<uint32_t>& side = is_fade_reference(q, j) ? by.fade_side : by.clip_side;
+        const auto entry = static_cast<uint32_t>(j);
+        if (!side.empty() && !entry_less(side.back(), entry)) sides_in_order = false;
+        side.push_back(entry);
+    }
+    m = by.clip_side.size() + by.fade_side.size();
+    if (sides_in_order) {
+        std::merge(by.clip_side.begin(), by.clip_side.end(), by.fade_side.begin(),
+                   by.fade_side.end(), by.entries.begin(), entry_less);
+    } else {
+        m = 0;
+        for (size_t j = 0; j < n; ++j)
+            if (!is_group_entry(q, j)) by.entries[m++] = static_cast<uint32_t>(j);
+        std::sort(by.entries.begin(), by.entries.begin() + static_cast<std::ptrdiff_t>(m),
+                  entry_less);
+    }
     auto same_key = [&q](size_t a, size_t b) {
         return q.region_index[a] == q.region_index[b] && q.raw_position[a] == q.raw_position[b];
     };
@@ -135,18 +158,24 @@ struct KeyFacts {
         locked = 16,
         has_colour = 32,
     };
-    std::vector<uint8_t> facts;
-    std::vector<int> counts;
-    std::vector<int32_t> colours;
+    // Per key: its facts, its clip entries left, its colour, its region's slot and the clips
+    // of the key met so far; one list, so a track fills it at once.
+    struct Key {
+        uint8_t facts = 0;
+        int count = 0;
+        int32_t colour = 0;
+        uint32_t region_slot = 0;
+        uint32_t seen = 0;
+    };
+    std::vector<Key> keys;
     std::vector<uint32_t> regions;
     std::vector<int> region_left;
-    std::vector<uint32_t> region_slot;
     bool any_counted = false;
 
     // The entries left of `region`, through key `k` when it has one; a region no key holds
     // has none (null).
     int* left_of_region(uint32_t region, size_t k) {
-        if (k != kNoKey) return &region_left[region_slot[k]];
+        if (k != kNoKey) return &region_left[keys[k].region_slot];
         const auto it = std::lower_bound(regions.begin(), regions.end(), region);
         return it != regions.end() && *it == region
                    ? &region_left[static_cast<size_t>(it - regions.begin())]
@@ -161,54 +190,53 @@ void key_facts(const PlaylistPlacements& q, size_t n, const EntriesByKey& by, si
     f.any_counted = false;
     f.regions.clear();
     f.region_left.clear();
-    f.facts.assign(k_count, 0);
-    f.counts.assign(k_count, 0);
-    f.colours.assign(k_count, 0);
-    f.region_slot.assign(k_count, 0);
+    f.keys.assign(k_count, KeyFacts::Key{});
     for (size_t k = 0; k < k_count; ++k) {
         const uint32_t region = by.key(k).first;
         if (k == 0 || region != f.regions.back()) {
             f.regions.push_back(region);
             f.region_left.push_back(0);
         }
-        f.region_slot[k] = static_cast<uint32_t>(f.regions.size() - 1);
+        f.keys[k].region_slot = static_cast<uint32_t>(f.regions.size() - 1);
     }
     for (size_t j = 0; j < n; ++j) {
         const uint32_t k = by.key_of[j];
         if (k == kNoKey) continue;
         if (recognised_fade(q, j, fade_count)) {
-            f.facts[k] |= KeyFacts::fade_ref;
+            f.keys[k].facts |= KeyFacts::fade_ref;
             continue;
         }
-        f.facts[k] |= KeyFacts::clip_key_seen;
+        f.keys[k].facts |= KeyFacts::clip_key_seen;
         if (!is_clip_entry(q, j)) continue;
-        if (q.byte_24[j] == 1) f.facts[k] |= KeyFacts::layer1;
-        if (q.byte_24[j] == 2) f.facts[k] |= KeyFacts::layer2;
-        ++f.counts[k];
-        ++f.region_left[f.region_slot[k]];
+        if (q.byte_24[j] == 1) f.keys[k].facts |= KeyFacts::layer1;
+        if (q.byte_24[j] == 2) f.keys[k].facts |= KeyFacts::layer2;
+        ++f.keys[k].count;
+        ++f.region_left[f.keys[k].region_slot];
         f.any_counted = true;
-        if (q.locked[j]) f.facts[k] |= KeyFacts::locked;
+        if (q.locked[j]) f.keys[k].facts |= KeyFacts::locked;
         const int32_t colour = static_cast<int32_t>(q.value[j]);
-        if (colour != -2 && !(f.facts[k] & KeyFacts::has_colour)) {
-            f.colours[k] = colour;
-            f.facts[k] |= KeyFacts::has_colour;
+        if (colour != -2 && !(f.keys[k].facts & KeyFacts::has_colour)) {
+            f.keys[k].colour = colour;
+            f.keys[k].facts |= KeyFacts::has_colour;
             ++stats.colored_placements;
         }
     }
 }
 
 // Per clip: a fade clip, matched to an entry, and its own key (kNoKey when none).
-struct ClipMatches {
-    std::vector<char> fade_clip, matched;
-    std::vector<uint32_t> clip_index;
+struct ClipMatch {
+    char fade_clip = 0;
+    char matched = 0;
+    uint32_t clip_index = kNoKey;
 };
+using ClipMatches = std::vector<ClipMatch>;
 
 // True when the clip at `i`, the nth of its key `own`, is a fade clip: its key is only a fade
 // reference, or is both and its entry is the fade.
 bool is_fade_clip(const PlaylistPlacements& q, const EntriesByKey& by, const KeyFacts& f,
                   size_t own, size_t nth, size_t fade_count) {
-    const bool in_fr = (f.facts[own] & KeyFacts::fade_ref) != 0;
-    const bool in_cl = (f.facts[own] & KeyFacts::clip_key_seen) != 0;
+    const bool in_fr = (f.keys[own].facts & KeyFacts::fade_ref) != 0;
+    const bool in_cl = (f.keys[own].facts & KeyFacts::clip_key_seen) != 0;
     const size_t listed = by.first[own + 1] - by.first[own];
     const bool flagged = nth < listed && recognised_fade(q, by.entries[by.first[own] + nth], fade_count);
     return (in_fr && !in_cl) || (in_fr && in_cl && flagged);
@@ -224,7 +252,7 @@ bool nearest_key_with_entries(const EntriesByKey& by, const KeyFacts& f, const P
     for (size_t k = by.lower_bound(PlacementKey{key.first, from}); k < by.key_count(); ++k) {
         const PlacementKey near = by.key(k);
         if (near.first != key.first || near.second > pos + 64) break;
-        if (f.counts[k] <= 0) continue;
+        if (f.keys[k].count <= 0) continue;
         const uint64_t distance = near.second > pos ? near.second - pos : pos - near.second;
         if (distance < 65 && distance < best) {
             best = distance;
@@ -235,15 +263,11 @@ bool nearest_key_with_entries(const EntriesByKey& by, const KeyFacts& f, const P
     return have;
 }
 
-// Item 4: fade clips, and the clips that match an entry, into `m` (filled afresh; `seen` is
-// its scratch list).
+// Item 4: fade clips, and the clips that match an entry, into `m` (filled afresh).
 void match_clips(const PlaylistPlacements& q, const EntriesByKey& by, KeyFacts& f,
                  const std::vector<ClipItem>& clips, bool keep_fade_clips, size_t fade_count,
-                 ClipMatches& m, std::vector<uint32_t>& seen) {
-    m.fade_clip.assign(clips.size(), 0);
-    m.matched.assign(clips.size(), 0);
-    m.clip_index.assign(clips.size(), kNoKey);
-    seen.assign(by.key_count(), 0);
+                 ClipMatches& m) {
+    m.assign(clips.size(), ClipMatch{});
     // Clips mostly come in the order of their keys: the key after the previous clip's is tried
     // before the search.
     size_t next = 0;
@@ -252,21 +276,22 @@ void match_clips(const PlaylistPlacements& q, const EntriesByKey& by, KeyFacts& 
         const size_t own =
             next < by.key_count() && by.key(next) == key ? next : by.index_of(key);
         next = own + 1;
-        m.clip_index[i] = static_cast<uint32_t>(own);
+        m[i].clip_index = static_cast<uint32_t>(own);
         // The nth clip of a key goes with the nth entry of that key.
-        if (!keep_fade_clips && own != kNoKey && is_fade_clip(q, by, f, own, seen[own]++, fade_count)) {
-            m.fade_clip[i] = 1;
+        if (!keep_fade_clips && own != kNoKey &&
+            is_fade_clip(q, by, f, own, f.keys[own].seen++, fade_count)) {
+            m[i].fade_clip = 1;
             continue;
         }
         size_t match = own;
-        const bool have = (own != kNoKey && f.counts[own] > 0) ||
+        const bool have = (own != kNoKey && f.keys[own].count > 0) ||
                           nearest_key_with_entries(by, f, key, match);
         if (have) {
-            int& left = f.region_left[f.region_slot[match]];
+            int& left = f.region_left[f.keys[match].region_slot];
             if (left > 0) {
-                --f.counts[match];
+                --f.keys[match].count;
                 --left;
-                m.matched[i] = 1;
+                m[i].matched = 1;
             }
         }
     }
@@ -277,10 +302,10 @@ void match_clips(const PlaylistPlacements& q, const EntriesByKey& by, KeyFacts& 
 void bind_entry_facts(const ClipsWork& work, const PlaylistPlacements& q, size_t n,
                       const EntriesByKey& by, const KeyFacts& f, size_t k,
                       std::vector<uint32_t>& next_entry, ClipItem& clip) {
-    const uint8_t facts = k != kNoKey ? f.facts[k] : 0;
+    const uint8_t facts = k != kNoKey ? f.keys[k].facts : 0;
     clip.layer_over_next = facts & KeyFacts::layer1 ? 1 : 0;
     clip.layer_over_prev = facts & KeyFacts::layer2 ? 1 : 0;
-    if (facts & KeyFacts::has_colour) clip.color_index = f.colours[k];
+    if (facts & KeyFacts::has_colour) clip.color_index = f.keys[k].colour;
     clip.locked = facts & KeyFacts::locked ? 1 : 0;
     if (k == kNoKey) return;
     uint32_t& at = next_entry[k];
@@ -306,13 +331,13 @@ void keep_survivors(const ClipsWork& work, const PlaylistPlacements& q, size_t n
     next_entry.assign(by.first.begin(), by.first.end() - 1);
     int deleted = 0;
     for (size_t i = 0; i < clips.size(); ++i) {
-        if (m.fade_clip[i]) {
+        if (m[i].fade_clip) {
             ++stats.fades_dropped_as_clips;
             continue;
         }
         ClipItem& clip = clips[i];
-        if (!m.matched[i]) {
-            int* const left = f.left_of_region(clip_key(clip).first, m.clip_index[i]);
+        if (!m[i].matched) {
+            int* const left = f.left_of_region(clip_key(clip).first, m[i].clip_index);
             if (left && *left > 0) {
                 --*left;
             } else {
@@ -320,7 +345,7 @@ void keep_survivors(const ClipsWork& work, const PlaylistPlacements& q, size_t n
                 continue;
             }
         }
-        bind_entry_facts(work, q, n, by, f, m.clip_index[i], next_entry, clip);
+        bind_entry_facts(work, q, n, by, f, m[i].clip_index, next_entry, clip);
         if (kept != i) clips[kept] = std::move(clip);
         ++kept;
     }
@@ -353,10 +378,10 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
                 others.insert(key);
         }
         if (groups.empty()) continue;
-        auto found = model.clips_by_track.find(model.track_order[t]);
-        if (found == model.clips_by_track.end()) continue;
+        std::vector<ClipItem>* const clips = work.clips_at[t];
+        if (!clips) continue;
         std::vector<ClipItem> kept;
-        for (auto& clip : found->second) {
+        for (auto& clip : *clips) {
             const PlacementKey key = clip_key(clip);
             auto g = groups.find(key);
             if (g != groups.end()) {
@@ -370,7 +395,7 @@ void drop_group_placements(const ClipsWork& work, SessionModel& model) {
             }
             kept.push_back(std::move(clip));
         }
-        found->second = std::move(kept);
+        *clips = std::move(kept);
     }
 }
 
@@ -383,7 +408,7 @@ void apply_entry_facts(RunStats& stats, const ClipsWork& work, SessionModel& mod
     EntriesByKey by;
     KeyFacts facts;
     ClipMatches matches;
-    std::vector<uint32_t> seen, next_entry;
+    std::vector<uint32_t> next_entry;
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
         if (!q) continue;
@@ -392,10 +417,9 @@ void apply_entry_facts(RunStats& stats, const ClipsWork& work, SessionModel& mod
         entries_by_key(*q, n, by);
         key_facts(*q, n, by, fade_count, stats, facts);
         if (!facts.any_counted) continue;
-        auto found = model.clips_by_track.find(model.track_order[t]);
-        if (found == model.clips_by_track.end()) continue;
-        std::vector<ClipItem>& clips = found->second;
-        match_clips(*q, by, facts, clips, keep_fade_clips, fade_count, matches, seen);
+        if (!work.clips_at[t]) continue;
+        std::vector<ClipItem>& clips = *work.clips_at[t];
+        match_clips(*q, by, facts, clips, keep_fade_clips, fade_count, matches);
         keep_survivors(work, *q, n, by, facts, matches, clips, stats, next_entry);
     }
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 
 #include "model/run.h"
 #include "phases/clips_work.h"
+#include "phases/name_groups.h"
 #include "readers/mixer_strips.h"
 #include "readers/session_values.h"
 
@@ -39,11 +39,9 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
     work.record_of.assign(model.track_order.size(), -1);
     size_t cursor = 0;
     for (size_t t = 0; t < model.track_order.size(); ++t) {
-        const uint16_t track = model.track_order[t];
-        const auto clips = model.clips_by_track.find(track);
-        const size_t n = clips == model.clips_by_track.end() ? 0 : clips->second.size();
-        const std::string name = track_name_of(model, track);
-        track_clips = clips != model.clips_by_track.end() ? &clips->second : nullptr;
+        track_clips = work.clips_at[t];
+        const size_t n = track_clips ? track_clips->size() : 0;
+        const std::string& name = track_name_at(work, t);
         keys_filled = false;
         size_t chosen = a;
         if (a == p) {
@@ -96,7 +94,7 @@ void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model) {
 }
 
 // Step 4: the timebase of each decoded track.
-void decide_timebases(RunStats& stats, const ClipsWork& work, SessionModel& model) {
+void decide_timebases(RunStats& stats, ClipsWork& work, SessionModel& model) {
     bool any_ticks = false, all_ticks = !work.playlists.empty();
     for (const auto& record : work.playlists) {
         if (record.ticks)
@@ -105,6 +103,8 @@ void decide_timebases(RunStats& stats, const ClipsWork& work, SessionModel& mode
             all_ticks = false;
     }
     stats.timebase_uniform_sample = !work.playlists.empty() && !any_ticks;
+    work.ticks_at.assign(model.track_order.size(), 0);
+    // The tracks come in ascending order: each is put in at the map's end without a search.
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const uint16_t track = model.track_order[t];
         const size_t k = work.paired[t];
@@ -118,20 +118,24 @@ void decide_timebases(RunStats& stats, const ClipsWork& work, SessionModel& mode
             ticks = 1;
             ++stats.timebase_unpaired_uniform;
         } else {
-            const auto clips = model.clips_by_track.find(track);
             static const std::vector<ClipItem> none;
-            ticks = clips_timebase_by_positions(clips == model.clips_by_track.end() ? none
-                                                                                   : clips->second);
+            ticks = clips_timebase_by_positions(work.clips_at[t] ? *work.clips_at[t] : none);
             ++stats.timebase_unpaired_mixed;
         }
-        model.timebase_by_track[track] = ticks;
+        model.timebase_by_track.insert_or_assign(model.timebase_by_track.end(), track, ticks);
+        work.ticks_at[t] = ticks == 1 ? 1 : 0;
     }
 }
 
 // Step 5: positions in seconds, moved back by their sync offsets.
 void place_on_timeline(RunStats& stats, const ClipsWork& work, SessionModel& model) {
+    // Both maps are by track: the timebases are walked in step with the clips.
+    const auto& timebases = model.timebase_by_track;
+    auto timebase = timebases.begin();
     for (auto& [track, clips] : model.clips_by_track) {
-        const bool ticks = track_in_ticks(model, track);
+        while (timebase != timebases.end() && timebase->first < track) ++timebase;
+        const bool ticks =
+            timebase != timebases.end() && timebase->first == track && timebase->second == 1;
         if (ticks)
             ++stats.tick_tracks;
         else
@@ -156,20 +160,25 @@ void name_tracks_by_playlist(RunStats& stats, const ClipsWork& work, SessionMode
     std::vector<MixerStripRecord> strips;
     std::map<std::string, int32_t> strip_by_name;
     bool strips_read = false;
-    const std::set<std::string> table(model.track_names.begin(), model.track_names.end());
+    // A playlist whose name is in the track-name table is a track's own: the table's names
+    // are hashed once, then each playlist name is asked of them.
+    const std::vector<std::string>& table = model.track_names;
+    const auto table_name = [&table](size_t k) -> const std::string& { return table[k]; };
+    const NameGroups in_table(table.size(), table_name, false);
 
     for (size_t i = 0; i < count; ++i) {
-        TrackRecord& track = model.tracks_by_index[model.track_order[i]];
-        std::string name = track.name;
+        TrackRecord& track = work.track_at[i] ? *work.track_at[i]
+                                              : model.tracks_by_index[model.track_order[i]];
         const size_t k = work.paired[i];
         const bool playlist_named = k < work.playlists.size() && !work.playlists[k].name.empty();
         if (playlist_named) {
-            name = work.playlists[k].name;
-            stats.alt_playlist_flags[i] = table.count(name) ? 0 : 1;
+            track.name = work.playlists[k].name;
+            stats.alt_playlist_flags[i] =
+                in_table.first(track.name, table_name) != NameGroups::kNone ? 0 : 1;
         }
+        const std::string& name = track.name;
         stats.alt_playlist_second_flags[i] = name == "?" ? 1 : 0;
-        track.name = name;
-        model.playlist_names[i] = stats.alt_playlist_second_flags[i] ? std::string() : name;
+        if (!stats.alt_playlist_second_flags[i]) model.playlist_names[i] = name;
         if (!stats.alt_playlist_flags[i]) continue;
         if (!strips_read) {
             read_mixer_strips(work.bytes, work.length, work.memo, model.track_names,

@@ -13,8 +13,9 @@ struct SessionModel;
 // Step 3: each decoded track paired with the playlist it plays (ClipsWork::paired, record_of).
 void pair_tracks_with_playlists(ClipsWork& work, const SessionModel& model);
 
-// Step 4: each decoded track's timebase, from its paired playlist or its clips.
-void decide_timebases(RunStats& stats, const ClipsWork& work, SessionModel& model);
+// Step 4: each decoded track's timebase, from its paired playlist or its clips (also kept in
+// ClipsWork::ticks_at).
+void decide_timebases(RunStats& stats, ClipsWork& work, SessionModel& model);
 
 // Step 5: positions in seconds, moved back by their sync offsets, each track's clips in start
 // order.

@@ -89,6 +89,7 @@ std::vector<std::vector<std::string>> run_tracks(const std::vector<TrackCase>& t
             clips.push_back(clip);
         }
     }
+    find_track_lists(work, model);
     RunStats stats;
     apply_entry_facts(stats, work, model, false);
     counts.deleted = stats.deleted_placements;
@@ -154,5 +155,27 @@ TEST(PlacementEntries, UnsortedTrackFacts) {
     };
     EXPECT_EQ(facts[0], expected);
     EXPECT_EQ(counted.deleted, 1);
+    EXPECT_EQ(counted.coloured, 1);
+}
+
+// Fade references name their fades, not regions: between clip entries in key order they break
+// that order. Such a track gets the facts its entries give whatever order they are read in;
+// a key held twice keeps its entries in entry order, and a clip at a fade is the fade's.
+TEST(PlacementEntries, FadesBetweenEntriesInKeyOrder) {
+    const TrackCase fades_between{
+        {{5, 100, 3}, {1, 150, -2, 0, 0, true}, {6, 200}, {2, 250, -2, 0, 0, true},
+         {6, 200, -2, 1}, {2, 250, -2, 0, 0, true}, {7, 300, -2, 0, 2}},
+        {{5, 100}, {1, 150}, {6, 200}, {6, 200}, {7, 300}}};
+    Counts counted;
+    const auto facts = run_tracks({fades_between}, counted);
+    const std::vector<std::string> expected = {
+        "5@100 entry 0 colour 3 locked 0 layers 00 tail 1",
+        "6@200 entry 2 colour -2 locked 1 layers 00 tail 1",
+        "6@200 entry 4 colour -2 locked 1 layers 00 tail 1",
+        "7@300 entry 6 colour -2 locked 0 layers 01 tail 0",
+    };
+    EXPECT_EQ(facts[0], expected);
+    EXPECT_EQ(counted.fades_dropped, 1);
+    EXPECT_EQ(counted.deleted, 0);
     EXPECT_EQ(counted.coloured, 1);
 }
