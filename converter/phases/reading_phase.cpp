@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "util/console.h"
@@ -32,6 +31,7 @@
 #include "readers/clip_attributes.h"
 #include "readers/media_files.h"
 #include "readers/saved_by.h"
+#include "readers/text_view_set.h"
 #include "readers/tempo_readers.h"
 #include "readers/track_lists.h"
 #include "util/text_util.h"
@@ -66,11 +66,12 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
                                                  int& name_scan_hits) {
     name_scan_hits = -1;
     // The names are a set to choose_names: a track's placements come one after another, so a
-    // name equal to the one before adds nothing and is left out.
-    std::vector<std::string> placement_names;
+    // name equal to the one before adds nothing and is left out. They are views of the
+    // placements' names, which outlive the search.
+    std::vector<std::string_view> placement_names;
     auto add = [&placement_names](const std::string& name) {
         if (placement_names.empty() || placement_names.back() != name)
-            placement_names.push_back(name);
+            placement_names.emplace_back(name);
     };
     for (const auto& p : regions.audio_placements) add(p.track_name);
     for (const auto& p : regions.midi_placements) add(p.track_name);
@@ -80,18 +81,18 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
     std::vector<StripListEntry> strips;
     decode_track_lists(bytes, length, memo, strips);
     if (strips.empty()) return table;
-    std::vector<std::string> rows;
+    // The rows are views of `strips` until they are chosen over the table.
+    std::vector<std::string_view> rows;
     rows.reserve(strips.size());
-    std::unordered_set<std::string_view> seen;  // names held by `strips`
-    seen.reserve(strips.size());
+    TextViewSet seen(strips.size());  // names held by `strips`
     for (const auto& strip : strips) {
         const std::string& name = strip.list_name.empty() ? strip.name : strip.list_name;
-        if (name.empty() || !seen.insert(name).second) return table;
-        rows.push_back(name);
+        if (name.empty() || !seen.insert(name)) return table;
+        rows.emplace_back(name);
     }
-    if (rows == table) return table;
+    if (std::equal(rows.begin(), rows.end(), table.begin(), table.end())) return table;
     name_scan_hits = static_cast<int>(table.size());
-    return rows;
+    return std::vector<std::string>(rows.begin(), rows.end());
 }
 
 namespace {
