@@ -78,8 +78,8 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
     std::vector<std::string> table;
     choose_names(bytes, length, placement_names, table);
 
-    std::vector<StripListEntry> strips;
-    decode_track_lists(bytes, length, memo, strips);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& strips = track_list_strips(bytes, length, memo, scratch);
     if (strips.empty()) return table;
     // The rows are views of `strips` until they are chosen over the table.
     std::vector<std::string_view> rows;
@@ -505,8 +505,8 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, Ses
 
     // A VCA master has a fader but no pan, and its lanes are not read: its width is not a
     // question, so it is never listed as a strip of unrecognised width.
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& rows = track_list_strips(bytes, length, memo, scratch);
     std::set<std::string> vca_masters;
     for (const StripListEntry& row : rows)
         if (row.kind == kStripVca) vca_masters.insert(row.list_name.empty() ? row.name : row.list_name);

@@ -321,8 +321,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
     if (!bytes || length <= 25) return;
 
     // Strip rows bound to the names: as many rows as names, each with the name as list name.
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& rows = track_list_strips(bytes, length, memo, scratch);
     bool bound = rows.size() == track_names.size() && !rows.empty();
     for (size_t i = 0; bound && i < rows.size(); ++i)
         if (rows[i].list_name != track_names[i]) bound = false;
@@ -350,8 +350,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
 void read_mixer_values(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::map<std::string, MixerValues>& out) {
     if (!bytes) return;
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& rows = track_list_strips(bytes, length, memo, scratch);
     auto on_off = [](double v) { return v == 0.0 || v == 1.0; };
 
     for (const StripListEntry& row : rows) {
