@@ -27,10 +27,13 @@ struct TimebaseRecord {
 // The placements of one playlist: one element per child group whose first child is a 0x104f
 // placement, in order, in each of the nine lists.
 // The bytes and flags take a byte each: a long track's playlist holds tens of thousands. A
-// playlist of a few placements (a session of many one-clip tracks holds thousands) keeps them
-// in its lists themselves, with no block of the heap for each list.
+// playlist of one placement (a session of many one-clip tracks holds thousands) keeps it in
+// its lists themselves, with no block of the heap for each list: each list holds eight bytes
+// of values in place, and takes as much room in the record as a vector does.
 template <typename T>
-using PlacementList = SmallList<T, 4>;
+using PlacementList = SmallList<T, 8 / sizeof(T)>;
+static_assert(sizeof(PlacementList<uint8_t>) == sizeof(std::vector<uint8_t>) &&
+              sizeof(PlacementList<uint64_t>) == sizeof(std::vector<uint64_t>));
 struct PlaylistPlacements {
     std::string name;
     uint8_t ticks = 0;
