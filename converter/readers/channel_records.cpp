@@ -176,16 +176,16 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             if (!output_has_fader(bytes, length, output.position, level, post)) continue;
             const auto [b_first, b_last] = inside(lists.name_blocks, output.position, output.end());
             const bool has_name_block = b_first != b_last;
-            const std::string name =
+            std::string name =
                 has_name_block ? name_in_block(bytes, lists.name_blocks[b_first]) : std::string();
             if (k == o_first) {
-                record.output_bus = name;
+                record.output_bus = std::move(name);
                 record.no_output = has_name_block ? 0 : 1;
                 continue;
             }
             if (name.empty()) continue;
             SendRecord send;
-            send.destination = name;
+            send.destination = std::move(name);
             send.gain_db = level / 10.0;
             send.post_fader = post;
             read_send_lanes(bytes, length, lists, output, container, send);

@@ -316,8 +316,10 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<std::string>& track_names,
                        const std::vector<std::string>& bus_names,
                        std::vector<MixerStripRecord>& out) {
-    out.assign(track_names.size(), MixerStripRecord{});
-    for (size_t i = 0; i < track_names.size(); ++i) out[i].name = track_names[i];
+    // Each record made in its place with its name, not copied from a default one.
+    out.clear();
+    out.reserve(track_names.size());
+    for (const std::string& name : track_names) out.emplace_back().name = name;
     if (!bytes || length <= 25) return;
 
     // Strip rows bound to the names: as many rows as names, each with the name as list name.
