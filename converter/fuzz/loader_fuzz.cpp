@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loader/ptf_format.h"
@@ -100,8 +101,9 @@ void scan_regions_tracks_media(const uint8_t* bytes, uint64_t length) {
     collect_video_files(bytes, length, video_paths);
     std::vector<VideoPlacement> placements;
     read_writing_records(bytes, length, placements, videos);
-    std::vector<std::string> known, table;
-    for (const TrackRegionRecord& t : regions.audio_placements) known.push_back(t.track_name);
+    std::vector<std::string_view> known;
+    std::vector<std::string> table;
+    for (const TrackRegionRecord& t : regions.audio_placements) known.push_back(t.track_name.text());
     known.push_back("Audio 1");
     choose_names(bytes, length, known, table);
 }

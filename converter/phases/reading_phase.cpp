@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 
 #include "util/console.h"
 #include "model/options.h"
@@ -31,6 +31,7 @@
 #include "readers/clip_attributes.h"
 #include "readers/media_files.h"
 #include "readers/saved_by.h"
+#include "readers/text_view_set.h"
 #include "readers/tempo_readers.h"
 #include "readers/track_lists.h"
 #include "util/text_util.h"
@@ -65,32 +66,33 @@ std::vector<std::string> choose_track_name_table(const uint8_t* bytes, uint64_t 
                                                  int& name_scan_hits) {
     name_scan_hits = -1;
     // The names are a set to choose_names: a track's placements come one after another, so a
-    // name equal to the one before adds nothing and is left out.
-    std::vector<std::string> placement_names;
+    // name equal to the one before adds nothing and is left out. They are views of the
+    // placements' names, which outlive the search.
+    std::vector<std::string_view> placement_names;
     auto add = [&placement_names](const std::string& name) {
         if (placement_names.empty() || placement_names.back() != name)
-            placement_names.push_back(name);
+            placement_names.emplace_back(name);
     };
     for (const auto& p : regions.audio_placements) add(p.track_name);
     for (const auto& p : regions.midi_placements) add(p.track_name);
     std::vector<std::string> table;
     choose_names(bytes, length, placement_names, table);
 
-    std::vector<StripListEntry> strips;
-    decode_track_lists(bytes, length, memo, strips);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& strips = track_list_strips(bytes, length, memo, scratch);
     if (strips.empty()) return table;
-    std::vector<std::string> rows;
+    // The rows are views of `strips` until they are chosen over the table.
+    std::vector<std::string_view> rows;
     rows.reserve(strips.size());
-    std::unordered_set<std::string_view> seen;  // names held by `strips`
-    seen.reserve(strips.size());
+    TextViewSet seen(strips.size());  // names held by `strips`
     for (const auto& strip : strips) {
         const std::string& name = strip.list_name.empty() ? strip.name : strip.list_name;
-        if (name.empty() || !seen.insert(name).second) return table;
-        rows.push_back(name);
+        if (name.empty() || !seen.insert(name)) return table;
+        rows.emplace_back(name);
     }
-    if (rows == table) return table;
+    if (std::equal(rows.begin(), rows.end(), table.begin(), table.end())) return table;
     name_scan_hits = static_cast<int>(table.size());
-    return rows;
+    return std::vector<std::string>(rows.begin(), rows.end());
 }
 
 namespace {
@@ -141,25 +143,20 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
     // Each track's clip list is sized once for all its clips: grown one clip at a time, its
     // last doubling would leave up to half of a large list's room allocated and unused. It is
     // sized when its first clip is made, so the lists take their room in the order they are
-    // filled. A track's placements mostly come one after another: the count of the last track
-    // asked is kept at hand.
-    std::map<uint16_t, size_t> clip_counts;
-    size_t* last_count = nullptr;
-    uint16_t last_count_index = 0;
+    // filled. The counts are kept by track index (0: no clip, or the list already sized).
+    std::vector<size_t> clip_counts;
     for (const auto& placement : model.regions.audio_placements) {
         const RegionRecord& region = placement.region;
         if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
-        if (!last_count || last_count_index != placement.track_index) {
-            last_count = &clip_counts[placement.track_index];
-            last_count_index = placement.track_index;
-        }
-        ++*last_count;
+        if (placement.track_index >= clip_counts.size()) clip_counts.resize(placement.track_index + size_t{1});
+        ++clip_counts[placement.track_index];
     }
     // The lists are carved from room of the heap that gets large pages, as each list is written
     // whole once made: those too small for pages of their own (a session of many tracks), and
     // the large ones too where all of them fit that room (a few long tracks).
     size_t small_lists = 0, all_lists = 0, largest_list = 0;
-    for (const auto& [index, count] : clip_counts) {
+    for (const size_t count : clip_counts) {
+        if (count == 0) continue;
         const size_t list = count * sizeof(ClipItem) + 2 * sizeof(size_t);  // and the heap's head
         if (count * sizeof(ClipItem) < kListBytesWithOwnPages) small_lists += list;
         all_lists += list;
@@ -175,11 +172,10 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
         ListsOnLargePages& operator=(const ListsOnLargePages&) = delete;
     } large_pages(small_lists, all_lists, largest_list);
     auto reserve_clips = [&clip_counts](std::vector<ClipItem>& clips, uint16_t index) {
-        const auto found = clip_counts.find(index);
-        if (found == clip_counts.end()) return;
-        clips.reserve(clips.size() + found->second);
-        advise_large_pages(clips.data() + clips.size(), found->second * sizeof(ClipItem));
-        clip_counts.erase(found);
+        if (index >= clip_counts.size() || clip_counts[index] == 0) return;
+        const size_t count = std::exchange(clip_counts[index], 0);
+        clips.reserve(clips.size() + count);
+        advise_large_pages(clips.data() + clips.size(), count * sizeof(ClipItem));
     };
 
     // Placements cycle through a session's few audio files: each file's base name and match
@@ -194,9 +190,11 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
     // damaged bytes. It is held at the longest clip of the same audio file that fits (the
     // whole-file clip Pro Tools keeps in the clip list), or at 24 hours.
     const double longest = 24.0 * 3600.0 * rate;
-    std::map<uint16_t, int64_t> longest_of_file;
+    // By file index; 0: no clip of that file fits.
+    std::vector<int64_t> longest_of_file;
     for (const RegionRecord& r : model.regions.audio_regions)
         if (r.length > 0 && static_cast<double>(r.length) <= longest) {
+            if (r.file_index >= longest_of_file.size()) longest_of_file.resize(r.file_index + size_t{1});
             int64_t& held = longest_of_file[r.file_index];
             held = std::max(held, r.length);
         }
@@ -229,10 +227,11 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
         const TrackRegionRecord& placement = placements[i];
         const uint16_t index = placement.track_index;
         if (!have_last || index != last_index) {
-            if (!model.tracks_by_index.count(index)) {
-                TrackRecord track;
-                track.name = placement.track_name;
-                model.tracks_by_index[index] = track;
+            // Made in its place; the indexes mostly come in rising order, so the end is the hint.
+            const size_t tracks_before = model.tracks_by_index.size();
+            const auto track = model.tracks_by_index.try_emplace(model.tracks_by_index.end(), index);
+            if (model.tracks_by_index.size() != tracks_before) {
+                track->second.name = placement.track_name;
                 model.track_order.push_back(index);
             }
             have_last = true;
@@ -248,7 +247,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
         }
 
         if (!last_clips) {
-            last_clips = &model.clips_by_track[index];
+            last_clips = &model.clips_by_track.try_emplace(model.clips_by_track.end(), index)->second;
             reserve_clips(*last_clips, index);
         }
         std::vector<ClipItem>& clips = *last_clips;
@@ -262,9 +261,9 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
         clip.offset = static_cast<double>(region.offset) / rate;
         clip.length = static_cast<double>(region.length) / rate;
         if (static_cast<double>(region.length) > longest) {
-            const auto fits = longest_of_file.find(region.file_index);
-            clip.length = fits != longest_of_file.end() ? static_cast<double>(fits->second) / rate
-                                                        : 24.0 * 3600.0;
+            const int64_t fits =
+                region.file_index < longest_of_file.size() ? longest_of_file[region.file_index] : 0;
+            clip.length = fits > 0 ? static_cast<double>(fits) / rate : 24.0 * 3600.0;
             ++run.stats.lengths_held;
         }
         clip.name = region.name;
@@ -506,8 +505,8 @@ void read_mixer_and_inserts(Run& run, const uint8_t* bytes, uint64_t length, Ses
 
     // A VCA master has a fader but no pan, and its lanes are not read: its width is not a
     // question, so it is never listed as a strip of unrecognised width.
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& rows = track_list_strips(bytes, length, memo, scratch);
     std::set<std::string> vca_masters;
     for (const StripListEntry& row : rows)
         if (row.kind == kStripVca) vca_masters.insert(row.list_name.empty() ? row.name : row.list_name);

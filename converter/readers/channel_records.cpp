@@ -2,6 +2,7 @@
 #include "readers/channel_records.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <utility>
 
@@ -50,6 +51,40 @@ std::pair<size_t, size_t> inside(const std::vector<BlockHeader>& list, uint64_t 
                                  [](const BlockHeader& h, uint64_t e) { return h.position < e; });
     return {static_cast<size_t>(first - list.begin()), static_cast<size_t>(last - list.begin())};
 }
+
+// The listed blocks strictly inside (start, end), as inside() gives them, for a walk whose
+// starts mostly go forward (the containers in byte order): the first block after the start is
+// sought on from where the last one was found, and the end from there by doubling steps, so a
+// long list is not searched whole at every container. A start that goes back is sought anew.
+class InsideFromLast {
+public:
+    explicit InsideFromLast(const std::vector<BlockHeader>& list) : list_(list) {}
+
+    std::pair<size_t, size_t> operator()(uint64_t start, uint64_t end) {
+        const size_t n = list_.size();
+        if (start < last_start_)
+            first_ = inside(list_, start, start).first;
+        while (first_ < n && list_[first_].position <= start) ++first_;
+        last_start_ = start;
+        // Every block in [first_, lo) starts before `end`; the first that does not lies in
+        // [lo, hi).
+        size_t lo = first_, hi = first_ + 1;
+        while (hi <= n && list_[hi - 1].position < end) {
+            lo = hi;
+            hi = first_ + 2 * (hi - first_);
+        }
+        hi = std::min(hi, n);
+        const auto last = std::lower_bound(
+            list_.begin() + static_cast<std::ptrdiff_t>(lo), list_.begin() + static_cast<std::ptrdiff_t>(hi),
+            end, [](const BlockHeader& h, uint64_t e) { return h.position < e; });
+        return {first_, static_cast<size_t>(last - list_.begin())};
+    }
+
+private:
+    const std::vector<BlockHeader>& list_;
+    size_t first_ = 0;          // the first block after last_start_
+    uint64_t last_start_ = 0;
+};
 
 // An output block at Q qualifies when its first child at Q+9 is a fader block.
 bool output_has_fader(const uint8_t* bytes, uint64_t length, uint64_t q, int32_t& level,
@@ -150,12 +185,13 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
     std::set<std::pair<uint64_t, uint32_t>> known_lists;  // (value, kind)
     for (const IndexListEntry& e : index_lists) known_lists.insert({e.value, e.kind});
 
+    InsideFromLast names_inside(lists.names), outputs_inside(lists.outputs);
     for (const BlockHeader& container : lists.containers) {
         const uint64_t start = container.position;
         const uint64_t end = container.end();
 
         // Name: the first 0x2619 block inside.
-        const auto [n_first, n_last] = inside(lists.names, start, end);
+        const auto [n_first, n_last] = names_inside(start, end);
         if (n_first == n_last) continue;
         const uint64_t np = lists.names[n_first].position;
         const uint64_t n = u32_at(bytes, length, np + 9);
@@ -168,7 +204,7 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
         record.end = end;
 
         // Outputs: the first is the main output, every later one a send.
-        const auto [o_first, o_last] = inside(lists.outputs, start, end);
+        const auto [o_first, o_last] = outputs_inside(start, end);
         for (size_t k = o_first; k < o_last; ++k) {
             const BlockHeader& output = lists.outputs[k];
             int32_t level = 0;
@@ -176,16 +212,16 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             if (!output_has_fader(bytes, length, output.position, level, post)) continue;
             const auto [b_first, b_last] = inside(lists.name_blocks, output.position, output.end());
             const bool has_name_block = b_first != b_last;
-            const std::string name =
+            std::string name =
                 has_name_block ? name_in_block(bytes, lists.name_blocks[b_first]) : std::string();
             if (k == o_first) {
-                record.output_bus = name;
+                record.output_bus = std::move(name);
                 record.no_output = has_name_block ? 0 : 1;
                 continue;
             }
             if (name.empty()) continue;
             SendRecord send;
-            send.destination = name;
+            send.destination = std::move(name);
             send.gain_db = level / 10.0;
             send.post_fader = post;
             read_send_lanes(bytes, length, lists, output, container, send);

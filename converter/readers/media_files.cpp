@@ -13,6 +13,7 @@
 #include "loader/byte_scan.h"
 #include "readers/marker_walk.h"
 #include "readers/printable_text.h"
+#include "readers/text_view_set.h"
 
 namespace {
 
@@ -45,38 +46,6 @@ bool is_sound_tag(const uint8_t* t) {
         if (std::memcmp(t, tag, 4) == 0) return true;
     return false;
 }
-
-// A set of texts viewed where they lie: one open-addressed slot array sized for `most` texts,
-// no node per text.
-class TextViewSet {
-public:
-    explicit TextViewSet(size_t most) {
-        size_t room = 16;
-        while (room < most * 2) room *= 2;
-        slots_.assign(room, kEmpty);
-        texts_.reserve(most);
-    }
-    bool contains(std::string_view text) const { return slots_[slot_of(text)] != kEmpty; }
-    // Adds `text` (at most `most` texts in all); false when it was already there.
-    bool insert(std::string_view text) {
-        const size_t s = slot_of(text);
-        if (slots_[s] != kEmpty) return false;
-        slots_[s] = static_cast<uint32_t>(texts_.size());
-        texts_.push_back(text);
-        return true;
-    }
-
-private:
-    static constexpr uint32_t kEmpty = UINT32_MAX;
-    size_t slot_of(std::string_view text) const {
-        const size_t mask = slots_.size() - 1;
-        size_t s = std::hash<std::string_view>{}(text) & mask;
-        while (slots_[s] != kEmpty && texts_[slots_[s]] != text) s = (s + 1) & mask;
-        return s;
-    }
-    std::vector<uint32_t> slots_;
-    std::vector<std::string_view> texts_;
-};
 
 }  // namespace
 
@@ -295,7 +264,7 @@ bool looks_like_path_or_file(std::string_view text) {
     return false;
 }
 
-void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::string>& known,
+void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::string_view>& known,
                   std::vector<std::string>& out) {
     if (!bytes || length < 5) return;
     const uint64_t area = std::min<uint64_t>(length, 400000);
@@ -317,7 +286,7 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
         texts.push_back({o, o + 4 + n, text});
     });
     TextViewSet wanted(known.size());
-    for (const std::string& name : known) wanted.insert(name);
+    for (const std::string_view name : known) wanted.insert(name);
     size_t anchor = texts.size();
     for (size_t i = 0; i < texts.size(); ++i)
         if (wanted.contains(texts[i].text)) {

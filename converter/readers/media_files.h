@@ -52,8 +52,9 @@ double wav_seconds(const std::string& path);
 bool file_exists(const std::string& path);
 
 // The session's track names in edit-window order, anchored at the first known name found;
-// `out` stays untouched when no known name occurs.
-void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::string>& known,
+// `out` stays untouched when no known name occurs. The known names are views: they are only
+// looked up.
+void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::string_view>& known,
                   std::vector<std::string>& out);
 
 // True for texts that are paths, file names or the standard folder names, not track names.

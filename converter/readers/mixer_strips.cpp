@@ -316,13 +316,15 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        const std::vector<std::string>& track_names,
                        const std::vector<std::string>& bus_names,
                        std::vector<MixerStripRecord>& out) {
-    out.assign(track_names.size(), MixerStripRecord{});
-    for (size_t i = 0; i < track_names.size(); ++i) out[i].name = track_names[i];
+    // Each record made in its place with its name, not copied from a default one.
+    out.clear();
+    out.reserve(track_names.size());
+    for (const std::string& name : track_names) out.emplace_back().name = name;
     if (!bytes || length <= 25) return;
 
     // Strip rows bound to the names: as many rows as names, each with the name as list name.
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& rows = track_list_strips(bytes, length, memo, scratch);
     bool bound = rows.size() == track_names.size() && !rows.empty();
     for (size_t i = 0; bound && i < rows.size(); ++i)
         if (rows[i].list_name != track_names[i]) bound = false;
@@ -350,8 +352,8 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
 void read_mixer_values(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::map<std::string, MixerValues>& out) {
     if (!bytes) return;
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& rows = track_list_strips(bytes, length, memo, scratch);
     auto on_off = [](double v) { return v == 0.0 || v == 1.0; };
 
     for (const StripListEntry& row : rows) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "readers/small_list.h"
+
 class SessionMemo;
 
 // The timebase of one playlist.
@@ -23,20 +25,27 @@ struct TimebaseRecord {
 };
 
 // The placements of one playlist: one element per child group whose first child is a 0x104f
-// placement, in order, in each of the nine vectors.
-// The bytes and flags take a byte each: a long track's playlist holds tens of thousands.
+// placement, in order, in each of the nine lists.
+// The bytes and flags take a byte each: a long track's playlist holds tens of thousands. A
+// playlist of one placement (a session of many one-clip tracks holds thousands) keeps it in
+// its lists themselves, with no block of the heap for each list: each list holds eight bytes
+// of values in place, and takes as much room in the record as a vector does.
+template <typename T>
+using PlacementList = SmallList<T, 8 / sizeof(T)>;
+static_assert(sizeof(PlacementList<uint8_t>) == sizeof(std::vector<uint8_t>) &&
+              sizeof(PlacementList<uint64_t>) == sizeof(std::vector<uint64_t>));
 struct PlaylistPlacements {
     std::string name;
     uint8_t ticks = 0;
-    std::vector<uint32_t> region_index;  // u32 at +11
-    std::vector<uint32_t> value;         // i16 at +25 sign-extended: colour index, -2 none
-    std::vector<uint8_t> end_byte_zero;  // 1: a clip entry (end byte 0 or unreadable)
-    std::vector<uint8_t> end_byte_set;   // 1: a fade reference (region index names a fade)
-    std::vector<uint8_t> byte_24;        // layering: 1 over the next clip, 2 over the previous
-    std::vector<uint8_t> flag_27;        // 1: the region index names a clip-group entry
-    std::vector<uint8_t> byte_9;         // the muted byte
-    std::vector<uint8_t> locked;         // 1: the clip is locked
-    std::vector<uint64_t> raw_position;  // the stored position, as stored
+    PlacementList<uint32_t> region_index;  // u32 at +11
+    PlacementList<uint32_t> value;         // i16 at +25 sign-extended: colour index, -2 none
+    PlacementList<uint8_t> end_byte_zero;  // 1: a clip entry (end byte 0 or unreadable)
+    PlacementList<uint8_t> end_byte_set;   // 1: a fade reference (region index names a fade)
+    PlacementList<uint8_t> byte_24;        // layering: 1 over the next clip, 2 over the previous
+    PlacementList<uint8_t> flag_27;        // 1: the region index names a clip-group entry
+    PlacementList<uint8_t> byte_9;         // the muted byte
+    PlacementList<uint8_t> locked;         // 1: the clip is locked
+    PlacementList<uint64_t> raw_position;  // the stored position, as stored
 };
 
 // A placement's loop record (the first 0x242b block inside a 0x104f placement).

@@ -217,8 +217,8 @@ int read_records_2104(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<std::pair<std::string, int32_t>>& out) {
     if (!bytes) return 0;
     int off_palette = 0;
-    std::vector<StripListEntry> strips;
-    decode_track_lists(bytes, length, memo, strips);
+    std::vector<StripListEntry> scratch;
+    const std::vector<StripListEntry>& strips = track_list_strips(bytes, length, memo, scratch);
     if (length <= 17) return 0;
 
     size_t k = 0;

@@ -147,6 +147,26 @@ void decode_track_lists_once(const uint8_t* bytes, uint64_t length, SessionMemo*
 
 }  // namespace
 
+namespace {
+
+struct TrackLists {
+    std::vector<StripListEntry> strips;
+    int names_fitted = 0;
+};
+
+// The lists the memo keeps for the session, decoded on the first call.
+const TrackLists& kept_track_lists(const uint8_t* bytes, uint64_t length, SessionMemo& memo) {
+    Memoized<TrackLists>& kept = memo.slot<TrackLists>(MemoSlot::track_lists);
+    if (!kept.filled) {
+        kept.value.strips.clear();  // a decode cut short by an exception left part of a list
+        decode_track_lists_once(bytes, length, &memo, kept.value.strips, &kept.value.names_fitted);
+        kept.filled = true;
+    }
+    return kept.value;
+}
+
+}  // namespace
+
 void decode_track_lists(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo,
                         std::vector<StripListEntry>& strips, int* names_fitted) {
     SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
@@ -154,18 +174,19 @@ void decode_track_lists(const uint8_t* bytes, uint64_t length, SessionMemo* sess
         decode_track_lists_once(bytes, length, memo, strips, names_fitted);
         return;
     }
-    struct Lists {
-        std::vector<StripListEntry> strips;
-        int names_fitted = 0;
-    };
-    Memoized<Lists>& kept = memo->slot<Lists>(MemoSlot::track_lists);
-    if (!kept.filled) {
-        kept.value.strips.clear();  // a decode cut short by an exception left part of a list
-        decode_track_lists_once(bytes, length, memo, kept.value.strips, &kept.value.names_fitted);
-        kept.filled = true;
-    }
-    strips.insert(strips.end(), kept.value.strips.begin(), kept.value.strips.end());
-    if (names_fitted) *names_fitted = kept.value.names_fitted;
+    const TrackLists& kept = kept_track_lists(bytes, length, *memo);
+    strips.insert(strips.end(), kept.strips.begin(), kept.strips.end());
+    if (names_fitted) *names_fitted = kept.names_fitted;
+}
+
+const std::vector<StripListEntry>& track_list_strips(const uint8_t* bytes, uint64_t length,
+                                                     SessionMemo* session_memo,
+                                                     std::vector<StripListEntry>& scratch) {
+    SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);
+    if (memo) return kept_track_lists(bytes, length, *memo).strips;
+    scratch.clear();
+    decode_track_lists_once(bytes, length, memo, scratch, nullptr);
+    return scratch;
 }
 
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,

@@ -85,6 +85,11 @@ struct MidiGroupStart {
 // 1 when the 0x251a name list fitted the strips (and gave their list names), else 0.
 void decode_track_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         std::vector<StripListEntry>& strips, int* names_fitted = nullptr);
+// The same strips without a copy: the list the memo keeps for the session (valid while it
+// lives), else `scratch`, cleared and filled.
+const std::vector<StripListEntry>& track_list_strips(const uint8_t* bytes, uint64_t length,
+                                                     SessionMemo* memo,
+                                                     std::vector<StripListEntry>& scratch);
 
 // One entry per 0x2612 block, appended to `out`.
 void read_hardware_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,

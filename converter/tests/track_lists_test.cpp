@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "readers/session_memo.h"
 #include "support/corpus_sessions.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
@@ -159,6 +160,54 @@ TEST(TrackLists, ListNamesOnlyWhenTheNameListFits) {
         EXPECT_EQ(s[1].list_name, c.want[1]) << c.what;
         EXPECT_EQ(s[1].kind, kStripMidi) << c.what;
     }
+}
+
+// The strips handed out without a copy are the strips decode_track_lists appends: the memo's
+// own list for the session it was made for (the same list at every call, the scratch list left
+// alone), else the scratch list, emptied of what it held before.
+TEST(TrackLists, StripsHandedOutWithoutACopyAreTheDecodedStrips) {
+    const Bytes b = buffer_of({strip(kStripTrack, "Kick"), strip(kStripMidi, "Keys"),
+                               strip(kStripTrack, "Kick"), list_name("K1"), list_name("K2"),
+                               list_name("K3")});
+    const Bytes other = buffer_of({strip(kStripTrack, "Other")});
+    const std::vector<StripListEntry> want = strips_of(b);
+    ASSERT_EQ(want.size(), 3u);
+    auto same = [](const std::vector<StripListEntry>& got, const std::vector<StripListEntry>& w) {
+        if (got.size() != w.size()) return false;
+        for (size_t i = 0; i < w.size(); ++i)
+            if (got[i].start != w[i].start || got[i].end != w[i].end || got[i].kind != w[i].kind ||
+                got[i].name != w[i].name || got[i].list_name != w[i].list_name ||
+                got[i].strip_flag != w[i].strip_flag)
+                return false;
+        return true;
+    };
+    const StripListEntry stale{1, 2, kStripVca, "stale", "", 1};
+
+    SessionMemo memo(b.data(), b.size());
+    std::vector<StripListEntry> scratch = {stale};
+    const std::vector<StripListEntry>& kept = track_list_strips(b.data(), b.size(), &memo, scratch);
+    EXPECT_TRUE(same(kept, want));
+    EXPECT_NE(&kept, &scratch);
+    EXPECT_EQ(scratch.size(), 1u);
+    EXPECT_EQ(&track_list_strips(b.data(), b.size(), &memo, scratch), &kept);
+    std::vector<StripListEntry> appended = {stale};
+    decode_track_lists(b.data(), b.size(), &memo, appended);
+    ASSERT_EQ(appended.size(), 4u);
+    EXPECT_TRUE(same({appended.begin() + 1, appended.end()}, want));
+
+    struct Case {
+        const char* what;
+        SessionMemo* memo;
+    };
+    SessionMemo memo_of_other(other.data(), other.size());
+    for (const Case& c : {Case{"no memo", nullptr}, Case{"the memo of other bytes", &memo_of_other}}) {
+        std::vector<StripListEntry> own = {stale, stale};
+        const std::vector<StripListEntry>& got = track_list_strips(b.data(), b.size(), c.memo, own);
+        EXPECT_EQ(&got, &own) << c.what;
+        EXPECT_TRUE(same(got, want)) << c.what;
+    }
+    std::vector<StripListEntry> none = {stale};
+    EXPECT_TRUE(track_list_strips(other.data(), 0, nullptr, none).empty());
 }
 
 TEST(TrackLists, StripNamesFlagsAndTheMasterStrip) {
