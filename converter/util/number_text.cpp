@@ -154,7 +154,7 @@ char* put_general(char* at, double value, int digits) {
     return put_chars(at, value, std::chars_format::general, digits, "%.*g");
 }
 
-char* put_int(char* at, long long value) {
+char* number_text_detail::put_int_rest(char* at, long long value) {
     return std::to_chars(at, at + 24, value).ptr;
 }
 
