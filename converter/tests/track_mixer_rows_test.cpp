@@ -391,6 +391,48 @@ TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
     EXPECT_EQ(row(rows(lanes, 4), "FREEMODE"), "2");
 }
 
+// The first word of each line, in order.
+std::string line_keys(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, keys;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (!keys.empty()) keys += ' ';
+        keys += line.substr(start, line.find(' ', start) - start);
+    }
+    return keys;
+}
+
+// The rows keep their order whether or not the track's view state puts a SHOWINMIX line among
+// them (a hidden track's, once per view state).
+TEST_F(TrackMixerRows, RowOrderAroundTheShowInMixLine) {
+    ViewState hidden;
+    hidden.shown = 0;
+    ViewState shown;
+    shown.shown = 1;
+    model.mixer.view_state_table["Hidden"] = hidden;
+    model.mixer.view_state_table["Shown"] = shown;
+    for (const char* name : {"Hidden", "Shown", "Plain"}) {
+        model.mixer.group_volume_masks[name] = 1;
+        add(strip(name));
+        model.track_tables.track_channels[name] = 1;
+    }
+    const char* const head = "<TRACK NAME PEAKCOL BEAT AUTOMODE VOLPAN MUTESOLO IPHASE ISBUS";
+    const char* const tail = "GROUP_FLAGS PANMODE FREEMODE TRACKHEIGHT INQ";
+    struct Case {
+        const char* name;
+        bool showinmix;
+    };
+    const Case cases[] = {{"Hidden", true}, {"Hidden", false}, {"Shown", false}, {"Plain", false}};
+    unsigned long index = 0;
+    for (const Case& c : cases) {
+        const std::string expected =
+            std::string(head) + (c.showinmix ? " SHOWINMIX " : " ") + tail;
+        EXPECT_EQ(line_keys(rows(track(c.name), index++)), expected) << c.name;
+    }
+}
+
 TEST_F(TrackMixerRows, VcaLevelAndGroupFlags) {
     model.mixer.vca_levels["VCA 1"] = -6;
     model.mixer.group_volume_masks["VCA 1"] = 1;

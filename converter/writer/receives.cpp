@@ -20,6 +20,7 @@
 #include "util/quoting.h"
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
+#include "writer/line_text.h"
 #include "writer/track_comments.h"
 
 int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
@@ -50,7 +51,7 @@ constexpr uint32_t kReceiveOnlyTrackSeed = 0xC351;
 constexpr uint32_t kReceiveOnlyTrackIdSeed = 0xEA61;
 constexpr uint32_t kSurroundPannerSeed = 0x53555200;
 
-std::string key_of(const TrackRecord& track) {
+const std::string& key_of(const TrackRecord& track) {
     return track.strip_name.empty() ? track.name : track.strip_name;
 }
 
@@ -77,7 +78,7 @@ int routed_source_code(const WriterContext& context, int32_t source) {
         static_cast<size_t>(source) >= context.model->output_tracks.size())
         return 0;
     const TrackRecord& track = context.model->output_tracks[static_cast<size_t>(source)];
-    const std::string key = key_of(track);
+    const std::string& key = key_of(track);
     int width = 2;
     const auto& channels = track_tables_of(context.chain).track_channels;
     const int* recorded = find_in(channels, key);
@@ -107,7 +108,7 @@ void index_prefader_send_sources(WriterContext& context) {
 TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context) {
     TrackRoutingFacts facts;
-    const std::string key = key_of(track);
+    const std::string& key = key_of(track);
     if (const RoutingFacts* routing = context.routing) {
         if (const SurroundRoute* route = find_in(routing->surround_routes, key)) {
             facts.surround_source = true;
@@ -136,7 +137,7 @@ TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& 
 int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context) {
     RunStats& stats = run.stats;
-    const std::string key = key_of(track);
+    const std::string& key = key_of(track);
     const int32_t self = static_cast<int32_t>(index);
     const RoutingFacts* routing = context.routing;
     const StripKeys* keys = routing ? find_in(routing->keys, key) : nullptr;
@@ -152,7 +153,8 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
     const TrackNameTables* names = context.track_names;
     const int* width = nullptr;
     if (names) {
-        width = names->track_channels.find_either(key, track.name);
+        width = names->track_channels.find(key);
+        if (!width && track.name != key) width = names->track_channels.find(track.name);
     } else {
         width = find_in(channels, key);
         if (!width) width = find_in(channels, track.name);
@@ -182,19 +184,19 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         }
     }
     const bool main_send = !(routing && routing->no_main_send.count(key));
-    // Made in one text and written at once: printf's formatting was a good part of what these
-    // lines cost each track.
-    std::string& lines = context.track_lines;
-    lines.assign("    NCHAN ");
-    append_int(lines, nchan);
-    lines += "\n    FX 1\n    TRACKID ";
-    lines += guid_from_seed(static_cast<uint32_t>(index + 0x2329));
-    lines += main_send ? "\n    MAINSEND 1 0\n" : "\n    MAINSEND 0 0\n";
-    std::fwrite(lines.data(), 1, lines.size(), out);
+    // Made in one buffer and written at once: printf's formatting, and then a string append per
+    // piece, was a good part of what these lines cost each track.
+    char text[160];  // the words, two numbers and the GUID
+    char* at = put(text, "    NCHAN ");
+    at = put_int(at, nchan);
+    at = put(at, "\n    FX 1\n    TRACKID ");
+    at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 0x2329)));
+    at = main_send ? put(at, "\n    MAINSEND 1 0\n") : put(at, "\n    MAINSEND 0 0\n");
     if (keyed_only && main_send) {
-        std::fprintf(out, "    MAINSEND_NCH 2\n");
+        at = put(at, "    MAINSEND_NCH 2\n");
         ++stats.keyed_tracks_unpassed;
     }
+    std::fwrite(text, 1, static_cast<size_t>(at - text), out);
     context.chain.current_nchan = nchan;
     if (!routing) return nchan;
 

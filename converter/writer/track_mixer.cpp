@@ -33,6 +33,14 @@ const typename Map::mapped_type* find_either(const Map& map, const std::string& 
     return found == map.end() ? nullptr : &found->second;
 }
 
+// The same for an index by name: a track's name and its strip name are most often one name,
+// looked up once.
+template <class T>
+const T* find_either(const NamedEntries<T>& table, const std::string& first, const std::string& second) {
+    const T* found = table.find(first);
+    return found || second == first ? found : table.find(second);
+}
+
 // The group mask under the track's name, else its strip name; 0 when neither. Most sessions
 // have no groups: an empty table is not searched.
 uint32_t mask_of(const std::map<std::string, uint32_t>& masks, const TrackRecord& track) {
@@ -109,14 +117,14 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables*
                       const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
     const int32_t* by_hand =
-        names ? names->colour_records.find_either(track.name, track.strip_name)
+        names ? find_either(names->colour_records, track.name, track.strip_name)
               : find_either(mixer.track_colour_records, track.name, track.strip_name);
     if (by_hand) {
         ++run.stats.tracks_colored;
         return pt_color(*by_hand);
     }
     const int32_t* by_coding =
-        names ? names->colour_index.find_either(track.name, track.strip_name)
+        names ? find_either(names->colour_index, track.name, track.strip_name)
               : find_either(mixer.track_colour_index, track.name, track.strip_name);
     if (const int32_t* index = by_coding) {
         ++run.stats.tracks_scheme_colored;
@@ -137,7 +145,7 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTa
         return 1;
     }
     const int* code = !model ? nullptr
-                       : names ? names->strip_timebase.find_either(key, track.name)
+                       : names ? find_either(names->strip_timebase, key, track.name)
                                : find_either(model->strip_timebase, key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
@@ -288,11 +296,12 @@ char* put_volpan(char* at, const TrackLevels& l) {
     return put_fixed(at, right, 6);
 }
 
-// Room for the rows from the track head to ISBUS: the GUID, the name, the numbers, the words
-// and a folder text of up to kFolderTextRoom characters (two numbers; a longer one is written
-// apart).
+// Room for the rows from the track head to INQ: the GUID, the name, the numbers, the words, the
+// group flags and a folder text of up to kFolderTextRoom characters (two numbers; a longer one
+// is written apart).
 constexpr size_t kFolderTextRoom = 64;
-constexpr size_t kHeadRowsRoom = 64 + kMaxProjectName + 2 + 4 * kNumberRoom + 256 + kFolderTextRoom;
+constexpr size_t kHeadRowsRoom =
+    64 + kMaxProjectName + 2 + 4 * kNumberRoom + 256 + kFolderTextRoom + kGroupFlagsRoom + 256;
 
 }  // namespace
 
@@ -323,7 +332,8 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const ViewStateEntry* view_entry = nullptr;
     if (names) {
         view_entry = names->view_states.entry(track.name);
-        if (!view_entry) view_entry = names->view_states.entry(track.strip_name);
+        if (!view_entry && track.strip_name != track.name)
+            view_entry = names->view_states.entry(track.strip_name);
     } else {
         view_entry = view_state_entry(mixer, track.name, track.strip_name);
     }
@@ -376,11 +386,15 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
         at = text;
     }
     *at++ = '\n';
-    std::fwrite(text, 1, static_cast<size_t>(at - text), out);
+    // Only a hidden track's view state has a SHOWINMIX line: the rows before it go out first.
+    if (view && view->shown == 0) {
+        std::fwrite(text, 1, static_cast<size_t>(at - text), out);
+        at = text;
+    }
     write_showinmix(run.stats, view_entry, context.showinmix_done, context.envelope_active, out);
 
-    // The rows after it, made the same way.
-    at = put_group_flags(text, mask_of(mixer.group_volume_masks, track),
+    // The rows after it, in the same buffer.
+    at = put_group_flags(at, mask_of(mixer.group_volume_masks, track),
                          mask_of(mixer.vca_lead_masks, track), mask_of(mixer.vca_follow_masks, track),
                          mask_of(mixer.group_mute_masks, track), mask_of(mixer.group_solo_masks, track),
                          mask_of(mixer.group_automode_masks, track));
