@@ -361,7 +361,9 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
         at = put_text(at, name.c_str());  // as far as a C text goes
     }
     at = put(at, "\n    PEAKCOL ");
-    at = put_int(at, static_cast<long long>(colour));
+    // A track without a colour of its own (most) has REAPER's default.
+    static_assert(kDefaultTrackColor == 16576);
+    at = colour == kDefaultTrackColor ? put(at, "16576") : put_int(at, static_cast<long long>(colour));
     at = put(at, "\n    BEAT ");
     at = put_int(at, beat);
     at = put(at, "\n    AUTOMODE ");
