@@ -21,6 +21,7 @@
 #include "util/quoting.h"
 #include "writer/group_flags.h"
 #include "writer/track_mixer.h"
+#include "writer/track_rows_text.h"
 #include "writer/writer_context.h"
 
 namespace {
@@ -431,6 +432,31 @@ TEST_F(TrackMixerRows, RowOrderAroundTheShowInMixLine) {
             std::string(head) + (c.showinmix ? " SHOWINMIX " : " ") + tail;
         EXPECT_EQ(line_keys(rows(track(c.name), index++)), expected) << c.name;
     }
+}
+
+// Rows gathered for several tracks in one buffer come out as each track's rows written alone,
+// in order, however often the buffer's room runs out on the way.
+TEST_F(TrackMixerRows, GatheredRowsMatchRowsWrittenAlone) {
+    ViewState hidden;
+    hidden.shown = 0;
+    std::vector<TrackRecord> tracks;
+    for (int k = 0; k < 20; ++k) {
+        const std::string name = std::to_string(k) + std::string(k % 2 == 0 ? 1000 : 20, 'n');
+        if (k % 4 == 1) model.mixer.view_state_table[name] = hidden;
+        tracks.push_back(track(name));
+    }
+    std::string alone;
+    for (size_t k = 0; k < tracks.size(); ++k) alone += rows(tracks[k], k);
+
+    fresh();  // the SHOWINMIX lines are written once per view state: again for the gathering
+    std::FILE* f = std::tmpfile();
+    context.model = &model;
+    context.chain.tracks = &model.track_tables;
+    TrackRowsText gathered;
+    for (size_t k = 0; k < tracks.size(); ++k)
+        put_track_mixer_rows(run, context, gathered, f, tracks[k], k, TrackRoutingFacts{});
+    gathered.write_to(f);
+    EXPECT_EQ(file_text(f), alone);
 }
 
 TEST_F(TrackMixerRows, VcaLevelAndGroupFlags) {

@@ -21,6 +21,7 @@
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
 #include "writer/line_text.h"
+#include "writer/track_rows_text.h"
 #include "writer/track_comments.h"
 
 int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
@@ -136,6 +137,14 @@ TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& 
 
 int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context) {
+    TrackRowsText rows;
+    const int nchan = put_routing_rows(run, rows, out, track, index, context);
+    rows.write_to(out);
+    return nchan;
+}
+
+int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackRecord& track,
+                     unsigned long index, WriterContext& context) {
     RunStats& stats = run.stats;
     const std::string& key = key_of(track);
     const int32_t self = static_cast<int32_t>(index);
@@ -184,10 +193,10 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         }
     }
     const bool main_send = !(routing && routing->no_main_send.count(key));
-    // Made in one buffer and written at once: printf's formatting, and then a string append per
-    // piece, was a good part of what these lines cost each track.
-    char text[160];  // the words, two numbers and the GUID
-    char* at = put(text, "    NCHAN ");
+    // Made in the rows' buffer: printf's formatting, and then a string append per piece, was a
+    // good part of what these lines cost each track.
+    constexpr size_t kLinesRoom = 160;  // the words, two numbers and the GUID
+    char* at = put(rows.room(out, kLinesRoom), "    NCHAN ");
     at = put_int(at, nchan);
     at = put(at, "\n    FX 1\n    TRACKID ");
     at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 0x2329)));
@@ -196,9 +205,13 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
         at = put(at, "    MAINSEND_NCH 2\n");
         ++stats.keyed_tracks_unpassed;
     }
-    std::fwrite(text, 1, static_cast<size_t>(at - text), out);
+    rows.at = at;
     context.chain.current_nchan = nchan;
     if (!routing) return nchan;
+    const auto* feeds = find_in(routing->alt_take_feeds, key);
+    const auto* sources = find_in(routing->routed_outputs, key);
+    // A track with receives of these kinds (few have any) has its rows written before them.
+    if ((keys && keys->first_source >= 0) || feeds || sources) rows.write_to(out);
 
     // Side-chain keys into channels 3/4, then 5/6, 7/8, ...
     if (keys && keys->first_source >= 0) {
@@ -209,12 +222,12 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
                 std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 %d -1:U 4177951 -1 ''\n",
                              keys->further_sources[k], static_cast<int>(2 * k + 4));
     }
-    if (const auto* feeds = find_in(routing->alt_take_feeds, key))
+    if (feeds)
         for (const auto& feed : *feeds)
             if (feed.first != self)
                 std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", feed.first,
                              feed.second);
-    if (const auto* sources = find_in(routing->routed_outputs, key)) {
+    if (sources) {
         for (const int32_t source : *sources)
             std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source,
                          routed_source_code(context, source));

@@ -18,6 +18,7 @@
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
 #include "writer/line_text.h"
+#include "writer/track_rows_text.h"
 #include "writer/writer_context.h"
 
 namespace {
@@ -308,6 +309,14 @@ constexpr size_t kHeadRowsRoom =
 void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                             const TrackRecord& track, unsigned long index,
                             const TrackRoutingFacts& routing) {
+    TrackRowsText rows;
+    put_track_mixer_rows(run, context, rows, out, track, index, routing);
+    rows.write_to(out);
+}
+
+void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows, std::FILE* out,
+                          const TrackRecord& track, unsigned long index,
+                          const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
     const SessionModel* model = context.model;
     const MixerTables& mixer = mixer_tables_of(model);
@@ -347,11 +356,10 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const int automode = view_state_automode(view, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
-    // The track's head lines, made in one buffer and written at once: formatting them through
-    // printf, and then appending each piece to a string, was a good part of what each track of
-    // a large session cost.
-    char text[kHeadRowsRoom];
-    char* at = put(text, "  <TRACK ");
+    // The track's head lines, made in the rows' buffer and written with the rows after them:
+    // formatting them through printf, and then appending each piece to a string, was a good part
+    // of what each track of a large session cost.
+    char* at = put(rows.room(out, kHeadRowsRoom), "  <TRACK ");
     at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 1)));
     at = put(at, "\n    NAME ");
     if (char* const quoted = put_plain_rpp_quote(at, track.name)) {
@@ -383,17 +391,17 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     if (folder.size() <= kFolderTextRoom) {
         at = put_text(at, folder);
     } else {
-        std::fwrite(text, 1, static_cast<size_t>(at - text), out);
+        rows.at = at;
+        rows.write_to(out);
         std::fwrite(folder.data(), 1, folder.size(), out);
-        at = text;
+        at = rows.at;
     }
     *at++ = '\n';
+    rows.at = at;
     // Only a hidden track's view state has a SHOWINMIX line: the rows before it go out first.
-    if (view && view->shown == 0) {
-        std::fwrite(text, 1, static_cast<size_t>(at - text), out);
-        at = text;
-    }
+    if (view && view->shown == 0) rows.write_to(out);
     write_showinmix(run.stats, view_entry, context.showinmix_done, context.envelope_active, out);
+    at = rows.at;
 
     // The rows after it, in the same buffer.
     at = put_group_flags(at, mask_of(mixer.group_volume_masks, track),
@@ -404,8 +412,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     at = track.playlists.empty() ? put(at, "    FREEMODE 0\n    TRACKHEIGHT ")
                                  : put(at, "    FREEMODE 2\n    TRACKHEIGHT ");
     at = put_int(at, view_state_height(view));
-    at = put(at, " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n");
-    std::fwrite(text, 1, static_cast<size_t>(at - text), out);
+    rows.at = put(at, " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n");
 }
 
 void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
