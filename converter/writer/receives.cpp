@@ -56,8 +56,11 @@ const std::string& key_of(const TrackRecord& track) {
     return track.strip_name.empty() ? track.name : track.strip_name;
 }
 
+// The value under `name`; null when there is none. Most of the routing tables a track asks are
+// empty in most sessions: those are not searched.
 template <class Map>
 const typename Map::mapped_type* find_in(const Map& map, const std::string& name) {
+    if (map.empty()) return nullptr;
     const auto found = map.find(name);
     return found == map.end() ? nullptr : &found->second;
 }
@@ -192,7 +195,8 @@ int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackR
             keyed_only = false;
         }
     }
-    const bool main_send = !(routing && routing->no_main_send.count(key));
+    const bool main_send =
+        !(routing && !routing->no_main_send.empty() && routing->no_main_send.count(key));
     // Made in the rows' buffer: printf's formatting, and then a string append per piece, was a
     // good part of what these lines cost each track.
     constexpr size_t kLinesRoom = 160;  // the words, two numbers and the GUID
