@@ -157,7 +157,7 @@ TEST(NumberText, PutFormsWritePrintfTextWithinTheirRoom) {
             EXPECT_EQ(put_text(put_general_whole(room.data(), v, p)), printed("%.*g", p, v))
                 << v << " " << p;
         }
-    for (long long v : {0LL, -7LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
+    for (long long v : {0LL, 9LL, 10LL, -1LL, -7LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%lld", v);
         EXPECT_EQ(put_text(put_int(room.data(), v)), buffer);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "support/test_paths.h"
 #include "util/colours.h"
 #include "util/ids.h"
+#include "util/quoting.h"
 #include "writer/group_flags.h"
 #include "writer/track_mixer.h"
+#include "writer/track_rows_text.h"
 #include "writer/writer_context.h"
 
 namespace {
@@ -211,6 +214,84 @@ TEST_F(TrackMixerRows, SplitSideKeepsItsPan) {
     EXPECT_EQ(row(rows(left), "VOLPAN"), "1.000000 -1 -1 -1.000000 1.000000");
 }
 
+// The head rows are made in a buffer with known texts for the common values: every other value
+// must still come out as printf writes it, and every name as the quoting gives it.
+TEST_F(TrackMixerRows, HeadRowsKeepPrintfTextAndQuoting) {
+    struct Case {
+        const char* what;
+        double track_pan;  // kept: the track is a split side
+        double gain_db;
+        bool stereo;
+        double pan_left, pan_right;
+        const char* volpan;
+    };
+    const Case cases[] = {
+        {"negative zero pan", -0.0, 0, false, 0, 0, "1.000000 -0 -1 -1.000000 1.000000"},
+        {"unity, stereo at its ends", 0.0, 0, true, -100, 100, "1.000000 0 -1 -1.000000 1.000000"},
+        {"unity, right side in", 0.0, 0, true, -100, 99, "1.000000 0 -1 -1.000000 0.990000"},
+        {"left side in", 0.0, 0, true, -99, 100, "1.000000 0 -1 -0.990000 1.000000"},
+        {"just under unity", 0.25, -1e-7, false, 0, 0, "1.000000 0.25 -1 -1.000000 1.000000"},
+        {"far down", 1.0, -120, false, 0, 0, "0.000001 1 -1 -1.000000 1.000000"},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        model = SessionModel{};
+        MixerStripRecord s = strip("Gtr", c.gain_db, c.stereo);
+        s.pan_left = c.pan_left;
+        s.pan_right = c.pan_right;
+        add(s);
+        TrackRecord side = track("Gtr [L]");
+        side.strip_name = "Gtr";
+        side.pan = c.track_pan;
+        EXPECT_EQ(row(rows(side), "VOLPAN"), c.volpan) << c.what;
+    }
+
+    const std::string names[] = {"Kick", "Lead Vocal Double", "Say \"hi\"", "Tab\there",
+                                 "Caf\xC3\xA9", "Bad \xFF byte", "all \"'` three",
+                                 std::string(2000, 'n'),
+                                 std::string(1000, 'x') + "\"'`" + std::string(500, 'y')};
+    for (const std::string& name : names) {
+        fresh();
+        model = SessionModel{};
+        const std::string text = rows(track(name), 2);
+        EXPECT_EQ(row(text, "NAME"), rpp_quote(name)) << name.substr(0, 40);
+        EXPECT_EQ(text.substr(0, text.find('\n')), "  <TRACK " + guid_from_seed(3));
+        EXPECT_EQ(row(text, "AUTOMODE"), "0") << name.substr(0, 40);
+    }
+}
+
+// IPHASE from the session's inverting Trims, by strip name, else by track name; one side alone
+// leaves the track in phase and is handed to the FX chain.
+TEST_F(TrackMixerRows, PolarityFromTrims) {
+    struct Case {
+        const char* what;
+        std::map<std::string, int> single, left, right;
+        const char* iphase;
+        size_t one_sided;
+    };
+    const Case cases[] = {
+        {"no trims", {}, {}, {}, "0", 0},
+        {"one trim on the strip", {{"Bass", 1}}, {}, {}, "1", 0},
+        {"two trims cancel", {{"Bass", 2}}, {}, {}, "0", 0},
+        {"one on the track name", {{"Bass 2", 1}}, {}, {}, "1", 0},
+        {"another track's trim", {{"Keys", 1}}, {}, {}, "0", 0},
+        {"left side only", {}, {{"Bass", 1}}, {}, "0", 1},
+        {"both sides", {}, {{"Bass", 1}}, {{"Bass", 1}}, "1", 0},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        model = SessionModel{};
+        add(strip("Bass"));
+        model.trim_inverts.single = c.single;
+        model.trim_inverts.left = c.left;
+        model.trim_inverts.right = c.right;
+        TrackRecord t = track("Bass 2");
+        t.strip_name = "Bass";
+        EXPECT_EQ(row(rows(t), "IPHASE"), c.iphase) << c.what;
+        EXPECT_EQ(context.chain.one_sided_polarity.size(), c.one_sided) << c.what;
+    }
+}
+
 TEST_F(TrackMixerRows, SoloRules) {
     ViewState soloed;
     soloed.solo = 1;
@@ -309,6 +390,73 @@ TEST_F(TrackMixerRows, ColoursTimebaseHeightAndHidden) {
     TrackRecord lanes = track("Lanes");
     lanes.playlists.push_back(Playlist{});
     EXPECT_EQ(row(rows(lanes, 4), "FREEMODE"), "2");
+}
+
+// The first word of each line, in order.
+std::string line_keys(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, keys;
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (!keys.empty()) keys += ' ';
+        keys += line.substr(start, line.find(' ', start) - start);
+    }
+    return keys;
+}
+
+// The rows keep their order whether or not the track's view state puts a SHOWINMIX line among
+// them (a hidden track's, once per view state).
+TEST_F(TrackMixerRows, RowOrderAroundTheShowInMixLine) {
+    ViewState hidden;
+    hidden.shown = 0;
+    ViewState shown;
+    shown.shown = 1;
+    model.mixer.view_state_table["Hidden"] = hidden;
+    model.mixer.view_state_table["Shown"] = shown;
+    for (const char* name : {"Hidden", "Shown", "Plain"}) {
+        model.mixer.group_volume_masks[name] = 1;
+        add(strip(name));
+        model.track_tables.track_channels[name] = 1;
+    }
+    const char* const head = "<TRACK NAME PEAKCOL BEAT AUTOMODE VOLPAN MUTESOLO IPHASE ISBUS";
+    const char* const tail = "GROUP_FLAGS PANMODE FREEMODE TRACKHEIGHT INQ";
+    struct Case {
+        const char* name;
+        bool showinmix;
+    };
+    const Case cases[] = {{"Hidden", true}, {"Hidden", false}, {"Shown", false}, {"Plain", false}};
+    unsigned long index = 0;
+    for (const Case& c : cases) {
+        const std::string expected =
+            std::string(head) + (c.showinmix ? " SHOWINMIX " : " ") + tail;
+        EXPECT_EQ(line_keys(rows(track(c.name), index++)), expected) << c.name;
+    }
+}
+
+// Rows gathered for several tracks in one buffer come out as each track's rows written alone,
+// in order, however often the buffer's room runs out on the way.
+TEST_F(TrackMixerRows, GatheredRowsMatchRowsWrittenAlone) {
+    ViewState hidden;
+    hidden.shown = 0;
+    std::vector<TrackRecord> tracks;
+    for (int k = 0; k < 20; ++k) {
+        const std::string name = std::to_string(k) + std::string(k % 2 == 0 ? 1000 : 20, 'n');
+        if (k % 4 == 1) model.mixer.view_state_table[name] = hidden;
+        tracks.push_back(track(name));
+    }
+    std::string alone;
+    for (size_t k = 0; k < tracks.size(); ++k) alone += rows(tracks[k], k);
+
+    fresh();  // the SHOWINMIX lines are written once per view state: again for the gathering
+    std::FILE* f = std::tmpfile();
+    context.model = &model;
+    context.chain.tracks = &model.track_tables;
+    TrackRowsText gathered;
+    for (size_t k = 0; k < tracks.size(); ++k)
+        put_track_mixer_rows(run, context, gathered, f, tracks[k], k, TrackRoutingFacts{});
+    gathered.write_to(f);
+    EXPECT_EQ(file_text(f), alone);
 }
 
 TEST_F(TrackMixerRows, VcaLevelAndGroupFlags) {

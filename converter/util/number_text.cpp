@@ -142,6 +142,14 @@ char* put_whole_digits(char* at, uint64_t whole) {
     return at;
 }
 
+char* put_int_rest(char* at, long long value) {
+    if (value < 0) {
+        *at++ = '-';
+        return put_whole_digits(at, 0ull - static_cast<unsigned long long>(value));
+    }
+    return put_whole_digits(at, static_cast<unsigned long long>(value));
+}
+
 char* put_fixed_rest(char* at, double value, int decimals) {
     if (decimals >= 0 && decimals <= 17)
         if (char* const end = put_fixed_exact_slow(at, value, decimals)) return end;
@@ -154,9 +162,6 @@ char* put_general(char* at, double value, int digits) {
     return put_chars(at, value, std::chars_format::general, digits, "%.*g");
 }
 
-char* put_int(char* at, long long value) {
-    return std::to_chars(at, at + 24, value).ptr;
-}
 
 char* put_general_whole(char* at, double value, int digits) {
     if (whole_below_power(value, digits)) return put_int(at, static_cast<long long>(value));

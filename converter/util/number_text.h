@@ -31,7 +31,7 @@ void append_general_whole(std::string& out, double value, int digits = 6);
 // its own buffer without a string append per number.
 inline char* put_fixed(char* at, double value, int decimals);
 char* put_general(char* at, double value, int digits = 6);
-char* put_int(char* at, long long value);
+inline char* put_int(char* at, long long value);
 char* put_general_whole(char* at, double value, int digits = 6);
 
 // ---- put_fixed, made where it is called ------------------------------------------------------
@@ -43,6 +43,9 @@ namespace number_text_detail {
 
 // "%.*f" for every value and decimals put_fixed's own path does not take.
 char* put_fixed_rest(char* at, double value, int decimals);
+
+// "%lld" for every value put_int does not write itself.
+char* put_int_rest(char* at, long long value);
 
 // The digits of a whole number, written at `at`; returns the end (put_fixed writes those under
 // 100 itself).
@@ -162,4 +165,14 @@ inline char* put_fixed(char* at, double value, int decimals) {
         }
     }
     return put_fixed_rest(at, value, decimals);
+}
+
+// The counts and flags of a track's rows are mostly single digits: those are written here, with
+// no call.
+inline char* put_int(char* at, long long value) {
+    if (static_cast<unsigned long long>(value) < 10) {
+        *at = static_cast<char>('0' + value);
+        return at + 1;
+    }
+    return number_text_detail::put_int_rest(at, value);
 }

@@ -18,6 +18,7 @@
 #include "writer/ara_blocks.h"
 #include "writer/item_colour.h"
 #include "writer/item_take_envelope.h"
+#include "writer/line_text.h"
 
 namespace {
 
@@ -121,13 +122,6 @@ ItemSources& ItemSourceCache::sources() {
 }
 
 namespace {
-
-// Copies a text of known length at `at` and returns its end.
-template <size_t N>
-char* put(char* at, const char (&text)[N]) {
-    std::memcpy(at, text, N - 1);
-    return at + (N - 1);
-}
 
 // Room for the item's lines up to its name: eight numbers, the fade lines, the colour line,
 // the name and the words.
@@ -238,6 +232,7 @@ void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& cl
     // a project written in the background takes the text itself, without a copy, and gives back
     // an emptied one with its room.
     constexpr size_t kBatch = size_t{256} << 10;
+    constexpr size_t kHandedOverFrom = size_t{4} << 10;
     static thread_local std::string text;
     text.clear();
     ItemSourceCache own;
@@ -246,5 +241,10 @@ void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& cl
         append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
         if (text.size() >= kBatch) text = write_handing_over(out, std::move(text));
     }
-    if (!text.empty()) text = write_handing_over(out, std::move(text));
+    // A short list (most tracks of a session of many tracks hold a clip or a few) goes through
+    // the stream's own buffer: handing it over flushes the stream first.
+    if (text.size() >= kHandedOverFrom)
+        text = write_handing_over(out, std::move(text));
+    else if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), out);
 }

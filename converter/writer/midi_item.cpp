@@ -167,6 +167,7 @@ int64_t closing_delta(const MidiChunk& chunk, int64_t last, const TimeBase& time
 }  // namespace
 
 void write_midi_items(Run& run, WriterContext& context, std::FILE* out, const TrackRecord& track) {
+    if (track.midi_chunks.empty()) return;  // an audio track: no time base to work out
     RunStats& stats = run.stats;
     const MixerTables& mixer = mixer_tables_of(context.model);
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;

@@ -20,6 +20,8 @@
 #include "util/quoting.h"
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
+#include "writer/line_text.h"
+#include "writer/track_rows_text.h"
 #include "writer/track_comments.h"
 
 int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
@@ -50,12 +52,15 @@ constexpr uint32_t kReceiveOnlyTrackSeed = 0xC351;
 constexpr uint32_t kReceiveOnlyTrackIdSeed = 0xEA61;
 constexpr uint32_t kSurroundPannerSeed = 0x53555200;
 
-std::string key_of(const TrackRecord& track) {
+const std::string& key_of(const TrackRecord& track) {
     return track.strip_name.empty() ? track.name : track.strip_name;
 }
 
+// The value under `name`; null when there is none. Most of the routing tables a track asks are
+// empty in most sessions: those are not searched.
 template <class Map>
 const typename Map::mapped_type* find_in(const Map& map, const std::string& name) {
+    if (map.empty()) return nullptr;
     const auto found = map.find(name);
     return found == map.end() ? nullptr : &found->second;
 }
@@ -77,7 +82,7 @@ int routed_source_code(const WriterContext& context, int32_t source) {
         static_cast<size_t>(source) >= context.model->output_tracks.size())
         return 0;
     const TrackRecord& track = context.model->output_tracks[static_cast<size_t>(source)];
-    const std::string key = key_of(track);
+    const std::string& key = key_of(track);
     int width = 2;
     const auto& channels = track_tables_of(context.chain).track_channels;
     const int* recorded = find_in(channels, key);
@@ -107,7 +112,7 @@ void index_prefader_send_sources(WriterContext& context) {
 TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& track, unsigned long index,
                                       const WriterContext& context) {
     TrackRoutingFacts facts;
-    const std::string key = key_of(track);
+    const std::string& key = key_of(track);
     if (const RoutingFacts* routing = context.routing) {
         if (const SurroundRoute* route = find_in(routing->surround_routes, key)) {
             facts.surround_source = true;
@@ -135,8 +140,16 @@ TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& 
 
 int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context) {
+    TrackRowsText rows;
+    const int nchan = put_routing_rows(run, rows, out, track, index, context);
+    rows.write_to(out);
+    return nchan;
+}
+
+int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackRecord& track,
+                     unsigned long index, WriterContext& context) {
     RunStats& stats = run.stats;
-    const std::string key = key_of(track);
+    const std::string& key = key_of(track);
     const int32_t self = static_cast<int32_t>(index);
     const RoutingFacts* routing = context.routing;
     const StripKeys* keys = routing ? find_in(routing->keys, key) : nullptr;
@@ -152,7 +165,8 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
     const TrackNameTables* names = context.track_names;
     const int* width = nullptr;
     if (names) {
-        width = names->track_channels.find_either(key, track.name);
+        width = names->track_channels.find(key);
+        if (!width && track.name != key) width = names->track_channels.find(track.name);
     } else {
         width = find_in(channels, key);
         if (!width) width = find_in(channels, track.name);
@@ -181,22 +195,27 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
             keyed_only = false;
         }
     }
-    const bool main_send = !(routing && routing->no_main_send.count(key));
-    // Made in one text and written at once: printf's formatting was a good part of what these
-    // lines cost each track.
-    std::string& lines = context.track_lines;
-    lines.assign("    NCHAN ");
-    append_int(lines, nchan);
-    lines += "\n    FX 1\n    TRACKID ";
-    lines += guid_from_seed(static_cast<uint32_t>(index + 0x2329));
-    lines += main_send ? "\n    MAINSEND 1 0\n" : "\n    MAINSEND 0 0\n";
-    std::fwrite(lines.data(), 1, lines.size(), out);
+    const bool main_send =
+        !(routing && !routing->no_main_send.empty() && routing->no_main_send.count(key));
+    // Made in the rows' buffer: printf's formatting, and then a string append per piece, was a
+    // good part of what these lines cost each track.
+    constexpr size_t kLinesRoom = 160;  // the words, two numbers and the GUID
+    char* at = put(rows.room(out, kLinesRoom), "    NCHAN ");
+    at = put_int(at, nchan);
+    at = put(at, "\n    FX 1\n    TRACKID ");
+    at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 0x2329)));
+    at = main_send ? put(at, "\n    MAINSEND 1 0\n") : put(at, "\n    MAINSEND 0 0\n");
     if (keyed_only && main_send) {
-        std::fprintf(out, "    MAINSEND_NCH 2\n");
+        at = put(at, "    MAINSEND_NCH 2\n");
         ++stats.keyed_tracks_unpassed;
     }
+    rows.at = at;
     context.chain.current_nchan = nchan;
     if (!routing) return nchan;
+    const auto* feeds = find_in(routing->alt_take_feeds, key);
+    const auto* sources = find_in(routing->routed_outputs, key);
+    // A track with receives of these kinds (few have any) has its rows written before them.
+    if ((keys && keys->first_source >= 0) || feeds || sources) rows.write_to(out);
 
     // Side-chain keys into channels 3/4, then 5/6, 7/8, ...
     if (keys && keys->first_source >= 0) {
@@ -207,12 +226,12 @@ int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsig
                 std::fprintf(out, "    AUXRECV %d 1 1 0 0 0 0 0 %d -1:U 4177951 -1 ''\n",
                              keys->further_sources[k], static_cast<int>(2 * k + 4));
     }
-    if (const auto* feeds = find_in(routing->alt_take_feeds, key))
+    if (feeds)
         for (const auto& feed : *feeds)
             if (feed.first != self)
                 std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", feed.first,
                              feed.second);
-    if (const auto* sources = find_in(routing->routed_outputs, key)) {
+    if (sources) {
         for (const int32_t source : *sources)
             std::fprintf(out, "    AUXRECV %d 0 1 0 0 0 0 %d 0 -1:U 4177951 -1 ''\n", source,
                          routed_source_code(context, source));

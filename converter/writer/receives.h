@@ -32,6 +32,7 @@ int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_
 // ---- The routing lines of the track blocks ----------------------------------------------------
 
 struct TrackRecord;
+struct TrackRowsText;
 
 // Makes the context's list of the tracks with a pre-fader send from its routing (none without
 // routing), so each track's facts need not walk every receive of the session.
@@ -49,6 +50,11 @@ TrackRoutingFacts track_routing_facts(const RunStats& stats, const TrackRecord& 
 // surround panner text of a surround route source. Returns the count.
 int write_routing_rows(Run& run, std::FILE* out, const TrackRecord& track, unsigned long index,
                        WriterContext& context);
+// The same rows gathered in `rows` after what it holds (which goes to `out` first where a
+// receive line follows and where its room runs out); the rows left in it are the caller's to
+// write.
+int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackRecord& track,
+                     unsigned long index, WriterContext& context);
 
 // True when the track has a first side-chain key source (its FX chain pins the key input).
 bool track_has_key_input(const TrackRecord& track, const WriterContext& context);

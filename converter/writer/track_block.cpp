@@ -15,6 +15,7 @@
 #include "writer/item_colour.h"
 #include "writer/track_comments.h"
 #include "writer/track_mixer.h"
+#include "writer/track_rows_text.h"
 #include "writer/midi_item.h"
 #include "writer/receives.h"
 #include "writer/writer_context.h"
@@ -48,12 +49,15 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
                        const uint8_t* bytes, uint64_t length, WriterContext& context) {
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
 
-    // Mixer rows: head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
-    // view state, group flags, pan mode, height.
+    // Mixer rows (head, colour, timebase, automation mode, volume, pan, mute, solo, polarity,
+    // view state, group flags, pan mode, height), then the routing rows (channel count, main
+    // send, side-chain keys, alternate-take feeds and routed outputs), gathered and written at
+    // once.
     const TrackRoutingFacts routing = track_routing_facts(run.stats, track, index, context);
-    write_track_mixer_rows(run, context, out, track, index, routing);
-    // Channel count, main send, side-chain keys, alternate-take feeds and routed outputs.
-    write_routing_rows(run, out, track, index, context);
+    TrackRowsText rows;
+    put_track_mixer_rows(run, context, rows, out, track, index, routing);
+    put_routing_rows(run, rows, out, track, index, context);
+    rows.write_to(out);
     // A track kept frozen shows an empty chain; its live chain and items go into the freeze.
     FrozenTrack frozen;
     const bool is_frozen = run.settings.keep_frozen &&

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "model/run.h"
@@ -16,23 +17,47 @@
 #include "util/quoting.h"
 #include "writer/envelopes.h"
 #include "writer/group_flags.h"
+#include "writer/line_text.h"
+#include "writer/track_rows_text.h"
 #include "writer/writer_context.h"
 
 namespace {
 
 constexpr uint32_t kSoloTrackSeed = 0x1116F;
 
+// The value under `first`, else under `second` (not looked up again when it is the same name).
 template <class Map>
 const typename Map::mapped_type* find_either(const Map& map, const std::string& first,
                                              const std::string& second) {
     auto found = map.find(first);
-    if (found == map.end()) found = map.find(second);
+    if (found == map.end() && second != first) found = map.find(second);
     return found == map.end() ? nullptr : &found->second;
 }
 
+// The same for an index by name: a track's name and its strip name are most often one name,
+// looked up once.
+template <class T>
+const T* find_either(const NamedEntries<T>& table, const std::string& first, const std::string& second) {
+    const T* found = table.find(first);
+    return found || second == first ? found : table.find(second);
+}
+
+// The group mask under the track's name, else its strip name; 0 when neither. Most sessions
+// have no groups: an empty table is not searched.
 uint32_t mask_of(const std::map<std::string, uint32_t>& masks, const TrackRecord& track) {
+    if (masks.empty()) return 0;
     const uint32_t* mask = find_either(masks, track.name, track.strip_name);
     return mask ? *mask : 0;
+}
+
+// The track's IPHASE value from the session's inverting Trims; a session without any (most)
+// has none to look up.
+int32_t polarity_of(RunStats& stats, const SessionModel* model, std::map<std::string, int>& one_sided,
+                    const TrackRecord& track) {
+    if (!model) return 0;
+    const TrimInverts& trims = model->trim_inverts;
+    if (trims.single.empty() && trims.left.empty() && trims.right.empty()) return 0;
+    return track_polarity(stats, &trims, one_sided, track.strip_name, track.name);
 }
 
 bool has_points(const AutomationLane& lane) { return !lane.points.empty(); }
@@ -93,14 +118,14 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables*
                       const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
     const int32_t* by_hand =
-        names ? names->colour_records.find_either(track.name, track.strip_name)
+        names ? find_either(names->colour_records, track.name, track.strip_name)
               : find_either(mixer.track_colour_records, track.name, track.strip_name);
     if (by_hand) {
         ++run.stats.tracks_colored;
         return pt_color(*by_hand);
     }
     const int32_t* by_coding =
-        names ? names->colour_index.find_either(track.name, track.strip_name)
+        names ? find_either(names->colour_index, track.name, track.strip_name)
               : find_either(mixer.track_colour_index, track.name, track.strip_name);
     if (const int32_t* index = by_coding) {
         ++run.stats.tracks_scheme_colored;
@@ -121,7 +146,7 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTa
         return 1;
     }
     const int* code = !model ? nullptr
-                       : names ? names->strip_timebase.find_either(key, track.name)
+                       : names ? find_either(names->strip_timebase, key, track.name)
                                : find_either(model->strip_timebase, key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
@@ -240,25 +265,58 @@ void set_dual_pan(const MixerStripRecord* first, bool surround, const TrackRouti
     }
 }
 
-// The track's PANMODE line: stereo for one side, a stereo strip or a Basic folder, mono for a
-// mono strip on one channel; none otherwise.
-void write_pan_mode(const TrackTables& tables, const TrackNameTables* names, std::FILE* out,
-                    const std::string& key, const MixerStripRecord* strip, bool surround,
-                    const TrackRoutingFacts& routing) {
-    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder) {
-        std::fprintf(out, "    PANMODE 6\n");
-    } else if (strip && !strip->stereo && !surround) {
+// The track's PANMODE line, written at `at`: stereo for one side, a stereo strip or a Basic
+// folder, mono for a mono strip on one channel; none otherwise. Returns its end.
+char* put_pan_mode(char* at, const TrackTables& tables, const TrackNameTables* names,
+                   const std::string& key, const MixerStripRecord* strip, bool surround,
+                   const TrackRoutingFacts& routing) {
+    if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
+        return put(at, "    PANMODE 6\n");
+    if (strip && !strip->stereo && !surround) {
         const int* indexed = names ? names->track_channels.find(key) : nullptr;
         const int channels = names ? (indexed ? *indexed : 2) : track_channel_count(tables, key);
-        if (channels == 1) std::fprintf(out, "    PANMODE 3\n");
+        if (channels == 1) return put(at, "    PANMODE 3\n");
     }
+    return at;
 }
+
+// The track's VOLPAN values at `at`, as "%.6f %g -1 %.6f %.6f" writes them; returns the end.
+// Most tracks sit at unity, centred, with the dual pan at its ends: those are known texts.
+char* put_volpan(char* at, const TrackLevels& l) {
+    const double volume = finite_or(l.volume, 1.0);
+    const double pan = finite_or(l.pan, 0.0);
+    const double left = finite_or(l.left, -1.0);
+    const double right = finite_or(l.right, 1.0);
+    at = volume == 1.0 ? put(at, "1.000000") : put_fixed(at, volume, 6);
+    *at++ = ' ';
+    at = pan == 0.0 && !std::signbit(pan) ? put(at, "0") : put_general(at, pan);
+    if (left == -1.0 && right == 1.0) return put(at, " -1 -1.000000 1.000000");
+    at = put(at, " -1 ");
+    at = put_fixed(at, left, 6);
+    *at++ = ' ';
+    return put_fixed(at, right, 6);
+}
+
+// Room for the rows from the track head to INQ: the GUID, the name, the numbers, the words, the
+// group flags and a folder text of up to kFolderTextRoom characters (two numbers; a longer one
+// is written apart).
+constexpr size_t kFolderTextRoom = 64;
+constexpr size_t kHeadRowsRoom =
+    64 + kMaxProjectName + 2 + 4 * kNumberRoom + 256 + kFolderTextRoom + kGroupFlagsRoom + 256;
 
 }  // namespace
 
 void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                             const TrackRecord& track, unsigned long index,
                             const TrackRoutingFacts& routing) {
+    TrackRowsText rows;
+    put_track_mixer_rows(run, context, rows, out, track, index, routing);
+    rows.write_to(out);
+}
+
+void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows, std::FILE* out,
+                          const TrackRecord& track, unsigned long index,
+                          const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
     const SessionModel* model = context.model;
     const MixerTables& mixer = mixer_tables_of(model);
@@ -283,7 +341,8 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const ViewStateEntry* view_entry = nullptr;
     if (names) {
         view_entry = names->view_states.entry(track.name);
-        if (!view_entry) view_entry = names->view_states.entry(track.strip_name);
+        if (!view_entry && track.strip_name != track.name)
+            view_entry = names->view_states.entry(track.strip_name);
     } else {
         view_entry = view_state_entry(mixer, track.name, track.strip_name);
     }
@@ -293,59 +352,67 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     const bool mute_automated = strip && has_points(strip->mute_lane);
     const int solo = track_solo_value(run.stats, view_state_solo(view), l.mute, mute_automated);
     const int solo_safe = view_state_solo_safe(view);
-    const int polarity =
-        track_polarity(run.stats, model ? &model->trim_inverts : nullptr, context.chain.one_sided_polarity,
-                       track.strip_name, track.name);
+    const int polarity = polarity_of(run.stats, model, context.chain.one_sided_polarity, track);
     const int automode = view_state_automode(view, l.automation_default);
     context.envelope_arm = automode == 1 || automode == 2 || automode == 4 ? 1 : 0;
 
-    // The track's head lines, made in one text and written at once: formatting them through
-    // printf was a good part of what each track of a large session cost. The text is the
-    // context's, kept from track to track.
-    std::string& head = context.track_lines;
-    head.clear();
-    head += "  <TRACK ";
-    head += guid_from_seed(static_cast<uint32_t>(index + 1));
-    head += "\n    NAME ";
-    head.append(rpp_quote(track.name).c_str());  // as far as a C text goes
-    head += "\n    PEAKCOL ";
-    append_int(head, static_cast<long long>(colour));
-    head += "\n    BEAT ";
-    append_int(head, beat);
-    head += "\n    AUTOMODE ";
-    append_int(head, automode);
-    head += "\n    VOLPAN ";
-    append_fixed(head, finite_or(l.volume, 1.0), 6);
-    head += ' ';
-    append_general(head, finite_or(l.pan, 0.0));
-    head += " -1 ";
-    append_fixed(head, finite_or(l.left, -1.0), 6);
-    head += ' ';
-    append_fixed(head, finite_or(l.right, 1.0), 6);
-    head += "\n    MUTESOLO ";
-    append_int(head, l.mute);
-    head += ' ';
-    append_int(head, solo);
-    head += ' ';
-    append_int(head, solo_safe);
-    head += "\n    IPHASE ";
-    append_int(head, polarity);
-    head += "\n    ISBUS ";
-    head.append(routing.folder_text.c_str());  // as far as a C text goes
-    head += '\n';
-    std::fwrite(head.data(), 1, head.size(), out);
+    // The track's head lines, made in the rows' buffer and written with the rows after them:
+    // formatting them through printf, and then appending each piece to a string, was a good part
+    // of what each track of a large session cost.
+    char* at = put(rows.room(out, kHeadRowsRoom), "  <TRACK ");
+    at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 1)));
+    at = put(at, "\n    NAME ");
+    if (char* const quoted = put_plain_rpp_quote(at, track.name)) {
+        at = quoted;
+    } else {
+        const std::string name = rpp_quote(track.name);
+        at = put_text(at, name.c_str());  // as far as a C text goes
+    }
+    at = put(at, "\n    PEAKCOL ");
+    // A track without a colour of its own (most) has REAPER's default.
+    static_assert(kDefaultTrackColor == 16576);
+    at = colour == kDefaultTrackColor ? put(at, "16576") : put_int(at, static_cast<long long>(colour));
+    at = put(at, "\n    BEAT ");
+    at = put_int(at, beat);
+    at = put(at, "\n    AUTOMODE ");
+    at = put_int(at, automode);
+    at = put(at, "\n    VOLPAN ");
+    at = put_volpan(at, l);
+    at = put(at, "\n    MUTESOLO ");
+    at = put_int(at, l.mute);
+    *at++ = ' ';
+    at = put_int(at, solo);
+    *at++ = ' ';
+    at = put_int(at, solo_safe);
+    at = put(at, "\n    IPHASE ");
+    at = put_int(at, polarity);
+    at = put(at, "\n    ISBUS ");
+    const std::string_view folder = routing.folder_text.c_str();  // as far as a C text goes
+    if (folder.size() <= kFolderTextRoom) {
+        at = put_text(at, folder);
+    } else {
+        rows.at = at;
+        rows.write_to(out);
+        std::fwrite(folder.data(), 1, folder.size(), out);
+        at = rows.at;
+    }
+    *at++ = '\n';
+    rows.at = at;
+    // Only a hidden track's view state has a SHOWINMIX line: the rows before it go out first.
+    if (view && view->shown == 0) rows.write_to(out);
     write_showinmix(run.stats, view_entry, context.showinmix_done, context.envelope_active, out);
-    write_group_flags(out, mask_of(mixer.group_volume_masks, track), mask_of(mixer.vca_lead_masks, track),
-                      mask_of(mixer.vca_follow_masks, track), mask_of(mixer.group_mute_masks, track),
-                      mask_of(mixer.group_solo_masks, track),
-                      mask_of(mixer.group_automode_masks, track));
-    write_pan_mode(track_tables_of(context.chain), names, out, key, strip, surround, routing);
-    std::string& tail = context.track_lines;
-    tail.assign(track.playlists.empty() ? "    FREEMODE 0\n    TRACKHEIGHT "
-                                        : "    FREEMODE 2\n    TRACKHEIGHT ");
-    append_int(tail, view_state_height(view));
-    tail += " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n";
-    std::fwrite(tail.data(), 1, tail.size(), out);
+    at = rows.at;
+
+    // The rows after it, in the same buffer.
+    at = put_group_flags(at, mask_of(mixer.group_volume_masks, track),
+                         mask_of(mixer.vca_lead_masks, track), mask_of(mixer.vca_follow_masks, track),
+                         mask_of(mixer.group_mute_masks, track), mask_of(mixer.group_solo_masks, track),
+                         mask_of(mixer.group_automode_masks, track));
+    at = put_pan_mode(at, track_tables_of(context.chain), names, key, strip, surround, routing);
+    at = track.playlists.empty() ? put(at, "    FREEMODE 0\n    TRACKHEIGHT ")
+                                 : put(at, "    FREEMODE 2\n    TRACKHEIGHT ");
+    at = put_int(at, view_state_height(view));
+    rows.at = put(at, " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n");
 }
 
 void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,

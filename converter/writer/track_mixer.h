@@ -13,6 +13,7 @@ struct RunStats;
 struct SessionModel;
 struct WriterContext;
 struct TrackRecord;
+struct TrackRowsText;
 
 // What the routing and folder passes know about one track; the defaults are a track with no
 // special routing.
@@ -38,6 +39,11 @@ int32_t track_solo_value(RunStats& stats, int32_t solo, int32_t muted, bool has_
 void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
                             const TrackRecord& track, unsigned long index,
                             const TrackRoutingFacts& routing);
+// The same rows gathered in `rows` after what it holds, for the rows that follow them: `rows`
+// goes to `out` first where the SHOWINMIX line falls among them and where its room runs out.
+void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows, std::FILE* out,
+                          const TrackRecord& track, unsigned long index,
+                          const TrackRoutingFacts& routing);
 
 // The track's automation envelopes (every strip of its name with automation), then the mute
 // envelope of a MIDI track without a strip.

@@ -50,9 +50,6 @@ struct WriterContext {
     std::set<std::string> midi_fader_pan_keys;
     std::set<std::string> midi_rt_applied_keys;
     std::set<std::string> midi_rt_unapplied_keys;
-    // The text a track's mixer and routing rows are made in before each is written, kept from
-    // track to track so that its room is made once.
-    std::string track_lines;
     // The audio items' sources, found once for the project.
     ItemSourceCache item_sources;
     // The tracks (by index) that make a pre-fader send, ascending, made once from the routing

@@ -46,6 +46,8 @@ bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const Conv
     context.track_names = &track_names;
     context.inserts = model.inserts_by_strip;  // the FX chains' inserts by strip name
     context.chain.tracks = &model.track_tables;
+    // A view state is marked once its SHOWINMIX line is written: room for all of them, made once.
+    context.showinmix_done.reserve(model.mixer.view_state_table.size());
     write_project_header(run, file.stream, ptf.bytes(), ptf.length(), context);
 
     // Routing and folders, before the first track block.
