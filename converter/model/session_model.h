@@ -11,6 +11,7 @@
 
 #include "model/clip_item.h"
 #include "model/melodyne_values.h"
+#include "model/name_table.h"
 #include "model/track_record.h"
 #include "model/track_tables.h"
 #include "model/plugin_rows.h"
@@ -128,7 +129,7 @@ struct SessionModel {
     // Tracks phase: the hardware inserts of the strip rows, per track name the timebase (2
     // ticks, 0 samples) and the renders of frozen tracks.
     std::vector<HardwareInsert> hardware_inserts;
-    std::map<std::string, int> strip_timebase;
+    NameTable<int> strip_timebase;
     FreezeRenders freeze_renders;
 
     // The mixer tables by track name, handed to the writer and the console summary.

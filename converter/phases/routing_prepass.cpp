@@ -423,7 +423,7 @@ void route_surround(const PrepassInputs& p, const ChannelRecord& channel, const 
 
 // 7. Aux input widths and surround routes.
 void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
-    const std::map<std::string, int>& track_channels = given_or_empty(p.in.track_channels);
+    const NameTable<int>& track_channels = given_or_empty(p.in.track_channels);
     for (size_t k = 0; k < p.channels.size(); ++k) {
         const ChannelRecord& channel = p.channels[k];
         const std::string& name = p.names[k];
@@ -437,8 +437,8 @@ void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& 
         if (channel.output_bus.empty()) continue;
         const IndexListEntry* bus = p.list_index.named(channel.output_bus, true);
         if (!bus || bus->indexes.size() <= 2) continue;
-        const auto recorded = track_channels.find(name);
-        if (recorded != track_channels.end() && recorded->second > 2) continue;
+        const int* recorded = track_channels.find(name);
+        if (recorded && *recorded > 2) continue;
         route_surround(p, channel, name, *bus, stats, facts);
     }
 }
@@ -598,7 +598,7 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length, Se
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
                              const std::map<std::string, int>& pair_sides,
-                             const std::map<std::string, int>& track_channels, int32_t video_tracks,
+                             const NameTable<int>& track_channels, int32_t video_tracks,
                              bool no_sidechain) {
     const FaderStrips fader_strips(strips);
     const std::vector<std::string> names = routing_channel_names(channels, fader_strips);

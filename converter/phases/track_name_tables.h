@@ -60,8 +60,8 @@ struct TrackNameTables {
           colour_index(model.mixer.track_colour_index) {}
 
     NamedEntries<size_t> strip_index;       // the strips by name
-    NamedEntries<int> strip_timebase;       // each track's timebase
-    NamedEntries<int> track_channels;       // each output track's channel count
+    const NameTable<int>& strip_timebase;   // each track's timebase (hashed in the model)
+    const NameTable<int>& track_channels;   // each output track's channel count (likewise)
     NamedEntries<ViewState> view_states;    // the mixer's view states
     NamedEntries<int32_t> colour_records;   // the colours set by hand
     NamedEntries<int32_t> colour_index;     // the default colours by colour coding

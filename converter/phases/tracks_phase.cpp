@@ -53,8 +53,8 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
 // freeze fields, channel count and strip name).
 TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int channels,
-                         std::map<std::string, int>& strip_timebase,
-                         std::map<std::string, int>& track_channels) {
+                         NameTable<int>& strip_timebase,
+                         NameTable<int>& track_channels) {
     const DecodedTrack& first = decoded[i];
     TrackRecord record = first.record;
     if (first.tick_flag >= 0) strip_timebase[record.name] = 2 * first.tick_flag;
@@ -130,8 +130,8 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels) {
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels) {
     std::vector<DecodedTrack> copy = decoded;
     return merge_decoded_tracks(stats, std::move(copy), keep_alt_takes, strip_timebase,
                                 track_channels);
@@ -140,10 +140,12 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector
 // The clip lists move into the records: a large session's clips are not copied on the way.
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels) {
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels) {
     std::vector<TrackRecord> out;
     out.reserve(decoded.size());
+    strip_timebase.reserve(strip_timebase.size() + decoded.size());
+    track_channels.reserve(track_channels.size() + decoded.size());
     size_t i = 0;
     while (i < decoded.size()) {
         size_t j = i;
@@ -587,7 +589,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
 
 void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list,
-                          std::map<std::string, int>& track_channels) {
+                          NameTable<int>& track_channels) {
     const auto position_of = [&](const std::string& name) {
         for (size_t k = 0; k < out.size(); ++k)
             if (out[k].strip_name == name) return k;

@@ -52,12 +52,12 @@ struct DecodedTrack {
 // in `strip_timebase` and its channel count in `track_channels`.
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels);
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels);
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels);
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
@@ -117,7 +117,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
 // `track_channels`.
 void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list,
-                          std::map<std::string, int>& track_channels);
+                          NameTable<int>& track_channels);
 
 // Marks tracks whose strip is inactive, or whose voice is off.
 void mark_inactive_and_voice_off(RunStats& stats, std::vector<TrackRecord>& out,

@@ -64,9 +64,8 @@ bool strip_of_track(const MixerStripRecord& strip, const TrackRecord& track) {
 
 // A strip of a track folded from more than two Pro Tools tracks (neither mono nor stereo).
 bool strip_is_multichannel(const TrackTables& tables, const MixerStripRecord& strip) {
-    const auto& channels = tables.track_channels;
-    const auto found = channels.find(strip.name);
-    return found != channels.end() && found->second > 2;
+    const int* channels = tables.track_channels.find(strip.name);
+    return channels && *channels > 2;
 }
 
 // The first strip, in strip order, with a fader and the track's strip name or name.
@@ -122,7 +121,7 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTa
     }
     const int* code = !model ? nullptr
                        : names ? names->strip_timebase.find_either(key, track.name)
-                               : find_either(model->strip_timebase, key, track.name);
+                               : model->strip_timebase.find_either(key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
     if (*code == 1) ++stats.timebase_beats;
