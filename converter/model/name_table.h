@@ -47,11 +47,16 @@ public:
         return true;
     }
 
-    // The value under `name`; null when there is none.
-    const T* find(std::string_view name) const {
+    // The entry under `name` (its name and value); null when there is none.
+    const Entry* entry(std::string_view name) const {
         if (entries_.empty()) return nullptr;
         const uint32_t at = slots_[slot_of(name, hash_of(name))];
-        return at == kEmpty ? nullptr : &entries_[at].value;
+        return at == kEmpty ? nullptr : &entries_[at];
+    }
+    // The value under `name`; null when there is none.
+    const T* find(std::string_view name) const {
+        const Entry* found = entry(name);
+        return found ? &found->value : nullptr;
     }
     T* find(std::string_view name) {
         return const_cast<T*>(static_cast<const NameTable&>(*this).find(name));

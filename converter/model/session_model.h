@@ -51,7 +51,7 @@ struct MixerTables {
     std::map<std::string, int32_t> track_colour_records;
     int32_t track_color_coding = -1;
     int32_t clip_color_coding = -1;
-    std::map<std::string, ViewState> view_state_table;
+    NameTable<ViewState> view_state_table;
     std::map<std::string, uint32_t> group_volume_masks;
     std::map<std::string, uint32_t> group_mute_masks;
     std::map<std::string, uint32_t> group_solo_masks;

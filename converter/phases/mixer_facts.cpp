@@ -38,6 +38,13 @@ Value* register_row(std::map<std::string, Value>& table, const StripListEntry& r
     return chosen;
 }
 
+// The same for a hashed table (the view states): the list name sets, the name only enters.
+template <typename Value>
+void register_row(NameTable<Value>& table, const StripListEntry& row, const Value& value) {
+    if (!row.list_name.empty()) table[row.list_name] = value;
+    if (!row.name.empty() && row.name != row.list_name) table.emplace(row.name, value);
+}
+
 bool same_group(const NamedIndexList& a, const NamedIndexList& b) {
     return a.name == b.name && a.indexes == b.indexes;
 }
@@ -53,8 +60,7 @@ const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
 void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
-                            const std::vector<RealtimeProps>& props,
-                            const std::vector<const ViewState*>& row_views) {
+                            const std::vector<RealtimeProps>& props) {
     char text[256];
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& n = chosen_name(rows[i]);
@@ -90,12 +96,7 @@ void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                 ++stats.midi_realtime_props;
             }
         }
-        const ViewState* view = i < row_views.size() ? row_views[i] : nullptr;
-        if (!view) {
-            const auto found = facts.view_state_table.find(n);
-            if (found != facts.view_state_table.end()) view = &found->second;
-        }
-        if (view) {
+        if (const ViewState* view = facts.view_state_table.find(n)) {
             const int32_t mode = view->automation_mode;
             if (mode >= 0 && mode != 1) {
                 // A mode past the known six is listed by its number.
@@ -379,14 +380,11 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, memo, rows, routing);
-    // Each row's entry under its chosen name, kept for the listing of the automation modes
-    // below (entries stay where they are as the table grows; a later row of the same name
-    // sets the entry's value, which the listing reads).
-    std::vector<const ViewState*> row_views(rows.size(), nullptr);
+    facts.view_state_table.reserve(facts.view_state_table.size() + 2 * routing.size());
     for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
         if (!routing[i].comment.empty())
             facts.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
-        row_views[i] = register_row(facts.view_state_table, rows[i], routing[i]);
+        register_row(facts.view_state_table, rows[i], routing[i]);
     }
     std::vector<StripPatch> patches;
     read_strip_patches(bytes, length, memo, rows, patches);
@@ -401,7 +399,7 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
         if (first_nonzero5(enables) != 0) register_row(facts.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(stats, facts, rows, patches, props, row_views);
+    list_patches_and_modes(stats, facts, rows, patches, props);
 
     std::vector<SessionListEntry> entries;
     scan_session_blocks(bytes, length, entries);

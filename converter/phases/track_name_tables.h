@@ -62,7 +62,7 @@ struct TrackNameTables {
     NamedEntries<size_t> strip_index;       // the strips by name
     const NameTable<int>& strip_timebase;   // each track's timebase (hashed in the model)
     const NameTable<int>& track_channels;   // each output track's channel count (likewise)
-    NamedEntries<ViewState> view_states;    // the mixer's view states
+    const NameTable<ViewState>& view_states;  // the mixer's view states (hashed in the model)
     NamedEntries<int32_t> colour_records;   // the colours set by hand
     NamedEntries<int32_t> colour_index;     // the default colours by colour coding
 };

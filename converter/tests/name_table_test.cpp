@@ -46,6 +46,10 @@ TEST(NameTable, AnswersAsAMapFilledTheSameWay) {
         ASSERT_NE(table.find(name), nullptr) << name;
         EXPECT_EQ(*table.find(name), value) << name;
         EXPECT_TRUE(table.contains(name)) << name;
+        const auto* entry = table.entry(name);  // the entry holds the name it was found by
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->name, name);
+        EXPECT_EQ(&entry->value, table.find(name)) << name;
     }
     ASSERT_EQ(table.entries().size(), first_order.size());
     for (size_t k = 0; k < first_order.size(); ++k)
@@ -73,6 +77,7 @@ TEST(NameTable, AnswersAsAMapFilledTheSameWay) {
 TEST(NameTable, AnEmptyOrClearedTableFindsNothingAndFillsAgain) {
     NameTable<int> table;
     EXPECT_EQ(table.find(""), nullptr);
+    EXPECT_EQ(table.entry("Gtr"), nullptr);
     EXPECT_EQ(table.find_either("Gtr", ""), nullptr);
     EXPECT_TRUE(table.empty());
     table.reserve(40);

@@ -286,7 +286,7 @@ void write_track_mixer_rows(Run& run, WriterContext& context, std::FILE* out,
     } else {
         view_entry = view_state_entry(mixer, track.name, track.strip_name);
     }
-    const ViewState* const view = view_entry ? &view_entry->second : nullptr;
+    const ViewState* const view = view_entry ? &view_entry->value : nullptr;
     set_dual_pan(first, surround, routing, view, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);
