@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "util/console.h"
 #include "model/options.h"
 #include "loader/ptf_format.h"
+#include "phases/ascending_lookup.h"
 #include "phases/fader_strips.h"
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
@@ -27,8 +29,8 @@ const std::string& chosen_name(const StripListEntry& row) {
     return row.list_name.empty() ? row.name : row.list_name;
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 // The clip lists of surround legs are alike: as many clips (not none), and clip by clip the
@@ -447,7 +449,8 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
     for (size_t t = s; t < w.pool.size(); ++t) {
         const bool belongs = w.pool[t].strip_name == strip ||
                              (t > s && w.pool[t].strip_name.empty() &&
-                              starts_with(w.pool[t].name, strip + " ["));
+                              starts_with(w.pool[t].name, strip) &&
+                              starts_with(std::string_view(w.pool[t].name).substr(strip.size()), " ["));
         if (!belongs) break;
         if (w.pool_used[t]) continue;
         w.pool_used[t] = true;
@@ -741,8 +744,8 @@ std::map<std::string, std::set<std::string>> needs_relation(
 }
 
 // The tracks of the decoded region lists, with the clips phase's findings.
-// The clip lists move out of model.clips_by_track (nothing reads them after this phase); a track
-// listed more than once gets copies until its last listing.
+// The records and clip lists move out of model.tracks_by_index and model.clips_by_track (nothing
+// reads them after this phase); a track listed more than once gets copies until its last listing.
 std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& model) {
     // The track names as a set, made when a playlist first needs it: the session's own flags
     // tell the lanes of most sessions.
@@ -756,15 +759,22 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
     }
     std::vector<DecodedTrack> decoded;
     decoded.reserve(model.track_order.size());
+    AscendingLookup records(model.tracks_by_index);
+    AscendingLookup clip_lists(model.clips_by_track);
+    AscendingLookup timebases(model.timebase_by_track);
     for (size_t i = 0; i < model.track_order.size(); ++i) {
         const uint16_t index = model.track_order[i];
-        const auto record = model.tracks_by_index.find(index);
+        const auto record = records.find(index);
         if (record == model.tracks_by_index.end()) continue;
         DecodedTrack& d = decoded.emplace_back();  // made in its place in the list
-        d.record = record->second;
-        const auto clips = model.clips_by_track.find(index);
+        const bool last = last_listing[index] == i;
+        if (last)
+            d.record = std::move(record->second);
+        else
+            d.record = record->second;
+        const auto clips = clip_lists.find(index);
         if (clips != model.clips_by_track.end()) {
-            if (last_listing[index] == i)
+            if (last)
                 d.clips = std::move(clips->second);
             else
                 d.clips = clips->second;
@@ -781,7 +791,7 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         else
             d.freeze = d.record.name == "?";
         if (d.lane && i < model.playlist_strips.size()) d.owner = model.playlist_strips[i];
-        const auto timebase = model.timebase_by_track.find(index);
+        const auto timebase = timebases.find(index);
         if (timebase != model.timebase_by_track.end()) d.tick_flag = timebase->second ? 1 : 0;
     }
     return decoded;
