@@ -119,7 +119,7 @@ struct SessionModel {
     std::vector<PluginRecord> inserts;
     InsertsByStrip inserts_by_strip;
     std::map<std::string, int32_t> reading_list;
-    std::map<std::string, size_t> strip_index;
+    NameTable<size_t> strip_index;
     std::map<std::string, int> pair_sides;         // strip name -> -1 left, +1 right
     std::set<std::string> unrecognised_width_strips;
     // The MIDI tracks' mute states (by track name) and the inverting Trims.

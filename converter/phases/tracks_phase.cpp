@@ -288,8 +288,9 @@ bool is_pure_click_track(const StripRowContext& c, size_t row) {
 namespace {
 
 // A placed pool record, appended to the output: it moves out when the pool may give it up
-// (`movable`, the same vector as `pool`), else it is copied. Its names are put back into the
-// pool, where the rest of the walk reads them; its clip lists go with it.
+// (`movable`, the same vector as `pool`), else it is copied. Its name and strip name are put
+// back into the pool, where the rest of the walk reads them (the later passes skip a used
+// record); its clip lists go with it.
 void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
                   size_t t, std::vector<TrackRecord>& out) {
     if (!movable) {
@@ -300,9 +301,6 @@ void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>
     const TrackRecord& record = out.emplace_back(std::move(source));
     source.name = record.name;
     source.strip_name = record.strip_name;
-    source.parent_strip = record.parent_strip;
-    source.lane_playlist = record.lane_playlist;
-    source.frozen_owner = record.frozen_owner;
 }
 
 // The pool records by strip name, in pool order, for the lookups of the rows.

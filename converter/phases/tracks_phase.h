@@ -89,7 +89,8 @@ std::vector<TrackRecord> place_by_strip_rows(Run& run, const StripRowContext& co
                                              std::vector<bool>& midi_used,
                                              std::set<std::string>& inactive_names);
 // As place_by_strip_rows, and the placed records move out of `pool` with their clip lists;
-// only their names stay there (all the later passes read of a used record).
+// only their names and strip names stay there (all the rest of the walk reads of a used
+// record; the later passes skip it).
 std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& context,
                                             std::vector<TrackRecord>& pool,
                                             std::vector<bool>& pool_used,

@@ -49,9 +49,9 @@ const MixerStripRecord* indexed_strip(const SessionModel* model, const TrackName
         if (!found) return nullptr;
         index = *found;
     } else {
-        const auto found = model->strip_index.find(strip_name);
-        if (found == model->strip_index.end()) return nullptr;
-        index = found->second;
+        const size_t* found = model->strip_index.find(strip_name);
+        if (!found) return nullptr;
+        index = *found;
     }
     if (index >= model->strips.size()) return nullptr;
     const MixerStripRecord& strip = model->strips[index];
