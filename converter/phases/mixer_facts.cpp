@@ -401,13 +401,20 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
 
     list_patches_and_modes(stats, facts, rows, patches, props);
 
-    std::vector<SessionListEntry> entries;
-    scan_session_blocks(bytes, length, entries);
-    std::vector<InstrumentLink> links;
-    read_instrument_links(bytes, length, rows, entries, links);
-    for (const InstrumentLink& link : links) {
-        stats.midi_foreign_instrument_list += "\n      " + link.track_name + " -> " + link.target;
-        ++stats.midi_foreign_instrument;
+    // Only a MIDI strip plays another track's instrument: without one, the session is not
+    // searched for the links.
+    const bool any_midi_row = std::any_of(rows.begin(), rows.end(), [](const StripListEntry& row) {
+        return row.kind == kStripMidi;
+    });
+    if (any_midi_row) {
+        std::vector<SessionListEntry> entries;
+        scan_session_blocks(bytes, length, entries);
+        std::vector<InstrumentLink> links;
+        read_instrument_links(bytes, length, rows, entries, links);
+        for (const InstrumentLink& link : links) {
+            stats.midi_foreign_instrument_list += "\n      " + link.track_name + " -> " + link.target;
+            ++stats.midi_foreign_instrument;
+        }
     }
 
     for (const StripListEntry& row : rows)
