@@ -359,12 +359,10 @@ void colour_tracks_by_group(RunStats& stats, MixerTables& facts, const std::vect
 }
 
 void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
-                        SessionMemo* memo, const std::vector<std::string>& strip_names) {
+                        SessionMemo* memo, const std::vector<StripListEntry>& rows,
+                        const std::vector<std::string>& strip_names) {
     facts.track_color_coding = read_flag_20a2_b(bytes, length, memo);
     facts.clip_color_coding = read_flag_20a2(bytes, length, memo);
-
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
 
     std::vector<NamedIndexList> records;
     read_named_index_lists_202a(bytes, length, memo, records);

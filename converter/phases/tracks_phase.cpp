@@ -821,7 +821,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
                                                      options.keep_alt_takes, model.strip_timebase,
                                                      model.track_tables.track_channels));
 
-    // MIDI tracks and the mixer facts.
+    // MIDI tracks.
     std::vector<TrackInfo> infos;
     read_track_infos(bytes, length, memo, infos);
     std::vector<MidiGroupStart> group_starts;
@@ -832,13 +832,13 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
     model.track_tables.sample_based_midi_tracks = std::move(midi_pool.sample_based_tracks);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(run.stats, model.mixer, bytes, length, memo, model.track_names);
 
-    // The strip rows in order.
+    // The strip rows in order, and the mixer facts.
     std::vector<StripListEntry> rows;
     int names_fitted = 0;
     decode_track_lists(bytes, length, memo, rows, &names_fitted);
     stats.track_names_bound = names_fitted;
+    gather_mixer_facts(run.stats, model.mixer, bytes, length, memo, rows, model.track_names);
     std::set<std::string> voice_off;
     read_records_261c(bytes, length, memo, rows, voice_off);
     model.hardware_inserts.clear();
