@@ -148,6 +148,10 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
     out.reserve(decoded.size());
     strip_timebase.reserve(strip_timebase.size() + decoded.size());
     track_channels.reserve(track_channels.size() + decoded.size());
+    // One past the last freeze record: a record moved out before it leaves its name behind.
+    size_t freeze_end = 0;
+    for (size_t k = 0; k < decoded.size(); ++k)
+        if (decoded[k].freeze) freeze_end = k + 1;
     size_t i = 0;
     while (i < decoded.size()) {
         size_t j = i;
@@ -191,11 +195,11 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
         for (size_t k = i; k <= j; ++k) {
             DecodedTrack& d = decoded[k];
             if (d.lane && !keep_alt_takes) continue;
-            // The record moves into the output; its playlist name stays, for the freeze
-            // records after it.
+            // The record moves into the output; its playlist name stays when a freeze record
+            // follows, which takes its frozen owner from it.
             out.push_back(std::move(d.record));
             TrackRecord& record = out.back();
-            d.record.name = record.name;
+            if (k + 1 < freeze_end) d.record.name = record.name;
             if (d.freeze) {
                 record.is_freeze_record = true;
                 record.frozen_owner = frozen_owner_of(decoded, k);

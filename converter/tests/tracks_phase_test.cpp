@@ -200,6 +200,34 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     EXPECT_EQ(as_map(timebase), (std::map<std::string, int>{{"Keys", 0}}));
 }
 
+TEST_F(TracksPhase, AFreezeRecordIsOwnedByTheNearestPlaylistBeforeIt) {
+    // "?" marks a freeze record; the expected owners are those of the output's freeze records.
+    struct Case {
+        const char* what;
+        std::vector<std::string> playlists;
+        std::vector<std::string> owners;
+    };
+    const std::vector<Case> cases = {
+        {"after its track", {"Gtr", "?"}, {"Gtr"}},
+        {"the nearest of two", {"Gtr", "Keys", "?"}, {"Keys"}},
+        {"one after each", {"Gtr", "?", "Keys", "Bass", "?"}, {"Gtr", "Bass"}},
+        {"none before it", {"?", "Gtr"}, {""}},
+        {"a split pair before it", {"Vox", "Vox", "?"}, {"Vox"}},
+    };
+    for (const Case& c : cases) {
+        run = ::Run{};
+        std::vector<DecodedTrack> in;
+        for (const std::string& name : c.playlists) {
+            in.push_back(decoded(name, {clip(name + " take", 0, 1)}));
+            in.back().freeze = name == "?";
+        }
+        std::vector<std::string> owners;
+        for (const TrackRecord& record : merge_decoded_tracks(run.stats, std::move(in), true, timebase, widths))
+            if (record.is_freeze_record) owners.push_back(record.frozen_owner);
+        EXPECT_EQ(owners, c.owners) << c.what;
+    }
+}
+
 TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
     // Before or after its lanes, the owner's own playlist is the one that counts.
     for (const bool owner_first : {true, false}) {
