@@ -53,12 +53,14 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 }
 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
-// freeze fields, channel count and strip name).
-TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int channels,
+// freeze fields, channel count and strip name). The record moves out; its name stays, for the
+// freeze records after it.
+TrackRecord first_of_run(std::vector<DecodedTrack>& decoded, size_t i, int channels,
                          NameTable<int>& strip_timebase,
                          NameTable<int>& track_channels) {
-    const DecodedTrack& first = decoded[i];
-    TrackRecord record = first.record;
+    DecodedTrack& first = decoded[i];
+    TrackRecord record = std::move(first.record);
+    first.record.name = record.name;
     if (first.tick_flag >= 0) strip_timebase[record.name] = 2 * first.tick_flag;
     if (first.freeze) {
         record.is_freeze_record = true;
