@@ -21,21 +21,26 @@ public:
         T value;
     };
 
-    // The value under `name`, entered as T{} when the name is not there yet.
-    T& operator[](std::string_view name) {
+    // The position in entries() of the entry under `name`, entered with T{} when the name is
+    // not there yet. An entry keeps its position for the table's life (until clear()).
+    size_t enter(std::string_view name) {
         if (slots_.empty()) rehash(16);
         const size_t hash = hash_of(name);
         size_t slot = slot_of(name, hash);
-        if (slots_[slot] != kEmpty) return entries_[slots_[slot]].value;
+        if (slots_[slot] != kEmpty) return slots_[slot];
         if (2 * (entries_.size() + 1) > slots_.size()) {
             rehash(2 * (entries_.size() + 1));
             slot = slot_of(name, hash);
         }
         slots_[slot] = static_cast<uint32_t>(entries_.size());
         hashes_.push_back(static_cast<uint32_t>(hash));
-        entries_.push_back({std::string(name), T{}});
-        return entries_.back().value;
+        Entry& entry = entries_.emplace_back();  // made in its place, its name copied in
+        entry.name.assign(name.data(), name.size());
+        return entries_.size() - 1;
     }
+
+    // The value under `name`, entered as T{} when the name is not there yet.
+    T& operator[](std::string_view name) { return entries_[enter(name)].value; }
 
     // Enters `value` under `name` unless the name is there (the first value stays); true when
     // it was entered.
@@ -46,6 +51,9 @@ public:
         held = value;
         return true;
     }
+
+    // The value of the entry at `position` (a position enter() gave).
+    T& value_at(size_t position) { return entries_[position].value; }
 
     // The entry under `name` (its name and value); null when there is none.
     const Entry* entry(std::string_view name) const {

@@ -1,6 +1,7 @@
 #include "phases/mixer_facts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -38,11 +39,23 @@ Value* register_row(std::map<std::string, Value>& table, const StripListEntry& r
     return chosen;
 }
 
-// The same for a hashed table (the view states): the list name sets, the name only enters.
+// The same for a hashed table (the view states); returns the position of the entry under the
+// chosen name, kNoRow when the row has no name.
+constexpr size_t kNoRow = SIZE_MAX;
 template <typename Value>
-void register_row(NameTable<Value>& table, const StripListEntry& row, const Value& value) {
-    if (!row.list_name.empty()) table[row.list_name] = value;
-    if (!row.name.empty() && row.name != row.list_name) table.emplace(row.name, value);
+size_t register_row(NameTable<Value>& table, const StripListEntry& row, const Value& value) {
+    size_t chosen = kNoRow;
+    if (!row.list_name.empty()) {
+        chosen = table.enter(row.list_name);
+        table.value_at(chosen) = value;
+    }
+    if (!row.name.empty() && row.name != row.list_name) {
+        const size_t before = table.size();
+        const size_t named = table.enter(row.name);
+        if (table.size() != before) table.value_at(named) = value;
+        if (chosen == kNoRow) chosen = named;
+    }
+    return chosen;
 }
 
 bool same_group(const NamedIndexList& a, const NamedIndexList& b) {
@@ -60,7 +73,8 @@ const char* const kAutomationModeNames[] = {"Off",   "Read",  "Touch",
 void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
-                            const std::vector<RealtimeProps>& props) {
+                            const std::vector<RealtimeProps>& props,
+                            const std::vector<size_t>& row_views) {
     char text[256];
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& n = chosen_name(rows[i]);
@@ -96,7 +110,12 @@ void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                 ++stats.midi_realtime_props;
             }
         }
-        if (const ViewState* view = facts.view_state_table.find(n)) {
+        // The row's entry under its chosen name, else (a row past the view records) the
+        // table's entry under that name.
+        const ViewState* view = i < row_views.size() && row_views[i] != kNoRow
+                                    ? &facts.view_state_table.entries()[row_views[i]].value
+                                    : facts.view_state_table.find(n);
+        if (view) {
             const int32_t mode = view->automation_mode;
             if (mode >= 0 && mode != 1) {
                 // A mode past the known six is listed by its number.
@@ -378,11 +397,15 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, memo, rows, routing);
+    // Each row's entry under its chosen name, by its position in the table (which stays as
+    // the table grows; a later row of the same name sets the entry's value, which the listing
+    // of the automation modes below reads).
     facts.view_state_table.reserve(facts.view_state_table.size() + 2 * routing.size());
-    for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
+    std::vector<size_t> row_views(std::min(rows.size(), routing.size()), kNoRow);
+    for (size_t i = 0; i < row_views.size(); ++i) {
         if (!routing[i].comment.empty())
             facts.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
-        register_row(facts.view_state_table, rows[i], routing[i]);
+        row_views[i] = register_row(facts.view_state_table, rows[i], routing[i]);
     }
     std::vector<StripPatch> patches;
     read_strip_patches(bytes, length, memo, rows, patches);
@@ -397,7 +420,7 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
         if (first_nonzero5(enables) != 0) register_row(facts.realtime_props_table, rows[i], p);
     }
 
-    list_patches_and_modes(stats, facts, rows, patches, props);
+    list_patches_and_modes(stats, facts, rows, patches, props, row_views);
 
     // Only a MIDI strip plays another track's instrument: without one, the session is not
     // searched for the links.

@@ -74,6 +74,26 @@ TEST(NameTable, AnswersAsAMapFilledTheSameWay) {
     }
 }
 
+TEST(NameTable, AnEntryKeepsItsPositionAsTheTableGrows) {
+    NameTable<std::string> table;
+    std::vector<size_t> positions;
+    for (int k = 0; k < 200; ++k) {
+        const std::string name = "Track " + std::to_string(k);
+        positions.push_back(table.enter(name));
+        table.value_at(positions.back()) = name + " view";
+        EXPECT_EQ(table.enter(name), positions.back()) << name;  // entered once
+    }
+    EXPECT_EQ(table.size(), 200u);
+    for (int k = 0; k < 200; k += 13) {
+        const std::string name = "Track " + std::to_string(k);
+        const auto& entry = table.entries()[positions[static_cast<size_t>(k)]];
+        EXPECT_EQ(entry.name, name);
+        EXPECT_EQ(entry.value, name + " view");
+        EXPECT_EQ(table.find(name), &entry.value);
+    }
+    EXPECT_EQ(table.value_at(table.enter("New")), "");  // a new name enters with no value
+}
+
 TEST(NameTable, AnEmptyOrClearedTableFindsNothingAndFillsAgain) {
     NameTable<int> table;
     EXPECT_EQ(table.find(""), nullptr);
